@@ -51,6 +51,8 @@
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 #include "ui/uiappsink.h"
+#include "diagram/textschemes/textschemelist.h"
+#include "diagram/ui/textschemes/textschemedlgs.h"
 
 #include <QFileInfo>
 
@@ -507,6 +509,7 @@ void RegisterAppModelServices(CQkApp *app)
         g_diagramSettingsSink.iconsFolder = icons;
     }
     SetDiagramSettingsSink(&g_diagramSettingsSink);
+    SetTextSchemeFolderProvider([app](int id) { return app ? app->AppFolder(id) : QString(); });
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
     RegisterAppReportCitationServices();
@@ -521,6 +524,9 @@ void UnregisterAppModelServices()
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)
         SetDiagramSettingsSink(nullptr);
+    SetTextSchemeFolderProvider(nullptr);
+    // Copied scheme lines hold compiled expressions: freed while the model lives.
+    CWorkWithTextSchemesDlg::FreeHeldLines();
     if (&GetTimelineSettingsSink() == &g_timelineSettingsSink)
         SetTimelineSettingsSink(nullptr);
     if (&GetRelSettingsSink() == &g_relSettingsSink)

@@ -8,6 +8,7 @@
 #include "core/ui/messageservice.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
+#include "diagram/textschemes/textschemelist.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
@@ -268,6 +269,11 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
                     SavePluginList();
                 }
                 PostInstanceBroadcast(2);
+            }
+            if (kind == 6) {
+                // The scheme joins the program's list and every diagram looks again.
+                ReloadTheTextSchemeList();
+                Broadcast(nullptr, BroadcastHint::DiagramTextChanged, nullptr, false);
             }
             message = QStringLiteral("\"%1\" has been successfully installed as a %2").arg(stem, word);
             if (!installedAs.isEmpty())

@@ -5,6 +5,8 @@
 #include "app/commandline.h"
 #include "app/qkdoc.h"
 #include "core/profile.h"
+#include "diagram/textschemes/textschemelist.h"
+#include "diagram/ui/reltreeview.h"
 
 class DefinitionInstall : public AppTest
 {
@@ -128,4 +130,35 @@ TEST_F(DefinitionInstall, CommandLineInstallsAndEnds)
     m_app->GetAppFolder(19, custom, true);
     EXPECT_TRUE(QFileInfo(custom + QStringLiteral("Deaths.qkq")).isFile());
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("\"Deaths\" has been successfully installed as a Query"));
+}
+
+// An installed text scheme joins the program's list at once, and a diagram
+// whose options name it shows it; the shipped standard schemes are there too.
+TEST_F(DefinitionInstall, TextSchemeJoinsTheListAndDiagrams)
+{
+    ASSERT_TRUE(StartApp());
+    EXPECT_TRUE(TheTextSchemeList().Find(QStringLiteral("Full Details"), TextSchemeStandard));
+    EXPECT_TRUE(TheTextSchemeList().FindDefault());
+    const QString source = Source(QStringLiteral("My Scheme.qkt"),
+                                  QByteArrayLiteral("[Lindorel Text Scheme]\r\nVersion=4\r\nItem count=1\r\n"
+                                                    "[Line 1]\r\nType=TEXT\r\nTemplate=%INDI.NAME%\r\n"));
+    Script().Push(kIdOk);   // the install question
+    Script().Push(kIdOk);   // the success message
+    EXPECT_TRUE(m_app->InstallDefinitionFile(source, 6, 0, false));
+    EXPECT_TRUE(QFileInfo(Folder(23) + QStringLiteral("My Scheme.qkt")).isFile());
+    CTextSchemeEntry *mine = TheTextSchemeList().Find(QStringLiteral("my scheme"), TextSchemeCustom);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->GetLineCount(), 1);
+
+    CRelTreeView view;
+    view.Options().textScheme = QStringLiteral("My Scheme");
+    view.Options().textSchemeType = TextSchemeCustom;
+    view.ApplyOptions();
+    EXPECT_EQ(view.Options().textScheme, QStringLiteral("My Scheme"));
+    EXPECT_EQ(view.Options().textSchemeType, TextSchemeCustom);
+    // A name the list does not hold falls back to the default scheme.
+    view.Options().textScheme = QStringLiteral("Gone");
+    view.ApplyOptions();
+    EXPECT_EQ(view.Options().textScheme, GetDefaultTextSchemeName());
+    EXPECT_EQ(view.Options().textSchemeType, TextSchemeStandard);
 }

@@ -659,6 +659,7 @@ void CTextTemplate::Assign(const CTextTemplate &o)
     standard = o.standard;
     deleted = o.deleted;
     modified = o.modified;
+    fileTime = o.fileTime;
     for (const auto &l : o.lines)
         AddLine(*l);
     if (o.initialFont) {

@@ -51,8 +51,27 @@ public:
     int lineHeight = 0, ascent = 0;
 };
 
+// A font's colour and whether the box-feature rules may replace it; in files
+// "{colour,Y}" or "{colour,N}".
+struct CTextColour
+{
+    bool allowOverride = false;
+    ColorRef colour = 0;
+    QString ToText() const;
+    void FromText(const QString &text);
+    bool ReadIni(const QString &file, const QString &section, const QString &key);
+    bool WriteIni(const QString &file, const QString &section, const QString &key) const;
+};
+
 struct CTextBoxCondition
 {
+    void Clear() { *this = CTextBoxCondition(); }
+    // "{sex,spouses,duplicates}" for an enabled entry; anything else disables it.
+    void FromText(const QString &text);
+    QString ToText() const;
+    bool ReadIni(const QString &file, const QString &section, const QString &key);
+    bool WriteIni(const QString &file, const QString &section, const QString &key) const;
+
     bool enabled = false;
     int sex = 0;          // 0 any, 1 male, 2 female
     int spouses = 0;      // 0 any, 1 spouses, 2 no spouses
@@ -104,6 +123,20 @@ public:
     // record (a box's family) when one is given.
     QString ExpandForBox(CDataNode *record, int size, CQkExprSink *sink = nullptr, CDataNode *second = nullptr) const;
 
+    // One line's section of a scheme file; false when the line's type cannot
+    // be written.
+    void ReadIni(const QString &file, const QString &section, int version);
+    bool WriteIni(const QString &file, const QString &section) const;
+    // The texts of the scheme editor's columns: 0 the item, 1 the box kinds,
+    // 2 the conditions.
+    QString Describe(int column, bool showTemplates, bool american = false) const;
+    // Whether some data reference of the line (also inside a function's
+    // arguments) has a witness step; worked out once.
+    bool ScanWitnessRefs();
+    // Record constants of the function items are dropped (all of them for
+    // mode 2, else those of deleted records).
+    void OnRecordsChanged(int mode);
+
     QString label;
     int type = kLineNone;
     bool group = true;
@@ -122,6 +155,8 @@ public:
     std::array<CTextBoxCondition, 6> boxKinds{};
     QString flagName;
     bool flagState = true;
+    bool witnessScanned = false;
+    bool hasWitnessRefs = false;
 
 private:
     QString ExpandItems(CDataNode *record, bool keepLiteralText, int size, CQkExprSink *sink,
@@ -157,6 +192,30 @@ public:
     CTextTemplateLine *AddFontLine(const CTextFont &font);
     CTextTemplateLine *AddGapLine(int size);
     void EnsureInitialFont();
+    CTextTemplateLine *AddPictureLine();
+    // A deep copy right after `line`; null when the line is not in the template.
+    CTextTemplateLine *InsertCopyAfter(const CTextTemplateLine *line);
+    void RemoveLine(const CTextTemplateLine *line);
+    // Re-inserts `line` after `after` (first when null); nothing when not found.
+    void MoveLine(const CTextTemplateLine *line, const CTextTemplateLine *after);
+    int IndexOf(const CTextTemplateLine *line) const;
+    void OnRecordsChanged(int mode);
+
+    // ---- scheme files ----
+    // Reads a scheme file of any version (the name stays); false when the
+    // file is not a scheme.
+    bool ReadIni(const QString &path);
+    bool ReadVersion1(const QString &path);
+    bool ReadLines(const QString &path, int version);
+    // The lines of a version-1 scheme from its six box-kind templates (null
+    // for a kind without one); false unless six are given.
+    bool BuildFromBoxTemplates(const std::vector<const CTextTemplate *> &templates);
+    // Writes the scheme through a temporary file in the target's folder that
+    // replaces the target only when complete; failures are told to the user
+    // and leave the old file as it was.
+    bool Save(const QString &path);
+    // A standard scheme reads its installed copy again and is marked modified.
+    bool ReloadStandard();
 
     // The default text scheme, "Birth, Marr, Death": the name in bold, then
     // one line each for birth, marriage (spouse boxes) and death.
@@ -170,4 +229,5 @@ public:
     bool standard = false;
     bool deleted = false;
     bool modified = false;
+    qint64 fileTime = 0;   // ms since the epoch of the file when last read or saved
 };

@@ -9,6 +9,7 @@
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/textschemes/textschemelist.h"
 
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
@@ -151,14 +152,9 @@ void CRelTreeView::ApplyOptions()
 {
     ComputeDerivedDimensions();
     OnBackgroundChanged();
-    // The text scheme: the options' one when it is the built-in default (the
-    // only scheme there is without scheme files), else the default, and the
-    // options then name it.
-    m_scheme = CTextTemplate::DefaultScheme();
-    if (m_opts.textScheme.isEmpty() || m_opts.textScheme != m_scheme.name) {
-        m_opts.textScheme = m_scheme.name;
-        m_opts.textSchemeType = 1;
-    }
+    // The text scheme: the options' one from the program's scheme list, else
+    // the default scheme, and the options then name the one taken.
+    m_scheme = ResolveTextScheme(m_opts.textScheme, m_opts.textSchemeType);
     m_scheme.PrepareFonts(m_logicalDpi);
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
     m_boxes->backgroundPictures = true;

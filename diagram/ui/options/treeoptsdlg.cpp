@@ -1,6 +1,7 @@
 #include "diagram/ui/options/treeoptsdlg.h"
 
 #include "diagram/ui/options/treepages.h"
+#include "diagram/ui/textschemes/treepagetext.h"
 #include "diagram/ui/reltreeview.h"
 
 #include "core/ui/messageservice.h"
@@ -70,6 +71,7 @@ CTreeOptsDlg::CTreeOptsDlg(const QString &caption, CTreeOpts *target, CTreeOptsD
         AddPage(m_print = new CTreePagePrint(this), QStringLiteral("Print"));
     } else {
         AddPage(m_main = new CTreePageMain(this), QStringLiteral("General"));
+        AddPage(m_text = new CTreePageText(this), QStringLiteral("Text"));
         AddPage(m_pics = new CTreePagePics(this), QStringLiteral("Pictures"));
         AddPage(m_box = new CTreePageBox(this), QStringLiteral("Boxes"));
         AddPage(m_line = new CTreePageLine(this), QStringLiteral("Lines"));
@@ -202,6 +204,8 @@ void CTreeOptsDlg::SaveRememberedDefaults(bool withDimensions)
         defaults->fixedLayout = false;
         defaults->scaling = 10000;
     }
+    if (m_text)
+        keep(5);
     if (m_pics)
         keep(6);
     if (m_box)

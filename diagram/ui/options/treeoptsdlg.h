@@ -37,6 +37,7 @@ class CTreePageLine;
 class CTreePageProxy;
 class CTreePagePrint;
 class CTreePageDim;
+class CTreePageText;
 
 // What the sheet asks of the owner of the options it edits (the Diagram
 // Window, or CSubViewRelTreeDefSink when there is no diagram).
@@ -147,6 +148,7 @@ public:
     CTreePageProxy *ProxyPage() const { return m_proxy; }
     CTreePagePrint *PrintPage() const { return m_print; }
     CTreePageDim *DimPage() const { return m_dim; }
+    CTreePageText *TextPage() const { return m_text; }
     // Makes a page current (shown), as clicking its tab would.
     void ShowPage(int page);
     // Initialises the start page once the caller has set the flags (done when
@@ -182,6 +184,7 @@ private:
     CTreePageProxy *m_proxy = nullptr;
     CTreePagePrint *m_print = nullptr;
     CTreePageDim *m_dim = nullptr;
+    CTreePageText *m_text = nullptr;
     int m_lastTab = -1;
 };
 

@@ -1,0 +1,580 @@
+// The text-scheme windows: the Text page of the Diagram Options managing the
+// program's schemes, the scheme editor (adding, editing, clipboard, name
+// checks) and its small dialogs.
+
+#include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/textschemes/textschemedlgs.h"
+#include "diagram/ui/textschemes/treepagetext.h"
+#include "testing/diagramfixture.h"
+
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class NullSink : public CTreeOptsDlgSink
+{
+public:
+    void OnBackgroundChanged() override {}
+    void RefreshDiagram(bool, bool) override { ++refreshes; }
+    void OnPicturesChanged() override {}
+    void RebuildDiagram(bool) override {}
+    void OnSpouseOptionChanged(int, int) override {}
+    void OnConnectorStyleChanged() override {}
+    bool RebuildLayout(bool) override { return true; }
+    CTreeOpts *GetDefaultOptions() override { return nullptr; }
+    int refreshes = 0;
+};
+
+template <class T> T *ctl(QWidget *w, int id)
+{
+    T *c = w->findChild<T *>(QString::number(id));
+    EXPECT_NE(c, nullptr) << id;
+    return c;
+}
+
+// Answers each inner dialog in turn: the step fills it, then OK (true) or Cancel.
+class Runner
+{
+public:
+    using Step = std::function<bool(QDialog *)>;
+    void Push(Step step) { m_steps.push_back(std::move(step)); }
+    TextSchemeDialogRunner Get()
+    {
+        return [this](QDialog *dlg) {
+            opened << dlg->objectName();
+            if (m_steps.empty())
+                return false;
+            Step step = std::move(m_steps.front());
+            m_steps.erase(m_steps.begin());
+            if (!step(dlg))
+                return false;
+            dlg->accept();
+            return dlg->result() == QDialog::Accepted;
+        };
+    }
+    QStringList opened;
+    size_t Left() const { return m_steps.size(); }
+
+private:
+    std::vector<Step> m_steps;
+};
+
+class TextSchemeUiTest : public DiagramTest::DiagramFixture
+{
+protected:
+    void SetUp() override
+    {
+        DiagramFixture::SetUp();
+        for (int id : {6, 22, 23})
+            QDir().mkpath(Folder(id));
+        CTextTemplate t = CTextTemplate::DefaultScheme();
+        ASSERT_TRUE(t.Save(File(6, GetDefaultTextSchemeName())));
+        ASSERT_TRUE(t.Save(File(6, QStringLiteral("Name Only"))));
+        SetTextSchemeFolderProvider([this](int id) { return Folder(id); });
+        m_target.SetDefaults(0);
+        CWorkWithTextSchemesDlg::FreeHeldLines();
+    }
+    void TearDown() override
+    {
+        SetTextSchemeFolderProvider(nullptr);
+        DiagramFixture::TearDown();
+    }
+    QString Folder(int id) const { return m_dir.path() + QStringLiteral("/f%1").arg(id); }
+    QString File(int id, const QString &name) const { return Folder(id) + u'/' + name + QStringLiteral(".qkt"); }
+    QStringList Rows(QTreeWidget *list) const
+    {
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0).trimmed();
+        return rows;
+    }
+
+    QTemporaryDir m_dir;
+    CTreeOpts m_target;
+    NullSink m_sink;
+};
+
+// The Text page: new, clone, edit and delete, each reaching the files, and
+// the chosen scheme applied to the options.
+TEST_F(TextSchemeUiTest, TextPageCreatesClonesEditsAndDeletes)
+{
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &m_target, &m_sink, nullptr, CTreeOptsDlg::kPageText, false,
+                       nullptr, false, false, false, false);
+    sheet.Start();
+    CTreePageText *page = sheet.TextPage();
+    ASSERT_TRUE(page);
+    Runner runner;
+    page->runDialog = runner.Get();
+    QTreeWidget *list = page->SchemesList();
+    EXPECT_EQ(Rows(list), QStringList({QStringLiteral("Name Only"), QStringLiteral("Birth, Marr, Death")}));
+    ASSERT_TRUE(page->SelectedEntry());
+    EXPECT_EQ(page->SelectedEntry()->name, GetDefaultTextSchemeName());
+    EXPECT_FALSE(ctl<QPushButton>(page, CTreePageText::kDelete)->isEnabled());
+
+    // New: the editor with a name and one added item.
+    runner.Push([&](QDialog *d) {
+        auto *editor = static_cast<CWorkWithTextSchemesDlg *>(d);
+        ctl<QLineEdit>(editor, CWorkWithTextSchemesDlg::kNameEdit)->setText(QStringLiteral("  Mine  "));
+        editor->AddItem(CWorkWithTextSchemesDlg::kGap);
+        return true;
+    });
+    page->OnNew();
+    EXPECT_TRUE(QFileInfo::exists(File(23, QStringLiteral("Mine"))));
+    ASSERT_TRUE(page->SelectedEntry());
+    EXPECT_EQ(page->SelectedEntry()->name, QStringLiteral("Mine"));
+    EXPECT_EQ(page->SelectedEntry()->GetLineCount(), 1);
+    EXPECT_TRUE(ctl<QPushButton>(page, CTreePageText::kDelete)->isEnabled());
+
+    // Clone the default scheme.
+    ASSERT_TRUE(page->SelectScheme(GetDefaultTextSchemeName(), 1));
+    runner.Push([&](QDialog *d) {
+        ctl<QLineEdit>(d, CNewSchemeDlg::kNameEdit)->setText(QStringLiteral("Copy of BMD"));
+        return true;
+    });
+    page->OnClone();
+    CTextSchemeEntry *copy = TheTextSchemeList().Find(QStringLiteral("Copy of BMD"), TextSchemeCustom);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetLineCount(), CTextTemplate::DefaultScheme().GetLineCount());
+    EXPECT_TRUE(QFileInfo::exists(File(23, QStringLiteral("Copy of BMD"))));
+
+    // Edit it: delete its first line, OK saves.
+    runner.Push([&](QDialog *d) {
+        auto *editor = static_cast<CWorkWithTextSchemesDlg *>(d);
+        editor->SelectRows({0});
+        editor->DeleteSelection();
+        return true;
+    });
+    page->OnEdit();
+    CTextTemplate onDisk;
+    ASSERT_TRUE(onDisk.ReadIni(File(23, QStringLiteral("Copy of BMD"))));
+    EXPECT_EQ(onDisk.GetLineCount(), CTextTemplate::DefaultScheme().GetLineCount() - 1);
+
+    // Applying takes the selected scheme into the target.
+    ASSERT_TRUE(sheet.Apply());
+    EXPECT_EQ(m_target.textScheme, QStringLiteral("Copy of BMD"));
+    EXPECT_EQ(m_target.textSchemeType, 2);
+
+    // Delete: asked first; Cancel keeps it, OK removes row and file.
+    {
+        CUtMessageScript script({kIdCancel});
+        page->OnDelete();
+        EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("Text scheme will be deleted")}));
+    }
+    EXPECT_TRUE(QFileInfo::exists(File(23, QStringLiteral("Copy of BMD"))));
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnDelete();
+    }
+    EXPECT_FALSE(QFileInfo::exists(File(23, QStringLiteral("Copy of BMD"))));
+    EXPECT_FALSE(Rows(list).contains(QStringLiteral("Copy of BMD (custom)")));
+    // Standard schemes cannot be deleted.
+    ASSERT_TRUE(page->SelectScheme(QStringLiteral("Name Only"), 1));
+    {
+        CUtMessageScript script;
+        page->OnDelete();
+        EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("You cannot delete standard text schemes")}));
+    }
+    EXPECT_TRUE(QFileInfo::exists(File(22, QStringLiteral("Name Only"))));
+    // With nothing selected the default scheme is chosen.
+    list->clearSelection();
+    ASSERT_TRUE(sheet.Apply());
+    EXPECT_EQ(m_target.textScheme, GetDefaultTextSchemeName());
+    EXPECT_EQ(m_target.textSchemeType, 1);
+    EXPECT_EQ(runner.Left(), 0u);
+}
+
+// Lines copied in one editor paste into a second one; another program
+// taking the clipboard drops the held copy.
+TEST_F(TextSchemeUiTest, EditorCopiesLinesToASecondEditor)
+{
+    CTextSchemeEntry *bmd = TheTextSchemeList().FindDefault();
+    ASSERT_TRUE(bmd);
+    CWorkWithTextSchemesDlg first(nullptr, bmd);
+    CWorkWithTextSchemesDlg second(nullptr, nullptr);
+    EXPECT_FALSE(ctl<QWidget>(&second, CWorkWithTextSchemesDlg::kPaste)->isEnabled());
+    first.SelectRows({1, 3});
+    first.CopySelection();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->hasFormat(TextSchemeClipboardFormat()));
+    EXPECT_TRUE(ctl<QWidget>(&second, CWorkWithTextSchemesDlg::kPaste)->isEnabled());
+    second.Paste();
+    ASSERT_EQ(second.Working().GetLineCount(), 2);
+    QString a, b;
+    second.Working().lines[0]->GetTemplateText(a, true);
+    bmd->lines[1]->GetTemplateText(b, true);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(second.SelectedRows(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(second.Working().modified);
+    // The copy is deep: changing the pasted line leaves the scheme alone.
+    second.Working().lines[0]->label = QStringLiteral("changed");
+    EXPECT_NE(bmd->lines[1]->label, QStringLiteral("changed"));
+
+    QApplication::clipboard()->setText(QStringLiteral("another program"));
+    second.Paste();
+    EXPECT_EQ(second.Working().GetLineCount(), 2);
+    EXPECT_FALSE(CWorkWithTextSchemesDlg::HasHeldLines());
+}
+
+// OK on a new scheme refuses an empty name, a custom scheme's name (any
+// case) and a name that cannot be a file name.
+TEST_F(TextSchemeUiTest, NewSchemeNameIsChecked)
+{
+    CTextTemplate t = CTextTemplate::DefaultScheme();
+    ASSERT_TRUE(t.Save(File(23, QStringLiteral("Mine"))));
+    ReloadTheTextSchemeList();
+    const struct { const char *name; const char *message; } cases[] = {
+        {"   ", "Scheme name must be supplied"},
+        {"MINE", "Another custom text scheme already has the entered scheme name.  Please change the name to make it "
+                 "unique."},
+        {"a:b", nullptr},
+    };
+    for (const auto &c : cases) {
+        CWorkWithTextSchemesDlg dlg(nullptr, nullptr);
+        ctl<QLineEdit>(&dlg, CWorkWithTextSchemesDlg::kNameEdit)->setText(QString::fromLatin1(c.name));
+        CUtMessageScript script;
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected) << c.name;
+        ASSERT_EQ(script.Count(), 1) << c.name;
+        if (c.message)
+            EXPECT_EQ(script.Texts()[0], QString::fromLatin1(c.message));
+    }
+    // A standard scheme's name is fine for a custom one.
+    CWorkWithTextSchemesDlg ok(nullptr, nullptr);
+    ctl<QLineEdit>(&ok, CWorkWithTextSchemesDlg::kNameEdit)->setText(QStringLiteral("Name Only"));
+    CUtMessageScript script;
+    ok.accept();
+    EXPECT_EQ(ok.result(), QDialog::Accepted);
+    EXPECT_EQ(script.Count(), 0);
+}
+
+TEST_F(TextSchemeUiTest, CloneDialogChecksTheName)
+{
+    CTextTemplate t = CTextTemplate::DefaultScheme();
+    ASSERT_TRUE(t.Save(File(23, QStringLiteral("Mine"))));
+    ReloadTheTextSchemeList();
+    CTextSchemeList &list = TheTextSchemeList();
+    CTextSchemeEntry *mine = list.Find(QStringLiteral("Mine"), TextSchemeCustom);
+    ASSERT_TRUE(mine);
+    {
+        // A custom scheme selected: its name without " (custom)" is proposed.
+        CNewSchemeDlg dlg(&list, mine);
+        EXPECT_EQ(ctl<QLineEdit>(&dlg, CNewSchemeDlg::kNameEdit)->text(), QStringLiteral("Mine"));
+        EXPECT_FALSE(dlg.edited);
+    }
+    const struct { const char *name; bool accepted; const char *message; } cases[] = {
+        {"  ", false, "Scheme name must be supplied"},
+        {"mine", false, "Please modify the name for the new scheme to make it unique - another custom text scheme "
+                        "already has the name currently specified."},
+        {"Name Only", true, nullptr},
+        {"x:y", false, nullptr},
+        {" New one ", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        CNewSchemeDlg dlg(&list, mine);
+        ctl<QLineEdit>(&dlg, CNewSchemeDlg::kNameEdit)->setText(QString::fromLatin1(c.name));
+        CUtMessageScript script;
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << c.name;
+        if (c.message) {
+            ASSERT_EQ(script.Count(), 1);
+            EXPECT_EQ(script.Texts()[0], QString::fromLatin1(c.message));
+        }
+        if (c.accepted) {
+            EXPECT_EQ(dlg.newName, QString::fromLatin1(c.name).trimmed());
+            EXPECT_EQ(dlg.source, mine);
+        }
+    }
+    // A custom scheme marked deleted no longer blocks its name.
+    mine->deleted = true;
+    CNewSchemeDlg dlg(&list, nullptr);
+    ctl<QComboBox>(&dlg, CNewSchemeDlg::kSchemeCombo)->setCurrentIndex(0);
+    ctl<QLineEdit>(&dlg, CNewSchemeDlg::kNameEdit)->setText(QStringLiteral("Mine"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// Items added through the small dialogs, and the fact dialog's checks.
+TEST_F(TextSchemeUiTest, EditorAddsItems)
+{
+    CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+    Runner runner;
+    editor.runDialog = runner.Get();
+    runner.Push([](QDialog *) { return true; });
+    editor.AddItem(CWorkWithTextSchemesDlg::kName);
+    ASSERT_EQ(editor.Working().GetLineCount(), 1);
+    const CTextTemplateLine &name = *editor.Working().lines[0];
+    EXPECT_EQ(name.type, kLineText);
+    EXPECT_EQ(name.label, QStringLiteral("Name"));
+    EXPECT_EQ(name.align, 1);
+    ASSERT_EQ(name.items.size(), 1u);
+    EXPECT_EQ(name.items[0].kind, kItemExpr);
+    for (const auto &c : name.boxKinds)
+        EXPECT_TRUE(c.enabled);
+
+    // Cancel adds nothing.
+    runner.Push([](QDialog *) { return false; });
+    editor.AddItem(CWorkWithTextSchemesDlg::kSex);
+    EXPECT_EQ(editor.Working().GetLineCount(), 1);
+
+    // The EVNATT and gap items need no dialog.
+    editor.AddItem(CWorkWithTextSchemesDlg::kEvAtt);
+    editor.AddItem(CWorkWithTextSchemesDlg::kGap);
+    ASSERT_EQ(editor.Working().GetLineCount(), 3);
+    EXPECT_EQ(editor.Working().lines[1]->indentPara, 250);
+    EXPECT_FALSE(editor.Working().lines[1]->boxKinds[5].enabled);
+    EXPECT_EQ(editor.Working().lines[2]->gapSize, 60);
+    EXPECT_EQ(editor.SelectedRows(), (std::vector<int>{2}));
+
+    // Editing several lines that include a gap is refused.
+    editor.SelectRows({0, 2});
+    CUtMessageScript script;
+    editor.EditSelection();
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("You can edit multiple items")));
+    EXPECT_EQ(runner.opened.size(), 2);
+}
+
+// The format combos show the formats in use and change them together;
+// formats outside the combo's set stay.
+TEST_F(TextSchemeUiTest, EditorFormatsFollowTheScheme)
+{
+    auto scheme = [](std::initializer_list<const char *> texts) {
+        auto e = std::make_unique<CTextSchemeEntry>();
+        for (const char *t : texts) {
+            CTextTemplateLine l;
+            QString error;
+            EXPECT_TRUE(l.CheckText(QString::fromLatin1(t), error)) << t << error.toStdString();
+            l.type = kLineText;
+            e->AddLine(l);
+        }
+        return e;
+    };
+    auto compact = scheme({"b. %INDI.BIRT.DATE:COMPACT%", "d. %INDI.DEAT.DATE:COMPACT%"});
+    {
+        CWorkWithTextSchemesDlg dlg(nullptr, compact.get());
+        EXPECT_EQ(ctl<QComboBox>(&dlg, CWorkWithTextSchemesDlg::kDateFormat)->currentText(), QStringLiteral("Compact"));
+    }
+    auto mixed = scheme({"b. %INDI.BIRT.DATE:LONG%", "d. %INDI.DEAT.DATE:YEAR%", "day %INDI.BURI.DATE:DAY%"});
+    CWorkWithTextSchemesDlg dlg(nullptr, mixed.get());
+    auto *dates = ctl<QComboBox>(&dlg, CWorkWithTextSchemesDlg::kDateFormat);
+    EXPECT_EQ(dates->currentText(), QStringLiteral("<multiple>"));
+    dates->setCurrentIndex(dates->findData(6));
+    dlg.ChooseFormat(CWorkWithTextSchemesDlg::kDateFormat);
+    EXPECT_EQ(dates->findText(QStringLiteral("<multiple>")), -1);
+    QStringList texts;
+    for (const auto &l : dlg.Working().lines) {
+        QString t;
+        l->GetTemplateText(t, true);
+        texts << t;
+    }
+    EXPECT_EQ(texts, QStringList({QStringLiteral("b. %INDI.BIRT.DATE:YEAR%"), QStringLiteral("d. %INDI.DEAT.DATE:YEAR%"),
+                                  QStringLiteral("day %INDI.BURI.DATE:DAY%")}));
+    EXPECT_TRUE(dlg.Working().modified);
+    // The scheme itself waits for OK or Apply.
+    QString original;
+    mixed->lines[0]->GetTemplateText(original, true);
+    EXPECT_EQ(original, QStringLiteral("b. %INDI.BIRT.DATE:LONG%"));
+}
+
+// The item editor: one line edited in place; several lines get only what
+// the user changed.
+TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
+{
+    auto e = std::make_unique<CTextSchemeEntry>();
+    for (const char *t : {"%INDI.NAME%", "b. %INDI.BIRT.DATE%"}) {
+        CTextTemplateLine l;
+        QString error;
+        l.CheckText(QString::fromLatin1(t), error);
+        l.type = kLineText;
+        l.EnableAllBoxKinds();
+        e->AddLine(l);
+    }
+    e->lines[1]->align = 2;
+    CWorkWithTextSchemesDlg editor(nullptr, e.get());
+    Runner runner;
+    editor.runDialog = runner.Get();
+
+    // A faulty template is refused with the check's message; a good one taken.
+    editor.SelectRows({0});
+    runner.Push([](QDialog *d) {
+        ctl<QLineEdit>(d, 1538)->setText(QStringLiteral("x %%"));
+        CUtMessageScript script;
+        d->accept();
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(script.Count(), 1);
+        ctl<QLineEdit>(d, 1538)->setText(QStringLiteral("Name: %INDI.NAME%"));
+        ctl<QLineEdit>(d, 2045)->setText(QStringLiteral("Name"));
+        ctl<QCheckBox>(d, 2110)->setChecked(false);   // not for ancestors
+        return true;
+    });
+    editor.EditSelection();
+    QString text;
+    editor.Working().lines[0]->GetTemplateText(text, true);
+    EXPECT_EQ(text, QStringLiteral("Name: %INDI.NAME%"));
+    EXPECT_EQ(editor.Working().lines[0]->label, QStringLiteral("Name"));
+    EXPECT_FALSE(editor.Working().lines[0]->boxKinds[1].enabled);
+
+    // Both lines: alignments differ, so the alignment is left alone; the
+    // group flag changed by the user goes to both.
+    editor.SelectRows({0, 1});
+    runner.Push([](QDialog *d) {
+        EXPECT_EQ(ctl<QComboBox>(d, 2044)->currentIndex(), -1);
+        ctl<QCheckBox>(d, 2043)->setChecked(true);
+        return true;
+    });
+    editor.EditSelection();
+    EXPECT_EQ(editor.Working().lines[0]->align, 0);
+    EXPECT_EQ(editor.Working().lines[1]->align, 2);
+    EXPECT_FALSE(editor.Working().lines[0]->group);
+    EXPECT_FALSE(editor.Working().lines[1]->group);
+    // The ancestor row differed too and was not touched.
+    EXPECT_FALSE(editor.Working().lines[0]->boxKinds[1].enabled);
+    EXPECT_TRUE(editor.Working().lines[1]->boxKinds[1].enabled);
+    // The second line's template stays its own.
+    editor.Working().lines[1]->GetTemplateText(text = QString(), true);
+    EXPECT_EQ(text, QStringLiteral("b. %INDI.BIRT.DATE%"));
+}
+
+// Fact rows: a marriage with date, place and age gives the FactText line and
+// the husband's and wife's age lines, grouped with it; a death with its
+// cause and notes; every line reads without faults.
+TEST_F(TextSchemeUiTest, EditorAddsFactLines)
+{
+    CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+    Runner runner;
+    editor.runDialog = runner.Get();
+    auto row = [&](const QString &name, int kind) {
+        QTreeWidget *list = editor.AvailableList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == name && list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == kind)
+                return i;
+        return -1;
+    };
+    const int marriage = row(QStringLiteral("Marriage"), CWorkWithTextSchemesDlg::kFamFact);
+    const int death = row(QStringLiteral("Death"), CWorkWithTextSchemesDlg::kIndFact);
+    ASSERT_GE(marriage, 0);
+    ASSERT_GE(death, 0);
+    runner.Push([](QDialog *d) {
+        EXPECT_FALSE(ctl<QComboBox>(d, 1998)->isVisibleTo(d));   // no instance for family facts
+        ctl<QCheckBox>(d, 1736)->setChecked(true);               // Age
+        ctl<QCheckBox>(d, 1734)->setChecked(false);              // Notes
+        return true;
+    });
+    {
+        CUtMessageScript script;
+        editor.AddAvailableRow(marriage);
+        EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
+    }
+    ASSERT_EQ(editor.Working().GetLineCount(), 3);
+    const auto &lines = editor.Working().lines;
+    QString t;
+    lines[0]->GetTemplateText(t, true);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("=FactText("))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("\"E_Marriage: _ in _\""))) << t.toStdString();
+    EXPECT_TRUE(lines[0]->group);
+    EXPECT_EQ(lines[1]->label, QStringLiteral("Marriage, his age at"));
+    EXPECT_EQ(lines[2]->label, QStringLiteral("Marriage, her age at"));
+    EXPECT_FALSE(lines[1]->group);
+    EXPECT_FALSE(lines[2]->group);
+    // Family items: female ancestors, descendants without spouse boxes as duplicates, remarriages.
+    EXPECT_EQ(lines[0]->boxKinds[1], (CTextBoxCondition{true, 2, 0, 0}));
+    EXPECT_EQ(lines[0]->boxKinds[2], (CTextBoxCondition{true, 0, 2, 1}));
+    EXPECT_EQ(lines[0]->boxKinds[4], (CTextBoxCondition{true, 0, 2, 0}));
+    EXPECT_FALSE(lines[0]->boxKinds[5].enabled);
+
+    runner.Push([](QDialog *d) {
+        EXPECT_TRUE(ctl<QCheckBox>(d, 1735)->isChecked());   // the cause of a death
+        return true;
+    });
+    {
+        CUtMessageScript script;
+        editor.AddAvailableRow(death);
+        EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
+    }
+    ASSERT_EQ(editor.Working().GetLineCount(), 6);
+    EXPECT_EQ(lines[4]->label, QStringLiteral("Death Cause"));
+    EXPECT_EQ(lines[5]->label, QStringLiteral("Death Notes"));
+    EXPECT_EQ(editor.SelectedRows(), (std::vector<int>{3, 4, 5}));
+    for (const auto &l : lines)
+        EXPECT_FALSE(l->items.empty());
+}
+
+TEST_F(TextSchemeUiTest, AddItemDialogsCheckAndMap)
+{
+    {
+        CTextTempAddDlg dlg;
+        dlg.Load();
+        const struct { bool date, place, cause, age, notes, noData; const char *message; } cases[] = {
+            {false, false, false, false, true, false, nullptr},
+            {false, false, false, false, false, false, "Please select at least one item of information to include."},
+            {false, false, false, true, false, true,
+             "If you check the 'No Data' Text option you must also check Date and/or Place."},
+        };
+        for (const auto &c : cases) {
+            ctl<QCheckBox>(&dlg, 1657)->setChecked(c.date);
+            ctl<QCheckBox>(&dlg, 1733)->setChecked(c.place);
+            ctl<QCheckBox>(&dlg, 1735)->setChecked(c.cause);
+            ctl<QCheckBox>(&dlg, 1736)->setChecked(c.age);
+            ctl<QCheckBox>(&dlg, 1734)->setChecked(c.notes);
+            ctl<QCheckBox>(&dlg, 2042)->setChecked(c.noData);
+            dlg.setResult(QDialog::Rejected);
+            CUtMessageScript script;
+            dlg.accept();
+            EXPECT_EQ(dlg.result() == QDialog::Accepted, c.message == nullptr);
+            EXPECT_EQ(script.Texts(), c.message ? QStringList({QString::fromLatin1(c.message)}) : QStringList());
+        }
+        // 'No Data' text edit follows its box.
+        ctl<QCheckBox>(&dlg, 2042)->setChecked(false);
+        EXPECT_FALSE(ctl<QLineEdit>(&dlg, 2229)->isEnabled());
+    }
+    {
+        CTextTempAddSmlDlg dlg;
+        dlg.instance = 2;
+        dlg.hideInstance = false;
+        dlg.Load();
+        EXPECT_EQ(ctl<QComboBox>(&dlg, 1998)->currentText(), QStringLiteral("First"));
+        ctl<QComboBox>(&dlg, 1998)->setCurrentIndex(2);
+        dlg.accept();
+        EXPECT_EQ(dlg.instance, 3);
+    }
+}
+
+} // namespace
+
+namespace {
+// Writes pictures of the page and the editor when LINDOREL_SHOTS names a folder.
+TEST_F(TextSchemeUiTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("LINDOREL_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LINDOREL_SHOTS not set";
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &m_target, &m_sink, nullptr, CTreeOptsDlg::kPageText, false,
+                       nullptr, false, false, false, false);
+    sheet.Start();
+    sheet.resize(640, 480);
+    sheet.grab().save(folder + QStringLiteral("/textpage.png"));
+    CWorkWithTextSchemesDlg editor(nullptr, TheTextSchemeList().FindDefault());
+    editor.grab().save(folder + QStringLiteral("/editor.png"));
+    CTextTempAddDlg add;
+    add.Load();
+    add.grab().save(folder + QStringLiteral("/add.png"));
+    CTextTemplateLine l = *TheTextSchemeList().FindDefault()->lines[1];
+    CEditTempLineDlg line(l);
+    line.Load();
+    line.grab().save(folder + QStringLiteral("/line.png"));
+}
+} // namespace

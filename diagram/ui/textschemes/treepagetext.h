@@ -1,0 +1,54 @@
+#pragma once
+
+// CTreePageText: the Text page of the Diagram Options sheet. It chooses the
+// diagram's text scheme (section 5) and manages the program's text schemes:
+// new, clone, edit and delete (custom schemes only); "Margins & Tabs..."
+// edits the text-box dimensions of section 10.
+
+#include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/textschemes/textschemedlgs.h"
+
+class QTreeWidget;
+
+class CTreePageText : public CTreeOptsPage
+{
+    Q_OBJECT
+public:
+    enum : int {
+        kCurrentLabel = 2288, kSchemes = 1018, kNew = 1715, kClone = 1716, kEdit = 1713, kDelete = 1733,
+        kEditBase = 1714, kDeleteBase = 2131, kMargins = 1702
+    };
+    explicit CTreePageText(CTreeOptsDlg *sheet);
+
+    bool Exchange(bool save) override;
+    bool ApplyPage() override;
+    void UpdateState() override;
+
+    // The commands of the buttons.
+    void OnNew();
+    void OnClone();
+    void OnEdit();
+    void OnDelete();
+    void OnMargins();
+
+    QTreeWidget *SchemesList() const { return m_list; }
+    // The entry of the selected row, or null.
+    CTextSchemeEntry *SelectedEntry() const;
+    // Selects the row of the scheme (by name and kind); false when there is none.
+    bool SelectScheme(const QString &name, int kind);
+
+    // Runs the dialogs the page opens; tests replace it.
+    TextSchemeDialogRunner runDialog;
+    bool textMarginsChanged = false;
+
+protected:
+    void InitPage() override;
+
+private:
+    void FillRows();
+    void RefreshCurrentLabel();
+    void AddedEntry(std::unique_ptr<CTextSchemeEntry> entry);
+
+    CTextSchemeList *m_schemes = nullptr;   // the program's list, not owned
+    QTreeWidget *m_list = nullptr;
+};
