@@ -4,6 +4,7 @@
 // nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
+#include "ui/commandids.h"
 #include "app/desktopui.h"
 #include "app/qkapp.h"
 #include "app/recordtoolshost.h"
@@ -70,6 +71,13 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"focus", RegisterFocusUi},
         {"propbox", RegisterPropBoxUi},
         {"diagram", RegisterDiagramUi},
+        // -- chart files: View > Charts > Saved Charts... --
+        {"diagram charts",
+         [](CAppCommandRegistry &r) {
+             r.AddCommand(CommandId::ChartSavedCharts, r.IfDataOpen([] { CSubViewRelTree::OpenSavedCharts(); }),
+                          r.WhenDataOpen());
+         }},
+        // -- end of chart files --
         {"media", RegisterMediaUi},
         {"query", RegisterQueryUi},
         {"sources", RegisterSourceTemplatesUi},
