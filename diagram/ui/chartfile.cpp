@@ -117,11 +117,13 @@ bool RtSaveBytes(const QString &path, const QByteArray &bytes, QString *error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails part-way (a full disk) is seen here;
+    // through the buffer the failed flush would still be committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
@@ -436,17 +438,19 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->routes = &m_routes;
-    ShowLoadedDiagram();
+    ShowLoadedDiagram(false);
     m_edited = false;
     m_branchesToggled = false;
 }
 
-void CRelTreeView::ShowLoadedDiagram()
+void CRelTreeView::ShowLoadedDiagram(bool centreGrid)
 {
     RelayoutTrees();
     UpdatePageMetrics();
     SetZoomValue(m_zoom);
-    CentrePageGrid();
+    // A chart's page grid stands where it was saved (its options keep it).
+    if (centreGrid)
+        CentrePageGrid();
     CentreOnRoot(true);
     m_windowReady = true;
     m_scrollDirty = true;

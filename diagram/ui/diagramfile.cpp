@@ -176,7 +176,7 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
         m_builtFromCouple = false;
     }
     m_layers = std::move(items);
-    ShowLoadedDiagram();
+    ShowLoadedDiagram(true);
     if (typeName)
         m_customTypeName = *typeName;
     m_edited = false;

@@ -725,8 +725,8 @@ private:
     std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file);
     void WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const;
     std::unique_ptr<CRtTreeGroup> BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily);
-    // Shows what was read: options applied, trees laid out, page grid centred.
-    void ShowLoadedDiagram();
+    // Shows what was read: trees laid out, the page grid centred when asked.
+    void ShowLoadedDiagram(bool centreGrid);
     std::vector<CRtRoute> m_routes;
     QByteArray m_printSettingsBlock;   // the chart's stored print settings, kept as read
 };
