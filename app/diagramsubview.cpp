@@ -651,7 +651,7 @@ bool CSubViewRelTree::QueryClose(bool closingFile)
         return false;
     if (answer == kIdNo)
         return true;
-    return m_view->ChartPath().isEmpty() ? SaveChartAs() : SaveChart();
+    return SaveChart();
 }
 
 CSubViewRelTree *CSubViewRelTree::OpenChartFile(const QString &path, int mode)

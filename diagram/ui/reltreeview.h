@@ -695,9 +695,9 @@ public:
                        QString *error);
     // The window's relationship routes (chart files keep them).
     std::vector<CRtRoute> &Routes() { return m_routes; }
-    // Whether closing should ask to save: a changed chart, or a working
-    // diagram whose boxes or branches were changed by hand.
-    bool NeedsSavePrompt() const { return m_edited || (m_chartPath.isEmpty() && m_branchesToggled); }
+    // Whether closing should ask to save: a chart changed since it was read
+    // or saved.
+    bool NeedsSavePrompt() const { return !m_chartPath.isEmpty() && (m_edited || m_branchesToggled); }
 
     // Diagram-type files: the options, the kind code and the drawn items
     // around the place of the tree (the tree itself is built on opening).
