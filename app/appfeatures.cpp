@@ -10,6 +10,7 @@
 #include "app/recordtoolshost.h"
 
 #include "app/diagramsubview.h"
+#include "core/ui/messageservice.h"
 #include "app/focussubview.h"
 #include "app/mapsubview.h"
 #include "app/mediasubview.h"
@@ -75,6 +76,12 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"diagram charts",
          [](CAppCommandRegistry &r) {
              r.AddCommand(CommandId::ChartSavedCharts, r.IfDataOpen([] { CSubViewRelTree::OpenSavedCharts(); }),
+                          r.WhenDataOpen());
+             // The shipped Waterfall type around the current person.
+             r.AddCommand(CommandId::ChartWaterfall, r.IfDataOpen([&r] {
+                              if (r.App() && !r.App()->OpenDiagramType(QStringLiteral("Waterfall"), false))
+                                  UtMessageBox(r.MainWindow(), QStringLiteral("The Waterfall diagram type is not installed."));
+                          }),
                           r.WhenDataOpen());
          }},
         // -- end of chart files --

@@ -238,8 +238,11 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
     auto *family = dynamic_cast<CFamRec *>(request.family);
     const int kind = request.diagramKind;
     QString typeFolder;
-    if (!request.name.isEmpty() && (request.kind == 1 || request.kind == 4) && QkApp()
-        && QkApp()->GetAppFolder(request.kind == 4 ? 17 : 16, typeFolder, true)) {
+    if (!request.name.isEmpty() && (request.kind == 1 || request.kind == 4) && QkApp()) {
+        if (request.kind == 4)
+            QkApp()->GetAppFolder(17, typeFolder, true);
+        else
+            typeFolder = QkApp()->StandardDiagramFolder() + QLatin1Char('/');
         // A diagram type: its options and items around a tree of this root.
         const QString path = typeFolder + request.name + QLatin1Char('.') + QLatin1String(RtDiagramFile::kExtension);
         QString error;

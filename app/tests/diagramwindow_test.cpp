@@ -727,3 +727,36 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), bytes);
 }
+
+// The shipped diagram types: More Diagrams lists them (not the three with
+// items of their own), and one opens around the current person with the
+// type's options; View > Charts > Waterfall... opens the Waterfall type.
+TEST_F(AppTest, DiagramWindow_StandardDiagramTypesOpenAroundTheRoot)
+{
+    ASSERT_TRUE(StartApp());
+    const QStringList types =
+        QDir(m_app->StandardDiagramFolder()).entryList({QStringLiteral("*.qkdx")}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(types.contains(QStringLiteral("Descendants Three Generations.qkdx"))) << types.join(',').toStdString();
+    ASSERT_TRUE(types.contains(QStringLiteral("Waterfall.qkdx")));
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    ASSERT_TRUE(m_app->OpenDiagramType(QStringLiteral("Descendants Three Generations"), false));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    EXPECT_EQ(view->CustomTypeName(), QStringLiteral("Descendants Three Generations"));
+    EXPECT_EQ(view->Options().contents, kKindDescendants);
+    EXPECT_EQ(view->Options().descGens, 3);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->RootIndividual(), root);
+
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    commands->Update(CommandId::ChartWaterfall);
+    ASSERT_TRUE(commands->Action(CommandId::ChartWaterfall)->isEnabled());
+    ASSERT_TRUE(commands->Execute(CommandId::ChartWaterfall));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->CustomTypeName(), QStringLiteral("Waterfall"));
+    EXPECT_EQ(sub->View()->Options().orientation, 1);
+}
