@@ -8,8 +8,8 @@
 #   <build folder>/profile_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-profile>
 #   <build folder>/json_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-json>
 #   <build folder>/diagram_options_fuzz -max_total_time=300 -max_len=4096 <copy of fuzz/corpus-diagramopts>
-#   <build folder>/chart_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-charts>
-#   <build folder>/diagram_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-charts>
+#   <build folder>/chart_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
+#   <build folder>/diagram_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
 #
 # Anything they find (crash-*, leak-*, timeout-*) is kept as a fixture:
 # GEDCOM inputs in model/tests/data/gedio/fuzz/ (read by the reader tests),

@@ -387,3 +387,26 @@ TEST_F(ChartFileTest, DiagramTypesKeepTheTreePlace)
     EXPECT_FALSE(view->ReadDiagramFile(cutPath, Ind(2), nullptr, &error));
     EXPECT_EQ(view->CountLayers(), 0);
 }
+
+// A stored row height below 0 reads as 0; opening with box autosizing
+// disabled switches the chart's fixed layout on without touching the file.
+TEST_F(ChartFileTest, RowHeightAndOpenModes)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->Options().fixedLayout = false;
+    QByteArray bytes = ChartBytes(*m_view);
+    // Header 26, identity 4 + 24, title 4 + 12, DPI 4, four flags: 78.
+    constexpr int kRowHeightAt = 78;
+    ASSERT_EQ(qFromLittleEndian<qint32>(bytes.constData() + kRowHeightAt), 0);
+    qToLittleEndian<qint32>(-5, bytes.data() + kRowHeightAt);
+    auto view = MakeView();
+    ASSERT_EQ(ReadChart(*view, bytes, 0), kRead);
+    EXPECT_EQ(view->UniformRowHeight(), 0);
+    EXPECT_FALSE(view->Options().fixedLayout);
+    ASSERT_EQ(ReadChart(*view, bytes, 1), kRead);
+    EXPECT_TRUE(view->Options().fixedLayout);
+    // Mode 2 only with more than one layer.
+    ASSERT_EQ(ReadChart(*view, bytes, 2), kRead);
+    EXPECT_FALSE(view->Options().fixedLayout);
+}
