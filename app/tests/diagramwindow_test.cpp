@@ -722,8 +722,30 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     EXPECT_FALSE(reopened->GetParentView()->IsReusable());
     EXPECT_EQ(again->GetLayerAt(0)->Kind(), kLayerText);
 
+    QString title;
+    reopened->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Journey Chart"));
+
     // Saved again unchanged: the same file.
     ASSERT_TRUE(commands->Execute(CommandId::DiagramSave));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    saved.close();
+
+    // A changed chart asks before closing: Cancel keeps it, No closes it
+    // and leaves the file as it was.
+    again->SetEdited();
+    {
+        CUtMessageScript script{kIdCancel};
+        EXPECT_FALSE(m_app->CloseViewFrame(reopened->GetParentView(), true));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].contains(QStringLiteral("Journey Chart")));
+    }
+    {
+        CUtMessageScript script{kIdNo};
+        EXPECT_TRUE(m_app->CloseViewFrame(reopened->GetParentView(), true));
+        EXPECT_EQ(script.Count(), 1);
+    }
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), bytes);
 }
