@@ -4,11 +4,13 @@
 // nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
+#include "ui/commandids.h"
 #include "app/desktopui.h"
 #include "app/qkapp.h"
 #include "app/recordtoolshost.h"
 
 #include "app/diagramsubview.h"
+#include "core/ui/messageservice.h"
 #include "app/focussubview.h"
 #include "app/mapsubview.h"
 #include "app/mediasubview.h"
@@ -70,6 +72,19 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"focus", RegisterFocusUi},
         {"propbox", RegisterPropBoxUi},
         {"diagram", RegisterDiagramUi},
+        // -- chart files: View > Charts > Saved Charts... --
+        {"diagram charts",
+         [](CAppCommandRegistry &r) {
+             r.AddCommand(CommandId::ChartSavedCharts, r.IfDataOpen([] { CSubViewRelTree::OpenSavedCharts(); }),
+                          r.WhenDataOpen());
+             // The shipped Waterfall type around the current person.
+             r.AddCommand(CommandId::ChartWaterfall, r.IfDataOpen([&r] {
+                              if (r.App() && !r.App()->OpenDiagramType(QStringLiteral("Waterfall"), false))
+                                  UtMessageBox(r.MainWindow(), QStringLiteral("The Waterfall diagram type is not installed."));
+                          }),
+                          r.WhenDataOpen());
+         }},
+        // -- end of chart files --
         {"media", RegisterMediaUi},
         {"query", RegisterQueryUi},
         {"sources", RegisterSourceTemplatesUi},

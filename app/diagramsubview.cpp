@@ -3,17 +3,25 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "core/appids.h"
+#include "core/startup.h"
+#include "core/stdiofile.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/ui/chartfile.h"
+#include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/tree/datatree.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/commandids.h"
 #include "ui/treebox.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
@@ -228,10 +236,19 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
         return false;
     auto *person = dynamic_cast<CIndRec *>(request.record);
     auto *family = dynamic_cast<CFamRec *>(request.family);
-    // Diagram-type files and charts are not read yet: a type opens as a
-    // plain diagram of its kind for the same root.
     const int kind = request.diagramKind;
-    if (kind < 0 || (!person && !family))
+    QString typeFolder;
+    if (!request.name.isEmpty() && (request.kind == 1 || request.kind == 4) && QkApp()) {
+        if (request.kind == 4)
+            QkApp()->GetAppFolder(17, typeFolder, true);
+        else
+            typeFolder = QkApp()->StandardDiagramFolder() + QLatin1Char('/');
+        // A diagram type: its options and items around a tree of this root.
+        const QString path = typeFolder + request.name + QLatin1Char('.') + QLatin1String(RtDiagramFile::kExtension);
+        QString error;
+        if (!m_view->ReadDiagramFile(path, person, family, &error))
+            UtMessageBox(this, error);
+    } else if (kind < 0 || (!person && !family))
         m_view->BuildEmptyDiagram();
     else if (person)
         m_view->BuildDiagramFromRoot(person, family, true, kind);
@@ -359,6 +376,9 @@ bool CSubViewRelTree::OnCommand(int commandId)
         }
         break;
     case CommandId::DiagramScale: RunDiagramScale(m_view, this); break;
+    case CommandId::DiagramSave: SaveChart(); return true;
+    case CommandId::DiagramSaveAsChart: SaveChartAs(); return true;
+    case CommandId::DiagramSaveAsCustomType: SaveCustomDiagramType(); return true;
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
         if (CanSaveAsPdf())
@@ -396,6 +416,11 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     case kCmdCentreOnRoot:
     case CommandId::DiagramSaveAsPdf:
         *enabled = hasLayer;
+        return true;
+    case CommandId::DiagramSave:
+    case CommandId::DiagramSaveAsChart:
+    case CommandId::DiagramSaveAsCustomType:
+        *enabled = true;
         return true;
     case kCmdPageBoundaries:
         *enabled = true;
@@ -463,9 +488,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
 {
     // Commands of the Diagram menu whose dialogs or windows come later.
     switch (commandId) {
-    case CommandId::DiagramSave:
-    case CommandId::DiagramSaveAsChart:
-    case CommandId::DiagramSaveAsCustomType:
     case CommandId::DrawAncestorTree:
     case CommandId::DrawDescendantTree:
     case CommandId::DrawAncestorDescendantTree:
@@ -527,4 +549,171 @@ bool CSubViewRelTree::FindPerson(QWidget *owner)
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Charts and diagram types
+
+namespace {
+
+QString chartsFolder()
+{
+    QString folder;
+    if (QkApp())
+        QkApp()->GetProjectFolder(ProjectFolder::Charts, folder, false);
+    return folder;
+}
+
+QString projectTitle()
+{
+    return QkApp() ? QFileInfo(QkApp()->GetDocPathName()).completeBaseName() : QString();
+}
+
+bool projectOpen(QWidget *owner)
+{
+    if (QkApp() && QkApp()->IsProjectOpen())
+        return true;
+    UtMessageBox(owner, QString::fromLatin1(RtFileText::kNoProject));
+    return false;
+}
+
+} // namespace
+
+bool CSubViewRelTree::SaveChart()
+{
+    if (!projectOpen(this))
+        return false;
+    const QString path = m_view->ChartPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return SaveChartAs();
+    QString error;
+    if (!m_view->SaveChartFile(path, GetFileIdText(), projectTitle(), &error)) {
+        UtMessageBox(this, QString::fromLatin1(RtFileText::kUnableToSaveDiagram) + QLatin1Char(' ') + error);
+        return false;
+    }
+    if (CQkView *view = GetParentView())
+        view->SetReusable(false);
+    UpdateFrameTitle();
+    return true;
+}
+
+bool CSubViewRelTree::SaveChartAs()
+{
+    if (!projectOpen(this))
+        return false;
+    const QString folder = chartsFolder();
+    if (folder.isEmpty())
+        return false;
+    const QString current =
+        m_view->ChartPath().isEmpty() ? QString() : QFileInfo(m_view->ChartPath()).completeBaseName();
+    CRtChartDlg dlg(this, current, folder, QString::fromLatin1(RtChartFile::kExtension), true);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const QString path =
+        QDir(folder).filePath(dlg.Name() + QLatin1Char('.') + QString::fromLatin1(RtChartFile::kExtension));
+    QString error;
+    if (!m_view->SaveChartFile(path, GetFileIdText(), projectTitle(), &error)) {
+        UtMessageBox(this, QString::fromLatin1(RtFileText::kUnableToSaveDiagram) + QLatin1Char(' ') + error);
+        return false;
+    }
+    if (CQkView *view = GetParentView())
+        view->SetReusable(false);
+    UpdateFrameTitle();
+    return true;
+}
+
+bool CSubViewRelTree::SaveCustomDiagramType()
+{
+    QString folder;
+    if (!QkApp() || !QkApp()->GetAppFolder(17, folder, false))
+        return false;
+    CRtChartDlg dlg(this, m_view->CustomTypeName(), folder, QString::fromLatin1(RtDiagramFile::kExtension), false);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const QString path =
+        QDir(folder).filePath(dlg.Name() + QLatin1Char('.') + QString::fromLatin1(RtDiagramFile::kExtension));
+    QString error;
+    const bool saved = m_view->SaveDiagramAs(path, &error);
+    m_view->SetCustomTypeName(dlg.Name());
+    UpdateFrameTitle();
+    if (!saved)
+        UtMessageBox(this, QString::fromLatin1(RtFileText::kUnableToSave) + QLatin1Char(' ') + error);
+    return saved;
+}
+
+bool CSubViewRelTree::QueryClose(bool closingFile)
+{
+    Q_UNUSED(closingFile);
+    if (!m_view->NeedsSavePrompt() || !QkApp() || !QkApp()->IsProjectOpen())
+        return true;
+    QString title;
+    GetShortTitle(title);
+    const int answer =
+        UtMessageBox(this, QStringLiteral("Save changes to \"%1\"?").arg(title), QString(), kMbYesNoCancel);
+    if (answer == kIdCancel)
+        return false;
+    if (answer == kIdNo)
+        return true;
+    return SaveChart();
+}
+
+CSubViewRelTree *CSubViewRelTree::OpenChartFile(const QString &path, int mode)
+{
+    CQkApp *app = QkApp();
+    QWidget *owner = app ? app->GetMainFrame() : nullptr;
+    QByteArray bytes;
+    QString cause;
+    if (!RtReadWholeFile(path, &bytes, &cause)) {
+        UtMessageBox(owner, QString::fromLatin1(RtFileText::kUnableToRead) + QLatin1Char(' ') + cause);
+        return nullptr;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CUtStdioFile file(&buffer);
+    RtChartHeader header;
+    try {
+        const int result = RtReadChartHeader(file, &header);
+        if (result != 0) {
+            UtMessageBox(owner, QString::fromLatin1(result == 1 ? RtFileText::kNotChart : RtFileText::kNewerChart));
+            return nullptr;
+        }
+    } catch (...) {
+        UtMessageBox(owner, QString::fromLatin1(RtFileText::kUnableToDisplayChart));
+        return nullptr;
+    }
+    const QString identity = GetFileIdText();
+    if ((header.identity.isEmpty() || identity.isEmpty() || header.identity != identity)
+        && UtMessageBox(owner, QString::fromLatin1(RtFileText::kOtherProject), QString(), kMbOkCancel) != kIdOk)
+        return nullptr;
+    CQkView *view = app ? app->OpenView(SubViewKind::Diagram) : nullptr;
+    auto *sub = view ? dynamic_cast<CSubViewRelTree *>(view->GetSubView()) : nullptr;
+    if (!sub)
+        return nullptr;
+    view->SetReusable(false);
+    try {
+        sub->m_view->ReadChartFile(file, header.version, path, mode);
+    } catch (...) {
+        // A chart read part-way is not shown: a save would overwrite the
+        // good file with half of it.
+        app->CloseViewFrame(view, false);
+        UtMessageBox(owner, QString::fromLatin1(RtFileText::kUnableToDisplayChart));
+        return nullptr;
+    }
+    sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
+    sub->SyncPrinterPage();
+    sub->UpdateFrameTitle();
+    sub->UpdateStatusPanes();
+    return sub;
+}
+
+void CSubViewRelTree::OpenSavedCharts()
+{
+    CQkApp *app = QkApp();
+    QWidget *owner = app ? app->GetMainFrame() : nullptr;
+    if (!projectOpen(owner))
+        return;
+    CRtChartListDlg dlg(owner, chartsFolder());
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().isEmpty())
+        return;
+    OpenChartFile(dlg.ChosenPath(), dlg.OpenMode());
 }

@@ -56,6 +56,22 @@ public:
     // cancelled or when the diagram shows nobody.
     bool FindPerson(QWidget *owner);
 
+    // ---- charts and diagram types ----
+    // Save Diagram: the chart's own file when it exists, else Save Chart As.
+    bool SaveChart();
+    // Asks for a chart name and saves into the project's Charts folder.
+    bool SaveChartAs();
+    // Custom Diagram Type...: asks for a type name and saves the type.
+    bool SaveCustomDiagramType();
+    // Asks to save a changed chart or a hand-shaped working diagram.
+    bool QueryClose(bool closingFile) override;
+    // Opens a chart file in a new, locked Diagram Window (mode 0 as stored,
+    // 1 box autosizing disabled); null (with the message shown) when the file
+    // cannot be read or the user declines a chart of another project.
+    static CSubViewRelTree *OpenChartFile(const QString &path, int mode);
+    // View > Charts > Saved Charts...: the project's chart list.
+    static void OpenSavedCharts();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

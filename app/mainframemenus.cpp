@@ -656,7 +656,7 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
     menu->clear();
     if (firstId == kStandardDiagrams.first || firstId == kCustomDiagrams.first) {
         const bool custom = firstId == kCustomDiagrams.first;
-        const QStringList files = listFiles(m_app->AppFolder(custom ? 17 : 16), QStringLiteral("qkdx"));
+        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : m_app->StandardDiagramFolder(), QStringLiteral("qkdx"));
         QString previousGroup;
         bool any = false;
         for (int i = 0; i < files.size() && firstId + i <= (custom ? kCustomDiagrams.last : kStandardDiagrams.last);
@@ -769,7 +769,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         if (noProject)
             return true;
         const bool custom = in(kCustomDiagrams, id);
-        const QStringList files = listFiles(m_app->AppFolder(custom ? 17 : 16), QStringLiteral("qkdx"));
+        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : m_app->StandardDiagramFolder(), QStringLiteral("qkdx"));
         const int index = id - (custom ? kCustomDiagrams.first : kStandardDiagrams.first);
         if (index < files.size())
             m_app->OpenDiagramType(files[index], custom);

@@ -174,6 +174,9 @@ public:
     // The standard queries' folder (application folder 18, else the
     // installed copy).
     QString StandardQueryFolder() const;
+    // The standard diagram types: the common folder's (16) when it has any,
+    // else the installed ones.
+    QString StandardDiagramFolder() const;
     // Forgets the cached base folders (they are read again at next use).
     void ResetFolderCache() override;
 

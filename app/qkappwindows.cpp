@@ -749,8 +749,10 @@ CSubView *CQkApp::OpenStandardDiagram(int diagramKind)
 bool CQkApp::OpenDiagramType(const QString &typeName, bool custom)
 {
     QString folder;
-    if (!GetAppFolder(custom ? 17 : 16, folder, true))
+    if (custom && !GetAppFolder(17, folder, true))
         return false;
+    if (!custom)
+        folder = StandardDiagramFolder() + QLatin1Char('/');
     const QString path = folder + typeName + QStringLiteral(".qkdx");
     if (!QFileInfo::exists(path))
         return false;

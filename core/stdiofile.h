@@ -41,6 +41,8 @@ public:
     // Closes; false when a write failed or the file could not be flushed.
     bool Close();
     bool IsOpen() const;
+    // The device read or written (records that stream themselves share it).
+    QIODevice *Device() const { return m_device; }
     QString ErrorString() const { return m_error; }
 
     // Raw bytes: how many were moved.

@@ -156,7 +156,7 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
 TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartWaterfall,
+    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone,
                    CommandId::ChartPedigree, CommandId::ChartFan,
                    CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
                    CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna}) {

@@ -16,6 +16,9 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/chartlistdlg.h"
+#include "diagram/engine/rtitemtext.h"
+#include "core/appids.h"
 #include "core/ui/messageservice.h"
 #include "prefs/ui/prefsuisink.h"
 #include "focus/ui/focuswnd.h"
@@ -25,6 +28,13 @@
 #include "ui/commandids.h"
 
 #include <QTest>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 
 #include <QAction>
 #include <QMenu>
@@ -418,7 +428,7 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DiagramSaveAsChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
+    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
@@ -634,4 +644,141 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
+}
+
+// Diagram > Save Diagram on a working diagram asks for a chart name and
+// saves it into the project's Charts folder, locking the window; closed and
+// reopened through View > Charts > Saved Charts..., the chart comes back
+// unchanged (same layers, same root, same bytes when saved again).
+TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    CRelTreeView *view = sub->View();
+    auto text = std::make_unique<CRtItemText>();
+    text->SetText(QStringLiteral("Journey chart"));
+    view->AddItem(std::move(text));
+    const int layers = view->CountLayers();
+    const int boxes = view->MainTree()->BoxCount();
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    commands->Update(CommandId::DiagramSave);
+    ASSERT_TRUE(commands->Action(CommandId::DiagramSave)->isEnabled());
+
+    // The chart name dialog: a name typed, then OK.
+    bool named = false;
+    QTimer::singleShot(0, [&named] {
+        if (auto *dlg = qobject_cast<CRtChartDlg *>(QApplication::activeModalWidget())) {
+            dlg->Edit()->setText(QStringLiteral("Journey Chart"));
+            dlg->accept();
+            named = true;
+        }
+    });
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramSave));
+    ASSERT_TRUE(named);
+    QString charts;
+    m_app->GetProjectFolder(ProjectFolder::Charts, charts, false);
+    const QString path = QDir(charts).filePath(QStringLiteral("Journey Chart.qkc"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(view->ChartPath(), path);
+    EXPECT_FALSE(sub->GetParentView()->IsReusable());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+
+    ASSERT_TRUE(m_app->CloseViewFrame(sub->GetParentView(), true));
+    SpinIdle();
+
+    // View > Charts > Saved Charts...: the list shows the chart; Open.
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        if (auto *dlg = qobject_cast<CRtChartListDlg *>(QApplication::activeModalWidget())) {
+            const auto found = dlg->List()->findItems(QStringLiteral("Journey Chart"), Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                dlg->Choose(dlg->List()->row(found.first()), 0);
+                chosen = true;
+            } else {
+                dlg->reject();
+            }
+        }
+    });
+    {
+        // A project without a file id asks whether to open anyway: OK.
+        CUtMessageScript script{kIdOk};
+        ASSERT_TRUE(commands->Execute(CommandId::ChartSavedCharts));
+    }
+    ASSERT_TRUE(chosen);
+    auto *reopened = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, sub);
+    CRelTreeView *again = reopened->View();
+    EXPECT_EQ(again->ChartPath(), path);
+    EXPECT_EQ(again->CountLayers(), layers);
+    ASSERT_NE(again->MainTree(), nullptr);
+    EXPECT_EQ(again->MainTree()->BoxCount(), boxes);
+    EXPECT_EQ(again->RootIndividual(), root);
+    EXPECT_FALSE(reopened->GetParentView()->IsReusable());
+    EXPECT_EQ(again->GetLayerAt(0)->Kind(), kLayerText);
+
+    QString title;
+    reopened->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Journey Chart"));
+
+    // Saved again unchanged: the same file.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramSave));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    saved.close();
+
+    // A changed chart asks before closing: Cancel keeps it, No closes it
+    // and leaves the file as it was.
+    again->SetEdited();
+    {
+        CUtMessageScript script{kIdCancel};
+        EXPECT_FALSE(m_app->CloseViewFrame(reopened->GetParentView(), true));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].contains(QStringLiteral("Journey Chart")));
+    }
+    {
+        CUtMessageScript script{kIdNo};
+        EXPECT_TRUE(m_app->CloseViewFrame(reopened->GetParentView(), true));
+        EXPECT_EQ(script.Count(), 1);
+    }
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+}
+
+// The shipped diagram types: More Diagrams lists them (not the three with
+// items of their own), and one opens around the current person with the
+// type's options; View > Charts > Waterfall... opens the Waterfall type.
+TEST_F(AppTest, DiagramWindow_StandardDiagramTypesOpenAroundTheRoot)
+{
+    ASSERT_TRUE(StartApp());
+    const QStringList types =
+        QDir(m_app->StandardDiagramFolder()).entryList({QStringLiteral("*.qkdx")}, QDir::Files, QDir::Name);
+    ASSERT_TRUE(types.contains(QStringLiteral("Descendants Three Generations.qkdx"))) << types.join(',').toStdString();
+    ASSERT_TRUE(types.contains(QStringLiteral("Waterfall.qkdx")));
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    ASSERT_TRUE(m_app->OpenDiagramType(QStringLiteral("Descendants Three Generations"), false));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    EXPECT_EQ(view->CustomTypeName(), QStringLiteral("Descendants Three Generations"));
+    EXPECT_EQ(view->Options().contents, kKindDescendants);
+    EXPECT_EQ(view->Options().descGens, 3);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->RootIndividual(), root);
+
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    commands->Update(CommandId::ChartWaterfall);
+    ASSERT_TRUE(commands->Action(CommandId::ChartWaterfall)->isEnabled());
+    ASSERT_TRUE(commands->Execute(CommandId::ChartWaterfall));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->CustomTypeName(), QStringLiteral("Waterfall"));
+    EXPECT_EQ(sub->View()->Options().orientation, 1);
 }

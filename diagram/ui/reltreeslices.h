@@ -3,6 +3,7 @@
 // The state of a screen pass of the Diagram Window drawn in slices.
 
 #include "diagram/engine/rttree.h"
+#include "diagram/ui/reltreeview.h"
 
 #include <QElapsedTimer>
 #include <QImage>

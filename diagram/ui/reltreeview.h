@@ -44,6 +44,7 @@ class CRtSet;
 class CTreeDraw;
 class CBoxFeaturesDlg;
 class CTO_AccentSet;
+class CUtStdioFile;
 class QPen;
 struct CRtHitInfo;
 class QPainter;
@@ -671,4 +672,61 @@ private:
     bool m_tracking = false;
     bool m_rightButtonInTrack = false;
     bool m_resizing = false;
+
+    // ---- chart files and diagram-type files (chartfile.cpp, diagramfile.cpp) ----
+public:
+    // The chart this window shows (empty for a working diagram).
+    const QString &ChartPath() const { return m_chartPath; }
+    const QString &CustomTypeName() const { return m_customTypeName; }
+    void SetCustomTypeName(const QString &name);
+    // Writes the whole chart: header, project identity and file title,
+    // display settings, options, root, routes, override sets, silhouettes,
+    // layers and the duplicate map.
+    void WriteChartFile(CUtStdioFile &file, const QString &identity, const QString &projectTitle) const;
+    // Reads a chart whose header and project fields were read. Mode 0 as
+    // stored, 1 box autosizing off, 2 off with more than one layer. A short
+    // read throws -1, a value no writer makes throws 0; the caller drops the
+    // window then (nothing is shown half read).
+    void ReadChartFile(CUtStdioFile &file, int version, const QString &path, int mode);
+    // Writes the chart to a path through a temporary file renamed over it;
+    // on success the window becomes that chart with its change flags clear.
+    // False with the reason in *error; the previous file is kept.
+    bool SaveChartFile(const QString &path, const QString &identity, const QString &projectTitle,
+                       QString *error);
+    // The window's relationship routes (chart files keep them).
+    std::vector<CRtRoute> &Routes() { return m_routes; }
+    // Whether closing should ask to save: a chart changed since it was read
+    // or saved.
+    bool NeedsSavePrompt() const { return !m_chartPath.isEmpty() && (m_edited || m_branchesToggled); }
+
+    // Diagram-type files: the options, the kind code and the drawn items
+    // around the place of the tree (the tree itself is built on opening).
+    static void WriteDiagramFile(CUtStdioFile &file, const CTreeOpts &opts,
+                                 const std::vector<const CRtLayer *> &layers, bool hasTree);
+    // This diagram as a diagram type at a path (temporary file renamed over
+    // it); false with the reason in *error.
+    bool SaveDiagramAs(const QString &path, QString *error) const;
+    // Opens a type file for a root: false with the message in *error (bad
+    // header, newer version, damaged body: the window is then empty).
+    bool ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error);
+    // The body after the header: kind code, options, tree index and layers,
+    // then the build. Throws -1 (short) or 0 (bad value).
+    void ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *person, CFamRec *family,
+                         const QString *typeName);
+    static bool DiagramFileNeedsRoot(const QString &path);
+    static bool ReadDiagramFileOptions(const QString &path, CTreeOpts *options, int *code);
+    // An older INI option file made into a type file (its titles become
+    // text items).
+    static bool ConvertOldDiagramType(const QString &oldPath, const QString &newPath);
+
+private:
+    // A tree layer's stored recipe read back: the tree built again from its
+    // root (null when the root is gone).
+    std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file);
+    void WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const;
+    std::unique_ptr<CRtTreeGroup> BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily);
+    // Shows what was read: trees laid out, the page grid centred when asked.
+    void ShowLoadedDiagram(bool centreGrid);
+    std::vector<CRtRoute> m_routes;
+    QByteArray m_printSettingsBlock;   // the chart's stored print settings, kept as read
 };

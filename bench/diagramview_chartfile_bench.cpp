@@ -1,0 +1,145 @@
+// Chart files of the Diagram Window, on the all-relatives diagram of a
+// generated family file of 10,000 individuals (the diagram of
+// diagramview_bench):
+//
+//   BM_ChartWrite: the whole chart written to memory (target: under 1 s);
+//                  the counter "bytes" is the file size
+//   BM_ChartRead:  the chart read into a new window, the tree built again
+//                  from its root and laid out (target: under 1 s)
+
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
+#include "diagram/ui/reltreeview.h"
+#include "diagram/ui/chartfile.h"
+#include "core/stdiofile.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+
+#include "testing/testenv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
+};
+
+std::unique_ptr<CRelTreeView> g_view;
+
+// The view with the all-relatives diagram of someone in the middle of the
+// file; null when the file cannot be made or read.
+CRelTreeView *View()
+{
+    if (g_view)
+        return g_view.get();
+    static QuietSink sink;
+    if (!InitDataModel(&sink))
+        return nullptr;
+    const QString path = LindorelTest::GeneratedGedcom(10000);
+    GedcomReadOptions options;
+    GedcomReadResult result;
+    if (path.isEmpty() || ReadGedcomFile(path, options, &result) != 0)
+        return nullptr;
+    CIndRec *root = nullptr;
+    for (int id = 5000; id < 10000 && !root; ++id)
+        if (CIndRec *p = FindIndRecById(id); p && p->GetNextParentFamily(nullptr) && p->GetNextSpouseFamily(nullptr))
+            root = p;
+    if (!root)
+        return nullptr;
+    CRelTreeView::DefaultOptions().SetDefaults(0);
+    CRelTreeView::DefaultOptions().ancGens = kAllGenerations;
+    CRelTreeView::DefaultOptions().descGens = kAllGenerations;
+    g_view = std::make_unique<CRelTreeView>();
+    g_view->resize(1200, 900);
+    g_view->show();
+    if (!g_view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives))
+        return nullptr;
+    g_view->SetZoomPercent(10000);
+    return g_view.get();
+}
+
+QByteArray WriteChart(const CRelTreeView &view)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CUtStdioFile file(&buffer);
+    view.WriteChartFile(file, QString(), QString());
+    return bytes;
+}
+
+void BM_ChartWrite(benchmark::State &state)
+{
+    CRelTreeView *view = View();
+    if (!view) {
+        state.SkipWithError("no diagram");
+        return;
+    }
+    qint64 size = 0;
+    for (auto _ : state)
+        size = WriteChart(*view).size();
+    state.counters["bytes"] = double(size);
+    state.counters["boxes"] = double(view->MainTree() ? view->MainTree()->BoxCount() : 0);
+}
+BENCHMARK(BM_ChartWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ChartRead(benchmark::State &state)
+{
+    CRelTreeView *view = View();
+    if (!view) {
+        state.SkipWithError("no diagram");
+        return;
+    }
+    QByteArray bytes = WriteChart(*view);
+    for (auto _ : state) {
+        CRelTreeView again;
+        again.resize(1200, 900);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CUtStdioFile file(&buffer);
+        RtChartHeader header;
+        if (RtReadChartHeader(file, &header) != 0) {
+            state.SkipWithError("header");
+            return;
+        }
+        try {
+            again.ReadChartFile(file, header.version, QStringLiteral("bench.qkc"), 0);
+        } catch (...) {
+            state.SkipWithError("read");
+            return;
+        }
+        benchmark::DoNotOptimize(again.CountLayers());
+    }
+}
+BENCHMARK(BM_ChartRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::_Exit(0);   // the record tree and the window are left to the system
+}

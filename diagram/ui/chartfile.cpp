@@ -1,0 +1,459 @@
+#include "diagram/ui/chartfile.h"
+
+#include "core/stdiofile.h"
+#include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rtboxsize.h"
+#include "diagram/options/boxfeatures.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordids.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_lastRouteId{0};
+
+// Record kinds of the root ids.
+constexpr int kIndividualKind = 0;
+constexpr int kFamilyKind = 1;
+
+// The print settings block: a counted string then thirteen 32-bit values.
+constexpr int kPrintSettingsValues = 13;
+
+CIndRec *individualById(quint32 id)
+{
+    return id ? dynamic_cast<CIndRec *>(FindRecordById(kIndividualKind, int(id))) : nullptr;
+}
+
+CFamRec *familyById(quint32 id)
+{
+    return id ? dynamic_cast<CFamRec *>(FindRecordById(kFamilyKind, int(id))) : nullptr;
+}
+
+quint32 recordId(const CRecordNode *record)
+{
+    return record && !record->IsDeleted() ? quint32(std::max(0, record->GetRecordId())) : 0;
+}
+
+// A count read from a file that must leave at least `each` bytes per entry.
+quint32 readCount(CUtStdioFile &file, qint64 each)
+{
+    const quint32 count = file.ReadUInt32();
+    if (each > 0 && qint64(count) > file.BytesLeft() / each)
+        throw -1;
+    return count;
+}
+
+// While the view builds, its boxes measure.
+struct MeasurerScope
+{
+    explicit MeasurerScope(CRtBoxMeasurer *boxes) : previous(&GetRtBoxMeasurer()) { SetRtBoxMeasurer(boxes); }
+    ~MeasurerScope() { SetRtBoxMeasurer(previous); }
+    CRtBoxMeasurer *previous;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+
+RtLayerStream::RtLayerStream(CUtStdioFile &file) : QDataStream(file.Device())
+{
+    setByteOrder(QDataStream::LittleEndian);
+}
+
+int RtReadChartHeader(CUtStdioFile &file, RtChartHeader *out)
+{
+    int version = 0;
+    if (!file.ReadHeader(RtChartFile::kMagic, RtChartFile::kSignature, &version, kRtFileWideFrom)) {
+        out->version = version;
+        return 1;
+    }
+    out->version = version;
+    if (version > kRtFileVersion)
+        return 2;
+    if (version < 1)
+        return 1;
+    file.ReadCountedString(&out->identity);
+    file.ReadCountedString(&out->projectTitle);
+    return 0;
+}
+
+bool RtReadWholeFile(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    if (f.size() > kRtFileMaxBytes) {
+        *error = QStringLiteral("The file is too large.");
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool RtSaveBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("The folder \"%1\" cannot be created.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    QSaveFile file(path);
+    // Unbuffered: a write that fails part-way (a full disk) is seen here;
+    // through the buffer the failed flush would still be committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QStringList RtListFiles(const QString &folder, const QString &extension)
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.") + extension}, QDir::Files))
+        names << info.completeBaseName();
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+int RtNextRouteId()
+{
+    return ++g_lastRouteId;
+}
+
+void RtKeepRouteIdAbove(int id)
+{
+    int last = g_lastRouteId.load();
+    while (id > last && !g_lastRouteId.compare_exchange_weak(last, id)) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tree layers: a tree layer is kept as the recipe it was built from (kind,
+// root, origin); reading builds it again from the records.
+
+void CRelTreeView::WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const
+{
+    const CRtTree *tree = group.mainTree.get();
+    const bool fromFamily = group.builtFromFamily;
+    CIndRec *person = tree ? tree->rootPerson : nullptr;
+    CFamRec *family = tree ? tree->rootFamily : nullptr;
+    if (&group == m_mainTree) {
+        person = m_builtFromCouple ? nullptr : m_rootIndividual;
+        family = m_rootFamily;
+    }
+    file.WriteInt32(group.kind);
+    file.WriteByte(fromFamily ? 1 : 0);
+    file.WriteUInt32(recordId(person));
+    file.WriteUInt32(recordId(family));
+    file.WriteInt32(group.originX);
+    file.WriteInt32(group.originY);
+}
+
+std::unique_ptr<CRtTreeGroup> CRelTreeView::BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily)
+{
+    MeasurerScope scope(m_boxes.get());
+    auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
+    group->personBoxes = m_boxes.get();
+    group->showHiddenBoxes = m_showHiddenBoxes;
+    group->minBandHeight = m_uniformRowHeight;
+    bool built = false;
+    if (fromFamily && family)
+        built = group->BuildFromRoot(family, m_opts.ancGens, m_opts.descGens) != 0;
+    else if (!fromFamily && person)
+        built = group->BuildFromRootCouple(person, family, m_opts.ancGens, m_opts.descGens) != 0;
+    return built ? std::move(group) : nullptr;
+}
+
+std::unique_ptr<CRtTreeGroup> CRelTreeView::ReadTreeLayer(CUtStdioFile &file)
+{
+    const qint32 kind = file.ReadInt32();
+    const quint8 fromFamily = file.ReadByte();
+    const quint32 personId = file.ReadUInt32();
+    const quint32 familyId = file.ReadUInt32();
+    const qint32 originX = file.ReadInt32();
+    const qint32 originY = file.ReadInt32();
+    if (kind < kKindAncestors || kind > kKindAllRelatives || fromFamily > 1)
+        throw 0;
+    CIndRec *person = individualById(personId);
+    CFamRec *family = familyById(familyId);
+    if (person && person->IsDeleted())
+        person = nullptr;
+    if (family && family->IsDeleted())
+        family = nullptr;
+    auto group = BuildTreeGroup(person, family, fromFamily != 0);
+    if (!group)
+        return nullptr;   // the root is gone: the chart shows the rest
+    group->kind = kind;
+    group->originX = originX;
+    group->originY = originY;
+    return group;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void CRelTreeView::SetCustomTypeName(const QString &name)
+{
+    m_customTypeName = name;
+    emit titleChanged();
+}
+
+void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, const QString &projectTitle) const
+{
+    file.WriteHeader(RtChartFile::kMagic, RtChartFile::kSignature, kRtFileVersion);
+    file.WriteCountedString(identity);
+    file.WriteCountedString(projectTitle);
+    file.WriteUInt32(quint32(m_logicalDpi));
+    file.WriteByte(m_showHiddenBoxes ? 1 : 0);
+    file.WriteByte(m_showPageBoundaries ? 1 : 0);
+    file.WriteByte(m_showPageNumbers ? 1 : 0);
+    file.WriteByte(m_avoidPageBoundaries ? 1 : 0);
+    file.WriteInt32(m_uniformRowHeight);
+    file.WriteCountedString(m_customTypeName);
+    if (m_printSettingsBlock.isEmpty()) {
+        file.WriteCountedString(QString());
+        for (int i = 0; i < kPrintSettingsValues; ++i)
+            file.WriteUInt32(0);
+    } else {
+        file.Write(m_printSettingsBlock.constData(), m_printSettingsBlock.size());
+    }
+    m_opts.WriteBinary(file);
+    file.WriteUInt32(m_builtFromCouple ? 0 : recordId(m_rootIndividual));
+    file.WriteUInt32(recordId(m_rootFamily));
+    file.WriteUInt32(quint32(m_routes.size()));
+    for (const CRtRoute &r : m_routes) {
+        file.WriteUInt32(quint32(r.colour));
+        file.WriteInt32(r.width);
+        file.WriteInt32(r.kind);
+        file.WriteInt32(r.id);
+    }
+    file.WriteUInt32(quint32(m_overrideSets.size()));
+    for (const OverrideSet &o : m_overrideSets)
+        o.set->WriteBinary(file);
+    file.WriteImage(m_silhouetteMale.isNull() ? nullptr : &m_silhouetteMale);
+    file.WriteImage(m_silhouetteFemale.isNull() ? nullptr : &m_silhouetteFemale);
+    int mainIndex = -1;
+    for (size_t i = 0; i < m_layers.size(); ++i)
+        if (m_layers[i].get() == m_mainTree)
+            mainIndex = int(i);
+    file.WriteInt32(mainIndex);
+    file.WriteUInt32(quint32(m_layers.size()));
+    for (const auto &layer : m_layers) {
+        file.WriteUInt32(quint32(layer->Kind()));
+        if (layer->Kind() == kLayerTreeGroup) {
+            WriteTreeLayer(file, *static_cast<const CRtTreeGroup *>(layer.get()));
+        } else {
+            RtLayerStream out(file);
+            layer->WriteToFile(out);
+            if (out.status() != QDataStream::Ok)
+                throw 0;
+        }
+    }
+    // The duplicate map: boxes are built again on reading, so it is empty.
+    file.WriteUInt32(0);
+}
+
+bool CRelTreeView::SaveChartFile(const QString &path, const QString &identity, const QString &projectTitle,
+                                 QString *error)
+{
+    QByteArray bytes;
+    try {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CUtStdioFile file(&buffer);
+        WriteChartFile(file, identity, projectTitle);
+        if (!file.WriteOk()) {
+            *error = QStringLiteral("The chart could not be written.");
+            return false;
+        }
+    } catch (...) {
+        *error = QStringLiteral("The chart could not be written.");
+        return false;
+    }
+    if (!RtSaveBytes(path, bytes, error))
+        return false;
+    m_chartPath = path;
+    m_edited = false;
+    m_branchesToggled = false;
+    emit titleChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString &path, int mode)
+{
+    m_printSettingsBlock.clear();
+    ClearDiagram();
+    m_routes.clear();
+    m_overrideSets.clear();
+    RtFlagGuard building(m_building);
+    m_chartPath = path;
+
+    const quint32 dpi = file.ReadUInt32();
+    if (dpi < 50 || dpi > 4800)
+        throw 0;
+    m_logicalDpi = int(dpi);
+    m_showHiddenBoxes = file.ReadByte() != 0;
+    m_showPageBoundaries = file.ReadByte() != 0;
+    m_showPageNumbers = file.ReadByte() != 0;
+    m_avoidPageBoundaries = file.ReadByte() != 0;
+    m_uniformRowHeight = version <= 4 ? 0 : std::max(0, int(file.ReadInt32()));
+    file.ReadCountedString(&m_customTypeName);
+    if (version >= 8) {
+        // Kept as stored: counted string (units of the file's width) and values.
+        const qint64 start = file.Device()->pos();
+        QString name;
+        file.ReadCountedString(&name);
+        for (int i = 0; i < kPrintSettingsValues; ++i)
+            file.ReadUInt32();
+        const qint64 end = file.Device()->pos();
+        if (file.IsWide()) {
+            file.Device()->seek(start);
+            m_printSettingsBlock.resize(end - start);
+            file.ReadExact(m_printSettingsBlock.data(), end - start);
+        }
+    }
+    m_opts.ReadBinary(file, version);
+
+    CIndRec *rootPerson = nullptr;
+    CFamRec *rootFamily = nullptr;
+    if (version >= 7) {
+        rootPerson = individualById(file.ReadUInt32());
+        rootFamily = familyById(file.ReadUInt32());
+        const quint32 routes = readCount(file, 16);
+        for (quint32 i = 0; i < routes; ++i) {
+            CRtRoute r;
+            RtNextRouteId();   // each route read takes a number, as a new one would
+            r.colour = QRgb(file.ReadUInt32());
+            r.width = file.ReadInt32();
+            r.kind = file.ReadInt32();
+            r.id = file.ReadInt32();
+            // Routes made after the chart was read never take a stored id.
+            RtKeepRouteIdAbove(r.id);
+            m_routes.push_back(r);
+        }
+        const quint32 sets = readCount(file, CTO_AccentSet::kMinBinarySize);
+        for (quint32 i = 0; i < sets; ++i) {
+            OverrideSet o;
+            o.set = std::make_unique<CTO_AccentSet>();
+            o.set->ReadBinary(file);
+            o.set->Prepare(m_logicalDpi);
+            m_overrideSets.push_back(std::move(o));
+        }
+        QImage male, female;
+        file.ReadImage(&male);
+        file.ReadImage(&female);
+        if (!male.isNull())
+            m_silhouetteMale = male;
+        if (!female.isNull())
+            m_silhouetteFemale = female;
+    }
+    if (mode == 1)
+        m_opts.fixedLayout = true;
+    ApplyOptions();
+    ComputePageMetrics();
+
+    const qint32 mainIndex = file.ReadInt32();
+    const quint32 count = readCount(file, 4);
+    std::vector<std::unique_ptr<CRtLayer>> layers;
+    CRtTreeGroup *mainTree = nullptr;
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 kind = file.ReadUInt32();
+        if (kind == kLayerTreeGroup) {
+            std::unique_ptr<CRtTreeGroup> group = ReadTreeLayer(file);
+            if (!group)
+                continue;
+            if (qint64(i) == mainIndex)
+                mainTree = group.get();
+            layers.push_back(std::move(group));
+            continue;
+        }
+        std::unique_ptr<CRtLayer> layer = CRtLayer::CreateLayer(int(kind));
+        if (!layer)
+            throw 0;
+        RtLayerStream in(file);
+        layer->ReadFromFile(in, version);
+        if (in.status() != QDataStream::Ok)
+            throw -1;
+        layers.push_back(std::move(layer));
+    }
+    // The duplicate map: pairs of record id and count, not used by rebuilt boxes.
+    const quint32 duplicates = readCount(file, 8);
+    for (quint32 i = 0; i < duplicates; ++i) {
+        file.ReadUInt32();
+        file.ReadUInt32();
+    }
+    if (mode == 2 && layers.size() > 1) {
+        m_opts.fixedLayout = true;
+        ApplyOptions();
+    }
+
+    // Everything was read: the window takes it.
+    m_layers = std::move(layers);
+    m_mainTree = mainTree;
+    if (version >= 7) {
+        m_rootIndividual = rootPerson;
+        m_rootFamily = rootFamily;
+    } else if (m_mainTree && m_mainTree->mainTree) {
+        m_rootIndividual = m_mainTree->builtFromFamily ? nullptr : m_mainTree->mainTree->rootPerson;
+        m_rootFamily = m_mainTree->mainTree->rootFamily;
+    }
+    m_builtFromCouple = m_mainTree ? m_mainTree->builtFromFamily : (!m_rootIndividual && m_rootFamily);
+    m_builtKind = m_mainTree ? m_mainTree->kind : -1;
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->routes = &m_routes;
+    ShowLoadedDiagram(false);
+    m_edited = false;
+    m_branchesToggled = false;
+}
+
+void CRelTreeView::ShowLoadedDiagram(bool centreGrid)
+{
+    RelayoutTrees();
+    UpdatePageMetrics();
+    SetZoomValue(m_zoom);
+    // A chart's page grid stands where it was saved (its options keep it).
+    if (centreGrid)
+        CentrePageGrid();
+    CentreOnRoot(true);
+    m_windowReady = true;
+    m_scrollDirty = true;
+    InvalidateDiagram();
+    emit titleChanged();
+}

@@ -1,0 +1,412 @@
+// Chart files and diagram-type files of the Diagram Window: round trips of
+// every layer kind and of a whole chart, damaged and newer files, saving
+// over an existing file, and the route counter.
+
+#include "diagram/ui/chartfile.h"
+#include "diagram/ui/reltreeview.h"
+
+#include "core/stdiofile.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtlayer.h"
+#include "testing/diagramfixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+RtRect ChartRect(int l, int t, int r, int b)
+{
+    RtRect x;
+    x.left = l;
+    x.top = t;
+    x.right = r;
+    x.bottom = b;
+    return x;
+}
+
+// One drawn item of every kind that a chart stores beside its trees.
+std::vector<std::unique_ptr<CRtLayer>> ChartItems()
+{
+    std::vector<std::unique_ptr<CRtLayer>> items;
+    auto text = std::make_unique<CRtItemText>();
+    text->rect = ChartRect(0, 300, 600, 0);
+    text->SetText(QStringLiteral("The Gwynne family"));
+    items.push_back(std::move(text));
+    auto line = std::make_unique<CRtItemLine>();
+    line->vertices = {{0, 0}, {100, 50}, {200, -30}};
+    items.push_back(std::move(line));
+    auto rect = std::make_unique<CRtItemRect>();
+    rect->rect = ChartRect(10, 200, 300, 20);
+    rect->rotation = 300;
+    items.push_back(std::move(rect));
+    auto ellipse = std::make_unique<CRtItemEllipse>();
+    ellipse->rect = ChartRect(-50, 50, 50, -50);
+    items.push_back(std::move(ellipse));
+    auto group = std::make_unique<CRtItemGroup>();
+    auto inner = std::make_unique<CRtItemRect>();
+    inner->rect = ChartRect(0, 10, 10, 0);
+    group->AppendChild(std::move(inner));
+    items.push_back(std::move(group));
+    auto round = std::make_unique<CRtItemRoundRect>();
+    round->rect = ChartRect(0, 100, 400, 0);
+    items.push_back(std::move(round));
+    auto arrow = std::make_unique<CRtItemArrow>();
+    arrow->rect = ChartRect(0, 100, 400, 0);
+    items.push_back(std::move(arrow));
+    auto poly = std::make_unique<CRtItemPolygon>();
+    poly->vertices = {{0, 0}, {100, 0}, {50, 80}};
+    items.push_back(std::move(poly));
+    return items;
+}
+
+class ChartFileTest : public DiagramTest::DiagramFixture
+{
+protected:
+    static constexpr int kRead = 100;
+    void SetUp() override
+    {
+        DiagramFixture::SetUp();
+        CRelTreeView::DefaultOptions() = CTreeOpts();
+        CRelTreeView::DefaultOptions().SetDefaults(0);
+        m_view = MakeView();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override { m_view.reset(); }
+
+    static std::unique_ptr<CRelTreeView> MakeView()
+    {
+        auto view = std::make_unique<CRelTreeView>();
+        view->resize(800, 600);
+        RtPrinterPage page;
+        page.dpiX = page.dpiY = 300;
+        page.horzRes = page.physW = 1000;
+        page.vertRes = page.physH = 1500;
+        view->SetPrinterPage(page);
+        return view;
+    }
+
+    // A diagram of the pedigree's root with a drawn item of every kind in
+    // front of its tree and one behind it, a route and hand-set flags.
+    void BuildShapedDiagram(CRelTreeView &view)
+    {
+        ASSERT_TRUE(view.BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+        auto items = ChartItems();
+        // The last item goes behind the tree, the others in front.
+        std::unique_ptr<CRtLayer> back = std::move(items.back());
+        items.pop_back();
+        view.InsertLayerAfter(std::move(back), nullptr);
+        for (auto &item : items)
+            view.AddItem(std::move(item));
+        view.Routes().push_back(CRtRoute{7, 0xff0000ffu, 12, 1});
+        view.SetShowPageBoundaries(true, true);
+        view.SetCustomTypeName(QStringLiteral("Shaped"));
+    }
+
+    static QByteArray ChartBytes(const CRelTreeView &view)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CUtStdioFile file(&buffer);
+        view.WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
+        return bytes;
+    }
+
+    // Reads a chart held in memory into the view: kRead, 1 or 2 for a
+    // refused header, -1 or 0 (the thrown code) for a damaged body.
+    static int ReadChart(CRelTreeView &view, QByteArray bytes, int mode = 0)
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CUtStdioFile file(&buffer);
+        try {
+            RtChartHeader header;
+            if (const int refused = RtReadChartHeader(file, &header))
+                return refused;
+            view.ReadChartFile(file, header.version, QStringLiteral("/charts/Shaped.qkc"), mode);
+        } catch (int code) {
+            return code;
+        }
+        return kRead;
+    }
+
+    std::unique_ptr<CRelTreeView> m_view;
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// Every layer kind alone, then a whole shaped chart: written, read into a
+// fresh window and written again gives the same bytes, and the window shows
+// the chart (its path, its root, its main tree in the same place).
+TEST_F(ChartFileTest, ChartsRoundTripByteForByte)
+{
+    Load(DiagramTest::Pedigree(4));
+    for (auto &item : ChartItems()) {
+        SCOPED_TRACE(item->Kind());
+        auto view = MakeView();
+        view->BuildEmptyDiagram();
+        view->AddItem(std::move(item));
+        const QByteArray first = ChartBytes(*view);
+        auto again = MakeView();
+        ASSERT_EQ(ReadChart(*again, first), kRead);
+        EXPECT_EQ(again->CountLayers(), 1);
+        EXPECT_EQ(ChartBytes(*again), first);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(BuildShapedDiagram(*m_view));
+    const int layers = m_view->CountLayers();
+    const int boxes = m_view->MainTree()->BoxCount();
+    int mainIndex = -1;
+    for (int i = 0; i < layers; ++i)
+        if (m_view->GetLayerAt(i) == m_view->MainTree())
+            mainIndex = i;
+    ASSERT_EQ(mainIndex, layers - 2);
+    const QByteArray first = ChartBytes(*m_view);
+
+    auto read = MakeView();
+    ASSERT_EQ(ReadChart(*read, first), kRead);
+    EXPECT_EQ(read->ChartPath(), QStringLiteral("/charts/Shaped.qkc"));
+    EXPECT_EQ(read->CustomTypeName(), QStringLiteral("Shaped"));
+    EXPECT_EQ(read->CountLayers(), layers);
+    ASSERT_NE(read->MainTree(), nullptr);
+    EXPECT_EQ(read->GetLayerAt(mainIndex), read->MainTree());
+    EXPECT_EQ(read->MainTree()->BoxCount(), boxes);
+    EXPECT_EQ(read->RootIndividual(), Ind(1));
+    EXPECT_TRUE(read->PageBoundariesShown());
+    EXPECT_FALSE(read->IsEdited());
+    ASSERT_EQ(read->Routes().size(), 1u);
+    EXPECT_EQ(read->Routes()[0].id, 7);
+    EXPECT_EQ(ChartBytes(*read), first);
+}
+
+// Cut at every length, or with a layer count or a string count far beyond
+// the file, or an unknown layer kind, a chart is refused with a thrown code
+// and nothing of it is taken: the window stays without layers. A newer
+// version and a wrong signature are refused before the body.
+TEST_F(ChartFileTest, DamagedAndNewerChartsAreRefused)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_NO_FATAL_FAILURE(BuildShapedDiagram(*m_view));
+    const QByteArray good = ChartBytes(*m_view);
+    auto view = MakeView();
+    for (int cut = 0; cut < good.size(); cut += std::max(1, int(good.size() / 300))) {
+        const int result = ReadChart(*view, good.left(cut));
+        ASSERT_NE(result, kRead) << "cut at " << cut;
+        EXPECT_EQ(view->CountLayers(), 0) << "cut at " << cut;
+    }
+
+    struct Case
+    {
+        const char *what;
+        int offset;   // from the end when negative
+        quint32 value;
+        int expected;
+    };
+    // Offsets: magic 4, signature length 4, signature 14, version at 22.
+    const Case cases[] = {
+        {"newer version", 22, 19, 2},
+        {"version 0", 22, 0, 1},
+        {"signature", 8, 0x4c4c4c4c, 1},
+        {"huge identity count", 26, 0x7fffffff, -1},
+        {"duplicate map count", -4, 0x7fffffff, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bad = good;
+        const int at = c.offset < 0 ? int(bad.size()) + c.offset : c.offset;
+        qToLittleEndian<quint32>(c.value, bad.data() + at);
+        EXPECT_EQ(ReadChart(*view, bad), c.expected);
+        EXPECT_EQ(view->CountLayers(), 0);
+    }
+}
+
+// The layer list's kind codes: an unknown kind stops the read with 0.
+TEST_F(ChartFileTest, UnknownLayerKindIsRefused)
+{
+    m_view->BuildEmptyDiagram();
+    auto rect = std::make_unique<CRtItemRect>();
+    rect->rect = ChartRect(0, 10, 10, 0);
+    m_view->AddItem(std::move(rect));
+    QByteArray bytes = ChartBytes(*m_view);
+    // The rectangle's record is the last 42 bytes before the duplicate map;
+    // its kind stands just before it.
+    const int kindAt = int(bytes.size()) - 4 - 42 - 4;
+    ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + kindAt), quint32(kLayerRect));
+    qToLittleEndian<quint32>(12, bytes.data() + kindAt);
+    auto view = MakeView();
+    EXPECT_EQ(ReadChart(*view, bytes), 0);
+    EXPECT_EQ(view->CountLayers(), 0);
+}
+
+// Saving replaces the file only once the new one is complete: a save that
+// cannot be written keeps the previous file as it was and leaves the
+// window's chart path unchanged.
+TEST_F(ChartFileTest, FailedSaveKeepsThePreviousFile)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_NO_FATAL_FAILURE(BuildShapedDiagram(*m_view));
+    const QString folder = m_dir.filePath(QStringLiteral("Charts"));
+    const QString path = QDir(folder).filePath(QStringLiteral("Mine.qkc"));
+    QString error;
+    ASSERT_TRUE(m_view->SaveChartFile(path, QString(), QString(), &error)) << error.toStdString();
+    EXPECT_EQ(m_view->ChartPath(), path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Mine.qkc")});
+
+    // Files may not grow past 256 bytes while saving again: the write fails
+    // part-way, as on a full disk.
+    m_view->AddItem(std::make_unique<CRtItemEllipse>());
+    const QString other = QDir(folder).filePath(QStringLiteral("Other.qkc"));
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool overwrote = m_view->SaveChartFile(path, QString(), QString(), &error);
+    const QString firstError = error;
+    const bool wroteOther = m_view->SaveChartFile(other, QString(), QString(), &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(overwrote);
+    EXPECT_FALSE(firstError.isEmpty());
+    EXPECT_FALSE(wroteOther);
+    EXPECT_EQ(m_view->ChartPath(), path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Mine.qkc")});
+}
+
+// Routes read from a chart keep their ids, and the program's next route id
+// lies above every id read.
+TEST_F(ChartFileTest, RoutesReadKeepTheCounterAboveTheirIds)
+{
+    m_view->BuildEmptyDiagram();
+    const int high = RtNextRouteId() + 500;
+    m_view->Routes().push_back(CRtRoute{high, 0xff00c000u, 8, 0});
+    m_view->Routes().push_back(CRtRoute{3, 0xff00c000u, 8, 1});
+    auto view = MakeView();
+    ASSERT_EQ(ReadChart(*view, ChartBytes(*m_view)), kRead);
+    ASSERT_EQ(view->Routes().size(), 2u);
+    EXPECT_EQ(view->Routes()[0].id, high);
+    EXPECT_EQ(view->Routes()[1].id, 3);
+    EXPECT_GT(RtNextRouteId(), high);
+}
+
+// A diagram type keeps the place of its tree among the items: one text box
+// in front and one behind give tree index 1, and opening the type for
+// another root puts the new tree between them again. Types without a tree
+// need no root; a newer version and a wrong signature give their messages.
+TEST_F(ChartFileTest, DiagramTypesKeepTheTreePlace)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    auto front = std::make_unique<CRtItemText>();
+    front->SetText(QStringLiteral("front"));
+    m_view->AddItem(std::move(front));
+    auto back = std::make_unique<CRtItemText>();
+    back->SetText(QStringLiteral("back"));
+    m_view->InsertLayerAfter(std::move(back), nullptr);
+    ASSERT_EQ(m_view->GetLayerAt(1), m_view->MainTree());
+
+    const QString path = m_dir.filePath(QStringLiteral("Types/Framed.qkdx"));
+    QString error;
+    ASSERT_TRUE(m_view->SaveDiagramAs(path, &error)) << error.toStdString();
+    EXPECT_TRUE(CRelTreeView::DiagramFileNeedsRoot(path));
+    CTreeOpts options;
+    int code = -1;
+    ASSERT_TRUE(CRelTreeView::ReadDiagramFileOptions(path, &options, &code));
+    EXPECT_EQ(code, RtDiagramFile::kCodeTree);
+    EXPECT_EQ(options.contents, kKindAncestors);
+
+    auto view = MakeView();
+    ASSERT_TRUE(view->ReadDiagramFile(path, Ind(2), nullptr, &error)) << error.toStdString();
+    ASSERT_EQ(view->CountLayers(), 3);
+    EXPECT_EQ(view->GetLayerAt(1), view->MainTree());
+    EXPECT_EQ(view->RootIndividual(), Ind(2));
+    EXPECT_EQ(view->CustomTypeName(), QStringLiteral("Framed"));
+    EXPECT_EQ(view->GetLayerAt(0)->Kind(), kLayerText);
+
+    // Items only: no root needed, every item back.
+    auto items = MakeView();
+    items->BuildEmptyDiagram();
+    items->AddItem(std::make_unique<CRtItemEllipse>());
+    const QString itemsPath = m_dir.filePath(QStringLiteral("Types/Items.qkdx"));
+    ASSERT_TRUE(items->SaveDiagramAs(itemsPath, &error));
+    ASSERT_TRUE(CRelTreeView::ReadDiagramFileOptions(itemsPath, &options, &code));
+    EXPECT_EQ(code, RtDiagramFile::kCodeItemsOnly);
+    ASSERT_TRUE(view->ReadDiagramFile(itemsPath, nullptr, nullptr, &error));
+    EXPECT_EQ(view->CountLayers(), 1);
+    EXPECT_EQ(view->MainTree(), nullptr);
+
+    // Newer and foreign files leave the window as it was.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    struct Case
+    {
+        int offset;
+        quint32 value;
+        const char *message;
+    };
+    const Case cases[] = {{24, 19, RtFileText::kNewerDiagram}, {8, 0x4c4c4c4c, RtFileText::kNotDiagram}};
+    for (const Case &c : cases) {
+        QByteArray bad = good;
+        qToLittleEndian<quint32>(c.value, bad.data() + c.offset);
+        const QString badPath = m_dir.filePath(QStringLiteral("bad.qkdx"));
+        QFile out(badPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bad);
+        out.close();
+        EXPECT_FALSE(view->ReadDiagramFile(badPath, Ind(2), nullptr, &error));
+        EXPECT_EQ(error, QString::fromLatin1(c.message));
+        EXPECT_EQ(view->CountLayers(), 1);   // the items diagram still shown
+        EXPECT_FALSE(CRelTreeView::DiagramFileNeedsRoot(badPath));
+    }
+    // A body cut short: the message, and no half diagram.
+    const QString cutPath = m_dir.filePath(QStringLiteral("cut.qkdx"));
+    QFile cut(cutPath);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(good.left(good.size() - 10));
+    cut.close();
+    EXPECT_FALSE(view->ReadDiagramFile(cutPath, Ind(2), nullptr, &error));
+    EXPECT_EQ(view->CountLayers(), 0);
+}
+
+// A stored row height below 0 reads as 0; opening with box autosizing
+// disabled switches the chart's fixed layout on without touching the file.
+TEST_F(ChartFileTest, RowHeightAndOpenModes)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->Options().fixedLayout = false;
+    QByteArray bytes = ChartBytes(*m_view);
+    // Header 26, identity 4 + 24, title 4 + 12, DPI 4, four flags: 78.
+    constexpr int kRowHeightAt = 78;
+    ASSERT_EQ(qFromLittleEndian<qint32>(bytes.constData() + kRowHeightAt), 0);
+    qToLittleEndian<qint32>(-5, bytes.data() + kRowHeightAt);
+    auto view = MakeView();
+    ASSERT_EQ(ReadChart(*view, bytes, 0), kRead);
+    EXPECT_EQ(view->UniformRowHeight(), 0);
+    EXPECT_FALSE(view->Options().fixedLayout);
+    ASSERT_EQ(ReadChart(*view, bytes, 1), kRead);
+    EXPECT_TRUE(view->Options().fixedLayout);
+    // Mode 2 only with more than one layer.
+    ASSERT_EQ(ReadChart(*view, bytes, 2), kRead);
+    EXPECT_FALSE(view->Options().fixedLayout);
+}

@@ -1,0 +1,54 @@
+// libFuzzer target for diagram-type files: the input is a whole file,
+// opened without a root (a type that needs one is refused). A file is
+// either refused with a message, leaving the window empty, or read; the
+// quick checks (DiagramFileNeedsRoot, ReadDiagramFileOptions) never fail
+// other than by their result. Built by build.sh; not part of the normal
+// build.
+
+#include "diagram/ui/chartfile.h"
+#include "diagram/ui/reltreeview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void EnsureApp()
+{
+    static int argc = 3;
+    static char name[] = "diagram_file_fuzz";
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char *argv[] = {name, platform, offscreen, nullptr};
+    static QApplication app(argc, argv);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    EnsureApp();
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fuzz.qkdx"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    CRelTreeView::DiagramFileNeedsRoot(path);
+    CTreeOpts options;
+    int code = -1;
+    CRelTreeView::ReadDiagramFileOptions(path, &options, &code);
+    CRelTreeView view;
+    QString error;
+    if (!view.ReadDiagramFile(path, nullptr, nullptr, &error)) {
+        if (error.isEmpty())
+            std::abort();   // a refusal always says why
+    }
+    return 0;
+}
