@@ -587,6 +587,15 @@ void CNewRptFormatter::SetBitmapFailureHook(std::function<bool(int minDivisor)> 
     BitmapFailureHook() = std::move(hook);
 }
 
+void CNewRptFormatter::ReleasePictureBitmaps()
+{
+    if (!m_report)
+        return;
+    for (int i = 0; i < m_report->EntryCount(); ++i)
+        for (CRptSection *s = m_report->Entry(i)->Sections(); s; s = s->NextSibling())
+            s->ReleaseBitmaps();
+}
+
 void CNewRptFormatter::SwapPageState(bool toSpare, int dpi)
 {
     m_spareTarget = toSpare;

@@ -79,6 +79,8 @@ public:
     bool OnSpareTarget() const { return m_spareTarget; }
     // A printed picture had to be loaded below 150 pixels per inch.
     bool ReducedPictureResolution() const { return m_reducedPicRes; }
+    // Every picture of the report drops its cached screen bitmap.
+    void ReleasePictureBitmaps();
     // The section whose side pictures text flows around.
     void SetPictureSection(CRptSection *section) { m_pictureSection = section; }
     // Hooks: what frees every window's cached drawing resources, and (for
