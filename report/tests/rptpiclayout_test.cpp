@@ -190,6 +190,75 @@ TEST_F(ReportPicLayoutTest, SidePicturesAreLaidOutLast)
     EXPECT_NEAR(FirstBlock(s)->y, topBox, 0.01f);
 }
 
+TEST_F(ReportPicLayoutTest, PlacementsAboveAndBelowTheText)
+{
+    struct Case
+    {
+        const char *name;
+        int position;
+        bool belowText;
+        float left;   // less the text width times widthShare
+        float widthShare;
+    } cases[] = {
+        {"TL at the left gap", 1, false, 14.4f, 0},
+        {"TC centred, gaps not counted", 2, false, -48.0f, 0.5f},
+        {"TR at the right gap", 3, false, -14.4f - 96.0f, 1},
+        {"BL below the text", 5, true, 14.4f, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutBench bench;
+        Place(bench, 0, c.position, 1000, 1000);
+        CRptSection *s = bench.Section(QStringLiteral("Heading"), Words(40));
+        CRptPicItem *pic = AddPic(s, 0, 1);   // 96 x 48
+        const CFdFlowPos after = bench.Lay(s);
+        EXPECT_EQ(pic->page, 0);
+        EXPECT_NEAR(pic->pictureRect.left(), c.left + bench.TextWidth() * c.widthShare, 0.01);
+        const CFdTextBlock *first = FirstBlock(s);
+        ASSERT_NE(first, nullptr);
+        if (c.belowText) {
+            EXPECT_GT(pic->pictureRect.top(), first->y);
+            EXPECT_GE(after.y + 0.01f, float(pic->captionRect.bottom()) + pic->bottomGap);
+        } else {
+            EXPECT_GT(pic->pictureRect.top(), s->y);   // below the heading, after the top gap
+            EXPECT_GE(first->y + 0.01f, float(pic->captionRect.bottom()) + pic->bottomGap);
+        }
+    }
+}
+
+TEST_F(ReportPicLayoutTest, HeadingMovesWithAPictureThatGoesToTheNextPage)
+{
+    struct Case
+    {
+        const char *name;
+        float startFromBottom;   // where the section starts, above the text area's bottom
+        int page;
+    } cases[] = {
+        {"room for heading and picture", 400, 0},
+        {"room for the heading only: both move", 60, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutBench bench;
+        Place(bench, 0, 1, 2000, 2000);   // top left, up to 2 x 2 inches
+        CRptSection *s = bench.Section(QStringLiteral("Heading"), Words(10));
+        CRptPicItem *pic = AddPic(s, 0, 2);   // 96 x 192
+        bench.Lay(s, 0, bench.TextHeight() - c.startFromBottom);
+        EXPECT_EQ(s->page, c.page);
+        EXPECT_EQ(pic->page, c.page);
+    }
+    // At the top of a page nothing moves: a picture taller than what is left goes alone.
+    LayoutBench bench;
+    Place(bench, 0, 1, 2000, 2000);
+    CRptSection *s = bench.Section(QStringLiteral("Heading"), Words(10));
+    for (int i = 0; i < 5; ++i)
+        AddPic(s, 0, 2);
+    bench.Lay(s);
+    EXPECT_EQ(s->page, 0);
+    EXPECT_EQ(s->pictures.front()->page, 0);
+    EXPECT_GT(s->pictures.back()->page, 0);
+}
+
 TEST_F(ReportPicLayoutTest, SizeAtTheImageResolutionOrFittedToTheBox)
 {
     struct Case
