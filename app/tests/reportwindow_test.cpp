@@ -428,5 +428,12 @@ TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
             if (image.pixel(x, y) != qRgb(255, 255, 255))
                 ++ink;
     EXPECT_GT(ink, inside.width() * inside.height() / 2);
+
+    // The PDF carries the picture as an image of its own.
+    const QString pdf = Home() + QStringLiteral("/portrait.pdf");
+    ASSERT_TRUE(sub->WritePdfFile(pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/Subtype /Image"));
     StopApp();
 }
