@@ -117,6 +117,7 @@ void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
     case BroadcastHint::DataChanged:
         // The pages no longer match the data until the report is refreshed.
         if (CNewReport *report = m_window->Report()) {
+            report->OnRecordsDeleted();   // deleted subjects and citations, before they are freed
             report->SetOutOfDate(true);
             if (!m_outOfDate) {
                 m_outOfDate = true;

@@ -3,10 +3,13 @@
 // events) is parsed and paginated; the target is under 5 s for 500 pages.
 // Writing its PDF is measured separately. On the large tree (bigtree.h):
 // the Place List, a List Report of 10,000 people and a Source Summary of
-// every source, markup and pages. Run from build/bench/ with
-// QT_QPA_PLATFORM=offscreen.
+// every source, markup and pages, each with the run's peak resident memory
+// ("peak_MiB") and its rise over the memory before the run ("rise_MiB").
+// The narratives on generated families are report_narr_bench. Run from
+// build/bench/ with QT_QPA_PLATFORM=offscreen.
 
 #include "bigtree.h"
+#include "report_bench_memory.h"
 
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -123,7 +126,9 @@ void RunBigReport(benchmark::State &state, int type, int subIndex, const QString
     const bool markupOnly = state.range(0) != 0;
     int pages = 0;
     qint64 chars = 0;
+    double before = 0, peak = 0;
     for (auto _ : state) {
+        before = ReportBenchMemory::ResetPeak();
         QString error;
         std::unique_ptr<CNewReport> report(
             CreateReport(type, QStringLiteral("Bench"), kRptCustom, subIndex, 0, error, subjectText));
@@ -140,9 +145,12 @@ void RunBigReport(benchmark::State &state, int type, int subIndex, const QString
         for (int i = 0; i < report->EntryCount(); ++i)
             for (const CRptSection *s = report->Entry(i)->Sections(); s; s = s->NextSibling())
                 chars += s->body.text.size();
+        peak = ReportBenchMemory::PeakMiB();
     }
     state.counters["pages"] = pages;
     state.counters["chars"] = double(chars);
+    state.counters["peak_MiB"] = peak;
+    state.counters["rise_MiB"] = peak - before;
 }
 
 void BM_PlaceListBig(benchmark::State &state)

@@ -15,7 +15,9 @@
 #include "propbox/prophistory.h"
 #include "propbox/scrollablepanel.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -426,4 +428,29 @@ void CQkPropPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     LayoutBlocks();
+}
+
+QComboBox *CQkPropPage::AddCitationPartChoice(const QString &prefix, QLabel **label)
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(prefix + QStringLiteral("ShowBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *show = new QLabel(tr("Show:"), bar);
+    show->setFixedWidth(DluToPixelsX(28));
+    auto *choice = new QComboBox(bar);
+    choice->setObjectName(prefix + QStringLiteral("ShowChoice"));
+    choice->addItems({tr("Source Record and Citation-specific"), tr("Source Record Only"), tr("Citation-specific Only")});
+    choice->setCurrentIndex(0);
+    choice->setMinimumWidth(DluToPixelsX(135));
+    show->setFont(font());
+    choice->setFont(font());
+    row->addWidget(show, 0, Qt::AlignVCenter);
+    row->addWidget(choice, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    connect(choice, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
+    layout()->addWidget(bar);
+    if (label)
+        *label = show;
+    return choice;
 }

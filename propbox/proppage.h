@@ -32,6 +32,7 @@ class CPropertyDlg;
 class CPropGoBackRec;
 class CQkScrollablePanel;
 class QLabel;
+class QComboBox;
 class QSplitter;
 
 class CQkPropPage : public QWidget, public CDataCtlSink, public CQkPropEditSink, public CQkPropPageBlockSink
@@ -113,6 +114,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The Citation Window's "Show:" row above a list (the label and the
+    // choice of what the page lists, named prefix + "ShowBar"/"ShowChoice"),
+    // added to the page's layout; a change of choice reloads the page.
+    QComboBox *AddCitationPartChoice(const QString &prefix, QLabel **label);
     // For pages that lay out their own widgets: takes the block panel out of
     // the page and returns a new vertical split bar (a child of the page,
     // named name) for the page to fill and add to its layout.

@@ -4454,6 +4454,90 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
     EXPECT_GT(report->PageCount(), 0);
 }
 
+// Reports: each category submenu lists its shipped reports; Special Data >
+// Place List shows pages without asking; Record Detail > Individual Details
+// of three people chosen in the selector gives one entry each.
+TEST_F(Journey, ReportSubmenusListTheirReports)
+{
+    Start();
+    ASSERT_TRUE(Run(kCmdGoToRoot));
+    Settle();
+    auto names = [this](int first) {
+        QMenu menu;
+        m_frame->BuildDynamicMenu(&menu, first);
+        QStringList out;
+        for (QAction *action : menu.actions())
+            if (!action->isSeparator())
+                out << action->text().remove(u'&');
+        return out;
+    };
+    EXPECT_EQ(names(CommandId::ReportsOutlineFirst),
+              (QStringList{QStringLiteral("Ancestor Outline"), QStringLiteral("Descendant Outline")}));
+    EXPECT_EQ(names(CommandId::ReportsMiscellaneousFirst),
+              (QStringList{QStringLiteral("How Related"), QStringLiteral("List Report")}));
+    const QStringList data = names(CommandId::ReportsSpecialDataFirst);
+    for (const char *n : {"Place List", "Occupation List", "Religion List", "Caste List", "Origin List",
+                          "Source Type List", "Address List"})
+        EXPECT_TRUE(data.contains(QString::fromLatin1(n))) << n;
+    const QStringList detail = names(CommandId::ReportsRecordDetailFirst);
+    for (const char *n : {"Source Summary", "Individual Details", "Family Details", "Note Details", "Source Details",
+                          "Repository Details", "Media Details", "Place Details", "Submitter Details",
+                          "Submission Details", "Research Note Details", "Source Template Details"})
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(n))) << n;
+
+    auto shown = [this]() -> CNewReport * {
+        auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+        return sub ? sub->Window()->Report() : nullptr;
+    };
+    // Place List: nothing asked.
+    bool asked = false;
+    SetReportDialogHook([&](QDialog *) {
+        asked = true;
+        return int(QDialog::Rejected);
+    });
+    bool ran = Choose(CommandId::ReportsSpecialDataFirst + int(data.indexOf(QStringLiteral("Place List"))));
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    EXPECT_FALSE(asked);
+    CNewReport *report = shown();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->GetReportName(), QStringLiteral("Place List"));
+    EXPECT_GT(report->PageCount(), 0);
+
+    // Individual Details of three people from the selector.
+    std::vector<CDataNode *> people;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && people.size() < 3; r = r->GetNextSibling())
+        people.push_back(r);
+    ASSERT_EQ(people.size(), 3u);
+    QList<int> chosen;   // the selection starts with the current person
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
+        if (!selector)
+            return int(QDialog::Rejected);
+        selector->AddRecords(people);
+        for (CDataNode *row : selector->Rows())
+            if (auto *record = dynamic_cast<CRecordNode *>(row))
+                chosen.append(record->GetRecordId());
+        return int(QDialog::Accepted);
+    });
+    ran = Choose(CommandId::ReportsRecordDetailFirst + int(detail.indexOf(QStringLiteral("Individual Details"))));
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    report = shown();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->GetReportName(), QStringLiteral("Individual Details"));
+    for (CDataNode *p : people)
+        EXPECT_TRUE(chosen.contains(static_cast<CRecordNode *>(p)->GetRecordId()));
+    QList<int> reported = report->GetSubjectIds();
+    std::sort(reported.begin(), reported.end());
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(reported, chosen);
+    EXPECT_GE(report->EntryCount(), 3);
+    EXPECT_GT(report->PageCount(), 0);
+}
+
 // Tools > Fact Types... > Fact Sets...: the fact-sets dialog opens over the
 // Fact Types dialog and lists the Standard set as a system set.
 TEST_F(Journey, FactTypesOpensTheFactSetsDialog)

@@ -37,6 +37,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -79,19 +80,6 @@ enum : int {
 // Images of the marks strip (data/ui/marks-865.svg).
 enum : int { kMarkWitness = 4, kMarkMedia = 5, kMarkNote = 6, kMarkPrivate = 13, kMarkCount = 17 };
 constexpr int kMarkSize = 16;
-
-class FactsFlagGuard
-{
-public:
-    explicit FactsFlagGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FactsFlagGuard() { m_flag = m_old; }
-    FactsFlagGuard(const FactsFlagGuard &) = delete;
-    FactsFlagGuard &operator=(const FactsFlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
 
 bool IsFactNode(const CDataNode *n)
 {
@@ -1162,7 +1150,7 @@ void CQkPropPageFacts::AddEntryFor(CDataNode *fact, bool familyFact)
 void CQkPropPageFacts::FinishAdd(const QList<CDataNode *> &added)
 {
     {
-        FactsFlagGuard self(m_selfCommit);
+        QScopedValueRollback<bool> self(m_selfCommit, true);
         CDataNode::BroadcastAndCommit();
     }
     SelectFacts(added);
@@ -1303,7 +1291,7 @@ void CQkPropPageFacts::DeleteFacts()
                 parent->DeleteChild(f);
     }
     {
-        FactsFlagGuard self(m_selfCommit);
+        QScopedValueRollback<bool> self(m_selfCommit, true);
         CDataNode::BroadcastAndCommit();
     }
     RebuildKeepSelection(true, SortChronological);
@@ -1346,7 +1334,7 @@ void CQkPropPageFacts::MoveSelected(bool up)
         return;
     m_list->MoveRowUp(lowerIndex);
     {
-        FactsFlagGuard self(m_selfCommit);
+        QScopedValueRollback<bool> self(m_selfCommit, true);
         CDataNode::BroadcastAndCommit();
     }
     tree->viewport()->update();
@@ -1695,7 +1683,7 @@ void CQkPropPageFacts::LoadDetails()
 {
     if (!m_list || !m_factLabel)
         return;
-    FactsFlagGuard loading(m_loading);
+    QScopedValueRollback<bool> loading(m_loading, true);
     int kind = 0;
     CDataNode *roleLink = nullptr;
     CDataNode *fact = GetSelectedFact(&kind, &roleLink);
@@ -2010,7 +1998,7 @@ void CQkPropPageFacts::CommitSentence()
         }
     }
     {
-        FactsFlagGuard self(m_selfCommit);
+        QScopedValueRollback<bool> self(m_selfCommit, true);
         CDataNode::BroadcastAndCommit();
     }
     m_sentence->SetOwnLook(own);
@@ -2045,7 +2033,7 @@ void CQkPropPageFacts::OnSentenceCommand(int item)
         }
     }
     {
-        FactsFlagGuard self(m_selfCommit);
+        QScopedValueRollback<bool> self(m_selfCommit, true);
         CDataNode::BroadcastAndCommit();
     }
     m_sentence->SetOwnLook(item == SentenceExclude);

@@ -173,25 +173,7 @@ int CQkPropPageNotes::PartChoiceIndex() const
 
 void CQkPropPageNotes::CreatePartChoice()
 {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("notesShowBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_showLabel = new QLabel(tr("Show:"), bar);
-    m_showLabel->setFixedWidth(DluToPixelsX(28));
-    m_partChoice = new QComboBox(bar);
-    m_partChoice->setObjectName(QStringLiteral("notesShowChoice"));
-    m_partChoice->addItems({tr("Source Record and Citation-specific"), tr("Source Record Only"),
-                            tr("Citation-specific Only")});
-    m_partChoice->setCurrentIndex(0);
-    m_partChoice->setMinimumWidth(DluToPixelsX(135));
-    m_showLabel->setFont(font());
-    m_partChoice->setFont(font());
-    row->addWidget(m_showLabel, 0, Qt::AlignVCenter);
-    row->addWidget(m_partChoice, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    connect(m_partChoice, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
-    layout()->addWidget(bar);
+    m_partChoice = AddCitationPartChoice(QStringLiteral("notes"), &m_showLabel);
 }
 
 void CQkPropPageNotes::SetCitationView(int view)

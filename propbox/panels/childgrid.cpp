@@ -1,6 +1,7 @@
 #include "propbox/panels/childgrid.h"
 
 #include "model/records/famrec.h"
+#include "propbox/panels/addlink.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -31,56 +32,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolTip>
 
 #include <algorithm>
 #include <functional>
 
 namespace {
-
-class ChildFlagGuard
-{
-public:
-    explicit ChildFlagGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~ChildFlagGuard() { m_flag = m_old; }
-    ChildFlagGuard(const ChildFlagGuard &) = delete;
-    ChildFlagGuard &operator=(const ChildFlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
-
-// The "Add Child" link under the rows: reports a click, Enter or Space with
-// the screen point its menu opens at.
-class CChildAddLink final : public QLabel
-{
-public:
-    CChildAddLink(std::function<void(const QPoint &)> onClick, QWidget *parent)
-        : QLabel(parent), m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setTextInteractionFlags(Qt::NoTextInteraction);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick(event->globalPosition().toPoint());
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_onClick(mapToGlobal(QPoint(0, height())));
-        else
-            QLabel::keyPressEvent(event);
-    }
-
-private:
-    std::function<void(const QPoint &)> m_onClick;
-};
 
 struct ColumnDef
 {
@@ -161,7 +119,7 @@ bool CQkChildGrid::CreateGrid(QWidget *parent, int id)
             b->SetBitmaps(up ? kImgMoveUp : kImgMoveDown, 0, 0);
             b->setToolTip(up ? tr("Move the child up") : tr("Move the child down"));
         }
-    m_addLink = new CChildAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, Pane());
+    m_addLink = new CPdAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, Pane());
     m_addLink->setObjectName(QStringLiteral("addChildLink"));
     m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Child")));
     m_addLink->show();
@@ -197,7 +155,7 @@ void CQkChildGrid::Reload()
 {
     if (m_reloading)
         return;
-    ChildFlagGuard reloading(m_reloading);
+    QScopedValueRollback<bool> reloading(m_reloading, true);
     const CIndRec *current = CurrentChild();
     EndCellEdit(true);
     m_editChild = nullptr;
@@ -250,7 +208,7 @@ void CQkChildGrid::SetCurrentChild(const CIndRec *child)
 {
     const int row = child ? FindRow(child) : -1;
     // Only the caret: no cell opens.
-    ChildFlagGuard focusing(m_focusing);
+    QScopedValueRollback<bool> focusing(m_focusing, true);
     SetCaret(row, row >= 0 ? ColName : -1, false, true);
     if (row >= 0)
         EnsureRowVisible(row);
@@ -402,10 +360,10 @@ bool CQkChildGrid::RunMoreOptions(CDataCtlEnum *ctl)
         if (letters != before) {
             {
                 CUndoStep step(CUndoLog::kAutoStep);
-                ChildFlagGuard committing(m_committing);
+                QScopedValueRollback<bool> committing(m_committing, true);
                 child->SetChildRelationship(family, letters, false);
             }
-            ChildFlagGuard committing(m_committing);
+            QScopedValueRollback<bool> committing(m_committing, true);
             CDataNode::BroadcastAndCommit();
         }
     }
@@ -576,7 +534,7 @@ void CQkChildGrid::SelectChildRow(CIndRec *child)
     const int row = child ? FindRow(child) : (GetRowCount() > 0 ? 0 : -1);
     if (row < 0)
         return;
-    ChildFlagGuard newRow(m_newRow);
+    QScopedValueRollback<bool> newRow(m_newRow, true);
     EnsureRowVisible(row);
     if (OpenCell(row, ColName) && m_editor)
         m_editor->setFocus();
@@ -605,7 +563,7 @@ void CQkChildGrid::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
     if (m_reloading || m_focusing || m_committing || !m_owner || !m_editChild || !ctl)
         return;
     {
-        ChildFlagGuard committing(m_committing);
+        QScopedValueRollback<bool> committing(m_committing, true);
         CommitCell(ctl, nodeChanged);
     }
     InvalidateCell(FindRow(m_editChild), m_editColumn, true, false);
@@ -694,7 +652,7 @@ bool CQkChildGrid::OnCtlTab(CDataCtl *ctl)
         return true;
     }
     if (OpenCell(row, column) && m_editor) {
-        ChildFlagGuard focusing(m_focusing);
+        QScopedValueRollback<bool> focusing(m_focusing, true);
         m_editor->setFocus(Qt::TabFocusReason);
     }
     return true;
@@ -755,7 +713,7 @@ void CQkChildGrid::EndEdit()
         return;
     OnCtlCommit(m_editor, nullptr, true, false);
     if (!m_reloading) {
-        ChildFlagGuard reloading(m_reloading);
+        QScopedValueRollback<bool> reloading(m_reloading, true);
         EndCellEdit(false);
     }
 }
@@ -892,7 +850,7 @@ bool CQkChildGrid::OnSetFocus(CGridBox *, QWidget *)
     if (!m_editor && !OpenCell(0, ColName))
         return false;
     if (m_editor) {
-        ChildFlagGuard focusing(m_focusing);
+        QScopedValueRollback<bool> focusing(m_focusing, true);
         m_editor->setFocus(Qt::TabFocusReason);
     }
     return true;

@@ -16,6 +16,7 @@
 #include "recordlists/ui/recdlgbase.h"
 
 #include <QDialogButtonBox>
+#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,19 +43,6 @@ QString NameChildText(const CDataNode *node, int typeId)
 }
 
 // Raises a flag for a scope and puts it back.
-class NamesFlagGuard
-{
-public:
-    explicit NamesFlagGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~NamesFlagGuard() { m_flag = m_old; }
-    NamesFlagGuard(const NamesFlagGuard &) = delete;
-    NamesFlagGuard &operator=(const NamesFlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
-
 // The window's rectangle, kept while the program runs.
 QRect g_namesGeometry;
 
@@ -496,7 +484,7 @@ bool CPdNamePlusDlg::AddItemOf(int item)
             title->SetText(dialog.Text());
     }
     {
-        NamesFlagGuard own(m_ownChange);
+        QScopedValueRollback<bool> own(m_ownChange, true);
         CDataNode::BroadcastAndCommit();
     }
     FillList(added);
@@ -545,7 +533,7 @@ bool CPdNamePlusDlg::EditSelected()
             title->SetText(dialog.Text());
     }
     {
-        NamesFlagGuard own(m_ownChange);
+        QScopedValueRollback<bool> own(m_ownChange, true);
         CDataNode::BroadcastAndCommit();
     }
     FillList(node);
@@ -567,7 +555,7 @@ bool CPdNamePlusDlg::DeleteSelected()
         deleted = m_individual->DeleteChild(node);
     }
     {
-        NamesFlagGuard own(m_ownChange);
+        QScopedValueRollback<bool> own(m_ownChange, true);
         CDataNode::BroadcastAndCommit();
     }
     FillList(nullptr);
@@ -620,7 +608,7 @@ bool CPdNamePlusDlg::MoveSelected(bool up)
         moved = (up ? node->MoveUp() : node->MoveDown()) != 0;
     }
     {
-        NamesFlagGuard own(m_ownChange);
+        QScopedValueRollback<bool> own(m_ownChange, true);
         CDataNode::BroadcastAndCommit();
     }
     FillList(node);
@@ -679,7 +667,7 @@ void CPdNamePlusDlg::StoreControl(CDataCtl *ctl, bool nodeChanged)
         QString after;
         node->GetText(after);
         if (before != after) {
-            NamesFlagGuard own(m_ownChange);
+            QScopedValueRollback<bool> own(m_ownChange, true);
             CDataNode::BroadcastAndCommit();
         }
         return;
@@ -699,7 +687,7 @@ void CPdNamePlusDlg::StoreControl(CDataCtl *ctl, bool nodeChanged)
             node->LoadEditor(ctl, true, false);
         }
     }
-    NamesFlagGuard own(m_ownChange);
+    QScopedValueRollback<bool> own(m_ownChange, true);
     CDataNode::BroadcastAndCommit();
 }
 

@@ -1,6 +1,7 @@
 #include "propbox/panels/spousetab.h"
 
 #include "model/records/famrec.h"
+#include "propbox/panels/addlink.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -31,50 +33,6 @@
 #include <utility>
 
 namespace {
-
-class SpouseFlagGuard
-{
-public:
-    explicit SpouseFlagGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~SpouseFlagGuard() { m_flag = m_old; }
-    SpouseFlagGuard(const SpouseFlagGuard &) = delete;
-    SpouseFlagGuard &operator=(const SpouseFlagGuard &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
-
-// An add link: a label that reports a click (or Enter, Space) with the
-// screen point its menu opens at.
-class CSpouseAddLink final : public QLabel
-{
-public:
-    CSpouseAddLink(std::function<void(const QPoint &)> onClick, QWidget *parent)
-        : QLabel(parent), m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setTextInteractionFlags(Qt::NoTextInteraction);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick(event->globalPosition().toPoint());
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_onClick(mapToGlobal(QPoint(0, height())));
-        else
-            QLabel::keyPressEvent(event);
-    }
-
-private:
-    std::function<void(const QPoint &)> m_onClick;
-};
 
 const CDataRefPath *BlockPath(const CQkPropPageBlock *block)
 {
@@ -112,7 +70,7 @@ CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *pare
     connect(m_later, &QToolButton::clicked, this, [this] { MoveFamily(false); });
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("spouseArea"));
-    m_addLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddSpouseMenu(at); }, this);
+    m_addLink = new CPdAddLink([this](const QPoint &at) { ShowAddSpouseMenu(at); }, this);
     m_addLink->setObjectName(QStringLiteral("addSpouseLink"));
     m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Spouse/Partner")));
     m_children = new CQkChildGrid(page, owner, this);
@@ -213,7 +171,7 @@ bool CQkSpouseTab::IsAddLinkShown() const
 
 void CQkSpouseTab::Refill(CFamRec *select)
 {
-    SpouseFlagGuard selecting(m_selecting);
+    QScopedValueRollback<bool> selecting(m_selecting, true);
     while (m_tabs->count() > 0)
         m_tabs->removeTab(0);
     m_families.clear();
@@ -274,7 +232,7 @@ void CQkSpouseTab::OnTabChanged(int index)
 {
     if (m_selecting || index < 0)
         return;
-    SpouseFlagGuard selecting(m_selecting);
+    QScopedValueRollback<bool> selecting(m_selecting, true);
     if (m_owner)
         m_owner->CommitEdits(true);
     m_active = nullptr;
@@ -567,7 +525,7 @@ void CQkSpouseTab::OnRecordUpdate(BroadcastHint hint)
             m_tabs->setTabText(int(i), caption);
     }
     if (!m_committing) {
-        SpouseFlagGuard selecting(m_selecting);
+        QScopedValueRollback<bool> selecting(m_selecting, true);
         m_addLink->setVisible(!GetSelectedSpouse());
         BindBlocks();
         m_children->OnRecordUpdate();
@@ -670,7 +628,7 @@ void CQkSpouseTab::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
     CDataNode *record = RecordFor(ctl);
     if (!record)
         return;
-    SpouseFlagGuard committing(m_committing);
+    QScopedValueRollback<bool> committing(m_committing, true);
     {
         CUndoStep step(CUndoLog::kAutoStep);
         m_owner->ApplyFieldEdit(record, ctl, nodeChanged);

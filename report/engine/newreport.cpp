@@ -208,7 +208,8 @@ void CNewReport::RebuildEntries()
 {
     std::vector<std::unique_ptr<CNewRptEntry>> fresh;
     for (const auto &e : m_entries) {
-        if (e->record) {
+        // A subject deleted since the last generation is dropped, not written.
+        if (e->record && !e->record->IsDeleted()) {
             fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, e->record));
             fresh.back()->citations = NewCitationList();
         }
@@ -515,3 +516,60 @@ CRptLanguageSink *g_rptLanguageSink = nullptr;
 
 void SetRptLanguageSink(CRptLanguageSink *sink) { g_rptLanguageSink = sink; }
 CRptLanguageSink &GetRptLanguageSink() { return g_rptLanguageSink ? *g_rptLanguageSink : g_defaultRptLanguageSink; }
+
+namespace {
+
+// The placeholders of a printf-style format in order ("sd" for "%s ... %d");
+// the spans found go into spans when given.
+QString FormatPlaceholders(const QString &format, QList<std::pair<int, int>> *spans)
+{
+    QString kinds;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%')
+            continue;
+        if (i + 1 < format.size() && format[i + 1] == u'%') {
+            if (spans)
+                spans->append({i, 2});
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < format.size() && (format[j].isDigit() || QStringLiteral("-+ #.l").contains(format[j])))
+            ++j;
+        if (j < format.size() && QStringLiteral("sdiu").contains(format[j])) {
+            const QChar kind = format[j] == u's' ? u's' : u'd';
+            kinds += kind;
+            if (spans)
+                spans->append({i, j - i + 1});
+            i = j;
+        }
+    }
+    return kinds;
+}
+
+} // namespace
+
+QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language)
+{
+    QString chosen = format;
+    if (language) {
+        QString translated = format;
+        GetRptLanguageSink().TranslateText(language, translated);
+        if (FormatPlaceholders(translated, nullptr) == FormatPlaceholders(format, nullptr))
+            chosen = translated;
+    }
+    QList<std::pair<int, int>> spans;
+    FormatPlaceholders(chosen, &spans);
+    QString out;
+    int at = 0, arg = 0;
+    for (const auto &[start, length] : spans) {
+        out += QStringView(chosen).mid(at, start - at);
+        if (length == 2 && chosen[start + 1] == u'%')
+            out += u'%';
+        else
+            out += args.value(arg++);
+        at = start + length;
+    }
+    out += QStringView(chosen).mid(at);
+    return out;
+}

@@ -206,9 +206,12 @@ public:
     void LoadSubjects(QDataStream &in);
     // Replaces the entries by copies of the given ones (kind and record).
     void CopyEntries(const QList<const CNewRptEntry *> &entries);
-    // While deleted records still wait to be freed: a subject whose record
-    // is deleted loses it (the next generation then drops the entry).
-    void OnRecordsDeleted();
+    // While deleted records still wait to be freed (the data-changed
+    // broadcast): a subject whose record is deleted loses it (the next
+    // generation then drops the entry), and the entries' and the owned shared
+    // citation lists lose citations of deleted sources or inside deleted
+    // records.
+    virtual void OnRecordsDeleted();
     // Asks the application for the subjects (the subject dialog, through
     // CRptOpenSink); false when cancelled.
     virtual bool ChooseSubjects();
@@ -272,6 +275,10 @@ public:
     // ---- texts ----
     // A fixed label in the report's language (English without one).
     QString Tr(const QString &label) const;
+    // A numbered label ("Marriage (%d)") translated as a format and filled
+    // (LangFormatTranslated): a translation whose placeholders differ is
+    // not used.
+    QString TrFormat(const QString &format, const QStringList &args) const;
     // The person's display name, with life dates per "Dates with Names"
     // unless withheld; "(unknown)" for null.
     QString PersonName(const CIndRec *person, bool forceDates = false) const;
@@ -391,7 +398,10 @@ public:
     void WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const;
     // The LDS sub-section of section for the records in order (nothing
     // without ordinances unless the heading's Show value is 1).
-    void WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records) const;
+    // withNotes: under "AddInfoLoc" 1 with "Inc Event/Attr Notes", an
+    // additional-information sub-section with each ordinance's notes.
+    void WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records, bool withNotes = false) const;
+    void WriteLdsNotes(CRptSection &section, const QList<const CDataNode *> &ordinances) const;
     void GiveEmptyText(CRptSection &section) const;
 
     int TypeIndex() const { return m_typeIndex; }

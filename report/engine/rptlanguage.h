@@ -5,6 +5,7 @@
 // Without a registration reports are written in English. UI thread only.
 
 #include <QString>
+#include <QStringList>
 
 class CQkLanguage;
 class CRptSettings;
@@ -23,3 +24,10 @@ public:
 };
 void SetRptLanguageSink(CRptLanguageSink *sink);   // not owned; null resets
 CRptLanguageSink &GetRptLanguageSink();             // never null
+
+// A numbered label in the language: the format ("Marriage (%d)", "Child %d:
+// %s") is translated and the translation used when it has the same
+// placeholders in the same order, else the format itself; then the
+// placeholders (%s, %d, %i, %u, with flags or widths) are filled with the
+// arguments in order and "%%" becomes "%". English without a language.
+QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language);

@@ -144,9 +144,23 @@ QString CRptSrcArr::GetSourceTitle(int number) const
     return end < 0 ? text : text.left(end);
 }
 
+namespace {
+
+// Deleted itself or inside a deleted field or record (only the detached top
+// node of a deletion carries the flag).
+bool SrcArrNodeGone(const CDataNode *node)
+{
+    for (; node; node = node->GetParent())
+        if (node->IsDeleted())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CRptSrcArr::RemoveDeleted()
 {
     m_items.removeIf([](const CRptSrcArrItem &item) {
-        return (item.citation && item.citation->IsDeleted()) || (item.source && item.source->IsDeleted());
+        return SrcArrNodeGone(item.citation) || SrcArrNodeGone(item.source);
     });
 }

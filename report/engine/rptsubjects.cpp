@@ -2,6 +2,7 @@
 // its privacy filters.
 
 #include "report/engine/newreport.h"
+#include "report/engine/rptsrcarr.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -82,9 +83,16 @@ void CNewReport::CopyEntries(const QList<const CNewRptEntry *> &entries)
 
 void CNewReport::OnRecordsDeleted()
 {
-    for (const auto &e : m_entries)
+    if (CDataNode::NoPendingDeletes())
+        return;
+    for (const auto &e : m_entries) {
+        if (e->citations)
+            e->citations->RemoveDeleted();
         if (e->kind == CNewRptEntry::kSubject && e->record && e->record->IsDeleted())
             e->record = nullptr;
+    }
+    if (m_sharedCitations && m_ownsSharedCitations)
+        m_sharedCitations->RemoveDeleted();
 }
 
 bool CNewReport::ChooseSubjects()

@@ -113,6 +113,11 @@ QString CNewReport::Tr(const QString &label) const
     return text;
 }
 
+QString CNewReport::TrFormat(const QString &format, const QStringList &args) const
+{
+    return LangFormatTranslated(format, args, Language());
+}
+
 QString CNewReport::PersonName(const CIndRec *person, bool forceDates) const
 {
     if (!person)
@@ -276,6 +281,17 @@ QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool wi
         list += CollectFamilyFacts(onlyFamily);
     if (options.flags[RptFlag::WitnessedEvents])
         AddWitnessedFacts(person, list, o, true);
+    // A family's facts are its partners' too: with the other partner
+    // withheld or excluded they would tell that partner's marriage.
+    list.removeIf([&](const CDataNode *fact) {
+        const auto *family = dynamic_cast<const CFamRec *>(fact->GetParent());
+        if (!family)
+            return false;
+        for (const CIndRec *partner : {family->GetPartner1(), family->GetPartner2()})
+            if (partner && partner != person && (IsExcluded(partner) || IsWithheld(partner)))
+                return true;
+        return false;
+    });
     return list;
 }
 
@@ -465,7 +481,7 @@ void CNewReport::WriteOutlineNotes(QString &out, CRichLinkTable &links, const CI
             QString t = ApplyNoteOptions(NoteText(c));
             if (t.isEmpty())
                 continue;
-            QString lead = Tr(QStringLiteral("Note on Marriage to %1: ")).arg(who);
+            QString lead = TrFormat(QStringLiteral("Note on Marriage to %s: "), {who});
             out += QStringLiteral("\n<i>") + KwtEncode(lead) + QStringLiteral("</i>") + KwtEncode(t);
         }
     }
@@ -555,9 +571,9 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     CIndRec *father = nullptr, *mother = nullptr;
                     person->GetParentsInFamily(fam, &father, &mother);
                     if (father && !IsExcluded(father))
-                        personRow(Tr(QStringLiteral("Father (%1):")).arg(n), father);
+                        personRow(TrFormat(QStringLiteral("Father (%d):"), {QString::number(n)}), father);
                     if (mother && !IsExcluded(mother))
-                        personRow(Tr(QStringLiteral("Mother (%1):")).arg(n), mother);
+                        personRow(TrFormat(QStringLiteral("Mother (%d):"), {QString::number(n)}), mother);
                 }
             }
             break;
@@ -569,7 +585,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     if (!spouse || IsExcluded(spouse))
                         continue;
                     personRow(families.size() == 1 ? Tr(QStringLiteral("Spouse:"))
-                                                   : Tr(QStringLiteral("Spouse (%1):")).arg(i + 1),
+                                                   : TrFormat(QStringLiteral("Spouse (%d):"), {QString::number(i + 1)}),
                               spouse);
                 }
             }
@@ -602,7 +618,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                 const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
                 QString label = notes.size() == 1
                                     ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                                    : Tr(shared ? QStringLiteral("Note %1 (shared):") : QStringLiteral("Note %1:")).arg(i + 1);
+                                    : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
                 QString t = ApplyNoteOptions(NoteText(notes[i]));
                 WriteMarkupRow(out, columns, label, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
             }
@@ -667,7 +683,7 @@ void CNewReport::WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNod
     }
 }
 
-void CNewReport::WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records) const
+void CNewReport::WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records, bool withNotes) const
 {
     QList<const CDataNode *> ordinances;
     for (const CRecordNode *record : records)
@@ -686,6 +702,37 @@ void CNewReport::WriteLdsSection(CRptSection &section, const QList<const CRecord
     for (const CDataNode *ordinance : ordinances)
         WriteLdsRow(out, sub->body.links, ordinance);
     CloseLabelTable(out);
+    if (withNotes && options.addInfoLoc == 1 && options.flags[RptFlag::IncFactNotes])
+        WriteLdsNotes(*sub, ordinances);
+}
+
+void CNewReport::WriteLdsNotes(CRptSection &section, const QList<const CDataNode *> &ordinances) const
+{
+    QString body;
+    OpenLabelTable(body, 2);
+    bool any = false;
+    for (const CDataNode *ordinance : ordinances) {
+        QStringList texts;
+        for (const CDataNode *c = ordinance->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (c->GetTypeId() != kRptTypeIdOwnNote && c->GetTypeId() != RecTypeId::Note)
+                continue;
+            const QString t = ApplyNoteOptions(NoteText(c));
+            if (!t.isEmpty())
+                texts.append(t);
+        }
+        if (texts.isEmpty())
+            continue;
+        QString value = texts.join(u'\n');
+        WriteMarkupRow(body, 2, ordinance->GetTypeLabel(), KwtEncode(value));
+        any = true;
+    }
+    CloseLabelTable(body);
+    if (!any)
+        return;
+    const RptHeadingOpt &h = options.headings[RptHdg::Add];
+    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : HeadingText(RptHdg::Add, nullptr), true, Language());
+    sub->record = section.record;
+    sub->body.text = body;
 }
 
 void CNewReport::GiveEmptyText(CRptSection &section) const

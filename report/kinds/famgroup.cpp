@@ -84,6 +84,10 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
             WriteAdditionalInfo(*root, facts);
     }
 
+    if (!hidden) {
+        CollectPictures(*root, family, 1, options.maxPics[1], nullptr, 0);
+        CollectFactPictures(*root, facts);
+    }
     if (p1)
         WriteMemberSection(*root, p1, oneKind ? 3 : 0, 0);
     if (p2)
@@ -128,15 +132,22 @@ void CNewReportFamGrp::WriteMemberSection(CRptSection &root, CIndRec *member, in
         FormatRecLinkTag(member, link, sec->heading.links, title);
         QString label;
         switch (role) {
-        case 0: label = Tr(QStringLiteral("Husband: %1")).arg(link); break;
-        case 1: label = Tr(QStringLiteral("Wife: %1")).arg(link); break;
-        case 2: label = Tr(QStringLiteral("Child %1: %2")).arg(childNumber).arg(link); break;
-        default: label = Tr(QStringLiteral("Partner: %1")).arg(link); break;
+        case 0: label = TrFormat(QStringLiteral("Husband: %s"), {link}); break;
+        case 1: label = TrFormat(QStringLiteral("Wife: %s"), {link}); break;
+        case 2: label = TrFormat(QStringLiteral("Child %d: %s"), {QString::number(childNumber), link}); break;
+        default: label = TrFormat(QStringLiteral("Partner: %s"), {link}); break;
         }
         const int at = text.indexOf(QStringLiteral("{default}"));
         if (at >= 0)
             text.replace(at, 9, label);
         sec->heading.text = text;
+    }
+    if (!withheld) {
+        // A partner's own pictures; a child's and its spouses'; then the facts'.
+        if (role == 2)
+            CollectPicturesWithSpouses(*sec, member, facts, 2, options.maxPics[2], options.maxPics[3], nullptr, 0);
+        else
+            CollectPicturesWithSpouses(*sec, member, facts, 0, options.maxPics[0], 0, nullptr, 0);
     }
     QString &out = sec->body.text;
     OpenLabelTable(out, 3);
@@ -153,7 +164,7 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
     const bool anyWithheld = (p1 && IsWithheld(p1)) || (p2 && IsWithheld(p2));
     if (options.flags[RptFlag::SectionMarrNotes] && !anyWithheld) {
         WriteItemNotes(root, family, RptHdg::MarrNote, family, [this](int n, int count, bool) {
-            return count > 1 ? Tr(QStringLiteral("Note on Marriage %1")).arg(n) : Tr(QStringLiteral("Note on Marriage"));
+            return count > 1 ? TrFormat(QStringLiteral("Note on Marriage %d"), {QString::number(n)}) : Tr(QStringLiteral("Note on Marriage"));
         });
     }
     auto memberTitle = [this](const CIndRec *member) {
@@ -171,11 +182,12 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
             const QString role = QString::fromLatin1(roles[k]), title = memberTitle(member);
             WriteItemNotes(root, member, RptHdg::IndNote, const_cast<CIndRec *>(member),
                             [this, role, title](int n, int count, bool shared) {
-                                QString format = count > 1 ? QStringLiteral("Note on %1 %2 (%3)") : QStringLiteral("Note on %1 %2");
+                                // The role goes into the format first ("Note on Husband: %s (%d)"),
+                                // which is then translated as a format and filled.
+                                QString format = count > 1 ? QStringLiteral("Note on %1 %s (%d)") : QStringLiteral("Note on %1 %s");
                                 if (shared)
                                     format += QStringLiteral(" - shared note");
-                                format = Tr(format);
-                                return count > 1 ? format.arg(role, title).arg(n) : format.arg(role, title);
+                                return TrFormat(format.arg(role), {title, QString::number(n)});
                             });
         }
     }
@@ -187,11 +199,10 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
                 continue;
             const QString title = memberTitle(child);
             WriteItemNotes(root, child, RptHdg::IndNote, child, [this, i, title](int n, int count, bool shared) {
-                QString format = count > 1 ? QStringLiteral("Note on Child %1: %2 (%3)") : QStringLiteral("Note on Child %1: %2");
+                QString format = count > 1 ? QStringLiteral("Note on Child %d: %s (%d)") : QStringLiteral("Note on Child %d: %s");
                 if (shared)
                     format += QStringLiteral(" - shared note");
-                format = Tr(format);
-                return count > 1 ? format.arg(i + 1).arg(title).arg(n) : format.arg(i + 1).arg(title);
+                return TrFormat(format, {QString::number(i + 1), title, QString::number(n)});
             });
         }
     }

@@ -190,6 +190,37 @@ void CNewReportHowRelated::ForgetDeleted()
     m_route = 0;
 }
 
+void CNewReportHowRelated::OnRecordsDeleted()
+{
+    CRptKindReport::OnRecordsDeleted();
+    bool gone = m_paths1.InvolvesDeleted() || m_paths2.InvolvesDeleted();
+    for (const CIndRec *person : {m_first, m_second, m_between})
+        gone = gone || (person && person->IsDeleted());
+    if (gone)
+        ForgetDeleted();
+}
+
+bool CNewReportHowRelated::ChooseSubjects()
+{
+    QList<CRecordNode *> chosen;
+    if (!GetRptOpenSink().SelectRecords(0, true, chosen))
+        return false;
+    CIndRec *first = nullptr, *second = nullptr;
+    for (CRecordNode *record : chosen) {
+        auto *person = dynamic_cast<CIndRec *>(record);
+        if (!person)
+            continue;
+        if (!first) {
+            first = person;
+            continue;
+        }
+        second = person == first ? nullptr : person;
+        break;
+    }
+    SetPersons(first, second, m_bloodOnly, 0);
+    return true;
+}
+
 void CNewReportHowRelated::AddAutomaticEntries()
 {
     AddSpecialEntry(0, true);
@@ -323,6 +354,27 @@ QString CNewReportHowRelated::PathStepsText(const CHowRelatedPath &path) const
     return out;
 }
 
+void CNewReportHowRelated::CollectPathPictures(CRptSection &section, const CHowRelatedPath &path,
+                                               QList<const CIndRec *> *used)
+{
+    for (int i = 0; i < path.GetCount(); ++i) {
+        CIndRec *person = path.GetStep(i)->individual;
+        if (!person || IsExcluded(person))
+            continue;
+        if (used) {
+            if (used->contains(person))
+                continue;
+            used->append(person);
+        }
+        if (IsWithheld(person))
+            continue;
+        // The two people of the summary again only with "Pic Facts".
+        if ((person == m_first || person == m_second) && !options.picFacts)
+            continue;
+        CollectPictures(section, person, 0, options.maxPics[2], nullptr, 0);
+    }
+}
+
 bool CNewReportHowRelated::WriteEntry(CNewRptEntry &entry)
 {
     CRptSection *root = entry.CreateRootSection(QString(), m_second);
@@ -343,6 +395,9 @@ bool CNewReportHowRelated::WriteEntry(CNewRptEntry &entry)
     if (text.endsWith(u'\n'))
         text.chop(1);
     summary->body.text = QStringLiteral("<body-indent=1>\n") + KwtEncode(text) + QStringLiteral("\n<body-indent=0>");
+    for (CIndRec *person : {m_first, m_second})
+        if (person && !IsExcluded(person) && !IsWithheld(person))
+            CollectPictures(*summary, person, 0, options.maxPics[0], nullptr, 0);
 
     const RptHeadingOpt &detailHeading = options.headings[RptHdg::Details];
     auto detailTitle = [&](const QString &wording) {
@@ -359,6 +414,7 @@ bool CNewReportHowRelated::WriteEntry(CNewRptEntry &entry)
                                                 : QStringLiteral("Relationship %1 Detail").arg(i + 1))
                        : QString(),
                 titled);
+            CollectPathPictures(*detail, *m_walk1[std::size_t(i)], nullptr);
             detail->body.text = QStringLiteral("<body-indent=1>\n") + PathStepsText(*m_walk1[std::size_t(i)]) +
                                 QStringLiteral("\n<body-indent=0>");
         }
@@ -368,10 +424,15 @@ bool CNewReportHowRelated::WriteEntry(CNewRptEntry &entry)
     CRptSection *detail = root->AddSubsection(titled ? detailTitle(QStringLiteral("Detail")) : QString(), titled);
     QString body = QStringLiteral("<body-indent=1>\n");
     if (m_first && m_second) {
-        if (m_between && !m_walk1.empty() && !m_walk2.empty())
+        if (m_between && !m_walk1.empty() && !m_walk2.empty()) {
+            QList<const CIndRec *> used;   // each person of both paths once
+            CollectPathPictures(*detail, *m_walk1.front(), &used);
+            CollectPathPictures(*detail, *m_walk2.front(), &used);
             body += PathStepsText(*m_walk1.front()) + QStringLiteral("\n\n") + PathStepsText(*m_walk2.front());
-        else if (!m_between && m_route > 0 && m_route <= count)
+        } else if (!m_between && m_route > 0 && m_route <= count) {
+            CollectPathPictures(*detail, *m_walk1[std::size_t(m_route - 1)], nullptr);
             body += PathStepsText(*m_walk1[std::size_t(m_route - 1)]);
+        }
     }
     detail->body.text = body + QStringLiteral("\n<body-indent=0>");
     return true;

@@ -42,6 +42,13 @@ public:
     bool WriteEntry(CNewRptEntry &entry) override;
     // The persons are deleted: they, the paths and the route are forgotten.
     void ForgetDeleted();
+    // The base's, then ForgetDeleted when a person or a path's person or
+    // family is deleted.
+    void OnRecordsDeleted() override;
+    // The record selector in its two-person mode: the first individual
+    // chosen and the next (the same one twice leaves the second empty);
+    // every path. False on Cancel, nothing changed.
+    bool ChooseSubjects() override;
 
     // The step lines of one path, as the detail sections write them (escaped
     // markup, one line per step).
@@ -49,6 +56,11 @@ public:
 
 private:
     QString NameOf(const CIndRec *person) const;
+    // The pictures of the people on the path in order (at most "Max Pics
+    // Children" each; excluded and withheld people none; the two people of
+    // the report only with "Pic Facts"); used: people already done, each
+    // person once across the calls.
+    void CollectPathPictures(CRptSection &section, const CHowRelatedPath &path, QList<const CIndRec *> *used);
     QString HeadingName(const CIndRec *person) const;
 
     CRelPathList m_paths1;

@@ -45,7 +45,7 @@ bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
         QList<const CRecordNode *> records{subject};
         for (CFamRec *family : subject->GetSpouseFamilies())
             records.append(family);
-        WriteLdsSection(*root, records);
+        WriteLdsSection(*root, records, true);
     }
     if (!withheld && (options.flags[RptFlag::SectionIndNotes] || options.flags[RptFlag::SectionMarrNotes]))
         WriteNoteSections(*root, subject);
@@ -86,7 +86,7 @@ void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, 
         if (partner && IsExcluded(partner))
             partner = nullptr;
         const bool hidden = !partner ? IsExcluded(subject->GetSpouseInFamily(family)) : IsWithheld(partner);
-        const QString wording = families.size() > 1 ? Tr(QStringLiteral("Marriage (%1)")).arg(i + 1)
+        const QString wording = families.size() > 1 ? TrFormat(QStringLiteral("Marriage (%d)"), {QString::number(i + 1)})
                                                     : Tr(QStringLiteral("Marriage"));
         CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::Marr, family, wording), true, Language());
         sec->record = family;
@@ -139,7 +139,7 @@ void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
     if (options.flags[RptFlag::SectionIndNotes]) {
         WriteItemNotes(root, subject, RptHdg::IndNote, subject, [this](int n, int count, bool shared) {
             if (count > 1)
-                return Tr(shared ? QStringLiteral("Individual Note %1 (shared)") : QStringLiteral("Individual Note %1")).arg(n);
+                return TrFormat(shared ? QStringLiteral("Individual Note %d (shared)") : QStringLiteral("Individual Note %d"), {QString::number(n)});
             return Tr(shared ? QStringLiteral("Individual Note (shared)") : QStringLiteral("Individual Note"));
         });
     }
@@ -152,8 +152,8 @@ void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
             partner->GetDisplayText(title, 0);
             WriteItemNotes(root, family, RptHdg::MarrNote, family, [this, title](int n, int count, bool) {
                 if (count > 1)
-                    return Tr(QStringLiteral("Note on Marriage to %1 (%2)")).arg(title).arg(n);
-                return Tr(QStringLiteral("Note on Marriage to %1")).arg(title);
+                    return TrFormat(QStringLiteral("Note on Marriage to %s (%d)"), {title, QString::number(n)});
+                return TrFormat(QStringLiteral("Note on Marriage to %s"), {title});
             });
         }
     }

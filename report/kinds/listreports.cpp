@@ -196,7 +196,7 @@ void CNewReportSrcSum::WriteRecordItemTable(QString &out, int columns, int list,
                 const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
                 const QString noteLabel =
                     notes.size() == 1 ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                                      : Tr(shared ? QStringLiteral("Note %1 (shared):") : QStringLiteral("Note %1:")).arg(i + 1);
+                                      : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
                 QString t = ApplyNoteOptions(NoteText(notes[i]));
                 WriteMarkupRow(out, columns, noteLabel, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
             }

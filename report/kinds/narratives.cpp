@@ -103,15 +103,25 @@ void CNewReportNarr::SetEntryLinkHeading(CRptSection &root, CIndRec *subject)
 
 QString CNewReportNarr::GenerationTitle(int generation) const
 {
-    return NarrCapitalised(UtOrdinalWords(generation)) + QStringLiteral(" Generation");
+    return TrFormat(QStringLiteral("%s Generation"), {Tr(NarrCapitalised(UtOrdinalWords(generation)))});
 }
 
 CNewRdg_Desc *CNewReportNarr::FindNumbered(const CIndRec *person)
 {
-    for (CNewRdg_Desc &d : m_numbering)
-        if (d.record == person)
-            return &d;
-    return nullptr;
+    const int index = m_numberIndex.value(person, -1);
+    return index >= 0 ? &m_numbering[index] : nullptr;
+}
+
+void CNewReportNarr::ClearNumbering()
+{
+    m_numbering.clear();
+    m_numberIndex.clear();
+}
+
+void CNewReportNarr::AddNumbered(CIndRec *person, int number)
+{
+    m_numberIndex.insert(person, int(m_numbering.size()));
+    m_numbering.append({person, number, false});
 }
 
 bool CNewReportNarr::HasMoreToTell(const CIndRec *child) const
@@ -147,6 +157,10 @@ void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int 
     if (!withheld) {
         CFamRec *only = m_ancestors && placedPartner ? person->FindSpouseFamilyWith(placedPartner) : nullptr;
         facts = CollectPersonFacts(person, true, only);
+        // The person's, the partners' (in the ancestors not the partner the
+        // person was reached with) and the facts' pictures.
+        CollectPicturesWithSpouses(*section, person, facts, 0, options.maxPics[0], options.maxPics[3],
+                                   m_ancestors ? placedPartner : nullptr, 0);
     }
     QString &out = section->body.text;
     const bool parentage = generation == 1 || options.flags[RptFlag::ParentInfo];
@@ -442,7 +456,7 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             const int sex = openFor->GetSex();
             out += NarrEsc(sex == 0 ? Tr(QStringLiteral("  He and ")) : sex == 1 ? Tr(QStringLiteral("  She and "))
                                                                                   : Tr(QStringLiteral("  He/she and ")));
-            out += NarrEsc(Tr(QStringLiteral("%1 had the following children:")).arg(personTitle));
+            out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
         } else {
             if (rowOpen)
                 out += QLatin1String(kNarrRowEnd);
@@ -453,7 +467,7 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
                 out += FormatRecLinkTag(spouse, tag, section.body.links, spouse->GetDisplayName(DisplayNameOptions()));
                 out += NarrEsc(Tr(QStringLiteral(" and ")));
             }
-            out += NarrEsc(Tr(QStringLiteral("%1 had the following children:")).arg(personTitle));
+            out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
         }
         out += QLatin1String(kNarrRowEnd);
         rowOpen = false;
@@ -462,14 +476,11 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             out += QStringLiteral("\n<row>");
             bool toldHere = true;
             if (m_descendants) {
-                int index = -1;
-                for (int i = 0; i < m_numbering.size() && index < 0; ++i)
-                    if (m_numbering[i].record == child)
-                        index = i;
+                const int index = m_numberIndex.value(child, -1);
                 if (continueChildren && HasMoreToTell(child)) {
                     int number = index >= 0 ? m_numbering[index].number : ++m_childCounter;
                     if (index < 0) {
-                        m_numbering.append({child, number, false});
+                        AddNumbered(child, number);
                         m_nextGeneration.append(child);
                     }
                     out += QStringLiteral("<align=\"r\">+%1").arg(number);
@@ -520,7 +531,7 @@ bool CNewReportIndNarr::WriteEntry(CNewRptEntry &entry)
     auto *subject = dynamic_cast<CIndRec *>(entry.record);
     if (!subject)
         return false;
-    m_numbering.clear();
+    ClearNumbering();
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryLinkHeading(*root, subject);
     WritePersonBlock(*root, subject, 0, 1, nullptr, nullptr, false);
@@ -554,8 +565,8 @@ bool CNewReportAncsGen::WriteEntry(CNewRptEntry &entry)
         }
     };
     // Numbers breadth first; an ancestor met again keeps the first number.
-    m_numbering.clear();
-    m_numbering.append({subject, 1, false});
+    ClearNumbering();
+    AddNumbered(subject, 1);
     QList<QList<CIndRec *>> generations{{subject}};
     while (generations.size() < gens) {
         QList<CIndRec *> next;
@@ -563,7 +574,7 @@ bool CNewReportAncsGen::WriteEntry(CNewRptEntry &entry)
             parentsOf(person, [&](CFamRec *, CIndRec *father, CIndRec *mother) {
                 for (CIndRec *parent : {father, mother}) {
                     if (parent && !FindNumbered(parent)) {
-                        m_numbering.append({parent, int(m_numbering.size()) + 1, false});
+                        AddNumbered(parent, int(m_numbering.size()) + 1);
                         next.append(parent);
                     }
                 }
@@ -621,8 +632,8 @@ bool CNewReportDescsGen::WriteEntry(CNewRptEntry &entry)
     if (!subject)
         return false;
     const int gens = std::max(1, options.gens);
-    m_numbering.clear();
-    m_numbering.append({subject, 1, false});
+    ClearNumbering();
+    AddNumbered(subject, 1);
     m_childCounter = 1;
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryLinkHeading(*root, subject);

@@ -51,6 +51,22 @@ bool CNewReportAncs::WriteEntry(CNewRptEntry &entry)
         return false;
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryHeading(*root, RptHdg::RecInd, subject);
+    CollectSubjectPictures(*root, subject);
+    // The parents' pictures, up to "Max Pics Families" each.
+    if (options.maxPics[1] != 0) {
+        for (CFamRec *fam = subject->GetNextParentFamily(); fam; fam = subject->GetNextParentFamily(fam)) {
+            CIndRec *parents[2] = {nullptr, nullptr};
+            if (options.flags[RptFlag::FemalesFirst])
+                fam->GetPartners(&parents[0], &parents[1]);
+            else
+                subject->GetParentsInFamily(fam, &parents[0], &parents[1]);
+            for (CIndRec *parent : parents)
+                if (parent && !IsExcluded(parent) && !IsWithheld(parent))
+                    CollectPictures(*root, parent, 1, options.maxPics[1], subject, 1);
+            if (!options.flags[RptFlag::AltParents])
+                break;
+        }
+    }
     WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), 1, nullptr, nullptr);
     return true;
 }
@@ -125,6 +141,15 @@ bool CNewReportDescs::WriteEntry(CNewRptEntry &entry)
         return false;
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryHeading(*root, RptHdg::RecInd, subject);
+    CollectSubjectPictures(*root, subject);
+    // The partners' pictures, up to "Max Pics Spouses" each.
+    if (options.maxPics[3] != 0) {
+        for (CFamRec *family : subject->GetSpouseFamilies()) {
+            CIndRec *partner = subject->GetSpouseInFamily(family);
+            if (partner && !IsExcluded(partner) && !IsWithheld(partner))
+                CollectPictures(*root, partner, 3, options.maxPics[3], nullptr, 0);
+        }
+    }
     const bool startsWithOne = options.numbering >= 2 && options.numbering <= 4;
     QString number = startsWithOne ? QStringLiteral("1") : QString();
     WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), number, startsWithOne ? 119 : 120);

@@ -3,6 +3,7 @@
 #include "report/kinds/rptkind.h"
 
 #include "model/facts/templatestring.h"
+#include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
 
 CRptKindReport::CRptKindReport(int typeIndex, const QString &name, int location, void *owner)
@@ -29,4 +30,12 @@ QString CRptKindReport::GetTitle() const
             return text;
     }
     return GetReportName();
+}
+
+void CRptKindReport::CollectSubjectPictures(CRptSection &section, CIndRec *subject)
+{
+    if (!subject || IsWithheld(subject))
+        return;
+    CollectPictures(section, subject, 0, options.maxPics[0], nullptr, 0);
+    CollectFactPictures(section, CollectPersonFacts(subject, true));
 }

@@ -21,6 +21,11 @@ public:
     // The report's title: its own when set, else the display-name template
     // expanded for the first subject, else the report's name.
     QString GetTitle() const override;
+
+protected:
+    // Unless the subject is withheld: its own pictures (at most "Max Pics
+    // Individuals") and its facts' and their places' pictures.
+    void CollectSubjectPictures(CRptSection &section, CIndRec *subject);
 };
 
 // Registers every report kind built here with the report factory (types 0

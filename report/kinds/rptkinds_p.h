@@ -5,6 +5,8 @@
 
 #include "report/kinds/rptkind.h"
 
+#include <QHash>
+
 class CFamRec;
 class CIndRec;
 
@@ -100,7 +102,11 @@ protected:
     bool HasMoreToTell(const CIndRec *child) const;
     QString NarrRowStart(int number) const;
 
+    void ClearNumbering();
+    void AddNumbered(CIndRec *person, int number);
+
     QList<CNewRdg_Desc> m_numbering;
+    QHash<const CIndRec *, int> m_numberIndex;   // person -> index in m_numbering
     QList<const CIndRec *> m_mentioned;
     QList<CIndRec *> m_nextGeneration;
     int m_childCounter = 0;

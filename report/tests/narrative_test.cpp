@@ -7,6 +7,7 @@
 #include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/noterec.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
@@ -42,6 +43,7 @@ const char kNarrGedcom[] =
     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"
     "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I5@\n1 MARR\n2 DATE 1905\n2 PLAC Ashby\n1 CHIL @I6@\n1 CHIL @I7@\n"
     "0 @F3@ FAM\n1 HUSB @I6@\n1 WIFE @I4@\n1 CHIL @I8@\n"
+    "0 @N1@ NOTE Mill accounts of the Hale family\n"
     "0 TRLR\n";
 
 void NarrCollect(const CRptSection *s, QString &out)
@@ -296,4 +298,38 @@ TEST_F(NarrativeTest, RecordReport_FieldOutlineFollowsFamilyLinks)
     report->options.flags[27] = false;
     ASSERT_TRUE(report->Generate(nullptr, true));
     EXPECT_FALSE(report->Entry(0)->Sections()->body.text.contains(QStringLiteral("\u25BA")));
+}
+
+TEST_F(NarrativeTest, RecordReport_LongNoteHeadingCutAtAWord)
+{
+    // Words of six letters and a blank: the blank before index 250 is at 244.
+    QString words;
+    for (int i = 1; i <= 60; ++i)
+        words += QStringLiteral("w%1 ").arg(i, 5, 10, QLatin1Char('0'));
+    words = words.trimmed();
+    auto *note = dynamic_cast<CNoteRec *>(FindRecordById(int(RecordKind::Note), 1));
+    ASSERT_TRUE(note && note->GetTextField());
+    const QString shortText = QStringLiteral("Mill accounts of the Hale family");
+    struct Case
+    {
+        QString text;
+        QString heading;
+    } cases[] = {
+        {words, words.left(244) + QStringLiteral("...")},
+        {words.left(250), words.left(250)},   // 250 characters: whole
+        {QStringLiteral("x").repeated(260), QStringLiteral("x").repeated(250) + QStringLiteral("...")},   // no blank
+        {shortText, shortText},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(note->GetTextField()->SetTextValue(c.text));
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(6, QStringLiteral("Note Details"), kRptCustom,
+                                                        int(RecordKind::Note), 0, error));
+        ASSERT_TRUE(report) << error.toStdString();
+        report->options.flags[RptFlag::RecordIds] = false;
+        report->SetSingleSubject(note);
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        EXPECT_EQ(report->Entry(0)->Sections()->heading.text, c.heading) << c.text.size();
+    }
+    ASSERT_TRUE(note->GetTextField()->SetTextValue(shortText));
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -201,4 +202,54 @@ TEST_F(ReportPicturesTest, AddPictureAndOrder_RefusalsAndSideColumnLast)
     EXPECT_EQ(section->pictures[0]->kind, 1);
     EXPECT_EQ(section->pictures[1]->kind, 4);
     EXPECT_EQ(section->pictures[2]->kind, 0);
+}
+
+// The other kinds' pictures, sections depth first as "count: kinds". Hugh
+// has two portraits and the christening picture, Ada and Ned one each, Lil
+// (excluded here) one; the wedding picture is the family's.
+TEST_F(ReportPicturesTest, OtherKinds_SubjectFamilyPartnersAndParents)
+{
+    std::function<void(const CRptSection *, QString &)> kinds = [&](const CRptSection *s, QString &out) {
+        for (; s; s = s->NextSibling()) {
+            out += QStringLiteral("[%1:").arg(s->PictureCount());
+            for (const auto &p : s->pictures)
+                out += QString::number(p->kind);
+            out += u']';
+            kinds(s->FirstChild(), out);
+        }
+    };
+    const struct
+    {
+        const char *name;
+        int type;
+        RecordKind subjectKind;
+        int subjectId;
+        const char *sections;
+    } cases[] = {
+        // Summary: the wedding; Hugh: his portrait and the christening;
+        // Ada: hers; Ned: his (no spouse); Lil excluded.
+        {"family group", 1, RecordKind::Family, 1, "[1:1][2:04][1:0][1:2]"},
+        // Ned, then his parents' pictures (Max Pics Families).
+        {"ancestor outline", 4, RecordKind::Individual, 3, "[3:011]"},
+        // Hugh, the christening, then Ada as his partner.
+        {"descendant outline", 3, RecordKind::Individual, 1, "[3:043]"},
+        // Hugh's person block: his portrait, Ada's as his spouse, the christening.
+        {"individual narrative", 10, RecordKind::Individual, 1, "[0:][3:034]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto report = Make(c.type);
+        ASSERT_TRUE(report);
+        for (int &max : report->options.maxPics)
+            max = 1;
+        report->options.picFacts = true;
+        report->options.excludePrivate = true;
+        report->options.flags[RptFlag::SectionIndNotes] = false;
+        report->options.flags[RptFlag::SectionIndEvents] = true;
+        report->SetSingleSubject(Record(c.subjectKind, c.subjectId));
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        QString out;
+        kinds(report->Entry(0)->Sections(), out);
+        EXPECT_EQ(out.toStdString(), std::string(c.sections));
+    }
 }
