@@ -40,6 +40,7 @@
 #include "model/values/valuenode.h"
 #include "prefs/prefs.h"
 #include "query/qkexpr.h"
+#include "report/document/newrptformatter.h"
 #include "report/engine/reportfactory.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/flagaddcustomdlg.h"
@@ -498,6 +499,12 @@ void RegisterAppModelServices(CQkApp *app)
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
     SetRptFolderSink(&g_rptFolderSink);
+    // A report picture that cannot be held asks every window to free its
+    // drawing resources before it is loaded again.
+    CNewRptFormatter::SetFreeResourcesHook([] {
+        if (g_servicesApp)
+            g_servicesApp->BroadcastFreeResources();
+    });
     AutoCitation::RegisterServices();
     // Box icons named by bare file name live in the shared Icons folder; until
     // that holds any, the icons installed with the program are used.
@@ -557,6 +564,7 @@ void UnregisterAppModelServices()
         SetMediaProjectSink(nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
+    CNewRptFormatter::SetFreeResourcesHook(nullptr);
     AutoCitation::UnregisterServices();
     // The catalog was read from this start's folders.
     FreeReportCatalog();

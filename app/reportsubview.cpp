@@ -10,6 +10,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -124,6 +125,12 @@ void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
             }
         }
         m_window->Pane()->UpdatePageDisplay();
+        break;
+    case BroadcastHint::FreeDrawingResources:
+        // Pictures are made again when next drawn.
+        if (CNewReport *report = m_window->Report())
+            if (CNewRptFormatter *paginator = report->Paginator())
+                paginator->ReleasePictureBitmaps();
         break;
     case BroadcastHint::ClearContents:
     case BroadcastHint::DataReloaded:

@@ -603,6 +603,10 @@ void CFdPara::LayoutText(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos
                     const float h = float(block->layout->lineAt(n).height());
                     if (flow.y + taken + h > textHeight)
                         break;
+                    // Lines stop where a picture box begins or ends: the
+                    // rest is laid out again at the width there.
+                    if (mode != 1 && host.CollidesWithPicture(flow, taken + h))
+                        break;
                     taken += h;
                     ++n;
                 }

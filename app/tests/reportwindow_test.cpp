@@ -13,6 +13,7 @@
 #include "report/engine/newreport.h"
 #include "report/document/newrptformatter.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptwnd.h"
@@ -394,4 +395,45 @@ TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)
     EXPECT_FALSE(sub->WritePdfFile(Home() + QStringLiteral("/no/such/folder/x.pdf")));
     ASSERT_EQ(m_script->Count(), 1);
     EXPECT_EQ(m_script->Texts().constFirst(), QStringLiteral("An error has occurred.  Cannot generate PDF file"));
+}
+
+TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
+{
+    // The sample project opens on its root person, who has a portrait.
+    ASSERT_TRUE(StartApp());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr);
+    const CRptPicItem *picture = nullptr;
+    for (int i = 0; i < report->EntryCount() && !picture; ++i)
+        for (CRptSection *s = report->Entry(i)->Sections(); s && !picture; s = s->NextSibling())
+            for (const auto &p : s->pictures)
+                if (p->page >= 0) {
+                    picture = p.get();
+                    break;
+                }
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->caption.isEmpty());
+    const QImage image = sub->Window()->Viewer()->PageImage(picture->page, 2);
+    ASSERT_FALSE(image.isNull());
+    CNewRptFormatter *paginator = report->Paginator();
+    const double scale = image.width() / double(paginator->PageWidth());
+    const QRectF onPage = picture->pictureRect.translated(paginator->TextLeft(), paginator->TextTop());
+    const QRect inside = QRectF(onPage.topLeft() * scale, onPage.bottomRight() * scale).toRect().adjusted(3, 3, -3, -3);
+    ASSERT_FALSE(inside.isEmpty());
+    int ink = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++ink;
+    EXPECT_GT(ink, inside.width() * inside.height() / 2);
+
+    // The PDF carries the picture as an image of its own.
+    const QString pdf = Home() + QStringLiteral("/portrait.pdf");
+    ASSERT_TRUE(sub->WritePdfFile(pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/Subtype /Image"));
+    StopApp();
 }

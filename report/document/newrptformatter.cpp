@@ -1,6 +1,7 @@
 #include "report/document/newrptformatter.h"
 
 #include "core/uterror.h"
+#include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
 #include "model/records/srcrec.h"
@@ -11,6 +12,8 @@
 #include "richtext/richtext.h"
 
 #include <QCollator>
+#include <QImageReader>
+#include "model/records/mediaobject.h"
 
 #include <QDate>
 #include <QFontMetricsF>
@@ -108,7 +111,31 @@ bool CNewRptFormatter::Prepare(const CRptSettings &options, const CPrintSettings
         m_headerTexts[i] = options.headerTexts[i];
         m_footerTexts[i] = options.footerTexts[i];
     }
+    m_mirrorPages = options.mirrorPages;
+    for (int kind = 0; kind < 6; ++kind) {
+        const RptPicOpts &o = kind < 5 ? options.picOpts[kind] : options.sourcePicOpts;
+        m_picPlacement[kind] = o.position;
+        m_picMaxWidth[kind] = o.GetWidth() > 0 ? ThousandthsToDips(o.GetWidth()) : 0;
+        m_picMaxHeight[kind] = o.GetHeight() > 0 ? ThousandthsToDips(o.GetHeight()) : 0;
+    }
+    for (int i = 0; i < 5; ++i) {
+        m_picGaps[i] = ThousandthsToDips(std::max(0, options.picGaps.gaps[i]));
+        m_sourcePicGaps[i] = ThousandthsToDips(std::max(0, options.sourcePicGaps.gaps[i]));
+    }
+    m_sourcePicEnlarge = options.sourcePicEnlarge;
     return true;
+}
+
+QMarginsF CNewRptFormatter::GetPageMargins(int page, bool *mirrored) const
+{
+    // Page index 0 carries the first printed number: with an odd first
+    // number the odd indexes are the even printed pages.
+    const bool mirror = m_mirrorPages && ((page + m_firstPageNumber) % 2 == 0);
+    if (mirrored)
+        *mirrored = mirror;
+    if (mirror)
+        return QMarginsF(m_marginRight, m_marginTop, m_marginLeft, m_marginBottom);
+    return QMarginsF(m_marginLeft, m_marginTop, m_marginRight, m_marginBottom);
 }
 
 void CNewRptFormatter::MeasureHeaderFooter(const CRptSettings &options)
@@ -231,15 +258,48 @@ int CNewRptFormatter::SectionLevel(const CRptSection *section) const
     return section ? section->level : 0;
 }
 
-float CNewRptFormatter::RightLimit(const CFdFlowPos &, float) const
+bool CNewRptFormatter::SideBoxEdges(const CRptSection *section, int page, float y, float height, float *limit,
+                                    bool *crossesEdge) const
 {
-    // Section pictures are not placed yet: text runs to the text area's edge.
-    return m_textWidth;
+    *limit = m_textWidth;
+    *crossesEdge = false;
+    if (!section)
+        return false;
+    bool any = false;
+    const float bottom = y + std::max(0.0f, height);
+    for (const auto &p : section->pictures) {
+        if (p->page != page || PicPlacement(p->kind) != 4)
+            continue;
+        const float boxTop = p->pictureRect.top() - p->topGap;
+        const float boxBottom = std::max(p->pictureRect.bottom(), p->captionRect.bottom()) + p->bottomGap;
+        const bool meets = height > 0 ? boxTop < bottom && boxBottom > y : boxTop <= y && boxBottom > y;
+        if (meets) {
+            any = true;
+            *limit = std::min(*limit, float(p->pictureRect.left()) - p->leftGap);
+        }
+        // The right limit changes inside the band at a box edge.
+        if (height > 0 && ((boxTop > y && boxTop < bottom) || (boxBottom > y && boxBottom < bottom)))
+            *crossesEdge = true;
+    }
+    return any;
 }
 
-bool CNewRptFormatter::CollidesWithPicture(const CFdFlowPos &, float) const
+float CNewRptFormatter::RightLimit(const CFdFlowPos &flow, float height) const
 {
-    return false;
+    float limit = m_textWidth;
+    bool crosses = false;
+    SideBoxEdges(flow.pictureSection ? flow.pictureSection : m_pictureSection, flow.page, flow.y, height, &limit,
+                 &crosses);
+    return limit;
+}
+
+bool CNewRptFormatter::CollidesWithPicture(const CFdFlowPos &flow, float height) const
+{
+    float limit = m_textWidth;
+    bool crosses = false;
+    SideBoxEdges(flow.pictureSection ? flow.pictureSection : m_pictureSection, flow.page, flow.y, height, &limit,
+                 &crosses);
+    return crosses;
 }
 
 float CNewRptFormatter::EmSize(CFdStyleContext &style, int index)
@@ -261,6 +321,7 @@ bool CNewRptFormatter::Paginate(CNewReport &report, CFdStyleContext &style, CFdF
 {
     m_report = &report;
     m_lastPage = flow.page;
+    m_pictureSection = nullptr;
     try {
         PaginateEntries(report, style, flow);
     } catch (...) {
@@ -426,22 +487,30 @@ void CNewRptFormatter::WriteBibliography(CNewReport &report, CFdStyleContext &st
 
 void CNewRptFormatter::DrawPage(QPainter &painter, int page)
 {
+    if (m_drawing)
+        return;
+    m_drawing = true;
     m_painter = &painter;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const float left = m_marginLeft;
-    const float right = m_pageWidth - m_marginRight;
+    bool mirrored = false;
+    const QMarginsF margins = GetPageMargins(page, &mirrored);
+    const float left = float(margins.left());
+    const float right = m_pageWidth - float(margins.right());
+    // On mirrored pages the left and right parts change places.
+    auto part = [mirrored](int i) { return mirrored ? 2 - i : i; };
     // Header: the texts at the top of the band, the rule below them.
     float headerTextHeight = 0;
     for (int i = 0; i < 3; ++i) {
-        const QString text = ExpandPageCodes(m_headerTexts[i], page);
+        const QString text = ExpandPageCodes(m_headerTexts[part(i)], page);
         if (text.isEmpty())
             continue;
-        auto layout = BandLayout(&m_device, text, m_headerStyles[i]);
+        const CFdStyleFormat &style = m_headerStyles[part(i)];
+        auto layout = BandLayout(&m_device, text, style);
         const QTextLine line = layout->lineAt(0);
         const float width = float(line.naturalTextWidth());
         const float x = i == 0 ? left : i == 1 ? (left + right - width) / 2 : right - width;
-        painter.setPen(ColorRefToQColor(m_headerStyles[i].colour));
+        painter.setPen(ColorRefToQColor(style.colour));
         layout->draw(&painter, QPointF(x, m_marginTop));
         headerTextHeight = std::max(headerTextHeight, float(line.height()));
     }
@@ -455,14 +524,15 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
     // Footer: the texts at the bottom of the band, the rule above them.
     const float footerBottom = m_pageHeight - m_marginBottom;
     for (int i = 0; i < 3; ++i) {
-        const QString text = ExpandPageCodes(m_footerTexts[i], page);
+        const QString text = ExpandPageCodes(m_footerTexts[part(i)], page);
         if (text.isEmpty())
             continue;
-        auto layout = BandLayout(&m_device, text, m_footerStyles[i]);
+        const CFdStyleFormat &style = m_footerStyles[part(i)];
+        auto layout = BandLayout(&m_device, text, style);
         const QTextLine line = layout->lineAt(0);
         const float width = float(line.naturalTextWidth());
         const float x = i == 0 ? left : i == 1 ? (left + right - width) / 2 : right - width;
-        painter.setPen(ColorRefToQColor(m_footerStyles[i].colour));
+        painter.setPen(ColorRefToQColor(style.colour));
         layout->draw(&painter, QPointF(x, footerBottom - float(line.height())));
     }
     if (m_footerLine) {
@@ -473,7 +543,7 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
         painter.drawLine(QPointF(left, y), QPointF(right, y));
     }
     // The text area.
-    painter.translate(TextLeft(), TextTop());
+    painter.translate(left, TextTop());
     painter.setPen(Qt::black);
     if (m_report) {
         for (int i = 0; i < m_report->EntryCount(); ++i) {
@@ -486,4 +556,159 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
     }
     painter.restore();
     m_painter = nullptr;
+    m_drawing = false;
+}
+
+// ---- picture bitmaps ----
+
+namespace {
+
+std::function<void()> &FreeResourcesHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<bool(int)> &BitmapFailureHook()
+{
+    static std::function<bool(int)> hook;
+    return hook;
+}
+
+}   // namespace
+
+void CNewRptFormatter::SetFreeResourcesHook(std::function<void()> hook)
+{
+    FreeResourcesHook() = std::move(hook);
+}
+
+void CNewRptFormatter::SetBitmapFailureHook(std::function<bool(int minDivisor)> hook)
+{
+    BitmapFailureHook() = std::move(hook);
+}
+
+void CNewRptFormatter::ReleasePictureBitmaps()
+{
+    if (!m_report)
+        return;
+    for (int i = 0; i < m_report->EntryCount(); ++i)
+        for (CRptSection *s = m_report->Entry(i)->Sections(); s; s = s->NextSibling())
+            s->ReleaseBitmaps();
+}
+
+void CNewRptFormatter::SwapPageState(bool toSpare, int dpi)
+{
+    m_spareTarget = toSpare;
+    m_spareDpi = toSpare ? dpi : 0;
+}
+
+int CNewRptFormatter::PictureDpi(bool forPrinting) const
+{
+    int dpi = forPrinting && m_spareDpi > 0 ? m_spareDpi : std::max(1, m_print.resolutionX);
+    if (!forPrinting && Prefs::dgmRptPicDpi > 0)
+        dpi = std::min(dpi, Prefs::dgmRptPicDpi);
+    return dpi;
+}
+
+bool CNewRptFormatter::CreateImageBitmap(const QRect &crop, const QString &file, int targetWidth,
+                                         int targetHeight, int minDivisor, QImage &out, bool *outOfMemory)
+{
+    out = QImage();
+    if (outOfMemory)
+        *outOfMemory = false;
+    QImageReader reader(file);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (!reader.canRead() || !full.isValid() || full.isEmpty())
+        return false;
+    QRect source(QPoint(0, 0), full);
+    if (!crop.isEmpty()) {
+        const QRect clamped = crop.intersected(source);
+        if (clamped.isEmpty())
+            return false;
+        source = clamped;
+        reader.setClipRect(source);
+    }
+    int divisor = 1;
+    if (targetWidth > 0 || targetHeight > 0) {
+        // The power of two that brings the width nearest the target.
+        auto distance = [&](int d) {
+            return targetWidth > 0 ? std::abs(source.width() / d - targetWidth)
+                                   : std::abs(source.height() / d - targetHeight);
+        };
+        while (distance(divisor * 2) < distance(divisor) && source.width() / (divisor * 2) > 0 &&
+               source.height() / (divisor * 2) > 0)
+            divisor *= 2;
+    }
+    divisor = std::max(divisor, std::max(1, minDivisor));
+    if (BitmapFailureHook() && BitmapFailureHook()(divisor)) {
+        if (outOfMemory)
+            *outOfMemory = true;
+        return false;
+    }
+    if (divisor >= 2)
+        reader.setScaledSize(QSize(std::max(1, source.width() / divisor), std::max(1, source.height() / divisor)));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // A readable header whose pixels cannot be held: memory.
+        if (outOfMemory)
+            *outOfMemory = reader.error() != QImageReader::FileNotFoundError &&
+                           reader.error() != QImageReader::UnsupportedFormatError;
+        return false;
+    }
+    out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) {
+        if (outOfMemory)
+            *outOfMemory = true;
+        return false;
+    }
+    return true;
+}
+
+bool CNewRptFormatter::CreatePictureBitmap(const CRptPicItem &picture, bool forPrinting, QImage &out)
+{
+    out = QImage();
+    CMediaObject *media = picture.GetMediaObject();
+    if (!media || picture.page < 0)
+        return false;
+    const int dpi = PictureDpi(forPrinting);
+    const QString file = media->GetFilePath();
+    const QRect crop = picture.frame.IsEmpty()
+                           ? QRect()
+                           : QRect(QPoint(picture.frame.left, picture.frame.top),
+                                   QPoint(picture.frame.right - 1, picture.frame.bottom - 1));
+    const int width = int(std::lround(picture.pictureRect.width() * dpi / 96.0));
+    const int height = int(std::lround(picture.pictureRect.height() * dpi / 96.0));
+    bool outOfMemory = false;
+    if (CreateImageBitmap(crop, file, width, height, 1, out, &outOfMemory))
+        return true;
+    bool released = false;
+    if (outOfMemory) {
+        if (FreeResourcesHook())
+            FreeResourcesHook()();
+        released = true;
+        for (int divisor = 1; dpi / divisor >= 35 || divisor == 1; divisor *= 2) {
+            if (Prefs::traceLevel > 0)
+                GetPrefsTraceSink().WriteTrace(QStringLiteral("S3_CreateBitmap - Image error (E_OUTOFMEMORY).  DPI=%1.  MinDiv=%2")
+                                 .arg(dpi)
+                                 .arg(divisor));
+            if (forPrinting && dpi / divisor < 150)
+                m_reducedPicRes = true;
+            if (CreateImageBitmap(crop, file, width, height, divisor, out, &outOfMemory))
+                return true;
+            if (!outOfMemory)
+                break;
+        }
+    }
+    if (Prefs::traceLevel > 0) {
+        QString extra;
+        if (released)
+            extra += QStringLiteral(" (released-mem)");
+        if (outOfMemory)
+            extra += QStringLiteral(" [E_OUTOFMEMORY]");
+        extra += QStringLiteral(" DPI=%1x%2.").arg(dpi).arg(dpi);
+        GetPrefsTraceSink().WriteTrace(QStringLiteral("Image error (hr=%1).%2 File = \"%3\"")
+                         .arg(outOfMemory ? QStringLiteral("8007000e") : QStringLiteral("80004005"), extra, file));
+    }
+    return false;
 }

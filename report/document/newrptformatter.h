@@ -14,14 +14,18 @@
 #include "document/fdlayout.h"
 
 #include <QImage>
+#include <QMarginsF>
+#include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CNewReport;
 class CRecordNode;
 class CRptSection;
 class CRptSettings;
+struct CRptPicItem;
 class QPainter;
 
 class CNewRptFormatter : public CFdLayoutHost
@@ -44,6 +48,45 @@ public:
     // Draws page `page` (0-based) with its header and footer; the painter's
     // coordinates are DIPs from the page's top-left corner.
     void DrawPage(QPainter &painter, int page);
+
+    // Page margins (left, top, right, bottom in DIPs); with "Mirror Pages"
+    // the pages with even printed numbers exchange left and right.
+    QMarginsF GetPageMargins(int page, bool *mirrored) const;
+
+    // Pictures. Placement (0 RL ... 5 BL, -1 none), the maximum size in DIPs
+    // (0: none) and the gaps in DIPs (left, top, right, bottom, caption) of
+    // a picture kind (0-5).
+    int PicPlacement(int kind) const { return kind >= 0 && kind < 6 ? m_picPlacement[kind] : -1; }
+    float PicMaxWidth(int kind) const { return kind >= 0 && kind < 6 ? m_picMaxWidth[kind] : 0; }
+    float PicMaxHeight(int kind) const { return kind >= 0 && kind < 6 ? m_picMaxHeight[kind] : 0; }
+    const float *PicGaps(int kind) const { return kind == 5 ? m_sourcePicGaps : m_picGaps; }
+    bool SourcePicEnlarge() const { return m_sourcePicEnlarge; }
+    // Resolution of picture bitmaps: the target's, capped by "Dgm/Rpt Pic
+    // DPI" (when above 0) when not printing.
+    int PictureDpi(bool forPrinting) const;
+    // Makes the bitmap of a placed picture at the resolution of the target
+    // (on memory failure: frees drawing resources, then steps the
+    // resolution down); false when it cannot be made.
+    bool CreatePictureBitmap(const CRptPicItem &picture, bool forPrinting, QImage &out);
+    // Reads an image file (frame 0), cut to crop when it is not empty, scaled
+    // down by the power-of-two divisor (at least minDivisor) that brings its
+    // width nearest targetWidth. outOfMemory: the image could not be held.
+    static bool CreateImageBitmap(const QRect &crop, const QString &file, int targetWidth, int targetHeight,
+                                  int minDivisor, QImage &out, bool *outOfMemory);
+    // Printing and export draw on a spare target at dpi: pictures are then
+    // made for it and the viewer's cached ones stay untouched.
+    void SwapPageState(bool toSpare, int dpi = 0);
+    bool OnSpareTarget() const { return m_spareTarget; }
+    // A printed picture had to be loaded below 150 pixels per inch.
+    bool ReducedPictureResolution() const { return m_reducedPicRes; }
+    // Every picture of the report drops its cached screen bitmap.
+    void ReleasePictureBitmaps();
+    // The section whose side pictures text flows around.
+    void SetPictureSection(CRptSection *section) { m_pictureSection = section; }
+    // Hooks: what frees every window's cached drawing resources, and (for
+    // tests) what decides that reading a picture at a divisor runs out of memory.
+    static void SetFreeResourcesHook(std::function<void()> hook);
+    static void SetBitmapFailureHook(std::function<bool(int minDivisor)> hook);
 
     // The page's number as printed ("=Page()").
     QString PageNumberText(int page) const;
@@ -109,6 +152,11 @@ private:
     void WriteBibliography(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow, class CNewRptEntry &entry,
                            const QList<CRecordNode *> &sources);
 
+    // The side-column boxes of the picture section on the page that meet the
+    // band y..y+height: their left edge less the gap, smallest first.
+    bool SideBoxEdges(const CRptSection *section, int page, float y, float height, float *limit,
+                      bool *crossesEdge) const;
+
     QImage m_device;                 // 96-dpi device the text layouts are made for
     QPainter *m_painter = nullptr;   // not owned: set while a page is drawn
     CNewReport *m_report = nullptr;  // not owned
@@ -138,4 +186,14 @@ private:
     int m_firstPageNumber = 1;
     int m_lastPage = 0;
     CPrintSettings m_print;
+    bool m_mirrorPages = false;
+    int m_picPlacement[6] = {-1, -1, -1, -1, -1, -1};
+    float m_picMaxWidth[6] = {}, m_picMaxHeight[6] = {};
+    float m_picGaps[5] = {}, m_sourcePicGaps[5] = {};
+    bool m_sourcePicEnlarge = false;
+    bool m_spareTarget = false;
+    int m_spareDpi = 0;
+    bool m_reducedPicRes = false;
+    bool m_drawing = false;
+    CRptSection *m_pictureSection = nullptr;   // not owned
 };

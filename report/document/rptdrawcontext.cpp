@@ -22,12 +22,26 @@ QPageLayout LayoutFor(const CNewRptFormatter &paginator)
 
 }   // namespace
 
-bool CRptDrawContext::Render(CNewReport &report, QPagedPaintDevice &device, int first, int last,
+bool CRptDrawContext::Render(CNewReport &report, QPagedPaintDevice &device, int first, int last, int pictureDpi,
                              const Progress &progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Pictures are made for the device at its resolution (the page setup's
+    // for PDF); the viewer's cached pictures stay as they are.
+    CNewRptFormatter *paginator = report.Paginator();
+    struct SpareTarget
+    {
+        CNewRptFormatter *paginator;
+        ~SpareTarget()
+        {
+            if (paginator)
+                paginator->SwapPageState(false);
+        }
+    } spare{paginator};
+    if (paginator)
+        paginator->SwapPageState(true, pictureDpi);
     const double scale = device.logicalDpiX() / 96.0;
     for (int page = first; page <= last; ++page) {
         if (progress && !progress(page - first, last - first + 1)) {
@@ -62,7 +76,7 @@ bool CRptDrawContext::WritePdf(CNewReport &report, const QString &path, QString 
     writer.setCreator(QStringLiteral("Lindorel"));
     writer.setTitle(report.GetTitle());
     writer.setPageLayout(LayoutFor(*paginator));
-    const bool ok = Render(report, writer, first, last);
+    const bool ok = Render(report, writer, first, last, 0);
     if (!ok && error)
         *error = QStringLiteral("Unable to write the file %1.").arg(path);
     return ok;
@@ -87,5 +101,5 @@ bool CRptDrawContext::Print(CNewReport &report, QPrinter &printer, int first, in
     printer.setDocName(JobName());
     printer.setFullPage(true);
     printer.setPageLayout(LayoutFor(*paginator));
-    return Render(report, printer, first, last, progress);
+    return Render(report, printer, first, last, printer.resolution(), progress);
 }

@@ -34,6 +34,7 @@ public:
                       const Progress &progress = Progress());
 
 private:
-    static bool Render(CNewReport &report, QPagedPaintDevice &device, int first, int last,
+    // pictureDpi: the resolution pictures are made at (0: the page setup's).
+    static bool Render(CNewReport &report, QPagedPaintDevice &device, int first, int last, int pictureDpi,
                        const Progress &progress = Progress());
 };

@@ -90,12 +90,20 @@ void CRptSection::LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style
         atTop = true;
     }
     const float textHeight = paginator.TextHeight();
-    if (!m_headingPara) {
+    paginator.SetPictureSection(flow.pictureSection);
+    if (!m_headingPara && pictures.empty()) {
+        page = flow.page;
+        y = flow.y;
+    } else if (!m_headingPara) {
+        MoveBelowPictures(flow);
+        flow.pictureSection = this;
+        paginator.SetPictureSection(this);
         page = flow.page;
         y = flow.y;
     } else {
         MoveBelowPictures(flow);
         flow.pictureSection = this;
+        paginator.SetPictureSection(this);
         int clamped = 0, styleIndex = 0;
         float ruleAbove = 0, ruleBelow = 0, before = 0, after = 0;
         paginator.HeadingGeometry(level, &clamped, &styleIndex, &ruleAbove, &ruleBelow, &before, &after);
@@ -120,6 +128,29 @@ void CRptSection::LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style
             flow.y += paginator.IndexHeadingGap();
     }
     paginator.NotePage(flow.page);
+
+    // Pictures above and beside the text.
+    bool hasOtherPictures = false, hasBelowPictures = false;
+    if (!pictures.empty())
+        OrderPictures(paginator, hasOtherPictures, hasBelowPictures);
+    bool anyAbove = false;
+    for (const auto &p : pictures)
+        anyAbove = anyAbove || paginator.PicPlacement(p->kind) != 5;
+    if (anyAbove) {
+        int firstPicturePage = -1;
+        LayoutPictures(paginator, style, flow, firstPicturePage, false);
+        if (allowRetry && !atTop && m_headingPara && firstPicturePage >= 0 && firstPicturePage != page) {
+            // The heading stays with its first picture.
+            flow = kept;
+            paginator.SetPictureSection(flow.pictureSection);
+            if (flow.y != 0) {
+                flow.page += 1;
+                flow.y = 0;
+            }
+            LayoutOnce(paginator, style, flow, false);
+            return;
+        }
+    }
 
     // Body.
     const int savedDefault = style.defaultStyle;
@@ -156,6 +187,7 @@ void CRptSection::LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style
         style.columnStartPage = savedColumnPage;
         style.columnStartY = savedColumnY;
         flow = kept;
+        paginator.SetPictureSection(flow.pictureSection);
         if (flow.y != 0) {
             flow.page += 1;
             flow.y = 0;
@@ -175,14 +207,30 @@ void CRptSection::LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style
         style.columnStartPage = savedColumnPage;
         style.columnStartY = savedColumnY;
     }
+    if (hasBelowPictures) {
+        int firstBelowPage = -1;
+        MoveBelowPictures(flow);
+        LayoutPictures(paginator, style, flow, firstBelowPage, true);
+        MoveBelowPictures(flow);
+    }
 
     bool firstChild = true;
     for (CRptSection *child = m_firstChild; child; child = child->m_next) {
         child->Layout(paginator, style, flow);
-        if (firstChild && allowRetry && !atTop && !m_bodyItems && m_headingPara && keepLines > 0) {
+        if (firstChild && allowRetry && !atTop && !m_bodyItems && pictures.empty() && m_headingPara &&
+            keepLines > 0) {
             // A heading must not be left alone at the foot of a page: the
-            // first subsection's heading or its first lines keep it company.
-            const bool breaks = child->page != page || child->BodySpills(keepLines, child->page);
+            // first subsection's heading, its first picture or its first
+            // lines keep it company.
+            int picturePage = -1;
+            const int placement = child->FirstPlacedPicturePlacement(paginator, &picturePage);
+            bool breaks;
+            if (placement >= 0 && picturePage != page)
+                breaks = true;
+            else if (placement >= 0 && placement != 4)
+                breaks = false;
+            else
+                breaks = child->page != page || child->BodySpills(keepLines, child->page);
             if (breaks) {
                 retry();
                 return;
@@ -227,6 +275,7 @@ void CRptSection::Draw(CNewRptFormatter &paginator, int onPage)
         }
         painter->restore();
     }
+    DrawPictures(paginator, onPage);
     for (CFdDocItem *item = m_bodyItems; item; item = item->next) {
         if (item->Kind() == kFdDocBodyIndent)
             continue;

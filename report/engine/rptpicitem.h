@@ -10,12 +10,33 @@
 
 #include "core/geometry.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 class CDataNode;
 class CMediaObject;
+class CNewRptFormatter;
 class CObjRec;
+class QTextLayout;
+struct CFdFlowPos;
+struct CFdStyleContext;
+
+// What the picture layout of one section carries from picture to picture.
+struct CRptPicFlow
+{
+    int page = 0;
+    float x = 0;                 // used in the current row
+    float y = 0;
+    int textPage = 0;            // where the section's text continues
+    float textY = 0;
+    int previousPlacement = -1;
+    float rowHeight = 0;
+    bool firstSidePicture = false;
+    bool noHeading = false;
+};
 
 struct CRptPicItem
 {
@@ -28,6 +49,15 @@ struct CRptPicItem
     QRectF pictureRect;
     QRectF captionRect;
     float leftGap = 0, topGap = 0, bottomGap = 0;
+    QImage bitmap;                              // cached screen bitmap; null until made
+    std::shared_ptr<QTextLayout> captionLayout;
+
+    // Places the picture by its kind's placement (page -1: not placed) and
+    // lays its caption out (report/engine/rptpiclayout.cpp).
+    void Layout(CNewRptFormatter &paginator, CFdStyleContext &style, const CFdFlowPos &flow, CRptPicFlow &pf);
+    // Draws the picture, its frame and its caption in layout coordinates.
+    void Draw(CNewRptFormatter &paginator);
+    void ReleaseBitmap() { bitmap = QImage(); }
 
     // The link's target's media object (null when the link does not
     // resolve), else the media record's.

@@ -55,6 +55,19 @@ public:
     // placed below the text (5). Placements from the options.
     void OrderPicturesByOptions(const CRptSettings &options, bool &hasOther, bool &hasBelow);
     void Dump(QString &text) const;
+    // Places the pictures of one pass (belowPass: those below the text) from
+    // the flow on; the flow continues where the text goes
+    // (report/engine/rptpiclayout.cpp).
+    void LayoutPictures(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow,
+                        int &firstPicturePage, bool belowPass);
+    // Every picture of the section and its subsections drops its cached bitmap.
+    void ReleaseBitmaps();
+    // As OrderPicturesByOptions, with the paginator's placements.
+    void OrderPictures(CNewRptFormatter &paginator, bool &hasOther, bool &hasBelow);
+    // The placement of the first placed picture above or beside the text
+    // (-1: none) and its page.
+    int FirstPlacedPicturePlacement(const CNewRptFormatter &paginator, int *picturePage) const;
+    void DrawPictures(CNewRptFormatter &paginator, int page);
 
     // After generation (rptsectionlayout.cpp).
     void ParseText(CKwtParseContext *context);
