@@ -349,7 +349,7 @@ void BM_FirstPaintPictures(benchmark::State &state)
         draw();
         pictures = 0;
         for (const CRtNode *node : group->VisibleBoxes())
-            pictures += node->picture && node->picture->state == kPicLoaded;
+            pictures += node->picture && node->picture->Ready();
         SetRtBoxMeasurer(nullptr);
     }
     state.counters["boxes_ms"] = boxesMs;

@@ -534,7 +534,7 @@ void CRtPersonBoxes::StartPictureLoad(CRtPic &pic, CMediaObject *media, int targ
     if (it != m_arrived.end()) {
         pic.pixels = it->second.ok ? it->second.pixels : QSize();
         pic.resolution = it->second.resolution;
-        pic.state = it->second.ok ? kPicLoaded : kPicMissing;
+        pic.state = it->second.ok ? pic.LoadedState(pic.pixels) : kPicMissing;
         return;
     }
     pic.state = kPicWaiting;
@@ -570,7 +570,7 @@ int CRtPersonBoxes::ApplyArrivedPictures(CRtTreeGroup &group)
             continue;
         if (pic->state != kPicWaiting) {
             // A loaded picture whose copy was asked for while drawing.
-            if (pic->state == kPicLoaded && pic->height > 0)
+            if (pic->Ready() && pic->height > 0)
                 report = std::max(report, 1);
             continue;
         }
@@ -579,8 +579,8 @@ int CRtPersonBoxes::ApplyArrivedPictures(CRtTreeGroup &group)
             continue;
         pic->pixels = it->second.ok ? it->second.pixels : QSize();
         pic->resolution = it->second.resolution;
-        pic->state = it->second.ok ? kPicLoaded : kPicMissing;
-        QSize size = pic->state == kPicLoaded
+        pic->state = it->second.ok ? pic->LoadedState(pic->pixels) : kPicMissing;
+        QSize size = pic->Ready()
                          ? RtScalePictureSizeAt(o, pic->resolution, pic->pixels, &pic->frame, pic->targetHeight)
                          : QSize(pic->width, pic->height);
         if (!pic->freeSize && pic->height > 0 && size.height() > 0)
@@ -627,7 +627,7 @@ void CRtPersonBoxes::SizePicture(CRtNode &box, const CTreeOpts &o, int &width, i
     if (media) {
         if (pic.state == kPicNone || pic.state == kPicWaiting || media->NeedsReload())
             StartPictureLoad(pic, media, target);
-        if (pic.state == kPicLoaded)
+        if (pic.Ready())
             size = RtScalePictureSizeAt(o, pic.resolution, pic.pixels, &frame, target);
         else if (frame.IsEmpty())
             size = QSize(std::max(0, target), std::max(0, target));
