@@ -67,7 +67,7 @@ int CRtPic::LoadedState(QSize size) const
     // picture stays (drawn empty where the frame falls).
     if (frame.IsEmpty() || size.isEmpty())
         return kPicLoaded;
-    return CMediaObject::ClampRect(frame, size.width(), size.height()).IsEmpty() ? kPicLoaded : kPicFrame;
+    return CMediaObject::ClampRect(frame, size.width(), size.height()).IsEmpty() ? kPicLoaded : kPicFramed;
 }
 
 namespace {

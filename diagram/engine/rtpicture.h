@@ -26,7 +26,7 @@ class CTreeOpts;
 
 // 3: loaded, and the part of the picture the link's frame cuts out is what
 // is kept for drawing (a framed picture); 2: loaded, the whole picture.
-enum RtPicState : int { kPicNone = 0, kPicWaiting = 1, kPicLoaded = 2, kPicFrame = 3, kPicMissing = 4 };
+enum RtPicState : int { kPicNone = 0, kPicWaiting = 1, kPicLoaded = 2, kPicFramed = 3, kPicMissing = 4 };
 
 struct CRtPic
 {
@@ -49,7 +49,7 @@ struct CRtPic
     // 3 when the frame cuts a part out of it, else 2.
     void UpdateLoadState();
     // Whether the picture's size is known (state 2 or 3).
-    bool Ready() const { return state == kPicLoaded || state == kPicFrame; }
+    bool Ready() const { return state == kPicLoaded || state == kPicFramed; }
     // The state a readable picture of `size` pixels takes with this frame.
     int LoadedState(QSize size) const;
 };

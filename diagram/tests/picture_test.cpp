@@ -666,7 +666,7 @@ TEST_F(PictureFixture, LoadStatesOfFramedPictures)
     };
     const Case cases[] = {
         {"whole picture", "", true, kPicLoaded},
-        {"framed part", "{10,20,110,120}", true, kPicFrame},
+        {"framed part", "{10,20,110,120}", true, kPicFramed},
         {"unreadable file", "{10,20,110,120}", false, kPicMissing},
     };
     const QString broken = m_reports.filePath(QStringLiteral("broken.png"));
