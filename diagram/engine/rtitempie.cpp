@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTransform>
 
@@ -471,6 +472,7 @@ void CRtItemTextPie::BuildGlyphs(const std::vector<qreal> &widths, const QFont &
     outline.setItalic(false);
     outline.setWeight(QFont::Normal);
     auto path = std::make_unique<QPainterPath>();
+    QHash<QChar, QPainterPath> glyphs;
     const int from = PieNorm(fromAngle);
     int to = PieNorm(toAngle);
     if (PieSweep(toAngle, fromAngle) < 3500)
@@ -544,8 +546,14 @@ void CRtItemTextPie::BuildGlyphs(const std::vector<qreal> &widths, const QFont &
             }
             if (!ok)
                 break;
-            QPainterPath glyph;
-            glyph.addText(0, 0, outline, QString(m_laidOut[ci]));
+            // Outlines of a character are made once per layout.
+            auto known = glyphs.find(m_laidOut[ci]);
+            if (known == glyphs.end()) {
+                QPainterPath made;
+                made.addText(0, 0, outline, QString(m_laidOut[ci]));
+                known = glyphs.insert(m_laidOut[ci], made);
+            }
+            const QPainterPath &glyph = known.value();
             const double c = (q.x() - p.x()) / adv, s = (q.y() - p.y()) / adv;
             const QTransform mirror(1, 0, 0, -1, 0, 0);
             const QTransform place(c, s, -s, c, p.x(), p.y());
