@@ -26,6 +26,7 @@
 // folder. Each run reports the boxes and trees built and the memory the
 // diagram holds (heap in use after the build less before it).
 
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rtpicture.h"
 #include "media/pictureloader.h"
@@ -349,7 +350,7 @@ void BM_FirstPaintPictures(benchmark::State &state)
         draw();
         pictures = 0;
         for (const CRtNode *node : group->VisibleBoxes())
-            pictures += node->picture && node->picture->state == kPicLoaded;
+            pictures += node->picture && node->picture->Ready();
         SetRtBoxMeasurer(nullptr);
     }
     state.counters["boxes_ms"] = boxesMs;
@@ -404,6 +405,45 @@ void BM_GroupRecord(benchmark::State &state)
     state.counters["recordKB"] = double(bytes) / 1024.0;
 }
 BENCHMARK(BM_GroupRecord)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A half fan chart of `generations` rings (2^g segments in ring g; eleven
+// rings make 2,047 texts along their arcs): laying out and drawing every
+// text for the first time.
+void BM_FanChartText(benchmark::State &state)
+{
+    const int generations = int(state.range(0));
+    QImage img(1600, 850, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<CRtItemTextPie>> items;
+        for (int g = generations - 1; g >= 0; --g) {
+            const int count = 1 << g, r = 1000 * (g + 1), sweep = 1800 / count;
+            for (int i = 0; i < count; ++i) {
+                auto item = std::make_unique<CRtItemTextPie>();
+                item->rect.left = -r;
+                item->rect.right = r;
+                item->rect.top = r;
+                item->rect.bottom = -r;
+                item->fromAngle = (2700 + i * sweep) % 3600;
+                item->toAngle = (2700 + (i + 1) * sweep) % 3600;
+                item->margins[2] = g * 1000 * 1000 / 300;
+                item->SetText(QStringLiteral("Person %1\r\n1850-1920").arg(count + i));
+                items.push_back(std::move(item));
+            }
+        }
+        img.fill(Qt::white);
+        state.ResumeTiming();
+        QPainter p(&img);
+        p.translate(800, 830);
+        p.scale(800.0 / (1000.0 * generations), 800.0 / (1000.0 * generations));
+        for (auto &item : items)
+            item->Draw(p, QRect());
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["texts"] = double((1 << generations) - 1);
+}
+BENCHMARK(BM_FanChartText)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

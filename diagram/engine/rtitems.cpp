@@ -2,6 +2,7 @@
 #include "diagram/engine/rtitemio.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitemtext.h"
 #include "media/isimage.h"
 
@@ -180,7 +181,9 @@ std::unique_ptr<CRtLayer> CRtLayer::CreateLayer(int kind)
     case kLayerRoundRect: return std::make_unique<CRtItemRoundRect>();
     case kLayerArrow: return std::make_unique<CRtItemArrow>();
     case kLayerPolygon: return std::make_unique<CRtItemPolygon>();
-    default: return nullptr;   // fan-chart segments: not made here yet
+    case kLayerPie: return std::make_unique<CRtItemPie>();
+    case kLayerTextPie: return std::make_unique<CRtItemTextPie>();
+    default: return nullptr;
     }
 }
 

@@ -152,9 +152,9 @@ LogFont RtReadLogFont(QDataStream &in)
 
 CRtItemText::CRtItemText() : CRtLayerRect(kLayerText), font(TextDefaultFont()) {}
 
-CRtLayerList *CRtItemText::List() const
+CRtLayerList *CRtItemText::ListOf(const CRtLayer *item)
 {
-    const CRtLayer *top = this;
+    const CRtLayer *top = item;
     while (top->parent)
         top = top->parent;
     return top->owner;
@@ -221,35 +221,40 @@ int CRtItemText::HitTest(CRtHitInfo &hit, QPoint point)
     return code;
 }
 
-CIndRec *CRtItemText::RootPerson() const
+CIndRec *CRtItemText::RootPersonOf(const CRtLayer *item)
 {
-    const CRtLayerList *list = List();
+    const CRtLayerList *list = ListOf(item);
     return list && list->rootPersonId > 0 ? FindIndRecById(list->rootPersonId) : nullptr;
 }
 
-CDataNode *CRtItemText::RootFamily() const
+CDataNode *CRtItemText::RootFamilyOf(const CRtLayer *item)
 {
-    const CRtLayerList *list = List();
+    const CRtLayerList *list = ListOf(item);
     if (!list || list->rootFamilyId <= 0)
         return nullptr;
     return dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), list->rootFamilyId));
 }
 
-CDataNode *CRtItemText::GetContextObject(int rootKind)
+CDataNode *CRtItemText::ContextObjectFor(const CRtLayer *item, int basePerson, int rootKind)
 {
     switch (rootKind) {
     case kTextRootBase: {
-        CIndRec *base = basePersonId > 0 ? FindIndRecById(basePersonId) : nullptr;
-        return base ? base : RootPerson();
+        CIndRec *base = basePerson > 0 ? FindIndRecById(basePerson) : nullptr;
+        return base ? base : RootPersonOf(item);
     }
-    case kTextRootDgmRoot: return RootPerson();
-    case kTextRootDgmRootFam: return RootFamily();
+    case kTextRootDgmRoot: return RootPersonOf(item);
+    case kTextRootDgmRootFam: return RootFamilyOf(item);
     case kTextRootDgmRootCoupleFam: {
-        const CRtLayerList *list = List();
-        return list && list->rootIsCouple ? RootFamily() : nullptr;
+        const CRtLayerList *list = ListOf(item);
+        return list && list->rootIsCouple ? RootFamilyOf(item) : nullptr;
     }
     default: return nullptr;
     }
+}
+
+CDataNode *CRtItemText::GetContextObject(int rootKind)
+{
+    return ContextObjectFor(this, basePersonId, rootKind);
 }
 
 CIndRec *CRtItemText::EvaluateRelation(CDataNode *start, const QString &relationText)
@@ -283,26 +288,22 @@ CDataNode *CRtItemText::GetContextRecord() const
     return start;
 }
 
-QString CRtItemText::ExpandedText() const
+QString CRtItemText::ExpandTemplate(const CTemplateString &text, CDataNode *record, CQkExprSink *sink, int limit)
 {
     if (!text.HasTemplate())
-        return text.Text();
-    CDataNode *record = GetContextRecord();
-    if (!record)
-        record = RootFamily();
+        return text.Text().left(limit);
     // The template's pieces, each expression evaluated with the item
     // answering the context names.
-    auto *sink = const_cast<CRtItemText *>(this);
     const QString &t = text.Text();
     QString out;
     int i = 0;
-    while (i < t.size() && out.size() < kTextExpandSize) {
+    while (i < t.size() && out.size() < limit) {
         const QChar c = t[i];
         if (c == u'%' || c == u'=') {
             CQkDataExpr expr;
             int rest = -1;
             if (expr.Parse(t.mid(i), &rest) && rest > 0) {
-                out += expr.EvaluateToBuffer(kTextExpandSize, record, sink);
+                out += expr.EvaluateToBuffer(limit, record, sink);
                 i += rest;
                 continue;
             }
@@ -310,26 +311,40 @@ QString CRtItemText::ExpandedText() const
         out += c;
         ++i;
     }
-    return out.left(kTextExpandSize);
+    return out.left(limit);
 }
 
-void CRtItemText::OnRecordsChanged()
+QString CRtItemText::ExpandedText() const
 {
-    CRtLayerList *list = List();
+    if (!text.HasTemplate())
+        return text.Text();
+    CDataNode *record = GetContextRecord();
+    if (!record)
+        record = RootFamily();
+    return ExpandTemplate(text, record, const_cast<CRtItemText *>(this), kTextExpandSize);
+}
+
+bool CRtItemText::RecordsChangedFor(const CRtLayer *item, const CTemplateString &text, int &basePerson)
+{
+    const CRtLayerList *list = ListOf(item);
     bool changed = false;
-    if (basePersonId > 0) {
-        if (!FindIndRecById(basePersonId)) {
-            basePersonId = 0;
+    if (basePerson > 0) {
+        if (!FindIndRecById(basePerson)) {
+            basePerson = 0;
             changed = true;
         }
     } else if (list && list->rootPersonId > 0 && !FindIndRecById(list->rootPersonId)) {
         changed = true;
     }
     // Texts that show record data may read differently now.
-    if (text.HasTemplate())
-        changed = true;
-    if (changed && list)
-        list->relayout = true;
+    return changed || text.HasTemplate();
+}
+
+void CRtItemText::OnRecordsChanged()
+{
+    if (RecordsChangedFor(this, text, basePersonId))
+        if (CRtLayerList *list = List())
+            list->relayout = true;
 }
 
 void CRtLayerList::OnRecordsChanged()
@@ -494,4 +509,19 @@ void CRtItemText::ExchangeTextPage(CRtFmtTextValues &page, bool apply)
     page.mixedWordWrap |= page.wordWrap != wordWrap;
     for (int k = 0; k < 4; ++k)
         page.mixedMargin[k] |= page.margins[k] != margins[k];
+}
+
+void RtPutZString(QByteArray &out, const QString &text)
+{
+    TextPutZString(out, text);
+}
+
+bool RtReadZString(RtMemReader &in, QString &out)
+{
+    return TextReadZString(in, out);
+}
+
+bool RtSameFont(const LogFont &a, const LogFont &b)
+{
+    return TextSameFont(a, b);
 }

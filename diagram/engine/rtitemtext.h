@@ -70,10 +70,24 @@ public:
     bool wordWrap = true;
     int margins[4] = {50, 100, 50, 100};   // top, left, bottom, right; thousandths of an inch
 
+    // Shared with the text along fan-chart segments: the list an item
+    // (or the outermost group holding it) belongs to, the diagram's root
+    // person and family through it, the context names answered for an item
+    // with a base person, and a template expanded for a record (cut at
+    // `limit` characters).
+    static CRtLayerList *ListOf(const CRtLayer *item);
+    static CIndRec *RootPersonOf(const CRtLayer *item);
+    static CDataNode *RootFamilyOf(const CRtLayer *item);
+    static CDataNode *ContextObjectFor(const CRtLayer *item, int basePersonId, int rootKind);
+    static QString ExpandTemplate(const CTemplateString &text, CDataNode *record, CQkExprSink *sink, int limit);
+    // Drops a base person that no longer exists; true when the item's text
+    // may read differently now (the caller asks for a relayout).
+    static bool RecordsChangedFor(const CRtLayer *item, const CTemplateString &text, int &basePersonId);
+
 private:
-    CRtLayerList *List() const;
-    CIndRec *RootPerson() const;
-    CDataNode *RootFamily() const;
+    CRtLayerList *List() const { return ListOf(this); }
+    CIndRec *RootPerson() const { return RootPersonOf(this); }
+    CDataNode *RootFamily() const { return RootFamilyOf(this); }
 };
 
 // The stored forms of texts and fonts in file records (little-endian): a
@@ -84,3 +98,10 @@ void RtWriteCountedString(QDataStream &out, const QString &text);
 QString RtReadCountedString(QDataStream &in);
 void RtWriteLogFont(QDataStream &out, const LogFont &font);
 LogFont RtReadLogFont(QDataStream &in);
+
+// The clipboard forms of texts: UTF-16 with a terminating zero; reading
+// fails (with the reader's message) when the image ends before the zero.
+void RtPutZString(QByteArray &out, const QString &text);
+bool RtReadZString(RtMemReader &in, QString &out);
+// Fonts as the Text page compares them: face names without regard to case.
+bool RtSameFont(const LogFont &a, const LogFont &b);

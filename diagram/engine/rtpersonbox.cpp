@@ -11,7 +11,10 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
+#include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
+
+#include "core/utstring.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -285,12 +288,20 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
         case kLineGap:
             gap += line.gapScaled > 0 ? line.gapScaled : (line.gapSize * m_dpi + 500) / 1000;
             break;
-        case kLineNoRec:
-            if (!record) {
-                out.push_back(RtBoxTextPara{line.noDataText, font, line.align, gap, !line.newLine});
+        case kLineNoRec: {
+            const size_t before = out.size();
+            WriteNoRecordText(box, line, font, gap, out);
+            if (out.size() != before)
                 gap = 0;
-            }
             break;
+        }
+        case kLineEvAtt: {
+            const size_t before = out.size();
+            WriteEventsText(box, line, font, gap, out);
+            if (out.size() != before)
+                gap = 0;
+            break;
+        }
         case kLineText: {
             if (line.alternative && previousTextShown)
                 break;
@@ -321,10 +332,95 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
             out.push_back(marker);
             break;
         }
-        default: break;   // event lists are not drawn here
+        default: break;
         }
     }
     return out;
+}
+
+namespace {
+
+// A fact's child field shown on one line.
+QString PersonBoxFieldText(const CDataNode *node)
+{
+    if (!node)
+        return QString();
+    QString out;
+    node->GetDisplayText(out, 0);
+    return out.simplified();
+}
+
+// Adds a paragraph of its own, ended by a full stop unless it ends in one.
+void PersonBoxAddFactPara(QString text, const CTextFont *font, int align, int &gap, std::vector<RtBoxTextPara> &out)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return;
+    UtAppendUnlessPunctuated(text, true, u'.');
+    out.push_back(RtBoxTextPara{text, font, align, gap, false});
+    gap = 0;
+}
+
+} // namespace
+
+void CRtPersonBoxes::WriteEventsText(const CRtNode &box, const CTextTemplateLine &line, const CTextFont *font,
+                                     int gapBefore, std::vector<RtBoxTextPara> &out) const
+{
+    auto *person = dynamic_cast<CIndRec *>(box.GetRecord());
+    if (!person)
+        return;
+    CollectFactsOptions options;
+    options.skipPrivateQualifier = !line.factPrivate;
+    options.withFamilyFacts = true;
+    QList<CDataNode *> facts;
+    CollectFacts(person, facts, options);
+    int gap = gapBefore;
+    for (const CDataNode *fact : facts) {
+        if (!fact || fact->GetTypeId() == TypeId::FAM)
+            continue;   // a family listed without facts of its own
+        QString text = fact->GetTypeLabel();
+        if (fact->GetTypeId() == TypeId::MARR) {
+            // A marriage names the spouse of that family.
+            const auto *family = dynamic_cast<const CFamRec *>(fact->GetParent());
+            if (const CIndRec *spouse = family ? person->GetSpouseInFamily(family) : nullptr) {
+                const QString name = spouse->GetName(21).trimmed();
+                if (!name.isEmpty())
+                    text += u' ' + name;
+            }
+        }
+        const QString date = PersonBoxFieldText(fact->FindDate());
+        QStringList summaryParts;
+        // An attribute's value (an occupation, a description) comes first;
+        // an event's "Y" says only that it happened.
+        const QString value = fact->GetTextShared().simplified();
+        if (!value.isEmpty() && value != QLatin1String("Y"))
+            summaryParts.append(value);
+        const QString place = PersonBoxFieldText(fact->FindChild(TypeId::PLAC));
+        if (!place.isEmpty())
+            summaryParts.append(place);
+        const QString summary = summaryParts.join(QStringLiteral(", "));
+        if (!date.isEmpty() || !summary.isEmpty()) {
+            text += u' ' + date;
+            if (!date.isEmpty() && !summary.isEmpty())
+                text += QStringLiteral(", ");
+            text += summary;
+        }
+        PersonBoxAddFactPara(text, font, line.align, gap, out);
+        if (line.factNotes)
+            for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling())
+                if (c->GetTypeId() == TypeId::NOTEInline)
+                    PersonBoxAddFactPara(PersonBoxFieldText(c), font, line.align, gap, out);
+        if (line.factAddrs)
+            PersonBoxAddFactPara(PersonBoxFieldText(fact->FindChild(TypeId::ADDR)), font, line.align, gap, out);
+    }
+}
+
+void CRtPersonBoxes::WriteNoRecordText(const CRtNode &box, const CTextTemplateLine &line, const CTextFont *font,
+                                       int gapBefore, std::vector<RtBoxTextPara> &out) const
+{
+    if (box.GetRecord() || line.noDataText.isEmpty())
+        return;
+    out.push_back(RtBoxTextPara{line.noDataText, font, line.align, gapBefore, !line.newLine});
 }
 
 QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
@@ -534,7 +630,7 @@ void CRtPersonBoxes::StartPictureLoad(CRtPic &pic, CMediaObject *media, int targ
     if (it != m_arrived.end()) {
         pic.pixels = it->second.ok ? it->second.pixels : QSize();
         pic.resolution = it->second.resolution;
-        pic.state = it->second.ok ? kPicLoaded : kPicMissing;
+        pic.state = it->second.ok ? pic.LoadedState(pic.pixels) : kPicMissing;
         return;
     }
     pic.state = kPicWaiting;
@@ -570,7 +666,7 @@ int CRtPersonBoxes::ApplyArrivedPictures(CRtTreeGroup &group)
             continue;
         if (pic->state != kPicWaiting) {
             // A loaded picture whose copy was asked for while drawing.
-            if (pic->state == kPicLoaded && pic->height > 0)
+            if (pic->Ready() && pic->height > 0)
                 report = std::max(report, 1);
             continue;
         }
@@ -579,8 +675,8 @@ int CRtPersonBoxes::ApplyArrivedPictures(CRtTreeGroup &group)
             continue;
         pic->pixels = it->second.ok ? it->second.pixels : QSize();
         pic->resolution = it->second.resolution;
-        pic->state = it->second.ok ? kPicLoaded : kPicMissing;
-        QSize size = pic->state == kPicLoaded
+        pic->state = it->second.ok ? pic->LoadedState(pic->pixels) : kPicMissing;
+        QSize size = pic->Ready()
                          ? RtScalePictureSizeAt(o, pic->resolution, pic->pixels, &pic->frame, pic->targetHeight)
                          : QSize(pic->width, pic->height);
         if (!pic->freeSize && pic->height > 0 && size.height() > 0)
@@ -627,7 +723,7 @@ void CRtPersonBoxes::SizePicture(CRtNode &box, const CTreeOpts &o, int &width, i
     if (media) {
         if (pic.state == kPicNone || pic.state == kPicWaiting || media->NeedsReload())
             StartPictureLoad(pic, media, target);
-        if (pic.state == kPicLoaded)
+        if (pic.Ready())
             size = RtScalePictureSizeAt(o, pic.resolution, pic.pixels, &frame, target);
         else if (frame.IsEmpty())
             size = QSize(std::max(0, target), std::max(0, target));

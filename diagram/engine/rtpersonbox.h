@@ -31,6 +31,7 @@ class CRtTreeGroup;
 struct CRtPic;
 struct RtRect;
 class CTextFont;
+class CTextTemplateLine;
 class CTextTemplate;
 class CTreeOpts;
 class QPainter;
@@ -109,6 +110,16 @@ public:
 
     // The box's text, line by line, after the scheme's conditions and groups.
     std::vector<RtBoxTextPara> BoxText(const CRtNode &box) const;
+    // The scheme's event list (EVNATT) for a box: one paragraph per fact of
+    // the person ("Label spouse date, place."), then, as the line asks, the
+    // fact's notes and its address as paragraphs of their own. Nothing for a
+    // box without a person.
+    void WriteEventsText(const CRtNode &box, const CTextTemplateLine &line, const CTextFont *font, int gapBefore,
+                         std::vector<RtBoxTextPara> &out) const;
+    // The scheme's text for a box without a record (NO_REC); nothing for a
+    // box with one, or when the text is empty.
+    void WriteNoRecordText(const CRtNode &box, const CTextTemplateLine &line, const CTextFont *font,
+                           int gapBefore, std::vector<RtBoxTextPara> &out) const;
     // Lays the text out in `area` (painter frame, y down), word-wrapped at
     // the area's width; with a painter it is drawn. Returns the size used
     // (widest line, total height). A colour overrides the fonts' colours.

@@ -58,7 +58,16 @@ void CRtPic::UpdateLoadState()
         const Size res = media->GetResolution();
         resolution = res.cx > 0 && res.cy > 0 ? QSize(res.cx, res.cy) : QSize();
     }
-    state = readable ? kPicLoaded : kPicMissing;
+    state = readable ? LoadedState(pixels) : kPicMissing;
+}
+
+int CRtPic::LoadedState(QSize size) const
+{
+    // A frame that lies outside the picture cuts nothing out: the whole
+    // picture stays (drawn empty where the frame falls).
+    if (frame.IsEmpty() || size.isEmpty())
+        return kPicLoaded;
+    return CMediaObject::ClampRect(frame, size.width(), size.height()).IsEmpty() ? kPicLoaded : kPicFramed;
 }
 
 namespace {

@@ -24,7 +24,9 @@ class CDataNode;
 class CMediaObject;
 class CTreeOpts;
 
-enum RtPicState : int { kPicNone = 0, kPicWaiting = 1, kPicLoaded = 2, kPicMissing = 4 };
+// 3: loaded, and the part of the picture the link's frame cuts out is what
+// is kept for drawing (a framed picture); 2: loaded, the whole picture.
+enum RtPicState : int { kPicNone = 0, kPicWaiting = 1, kPicLoaded = 2, kPicFramed = 3, kPicMissing = 4 };
 
 struct CRtPic
 {
@@ -43,8 +45,13 @@ struct CRtPic
     int TotalHeight(const CTreeOpts &o) const;
     // Points the picture at another item (state 0, no silhouette).
     void SetMedia(CMediaObject *item, const Rect &frameRect);
-    // Reads the item's size: state 2 when it is a readable picture, else 4.
+    // Reads the item's size: state 4 when it is not a readable picture, else
+    // 3 when the frame cuts a part out of it, else 2.
     void UpdateLoadState();
+    // Whether the picture's size is known (state 2 or 3).
+    bool Ready() const { return state == kPicLoaded || state == kPicFramed; }
+    // The state a readable picture of `size` pixels takes with this frame.
+    int LoadedState(QSize size) const;
 };
 
 // Whether the picture margins count for the options' picture layout.

@@ -3,6 +3,7 @@
 // items, the group's transforms, and pictures that keep their bytes.
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtitemtext.h"
 
@@ -99,6 +100,24 @@ std::vector<std::unique_ptr<CRtLayer>> ItemsOfEveryKind()
     text->relation = QStringLiteral("%INDI.FAMC>HUSB>%");
     text->alignment = 1;
     items.push_back(std::move(text));
+    auto pie = std::make_unique<CRtItemPie>();
+    pie->rect = ItemsRect(-400, 400, 400, -400);
+    pie->toAngle = 1800;
+    pie->fromAngle = 900;
+    pie->rotation = 150;
+    items.push_back(std::move(pie));
+    auto textPie = std::make_unique<CRtItemTextPie>();
+    textPie->rect = ItemsRect(-900, 900, 900, -900);
+    textPie->SetText(QStringLiteral("Anne Ashby\r\n1850-1920"));
+    textPie->relation = QStringLiteral("%INDI.FAMC>WIFE>%");
+    textPie->basePersonId = 12;
+    textPie->alignment = 2;
+    textPie->margins[0] = 40;
+    textPie->margins[2] = 300;
+    textPie->toAngle = 2700;
+    textPie->fromAngle = 1800;
+    textPie->textColour = 0x102030;
+    items.push_back(std::move(textPie));
     return items;
 }
 
@@ -415,7 +434,7 @@ TEST(Items, DamagedMemoryImagesStopThePaste)
     {
         CRtLayerList target;
         QString message;
-        EXPECT_EQ(target.Paste(image, &message), 9);
+        EXPECT_EQ(target.Paste(image, &message), int(boundaries.size()) - 1);
         EXPECT_TRUE(message.isEmpty());
     }
     for (int cut = 0; cut < image.size(); ++cut) {

@@ -652,3 +652,63 @@ TEST_F(PictureFixture, SmallFrameArrivesOnceAndIsDrawn)
     EXPECT_EQ(img.pixel(t.map(QPoint(r.right() - box->picture->width / 2 - 12, r.top() + r.height() / 2))),
               kPictureRed);
 }
+
+// Load states of a box picture: the whole picture (2), a part cut out by
+// the link's frame (3), a file that cannot be read (4); in the background
+// the picture waits (1) and takes the same states when it arrives.
+TEST_F(PictureFixture, LoadStatesOfFramedPictures)
+{
+    struct Case {
+        const char *name;
+        QByteArray frame;
+        bool readable;
+        int state;
+    };
+    const Case cases[] = {
+        {"whole picture", "", true, kPicLoaded},
+        {"framed part", "{10,20,110,120}", true, kPicFramed},
+        {"unreadable file", "{10,20,110,120}", false, kPicMissing},
+    };
+    const QString broken = m_reports.filePath(QStringLiteral("broken.png"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadWithMedia(DiagramTest::Pedigree(2), c.readable ? m_picture : broken, {{1, c.frame}});
+        m_boxes->backgroundPictures = false;
+        {
+            auto g = Build();
+            const CRtPic *pic = g->mainTree->rootBox->picture.get();
+            ASSERT_TRUE(pic);
+            EXPECT_EQ(pic->state, c.state);
+            EXPECT_EQ(pic->Ready(), c.readable);
+        }
+        if (!c.readable)
+            continue;
+        // In the background: waiting at the target size, then the arrival.
+        m_boxes->backgroundPictures = true;
+        auto g = Build();
+        CRtPic *pic = g->mainTree->rootBox->picture.get();
+        ASSERT_TRUE(pic && pic->media);
+        ASSERT_EQ(pic->state, kPicWaiting);
+        EXPECT_FALSE(pic->Ready());
+        CPictureResult arrived;
+        arrived.request.path = pic->media->GetFilePath();
+        arrived.request.frame = pic->frame;
+        arrived.request.maxHeight = pic->targetHeight;
+        arrived.ok = true;
+        arrived.pixels = QSize(200, 300);
+        arrived.resolution = QSize(300, 300);
+        arrived.image = QImage(100, 100, QImage::Format_RGB32);
+        m_boxes->PictureLoaded(arrived);
+        EXPECT_GE(m_boxes->ApplyArrivedPictures(*g), 1);
+        EXPECT_EQ(pic->state, c.state);
+        // A rebuilt diagram knows the picture at once.
+        auto again = Build();
+        EXPECT_EQ(again->mainTree->rootBox->picture->state, c.state);
+        m_boxes->backgroundPictures = false;
+    }
+}
