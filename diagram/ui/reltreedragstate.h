@@ -85,6 +85,18 @@ struct CRelTreeView::DragState
     AddRelState add;
 };
 
+// A drawing tool's drag: the item it makes and the feedback it shows.
+struct CRelTreeView::DrawState
+{
+    enum Kind : int { kTextRect, kLine, kSized, kMultiLine, kPolygon, kFreehand };
+    Kind kind = kTextRect;
+    QPoint startClient, anchorClient, lastClient;
+    bool moved = false;
+    CRtLayer *item = nullptr;   // the item being made (in the layer list)
+    RtRect startRect;
+    DragState feedback;         // the rubber band or line shown
+};
+
 // The shown boxes, expansion buttons and bars of the tree groups, in the
 // layout frame, as of a layout (a group laid out again is gathered anew).
 struct CRelTreeView::HitCache

@@ -13,6 +13,11 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     // A drag takes Esc; other keys wait until it ends.
+    if (m_draw) {
+        if (key == Qt::Key_Escape)
+            DrawDragEnd(true, m_draw->lastClient, event->modifiers());
+        return true;
+    }
     if (m_drag) {
         if (key == Qt::Key_Escape) {
             const bool scroll = m_drag->kind == DragState::kScroll;

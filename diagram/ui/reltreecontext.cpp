@@ -1,0 +1,360 @@
+// The Diagram Window's view: the right button. Pressing it selects what is
+// under the mouse the way the menus need; releasing it opens the menu of a
+// box, of a drawn item or of the diagram. The menus only gather commands
+// the view and the frame run elsewhere.
+
+#include "diagram/ui/reltreedragstate.h"
+
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtlayer.h"
+#include "ui/commandids.h"
+
+#include <QMenu>
+
+namespace {
+
+constexpr int kCmdDiagramRoot = 33667;
+
+QAction *AddCommand(QMenu *menu, const QString &text, int id, bool enabled, bool checked = false)
+{
+    QAction *a = menu->addAction(text);
+    a->setData(id);
+    a->setEnabled(enabled);
+    if (checked) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    return a;
+}
+
+} // namespace
+
+void CRelTreeView::GetMarkState(bool *someMarked, bool *someUnmarked) const
+{
+    *someMarked = *someUnmarked = false;
+    for (const CRtNode *b : m_selBoxes)
+        (b->flags & kBoxMarked ? *someMarked : *someUnmarked) = true;
+}
+
+void CRelTreeView::BuildOrderMenu(QMenu *menu, bool enabled)
+{
+    AddCommand(menu, QStringLiteral("Bring to Front"), CommandId::DiagramMenuPicture1, enabled);
+    AddCommand(menu, QStringLiteral("Send to Back"), CommandId::DiagramMenuPicture2, enabled);
+    AddCommand(menu, QStringLiteral("Bring Forward"), CommandId::DiagramMenuPicture3, enabled);
+    AddCommand(menu, QStringLiteral("Send Backward"), CommandId::DiagramMenuPicture4, enabled);
+}
+
+void CRelTreeView::BuildGroupingMenu(QMenu *menu, bool enabled)
+{
+    AddCommand(menu, QStringLiteral("Group"), CommandId::DiagramMenuPicture5, enabled && CanGroup());
+    AddCommand(menu, QStringLiteral("Ungroup"), CommandId::DiagramMenuPicture6, enabled && CanUngroup());
+}
+
+void CRelTreeView::BuildInsertMenu(QMenu *menu, bool enabled)
+{
+    const struct
+    {
+        const char *text;
+        int id;
+    } rows[] = {{"Ancestor Tree...", CommandId::DrawAncestorTree},
+                {"Descendant Tree...", CommandId::DrawDescendantTree},
+                {"Ancestor && Descendant Tree...", CommandId::DrawAncestorDescendantTree},
+                {"All Relatives Tree...", CommandId::DrawAllRelativesTree},
+                {nullptr, 0},
+                {"Fan Chart...", CommandId::DrawFanChart},
+                {nullptr, 0},
+                {"Text Box", CommandId::DrawTextBox},
+                {"Picture...", CommandId::DrawImage},
+                {nullptr, 0},
+                {"Rectangle", CommandId::DrawRectangle},
+                {"Rounded Rectangle", CommandId::DrawRoundedRectangle},
+                {"Ellipse", CommandId::DrawEllipse},
+                {"Polygon", CommandId::DrawPolygon},
+                {nullptr, 0},
+                {"Line", CommandId::DrawLine},
+                {"Multi-Segment Line", CommandId::DrawMultiSegmentLine},
+                {"Pie Shape", CommandId::DrawPieShape},
+                {"Pie Shape with Text", CommandId::DrawPieShapeWithText},
+                {"Arrow", CommandId::DrawArrow},
+                {nullptr, 0},
+                {"Freehand", CommandId::DrawFreehand}};
+    for (const auto &row : rows) {
+        if (!row.text) {
+            menu->addSeparator();
+            continue;
+        }
+        // Commands this view does not run (the tree builders) take the
+        // frame's state.
+        bool on = enabled, checked = false;
+        if (IsItemCommand(row.id))
+            OnUpdateItemCommand(row.id, &on, &checked), on = on && enabled;
+        else if (enabled && commandState)
+            on = commandState(row.id);
+        AddCommand(menu, QString::fromLatin1(row.text), row.id, on);
+    }
+}
+
+void CRelTreeView::OnRButtonDown(QPoint client)
+{
+    m_rightButtonInTrack = false;
+    if (m_toolMode != kToolNormal)
+        return;
+    CRtHitInfo hit;
+    CRtLayer *layer = nullptr;
+    CRtLayer *member = nullptr;
+    const int code = HitTest(hit, client, &layer, &member);
+    if (code == 1) {
+        if (hit.box && !hit.box->selected)
+            SelectBox(hit.box, true, true, true, false);
+    } else if (code >= 4 && code <= 6 && layer) {
+        const bool groupSelected = layer->IsSelected();
+        if (groupSelected && (!member || member == layer || member->IsSelected()))
+            return;
+        if (!groupSelected)
+            ClearSelection();
+        SelectItemOnClick(layer, member);
+        NotifySelectionChanged();
+    }
+}
+
+void CRelTreeView::OnRButtonUp(QPoint client)
+{
+    if (m_rightButtonInTrack) {
+        m_rightButtonInTrack = false;
+        return;
+    }
+    if (m_toolMode == kToolPan) {
+        m_toolMode = kToolNormal;
+        return;
+    }
+    if (m_toolMode != kToolNormal)
+        return;
+    QMenu menu(this);
+    if (BuildContextMenu(menu, client) == 0)
+        return;
+    const QPoint global = viewport()->mapToGlobal(client);
+    if (runContextMenu)
+        runContextMenu(menu, global);
+    else
+        menu.exec(global);
+}
+
+int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
+{
+    const auto run = [this](QAction *a) {
+        connect(a, &QAction::triggered, this, [this, id = a->data().toInt()] { RunContextCommand(id); });
+    };
+    const auto wire = [&](QMenu *m) {
+        for (QAction *a : m->actions()) {
+            if (a->menu())
+                continue;
+            if (!a->isSeparator())
+                run(a);
+        }
+    };
+    const auto boxState = [this](int id, bool *enabled, bool *checked, QString *text) {
+        *enabled = false;
+        *checked = false;
+        OnUpdateBoxCommand(id, enabled, checked, text);
+    };
+    if (m_printCopy) {
+        AddCommand(&menu, QStringLiteral("Sundry Colours..."), CommandId::DiagramChooseColours, true);
+        AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true);
+        for (QAction *a : menu.actions())
+            connect(a, &QAction::triggered, this, [this, id = a->data().toInt()] {
+                if (id == CommandId::DiagramChooseColours)
+                    ChooseColours();
+                else
+                    emit contextCommand(id);
+            });
+        return 4;
+    }
+    CRtHitInfo hit;
+    CRtLayer *layer = nullptr;
+    CRtLayer *member = nullptr;
+    const int code = HitTest(hit, client, &layer, &member);
+    if (code == 2 || code == 3 || code == 7)
+        return 0;
+    if (code == 1) {
+        // Items leave the selection.
+        bool hadItems = false;
+        for (CRtLayer *item : SelectedItems()) {
+            item->SetSelected(false);
+            hadItems = true;
+        }
+        if (hadItems)
+            viewport()->update();
+        if (!hit.box || !hit.box->selected)
+            return 0;
+        const bool several = m_selBoxes.size() > 1;
+        bool on = false, checked = false;
+        QString text;
+        if (m_moveMode == kMoveBoxBar) {
+            AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, true);
+            menu.addSeparator();
+        }
+        const struct
+        {
+            int id;
+            const char *text;
+            bool keepText;
+        } states[] = {{CommandId::DiagramAutosizeBox, "Autosize Box", true},
+                      {CommandId::DiagramAlignInRow, "Align With Others in Same Row", false},
+                      {CommandId::DiagramSizeAffectsRow, "Box Size Affects Row Size", false},
+                      {CommandId::DiagramAttachToRow, "Attach to Row", false},
+                      {CommandId::DiagramKeepNearParents, "Keep Near Parents", true}};
+        for (const auto &s : states) {
+            text.clear();
+            boxState(s.id, &on, &checked, &text);
+            QString shown = QString::fromLatin1(s.text);
+            if (!s.keepText && !text.isEmpty())
+                shown = text;
+            if (s.id == CommandId::DiagramAttachToRow)
+                shown = shown.contains(QStringLiteral("Column")) ? QStringLiteral("Attach to Column")
+                                                                 : QStringLiteral("Attach to Row");
+            AddCommand(&menu, shown, s.id, on, checked);
+        }
+        menu.addSeparator();
+        for (const auto &[id, t] : {std::pair{int(CommandId::DiagramExpandOneLevel), "Expand Branch (one level)"},
+                                    std::pair{int(CommandId::DiagramExpandAllLevels), "Expand Branch (all levels)"},
+                                    std::pair{int(CommandId::DiagramCloseBranch), "Close Branch"}}) {
+            boxState(id, &on, &checked, &text);
+            AddCommand(&menu, QString::fromLatin1(t), id, on && !several);
+        }
+        AddCommand(&menu, QStringLiteral("Select Branch Boxes"), CommandId::DiagramSelectBranchBoxes, true);
+        menu.addSeparator();
+        boxState(CommandId::DiagramBoxHidden, &on, &checked, &text);
+        AddCommand(&menu, m_showHiddenBoxes ? QStringLiteral("Hidden") : QStringLiteral("Hide"),
+                   CommandId::DiagramBoxHidden, on, checked);
+        bool marked = false, unmarked = false;
+        GetMarkState(&marked, &unmarked);
+        const bool allMarked = marked && !unmarked;
+        AddCommand(&menu, QStringLiteral("Mark"),
+                   allMarked ? CommandId::DiagramClearSelectedMarks : CommandId::DiagramMarkBoxes, true, allMarked);
+        menu.addSeparator();
+        QMenu *order = menu.addMenu(QStringLiteral("Order"));
+        BuildOrderMenu(order, true);
+        AddCommand(&menu, QStringLiteral("Format..."), CommandId::DiagramFormat, !m_selBoxes.empty());
+        menu.addSeparator();
+        AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, !several);
+        wire(&menu);
+        wire(order);
+        return 1;
+    }
+    if (code >= 4 && code <= 6) {
+        if (!layer || !layer->IsSelected())
+            return 0;
+        if (!m_selBoxes.empty()) {
+            for (CRtNode *b : m_selBoxes)
+                b->selected = false;
+            m_selBoxes.clear();
+            viewport()->update();
+            NotifySelectionChanged();
+        }
+        AddCommand(&menu, QStringLiteral("Copy"), CommandId::EditCopy, true);
+        AddCommand(&menu, QStringLiteral("Paste"), CommandId::EditPaste, true);
+        menu.addSeparator();
+        wire(&menu);
+        QMenu *order = menu.addMenu(QStringLiteral("Order"));
+        BuildOrderMenu(order, true);
+        wire(order);
+        QMenu *grouping = menu.addMenu(QStringLiteral("Grouping"));
+        BuildGroupingMenu(grouping, true);
+        wire(grouping);
+        menu.addSeparator();
+        if (layer->HasText())
+            run(AddCommand(&menu, QStringLiteral("Refresh"), CommandId::WindowRefresh, true));
+        const bool someBox = !m_selBoxes.empty(), someItem = !SelectedItems().empty();
+        run(AddCommand(&menu, QStringLiteral("Format..."), CommandId::DiagramFormat, someBox != someItem));
+        return 2;
+    }
+    AddCommand(&menu, QStringLiteral("Copy"), CommandId::EditCopy, true);
+    AddCommand(&menu, QStringLiteral("Paste"), CommandId::EditPaste, true);
+    menu.addSeparator();
+    wire(&menu);
+    QMenu *insert = menu.addMenu(QStringLiteral("Insert into Diagram"));
+    BuildInsertMenu(insert, true);
+    wire(insert);
+    run(AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, true));
+    menu.addSeparator();
+    run(AddCommand(&menu, QStringLiteral("Sundry Colours..."), CommandId::DiagramChooseColours, true));
+    run(AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true));
+    return 3;
+}
+
+void CRelTreeView::RunContextCommand(int id)
+{
+    if (routeCommand) {
+        routeCommand(id);
+        return;
+    }
+    if (OnItemCommand(id) || OnBoxCommand(id))
+        return;
+    if (id == CommandId::ViewProperties)
+        emit propertyBoxRequested();
+    else
+        emit contextCommand(id);
+}
+
+// ---------------------------------------------------------------------------
+// The page grid's rescaling sizes
+
+void CRelTreeView::ConstrainPageDrag(int ax, int ay, QPoint *mouse, int *width, int *height, int c, int r, int pw,
+                                     int ph, int m)
+{
+    int dy = r < 0 ? ay - mouse->y() : mouse->y() - ay;
+    dy = std::max(dy, std::abs(r * m));
+    int dx = c < 0 ? ax - mouse->x() : mouse->x() - ax;
+    dx = std::max(dx, std::abs(c * m));
+    if (c != 0 && pw > 0 && ph > 0) {
+        int w = dx / std::abs(c);
+        int u = (ph * w + pw / 2) / pw;
+        if (r == 0) {
+            *width = w;
+            *height = u;
+            mouse->setX(c < 0 ? ax - std::abs(c) * w : ax + c * w);
+            return;
+        }
+        int h = dy / std::abs(r);
+        if (u >= h)
+            w = (pw * h + ph / 2) / ph;
+        else
+            h = u;
+        if (w < h && w < m) {
+            w = m;
+            h = (ph * m + pw / 2) / pw;
+        } else if (h < w && h < m) {
+            h = m;
+            w = (pw * m + ph / 2) / ph;
+        }
+        *width = w;
+        *height = h;
+        mouse->setX(ax + c * w);
+        mouse->setY(ay + r * h);
+        return;
+    }
+    if (r == 0 || ph <= 0)
+        return;
+    const int h = dy / std::abs(r);
+    *height = h;
+    *width = (pw * h + ph / 2) / ph;
+    mouse->setY(r < 0 ? ay - std::abs(r) * h : ay + r * h);
+}
+
+int CRelTreeView::ScaleForPageSize(int w, int h, int pw, int ph, int dpiX, int dpiY) const
+{
+    if (ph < pw)
+        return RtMulDiv(m_logicalDpi * 10000, pw, w * dpiX);
+    return RtMulDiv(m_logicalDpi * 10000, ph, h * dpiY);
+}
+
+QString CRelTreeView::ScaleText(int scale)
+{
+    QString number = QString::number(scale / 100.0, 'f', 2);
+    while (number.endsWith(QLatin1Char('0')))
+        number.chop(1);
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    return QStringLiteral("Scale: ") + number + QLatin1Char('%');
+}
