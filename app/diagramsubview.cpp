@@ -135,6 +135,13 @@ void CSubViewRelTree::ConnectSelection()
                 app->ShowRecordInPropertyBoxEx(record, 1);
         }
     });
+    // Commands chosen in the view's context menus run through the frame, as
+    // from its menus.
+    m_view->routeCommand = [](int id) {
+        if (CQkApp *app = QkApp())
+            if (CMainFrame *frame = app->GetMainFrame())
+                frame->ExecuteCommand(id);
+    };
     connect(m_view, &CRelTreeView::statusTextChanged, this, [](const QString &text) {
         if (CQkApp *app = QkApp())
             if (CMainFrame *frame = app->GetMainFrame())
@@ -367,6 +374,8 @@ bool CSubViewRelTree::OnCommand(int commandId)
     default:
         if (IsUnbuiltDiagramCommand(commandId))
             return true;   // disabled: nothing to do
+        if (m_view->OnItemCommand(commandId))
+            break;
         // Moving a sibling or spouse changes the records: open editors first.
         if ((commandId == CommandId::MoveUp || commandId == CommandId::MoveDown) && QkApp())
             QkApp()->CommitAllEdits(true);
@@ -445,6 +454,8 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
             *checked = false;
             return true;
         }
+        if (m_view->OnUpdateItemCommand(commandId, enabled, checked))
+            return true;
         QString text;
         return m_view->OnUpdateBoxCommand(commandId, enabled, checked, &text);
     }

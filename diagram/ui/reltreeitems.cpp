@@ -193,7 +193,9 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
         break;
     }
     case DrawState::kSized: {
-        CRtLayer *item = d.item;
+        // Sized afresh from its first rectangle on every move.
+        auto *item = static_cast<CRtLayerRect *>(d.item);
+        item->rect = d.startRect;
         item->ResizeByHandle(d.startRect, item->DiagramToItem(logical), 3, mods & Qt::ControlModifier,
                              (mods & Qt::ShiftModifier) || item->lockAspect);
         InvalidateDiagram();
