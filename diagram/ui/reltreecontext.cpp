@@ -276,7 +276,9 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     QMenu *insert = menu.addMenu(QStringLiteral("Insert into Diagram"));
     BuildInsertMenu(insert, true);
     wire(insert);
-    run(AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, true));
+    // The diagram root chooser is not built yet: the item shows, greyed.
+    AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, false)->setStatusTip(
+        QStringLiteral("Not available yet"));
     menu.addSeparator();
     run(AddCommand(&menu, QStringLiteral("Sundry Colours..."), CommandId::DiagramChooseColours, true));
     run(AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true));
