@@ -629,3 +629,49 @@ TEST_F(RelTreeItemsTest, PageDragSizesAndScale)
     EXPECT_EQ(CRelTreeView::ScaleText(12345), QStringLiteral("Scale: 123.45%"));
     EXPECT_EQ(CRelTreeView::ScaleText(12340), QStringLiteral("Scale: 123.4%"));
 }
+
+// The Format sheet's Shape page: degrees to tenths (360 is 0, 45.56 is 455),
+// a rotation the items disagree on opens blank and, left blank, keeps each
+// item's own; a lock ticked goes to every item.
+TEST_F(RelTreeItemsTest, ShapePageRotationAndLocks)
+{
+    const struct
+    {
+        const char *text;
+        int tenths;
+    } cases[] = {{"360", 0}, {"45.56", 455}, {"0", 0}, {"90", 900}, {"-1", -1}, {"361", -1}, {"abc", -1}, {"", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CRtFmtPageShape::ParseRotation(QString::fromLatin1(c.text)), c.tenths) << c.text;
+
+    auto *x = AddRect(0, 0);
+    auto *y = AddRect(300, 0);
+    x->rotation = 100;
+    y->rotation = 200;
+    y->lockPosition = true;
+    {
+        CRtFormatDlg dlg({x, y});
+        ASSERT_TRUE(dlg.HasPage(kFmtPageShape));
+        CRtFmtPageShape *page = dlg.ShapePage();
+        EXPECT_TRUE(page->rotationEdit->text().isEmpty());
+        EXPECT_EQ(page->positionCheck->checkState(), Qt::PartiallyChecked);
+        page->aspectCheck->click();
+        ASSERT_TRUE(dlg.Apply());
+    }
+    EXPECT_EQ(x->rotation, 100);
+    EXPECT_EQ(y->rotation, 200);
+    EXPECT_TRUE(x->lockAspect && y->lockAspect);
+    EXPECT_FALSE(x->lockPosition);
+    EXPECT_TRUE(y->lockPosition) << "a lock left indeterminate keeps each item's own";
+
+    CRtFormatDlg dlg({x, y});
+    dlg.ShapePage()->rotationEdit->setText(QStringLiteral("45.56"));
+    emit dlg.ShapePage()->rotationEdit->textEdited(QStringLiteral("45.56"));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(x->rotation, 455);
+    EXPECT_EQ(y->rotation, 455);
+    CUtMessageScript script({kIdOk});
+    dlg.ShapePage()->rotationEdit->setText(QStringLiteral("400"));
+    EXPECT_FALSE(dlg.Apply());
+    EXPECT_EQ(script.Count(), 1);
+    EXPECT_EQ(x->rotation, 455) << "a refused value changes nothing";
+}
