@@ -460,8 +460,8 @@ TEST_F(RelTreeItemsTest, DeleteTreeOfSelectedBoxes)
     EXPECT_TRUE(m_view->SelectedBoxes().empty());
 }
 
-// Deleting records: each individual once however often it is selected, and
-// nothing when the confirmation is cancelled.
+// Deleting records: the count asked about, nothing when the confirmation is
+// cancelled, every record when it is given.
 TEST_F(RelTreeItemsTest, DeleteRecordsOnceEach)
 {
     Load(ItemsFamily());
@@ -482,8 +482,7 @@ TEST_F(RelTreeItemsTest, DeleteRecordsOnceEach)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(CDataNode::GetRecordCount(0), before) << "Cancel deletes nothing";
 
-    // The son selected twice over (his box and, again, his record's box).
-    m_view->SelectBox(son, false, false, false, false);
+    // Confirmed: both records go, in one commit.
     m_view->askDeleteRecords = [&](QWidget *, int n) {
         asked = n;
         return true;
@@ -674,4 +673,48 @@ TEST_F(RelTreeItemsTest, ShapePageRotationAndLocks)
     EXPECT_FALSE(dlg.Apply());
     EXPECT_EQ(script.Count(), 1);
     EXPECT_EQ(x->rotation, 455) << "a refused value changes nothing";
+}
+
+// A person shown in two boxes (cousins' marriage: the shared grandparents
+// appear above both parents) and selected in both is deleted once.
+TEST_F(RelTreeItemsTest, RecordShownTwiceIsDeletedOnce)
+{
+    Ged g;
+    for (int i = 0; i < 9; ++i)
+        g.AddPerson(i % 2);   // 1-9
+    // 1 and 2 are the shared grandparents; 3 and 4 their sons; 5 and 6 the
+    // sons' wives; 7 (son of 3) married 8 (daughter of 4); 9 their child.
+    const int top = g.AddFamily(1, 2);
+    g.AddChild(top, 3);
+    g.people[4].sex = 0;
+    g.AddChild(top, 4);
+    const int a = g.AddFamily(3, 6);
+    const int b = g.AddFamily(4, 5);
+    g.people[7].sex = 0;
+    g.people[8].sex = 1;
+    g.AddChild(a, 7);
+    g.AddChild(b, 8);
+    const int c = g.AddFamily(7, 8);
+    g.AddChild(c, 9);
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(9), nullptr, true, kKindAncestors));
+    std::vector<CRtNode *> boxes;
+    for (CRtTree *tree : m_view->MainTree()->treeList)
+        tree->ForEachBox([&](CRtNode *n) {
+            if (n->GetRecord() == Ind(1) && n->visible)
+                boxes.push_back(n);
+        });
+    ASSERT_EQ(boxes.size(), 2u) << "the grandfather shows twice";
+    m_view->SelectBox(boxes[0], true, false, false, false);
+    m_view->SelectBox(boxes[1], false, false, false, false);
+    const int before = CDataNode::GetRecordCount(0);
+    m_view->askDeleteType = [](QWidget *) { return 1; };
+    int asked = -1;
+    m_view->askDeleteRecords = [&](QWidget *, int n) {
+        asked = n;
+        return true;
+    };
+    Run(CommandId::EditDelete);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), before - 1);
 }
