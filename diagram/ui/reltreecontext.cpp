@@ -98,6 +98,11 @@ void CRelTreeView::BuildInsertMenu(QMenu *menu, bool enabled)
 void CRelTreeView::OnRButtonDown(QPoint client)
 {
     m_rightButtonInTrack = false;
+    if (QPoint corner; PageGridCornerAt(client, &corner)) {
+        if (QWidget *grabber = QWidget::mouseGrabber(); !grabber || grabber == viewport())
+            ScaleByPageGridDrag(client);
+        return;
+    }
     if (m_toolMode != kToolNormal)
         return;
     CRtHitInfo hit;
@@ -359,4 +364,117 @@ QString CRelTreeView::ScaleText(int scale)
     if (number.endsWith(QLatin1Char('.')))
         number.chop(1);
     return QStringLiteral("Scale: ") + number + QLatin1Char('%');
+}
+
+// ---------------------------------------------------------------------------
+// Rescaling by dragging a page-grid corner with the right button
+
+void CRelTreeView::ScaleByPageGridDrag(QPoint client)
+{
+    if (!m_showPageBoundaries || m_pageLogW <= 0 || m_pageLogH <= 0 || !m_printerPage.IsValid())
+        return;
+    auto d = std::make_unique<DrawState>();
+    d->kind = DrawState::kRescale;
+    d->savedAvoid = m_avoidPageBoundaries;
+    d->savedNumbers = m_showPageNumbers;
+    m_edited = true;
+    if (m_avoidPageBoundaries) {
+        m_avoidPageBoundaries = false;
+        RelayoutTrees();
+    }
+    QPoint topLeft;
+    int rows = 1, cols = 1;
+    GetPageGrid(&topLeft, &rows, &cols);
+    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    const int w = m_pageLogW, h = m_pageLogH;
+    // Columns and rows to the nearest grid line, the half added away from 0.
+    const auto nearest = [](int distance, int size) {
+        return (distance + (distance < 0 ? -size / 2 : size / 2)) / size;
+    };
+    QPoint anchor = topLeft;
+    int c = nearest(p.x() - anchor.x(), w);
+    const int r = nearest(p.y() - anchor.y(), h);
+    if (c == 0 && r == 0) {
+        // The grid's own top-left corner: anchored at its top-right instead.
+        anchor = QPoint(topLeft.x() + cols * w, topLeft.y());
+        c = nearest(p.x() - anchor.x(), w);
+    }
+    d->gridAnchor = anchor;
+    d->columns = c;
+    d->rows = r;
+    d->pageW = w;
+    d->pageH = h;
+    d->startClient = d->anchorClient = d->lastClient = client;
+    m_draw = std::move(d);
+    m_tracking = true;
+    viewport()->setCursor(Qt::SizeAllCursor);
+    RescaleGridFeedback(*m_draw);
+    emit selectionPanesChanged(ScaleText(m_opts.scaling), QString(), QString());
+    viewport()->update();
+}
+
+void CRelTreeView::RescaleGridFeedback(DrawState &d)
+{
+    // Dotted lines through the anchor with the asked page size as spacing.
+    d.feedback.outlineLines.clear();
+    if (d.pageW <= 0 || d.pageH <= 0)
+        return;
+    const QSize size = ClientSize();
+    const QPointF a = ClientToLogical(QPointF(0, 0));
+    const QPointF b = ClientToLogical(QPointF(size.width(), size.height()));
+    const int left = int(std::min(a.x(), b.x())), right = int(std::max(a.x(), b.x()));
+    const int bottom = int(std::min(a.y(), b.y())), top = int(std::max(a.y(), b.y()));
+    const auto floorMod = [](long long v, int m) { return int(((v % m) + m) % m); };
+    const QPoint at = d.gridAnchor;
+    for (int x = left - floorMod((long long)left - at.x(), d.pageW); x <= right && d.feedback.outlineLines.size() < 400;
+         x += d.pageW)
+        d.feedback.outlineLines.emplace_back(QPoint(x, bottom), QPoint(x, top));
+    for (int y = bottom - floorMod((long long)bottom - at.y(), d.pageH);
+         y <= top && d.feedback.outlineLines.size() < 800; y += d.pageH)
+        d.feedback.outlineLines.emplace_back(QPoint(left, y), QPoint(right, y));
+}
+
+void CRelTreeView::RescaleDragMove(QPoint client)
+{
+    DrawState &d = *m_draw;
+    QPoint mouse = ClientToLogical(QPointF(client)).toPoint();
+    int w = d.pageW, h = d.pageH;
+    ConstrainPageDrag(d.gridAnchor.x(), d.gridAnchor.y(), &mouse, &w, &h, d.columns, d.rows, m_printable.width,
+                      m_printable.height);
+    if (w <= 0 || h <= 0)
+        return;
+    d.pageW = w;
+    d.pageH = h;
+    RescaleGridFeedback(d);
+    emit selectionPanesChanged(
+        ScaleText(ScaleForPageSize(w, h, m_printable.width, m_printable.height, m_printerPage.dpiX, m_printerPage.dpiY)),
+        QString(), QString());
+}
+
+void CRelTreeView::RescaleDragEnd(bool cancelled)
+{
+    std::unique_ptr<DrawState> owned = std::move(m_draw);
+    DrawState &d = *owned;
+    m_tracking = false;
+    if (!cancelled && d.moved && d.pageW > 0 && d.pageH > 0) {
+        m_opts.scaling = ScaleForPageSize(d.pageW, d.pageH, m_printable.width, m_printable.height, m_printerPage.dpiX,
+                                          m_printerPage.dpiY);
+        m_opts.pageXOrigin = d.gridAnchor.x();
+        m_opts.pageYOrigin = d.gridAnchor.y();
+        ComputePageMetrics();
+        RemeasureBoxes();
+        m_avoidPageBoundaries = d.savedAvoid;
+        RelayoutTrees();
+    } else {
+        ComputePageMetrics();
+        // The button still held opens no menu when it is released.
+        m_rightButtonInTrack = true;
+    }
+    m_showPageNumbers = d.savedNumbers;
+    m_avoidPageBoundaries = d.savedAvoid;
+    m_scrollDirty = true;
+    viewport()->unsetCursor();
+    UpdateSelectionPanes();
+    InvalidateDiagram();
+    viewport()->update();
 }

@@ -154,6 +154,9 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
     d.moved = true;
     const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
     switch (d.kind) {
+    case DrawState::kRescale:
+        RescaleDragMove(client);
+        break;
     case DrawState::kTextRect:
         d.feedback.rubber = QRect(d.startClient, client);
         d.feedback.showRubber = true;
@@ -268,6 +271,10 @@ bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifi
     const QPoint start = ClientToLogical(QPointF(d.startClient)).toPoint();
     CRtLayer *select = nullptr;
     switch (d.kind) {
+    case DrawState::kRescale:
+        m_draw = std::move(owned);
+        RescaleDragEnd(cancelled);
+        return true;
     case DrawState::kTextRect: {
         if (cancelled)
             break;

@@ -446,7 +446,10 @@ void CRelTreeView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_draw) {
-        if (event->button() == Qt::RightButton) {
+        if (m_draw->kind == DrawState::kRescale) {
+            if (event->button() == Qt::LeftButton)
+                DrawDragEnd(true, pos, event->modifiers());   // the left button cancels
+        } else if (event->button() == Qt::RightButton) {
             m_rightButtonInTrack = true;
             DrawDragEnd(true, pos, event->modifiers());
         } else if (event->button() == Qt::LeftButton) {
@@ -495,7 +498,9 @@ void CRelTreeView::mouseMoveEvent(QMouseEvent *event)
 void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_draw) {
-        if (event->button() == Qt::LeftButton && !IsPointDrag())
+        if (event->button() == Qt::RightButton && m_draw->kind == DrawState::kRescale)
+            DrawDragEnd(false, event->position().toPoint(), event->modifiers());
+        else if (event->button() == Qt::LeftButton && !IsPointDrag() && m_draw->kind != DrawState::kRescale)
             DrawDragEnd(false, event->position().toPoint(), event->modifiers());
         event->accept();
         return;

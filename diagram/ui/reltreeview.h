@@ -765,6 +765,12 @@ signals:
 private:
     struct DrawState;
     void StartDrawTool(QPoint client, Qt::KeyboardModifiers mods);
+    // The right button on a page-grid corner: the pages follow the mouse and
+    // the diagram's scale with them (accepted when the button is released).
+    void ScaleByPageGridDrag(QPoint client);
+    void RescaleDragMove(QPoint client);
+    void RescaleDragEnd(bool cancelled);
+    void RescaleGridFeedback(DrawState &d);
     void DrawTextBoxAt(QPoint client);
     void DrawLine(QPoint client);
     void DrawSizedShape(QPoint client, int kind);

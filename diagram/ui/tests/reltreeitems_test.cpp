@@ -718,3 +718,47 @@ TEST_F(RelTreeItemsTest, RecordShownTwiceIsDeletedOnce)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(CDataNode::GetRecordCount(0), before - 1);
 }
+
+// The right button on a page-grid corner: dragging one column's corner to
+// twice its distance makes the pages twice as wide, and the scale half,
+// when the button is released; Esc keeps scale and origin, and no menu
+// follows either drag.
+TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
+{
+    Ged g = ItemsFamily();
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetShowPageBoundaries(true, false);
+    m_view->SetZoomPercent(2500);
+    int menus = 0;
+    m_view->runContextMenu = [&](QMenu &, QPoint) { ++menus; };
+    QPoint topLeft;
+    int rows = 0, cols = 0;
+    m_view->GetPageGrid(&topLeft, &rows, &cols);
+    const int w = m_view->PageLogWidth();
+    const int scale = m_view->Options().scaling;
+    const QPoint corner = At(topLeft + QPoint(w, 0));
+    const QPoint twice = At(topLeft + QPoint(2 * w, 0));
+
+    QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, corner);
+    QTest::mouseMove(Port(), twice);
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::RightButton, Qt::NoModifier, twice);
+    EXPECT_EQ(m_view->Options().scaling, scale);
+    EXPECT_EQ(menus, 0);
+
+    QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, corner);
+    QTest::mouseMove(Port(), (corner + twice) / 2);
+    QTest::mouseMove(Port(), twice);
+    QTest::mouseRelease(Port(), Qt::RightButton, Qt::NoModifier, twice);
+    EXPECT_EQ(menus, 0);
+    const RtPrintableArea &area = m_view->Printable();
+    const int pageH = (area.height * 2 * w + area.width / 2) / area.width;
+    EXPECT_NEAR(m_view->Options().scaling,
+                m_view->ScaleForPageSize(2 * w, pageH, area.width, area.height, 300, 300), scale / 100)
+        << "the mouse lands on a pixel, a few units off the corner";
+    EXPECT_NEAR(m_view->Options().scaling, scale / 2, scale / 50);
+    EXPECT_EQ(m_view->Options().pageXOrigin, topLeft.x());
+    EXPECT_EQ(m_view->Options().pageYOrigin, topLeft.y());
+    EXPECT_TRUE(m_view->IsEdited());
+}
