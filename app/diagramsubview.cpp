@@ -142,6 +142,10 @@ void CSubViewRelTree::ConnectSelection()
             if (CMainFrame *frame = app->GetMainFrame())
                 frame->ExecuteCommand(id);
     };
+    m_view->commandState = [this](int id) {
+        bool enabled = false, checked = false;
+        return OnUpdateCommand(id, &enabled, &checked) && enabled;
+    };
     connect(m_view, &CRelTreeView::statusTextChanged, this, [](const QString &text) {
         if (CQkApp *app = QkApp())
             if (CMainFrame *frame = app->GetMainFrame())

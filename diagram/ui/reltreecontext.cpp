@@ -85,12 +85,12 @@ void CRelTreeView::BuildInsertMenu(QMenu *menu, bool enabled)
             continue;
         }
         // Commands this view does not run (the tree builders) take the
-        // frame's state.
+        // frame's state; without a frame they are greyed.
         bool on = enabled, checked = false;
         if (IsItemCommand(row.id))
             OnUpdateItemCommand(row.id, &on, &checked), on = on && enabled;
-        else if (enabled && commandState)
-            on = commandState(row.id);
+        else
+            on = enabled && commandState && commandState(row.id);
         AddCommand(menu, QString::fromLatin1(row.text), row.id, on);
     }
 }
@@ -196,7 +196,9 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         bool on = false, checked = false;
         QString text;
         if (m_moveMode == kMoveBoxBar) {
-            AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, true);
+            // Resetting branch moves comes with the bar resets: shown, greyed.
+            AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, false)
+                ->setStatusTip(QStringLiteral("Not available yet"));
             menu.addSeparator();
         }
         const struct

@@ -744,7 +744,7 @@ public:
     // runs its own commands without it).
     std::function<void(int)> routeCommand;
     // Whether the frame would run a command the view does not (the tree
-    // builders of the insert menu); without it they show enabled.
+    // builders of the insert menu); without it they show greyed.
     std::function<bool(int)> commandState;
     // Set while the view serves a book's chart-page selection: the diagram
     // menu is reduced to colours and options.

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using DiagramTest::Ged;
@@ -761,4 +763,49 @@ TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
     EXPECT_EQ(m_view->Options().pageXOrigin, topLeft.x());
     EXPECT_EQ(m_view->Options().pageYOrigin, topLeft.y());
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// Picture...: the chosen file at its natural size (300 dots per inch at the
+// least) in the middle of the window, in front and not selected; a file
+// that is no picture gives the loader's message and no item.
+TEST_F(RelTreeItemsTest, InsertPictureAtItsNaturalSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setDotsPerMeterX(11811);   // 300 dpi
+    image.setDotsPerMeterY(11811);
+    const QString good = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(image.save(good));
+    const QString bad = dir.filePath(QStringLiteral("q.xyz"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+    AddRect(0, 0);
+    QString chosen = good;
+    m_view->askPictureFile = [&](QWidget *) { return chosen; };
+    Run(CommandId::DrawImage);
+    ASSERT_EQ(m_view->CountLayers(), 2);
+    CRtLayer *pic = m_view->GetLayerAt(0);
+    ASSERT_EQ(pic->Kind(), kLayerPicture);
+    EXPECT_FALSE(pic->IsSelected());
+    EXPECT_EQ(pic->GetRect().Width(), 120 * m_view->LogicalDpi() / 300);
+    EXPECT_EQ(pic->GetRect().Height(), 60 * m_view->LogicalDpi() / 300);
+    const QSize c = m_view->ClientSize();
+    const QPoint centre = Logical(QPoint(c.width() / 2, c.height() / 2));
+    EXPECT_NEAR(pic->GetRect().CentreX(), centre.x(), 2);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    chosen = bad;
+    CUtMessageScript script({kIdOk});
+    Run(CommandId::DrawImage);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().front(), QStringLiteral("Unable to load picture.  Format not recognised."));
+    EXPECT_EQ(m_view->CountLayers(), 2);
+    chosen.clear();
+    Run(CommandId::DrawImage);
+    EXPECT_EQ(m_view->CountLayers(), 2) << "Cancel does nothing";
 }
