@@ -142,6 +142,8 @@ void CSubViewRelTree::ConnectSelection()
             if (CMainFrame *frame = app->GetMainFrame())
                 frame->ExecuteCommand(id);
     };
+    // The reduced menu of a book's chart-page selection runs its choice here.
+    connect(m_view, &CRelTreeView::contextCommand, this, [this](int id) { OnCommand(id); });
     m_view->commandState = [this](int id) {
         bool enabled = false, checked = false;
         return OnUpdateCommand(id, &enabled, &checked) && enabled;
