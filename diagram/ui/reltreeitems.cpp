@@ -210,6 +210,16 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
     return true;
 }
 
+void CRelTreeView::RedrawRubberSegment(Qt::KeyboardModifiers mods)
+{
+    if (!m_draw || !m_draw->feedback.showLine)
+        return;
+    DrawState &d = *m_draw;
+    const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, d.lastClient) : d.lastClient;
+    d.feedback.line = QLine(d.anchorClient, end);
+    viewport()->update();
+}
+
 bool CRelTreeView::DrawDragPress(QPoint client, Qt::KeyboardModifiers mods)
 {
     if (!m_draw)

@@ -16,6 +16,8 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
     if (m_draw) {
         if (key == Qt::Key_Escape)
             DrawDragEnd(true, m_draw->lastClient, event->modifiers());
+        else if (key == Qt::Key_Shift && m_draw->kind == DrawState::kMultiLine)
+            RedrawRubberSegment(event->modifiers());
         return true;
     }
     if (m_drag) {
@@ -60,6 +62,11 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
 
 void CRelTreeView::keyReleaseEvent(QKeyEvent *event)
 {
+    if (m_draw && event->key() == Qt::Key_Shift && m_draw->kind == DrawState::kMultiLine) {
+        RedrawRubberSegment(event->modifiers());
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         if (m_spacePan && !m_drag) {
             m_toolMode = m_toolBeforeSpace;

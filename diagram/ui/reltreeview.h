@@ -783,6 +783,9 @@ private:
     bool DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods);
     bool DrawDragDoubleClick(QPoint client);
     bool IsPointDrag() const;
+    // Shift pressed or released: the rubber segment of a multi-segment line
+    // drawn again, made level or upright while Shift is held.
+    void RedrawRubberSegment(Qt::KeyboardModifiers mods);
     const DragState &DrawFeedback() const;
     void RunContextCommand(int id);
     std::unique_ptr<DrawState> m_draw;

@@ -554,6 +554,12 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(-500, 150)));
     EXPECT_TRUE(shown.contains(QStringLiteral("Refresh"))) << "a text box inside a nested group";
 
+    // A selected item's size handle: no menu.
+    Select({x});
+    const int before = menus;
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(x->GetRect().right, x->GetRect().bottom)));
+    EXPECT_EQ(menus, before) << "a size handle opens no menu";
+
     // The reduced menu of a book's chart-page selection.
     m_view->SetPrintCopy(true);
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(2000, 2000)));
