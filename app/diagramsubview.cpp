@@ -143,6 +143,19 @@ void CSubViewRelTree::ConnectSelection()
                 app->ShowRecordInPropertyBoxEx(record, 1);
         }
     });
+    // Commands chosen in the view's context menus run through the frame, as
+    // from its menus.
+    m_view->routeCommand = [](int id) {
+        if (CQkApp *app = QkApp())
+            if (CMainFrame *frame = app->GetMainFrame())
+                frame->ExecuteCommand(id);
+    };
+    // The reduced menu of a book's chart-page selection runs its choice here.
+    connect(m_view, &CRelTreeView::contextCommand, this, [this](int id) { OnCommand(id); });
+    m_view->commandState = [this](int id) {
+        bool enabled = false, checked = false;
+        return OnUpdateCommand(id, &enabled, &checked) && enabled;
+    };
     connect(m_view, &CRelTreeView::statusTextChanged, this, [](const QString &text) {
         if (CQkApp *app = QkApp())
             if (CMainFrame *frame = app->GetMainFrame())
@@ -387,6 +400,8 @@ bool CSubViewRelTree::OnCommand(int commandId)
     default:
         if (IsUnbuiltDiagramCommand(commandId))
             return true;   // disabled: nothing to do
+        if (m_view->OnItemCommand(commandId))
+            break;
         // Moving a sibling or spouse changes the records: open editors first.
         if ((commandId == CommandId::MoveUp || commandId == CommandId::MoveDown) && QkApp())
             QkApp()->CommitAllEdits(true);
@@ -470,6 +485,8 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
             *checked = false;
             return true;
         }
+        if (m_view->OnUpdateItemCommand(commandId, enabled, checked))
+            return true;
         QString text;
         return m_view->OnUpdateBoxCommand(commandId, enabled, checked, &text);
     }
@@ -493,6 +510,8 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAncestorDescendantTree:
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
+    case CommandId::DrawPieShape:           // the engine makes no pie items yet
+    case CommandId::DrawPieShapeWithText:
     case CommandId::DiagramScaleToFitRows:
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:

@@ -85,6 +85,24 @@ struct CRelTreeView::DragState
     AddRelState add;
 };
 
+// A drawing tool's drag: the item it makes and the feedback it shows.
+struct CRelTreeView::DrawState
+{
+    enum Kind : int { kTextRect, kLine, kSized, kMultiLine, kPolygon, kFreehand, kRescale };
+    Kind kind = kTextRect;
+    QPoint startClient, anchorClient, lastClient;
+    bool moved = false;
+    CRtLayer *item = nullptr;   // the item being made (in the layer list)
+    RtRect startRect;
+    DragState feedback;         // the rubber band or line shown
+    // The rescaling drag of a page-grid corner: the grid's anchor corner, the
+    // corner's columns and rows from it, the page size asked for, and the
+    // view settings put back at the end.
+    QPoint gridAnchor;
+    int columns = 0, rows = 0, pageW = 0, pageH = 0;
+    bool savedAvoid = false, savedNumbers = false;
+};
+
 // The shown boxes, expansion buttons and bars of the tree groups, in the
 // layout frame, as of a layout (a group laid out again is gathered anew).
 struct CRelTreeView::HitCache

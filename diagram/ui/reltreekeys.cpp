@@ -13,6 +13,13 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     // A drag takes Esc; other keys wait until it ends.
+    if (m_draw) {
+        if (key == Qt::Key_Escape)
+            DrawDragEnd(true, m_draw->lastClient, event->modifiers());
+        else if (key == Qt::Key_Shift && m_draw->kind == DrawState::kMultiLine)
+            RedrawRubberSegment(event->modifiers());
+        return true;
+    }
     if (m_drag) {
         if (key == Qt::Key_Escape) {
             const bool scroll = m_drag->kind == DragState::kScroll;
@@ -55,6 +62,11 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
 
 void CRelTreeView::keyReleaseEvent(QKeyEvent *event)
 {
+    if (m_draw && event->key() == Qt::Key_Shift && m_draw->kind == DrawState::kMultiLine) {
+        RedrawRubberSegment(event->modifiers());
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         if (m_spacePan && !m_drag) {
             m_toolMode = m_toolBeforeSpace;

@@ -445,6 +445,19 @@ void CRelTreeView::BringBoxIntoViewIfOff(CRtNode *box)
 void CRelTreeView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (m_draw) {
+        if (m_draw->kind == DrawState::kRescale) {
+            if (event->button() == Qt::LeftButton)
+                DrawDragEnd(true, pos, event->modifiers());   // the left button cancels
+        } else if (event->button() == Qt::RightButton) {
+            m_rightButtonInTrack = true;
+            DrawDragEnd(true, pos, event->modifiers());
+        } else if (event->button() == Qt::LeftButton) {
+            DrawDragPress(pos, event->modifiers());
+        }
+        event->accept();
+        return;
+    }
     if (m_drag) {
         if (event->button() == Qt::RightButton) {
             m_rightButtonInTrack = true;
@@ -452,6 +465,11 @@ void CRelTreeView::mousePressEvent(QMouseEvent *event)
         } else if (event->button() == Qt::LeftButton && m_drag->kind == DragState::kDiagram) {
             DragEnd(false, pos, event->modifiers());
         }
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        OnRButtonDown(pos);
         event->accept();
         return;
     }
@@ -468,7 +486,9 @@ void CRelTreeView::mousePressEvent(QMouseEvent *event)
 void CRelTreeView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (m_drag)
+    if (m_draw)
+        DrawDragMove(pos, event->modifiers());
+    else if (m_drag)
         DragMove(pos, event->modifiers());
     else
         OnSetCursor(pos);
@@ -477,6 +497,19 @@ void CRelTreeView::mouseMoveEvent(QMouseEvent *event)
 
 void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_draw) {
+        if (event->button() == Qt::RightButton && m_draw->kind == DrawState::kRescale)
+            DrawDragEnd(false, event->position().toPoint(), event->modifiers());
+        else if (event->button() == Qt::LeftButton && !IsPointDrag() && m_draw->kind != DrawState::kRescale)
+            DrawDragEnd(false, event->position().toPoint(), event->modifiers());
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::RightButton && !m_drag) {
+        OnRButtonUp(event->position().toPoint());
+        event->accept();
+        return;
+    }
     if (m_drag && event->button() == Qt::LeftButton && m_drag->kind != DragState::kDiagram)
         DragEnd(false, event->position().toPoint(), event->modifiers());
     event->accept();
@@ -484,6 +517,10 @@ void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
 
 void CRelTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && DrawDragDoubleClick(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     // The second press of a double click may have started a drag that has
     // not moved yet: the double click takes its place.
     if (m_drag && !m_drag->moved && event->button() == Qt::LeftButton) {
@@ -536,6 +573,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         StartTrackRect(client, kToolDragSelect);
         return;
     default:
+        StartDrawTool(client, mods);
         return;
     }
     if (m_moveMode == kMoveDiagram) {
@@ -813,9 +851,9 @@ void CRelTreeView::OnSetCursor(QPoint client)
 
 void CRelTreeView::PaintDragFeedback(QPainter &painter)
 {
-    if (!m_drag)
+    if (!m_drag && !m_draw)
         return;
-    const DragState &d = *m_drag;
+    const DragState &d = m_drag ? *m_drag : DrawFeedback();
     if (!d.showRubber && !d.showLine && d.outlines.empty() && d.outlineLines.empty())
         return;
     painter.save();

@@ -112,6 +112,7 @@ void CRelTreeView::DeleteAllLayers()
 {
     // A drag holds boxes: it ends with them.
     m_drag.reset();
+    m_draw.reset();
     m_tracking = false;
     m_fixedPointBox = nullptr;
     m_selBoxes.clear();

@@ -61,7 +61,7 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
     setWindowTitle(QStringLiteral("Format"));
     setObjectName(QStringLiteral("CRtFormatDlg"));
     m_tabs = new QTabWidget(this);
-    bool image = false, line = false, text = false;
+    bool image = false, line = false, text = false, shape = false;
     for (CRtLayer *item : m_items) {
         if (item->HasFormatPage(kFmtPageText)) {
             item->ExchangeTextPage(m_textValues, false);
@@ -75,6 +75,10 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
             item->ExchangeLinePage(m_lineValues, false);
             line = true;
         }
+        if (item->HasFormatPage(kFmtPageShape)) {
+            m_shapeValues.Gather(*item);
+            shape = true;
+        }
     }
     if (text) {
         m_text = new CRtFmtPageText(m_textValues, m_tabs);
@@ -87,6 +91,10 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
     if (line) {
         m_line = new CRtFmtPageLine(m_lineValues, m_tabs);
         m_tabs->addTab(m_line, QStringLiteral("Line and Fill"));
+    }
+    if (shape) {
+        m_shape = new CRtFmtPageShape(m_shapeValues, m_tabs);
+        m_tabs->addTab(m_shape, QStringLiteral("Shape"));
     }
     if (startPage == kFmtPageText && m_text)
         m_tabs->setCurrentWidget(m_text);
@@ -105,7 +113,8 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
 
 bool CRtFormatDlg::HasPage(int page) const
 {
-    return (page == kFmtPageText && m_text) || (page == kFmtPageImage && m_image) || (page == kFmtPageLine && m_line);
+    return (page == kFmtPageText && m_text) || (page == kFmtPageImage && m_image) || (page == kFmtPageLine && m_line)
+           || (page == kFmtPageShape && m_shape);
 }
 
 bool CRtFormatDlg::Apply()
@@ -122,7 +131,15 @@ bool CRtFormatDlg::Apply()
         m_image->fadeEdit->setFocus();
         return false;
     }
+    if (m_shape && !m_shape->ReadValues(&message)) {
+        m_tabs->setCurrentWidget(m_shape);
+        UtMessageBox(this, message, QString(), kMbOk | kMbIconWarning);
+        m_shape->rotationEdit->setFocus();
+        return false;
+    }
     for (CRtLayer *item : m_items) {
+        if (m_shape && item->HasFormatPage(kFmtPageShape))
+            m_shapeValues.ApplyTo(*item);
         if (m_text && item->HasFormatPage(kFmtPageText))
             item->ExchangeTextPage(m_textValues, true);
         if (m_image && item->HasFormatPage(kFmtPageImage))

@@ -9,6 +9,7 @@
 // value out of range gets a message and nothing is applied.
 
 #include "diagram/engine/rtformat.h"
+#include "diagram/ui/rtfmtpageshape.h"
 
 #include <QDialog>
 
@@ -41,6 +42,7 @@ public:
     CRtFmtPageLine *LinePage() const { return m_line; }
     CRtFmtPageImage *ImagePage() const { return m_image; }
     CRtFmtPageText *TextPage() const { return m_text; }
+    CRtFmtPageShape *ShapePage() const { return m_shape; }
     QTabWidget *Tabs() const { return m_tabs; }
 
     // Reads the pages and applies them to every item that takes them; false
@@ -58,6 +60,8 @@ private:
     CRtFmtImageValues m_imageValues;
     CRtFmtTextValues m_textValues;
     CRtFmtPageText *m_text = nullptr;
+    CRtFmtShapeValues m_shapeValues;
+    CRtFmtPageShape *m_shape = nullptr;
     QTabWidget *m_tabs = nullptr;
     CRtFmtPageLine *m_line = nullptr;
     CRtFmtPageImage *m_image = nullptr;

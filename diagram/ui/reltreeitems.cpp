@@ -1,0 +1,365 @@
+// The Diagram Window's view: drawing new items with the mouse. A tool mode
+// (5-15) turns the next button-down into a drawing drag of its own: a rubber
+// rectangle for text boxes, a rubber line, a shape sized by its corner, a
+// line or polygon fixed point by point, or a freehand trace.
+
+#include "diagram/ui/reltreedragstate.h"
+
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtlayer.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+
+namespace {
+
+void TakeLineStyle(CRtItemLine &line, const CRtLayer *templ)
+{
+    if (!templ || (templ->Kind() != kLayerLine && templ->Kind() != kLayerPolygon))
+        return;
+    const auto &t = static_cast<const CRtItemLine &>(*templ);
+    line.lineColour = t.lineColour;
+    line.lineWidth = t.lineWidth;
+    line.lineStyle = t.lineStyle;
+}
+
+} // namespace
+
+std::unique_ptr<CRtLayer> CRelTreeView::CreateDiagramItem(int kind)
+{
+    if (kind == kLayerTreeGroup)
+        return nullptr;
+    return CRtLayer::CreateLayer(kind);
+}
+
+CRtLayer *CRelTreeView::FindLineStyleTemplate() const
+{
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerLine)
+            return l.get();
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerGroup)
+            continue;
+        const auto *g = static_cast<const CRtItemGroup *>(l.get());
+        for (int i = 0; i < g->CountChildren(); ++i)
+            if (g->Child(i)->Kind() == kLayerLine)
+                return g->Child(i);
+    }
+    return nullptr;
+}
+
+const CRelTreeView::DragState &CRelTreeView::DrawFeedback() const
+{
+    return m_draw->feedback;
+}
+
+bool CRelTreeView::IsPointDrag() const
+{
+    return m_draw && (m_draw->kind == DrawState::kMultiLine || m_draw->kind == DrawState::kPolygon);
+}
+
+void CRelTreeView::StartDrawTool(QPoint client, Qt::KeyboardModifiers mods)
+{
+    (void)mods;
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != viewport())
+        return;   // another window has the mouse
+    ClearSelection();
+    viewport()->update();
+    switch (m_toolMode) {
+    case kToolTextBox: DrawTextBoxAt(client); break;
+    case kToolLine: DrawLine(client); break;
+    case kToolRectangle: DrawSizedShape(client, kLayerRect); break;
+    case kToolEllipse: DrawSizedShape(client, kLayerEllipse); break;
+    case kToolRoundRect: DrawSizedShape(client, kLayerRoundRect); break;
+    case kToolArrow: DrawSizedShape(client, kLayerArrow); break;
+    case kToolMultiLine: DrawMultiSegmentLine(client); break;
+    case kToolPolygon: DrawPolygon(client); break;
+    case kToolFreehand: DrawFreehand(client); break;
+    default: return;   // pies: the engine makes none
+    }
+    if (m_draw) {
+        m_draw->startClient = m_draw->anchorClient = m_draw->lastClient = client;
+        m_tracking = true;
+    }
+}
+
+void CRelTreeView::DrawTextBoxAt(QPoint client)
+{
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kTextRect;
+    m_draw->feedback.rubber = QRect(client, client);
+}
+
+void CRelTreeView::DrawLine(QPoint client)
+{
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kLine;
+    m_draw->feedback.line = QLine(client, client);
+}
+
+void CRelTreeView::DrawSizedShape(QPoint client, int kind)
+{
+    // These tools are used once.
+    m_toolMode = kToolNormal;
+    m_spacePan = false;
+    m_toolBeforeSpace = 0;
+    std::unique_ptr<CRtLayer> item = CreateDiagramItem(kind);
+    if (!item)
+        return;
+    auto *shape = static_cast<CRtLayerRect *>(item.get());
+    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    shape->rect.left = p.x();
+    shape->rect.top = p.y();
+    shape->rect.right = p.x() + 4;
+    shape->rect.bottom = p.y() - 4;
+    shape->quality = m_logicalDpi;
+    shape->SetSelected(true);
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kSized;
+    m_draw->item = AddItem(std::move(item));
+    m_draw->startRect = shape->rect;
+    m_edited = true;
+}
+
+void CRelTreeView::DrawMultiSegmentLine(QPoint client)
+{
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kMultiLine;
+    m_draw->feedback.line = QLine(client, client);
+}
+
+void CRelTreeView::DrawPolygon(QPoint client)
+{
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kPolygon;
+    m_draw->feedback.line = QLine(client, client);
+}
+
+void CRelTreeView::DrawFreehand(QPoint client)
+{
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kFreehand;
+}
+
+bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_draw)
+        return false;
+    DrawState &d = *m_draw;
+    if (client == d.lastClient)
+        return true;
+    d.moved = true;
+    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+    switch (d.kind) {
+    case DrawState::kRescale:
+        RescaleDragMove(client);
+        break;
+    case DrawState::kTextRect:
+        d.feedback.rubber = QRect(d.startClient, client);
+        d.feedback.showRubber = true;
+        break;
+    case DrawState::kLine:
+    case DrawState::kMultiLine: {
+        const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, client) : client;
+        d.feedback.line = QLine(d.anchorClient, end);
+        d.feedback.showLine = true;
+        break;
+    }
+    case DrawState::kPolygon:
+        if (d.item) {
+            auto *poly = static_cast<CRtItemLine *>(d.item);
+            poly->SetLastPoint(poly->DiagramToItem(logical));
+            InvalidateDiagram();
+        } else {
+            d.feedback.line = QLine(d.anchorClient, client);
+            d.feedback.showLine = true;
+        }
+        break;
+    case DrawState::kFreehand: {
+        const QPoint last = ClientToLogical(QPointF(d.lastClient)).toPoint();
+        if (logical == last)
+            break;
+        if (!d.item) {
+            auto line = std::make_unique<CRtItemLine>();
+            line->SetTwoPoints(ClientToLogical(QPointF(d.startClient)).toPoint(), logical);
+            line->quality = m_logicalDpi;
+            TakeLineStyle(*line, FindLineStyleTemplate());
+            d.item = AddItem(std::move(line));
+            m_edited = true;
+        } else {
+            static_cast<CRtItemLine *>(d.item)->AppendPoint(logical);
+        }
+        InvalidateDiagram();
+        break;
+    }
+    case DrawState::kSized: {
+        // Sized afresh from its first rectangle on every move.
+        auto *item = static_cast<CRtLayerRect *>(d.item);
+        item->rect = d.startRect;
+        item->ResizeByHandle(d.startRect, item->DiagramToItem(logical), 3, mods & Qt::ControlModifier,
+                             (mods & Qt::ShiftModifier) || item->lockAspect);
+        InvalidateDiagram();
+        break;
+    }
+    }
+    d.lastClient = client;
+    viewport()->update();
+    return true;
+}
+
+void CRelTreeView::RedrawRubberSegment(Qt::KeyboardModifiers mods)
+{
+    if (!m_draw || !m_draw->feedback.showLine)
+        return;
+    DrawState &d = *m_draw;
+    const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, d.lastClient) : d.lastClient;
+    d.feedback.line = QLine(d.anchorClient, end);
+    viewport()->update();
+}
+
+bool CRelTreeView::DrawDragPress(QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_draw)
+        return false;
+    DrawState &d = *m_draw;
+    if (d.kind != DrawState::kMultiLine && d.kind != DrawState::kPolygon)
+        return true;
+    const QPoint fixedClient =
+        d.kind == DrawState::kMultiLine && (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, client) : client;
+    const QPoint anchor = ClientToLogical(QPointF(d.anchorClient)).toPoint();
+    const QPoint p = ClientToLogical(QPointF(fixedClient)).toPoint();
+    d.feedback.showLine = false;
+    if (d.kind == DrawState::kMultiLine) {
+        if (!d.item) {
+            auto line = std::make_unique<CRtItemLine>();
+            line->SetTwoPoints(anchor, p);
+            line->quality = m_logicalDpi;
+            TakeLineStyle(*line, FindLineStyleTemplate());
+            d.item = AddItem(std::move(line));
+        } else {
+            auto *line = static_cast<CRtItemLine *>(d.item);
+            line->AppendPoint(line->DiagramToItem(p));
+        }
+        d.anchorClient = fixedClient;
+    } else {
+        if (!d.item) {
+            auto poly = std::make_unique<CRtItemPolygon>();
+            poly->SetThreePoints(anchor, p, p);
+            poly->quality = m_logicalDpi;
+            d.item = AddItem(std::move(poly));
+        } else {
+            auto *poly = static_cast<CRtItemLine *>(d.item);
+            poly->AppendPoint(poly->DiagramToItem(p));
+        }
+        d.anchorClient = client;
+    }
+    m_edited = true;
+    d.lastClient = client;
+    InvalidateDiagram();
+    return true;
+}
+
+bool CRelTreeView::DrawDragDoubleClick(QPoint client)
+{
+    if (!IsPointDrag())
+        return false;
+    // The first press of the double click fixed the point already.
+    DrawDragEnd(false, client, Qt::NoModifier);
+    return true;
+}
+
+bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_draw)
+        return false;
+    std::unique_ptr<DrawState> owned = std::move(m_draw);
+    DrawState &d = *owned;
+    m_tracking = false;
+    const QPoint start = ClientToLogical(QPointF(d.startClient)).toPoint();
+    CRtLayer *select = nullptr;
+    switch (d.kind) {
+    case DrawState::kRescale:
+        m_draw = std::move(owned);
+        RescaleDragEnd(cancelled);
+        return true;
+    case DrawState::kTextRect: {
+        if (cancelled)
+            break;
+        const QRect r = QRect(d.startClient, client).normalized();
+        auto text = std::make_unique<CRtItemText>();
+        const bool plainClick = !d.moved || r.width() < 3 || r.height() < 3;
+        const QPoint a = ClientToLogical(QPointF(r.topLeft())).toPoint();
+        const QPoint b = ClientToLogical(QPointF(r.bottomRight())).toPoint();
+        const int inch = RtMulDiv(m_logicalDpi, 1000, 1000);
+        const QPoint corner = plainClick ? start : a;
+        text->rect.left = corner.x();
+        text->rect.top = corner.y();
+        text->rect.right = corner.x() + (plainClick ? inch : b.x() - a.x());
+        text->rect.bottom = corner.y() - (plainClick ? inch : a.y() - b.y());
+        text->quality = m_logicalDpi;
+        text->SetText(QStringLiteral("Text"));
+        select = AddItem(std::move(text));
+        break;
+    }
+    case DrawState::kLine: {
+        if (cancelled || !d.moved)
+            break;
+        const QPoint endClient = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, client) : client;
+        const QPoint end = ClientToLogical(QPointF(endClient)).toPoint();
+        if (end == start)
+            break;
+        auto line = std::make_unique<CRtItemLine>();
+        line->SetTwoPoints(start, end);
+        line->quality = m_logicalDpi;
+        TakeLineStyle(*line, FindLineStyleTemplate());
+        select = AddItem(std::move(line));
+        break;
+    }
+    case DrawState::kSized:
+        if (cancelled) {
+            DeleteLayer(d.item);
+            d.item = nullptr;
+        } else {
+            select = d.item;
+        }
+        break;
+    case DrawState::kMultiLine:
+        select = d.item;
+        break;
+    case DrawState::kPolygon:
+    case DrawState::kFreehand:
+        if (d.item) {
+            if (d.kind == DrawState::kPolygon) {
+                // The moving last point goes.
+                auto *poly = static_cast<CRtItemLine *>(d.item);
+                const auto &v = poly->vertices;
+                if (v.size() > 3 && v[v.size() - 1] == v[v.size() - 2])
+                    poly->vertices.pop_back();
+            }
+            // Wrapped in a group of its own at its place.
+            auto group = std::make_unique<CRtItemGroup>();
+            CRtItemGroup *g = group.get();
+            auto it = std::find_if(m_layers.begin(), m_layers.end(), [&](const auto &l) { return l.get() == d.item; });
+            if (it != m_layers.end()) {
+                std::unique_ptr<CRtLayer> item = std::move(*it);
+                *it = std::move(group);
+                g->AppendChild(std::move(item));
+                g->ClearCachedExtent();
+                select = g;
+            }
+        }
+        break;
+    }
+    if (select) {
+        ClearSelection();
+        select->SetSelected(true);
+        m_edited = true;
+        NotifySelectionChanged();
+    }
+    InvalidateDiagram();
+    viewport()->update();
+    return true;
+}

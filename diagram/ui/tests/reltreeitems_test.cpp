@@ -1,0 +1,817 @@
+// Drawn items in the Diagram Window's view: each drawing tool driven with the
+// mouse, grouping and stacking order on the layer list, the Format sheet on
+// two items, copying and pasting items, deleting items, trees and records
+// (with the confirmations scripted), and the right button's menus.
+
+#include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtlayer.h"
+#include "diagram/ui/confirmdeletedlg.h"
+#include "diagram/ui/rtformatdlg.h"
+#include "testing/diagramfixture.h"
+
+#include "core/ui/messageservice.h"
+#include "ui/commandids.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using DiagramTest::Ged;
+
+namespace {
+
+class RelTreeItemsTest : public DiagramTest::DiagramFixture
+{
+protected:
+    void SetUp() override
+    {
+        DiagramFixture::SetUp();
+        CRelTreeView::DefaultOptions() = CTreeOpts();
+        CRelTreeView::DefaultOptions().SetDefaults(0);
+        m_view = std::make_unique<CRelTreeView>();
+        m_view->resize(900, 700);
+        m_view->show();
+        RtPrinterPage page;
+        page.dpiX = page.dpiY = 300;
+        page.horzRes = page.physW = 1000;
+        page.vertRes = page.physH = 1500;
+        m_view->SetPrinterPage(page);
+        m_view->BuildEmptyDiagram();
+        m_view->SetZoomPercent(10000);
+        m_view->SetEdited(false);
+    }
+    void TearDown() override { m_view.reset(); }
+
+    QWidget *Port() const { return m_view->viewport(); }
+    QPoint At(QPoint logical) const { return m_view->LogicalToClient(QPointF(logical)).toPoint(); }
+    QPoint Logical(QPoint client) const { return m_view->ClientToLogical(QPointF(client)).toPoint(); }
+    void Drag(QPoint from, const std::vector<QPoint> &path, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mousePress(Port(), Qt::LeftButton, mods, from);
+        for (const QPoint &p : path)
+            QTest::mouseMove(Port(), p);
+        QTest::mouseRelease(Port(), Qt::LeftButton, mods, path.empty() ? from : path.back());
+    }
+    // A double click delivered as the window system does: press, release,
+    // then the double-click event in place of the second press.
+    void DoubleClick(QPoint p)
+    {
+        QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), Port()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Port(), &dbl);
+        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    CRtLayerRect *AddRect(int left, int top, int w = 200, int h = 100)
+    {
+        auto item = std::make_unique<CRtItemRect>();
+        item->rect = RtRect{left, top, left + w, top - h};
+        return static_cast<CRtLayerRect *>(m_view->AddItem(std::move(item)));
+    }
+    std::vector<CRtLayer *> Layers() const
+    {
+        std::vector<CRtLayer *> out;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            out.push_back(m_view->GetLayerAt(i));
+        return out;
+    }
+    void Select(std::initializer_list<CRtLayer *> items)
+    {
+        m_view->ClearSelection();
+        for (CRtLayer *l : items)
+            l->SetSelected(true);
+    }
+    bool Run(int id) { return m_view->OnItemCommand(id); }
+
+    std::unique_ptr<CRelTreeView> m_view;
+};
+
+Ged ItemsFamily()
+{
+    Ged g;
+    g.AddPerson(0);   // 1
+    g.AddPerson(1);   // 2
+    g.AddPerson(0);   // 3
+    g.AddPerson(1);   // 4
+    const int f = g.AddFamily(1, 2);
+    g.AddChild(f, 3);
+    g.AddChild(f, 4);
+    return g;
+}
+
+} // namespace
+
+// Each sized shape: made by dragging its corner, selected, the tool used up;
+// Esc while sizing removes the new shape.
+TEST_F(RelTreeItemsTest, SizedShapesDrawnByDragging)
+{
+    const struct
+    {
+        int command, kind;
+    } cases[] = {{CommandId::DrawRectangle, kLayerRect},
+                 {CommandId::DrawEllipse, kLayerEllipse},
+                 {CommandId::DrawRoundedRectangle, kLayerRoundRect},
+                 {CommandId::DrawArrow, kLayerArrow}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_view->SetEdited(false);
+        const int before = m_view->CountLayers();
+        ASSERT_TRUE(Run(c.command));
+        EXPECT_NE(m_view->ToolMode(), 0);
+        const QPoint from = At(QPoint(-300, 200));
+        Drag(from, {from + QPoint(40, 30), At(QPoint(-100, 100))});
+        ASSERT_EQ(m_view->CountLayers(), before + 1);
+        CRtLayer *item = m_view->GetLayerAt(0);
+        EXPECT_EQ(item->Kind(), c.kind);
+        EXPECT_TRUE(item->IsSelected());
+        const RtRect r = item->GetRect();
+        EXPECT_NEAR(r.left, -300, 4);
+        EXPECT_NEAR(r.top, 200, 4);
+        EXPECT_NEAR(r.right, -100, 4);
+        EXPECT_NEAR(r.bottom, 100, 4);
+        EXPECT_EQ(m_view->ToolMode(), 0) << "a shape tool is used once";
+        EXPECT_TRUE(m_view->IsEdited());
+    }
+    // Esc while sizing: the new rectangle goes.
+    const int before = m_view->CountLayers();
+    Run(CommandId::DrawRectangle);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 0)));
+    QTest::mouseMove(Port(), At(QPoint(100, -100)));
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(100, -100)));
+    EXPECT_EQ(m_view->CountLayers(), before);
+    EXPECT_EQ(m_view->ToolMode(), 0);
+}
+
+// Text boxes and lines: a click makes a one-inch text box "Text"; a drag
+// makes it the dragged size; a line needs a movement; both tools stay on.
+TEST_F(RelTreeItemsTest, TextBoxAndLineTools)
+{
+    Run(CommandId::DrawTextBox);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 0)));
+    ASSERT_EQ(m_view->CountLayers(), 1);
+    auto *text = dynamic_cast<CRtItemText *>(m_view->GetLayerAt(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text.Text(), QStringLiteral("Text"));
+    EXPECT_NEAR(text->rect.left, 0, 4);
+    EXPECT_NEAR(text->rect.top, 0, 4);
+    EXPECT_EQ(text->rect.Width(), m_view->LogicalDpi());
+    EXPECT_EQ(text->rect.Height(), m_view->LogicalDpi());
+    EXPECT_TRUE(text->IsSelected());
+    EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolTextBox);
+
+    Drag(At(QPoint(500, 300)), {At(QPoint(600, 250)), At(QPoint(700, 200))});
+    ASSERT_EQ(m_view->CountLayers(), 2);
+    EXPECT_NEAR(m_view->GetLayerAt(0)->GetRect().Width(), 200, 4);
+    EXPECT_NEAR(m_view->GetLayerAt(0)->GetRect().Height(), 100, 4);
+
+    Run(CommandId::DrawLine);
+    EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolLine);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(-400, -400)));
+    EXPECT_EQ(m_view->CountLayers(), 2) << "a click makes no line";
+    Drag(At(QPoint(-400, -400)), {At(QPoint(-300, -380)), At(QPoint(-200, -300))});
+    ASSERT_EQ(m_view->CountLayers(), 3);
+    auto *line = dynamic_cast<CRtItemLine *>(m_view->GetLayerAt(0));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->vertices.size(), 2u);
+    EXPECT_NEAR(line->vertices[1].x(), -200, 4);
+    EXPECT_NEAR(line->vertices[1].y(), -300, 4);
+    EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolLine);
+    Run(CommandId::DrawLine);
+    EXPECT_EQ(m_view->ToolMode(), 0) << "choosing the active tool again ends it";
+}
+
+// New lines take the style of the first line of the diagram.
+TEST_F(RelTreeItemsTest, NewLinesTakeTheTemplateStyle)
+{
+    auto templ = std::make_unique<CRtItemLine>();
+    templ->lineWidth = 12;
+    templ->lineColour = 0x0000ff;
+    templ->lineStyle = 1;
+    templ->SetTwoPoints(QPoint(-500, 500), QPoint(-400, 500));
+    m_view->AddItem(std::move(templ));
+    AddRect(0, 600);
+    EXPECT_EQ(m_view->FindLineStyleTemplate(), m_view->GetLayerAt(1));
+    Run(CommandId::DrawLine);
+    Drag(At(QPoint(0, 0)), {At(QPoint(100, 0)), At(QPoint(200, -50))});
+    auto *line = dynamic_cast<CRtItemLine *>(m_view->GetLayerAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->lineWidth, 12);
+    EXPECT_EQ(line->lineColour, 0x0000ffu);
+    EXPECT_EQ(line->lineStyle, 1);
+}
+
+// A multi-segment line fixes a point per click and ends on a double click;
+// a polygon and a freehand line end selected as a group of one.
+TEST_F(RelTreeItemsTest, PointByPointAndFreehandTools)
+{
+    Run(CommandId::DrawMultiSegmentLine);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 0)));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 0)));
+    QTest::mouseMove(Port(), At(QPoint(200, 0)));
+    DoubleClick(At(QPoint(200, 0)));
+    ASSERT_EQ(m_view->CountLayers(), 1);
+    auto *line = dynamic_cast<CRtItemLine *>(m_view->GetLayerAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->vertices.size(), 2u) << "the anchor and the one point";
+    EXPECT_TRUE(line->IsSelected());
+    EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolMultiLine);
+    Run(CommandId::DrawMultiSegmentLine);
+
+    Run(CommandId::DrawPolygon);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 300)));
+    QTest::mouseMove(Port(), At(QPoint(200, 300)));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(200, 300)));
+    QTest::mouseMove(Port(), At(QPoint(100, 500)));
+    DoubleClick(At(QPoint(100, 500)));
+    ASSERT_EQ(m_view->CountLayers(), 2);
+    CRtLayer *front = m_view->GetLayerAt(0);
+    ASSERT_EQ(front->Kind(), kLayerGroup);
+    EXPECT_TRUE(front->IsSelected());
+    auto *group = static_cast<CRtItemGroup *>(front);
+    ASSERT_EQ(group->CountChildren(), 1);
+    ASSERT_EQ(group->Child(0)->Kind(), kLayerPolygon);
+    EXPECT_EQ(static_cast<CRtItemLine *>(group->Child(0))->vertices.size(), 3u);
+    Run(CommandId::DrawPolygon);
+
+    Run(CommandId::DrawFreehand);
+    Drag(At(QPoint(-300, -300)), {At(QPoint(-290, -300)), At(QPoint(-280, -290)), At(QPoint(-260, -280))});
+    ASSERT_EQ(m_view->CountLayers(), 3);
+    ASSERT_EQ(m_view->GetLayerAt(0)->Kind(), kLayerGroup);
+    auto *trace = static_cast<CRtItemGroup *>(m_view->GetLayerAt(0));
+    ASSERT_EQ(trace->CountChildren(), 1);
+    EXPECT_EQ(static_cast<CRtItemLine *>(trace->Child(0))->vertices.size(), 4u);
+    EXPECT_TRUE(m_view->IsEdited());
+}
+
+// Grouping items that are not adjacent puts the group at the front-most
+// one's place; ungrouping puts them back one behind the other there.
+TEST_F(RelTreeItemsTest, GroupAndUngroupKeepPlaceAndOrder)
+{
+    CRtLayer *e = AddRect(0, 0), *d = AddRect(10, 0), *c = AddRect(20, 0), *b = AddRect(30, 0), *a = AddRect(40, 0);
+    ASSERT_EQ(Layers(), (std::vector<CRtLayer *>{a, b, c, d, e}));
+    Select({b, d, e});
+    Run(CommandId::DiagramMenuPicture5);
+    ASSERT_EQ(m_view->CountLayers(), 3);
+    CRtLayer *g = m_view->GetLayerAt(1);
+    ASSERT_EQ(g->Kind(), kLayerGroup);
+    EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{a, g, c}));
+    EXPECT_TRUE(g->IsSelected());
+    EXPECT_TRUE(m_view->IsEdited());
+    auto *group = static_cast<CRtItemGroup *>(g);
+    ASSERT_EQ(group->CountChildren(), 3);
+    EXPECT_EQ(group->Child(0), b);
+    EXPECT_EQ(group->Child(2), e);
+
+    m_view->SetEdited(false);
+    Run(CommandId::DiagramMenuPicture6);
+    EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{a, b, d, e, c}));
+    EXPECT_TRUE(b->IsSelected() && d->IsSelected() && e->IsSelected());
+    EXPECT_FALSE(c->IsSelected());
+    EXPECT_TRUE(m_view->IsEdited());
+}
+
+// Group is offered for one ordinary item or several, not for one group alone.
+TEST_F(RelTreeItemsTest, CanGroupRules)
+{
+    CRtLayer *x = AddRect(0, 0), *y = AddRect(10, 0);
+    bool enabled = false, checked = false;
+    Select({});
+    EXPECT_FALSE(m_view->CanGroup());
+    Select({x});
+    EXPECT_TRUE(m_view->CanGroup());
+    Select({x, y});
+    EXPECT_TRUE(m_view->CanGroup());
+    Run(CommandId::DiagramMenuPicture5);
+    ASSERT_TRUE(m_view->OnUpdateItemCommand(CommandId::DiagramMenuPicture5, &enabled, &checked));
+    EXPECT_FALSE(enabled) << "a single group alone";
+    ASSERT_TRUE(m_view->OnUpdateItemCommand(CommandId::DiagramMenuPicture6, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+}
+
+// Stacking order on the layer list.
+TEST_F(RelTreeItemsTest, StackingOrder)
+{
+    CRtLayer *e = AddRect(0, 0), *d = AddRect(10, 0), *c = AddRect(20, 0), *b = AddRect(30, 0), *a = AddRect(40, 0);
+    const struct
+    {
+        int command;
+        std::vector<CRtLayer *> selected, after;
+    } cases[] = {
+        {CommandId::DiagramMenuPicture3, {a, b}, {a, b, c, d, e}},   // forward: the front two stay
+        {CommandId::DiagramMenuPicture3, {b, d}, {b, a, d, c, e}},   // each one place forward
+        {CommandId::DiagramMenuPicture4, {b, d}, {a, c, b, e, d}},   // each one place back
+        {CommandId::DiagramMenuPicture1, {c, e}, {c, e, a, b, d}},   // to the front in order
+        {CommandId::DiagramMenuPicture2, {a, c}, {b, d, e, a, c}},   // to the back in order
+    };
+    for (const auto &k : cases) {
+        // Back to a, b, c, d, e first.
+        for (CRtLayer *l : {e, d, c, b, a}) {
+            Select({l});
+            Run(CommandId::DiagramMenuPicture1);
+        }
+        ASSERT_EQ(Layers(), (std::vector<CRtLayer *>{a, b, c, d, e}));
+        m_view->ClearSelection();
+        for (CRtLayer *l : k.selected)
+            l->SetSelected(true);
+        m_view->SetEdited(false);
+        Run(k.command);
+        EXPECT_EQ(Layers(), k.after) << k.command;
+        EXPECT_TRUE(m_view->IsEdited());
+    }
+}
+
+// Send to Back with a box selected takes its whole tree layer behind the
+// items, together with the selected item.
+TEST_F(RelTreeItemsTest, SendToBackMovesTheTreeOfASelectedBox)
+{
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtLayer *tree = m_view->GetLayerAt(0);
+    CRtLayer *x = AddRect(0, 0), *y = AddRect(10, 0);
+    ASSERT_EQ(Layers(), (std::vector<CRtLayer *>{y, x, tree}));
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    y->SetSelected(true);
+    int trees = 0;
+    EXPECT_EQ(m_view->CollectSelectedLayers(&trees), (std::vector<CRtLayer *>{y, tree}));
+    EXPECT_EQ(trees, 1);
+    EXPECT_FALSE(tree->IsSelected()) << "tree layers' flags are cleared again";
+    Run(CommandId::DiagramMenuPicture2);
+    EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{x, y, tree}));
+    Run(CommandId::DiagramMenuPicture1);
+    EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{y, tree, x}));
+}
+
+// Format... on two items: the sheet's line width goes to both.
+TEST_F(RelTreeItemsTest, FormatAppliesToBothItems)
+{
+    auto *x = AddRect(0, 0);
+    auto *y = AddRect(300, 0);
+    x->lineWidth = 4;
+    y->lineWidth = 8;
+    Select({x, y});
+    bool enabled = false, checked = false;
+    ASSERT_TRUE(m_view->OnUpdateItemCommand(CommandId::DiagramFormat, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<CRtFormatDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        seen = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Format"));
+        dlg->LinePage()->ChooseWidth(20);
+        static_cast<QDialog *>(dlg)->accept();
+    });
+    ASSERT_TRUE(Run(CommandId::DiagramFormat));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(x->lineWidth, 20);
+    EXPECT_EQ(y->lineWidth, 20);
+    EXPECT_TRUE(m_view->IsEdited());
+}
+
+// Copy and paste: a paste lands 30 units right and down of the item it
+// would cover exactly, the next one 30 further; pasted items are selected
+// in front. A damaged block pastes what came before the damage.
+TEST_F(RelTreeItemsTest, PasteTwiceMovesThirtyUnitsEach)
+{
+    auto *x = AddRect(100, 200);
+    x->lineWidth = 7;
+    Select({x});
+    bool enabled = false, checked = false;
+    Run(CommandId::EditCopy);
+    ASSERT_TRUE(m_view->OnUpdateItemCommand(CommandId::EditPaste, &enabled, &checked));
+    ASSERT_TRUE(enabled) << "the clipboard holds the items";
+    m_view->SetEdited(false);
+    Run(CommandId::EditPaste);
+    ASSERT_EQ(m_view->CountLayers(), 2);
+    auto *first = dynamic_cast<CRtLayerRect *>(m_view->GetLayerAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->rect.left, 130);
+    EXPECT_EQ(first->rect.top, 170);
+    EXPECT_EQ(first->lineWidth, 7);
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_FALSE(x->IsSelected());
+    EXPECT_TRUE(m_view->IsEdited());
+    Run(CommandId::EditPaste);
+    ASSERT_EQ(m_view->CountLayers(), 3);
+    auto *second = static_cast<CRtLayerRect *>(m_view->GetLayerAt(0));
+    EXPECT_EQ(second->rect.left, 160);
+    EXPECT_EQ(second->rect.top, 140);
+
+    // Two items, the second cut short; a block of another kind of data.
+    Select({x, first});
+    QByteArray block = m_view->CopyItemsBlock();
+    EXPECT_EQ(m_view->PasteItemsBlock(block.left(block.size() - 3)), 1);
+    QByteArray wrongMagic = block;
+    wrongMagic[0] = 0;
+    EXPECT_EQ(m_view->PasteItemsBlock(wrongMagic), 0);
+    QByteArray unknownKind = block;
+    unknownKind[12] = 99;
+    EXPECT_EQ(m_view->PasteItemsBlock(unknownKind), 0);
+}
+
+// Delete with only items selected asks once and deletes the selected items.
+TEST_F(RelTreeItemsTest, DeleteSelectedItems)
+{
+    CRtLayer *x = AddRect(0, 0);
+    CRtLayer *y = AddRect(10, 0);
+    Select({x});
+    {
+        CUtMessageScript script({kIdCancel});
+        Run(CommandId::EditDelete);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts().front(), QStringLiteral("Delete selected items?"));
+    }
+    EXPECT_EQ(m_view->CountLayers(), 2);
+    EXPECT_FALSE(m_view->IsEdited());
+    CUtMessageScript script({kIdOk});
+    Run(CommandId::EditDelete);
+    EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{y}));
+    EXPECT_TRUE(m_view->IsEdited());
+}
+
+// Delete with boxes selected and "diagram items" chosen: message 385 counts
+// one tree, and only that tree layer goes.
+TEST_F(RelTreeItemsTest, DeleteTreeOfSelectedBoxes)
+{
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtLayer *x = AddRect(0, 0);
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(4)), false, false, false, false);
+    m_view->askDeleteType = [](QWidget *) { return 0; };
+    CUtMessageScript script({kIdOk});
+    Run(CommandId::EditDelete);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_TRUE(script.Texts().front().contains(QStringLiteral("1 diagram tree will be deleted.  Proceed anyway?")));
+    EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{x}));
+    EXPECT_EQ(m_view->MainTree(), nullptr);
+    EXPECT_TRUE(m_view->SelectedBoxes().empty());
+}
+
+// Deleting records: the count asked about, nothing when the confirmation is
+// cancelled, every record when it is given.
+TEST_F(RelTreeItemsTest, DeleteRecordsOnceEach)
+{
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    const int before = CDataNode::GetRecordCount(0);
+    CRtNode *son = m_view->MainTree()->FindBox(Ind(3));
+    CRtNode *daughter = m_view->MainTree()->FindBox(Ind(4));
+    ASSERT_TRUE(son && daughter);
+    m_view->SelectBox(son, true, false, false, false);
+    m_view->SelectBox(daughter, false, false, false, false);
+    m_view->askDeleteType = [](QWidget *) { return 1; };
+    int asked = -1;
+    m_view->askDeleteRecords = [&](QWidget *, int n) {
+        asked = n;
+        return false;
+    };
+    Run(CommandId::EditDelete);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), before) << "Cancel deletes nothing";
+
+    // Confirmed: both records go, in one commit.
+    m_view->askDeleteRecords = [&](QWidget *, int n) {
+        asked = n;
+        return true;
+    };
+    Run(CommandId::EditDelete);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), before - 2);
+}
+
+// The confirmation dialogs: singular texts for one record, the button only
+// with the check box ticked, the deletion type's result.
+TEST_F(RelTreeItemsTest, ConfirmationDialogs)
+{
+    CConfirmDelDlg one(1);
+    EXPECT_EQ(one.deleteButton->text(), QStringLiteral("Delete Record"));
+    EXPECT_TRUE(one.countText->text().startsWith(
+        QStringLiteral("The current selection includes 1 Individual record.  If you proceed this record will")));
+    EXPECT_EQ(one.understood->text(), QStringLiteral("I understand that 1 record will be deleted"));
+    EXPECT_FALSE(one.deleteButton->isEnabled());
+    one.understood->click();
+    EXPECT_TRUE(one.deleteButton->isEnabled());
+    one.understood->click();
+    EXPECT_FALSE(one.deleteButton->isEnabled());
+    CConfirmDelDlg three(3);
+    EXPECT_EQ(three.understood->text(), QStringLiteral("I understand that 3 records will be deleted"));
+    EXPECT_TRUE(three.doubtText->text().contains(QStringLiteral("want these records to be deleted")));
+
+    CConfirmDeleteTypeDlg type;
+    EXPECT_TRUE(type.itemsButton->isChecked());
+    type.recordsButton->setChecked(true);
+    static_cast<QDialog &>(type).accept();
+    EXPECT_EQ(type.Result(), 1);
+}
+
+// The right button's menus: on empty space, on an item, on boxes (marks and
+// several boxes), none on a handle, none after a rubber band it ended.
+TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
+{
+    const auto texts = [](const QMenu &menu) {
+        QStringList out;
+        for (QAction *a : menu.actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    QStringList shown;
+    int menus = 0;
+    m_view->runContextMenu = [&](QMenu &menu, QPoint) {
+        ++menus;
+        shown = texts(menu);
+    };
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(2000, 2000)));
+    EXPECT_EQ(shown, (QStringList{"Copy", "Paste", "-", "Insert into Diagram", "Diagram Root...", "-",
+                                  "Sundry Colours...", "Diagram Options..."}));
+
+    // An item: selected by the press; Refresh only for items with text.
+    CRtLayer *x = AddRect(0, 200);
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(100, 150)));
+    EXPECT_TRUE(x->IsSelected());
+    EXPECT_EQ(shown, (QStringList{"Copy", "Paste", "-", "Order", "Grouping", "-", "Format..."}));
+    auto inner = std::make_unique<CRtItemGroup>();
+    auto text = std::make_unique<CRtItemText>();
+    text->rect = RtRect{-600, 200, -400, 100};
+    inner->AppendChild(std::move(text));
+    auto outer = std::make_unique<CRtItemGroup>();
+    outer->AppendChild(std::move(inner));
+    m_view->AddItem(std::move(outer));
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(-500, 150)));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Refresh"))) << "a text box inside a nested group";
+
+    // A selected item's size handle: no menu.
+    Select({x});
+    const int before = menus;
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(x->GetRect().right, x->GetRect().bottom)));
+    EXPECT_EQ(menus, before) << "a size handle opens no menu";
+
+    // The reduced menu of a book's chart-page selection.
+    m_view->SetPrintCopy(true);
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(2000, 2000)));
+    EXPECT_EQ(shown, (QStringList{"Sundry Colours...", "Diagram Options..."}));
+    m_view->SetPrintCopy(false);
+
+    // Boxes: an unselected box is selected alone; marks decide "Mark".
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtNode *son = m_view->MainTree()->FindBox(Ind(3));
+    CRtNode *daughter = m_view->MainTree()->FindBox(Ind(4));
+    const auto centre = [&](CRtNode *box) {
+        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const QSize c = m_view->ClientSize();
+        m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
+        return m_view->BoxCentreClient(*box);
+    };
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
+    ASSERT_EQ(m_view->SelectedBoxes(), (std::vector<CRtNode *>{son}));
+    ASSERT_GE(shown.size(), 18);
+    EXPECT_EQ(shown.front(), QStringLiteral("Autosize Box"));
+    EXPECT_EQ(shown.back(), QStringLiteral("Properties..."));
+    const auto actionOf = [](QMenu &menu, const QString &text) -> QAction * {
+        for (QAction *a : menu.actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    QAction *mark = nullptr;
+    m_view->runContextMenu = [&](QMenu &menu, QPoint) {
+        shown = texts(menu);
+        mark = actionOf(menu, QStringLiteral("Mark"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_FALSE(mark->isChecked());
+        mark->trigger();
+    };
+    m_view->SelectBox(daughter, false, false, false, false);
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
+    EXPECT_EQ(m_view->SelectedBoxes().size(), 2u) << "a selected box keeps the selection";
+    EXPECT_TRUE((son->flags & kBoxMarked) && (daughter->flags & kBoxMarked)) << "Mark marks every box";
+    m_view->runContextMenu = [&](QMenu &menu, QPoint) {
+        shown = texts(menu);
+        QAction *m = actionOf(menu, QStringLiteral("Mark"));
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->isChecked());
+        EXPECT_FALSE(actionOf(menu, QStringLiteral("Properties..."))->isEnabled());
+        EXPECT_FALSE(actionOf(menu, QStringLiteral("Close Branch"))->isEnabled());
+        m->trigger();
+    };
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
+    EXPECT_FALSE((son->flags & kBoxMarked) || (daughter->flags & kBoxMarked)) << "checked Mark unmarks";
+
+    // A right button that ended a rubber band opens no menu.
+    menus = 0;
+    m_view->runContextMenu = [&](QMenu &, QPoint) { ++menus; };
+    m_view->ToggleToolMode(CRelTreeView::kToolDragSelect);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(3000, 3000)));
+    QTest::mouseMove(Port(), At(QPoint(3100, 2900)));
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(3100, 2900)));
+    EXPECT_EQ(menus, 0);
+}
+
+// The rescaling sizes of a page-grid corner drag and the scale text.
+TEST_F(RelTreeItemsTest, PageDragSizesAndScale)
+{
+    QPoint mouse(2 * 1200, -5000);
+    int w = 0, h = 0;
+    CRelTreeView::ConstrainPageDrag(0, 0, &mouse, &w, &h, 2, 0, 2400, 3000);
+    EXPECT_EQ(w, 1200);
+    EXPECT_EQ(h, 1500);
+    EXPECT_EQ(mouse.x(), 2400);
+    EXPECT_EQ(m_view->ScaleForPageSize(1200, 1500, 2400, 3000, 300, 300), 20000);
+    EXPECT_EQ(CRelTreeView::ScaleText(20000), QStringLiteral("Scale: 200%"));
+    EXPECT_EQ(CRelTreeView::ScaleText(12345), QStringLiteral("Scale: 123.45%"));
+    EXPECT_EQ(CRelTreeView::ScaleText(12340), QStringLiteral("Scale: 123.4%"));
+}
+
+// The Format sheet's Shape page: degrees to tenths (360 is 0, 45.56 is 455),
+// a rotation the items disagree on opens blank and, left blank, keeps each
+// item's own; a lock ticked goes to every item.
+TEST_F(RelTreeItemsTest, ShapePageRotationAndLocks)
+{
+    const struct
+    {
+        const char *text;
+        int tenths;
+    } cases[] = {{"360", 0}, {"45.56", 455}, {"0", 0}, {"90", 900}, {"-1", -1}, {"361", -1}, {"abc", -1}, {"", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CRtFmtPageShape::ParseRotation(QString::fromLatin1(c.text)), c.tenths) << c.text;
+
+    auto *x = AddRect(0, 0);
+    auto *y = AddRect(300, 0);
+    x->rotation = 100;
+    y->rotation = 200;
+    y->lockPosition = true;
+    {
+        CRtFormatDlg dlg({x, y});
+        ASSERT_TRUE(dlg.HasPage(kFmtPageShape));
+        CRtFmtPageShape *page = dlg.ShapePage();
+        EXPECT_TRUE(page->rotationEdit->text().isEmpty());
+        EXPECT_EQ(page->positionCheck->checkState(), Qt::PartiallyChecked);
+        page->aspectCheck->click();
+        ASSERT_TRUE(dlg.Apply());
+    }
+    EXPECT_EQ(x->rotation, 100);
+    EXPECT_EQ(y->rotation, 200);
+    EXPECT_TRUE(x->lockAspect && y->lockAspect);
+    EXPECT_FALSE(x->lockPosition);
+    EXPECT_TRUE(y->lockPosition) << "a lock left indeterminate keeps each item's own";
+
+    CRtFormatDlg dlg({x, y});
+    dlg.ShapePage()->rotationEdit->setText(QStringLiteral("45.56"));
+    emit dlg.ShapePage()->rotationEdit->textEdited(QStringLiteral("45.56"));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(x->rotation, 455);
+    EXPECT_EQ(y->rotation, 455);
+    CUtMessageScript script({kIdOk});
+    dlg.ShapePage()->rotationEdit->setText(QStringLiteral("400"));
+    EXPECT_FALSE(dlg.Apply());
+    EXPECT_EQ(script.Count(), 1);
+    EXPECT_EQ(x->rotation, 455) << "a refused value changes nothing";
+}
+
+// A person shown in two boxes (cousins' marriage: the shared grandparents
+// appear above both parents) and selected in both is deleted once.
+TEST_F(RelTreeItemsTest, RecordShownTwiceIsDeletedOnce)
+{
+    Ged g;
+    for (int i = 0; i < 9; ++i)
+        g.AddPerson(i % 2);   // 1-9
+    // 1 and 2 are the shared grandparents; 3 and 4 their sons; 5 and 6 the
+    // sons' wives; 7 (son of 3) married 8 (daughter of 4); 9 their child.
+    const int top = g.AddFamily(1, 2);
+    g.AddChild(top, 3);
+    g.people[4].sex = 0;
+    g.AddChild(top, 4);
+    const int a = g.AddFamily(3, 6);
+    const int b = g.AddFamily(4, 5);
+    g.people[7].sex = 0;
+    g.people[8].sex = 1;
+    g.AddChild(a, 7);
+    g.AddChild(b, 8);
+    const int c = g.AddFamily(7, 8);
+    g.AddChild(c, 9);
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(9), nullptr, true, kKindAncestors));
+    std::vector<CRtNode *> boxes;
+    for (CRtTree *tree : m_view->MainTree()->treeList)
+        tree->ForEachBox([&](CRtNode *n) {
+            if (n->GetRecord() == Ind(1) && n->visible)
+                boxes.push_back(n);
+        });
+    ASSERT_EQ(boxes.size(), 2u) << "the grandfather shows twice";
+    m_view->SelectBox(boxes[0], true, false, false, false);
+    m_view->SelectBox(boxes[1], false, false, false, false);
+    const int before = CDataNode::GetRecordCount(0);
+    m_view->askDeleteType = [](QWidget *) { return 1; };
+    int asked = -1;
+    m_view->askDeleteRecords = [&](QWidget *, int n) {
+        asked = n;
+        return true;
+    };
+    Run(CommandId::EditDelete);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), before - 1);
+}
+
+// The right button on a page-grid corner: dragging one column's corner to
+// twice its distance makes the pages twice as wide, and the scale half,
+// when the button is released; Esc keeps scale and origin, and no menu
+// follows either drag.
+TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
+{
+    Ged g = ItemsFamily();
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetShowPageBoundaries(true, false);
+    m_view->SetZoomPercent(2500);
+    int menus = 0;
+    m_view->runContextMenu = [&](QMenu &, QPoint) { ++menus; };
+    QPoint topLeft;
+    int rows = 0, cols = 0;
+    m_view->GetPageGrid(&topLeft, &rows, &cols);
+    const int w = m_view->PageLogWidth();
+    const int scale = m_view->Options().scaling;
+    const QPoint corner = At(topLeft + QPoint(w, 0));
+    const QPoint twice = At(topLeft + QPoint(2 * w, 0));
+
+    QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, corner);
+    QTest::mouseMove(Port(), twice);
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::RightButton, Qt::NoModifier, twice);
+    EXPECT_EQ(m_view->Options().scaling, scale);
+    EXPECT_EQ(menus, 0);
+
+    QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, corner);
+    QTest::mouseMove(Port(), (corner + twice) / 2);
+    QTest::mouseMove(Port(), twice);
+    QTest::mouseRelease(Port(), Qt::RightButton, Qt::NoModifier, twice);
+    EXPECT_EQ(menus, 0);
+    const RtPrintableArea &area = m_view->Printable();
+    const int pageH = (area.height * 2 * w + area.width / 2) / area.width;
+    EXPECT_NEAR(m_view->Options().scaling,
+                m_view->ScaleForPageSize(2 * w, pageH, area.width, area.height, 300, 300), scale / 100)
+        << "the mouse lands on a pixel, a few units off the corner";
+    EXPECT_NEAR(m_view->Options().scaling, scale / 2, scale / 50);
+    EXPECT_EQ(m_view->Options().pageXOrigin, topLeft.x());
+    EXPECT_EQ(m_view->Options().pageYOrigin, topLeft.y());
+    EXPECT_TRUE(m_view->IsEdited());
+}
+
+// Picture...: the chosen file at its natural size (300 dots per inch at the
+// least) in the middle of the window, in front and not selected; a file
+// that is no picture gives the loader's message and no item.
+TEST_F(RelTreeItemsTest, InsertPictureAtItsNaturalSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setDotsPerMeterX(11811);   // 300 dpi
+    image.setDotsPerMeterY(11811);
+    const QString good = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(image.save(good));
+    const QString bad = dir.filePath(QStringLiteral("q.xyz"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+    AddRect(0, 0);
+    QString chosen = good;
+    m_view->askPictureFile = [&](QWidget *) { return chosen; };
+    Run(CommandId::DrawImage);
+    ASSERT_EQ(m_view->CountLayers(), 2);
+    CRtLayer *pic = m_view->GetLayerAt(0);
+    ASSERT_EQ(pic->Kind(), kLayerPicture);
+    EXPECT_FALSE(pic->IsSelected());
+    EXPECT_EQ(pic->GetRect().Width(), 120 * m_view->LogicalDpi() / 300);
+    EXPECT_EQ(pic->GetRect().Height(), 60 * m_view->LogicalDpi() / 300);
+    const QSize c = m_view->ClientSize();
+    const QPoint centre = Logical(QPoint(c.width() / 2, c.height() / 2));
+    EXPECT_NEAR(pic->GetRect().CentreX(), centre.x(), 2);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    chosen = bad;
+    CUtMessageScript script({kIdOk});
+    Run(CommandId::DrawImage);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().front(), QStringLiteral("Unable to load picture.  Format not recognised."));
+    EXPECT_EQ(m_view->CountLayers(), 2);
+    chosen.clear();
+    Run(CommandId::DrawImage);
+    EXPECT_EQ(m_view->CountLayers(), 2) << "Cancel does nothing";
+}
