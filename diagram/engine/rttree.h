@@ -236,6 +236,10 @@ public:
     bool HasStandardJunction() const override { return junctionHeight == 0 && CanAlign(); }
     CRtNode *GetDuplicateAnchorBox(int *kind) override;
     bool Hide(bool hide, bool keep) override;
+    // Brings the parents above this box in step with the records (boxes of
+    // parents no longer linked go, new parents come closed) and refreshes
+    // the sub-trees (rtrefresh.cpp).
+    void Refresh();
     // Puts a route on this box and on every box below it down its line of
     // child boxes to `last` (or to the tree's root row); how many boxes
     // took it newly (rtroutes.cpp).
@@ -302,6 +306,9 @@ public:
     bool CanAttach() const override;
     bool HasStandardJunction() const override { return childLineDrop == 0 && CanAlign(); }
     bool Hide(bool hide, bool keep) override;
+    // Brings the spouse box and the child sets in step with the records:
+    // the family's children in record order, new ones closed (rtrefresh.cpp).
+    void Refresh();
     // The next family box of the set that is shown or has a shown spouse box.
     CRtNodeFam *GetNextShownSibling() const;
     CRtNodeFam *GetPreviousShownSibling() const;
@@ -352,6 +359,12 @@ public:
     // Recomputes visibility down the set from the boxes' expansion states.
     void ApplyExpansion(bool expand);
     void Shift(int dx);
+    // Brings the family boxes in step with the person's spouse families
+    // (leaving out `skip`), then refreshes every box and its child sets
+    // (rtrefresh.cpp).
+    void SyncFamilies(CFamRec *skip);
+    // Converts the set and its child sets from one "Spouse Option" to another.
+    void ChangeSpouseOption(int from, int to);
 
     CRtTree *tree;             // not owned
     CRtNodeFam *parentBox;     // not owned; null for a top set
@@ -422,6 +435,17 @@ public:
     bool AddFamilySet(CIndRec *person, int generations);
     void FixRootExpansion();
     bool Layout();   // rows rebuilt
+
+    // Refresh in place after record edits (rtrefresh.cpp): root records,
+    // parents and top sets in step with the records; kept boxes keep their
+    // expansion, hidden and selected states; new boxes come closed.
+    void Refresh();
+    void RefreshParents();
+    void RefreshSets();
+    void ResetFirstSetCurrent();
+    void ChangeSpouseOption(int from, int to);
+    // The person's parent family as the diagram follows it.
+    CFamRec *ChooseParentFamily(CIndRec *person) const;
 
     bool HasShownBox() const;
     CRtSet *FirstShownSet() const;
@@ -538,6 +562,13 @@ public:
     // The parent family the diagram follows for a person.
     virtual CFamRec *ChooseParentFamily(CIndRec *person) = 0;
 };
+
+// Builders the refresh shares with the build (rtbuild.cpp): a set of the
+// person with its family boxes closed, and one family box made ready.
+std::unique_ptr<CRtSet> RtBuildClosedSet(CRtTree &tree, CRtNodeFam *parentBox, CIndRec *person, bool visible,
+                                         int generation);
+void RtInitFamilyBox(CRtSet &set, CRtNodeFam &box, bool visible, bool current, CFamRec *family, bool several,
+                     bool force, bool afterCurrent);
 
 // A number never given out before (on this thread).
 unsigned RtNextLayoutSerial();
@@ -657,6 +688,17 @@ public:
     // boundaries follow while boxes reach past them. True when anything
     // moved. A post-pass: the next layout puts the boxes back.
     bool AvoidPageBreaks(bool columns, QPoint gridTopLeft, int pageCount, int pageWidth, int pageHeight, int margin);
+
+    // Refresh in place after record edits; 0 without a main tree. Sets
+    // `treeChanged` when the caller must lay out again; `refreshFailed` or
+    // `rebuildNeeded` ask for a rebuild (rtrefresh.cpp).
+    int RefreshMain();
+    // Converts every tree to a new "Spouse Option" (the options already
+    // hold it); the caller lays out again.
+    void ChangeSpouseOption(int from, int to);
+    bool treeChanged = false;
+    bool refreshFailed = false;
+    bool rebuildNeeded = false;
 
     // Every box of every tree measured again (after the scheme or the box
     // sizes changed); the caller lays out again. `force` resizes boxes

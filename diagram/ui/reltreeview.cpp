@@ -483,6 +483,46 @@ void CRelTreeView::SelectBox(CRtNode *box, bool add)
 // ---------------------------------------------------------------------------
 // Change broadcast
 
+// --- refresh in place (records edited) ---
+bool CRelTreeView::RefreshTreesInPlace()
+{
+    // Boxes may go: nothing keeps a pointer to one across the refresh; the
+    // selection is read back from the boxes' own selected bytes.
+    m_drag.reset();
+    m_tracking = false;
+    m_fixedPointBox = nullptr;
+    m_selBoxes.clear();
+    bool ok = true;
+    {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (const auto &l : m_layers) {
+            if (l->Kind() != kLayerTreeGroup)
+                continue;
+            auto *g = static_cast<CRtTreeGroup *>(l.get());
+            if (g->IsRootMissing())
+                continue;
+            if (!g->RefreshMain() || g->refreshFailed || g->rebuildNeeded)
+                ok = false;
+        }
+    }
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        auto *g = static_cast<CRtTreeGroup *>(l.get());
+        for (CRtTree *t : g->treeList)
+            t->ForEachBox([&](CRtNode *b) {
+                if (b->selected)
+                    m_selBoxes.push_back(b);
+            });
+    }
+    if (!ok)
+        return false;
+    PruneSelection();
+    RelayoutTrees();
+    return true;
+}
+// --- end refresh in place ---
+
 void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
 {
     Q_UNUSED(object);
@@ -507,7 +547,7 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
                 const bool edited = m_edited;
                 DeleteAllLayers();
                 m_edited = edited;
-            } else {
+            } else if (!RefreshTreesInPlace()) {
                 m_inUpdate = false;
                 RebuildDiagram();
                 m_inUpdate = true;

@@ -415,6 +415,9 @@ public:
     bool BranchesToggled() const { return m_branchesToggled; }
     // Drops boxes no longer shown from the selection.
     void PruneSelection();
+    // Refreshes every tree group in place after record edits and lays out;
+    // false when a group asks to be built again.
+    bool RefreshTreesInPlace();
 
     // Zoom commands.
     void OnZoomIn() { ZoomIn(); }
