@@ -13,17 +13,17 @@
 
 namespace {
 
-bool Gone(const CIndRec *r)
+bool RecordGone(const CIndRec *r)
 {
     return !r || r->IsDeleted();
 }
 
-bool Gone(const CFamRec *r)
+bool RecordGone(const CFamRec *r)
 {
     return !r || r->IsDeleted();
 }
 
-std::vector<CIndRec *> ChildrenOf(const CFamRec *family)
+std::vector<CIndRec *> RecordChildren(const CFamRec *family)
 {
     std::vector<CIndRec *> out;
     if (family)
@@ -33,7 +33,7 @@ std::vector<CIndRec *> ChildrenOf(const CFamRec *family)
 }
 
 // Every child of a person in every family (a family box without a family).
-std::vector<CIndRec *> AllChildrenOf(const CIndRec *person)
+std::vector<CIndRec *> AllRecordChildren(const CIndRec *person)
 {
     std::vector<CIndRec *> out;
     CFamRec *fam = nullptr;
@@ -102,7 +102,7 @@ bool SyncSetsKeepingOrder(std::vector<std::unique_ptr<CRtSet>> &sets, const std:
 // Whether an ancestor box may stay for `partner` reached through `family`.
 bool KeepAncestor(const CRtNodeAnc *box, const CIndRec *partner, const CRtParentPair &pair, const CFamRec *family)
 {
-    return box && partner && box->person == partner && !Gone(box->person) && !Gone(pair.family)
+    return box && partner && box->person == partner && !RecordGone(box->person) && !RecordGone(pair.family)
            && pair.family == family;
 }
 
@@ -112,7 +112,7 @@ bool RefreshPair(CRtTree &tree, CRtParentPair &pair, CFamRec *family, int genera
 {
     CIndRec *fa = nullptr;
     CIndRec *mo = nullptr;
-    if (!Gone(family))
+    if (!RecordGone(family))
         family->GetPartners(&fa, &mo);
     else
         family = nullptr;
@@ -157,11 +157,11 @@ bool RefreshPair(CRtTree &tree, CRtParentPair &pair, CFamRec *family, int genera
 void CRtNodeAnc::Refresh()
 {
     CRtTreeGroup &group = *tree->group;
-    if (tree->group->refreshFailed || Gone(person))
+    if (tree->group->refreshFailed || RecordGone(person))
         return;
     Measure();
     CFamRec *pf = group.GetParentFamily(person);
-    if (Gone(pf))
+    if (RecordGone(pf))
         pf = nullptr;
     CIndRec *fa = nullptr;
     CIndRec *mo = nullptr;
@@ -176,7 +176,7 @@ void CRtNodeAnc::Refresh()
             }
             siblingTree->Refresh();
         } else if (expansion != kExpShown) {
-            const bool usable = pf && (fa || mo || ChildrenOf(pf).size() > 1);
+            const bool usable = pf && (fa || mo || RecordChildren(pf).size() > 1);
             expansion = usable ? kExpHidden : kExpNone;
         }
         return;
@@ -200,7 +200,7 @@ void CRtNodeFam::Refresh()
     CIndRec *person = Person();
     Measure();
     if (spouse) {
-        CIndRec *partner = family && !Gone(person) ? person->GetSpouseInFamily(family) : nullptr;
+        CIndRec *partner = family && !RecordGone(person) ? person->GetSpouseInFamily(family) : nullptr;
         if (spouse->spouse != partner) {
             spouse->spouse = partner;
             tree->boxesChanged = true;
@@ -208,9 +208,9 @@ void CRtNodeFam::Refresh()
         spouse->Measure();
     }
     // A proxy's children belong to the main line.
-    if (Gone(person) || (set && (set->flags & kSetAnchor)))
+    if (RecordGone(person) || (set && (set->flags & kSetAnchor)))
         return;
-    const std::vector<CIndRec *> children = family ? ChildrenOf(family) : AllChildrenOf(person);
+    const std::vector<CIndRec *> children = family ? RecordChildren(family) : AllRecordChildren(person);
     if (children.empty()) {
         if (!childSets.empty())
             tree->boxesChanged = true;
@@ -246,7 +246,7 @@ void CRtSet::SyncFamilies(CFamRec *skip)
     bool changed = false;
     try {
         const bool compare = skip || (o.spouseOption != 0 && group.kind != kKindAncestors);
-        if (compare && !Gone(person)) {
+        if (compare && !RecordGone(person)) {
             std::vector<CFamRec *> fams;
             for (CFamRec *f = person->GetNextSpouseFamily(nullptr); f; f = person->GetNextSpouseFamily(f))
                 if (f != skip && !f->IsDeleted())
@@ -378,7 +378,7 @@ void CRtSet::SyncFamilies(CFamRec *skip)
 CFamRec *CRtTree::ChooseParentFamily(CIndRec *person) const
 {
     CFamRec *f = group->GetParentFamily(person);
-    return Gone(f) ? nullptr : f;
+    return RecordGone(f) ? nullptr : f;
 }
 
 void CRtTree::ResetFirstSetCurrent()
@@ -394,11 +394,11 @@ void CRtTree::ResetFirstSetCurrent()
 void CRtTree::RefreshParents()
 {
     const bool familyRootedMain = !anchor && group->builtFromFamily;
-    if (!familyRootedMain && Gone(rootPerson))
+    if (!familyRootedMain && RecordGone(rootPerson))
         return;
-    if (familyRootedMain && Gone(rootFamily))
+    if (familyRootedMain && RecordGone(rootFamily))
         return;
-    if (RefreshPair(*this, parents, Gone(rootFamily) ? nullptr : rootFamily, 1, familyRootedMain))
+    if (RefreshPair(*this, parents, RecordGone(rootFamily) ? nullptr : rootFamily, 1, familyRootedMain))
         boxesChanged = true;
     if (familyRootedMain && !rootBox)
         rootBox = parents.father ? static_cast<CRtNode *>(parents.father.get())
@@ -420,14 +420,14 @@ void CRtTree::RefreshSets()
     if (otherFamilies)
         top = nullptr;
     else if (familyRootedMain)
-        top = Gone(rootFamily) ? nullptr : rootFamily;
+        top = RecordGone(rootFamily) ? nullptr : rootFamily;
     else if (g.kind == kKindBoth || g.kind == kKindAllRelatives)
-        top = !Gone(rootFamily) ? rootFamily : (rootPerson ? ChooseParentFamily(rootPerson) : nullptr);
+        top = !RecordGone(rootFamily) ? rootFamily : (rootPerson ? ChooseParentFamily(rootPerson) : nullptr);
 
     // Sets built for these people are closed, except the root person's.
     auto make = [&](CIndRec *child) { return RtBuildClosedSet(*this, nullptr, child, true, 0); };
     if (top) {
-        std::vector<CIndRec *> children = ChildrenOf(top);
+        std::vector<CIndRec *> children = RecordChildren(top);
         // A tree rooted on a person keeps the person's set even when the link
         // to the family went (the person then shows alone).
         if (!familyRootedMain && rootPerson && std::find(children.begin(), children.end(), rootPerson) == children.end())
@@ -495,12 +495,12 @@ void CRtTree::Refresh()
     boxesChanged = false;
     const bool familyRootedMain = !anchor && g.builtFromFamily;
     if (!otherFamilies && !familyRootedMain) {
-        if (!Gone(rootPerson) && Gone(rootFamily)) {
+        if (!RecordGone(rootPerson) && RecordGone(rootFamily)) {
             rootFamily = ChooseParentFamily(rootPerson);
             boxesChanged = true;
         }
     }
-    if (rootFamily && rootPerson && !Gone(rootFamily) && !rootFamily->HasChild(rootPerson) && !otherFamilies) {
+    if (rootFamily && rootPerson && !RecordGone(rootFamily) && !rootFamily->HasChild(rootPerson) && !otherFamilies) {
         if (familyRootedMain) {
             rootPerson = nullptr;
         } else {
@@ -508,7 +508,7 @@ void CRtTree::Refresh()
         }
         boxesChanged = true;
     }
-    if (Gone(rootFamily))
+    if (RecordGone(rootFamily))
         rootFamily = nullptr;
     switch (g.kind) {
     case kKindAncestors:
@@ -565,4 +565,237 @@ int CRtTreeGroup::RefreshMain()
     // by their anchor boxes.
     layoutSerial = RtNextLayoutSerial();
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Spouse display changes
+
+namespace {
+
+void GiveSpouseBox(CRtNodeFam &box, CIndRec *partner, bool visible)
+{
+    box.spouse = std::make_unique<CRtNodeSpoz>(box.tree, box.generation, &box, partner);
+    box.spouse->visible = visible;
+    box.spouse->spouseMark = true;
+    box.spouse->Measure();
+    box.tree->boxesChanged = true;
+}
+
+} // namespace
+
+void CRtSet::ChangeSpouseOption(int from, int to)
+{
+    CRtTreeGroup &group = *tree->group;
+    if (group.refreshFailed)
+        return;
+    const CTreeOpts &o = group.Options();
+    bool syncAfter = false;
+    try {
+        if (boxes.empty())
+            throw 0;
+        bool anyChildSets = false, closedWithout = false, allHidden = true, anyExpanded = false;
+        for (const auto &b : boxes) {
+            anyChildSets = anyChildSets || !b->childSets.empty();
+            closedWithout = closedWithout || (b->childSets.empty() && b->expansion != kExpNone);
+            allHidden = allHidden && (b->flags & kBoxHiddenBox);
+            anyExpanded = anyExpanded || b->expansion == kExpShown;
+        }
+        const bool vis = IsVisible();
+        const int gen = boxes.front()->generation;
+
+        if (to != 2 && from == 2) {
+            for (auto &b : boxes) {
+                b->visible = vis;
+                if (b->spouse)
+                    tree->boxesChanged = true;
+                b->spouse.reset();
+            }
+        }
+        if (to == 0) {
+            CRtNodeFam &first = *boxes.front();
+            for (size_t i = 1; i < boxes.size(); ++i)
+                for (auto &c : boxes[i]->childSets) {
+                    c->parentBox = &first;
+                    first.childSets.push_back(std::move(c));
+                }
+            boxes.erase(boxes.begin() + 1, boxes.end());
+            first.family = nullptr;
+            first.spouse.reset();
+            first.current = true;
+            first.visible = vis;
+            first.ChangeFlags(kBoxHiddenBox, allHidden);
+            if (anyChildSets) {
+                first.expansion = anyExpanded ? kExpShown : (first.childSets.empty() ? kExpNone : kExpHidden);
+            } else {
+                CFamRec *fam = nullptr;
+                first.expansion = person->GetNextChild(&fam, nullptr) ? kExpHidden : kExpNone;
+            }
+            for (auto &c : first.childSets) {
+                CRtNodeFam *cb = c->boxes.empty() ? nullptr : c->boxes.front().get();
+                if (!cb)
+                    continue;
+                if (first.visible && first.expansion == kExpShown && !cb->visible)
+                    c->SetVisible(true);
+                else if (!(first.visible && first.expansion == kExpShown) && cb->visible)
+                    c->SetVisible(false);
+            }
+            syncAfter = anyChildSets && closedWithout;
+            tree->boxesChanged = true;
+        }
+        if (from == 0 && to != 0) {
+            std::vector<CFamRec *> fams;
+            for (CFamRec *f = person->GetNextSpouseFamily(nullptr); f; f = person->GetNextSpouseFamily(f))
+                fams.push_back(f);
+            const int expansion = boxes.front()->expansion;
+            for (size_t i = 0; i < fams.size(); ++i) {
+                if (i < boxes.size()) {
+                    if (!boxes[i]->family)
+                        boxes[i]->family = fams[i];
+                    continue;
+                }
+                auto box = std::make_unique<CRtNodeFam>(tree, gen);
+                RtInitFamilyBox(*this, *box, vis, false, fams[i], true, false, true);
+                box->expansion = expansion;
+                boxes.push_back(std::move(box));
+            }
+            // The child sets go to the family boxes of their families.
+            std::vector<std::unique_ptr<CRtSet>> carry;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                CRtNodeFam &b = *boxes[i];
+                b.ChangeFlags(kBoxHiddenBox, allHidden);
+                const std::vector<CIndRec *> kids = RecordChildren(b.family);
+                if (!anyChildSets) {
+                    b.expansion = b.family && b.family->GetNextChild(nullptr) ? kExpHidden : kExpNone;
+                    continue;
+                }
+                std::vector<std::unique_ptr<CRtSet>> list = std::move(carry);
+                carry.clear();
+                for (auto &c : b.childSets)
+                    list.push_back(std::move(c));
+                b.childSets.clear();
+                size_t k = 0;
+                for (; k < kids.size() && k < list.size(); ++k) {
+                    if (list[k]->person != kids[k])
+                        throw 0;
+                    list[k]->parentBox = &b;
+                    b.childSets.push_back(std::move(list[k]));
+                }
+                for (size_t r = k; r < list.size(); ++r)
+                    carry.push_back(std::move(list[r]));
+                if (kids.empty())
+                    b.expansion = kExpNone;
+                else if (b.childSets.empty())
+                    b.expansion = kExpHidden;
+            }
+            if (!carry.empty())
+                throw 0;
+            tree->boxesChanged = true;
+        }
+        if (to == 2 && from != 2 && boxes.front()->family) {
+            const bool dups = o.useDuplicatesWithSpouses;
+            if (dups || boxes.size() == 1) {
+                for (auto &b : boxes) {
+                    CIndRec *partner = b->family ? person->GetSpouseInFamily(b->family) : nullptr;
+                    if (!b->spouse && partner)
+                        GiveSpouseBox(*b, partner, b->visible);
+                }
+            } else {
+                for (auto &b : boxes)
+                    if (!b->spouse)
+                        GiveSpouseBox(*b, b->family ? person->GetSpouseInFamily(b->family) : nullptr, vis);
+                for (auto &b : boxes) {
+                    b->current = false;
+                    b->visible = false;
+                }
+                const size_t cur = side && o.spouseLayout == 0 && boxes.size() > 1 ? 1 : 0;
+                boxes[cur]->current = true;
+                boxes[cur]->visible = vis;
+                for (size_t i = 0; i < boxes.size(); ++i)
+                    boxes[i]->spouseRight = i == cur ? side : i > cur;
+            }
+            tree->boxesChanged = true;
+        }
+        // A hidden remarriage hides its spouse box too, and the other way round.
+        for (auto &b : boxes) {
+            if ((b->current && !(tree->otherFamilies && b->generation == 0)) || !b->spouse)
+                continue;
+            if (b->flags & kBoxHiddenBox)
+                b->spouse->ChangeFlags(kBoxHiddenBox, true);
+            else if (b->spouse->flags & kBoxHiddenBox)
+                b->ChangeFlags(kBoxHiddenBox, true);
+        }
+    } catch (...) {
+        group.refreshFailed = true;
+        return;
+    }
+    for (auto &b : boxes)
+        for (auto &c : b->childSets) {
+            if (group.refreshFailed)
+                return;
+            c->ChangeSpouseOption(from, to);
+        }
+    if (syncAfter)
+        SyncFamilies(nullptr);
+}
+
+void CRtTree::ChangeSpouseOption(int from, int to)
+{
+    CRtTreeGroup &g = *group;
+    // The set that holds the root box; its box may go in the change.
+    CRtSet *rootSet = nullptr;
+    for (auto &s : sets)
+        for (auto &b : s->boxes)
+            if (b.get() == rootBox)
+                rootSet = s.get();
+    if (otherFamilies) {
+        for (auto &s : sets)
+            for (auto &b : s->boxes)
+                for (auto &c : b->childSets) {
+                    if (g.refreshFailed)
+                        return;
+                    c->ChangeSpouseOption(from, to);
+                }
+    } else {
+        for (auto &s : sets) {
+            if (g.refreshFailed)
+                return;
+            s->ChangeSpouseOption(from, to);
+        }
+    }
+    if (g.refreshFailed)
+        return;
+    if (rootSet) {
+        rootBox = nullptr;
+        for (auto &b : rootSet->boxes) {
+            b->ChangeFlags(kBoxRoot, b->current);
+            if (b->current && !rootBox)
+                rootBox = b.get();
+        }
+        if (!rootBox && !rootSet->boxes.empty()) {
+            rootBox = rootSet->boxes.front().get();
+            rootBox->ChangeFlags(kBoxRoot, true);
+        }
+    }
+    FixRootExpansion();
+    if (rows.Build(*this, 0, 0, false))
+        rows.TrimEmptyRows();
+    Layout();
+}
+
+void CRtTreeGroup::ChangeSpouseOption(int from, int to)
+{
+    treeChanged = false;
+    refreshFailed = false;
+    if (from == to)
+        return;
+    try {
+        const std::vector<CRtTree *> trees = treeList;
+        for (CRtTree *t : trees)
+            t->ChangeSpouseOption(from, to);
+    } catch (...) {
+        refreshFailed = true;
+    }
+    RebuildBands();
+    treeChanged = true;
+    layoutSerial = RtNextLayoutSerial();
 }

@@ -237,3 +237,65 @@ TEST_F(RefreshTest, Refresh_RootDeleted)
     }
     EXPECT_TRUE(g->IsRootMissing());
 }
+
+// On a fully open tree, each change of the spouse display gives the boxes a
+// fresh build with the new display shows; kept boxes stay the same objects.
+TEST_F(RefreshTest, SpouseOption_ChangesMatchAFreshBuild)
+{
+    struct Step
+    {
+        int from, to;
+    };
+    const std::vector<Step> steps = {{1, 0}, {0, 1}, {1, 2}, {2, 0}, {0, 2}, {2, 1}};
+    for (int kind : {kKindBoth, kKindDescendants}) {
+        SCOPED_TRACE(kind);
+        Load(RfFixture());
+        m_options.spouseOption = 1;
+        auto g = BuildPerson(kind, 1, 2, 3);
+        const CRtNodeAnc *father = g->mainTree->parents.father.get();
+        for (const Step &st : steps) {
+            SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(st.from).arg(st.to).toStdString());
+            m_options.spouseOption = st.to;
+            g->ChangeSpouseOption(st.from, st.to);
+            ASSERT_FALSE(g->refreshFailed);
+            ASSERT_TRUE(g->Relayout());
+            CheckInvariants(*g);
+            EXPECT_EQ(g->mainTree->parents.father.get(), father);
+            ASSERT_TRUE(g->mainTree->rootBox);
+            EXPECT_TRUE(g->mainTree->rootBox->flags & kBoxRoot);
+            auto fresh = BuildPerson(kind, 1, 2, 3);
+            EXPECT_EQ(RfShown(*g).join(' '), RfShown(*fresh).join(' '));
+        }
+    }
+}
+
+// Separate spouse boxes with two marriages: the later family box is current
+// only for a person whose spouse boxes stand to the right and "Spouse Layout"
+// 0; merging back keeps the children under the one box.
+TEST_F(RefreshTest, SpouseOption_SeparateSpousesCurrentBox)
+{
+    for (int layout : {0, 1}) {
+        SCOPED_TRACE(layout);
+        Load(RfFixture());
+        m_options.spouseLayout = layout;
+        m_options.spouseOption = 1;
+        auto g = BuildPerson(kKindDescendants, 1, 0, 3);
+        m_options.spouseOption = 2;
+        g->ChangeSpouseOption(1, 2);
+        ASSERT_TRUE(g->Relayout());
+        CRtSet *s = RfSetOf(g->mainTree->sets, 1);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->boxes.size(), 2u);
+        EXPECT_EQ(s->GetCurrentBox(), s->boxes[layout == 0 ? 1 : 0].get());
+        EXPECT_EQ(g->mainTree->rootBox, s->GetCurrentBox());
+        m_options.spouseOption = 0;
+        g->ChangeSpouseOption(2, 0);
+        ASSERT_TRUE(g->Relayout());
+        ASSERT_EQ(s->boxes.size(), 1u);
+        std::vector<int> kids;
+        for (const auto &c : s->boxes.front()->childSets)
+            kids.push_back(c->person->GetRecordId());
+        EXPECT_EQ(kids, (std::vector<int>{6, 7, 9}));
+        CheckInvariants(*g);
+    }
+}
