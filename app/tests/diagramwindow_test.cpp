@@ -13,6 +13,9 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/propertyboxhost.h"
+#include "propbox/datactl.h"
+#include "propbox/propertydlg.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
@@ -27,6 +30,7 @@
 #include <QTest>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
@@ -634,4 +638,67 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
+}
+
+// A record edited in the Property Box while a diagram is open: the diagram
+// follows it in place, so a branch the user opened stays open and the boxes
+// are the same; the spouse display changes without a rebuild too.
+TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    CRelTreeView *view = sub->View();
+    CRtTreeGroup *group = view->MainTree();
+    // A branch closed by hand (the build opened every generation).
+    CRtNodeFam *opened = nullptr;
+    CIndRec *person = nullptr;
+    for (CRtTree *t : group->treeList)
+        t->ForEachBox([&](CRtNode *b) {
+            if (!opened && b->visible && b->GetBoxKind() == kBoxFamily && b->expansion == kExpShown
+                && !static_cast<CRtNodeFam *>(b)->childSets.empty() && b != t->rootBox)
+                opened = static_cast<CRtNodeFam *>(b);
+        });
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->ToggleExpansion());
+    ASSERT_TRUE(group->Relayout());
+    CRtSet *child = opened->childSets.front().get();
+    person = opened->Person();
+    const int boxes = group->BoxCount();
+    const int shown = group->CountVisibleBoxes();
+
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    view->SelectBox(opened, false);
+    SpinIdle();
+    ASSERT_EQ(box->GetRecord(), person);
+    CDataCtl *occupation = box->findChild<CDataCtl *>(QStringLiteral("INDI.OCCU[preferred]"));
+    ASSERT_NE(occupation, nullptr);
+    ASSERT_NE(occupation->GetEditWnd(), nullptr);
+    QApplication::setActiveWindow(box->window());
+    occupation->GetEditWnd()->setFocus();
+    occupation->SelectAll();
+    QTest::keyClicks(occupation->GetEditWnd(), QStringLiteral("Cooper"));
+    QTest::keyClick(occupation->GetEditWnd(), Qt::Key_Tab);
+    SpinIdle();
+    ASSERT_EQ(view->MainTree(), group);   // not built again
+    EXPECT_EQ(opened->expansion, kExpHidden);
+    ASSERT_FALSE(opened->childSets.empty());
+    EXPECT_EQ(opened->childSets.front().get(), child);
+    EXPECT_FALSE(child->GetCurrentBox()->visible);
+    EXPECT_EQ(group->BoxCount(), boxes);
+    EXPECT_EQ(group->CountVisibleBoxes(), shown);
+    ASSERT_TRUE(opened->ToggleExpansion());
+    ASSERT_TRUE(group->Relayout());
+
+    // Spouse Options: each display converts the sets in place.
+    for (int mode : {2, 0, 1}) {
+        view->ChangeSpouseDisplay(mode);
+        EXPECT_EQ(view->MainTree(), group);
+        EXPECT_EQ(view->Options().spouseOption, mode);
+    }
+    EXPECT_TRUE(child->GetCurrentBox()->visible);
+    EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
 }

@@ -444,12 +444,14 @@ void CRelTreeView::ChangeSpouseDisplay(int mode)
 {
     if (mode < 0 || mode > 2 || mode == m_opts.spouseOption)
         return;
-    m_opts.spouseOption = mode;
     if (m_customTypeName.isEmpty())
         DefaultOptions().spouseOption = mode;
-    // The engine makes the boxes for a spouse display as it builds them.
+    // The built sets are converted in place; a failed conversion builds again.
+    const int previous = m_opts.spouseOption;
+    m_opts.spouseOption = mode;
     const QPoint scroll(m_scrollX, m_scrollY);
-    RebuildDiagram();
+    if (!ConvertSpouseDisplay(previous, mode))
+        RebuildDiagram();
     m_scrollX = scroll.x();
     m_scrollY = scroll.y();
     m_scrollDirty = true;
@@ -515,6 +517,36 @@ bool CRelTreeView::RefreshTreesInPlace()
                     m_selBoxes.push_back(b);
             });
     }
+    if (!ok)
+        return false;
+    PruneSelection();
+    RelayoutTrees();
+    return true;
+}
+bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
+{
+    m_drag.reset();
+    m_tracking = false;
+    m_fixedPointBox = nullptr;
+    m_selBoxes.clear();
+    bool ok = CountTreeLayers() > 0;
+    {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (const auto &l : m_layers) {
+            if (l->Kind() != kLayerTreeGroup)
+                continue;
+            auto *g = static_cast<CRtTreeGroup *>(l.get());
+            g->ChangeSpouseOption(from, to);
+            ok = ok && !g->refreshFailed;
+        }
+    }
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            for (CRtTree *t : static_cast<CRtTreeGroup *>(l.get())->treeList)
+                t->ForEachBox([&](CRtNode *b) {
+                    if (b->selected)
+                        m_selBoxes.push_back(b);
+                });
     if (!ok)
         return false;
     PruneSelection();

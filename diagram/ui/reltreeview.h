@@ -418,6 +418,9 @@ public:
     // Refreshes every tree group in place after record edits and lays out;
     // false when a group asks to be built again.
     bool RefreshTreesInPlace();
+    // Converts the built trees to another spouse display; false when they
+    // must be built again.
+    bool ConvertSpouseDisplay(int from, int to);
 
     // Zoom commands.
     void OnZoomIn() { ZoomIn(); }
