@@ -693,8 +693,10 @@ TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
     ASSERT_TRUE(opened->ToggleExpansion());
     ASSERT_TRUE(group->Relayout());
 
-    // Spouse Options: each display converts the sets in place.
-    for (int mode : {2, 0, 1}) {
+    // Spouse Options: each display converts the sets in place (ending on the
+    // display it started with, which new diagrams take).
+    const int startMode = view->Options().spouseOption;
+    for (int mode : {(startMode + 1) % 3, (startMode + 2) % 3, startMode}) {
         view->ChangeSpouseDisplay(mode);
         EXPECT_EQ(view->MainTree(), group);
         EXPECT_EQ(view->Options().spouseOption, mode);
