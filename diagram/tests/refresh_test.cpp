@@ -299,3 +299,25 @@ TEST_F(RefreshTest, SpouseOption_SeparateSpousesCurrentBox)
         CheckInvariants(*g);
     }
 }
+
+// All relatives: a child added to the root's marriage and a sibling added to
+// the parents' family show as after a fresh build; the sub-trees stay.
+TEST_F(RefreshTest, Refresh_AllRelativesChildAndSiblingAdded)
+{
+    Load(RfFixture());
+    m_options.spouseOption = 1;
+    auto g = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
+    const size_t trees = g->treeList.size();
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(RfFam(2)->AddNewChild(nullptr, true, false));
+        ASSERT_TRUE(RfFam(1)->AddNewChild(nullptr, true, false));
+    }
+    ASSERT_EQ(g->RefreshMain(), 1);
+    ASSERT_FALSE(g->refreshFailed);
+    ASSERT_TRUE(g->Relayout());
+    CheckInvariants(*g);
+    EXPECT_EQ(g->treeList.size(), trees);
+    auto fresh = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
+    EXPECT_EQ(RfShown(*g).join(' '), RfShown(*fresh).join(' '));
+}
