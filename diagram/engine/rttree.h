@@ -24,12 +24,14 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class CFamRec;
 class CIndRec;
 class CRecordNode;
+class CRtNode;
 class CRtNodeAnc;
 class CRtNodeFam;
 class CRtSet;
@@ -76,7 +78,36 @@ enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
 // Box flag bits.
 enum RtBoxFlag : quint32 {
     kBoxRoot = 0x1, kBoxMarked = 0x2, kBoxFixedSize = 0x8, kBoxAdjusted = 0x10, kBoxHiddenBox = 0x20,
-    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800
+    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800, kBoxDuplicate = 0x80, kBoxDupRegistered = 0x100
+};
+
+// What a walk over the boxes asks of the window (rtvisit.cpp): selection,
+// the duplicate registry, the route counter and the waiting box, and the
+// record marks of the walk, kept here rather than in the records.
+class CRtVisitHost
+{
+public:
+    virtual ~CRtVisitHost() = default;
+    virtual void SelectBox(CRtNode *box) = 0;
+    virtual void DeselectBox(CRtNode *box) = 0;
+    virtual void AddIndividualBox(CRtNode *box, int kind, CIndRec *person) { Q_UNUSED(box); Q_UNUSED(kind); Q_UNUSED(person); }
+    virtual void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) { Q_UNUSED(box); Q_UNUSED(kind); Q_UNUSED(family); }
+
+    // Record marks: 0x20 shown once, 0x40 shown more than once, 0x80 expanded
+    // elsewhere, 0x02 children of a person without a family expanded elsewhere.
+    quint8 Marks(const void *record) const;
+    void SetMarks(const void *record, quint8 bits);
+    void ClearMarks(const void *record, quint8 bits);
+    std::unordered_map<const void *, quint8> marks;
+    int routeCounter = 0;
+    CRtNode *waitingBox = nullptr;
+};
+
+// Operations of CRtNode::Visit.
+enum RtVisitOp : int {
+    kVisitSelectMarked = 1, kVisitSelectAll = 2, kVisitInvert = 3, kVisitFixSize = 4, kVisitDupStart = 5,
+    kVisitDupCount = 6, kVisitDupRegisterClose = 7, kVisitDupRegister = 8, kVisitRemoveRoute = 9,
+    kVisitSelectRoute = 10, kVisitCountRoute = 11, kVisitFindWaiting = 14
 };
 // Set flag bits.
 enum RtSetFlag : quint16 {
@@ -157,6 +188,26 @@ public:
         *kind = GetBoxKind();
         return this;
     }
+    // One operation of a walk over the boxes (RtVisitOp); false stops the
+    // walk (only the search for a waiting picture stops it). Operations
+    // this box does not take do nothing (rtvisit.cpp).
+    bool Visit(CRtVisitHost &host, int operation, int argument = 0);
+    // The size handle of a selected box within `tolerance` of a point
+    // (layout frame): 0 top middle, clockwise to 7 top left; false for none.
+    bool HitTestHandle(QPoint point, int *handle, int tolerance) const;
+    // Drags an edge or corner to a point; point and handle in the drawing
+    // frame of the group's orientation. Keeps at least 9 units each way;
+    // true (and the size fixed) when the rectangle changed.
+    bool ResizeByHandle(QPoint point, int handle);
+    // The box's edge (its extent rectangle's left for side 0, right for
+    // side 1, plus `offset`) into one entry per row of a profile, from row
+    // max(row - further, 0) to `row`; the caller keeps the profile at least
+    // that long.
+    void AddToContour(std::vector<int> &contour, int offset, int row, int further, int side) const;
+    // Rows b to b + c: rows above 0 in `upper` at row - 1, the others in
+    // `lower` at -row; missing entries before those written are filled with
+    // the far sentinel of the side.
+    void AddToContours(std::vector<int> &upper, std::vector<int> &lower, int offset, int b, int c, int side) const;
     // Sets or clears the hidden-box flag; hiding also hides what lies beyond
     // (and, unless `keep`, the box itself). False when the box cannot be
     // hidden (a tree's root).
@@ -688,6 +739,10 @@ public:
     // boundaries follow while boxes reach past them. True when anything
     // moved. A post-pass: the next layout puts the boxes back.
     bool AvoidPageBreaks(bool columns, QPoint gridTopLeft, int pageCount, int pageWidth, int pageHeight, int margin);
+
+    // One visitor operation on every box of every tree in walk order;
+    // false when a box stopped the walk.
+    bool VisitBoxes(CRtVisitHost &host, int operation, int argument = 0);
 
     // Refresh in place after record edits; 0 without a main tree. Sets
     // `treeChanged` when the caller must lay out again; `refreshFailed` or
