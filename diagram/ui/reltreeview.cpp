@@ -501,8 +501,12 @@ bool CRelTreeView::RefreshTreesInPlace()
             if (l->Kind() != kLayerTreeGroup)
                 continue;
             auto *g = static_cast<CRtTreeGroup *>(l.get());
-            if (g->IsRootMissing())
+            // A group whose root went is not refreshed: the window builds
+            // again, which removes it.
+            if (g->IsRootMissing()) {
+                ok = false;
                 continue;
+            }
             if (!g->RefreshMain() || g->refreshFailed || g->rebuildNeeded)
                 ok = false;
         }

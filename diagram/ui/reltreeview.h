@@ -421,6 +421,9 @@ public:
     // Converts the built trees to another spouse display; false when they
     // must be built again.
     bool ConvertSpouseDisplay(int from, int to);
+    // One box visitor operation over every tree group, selecting through
+    // `select` and deselecting out of the selection chain.
+    void VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select);
 
     // Zoom commands.
     void OnZoomIn() { ZoomIn(); }
