@@ -19,6 +19,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selectdgmrootdlg.h"
 #include "core/ui/messageservice.h"
 #include "prefs/ui/prefsuisink.h"
 #include "focus/ui/focuswnd.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QMenu>
 #include <QLabel>
@@ -703,4 +705,45 @@ TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
     }
     EXPECT_TRUE(child->GetCurrentBox()->visible);
     EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// View > Charts > Ancestors...: the root dialog asks first; its generations
+// build the diagram; Cancel opens nothing.
+TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    int asked = 0;
+    {
+        CSelectDgmRootDriver cancel([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            EXPECT_EQ(dialog.Chosen(), root);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Root for Ancestor Diagram"));
+            return int(QDialog::Rejected);
+        });
+        CSubView *before = m_app->GetActiveSubView();
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAncestors));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(m_app->GetActiveSubView(), before);
+    }
+    {
+        CSelectDgmRootDriver two([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            dialog.UpCombo()->setCurrentText(QStringLiteral("2"));
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAncestors));
+    }
+    EXPECT_EQ(asked, 2);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->RootIndividual(), root);
+    EXPECT_EQ(sub->View()->Options().ancGens, 2);
+    ASSERT_NE(sub->View()->MainTree(), nullptr);
+    for (const CRtNode *box : sub->View()->MainTree()->VisibleBoxes())
+        EXPECT_LE(box->AbsGeneration(), 2);
 }

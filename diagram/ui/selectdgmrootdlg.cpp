@@ -157,6 +157,8 @@ void CSelectDgmRootDlg::Prepare()
 int CSelectDgmRootDlg::exec()
 {
     Prepare();
+    if (CSelectDgmRootDriver *driver = CSelectDgmRootDriver::Active())
+        return driver->Run(*this);
     return QDialog::exec();
 }
 

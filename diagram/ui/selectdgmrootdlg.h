@@ -22,6 +22,31 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class CSelectDgmRootDlg;
+
+// While one is alive, the root dialog's exec runs its function in place of
+// the user (the program's tests drive the dialog this way); the latest one
+// made answers.
+class CSelectDgmRootDriver
+{
+public:
+    using Function = std::function<int(CSelectDgmRootDlg &)>;
+    explicit CSelectDgmRootDriver(Function function) : m_function(std::move(function)), m_previous(s_active)
+    {
+        s_active = this;
+    }
+    ~CSelectDgmRootDriver() { s_active = m_previous; }
+    CSelectDgmRootDriver(const CSelectDgmRootDriver &) = delete;
+    CSelectDgmRootDriver &operator=(const CSelectDgmRootDriver &) = delete;
+    static CSelectDgmRootDriver *Active() { return s_active; }
+    int Run(CSelectDgmRootDlg &dialog) { return m_function(dialog); }
+
+private:
+    Function m_function;
+    CSelectDgmRootDriver *m_previous = nullptr;
+    static inline CSelectDgmRootDriver *s_active = nullptr;
+};
+
 class CSelectDgmRootDlg : public QDialog
 {
     Q_OBJECT
