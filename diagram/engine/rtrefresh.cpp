@@ -483,7 +483,9 @@ void CRtTree::RefreshSets()
             rootBox->ChangeFlags(kBoxRoot, false);
         rootBox = current;
         current->ChangeFlags(kBoxRoot, true);
-        if (anchor)
+        // A sibling tree's root stands for the anchor, whose line goes on in
+        // the tree above; an other-families tree's root keeps its children.
+        if (anchor && !otherFamilies)
             current->expansion = kExpNone;
         boxesChanged = true;
     }
