@@ -199,8 +199,25 @@ void CRtNodeFam::Refresh()
         return;
     CIndRec *person = Person();
     Measure();
+    // The spouse box as a build would make it: in spouse-box display (or in
+    // an other-families tree) for a family with a partner, or without one
+    // when the person's several marriages each stand in their own box.
+    const CTreeOpts &o = tree->group->Options();
+    CIndRec *partner = family && !RecordGone(person) ? person->GetSpouseInFamily(family) : nullptr;
+    const bool force = tree->otherFamilies && set && !set->parentBox;
+    const bool spouseBoxes = force || o.spouseOption == 2;
+    const bool dups = !force && o.useDuplicatesWithSpouses;
+    const bool several = force || (set && set->boxes.size() > 1);
+    const bool wanted = family && spouseBoxes && (partner || (!dups && several));
+    if (spouse && !wanted) {
+        spouse.reset();
+        tree->boxesChanged = true;
+    } else if (!spouse && wanted) {
+        spouse = std::make_unique<CRtNodeSpoz>(tree, generation, this, partner);
+        spouse->visible = set ? set->IsVisible() : visible;
+        tree->boxesChanged = true;
+    }
     if (spouse) {
-        CIndRec *partner = family && !RecordGone(person) ? person->GetSpouseInFamily(family) : nullptr;
         if (spouse->spouse != partner) {
             spouse->spouse = partner;
             tree->boxesChanged = true;

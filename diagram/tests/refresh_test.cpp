@@ -321,3 +321,30 @@ TEST_F(RefreshTest, Refresh_AllRelativesChildAndSiblingAdded)
     auto fresh = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
     EXPECT_EQ(RfShown(*g).join(' '), RfShown(*fresh).join(' '));
 }
+
+// Spouse boxes follow the partners: a partner unlinked from the family loses
+// the box (a single marriage), the undo brings it back.
+TEST_F(RefreshTest, Refresh_SpouseBoxFollowsThePartner)
+{
+    Load(RfFixture());
+    m_options.spouseOption = 2;
+    auto g = BuildPerson(kKindBoth, 1, 2, 3);
+    const QString before = RfShown(*g).join(' ');
+    ASSERT_TRUE(before.contains(QStringLiteral("2:10:")));
+    CUndoLog::Reset();
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(Ind(10)->UnlinkFromFamily(RfFam(4), true, false));
+    }
+    ASSERT_EQ(g->RefreshMain(), 1);
+    ASSERT_TRUE(g->Relayout());
+    CheckInvariants(*g);
+    EXPECT_FALSE(RfShown(*g).join(' ').contains(QStringLiteral("2:10:")));
+    EXPECT_EQ(RfShown(*g).join(' '), RfShown(*BuildPerson(kKindBoth, 1, 2, 3)).join(' '));
+    CDataNode::BroadcastAndCommit();
+    ASSERT_TRUE(CUndoLog::Undo());
+    ASSERT_EQ(g->RefreshMain(), 1);
+    ASSERT_TRUE(g->Relayout());
+    CheckInvariants(*g);
+    EXPECT_EQ(RfShown(*g).join(' '), before);
+}
