@@ -60,9 +60,9 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     };
     if (dlg.exec() != QDialog::Accepted)
         return;
-    defaults.SetKindAndGenerations(kind, dlg.generationsUp, dlg.generationsDown, dlg.countDownFromEach,
-                                   defaults.special);
-    defaults.relsCountDownFromTop = dlg.countDownFromEach ? 1 : 0;
+    defaults.SetDiagramKind(kind, defaults.special);
+    const CTreeOpts::DiagramTypeChoice choice{kind, dlg.generationsUp, dlg.generationsDown, dlg.countDownFromEach};
+    defaults.ApplyDiagramTypeChoice(&choice);
     registry.OpenDiagram(kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
