@@ -676,15 +676,27 @@ TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
     view->SelectBox(opened, false);
     SpinIdle();
     ASSERT_EQ(box->GetRecord(), person);
-    CDataCtl *occupation = box->findChild<CDataCtl *>(QStringLiteral("INDI.OCCU[preferred]"));
-    ASSERT_NE(occupation, nullptr);
-    ASSERT_NE(occupation->GetEditWnd(), nullptr);
+    // The person's name field: renamed.
+    CDataCtl *name = nullptr;
+    QStringList fields;
+    for (CDataCtl *ctl : box->findChildren<CDataCtl *>()) {
+        fields << ctl->objectName();
+        if (!name && ctl->objectName().startsWith(QStringLiteral("INDI.NAME")) && ctl->GetEditWnd())
+            name = ctl;
+    }
+    ASSERT_NE(name, nullptr) << fields.join(' ').toStdString();
     QApplication::setActiveWindow(box->window());
-    occupation->GetEditWnd()->setFocus();
-    occupation->SelectAll();
-    QTest::keyClicks(occupation->GetEditWnd(), QStringLiteral("Cooper"));
-    QTest::keyClick(occupation->GetEditWnd(), Qt::Key_Tab);
+    name->GetEditWnd()->setFocus();
+    name->SelectAll();
+    QTest::keyClicks(name->GetEditWnd(), QStringLiteral("Renamed /Person/"));
+    QTest::keyClick(name->GetEditWnd(), Qt::Key_Tab);
     SpinIdle();
+    QString text;
+    if (CDataNode *node = person->GetFirstChild())
+        for (; node; node = node->GetNextSibling())
+            if (node->GetText(text).contains(QStringLiteral("Renamed")))
+                break;
+    EXPECT_TRUE(text.contains(QStringLiteral("Renamed"))) << name->objectName().toStdString() << " " << text.toStdString();
     ASSERT_EQ(view->MainTree(), group);   // not built again
     EXPECT_EQ(opened->expansion, kExpHidden);
     ASSERT_FALSE(opened->childSets.empty());
