@@ -33,6 +33,7 @@ class CIndRec;
 class CRecordNode;
 class CRtNode;
 class CRtNodeAnc;
+struct CRtBuildCtx;
 class CRtNodeFam;
 class CRtSet;
 class CRtTree;
@@ -208,6 +209,12 @@ public:
     // `lower` at -row; missing entries before those written are filled with
     // the far sentinel of the side.
     void AddToContours(std::vector<int> &upper, std::vector<int> &lower, int offset, int b, int c, int side) const;
+    // Where a line the window draws to this box ends: 1 the middle of the
+    // top edge, 2 and 3 the left or right edge at the connector band's
+    // middle, 4 between this box and its shown partner at the band's top
+    // (a spouse box without one: its family box's mid x), other boxes the
+    // middle of the bottom edge. False for another value of `which`.
+    bool GetLinkPoint(const CRtBuildCtx &ctx, int which, QPoint *out) const;
     // Sets or clears the hidden-box flag; hiding also hides what lies beyond
     // (and, unless `keep`, the box itself). False when the box cannot be
     // hidden (a tree's root).

@@ -4,6 +4,8 @@
 
 #include "diagram/engine/rttree.h"
 
+#include "diagram/engine/rtbuildctx.h"
+
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
@@ -299,6 +301,39 @@ void CRtNode::AddToContours(std::vector<int> &upper, std::vector<int> &lower, in
         int &entry = list[i];
         if (entry == sentinel || (side == 0 ? edge < entry : edge > entry))
             entry = edge;
+    }
+}
+
+bool CRtNode::GetLinkPoint(const CRtBuildCtx &ctx, int which, QPoint *out) const
+{
+    switch (which) {
+    case 1:
+        *out = QPoint(rect.left + (rect.right - rect.left) / 2, rect.top);
+        return true;
+    case 2:
+    case 3:
+        *out = QPoint(which == 2 ? rect.left : rect.right, ctx.GetBandMiddle(*this));
+        return true;
+    case 4: {
+        const CRtNode *partner = const_cast<CRtNode *>(this)->GetPartnerBox();
+        if (partner && partner->visible) {
+            const int y = ctx.GetBandTop(*this);
+            if (partner->rect.CentreX() >= rect.CentreX()) {
+                const int a = rect.right + extents.right, b = partner->rect.left - partner->extents.left;
+                *out = QPoint(a + (b - a) / 2, y);
+            } else {
+                const int a = partner->rect.right + partner->extents.right, b = rect.left - extents.left;
+                *out = QPoint(a + (b - a) / 2, y);
+            }
+        } else if (GetBoxKind() == kBoxSpouse && static_cast<const CRtNodeSpoz *>(this)->owner) {
+            *out = QPoint(static_cast<const CRtNodeSpoz *>(this)->owner->midX, ctx.GetBandTop(*this));
+        } else {
+            *out = QPoint(rect.left + (rect.right - rect.left) / 2, rect.bottom);
+        }
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "testing/diagramfixture.h"
 
+#include "diagram/engine/rtbuildctx.h"
+
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
@@ -199,4 +201,34 @@ TEST_F(DiagramFixture, Visit_SelectionAndWaitingPicture)
     mother->picture->state = kPicWaiting;
     EXPECT_FALSE(g->VisitBoxes(host, kVisitFindWaiting));
     EXPECT_EQ(host.waitingBox, mother);
+}
+
+// Link points: top middle, sides at the band's middle, between partners at
+// the band's top, and the bottom middle of a box without a shown partner.
+TEST_F(DiagramFixture, Visit_LinkPoints)
+{
+    Load(Pedigree(2));
+    auto g = BuildPerson(kKindAncestors, 1, 2, 0);
+    CRtNode &father = *g->mainTree->parents.father;
+    CRtNode &mother = *g->mainTree->parents.mother;
+    father.rect = RtRect{100, 200, 200, 140};
+    father.extents = RtMargins{0, 0, 10, 0};
+    mother.rect = RtRect{300, 200, 400, 140};
+    mother.extents = RtMargins{30, 0, 0, 0};
+    CRtBuildCtx ctx{g.get(), g->orientation, &g->Options()};
+    QPoint p;
+    ASSERT_TRUE(father.GetLinkPoint(ctx, 1, &p));
+    EXPECT_EQ(p, QPoint(150, 200));
+    ASSERT_TRUE(father.GetLinkPoint(ctx, 2, &p));
+    EXPECT_EQ(p, QPoint(100, ctx.GetBandMiddle(father)));
+    ASSERT_TRUE(father.GetLinkPoint(ctx, 3, &p));
+    EXPECT_EQ(p.x(), 200);
+    ASSERT_TRUE(father.GetLinkPoint(ctx, 4, &p));
+    EXPECT_EQ(p, QPoint(240, ctx.GetBandTop(father)));   // between 210 and 270
+    ASSERT_TRUE(mother.GetLinkPoint(ctx, 4, &p));
+    EXPECT_EQ(p.x(), 240);
+    mother.visible = false;
+    ASSERT_TRUE(father.GetLinkPoint(ctx, 4, &p));
+    EXPECT_EQ(p, QPoint(150, 140));
+    EXPECT_FALSE(father.GetLinkPoint(ctx, 5, &p));
 }
