@@ -20,6 +20,11 @@
 //                           written to its group record in memory and read
 //                           back into a fresh group (which lays it out);
 //                           reports the record's size
+//   BM_EditRefresh/0:       one edit (a child added to the root's family)
+//                           followed by the refresh in place and a layout
+//                           of the all-relatives diagram of 10,000
+//                           individuals; /1 the same edit followed by a
+//                           rebuild and layout, as before the refresh
 //
 // The family files come from the shared generator beside the project (see
 // LindorelTest::GeneratedGedcom), made once per machine in the temporary
@@ -37,6 +42,7 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
@@ -237,6 +243,49 @@ void BM_Relayout(benchmark::State &state)
     state.counters["peakMB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_Relayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EditRefresh(benchmark::State &state)
+{
+    const int n = 10000;
+    const bool rebuild = state.range(0) != 0;
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.ScaleDimensions(300);
+    auto group = std::make_unique<CRtTreeGroup>(&options);
+    if (!group->BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    CFamRec *family = root->GetNextSpouseFamily(nullptr);
+    for (auto _ : state) {
+        if (!family->AddNewChild(nullptr, true, false)) {
+            state.SkipWithError("edit failed");
+            return;
+        }
+        if (rebuild) {
+            group = std::make_unique<CRtTreeGroup>(&options);
+            if (!group->BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+                state.SkipWithError("build failed");
+                return;
+            }
+        } else if (!group->RefreshMain() || !group->Relayout()) {
+            state.SkipWithError("refresh failed");
+            return;
+        }
+    }
+    state.counters["visible"] = double(group->VisibleBoxes().size());
+}
+BENCHMARK(BM_EditRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void DrawDiagram(benchmark::State &state, bool pictures)
 {

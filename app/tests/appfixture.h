@@ -7,6 +7,7 @@
 
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
+#include "diagram/ui/selectdgmrootdlg.h"
 #include "updates/ui/updatecheck.h"
 #include "app/qkapp.h"
 #include "core/registry.h"
@@ -84,11 +85,19 @@ protected:
                 window->OpenProject();
             return window->result();
         });
+        // "Select Diagram Root" (the Charts menu's diagrams): accepted as it
+        // opens, on the current person or couple with the kind's generations.
+        m_rootDialogUser = std::make_unique<CSelectDgmRootDriver>([](CSelectDgmRootDlg &dialog) {
+            QDialog &d = dialog;   // its own accept, called through the virtual table
+            d.accept();
+            return d.result();
+        });
     }
 
     void TearDown() override
     {
         StopApp();
+        m_rootDialogUser.reset();
         m_projectWindowUser.reset();
         m_script.reset();
         UtRegResetStore();
@@ -157,6 +166,7 @@ protected:
     std::unique_ptr<CQkApp> m_app;
     std::unique_ptr<CUtMessageScript> m_script;
     std::unique_ptr<CProjectModalDriver> m_projectWindowUser;
+    std::unique_ptr<CSelectDgmRootDriver> m_rootDialogUser;
     bool m_openSampleAtStart = true;
 
 private:

@@ -12,6 +12,10 @@
 #include "app/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "diagram/ui/selectdgmrootdlg.h"
+#include "propbox/propertydlg.h"
+#include "propbox/datactl.h"
+#include "app/propertyboxhost.h"
 #include "app/qkview.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
@@ -37,6 +41,7 @@
 #include <QTimer>
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QLabel>
 #include <QMenuBar>
@@ -781,4 +786,122 @@ TEST_F(AppTest, DiagramWindow_StandardDiagramTypesOpenAroundTheRoot)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->View()->CustomTypeName(), QStringLiteral("Waterfall"));
     EXPECT_EQ(sub->View()->Options().orientation, 1);
+}
+
+// A record edited in the Property Box while a diagram is open: the diagram
+// follows it in place, so a branch the user opened stays open and the boxes
+// are the same; the spouse display changes without a rebuild too.
+TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    CRelTreeView *view = sub->View();
+    CRtTreeGroup *group = view->MainTree();
+    // A branch closed by hand (the build opened every generation).
+    CRtNodeFam *opened = nullptr;
+    CIndRec *person = nullptr;
+    for (CRtTree *t : group->treeList)
+        t->ForEachBox([&](CRtNode *b) {
+            if (!opened && b->visible && b->GetBoxKind() == kBoxFamily && b->expansion == kExpShown
+                && !static_cast<CRtNodeFam *>(b)->childSets.empty() && b != t->rootBox)
+                opened = static_cast<CRtNodeFam *>(b);
+        });
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->ToggleExpansion());
+    ASSERT_TRUE(group->Relayout());
+    CRtSet *child = opened->childSets.front().get();
+    person = opened->Person();
+    const int boxes = group->BoxCount();
+    const int shown = group->CountVisibleBoxes();
+
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    view->SelectBox(opened, false);
+    SpinIdle();
+    ASSERT_EQ(box->GetRecord(), person);
+    // The person's name field: renamed.
+    CDataCtl *name = nullptr;
+    QStringList fields;
+    for (CDataCtl *ctl : box->findChildren<CDataCtl *>()) {
+        fields << ctl->objectName();
+        if (!name && ctl->objectName().startsWith(QStringLiteral("INDI.NAME")) && ctl->GetEditWnd())
+            name = ctl;
+    }
+    ASSERT_NE(name, nullptr) << fields.join(' ').toStdString();
+    QApplication::setActiveWindow(box->window());
+    name->GetEditWnd()->setFocus();
+    name->SelectAll();
+    QTest::keyClicks(name->GetEditWnd(), QStringLiteral("Renamed /Person/"));
+    QTest::keyClick(name->GetEditWnd(), Qt::Key_Tab);
+    SpinIdle();
+    QString text;
+    if (CDataNode *node = person->GetFirstChild())
+        for (; node; node = node->GetNextSibling())
+            if (node->GetText(text).contains(QStringLiteral("Renamed")))
+                break;
+    EXPECT_TRUE(text.contains(QStringLiteral("Renamed"))) << name->objectName().toStdString() << " " << text.toStdString();
+    ASSERT_EQ(view->MainTree(), group);   // not built again
+    EXPECT_EQ(opened->expansion, kExpHidden);
+    ASSERT_FALSE(opened->childSets.empty());
+    EXPECT_EQ(opened->childSets.front().get(), child);
+    EXPECT_FALSE(child->GetCurrentBox()->visible);
+    EXPECT_EQ(group->BoxCount(), boxes);
+    EXPECT_EQ(group->CountVisibleBoxes(), shown);
+    ASSERT_TRUE(opened->ToggleExpansion());
+    ASSERT_TRUE(group->Relayout());
+
+    // Spouse Options: each display converts the sets in place (ending on the
+    // display it started with, which new diagrams take).
+    const int startMode = view->Options().spouseOption;
+    for (int mode : {(startMode + 1) % 3, (startMode + 2) % 3, startMode}) {
+        view->ChangeSpouseDisplay(mode);
+        EXPECT_EQ(view->MainTree(), group);
+        EXPECT_EQ(view->Options().spouseOption, mode);
+    }
+    EXPECT_TRUE(child->GetCurrentBox()->visible);
+    EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// View > Charts > Ancestors...: the root dialog asks first; its generations
+// build the diagram; Cancel opens nothing.
+TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    int asked = 0;
+    {
+        CSelectDgmRootDriver cancel([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            EXPECT_EQ(dialog.Chosen(), root);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Root for Ancestor Diagram"));
+            return int(QDialog::Rejected);
+        });
+        CSubView *before = m_app->GetActiveSubView();
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAncestors));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(m_app->GetActiveSubView(), before);
+    }
+    {
+        CSelectDgmRootDriver two([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            dialog.UpCombo()->setCurrentText(QStringLiteral("2"));
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAncestors));
+    }
+    EXPECT_EQ(asked, 2);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->RootIndividual(), root);
+    EXPECT_EQ(sub->View()->Options().ancGens, 2);
+    ASSERT_NE(sub->View()->MainTree(), nullptr);
+    for (const CRtNode *box : sub->View()->MainTree()->VisibleBoxes())
+        EXPECT_LE(box->AbsGeneration(), 2);
 }

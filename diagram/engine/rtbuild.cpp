@@ -591,6 +591,23 @@ void CRtTree::ForEachSubTree(const std::function<void(CRtTree &)> &fn) const
     });
 }
 
+std::unique_ptr<CRtSet> RtBuildClosedSet(CRtTree &tree, CRtNodeFam *parentBox, CIndRec *person, bool visible,
+                                         int generation)
+{
+    SetBuilder b{tree, tree.group->Options(), *tree.group};
+    auto set = std::make_unique<CRtSet>(&tree, parentBox, person);
+    if (!b.BuildSet(*set, visible, generation, 0))
+        throw 0;
+    return set;
+}
+
+void RtInitFamilyBox(CRtSet &set, CRtNodeFam &box, bool visible, bool current, CFamRec *family, bool several,
+                     bool force, bool afterCurrent)
+{
+    SetBuilder b{*set.tree, set.tree->group->Options(), *set.tree->group};
+    b.InitFamilyBox(set, box, visible, current, family, 0, several, force, afterCurrent);
+}
+
 bool CRtTree::AddFamilySet(CIndRec *person, int generations)
 {
     SetBuilder b{*this, group->Options(), *group};

@@ -24,13 +24,16 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class CFamRec;
 class CIndRec;
 class CRecordNode;
+class CRtNode;
 class CRtNodeAnc;
+struct CRtBuildCtx;
 class CRtNodeFam;
 class CRtSet;
 class CRtTree;
@@ -76,7 +79,36 @@ enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
 // Box flag bits.
 enum RtBoxFlag : quint32 {
     kBoxRoot = 0x1, kBoxMarked = 0x2, kBoxFixedSize = 0x8, kBoxAdjusted = 0x10, kBoxHiddenBox = 0x20,
-    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800
+    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800, kBoxDuplicate = 0x80, kBoxDupRegistered = 0x100
+};
+
+// What a walk over the boxes asks of the window (rtvisit.cpp): selection,
+// the duplicate registry, the route counter and the waiting box, and the
+// record marks of the walk, kept here rather than in the records.
+class CRtVisitHost
+{
+public:
+    virtual ~CRtVisitHost() = default;
+    virtual void SelectBox(CRtNode *box) = 0;
+    virtual void DeselectBox(CRtNode *box) = 0;
+    virtual void AddIndividualBox(CRtNode *box, int kind, CIndRec *person) { Q_UNUSED(box); Q_UNUSED(kind); Q_UNUSED(person); }
+    virtual void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) { Q_UNUSED(box); Q_UNUSED(kind); Q_UNUSED(family); }
+
+    // Record marks: 0x20 shown once, 0x40 shown more than once, 0x80 expanded
+    // elsewhere, 0x02 children of a person without a family expanded elsewhere.
+    quint8 Marks(const void *record) const;
+    void SetMarks(const void *record, quint8 bits);
+    void ClearMarks(const void *record, quint8 bits);
+    std::unordered_map<const void *, quint8> marks;
+    int routeCounter = 0;
+    CRtNode *waitingBox = nullptr;
+};
+
+// Operations of CRtNode::Visit.
+enum RtVisitOp : int {
+    kVisitSelectMarked = 1, kVisitSelectAll = 2, kVisitInvert = 3, kVisitFixSize = 4, kVisitDupStart = 5,
+    kVisitDupCount = 6, kVisitDupRegisterClose = 7, kVisitDupRegister = 8, kVisitRemoveRoute = 9,
+    kVisitSelectRoute = 10, kVisitCountRoute = 11, kVisitFindWaiting = 14
 };
 // Set flag bits.
 enum RtSetFlag : quint16 {
@@ -157,6 +189,32 @@ public:
         *kind = GetBoxKind();
         return this;
     }
+    // One operation of a walk over the boxes (RtVisitOp); false stops the
+    // walk (only the search for a waiting picture stops it). Operations
+    // this box does not take do nothing (rtvisit.cpp).
+    bool Visit(CRtVisitHost &host, int operation, int argument = 0);
+    // The size handle of a selected box within `tolerance` of a point
+    // (layout frame): 0 top middle, clockwise to 7 top left; false for none.
+    bool HitTestHandle(QPoint point, int *handle, int tolerance) const;
+    // Drags an edge or corner to a point; point and handle in the drawing
+    // frame of the group's orientation. Keeps at least 9 units each way;
+    // true (and the size fixed) when the rectangle changed.
+    bool ResizeByHandle(QPoint point, int handle);
+    // The box's edge (its extent rectangle's left for side 0, right for
+    // side 1, plus `offset`) into one entry per row of a profile, from row
+    // max(row - further, 0) to `row`; the caller keeps the profile at least
+    // that long.
+    void AddToContour(std::vector<int> &contour, int offset, int row, int further, int side) const;
+    // Rows b to b + c: rows above 0 in `upper` at row - 1, the others in
+    // `lower` at -row; missing entries before those written are filled with
+    // the far sentinel of the side.
+    void AddToContours(std::vector<int> &upper, std::vector<int> &lower, int offset, int b, int c, int side) const;
+    // Where a line the window draws to this box ends: 1 the middle of the
+    // top edge, 2 and 3 the left or right edge at the connector band's
+    // middle, 4 between this box and its shown partner at the band's top
+    // (a spouse box without one: its family box's mid x), other boxes the
+    // middle of the bottom edge. False for another value of `which`.
+    bool GetLinkPoint(const CRtBuildCtx &ctx, int which, QPoint *out) const;
     // Sets or clears the hidden-box flag; hiding also hides what lies beyond
     // (and, unless `keep`, the box itself). False when the box cannot be
     // hidden (a tree's root).
@@ -236,6 +294,10 @@ public:
     bool HasStandardJunction() const override { return junctionHeight == 0 && CanAlign(); }
     CRtNode *GetDuplicateAnchorBox(int *kind) override;
     bool Hide(bool hide, bool keep) override;
+    // Brings the parents above this box in step with the records (boxes of
+    // parents no longer linked go, new parents come closed) and refreshes
+    // the sub-trees (rtrefresh.cpp).
+    void Refresh();
     // Puts a route on this box and on every box below it down its line of
     // child boxes to `last` (or to the tree's root row); how many boxes
     // took it newly (rtroutes.cpp).
@@ -302,6 +364,9 @@ public:
     bool CanAttach() const override;
     bool HasStandardJunction() const override { return childLineDrop == 0 && CanAlign(); }
     bool Hide(bool hide, bool keep) override;
+    // Brings the spouse box and the child sets in step with the records:
+    // the family's children in record order, new ones closed (rtrefresh.cpp).
+    void Refresh();
     // The next family box of the set that is shown or has a shown spouse box.
     CRtNodeFam *GetNextShownSibling() const;
     CRtNodeFam *GetPreviousShownSibling() const;
@@ -352,6 +417,12 @@ public:
     // Recomputes visibility down the set from the boxes' expansion states.
     void ApplyExpansion(bool expand);
     void Shift(int dx);
+    // Brings the family boxes in step with the person's spouse families
+    // (leaving out `skip`), then refreshes every box and its child sets
+    // (rtrefresh.cpp).
+    void SyncFamilies(CFamRec *skip);
+    // Converts the set and its child sets from one "Spouse Option" to another.
+    void ChangeSpouseOption(int from, int to);
 
     CRtTree *tree;             // not owned
     CRtNodeFam *parentBox;     // not owned; null for a top set
@@ -422,6 +493,17 @@ public:
     bool AddFamilySet(CIndRec *person, int generations);
     void FixRootExpansion();
     bool Layout();   // rows rebuilt
+
+    // Refresh in place after record edits (rtrefresh.cpp): root records,
+    // parents and top sets in step with the records; kept boxes keep their
+    // expansion, hidden and selected states; new boxes come closed.
+    void Refresh();
+    void RefreshParents();
+    void RefreshSets();
+    void ResetFirstSetCurrent();
+    void ChangeSpouseOption(int from, int to);
+    // The person's parent family as the diagram follows it.
+    CFamRec *ChooseParentFamily(CIndRec *person) const;
 
     bool HasShownBox() const;
     CRtSet *FirstShownSet() const;
@@ -538,6 +620,13 @@ public:
     // The parent family the diagram follows for a person.
     virtual CFamRec *ChooseParentFamily(CIndRec *person) = 0;
 };
+
+// Builders the refresh shares with the build (rtbuild.cpp): a set of the
+// person with its family boxes closed, and one family box made ready.
+std::unique_ptr<CRtSet> RtBuildClosedSet(CRtTree &tree, CRtNodeFam *parentBox, CIndRec *person, bool visible,
+                                         int generation);
+void RtInitFamilyBox(CRtSet &set, CRtNodeFam &box, bool visible, bool current, CFamRec *family, bool several,
+                     bool force, bool afterCurrent);
 
 // A number never given out before (on this thread).
 unsigned RtNextLayoutSerial();
@@ -657,6 +746,21 @@ public:
     // boundaries follow while boxes reach past them. True when anything
     // moved. A post-pass: the next layout puts the boxes back.
     bool AvoidPageBreaks(bool columns, QPoint gridTopLeft, int pageCount, int pageWidth, int pageHeight, int margin);
+
+    // One visitor operation on every box of every tree in walk order;
+    // false when a box stopped the walk.
+    bool VisitBoxes(CRtVisitHost &host, int operation, int argument = 0);
+
+    // Refresh in place after record edits; 0 without a main tree. Sets
+    // `treeChanged` when the caller must lay out again; `refreshFailed` or
+    // `rebuildNeeded` ask for a rebuild (rtrefresh.cpp).
+    int RefreshMain();
+    // Converts every tree to a new "Spouse Option" (the options already
+    // hold it); the caller lays out again.
+    void ChangeSpouseOption(int from, int to);
+    bool treeChanged = false;
+    bool refreshFailed = false;
+    bool rebuildNeeded = false;
 
     // Every box of every tree measured again (after the scheme or the box
     // sizes changed); the caller lays out again. `force` resizes boxes

@@ -515,6 +515,18 @@ void CTreeOpts::StoreGenerations()
         generationSlots[contents] = {ancGens, descGens};
 }
 
+void CTreeOpts::ApplyDiagramTypeChoice(const DiagramTypeChoice *choice)
+{
+    if (!choice || choice->kind != contents)
+        return;
+    LoadGenerations();
+    ancGens = choice->ancGens;
+    descGens = choice->descGens;
+    StoreGenerations();
+    if (contents == kKindAllRelatives)
+        relsCountDownFromTop = choice->countDown ? 1 : 0;
+}
+
 void CTreeOpts::LoadGenerations()
 {
     if (contents >= 0 && contents < 4) {

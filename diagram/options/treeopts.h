@@ -114,6 +114,18 @@ public:
     void LoadGenerations();
     void SetDiagramKind(int kind, int subtype);
     void SetKindAndGenerations(int kind, int ancGens, int descGens, bool countDown, int subtype);
+    // What a root dialog chose: the kind it was asked for, the generations
+    // and the count-down choice. When the kind is the options' kind, the
+    // kind's generation counts take the choice (and for all relatives
+    // "RELS: Count Down From Top"); another kind changes nothing.
+    struct DiagramTypeChoice
+    {
+        int kind = 0;
+        int ancGens = kAllGenerations;
+        int descGens = kAllGenerations;
+        bool countDown = false;
+    };
+    void ApplyDiagramTypeChoice(const DiagramTypeChoice *choice);
     // 0 rebuild ... 4 nothing to do (see the options sheet).
     int CompareForRebuild(const CTreeOpts &other) const;
 

@@ -71,6 +71,35 @@ TEST(TreeOpts, SetKindAndGenerations_NewKindSlotHoldsNewCounts)
     EXPECT_EQ(o.special, 2);
 }
 
+// A root dialog's choice: taken into the kind's slot only for the options'
+// own kind; the count-down choice only for all relatives; null does nothing.
+TEST(TreeOpts, ApplyDiagramTypeChoice_OnlyForTheOwnKind)
+{
+    CTreeOpts o = Defaults();
+    o.SetDiagramKind(0, 0);
+    const auto kept = o.generationSlots;
+    o.ApplyDiagramTypeChoice(nullptr);
+    EXPECT_EQ(o.generationSlots, kept);
+    const CTreeOpts::DiagramTypeChoice other{1, 4, 5, true};
+    o.ApplyDiagramTypeChoice(&other);
+    EXPECT_EQ(o.generationSlots, kept);
+    const int countDown = o.relsCountDownFromTop;
+    const CTreeOpts::DiagramTypeChoice own{0, 4, 5, true};
+    o.ApplyDiagramTypeChoice(&own);
+    EXPECT_EQ(o.ancGens, 4);
+    EXPECT_EQ(o.generationSlots[0][0], 4);
+    EXPECT_EQ(o.generationSlots[0][1], 5);
+    EXPECT_EQ(o.generationSlots[1], kept[1]);
+    EXPECT_EQ(o.relsCountDownFromTop, countDown);
+    o.SetDiagramKind(3, 0);
+    const CTreeOpts::DiagramTypeChoice all{3, 1000, 2, !countDown};
+    o.ApplyDiagramTypeChoice(&all);
+    EXPECT_EQ(o.generationSlots[3][1], 2);
+    EXPECT_EQ(o.relsCountDownFromTop, countDown ? 0 : 1);
+    o.SetDiagramKind(0, 0);
+    EXPECT_EQ(o.ancGens, 4);   // kept in its slot
+}
+
 // Section resets touch only their own fields.
 TEST(TreeOpts, SetDefaults_SectionsResetOnlyTheirFields)
 {

@@ -2,6 +2,10 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/ui/options/reltreeoptssink.h"
+#include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selectdgmrootdlg.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/selectfamdlg.h"
 #include "core/uterror.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -20,6 +24,46 @@ bool chartRoot(const CCommandRegistry &registry, CIndRec **person, CFamRec **fam
     if (!*person && !*family)
         *person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     return *person || *family;
+}
+
+// View > Charts > <kind>...: the root dialog, then the diagram of the chosen
+// root with the chosen generations (kept as the kind's generations of new
+// diagrams).
+void openChartWithRootDialog(CCommandRegistry &registry, int kind)
+{
+    QWidget *parent = registry.MainWindow();
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    chartRoot(registry, &person, &family);
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    CTreeOpts kindOpts = defaults;
+    kindOpts.SetDiagramKind(kind, 0);
+    CSelectDgmRootDlg dlg(parent);
+    dlg.diagramKind = kind;
+    dlg.rootIndividual = person;
+    dlg.rootFamily = person ? nullptr : family;
+    dlg.generationsUp = kindOpts.ancGens;
+    dlg.generationsDown = kindOpts.descGens;
+    dlg.countDownFromEach = kindOpts.relsCountDownFromTop != 0;
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
+        CRecSelExDlg picker(&dlg);
+        picker.m_nRecordKind = recordKind;
+        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
+        picker.m_pResult = current;
+        if (picker.DoModal() != QDialog::Accepted)
+            return nullptr;
+        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    };
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
+        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
+        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+    };
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    defaults.SetDiagramKind(kind, defaults.special);
+    const CTreeOpts::DiagramTypeChoice choice{kind, dlg.generationsUp, dlg.generationsDown, dlg.countDownFromEach};
+    defaults.ApplyDiagramTypeChoice(&choice);
+    registry.OpenDiagram(kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
 // Add > Into a Diagram > New Individual: a new person, alone in a new
@@ -80,20 +124,23 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                             registry.WhenDataOpen());
 
     // Standard diagrams (tool bar) and the Charts menu's diagrams of the four
-    // built kinds. Until the diagram root chooser exists, both open the
-    // diagram at once on the current person or couple, else on the file root.
-    const struct { int id, kind; } charts[] = {
-        {CommandId::DiagramAncestors, 0}, {CommandId::DiagramDescendants, 1},
-        {CommandId::DiagramAncestorsAndDescendants, 2}, {CommandId::DiagramAllRelatives, 3},
-        {CommandId::ChartAncestors, 0}, {CommandId::ChartDescendants, 1},
-        {CommandId::ChartAncestorsAndDescendants, 2}, {CommandId::ChartAllRelatives, 3}};
+    // built kinds. The tool bar's open the diagram at once on the current
+    // person or couple, else on the file root; the Charts menu's ask for the
+    // root and the generations first.
+    const struct { int id, kind; bool ask; } charts[] = {
+        {CommandId::DiagramAncestors, 0, false}, {CommandId::DiagramDescendants, 1, false},
+        {CommandId::DiagramAncestorsAndDescendants, 2, false}, {CommandId::DiagramAllRelatives, 3, false},
+        {CommandId::ChartAncestors, 0, true}, {CommandId::ChartDescendants, 1, true},
+        {CommandId::ChartAncestorsAndDescendants, 2, true}, {CommandId::ChartAllRelatives, 3, true}};
     for (const auto &chart : charts)
         registry.AddCommand(
             chart.id,
-            registry.IfDataOpen([&registry, kind = chart.kind] {
+            registry.IfDataOpen([&registry, kind = chart.kind, ask = chart.ask] {
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;
-                if (chartRoot(registry, &person, &family))
+                if (ask)
+                    openChartWithRootDialog(registry, kind);
+                else if (chartRoot(registry, &person, &family))
                     registry.OpenDiagram(kind, person, family);
             }),
             [&registry](CCmdUI &ui) {

@@ -607,6 +607,26 @@ void CRelTreeView::MakeAllRowsSameHeight()
 // ---------------------------------------------------------------------------
 // Selection and marks
 
+void CRelTreeView::VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select)
+{
+    // The window's side of a walk: its selection chain.
+    struct Host : CRtVisitHost
+    {
+        const std::function<void(CRtNode *)> &select;
+        std::vector<CRtNode *> &chain;
+        Host(const std::function<void(CRtNode *)> &s, std::vector<CRtNode *> &c) : select(s), chain(c) {}
+        void SelectBox(CRtNode *box) override { select(box); }
+        void DeselectBox(CRtNode *box) override
+        {
+            box->selected = false;
+            std::erase(chain, box);
+        }
+    } host(select, m_selBoxes);
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->VisitBoxes(host, operation);
+}
+
 void CRelTreeView::SelectBoxes(int how)
 {
     CommandWaitCursor wait;
@@ -618,11 +638,7 @@ void CRelTreeView::SelectBoxes(int how)
     };
     switch (how) {
     case C::DiagramSelectAllBoxes:
-        for (CRtTree *t : AllTrees())
-            t->ForEachBox([&](CRtNode *b) {
-                if (b->visible)
-                    add(b);
-            });
+        VisitAllGroups(kVisitSelectAll, add);
         break;
     case C::DiagramSelectBranchBoxes: {
         // Each selected box's branch: below a family box, above an ancestor box.
@@ -650,25 +666,11 @@ void CRelTreeView::SelectBoxes(int how)
         break;
     }
     case C::DiagramInvertSelection:
-        for (CRtTree *t : AllTrees())
-            t->ForEachBox([&](CRtNode *b) {
-                if (!b->visible)
-                    return;
-                if (b->selected) {
-                    b->selected = false;
-                    std::erase(m_selBoxes, b);
-                } else {
-                    add(b);
-                }
-            });
+        VisitAllGroups(kVisitInvert, add);
         break;
     case C::DiagramSelectMarked:
         SelectBox(nullptr, false);
-        for (CRtTree *t : AllTrees())
-            t->ForEachBox([&](CRtNode *b) {
-                if (b->visible && (b->flags & kBoxMarked))
-                    add(b);
-            });
+        VisitAllGroups(kVisitSelectMarked, add);
         break;
     default: break;
     }

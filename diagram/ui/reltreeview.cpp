@@ -441,12 +441,14 @@ void CRelTreeView::ChangeSpouseDisplay(int mode)
 {
     if (mode < 0 || mode > 2 || mode == m_opts.spouseOption)
         return;
-    m_opts.spouseOption = mode;
     if (m_customTypeName.isEmpty())
         DefaultOptions().spouseOption = mode;
-    // The engine makes the boxes for a spouse display as it builds them.
+    // The built sets are converted in place; a failed conversion builds again.
+    const int previous = m_opts.spouseOption;
+    m_opts.spouseOption = mode;
     const QPoint scroll(m_scrollX, m_scrollY);
-    RebuildDiagram();
+    if (!ConvertSpouseDisplay(previous, mode))
+        RebuildDiagram();
     m_scrollX = scroll.x();
     m_scrollY = scroll.y();
     m_scrollDirty = true;
@@ -480,6 +482,80 @@ void CRelTreeView::SelectBox(CRtNode *box, bool add)
 // ---------------------------------------------------------------------------
 // Change broadcast
 
+// --- refresh in place (records edited) ---
+bool CRelTreeView::RefreshTreesInPlace()
+{
+    // Boxes may go: nothing keeps a pointer to one across the refresh; the
+    // selection is read back from the boxes' own selected bytes.
+    m_drag.reset();
+    m_tracking = false;
+    m_fixedPointBox = nullptr;
+    m_selBoxes.clear();
+    bool ok = true;
+    {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (const auto &l : m_layers) {
+            if (l->Kind() != kLayerTreeGroup)
+                continue;
+            auto *g = static_cast<CRtTreeGroup *>(l.get());
+            // A group whose root went is not refreshed: the window builds
+            // again, which removes it.
+            if (g->IsRootMissing()) {
+                ok = false;
+                continue;
+            }
+            if (!g->RefreshMain() || g->refreshFailed || g->rebuildNeeded)
+                ok = false;
+        }
+    }
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        auto *g = static_cast<CRtTreeGroup *>(l.get());
+        for (CRtTree *t : g->treeList)
+            t->ForEachBox([&](CRtNode *b) {
+                if (b->selected)
+                    m_selBoxes.push_back(b);
+            });
+    }
+    if (!ok)
+        return false;
+    PruneSelection();
+    RelayoutTrees();
+    return true;
+}
+bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
+{
+    m_drag.reset();
+    m_tracking = false;
+    m_fixedPointBox = nullptr;
+    m_selBoxes.clear();
+    bool ok = CountTreeLayers() > 0;
+    {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (const auto &l : m_layers) {
+            if (l->Kind() != kLayerTreeGroup)
+                continue;
+            auto *g = static_cast<CRtTreeGroup *>(l.get());
+            g->ChangeSpouseOption(from, to);
+            ok = ok && !g->refreshFailed;
+        }
+    }
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            for (CRtTree *t : static_cast<CRtTreeGroup *>(l.get())->treeList)
+                t->ForEachBox([&](CRtNode *b) {
+                    if (b->selected)
+                        m_selBoxes.push_back(b);
+                });
+    if (!ok)
+        return false;
+    PruneSelection();
+    RelayoutTrees();
+    return true;
+}
+// --- end refresh in place ---
+
 void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
 {
     Q_UNUSED(object);
@@ -504,7 +580,7 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
                 const bool edited = m_edited;
                 DeleteAllLayers();
                 m_edited = edited;
-            } else {
+            } else if (!RefreshTreesInPlace()) {
                 m_inUpdate = false;
                 RebuildDiagram();
                 m_inUpdate = true;

@@ -417,6 +417,15 @@ public:
     bool BranchesToggled() const { return m_branchesToggled; }
     // Drops boxes no longer shown from the selection.
     void PruneSelection();
+    // Refreshes every tree group in place after record edits and lays out;
+    // false when a group asks to be built again.
+    bool RefreshTreesInPlace();
+    // Converts the built trees to another spouse display; false when they
+    // must be built again.
+    bool ConvertSpouseDisplay(int from, int to);
+    // One box visitor operation over every tree group, selecting through
+    // `select` and deselecting out of the selection chain.
+    void VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select);
 
     // Zoom commands.
     void OnZoomIn() { ZoomIn(); }
