@@ -5,6 +5,7 @@
 
 #include "app/appcommandregistry.h"
 #include "app/desktopui.h"
+#include "app/howrelatedgraph.h"
 #include "app/qkapp.h"
 #include "app/recordtoolshost.h"
 
@@ -66,6 +67,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          [](CAppCommandRegistry &r) {
              InstallRecordToolsHost(r.App());
              RegisterRecordToolsUi(r);
+             InstallHowRelatedGraph();
          }},
         {"focus", RegisterFocusUi},
         {"propbox", RegisterPropBoxUi},

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace {
+namespace RelPathTest {
 
 // Stand-in records: only their addresses are compared.
 CIndRec *Ind(int n) { return reinterpret_cast<CIndRec *>(quintptr(0x1000 * n)); }
@@ -37,7 +37,9 @@ void ExpectSteps(const CRelPath *path, const std::vector<Step> &expected)
     }
 }
 
-}   // namespace
+}   // namespace RelPathTest
+
+using namespace RelPathTest;
 
 TEST(RelPath, ReversedSwapsParentAndChildSteps)
 {
