@@ -35,6 +35,7 @@
 #include "core/utfile.h"
 #include "core/utzip.h"
 #include "diagram/ui/reltreeview.h"
+#include "app/aboutdlg.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagedescs.h"
 #include "media/thumbloader.h"
@@ -4194,6 +4195,60 @@ TEST_F(Journey, MediaLinkToolShowsCloseRelativesBelowTheIndividuals)
 
 // Tools > How Related, "View Report...": the How Related report of the two
 // persons opens in a Report Window; Reports > Miscellaneous lists it too.
+// Tools > How Related, "Display Graphically..." on a person and the father:
+// the display options (Default Layout), then a new diagram in which the
+// boxes of the way carry one route.
+TEST_F(Journey, HowRelatedDisplaysThePathInADiagram)
+{
+    Start();
+    CIndRec *child = nullptr;
+    CIndRec *father = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !father; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->GetParentFamilies().size() != 1)
+            continue;
+        if (CIndRec *p = person->GetNextParentFamily()->GetPartner1()) {
+            child = person;
+            father = p;
+        }
+    }
+    ASSERT_TRUE(child && father) << "the sample has a person with a father";
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    related->SetPersons(child, father);
+    related->pathChooser = [](int) { return 0; };
+    auto *graph = related->findChild<QPushButton *>(QStringLiteral("1702"));
+    ASSERT_TRUE(graph && graph->isEnabled());
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        auto *options = qobject_cast<CHowRelatedHelperDlg *>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        asked = true;
+        options->accept();   // Default Layout
+    });
+    QTest::mouseClick(graph, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(asked);
+    related->close();
+    Settle();
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_TRUE(diagram);
+    CRelTreeView *view = diagram->View();
+    ASSERT_EQ(view->Routes().size(), 1u);
+    const int route = view->Routes().front().id;
+    for (CIndRec *person : {child, father}) {
+        const CRtNode *box = view->MainTree()->FindBox(person);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->HasRoute(route));
+    }
+}
+
 TEST_F(Journey, HowRelatedViewsItsReport)
 {
     Start();
