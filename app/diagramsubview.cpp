@@ -5,6 +5,7 @@
 #include "app/qkview.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
@@ -177,6 +178,7 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
         app->SwitchStatusBar(StatusBarId::Diagram);
         app->SetLastDiagramView(GetParentView());
     }
+    CFamConnMapDlg::Rebind(m_view);   // the connection mapper follows the active diagram
     UpdateStatusPanes();
 }
 
@@ -359,6 +361,9 @@ bool CSubViewRelTree::OnCommand(int commandId)
         }
         break;
     case CommandId::DiagramScale: RunDiagramScale(m_view, this); break;
+    case CommandId::DiagramConnectionMapper:
+        CFamConnMapDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
+        break;
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
         if (CanSaveAsPdf())
@@ -414,6 +419,10 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case CommandId::DiagramScale:
         *enabled = true;
+        return true;
+    case CommandId::DiagramConnectionMapper:
+        *checked = CFamConnMapDlg::Instance() != nullptr;
+        *enabled = hasTree || *checked;
         return true;
     case kCmdExpansionButtons:
         *enabled = hasTree;

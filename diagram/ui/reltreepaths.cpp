@@ -2,6 +2,8 @@
 
 #include "diagram/ui/reltreeview.h"
 
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -416,4 +418,247 @@ void CRelTreeView::HideSpousesSiblings(bool spouses, bool siblings)
         changed |= box->Hide(true, false);
     if (changed)
         AfterTreesChanged(true, true);
+}
+
+// ---------------------------------------------------------------------------
+// Route operations of the connection mapper
+
+namespace {
+
+CRtSet *SetOf(CRtNode *box)
+{
+    if (!box)
+        return nullptr;
+    if (box->GetBoxKind() == kBoxFamily)
+        return static_cast<CRtNodeFam *>(box)->set;
+    if (box->GetBoxKind() == kBoxSpouse)
+        return static_cast<CRtNodeSpoz *>(box)->owner ? static_cast<CRtNodeSpoz *>(box)->owner->set : nullptr;
+    return nullptr;
+}
+
+CRtNodeFam *FamilyBoxOf(CRtNode *box)
+{
+    if (box && box->GetBoxKind() == kBoxFamily)
+        return static_cast<CRtNodeFam *>(box);
+    if (box && box->GetBoxKind() == kBoxSpouse)
+        return static_cast<CRtNodeSpoz *>(box)->owner;
+    return nullptr;
+}
+
+// The set above `set` (the set of its parent box).
+CRtSet *SetAbove(const CRtSet *set)
+{
+    return set && set->parentBox ? set->parentBox->set : nullptr;
+}
+
+// The box of `upper` from which `lower` descends (null when it does not).
+CRtNodeFam *BoxFromWhich(const CRtSet *upper, const CRtSet *lower)
+{
+    for (const CRtSet *s = lower; s; s = SetAbove(s))
+        if (SetAbove(s) == upper)
+            return s->parentBox;
+    return nullptr;
+}
+
+bool IsAbove(const CRtSet *upper, const CRtSet *lower)
+{
+    for (const CRtSet *s = SetAbove(lower); s; s = SetAbove(s))
+        if (s == upper)
+            return true;
+    return false;
+}
+
+// Marks the family boxes of a set from one box to another (both included),
+// with their shown spouse boxes when the two ends are different boxes.
+void MarkBetween(CRtSet *set, CRtNodeFam *a, CRtNodeFam *b, int id)
+{
+    int ia = -1, ib = -1;
+    for (int i = 0; i < int(set->boxes.size()); ++i) {
+        if (set->boxes[size_t(i)].get() == a)
+            ia = i;
+        if (set->boxes[size_t(i)].get() == b)
+            ib = i;
+    }
+    if (ia < 0 || ib < 0)
+        return;
+    for (int i = qMin(ia, ib); i <= qMax(ia, ib); ++i) {
+        CRtNodeFam *f = set->boxes[size_t(i)].get();
+        if (f->visible)
+            f->AddRoute(id);
+    }
+}
+
+// Marks the way up from a box's set to just below `stop` (the set whose box
+// the way reaches is marked through that box).
+void MarkUp(CRtNodeFam *from, CRtNodeFam *to, int id)
+{
+    if (from && to)
+        from->AddRouteUp(id, to);
+}
+
+}   // namespace
+
+void CRelTreeView::ClearRoute(int id)
+{
+    for (CRtTree *tree : AllTrees())
+        tree->ForEachBox([id](CRtNode *box) { box->RemoveRoute(id); });
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            for (const CRtNode *box : static_cast<CRtTreeGroup *>(l.get())->VisibleBoxes())
+                const_cast<CRtNode *>(box)->RemoveRoute(id);
+    viewport()->update();
+}
+
+void CRelTreeView::DeleteRoute(int id)
+{
+    for (auto it = m_routes.begin(); it != m_routes.end(); ++it)
+        if (it->id == id) {
+            m_routes.erase(it);
+            ClearRoute(id);
+            return;
+        }
+}
+
+int CRelTreeView::CountRouteBoxes(int id) const
+{
+    int count = 0;
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            for (const CRtNode *box : static_cast<CRtTreeGroup *>(l.get())->VisibleBoxes())
+                count += box->HasRoute(id) ? 1 : 0;
+    return count;
+}
+
+void CRelTreeView::SelectRouteBoxes(int id)
+{
+    ClearSelection();
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            for (const CRtNode *box : static_cast<CRtTreeGroup *>(l.get())->VisibleBoxes())
+                if (box->HasRoute(id))
+                    SelectBox(const_cast<CRtNode *>(box), false, false, false, true);
+    NotifySelectionChanged();
+    viewport()->update();
+}
+
+void CRelTreeView::MoveRouteLater(int id)
+{
+    for (size_t i = 0; i + 1 < m_routes.size(); ++i)
+        if (m_routes[i].id == id) {
+            std::swap(m_routes[i], m_routes[i + 1]);
+            break;
+        }
+    viewport()->update();
+}
+
+void CRelTreeView::MoveRouteEarlier(int id)
+{
+    for (size_t i = 1; i < m_routes.size(); ++i)
+        if (m_routes[i].id == id) {
+            std::swap(m_routes[i], m_routes[i - 1]);
+            break;
+        }
+    viewport()->update();
+}
+
+bool CRelTreeView::ConnectRouteBoxes(int id)
+{
+    const std::vector<CRtNode *> selected = VisibleSelectedBoxes();
+    if (selected.size() != 2) {
+        UtMessageBox(this, QStringLiteral("You must select two boxes in the same tree  (and no more than two) to use "
+                                          "this function.\n\nTo select a second box without unselecting the first, "
+                                          "press-and-hold the Ctrl key while clicking with the mouse."));
+        return false;
+    }
+    CRtNode *a = selected[1];
+    CRtNode *b = selected[0];
+    if (a->tree != b->tree) {
+        UtMessageBox(this, QStringLiteral("The selected boxes cannot be used for this function as they do not belong "
+                                          "to the same tree."));
+        return false;
+    }
+    if (!FindRoute(id))
+        return false;
+    if (CountRouteBoxes(id) > 0) {
+        const int answer = UtMessageBox(this, QStringLiteral("Replace existing route?"), QString(), kMbYesNoCancel);
+        if (answer == kIdCancel)
+            return false;
+        if (answer == kIdYes)
+            ClearRoute(id);
+    }
+    AttachRoutes();
+    // An ancestor box joins the family sets through its line of child boxes
+    // down to the root row.
+    auto descend = [id](CRtNode *box, CRtNode *other) -> CRtNode * {
+        if (!box || box->GetBoxKind() != kBoxAncestor)
+            return box;
+        auto *anc = static_cast<CRtNodeAnc *>(box);
+        // Down the child boxes to the first box that is no ancestor box (a
+        // root row's parents answer a box of that row), marking the way; the
+        // other box on the way ends it. The walk is bounded and stops where a
+        // box answers itself.
+        CRtNode *n = anc;
+        for (int guard = 0; n && guard < 4096; ++guard) {
+            n->AddRoute(id);
+            if (n == other)
+                return nullptr;
+            if (n->GetBoxKind() != kBoxAncestor)
+                return n;
+            CRtNode *next = nullptr;
+            auto *a2 = static_cast<CRtNodeAnc *>(n);
+            if (a2->childLink == &a2->tree->parents) {
+                // A parent of the root row: down to the root set from which
+                // the other box descends.
+                const CRtSet *target = SetOf(other);
+                for (const auto &set : a2->tree->sets)
+                    if (target && (set.get() == target || IsAbove(set.get(), target))) {
+                        next = PrincipalBox(set.get());
+                        break;
+                    }
+            }
+            if (!next)
+                next = n->GetChildBox();
+            n = next == n ? nullptr : next;
+        }
+        return nullptr;
+    };
+    CRtNode *ja = descend(a, b);
+    CRtNode *jb = ja ? descend(b, a) : nullptr;
+    if (ja && jb && ja != jb) {
+        CRtNodeFam *fa = FamilyBoxOf(ja);
+        CRtNodeFam *fb = FamilyBoxOf(jb);
+        CRtSet *p = SetOf(ja);
+        CRtSet *q = SetOf(jb);
+        if (fa && fb && p && q) {
+            if (p == q) {
+                MarkBetween(p, fa, fb, id);
+            } else if (IsAbove(p, q)) {
+                CRtNodeFam *e = BoxFromWhich(p, q);
+                MarkUp(fb, e, id);
+                if (e != fa)
+                    MarkBetween(p, e, fa, id);
+            } else if (IsAbove(q, p)) {
+                CRtNodeFam *e = BoxFromWhich(q, p);
+                MarkUp(fa, e, id);
+                if (e != fb)
+                    MarkBetween(q, e, fb, id);
+            } else {
+                CRtSet *r = SetAbove(p);
+                while (r && r != q && !IsAbove(r, q))
+                    r = SetAbove(r);
+                if (r) {
+                    CRtNodeFam *ea = BoxFromWhich(r, p);
+                    CRtNodeFam *eb = r == q ? fb : BoxFromWhich(r, q);
+                    MarkUp(fa, ea, id);
+                    if (r != q)
+                        MarkUp(fb, eb, id);
+                    MarkBetween(r, ea, eb, id);
+                }
+            }
+        }
+    }
+    a->AddRoute(id);
+    b->AddRoute(id);
+    viewport()->update();
+    return true;
 }

@@ -550,6 +550,19 @@ public:
     // Marks the path in this diagram (a new diagram: from its root, opening
     // branches; else from FindBoxForPaths); the route's id or 0.
     int AddRelationshipPath(const CRelPath *path, int afterRoute, bool newDiagram);
+    // The connection mapper's operations on one route: deleted (with its
+    // marks), its marks cleared, its shown boxes selected, moved one place
+    // later or earlier in the list (nothing at the end), and the line between
+    // two selected boxes of one tree marked (false, with the message, when
+    // the selection does not allow it or the user cancels).
+    void DeleteRoute(int id);
+    void ClearRoute(int id);
+    void SelectRouteBoxes(int id);
+    void MoveRouteLater(int id);
+    void MoveRouteEarlier(int id);
+    bool ConnectRouteBoxes(int id);
+    // Shown boxes carrying a route.
+    int CountRouteBoxes(int id) const;
     // Hides the spouse boxes and/or the sibling branches that carry no route.
     void HideSpousesSiblings(bool spouses, bool siblings);
     // The tracing colour counter (-1 before the first route of a run).
