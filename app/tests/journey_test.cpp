@@ -35,6 +35,8 @@
 #include "core/utfile.h"
 #include "core/utzip.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/famconnmapdlg.h"
+#include "diagram/ui/rtroutelistbox.h"
 #include "app/aboutdlg.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagedescs.h"
@@ -4247,6 +4249,34 @@ TEST_F(Journey, HowRelatedDisplaysThePathInADiagram)
         ASSERT_TRUE(box);
         EXPECT_TRUE(box->HasRoute(route));
     }
+}
+
+// Diagram > Family Connection Mapper... on an ancestors chart: the window
+// opens with one route, the root box put on it by its check, and the same
+// command closes it.
+TEST_F(Journey, ConnectionMapperPutsTheSelectedBoxOnARoute)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ChartAncestors));
+    Settle();
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_TRUE(sub);
+    CRelTreeView *view = sub->View();
+    CRtNode *root = view->CurrentBox() ? view->CurrentBox() : view->GetRootBox();
+    ASSERT_TRUE(root);
+    view->SelectBox(root, false);
+    ASSERT_TRUE(Run(CommandId::DiagramConnectionMapper));
+    Settle();
+    CFamConnMapDlg *mapper = CFamConnMapDlg::Instance();
+    ASSERT_TRUE(mapper && mapper->isVisible());
+    ASSERT_EQ(mapper->RouteList()->count(), 1);
+    const int id = int(mapper->RouteList()->GetItemData(0));
+    mapper->RouteList()->SetCheck(0, 1);
+    mapper->OnCheckChanged(0);
+    EXPECT_TRUE(root->HasRoute(id));
+    ASSERT_TRUE(Run(CommandId::DiagramConnectionMapper));
+    Settle();
+    EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
 }
 
 TEST_F(Journey, HowRelatedViewsItsReport)
