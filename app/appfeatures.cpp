@@ -6,6 +6,7 @@
 #include "app/appcommandregistry.h"
 #include "ui/commandids.h"
 #include "app/desktopui.h"
+#include "app/howrelatedgraph.h"
 #include "app/qkapp.h"
 #include "app/recordtoolshost.h"
 
@@ -68,6 +69,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          [](CAppCommandRegistry &r) {
              InstallRecordToolsHost(r.App());
              RegisterRecordToolsUi(r);
+             InstallHowRelatedGraph();
          }},
         {"focus", RegisterFocusUi},
         {"propbox", RegisterPropBoxUi},

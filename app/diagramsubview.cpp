@@ -10,6 +10,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
@@ -198,6 +199,7 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
         app->SwitchStatusBar(StatusBarId::Diagram);
         app->SetLastDiagramView(GetParentView());
     }
+    CFamConnMapDlg::Rebind(m_view);   // the connection mapper follows the active diagram
     UpdateStatusPanes();
 }
 
@@ -392,6 +394,9 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSave: SaveChart(); return true;
     case CommandId::DiagramSaveAsChart: SaveChartAs(); return true;
     case CommandId::DiagramSaveAsCustomType: SaveCustomDiagramType(); return true;
+    case CommandId::DiagramConnectionMapper:
+        CFamConnMapDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
+        break;
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
         if (CanSaveAsPdf())
@@ -454,6 +459,10 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case CommandId::DiagramScale:
         *enabled = true;
+        return true;
+    case CommandId::DiagramConnectionMapper:
+        *checked = CFamConnMapDlg::Instance() != nullptr;
+        *enabled = hasTree || *checked;
         return true;
     case kCmdExpansionButtons:
         *enabled = hasTree;

@@ -13,6 +13,9 @@
 #include "model/tree/recordnode.h"
 #include "model/relations/relcache.h"
 #include "model/relations/relcachegraph.h"
+#include "model/relations/relpathlist.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -183,7 +186,9 @@ public:
 private:
     LoadedTree()
     {
-        const QString path = QStringLiteral("/tmp/big.ged");
+        // LINDOREL_BIG_GED names another copy of the generated file.
+        const QString path = qEnvironmentVariableIsSet("LINDOREL_BIG_GED") ? qEnvironmentVariable("LINDOREL_BIG_GED")
+                                                                          : QStringLiteral("/tmp/big.ged");
         if (!QFileInfo::exists(path)) {
             error = QStringLiteral("no /tmp/big.ged");
             return;
@@ -279,6 +284,51 @@ void BM_RelationshipOnLoadedTreeReadGraph(benchmark::State &state)
     state.counters["found"] = double(found) / double(state.iterations());
 }
 BENCHMARK(BM_RelationshipOnLoadedTreeReadGraph)->Unit(benchmark::kMillisecond);
+
+// Recording every path (up to 9 per kind) from an individual to a descendant
+// 12 generations below, as the How Related window does: the graph was read
+// after the load; each recording runs a fresh search.
+void BM_RecordPathsTwelveGenerationsApart(benchmark::State &state)
+{
+    LoadedTree &t = LoadedTree::Get();
+    if (!t.ok) {
+        state.SkipWithError(t.error.toUtf8().constData());
+        return;
+    }
+    CIndRec *descendant = nullptr;
+    CIndRec *ancestor = nullptr;
+    for (auto it = t.individuals.rbegin(); it != t.individuals.rend() && !ancestor; ++it) {
+        auto *start = const_cast<CIndRec *>(dynamic_cast<const CIndRec *>(*it));
+        CIndRec *p = start;
+        for (int g = 0; g < 12 && p; ++g) {
+            CFamRec *parents = p->GetNextParentFamily();
+            CIndRec *up = parents ? parents->GetPartner1() : nullptr;
+            if (!up && parents)
+                up = parents->GetPartner2();
+            p = up;
+        }
+        if (p) {
+            descendant = start;
+            ancestor = p;
+        }
+    }
+    if (!ancestor) {
+        state.SkipWithError("no two individuals 12 generations apart");
+        return;
+    }
+    ClearRelCaches(true, false);
+    GetRelGraph();
+    int paths = 0;
+    for (auto _ : state) {
+        CRelPathList list;
+        list.Reset(descendant);
+        FindRelationPaths(ancestor, list, 9);
+        paths = list.GetCount();
+        benchmark::DoNotOptimize(list.GetFirst());
+    }
+    state.counters["paths"] = paths;
+}
+BENCHMARK(BM_RecordPathsTwelveGenerationsApart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -35,6 +35,9 @@
 #include "core/utfile.h"
 #include "core/utzip.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/famconnmapdlg.h"
+#include "diagram/ui/rtroutelistbox.h"
+#include "app/aboutdlg.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagedescs.h"
 #include "media/thumbloader.h"
@@ -4206,6 +4209,88 @@ TEST_F(Journey, MediaLinkToolShowsCloseRelativesBelowTheIndividuals)
 
 // Tools > How Related, "View Report...": the How Related report of the two
 // persons opens in a Report Window; Reports > Miscellaneous lists it too.
+// Tools > How Related, "Display Graphically..." on a person and the father:
+// the display options (Default Layout), then a new diagram in which the
+// boxes of the way carry one route.
+TEST_F(Journey, HowRelatedDisplaysThePathInADiagram)
+{
+    Start();
+    CIndRec *child = nullptr;
+    CIndRec *father = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !father; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->GetParentFamilies().size() != 1)
+            continue;
+        if (CIndRec *p = person->GetNextParentFamily()->GetPartner1()) {
+            child = person;
+            father = p;
+        }
+    }
+    ASSERT_TRUE(child && father) << "the sample has a person with a father";
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    related->SetPersons(child, father);
+    related->pathChooser = [](int) { return 0; };
+    auto *graph = related->findChild<QPushButton *>(QStringLiteral("1702"));
+    ASSERT_TRUE(graph && graph->isEnabled());
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        auto *options = qobject_cast<CHowRelatedHelperDlg *>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        asked = true;
+        options->accept();   // Default Layout
+    });
+    QTest::mouseClick(graph, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(asked);
+    related->close();
+    Settle();
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_TRUE(diagram);
+    CRelTreeView *view = diagram->View();
+    ASSERT_EQ(view->Routes().size(), 1u);
+    const int route = view->Routes().front().id;
+    for (CIndRec *person : {child, father}) {
+        const CRtNode *box = view->MainTree()->FindBox(person);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->HasRoute(route));
+    }
+}
+
+// Diagram > Family Connection Mapper... on an ancestors chart: the window
+// opens with one route, the root box put on it by its check, and the same
+// command closes it.
+TEST_F(Journey, ConnectionMapperPutsTheSelectedBoxOnARoute)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ChartAncestors));
+    Settle();
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_TRUE(sub);
+    CRelTreeView *view = sub->View();
+    CRtNode *root = view->CurrentBox() ? view->CurrentBox() : view->GetRootBox();
+    ASSERT_TRUE(root);
+    view->SelectBox(root, false);
+    ASSERT_TRUE(Run(CommandId::DiagramConnectionMapper));
+    Settle();
+    CFamConnMapDlg *mapper = CFamConnMapDlg::Instance();
+    ASSERT_TRUE(mapper && mapper->isVisible());
+    ASSERT_EQ(mapper->RouteList()->count(), 1);
+    const int id = int(mapper->RouteList()->GetItemData(0));
+    mapper->RouteList()->SetCheck(0, 1);
+    mapper->OnCheckChanged(0);
+    EXPECT_TRUE(root->HasRoute(id));
+    ASSERT_TRUE(Run(CommandId::DiagramConnectionMapper));
+    Settle();
+    EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
+}
+
 TEST_F(Journey, HowRelatedViewsItsReport)
 {
     Start();

@@ -21,7 +21,7 @@ bool PathNodeGone(const CDataNode *node)
 }   // namespace
 
 std::unique_ptr<CRelPath> CRelPath::Reversed() const
-{
+try {
     const int count = GetCount();
     if (count == 0)
         return nullptr;
@@ -37,6 +37,8 @@ std::unique_ptr<CRelPath> CRelPath::Reversed() const
         out->AddStep({kind, GetStep(i)->individual, after->family});
     }
     return out;
+} catch (...) {
+    return nullptr;
 }
 
 void CRelPath::Split(const CRTypeStep &step, int n, std::unique_ptr<CRelPath> &backward,
@@ -44,6 +46,17 @@ void CRelPath::Split(const CRTypeStep &step, int n, std::unique_ptr<CRelPath> &b
 {
     backward.reset();
     forward.reset();
+    try {
+        SplitInto(step, n, backward, forward);
+    } catch (...) {
+        backward.reset();
+        forward.reset();
+    }
+}
+
+void CRelPath::SplitInto(const CRTypeStep &step, int n, std::unique_ptr<CRelPath> &backward,
+                         std::unique_ptr<CRelPath> &forward) const
+{
     const int count = GetCount();
     if (n >= 0 && n < count - 1) {
         forward = std::make_unique<CRelPath>();

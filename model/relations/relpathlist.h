@@ -67,6 +67,10 @@ public:
                std::unique_ptr<CRelPath> &forward) const;
     // The partner family through which the path leaves its start, else null.
     CFamRec *GetFirstSpouseFamily() const;
+
+private:
+    void SplitInto(const CRTypeStep &step, int n, std::unique_ptr<CRelPath> &backward,
+                   std::unique_ptr<CRelPath> &forward) const;
 };
 
 class CRelPathList : public CRelSearchListener

@@ -6,7 +6,9 @@
 #include "records/ui/textsearch.h"
 
 #include "model/records/indrec.h"
+#include "model/records/famrec.h"
 #include "model/relations/relcache.h"
+#include "model/relations/relpathlist.h"
 #include "model/relations/relwording.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
@@ -18,12 +20,19 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
+
+HowRelatedPathDisplayer &PathDisplayer()
+{
+    static HowRelatedPathDisplayer displayer;
+    return displayer;
+}
 
 // Ids of the persons last shown, per box, kept while the program runs.
 QList<int> &History(int box)
@@ -109,8 +118,7 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
         return b;
     };
     m_graph = button("1702", QStringLiteral("Display Graphically..."));
-    m_graph->setToolTip(QStringLiteral("Not available yet: drawing a relationship path waits for the diagram's "
-                                       "path operations."));
+    m_graph->setToolTip(QStringLiteral("Shows the relationship in a diagram"));
     m_report = button("1717", QStringLiteral("View Report..."));
     m_report->setToolTip(QStringLiteral("The \"How Related\" report on the two persons"));
     buttons->addStretch(1);
@@ -142,6 +150,7 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
         if (m_reportOpener && m_first && m_second && m_first != m_second)
             m_reportOpener(m_first, m_second, m_blood->isChecked());
     });
+    connect(m_graph, &QPushButton::clicked, this, [this] { DisplayGraphically(); });
     connect(m_refresh, &QPushButton::clicked, this, [this] { Recompute(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     resize(600, 360);
@@ -309,6 +318,14 @@ void CHowRelatedDlg::Recompute()
                 text = NoRelationshipText(nameA, nameB);
         }
     }
+    m_paths.reset();
+    if (m_first && m_second && m_first != m_second) {
+        auto paths = std::make_unique<CRelPathList>();
+        paths->Reset(m_second);
+        if (FindRelationPaths(m_first, *paths, m_max->currentIndex() + 1) &&
+            paths->GetCount(m_blood->isChecked()) > 0)
+            m_paths = std::move(paths);
+    }
     m_details->setPlainText(text);
     UpdateButtons();
 }
@@ -321,7 +338,7 @@ QString CHowRelatedDlg::DetailsText() const
 void CHowRelatedDlg::UpdateButtons()
 {
     const bool two = m_first && m_second && m_first != m_second;
-    m_graph->setEnabled(false);
+    m_graph->setEnabled(two && m_paths && PathDisplayer());
     m_report->setEnabled(two && m_reportOpener);
     m_copy->setEnabled(two);
     m_refresh->setEnabled(two);
@@ -336,13 +353,19 @@ void CHowRelatedDlg::OnHint(int hint)
                 *person = nullptr;
                 cleared = true;
             }
+        if (m_paths && m_paths->InvolvesDeleted()) {
+            m_paths.reset();
+            cleared = true;
+        }
         if (cleared) {
+            m_paths.reset();
             m_details->clear();
             FillLists();
             UpdateButtons();
         }
     } else if (hint == 2 || hint == 3) {
         m_first = m_second = nullptr;
+        m_paths.reset();
         m_firstList->clear();
         m_secondList->clear();
         m_details->clear();
@@ -350,4 +373,99 @@ void CHowRelatedDlg::OnHint(int hint)
         if (hint == 2)
             close();
     }
+}
+
+CHowRelatedDlg::~CHowRelatedDlg() = default;
+
+bool CHowRelatedDlg::DisplayGraphically()
+{
+    if (!m_paths || !PathDisplayer())
+        return false;
+    const bool bloodOnly = m_blood->isChecked();
+    const int count = m_paths->GetCount(bloodOnly);
+    int chosen = 0;
+    if (count > 1) {
+        if (pathChooser) {
+            chosen = pathChooser(count);
+        } else {
+            QMenu menu(this);
+            for (int n = 0; n < count; ++n)
+                menu.addAction(QStringLiteral("Relationship %1").arg(n + 1))->setData(n);
+            QAction *picked = menu.exec(m_graph->mapToGlobal(QPoint(0, m_graph->height())));
+            chosen = picked ? picked->data().toInt() : -1;
+        }
+    }
+    const CRelPath *path = m_paths->GetAt(chosen, bloodOnly);
+    if (!path)
+        return false;
+    return PathDisplayer()(this, *path);
+}
+
+void SetHowRelatedPathDisplayer(HowRelatedPathDisplayer displayer)
+{
+    PathDisplayer() = std::move(displayer);
+}
+
+HowRelatedDiagramPlan PlanHowRelatedDiagram(const CRelPath &path)
+{
+    HowRelatedDiagramPlan plan;
+    const int count = path.GetCount();
+    if (count == 0)
+        return plan;
+    CFamRec *couple = path.GetFirstSpouseFamily();
+    auto defaultRoot = [&] {
+        plan.family = couple;
+        plan.person = couple ? nullptr : path.GetStep(0)->individual;
+    };
+    auto kindOf = [&](int i) { return path.GetStep(i)->kind; };
+    for (int i = 1; i < count; ++i)
+        if (kindOf(i) < CRTypeStep::kPartner || kindOf(i) > CRTypeStep::kChild) {
+            plan.kind = 3;
+            defaultRoot();
+            return plan;
+        }
+    // A first spouse step, then the climb (parent steps), then the descent
+    // (child steps, a spouse step only right after a child step).
+    int i = 1;
+    const bool firstSpouse = count > 1 && kindOf(1) == CRTypeStep::kPartner;
+    if (firstSpouse)
+        ++i;
+    const int climbStart = i;
+    while (i < count && kindOf(i) == CRTypeStep::kParent)
+        ++i;
+    const int climbEnd = i;   // first step after the climb
+    while (i < count && (kindOf(i) == CRTypeStep::kChild ||
+                         (kindOf(i) == CRTypeStep::kPartner && kindOf(i - 1) == CRTypeStep::kChild)))
+        ++i;
+    if (i < count) {
+        plan.kind = 3;
+        defaultRoot();
+        return plan;
+    }
+    const bool climbs = climbEnd > climbStart;
+    const bool descends = climbEnd < count;
+    if (!descends) {
+        // Up only (or a single spouse step).
+        plan.kind = climbs ? 0 : 1;
+        defaultRoot();
+        return plan;
+    }
+    plan.kind = 1;
+    if (!climbs) {
+        // Down only from the first person, or from the couple of a first
+        // spouse step: rooted at the couple or the person.
+        defaultRoot();
+        return plan;
+    }
+    // Rooted at the top of the climb.
+    const CRTypeStep *lastUp = path.GetStep(climbEnd - 1);
+    const CRTypeStep *firstDown = path.GetStep(climbEnd);
+    plan.splitAt = climbEnd - 1;
+    if (firstDown->family && firstDown->family == lastUp->family) {
+        plan.family = lastUp->family;
+        plan.person = nullptr;
+    } else {
+        plan.person = lastUp->individual;
+    }
+    return plan;
 }

@@ -16,19 +16,42 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
+class CFamRec;
 class CIndRec;
+class CRelPath;
+class CRelPathList;
 class CRecordNode;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 
+// How a new diagram shows a path: the kind (0 ancestors, 1 descendants,
+// 2 both, 3 all relatives), its root (a couple when `family` is set, else
+// `person`) and the step at which the path is cut so that both halves start
+// at the root (0: the path is traced whole from its start).
+struct HowRelatedDiagramPlan
+{
+    int kind = 3;
+    CIndRec *person = nullptr;   // not owned
+    CFamRec *family = nullptr;   // not owned
+    int splitAt = 0;
+};
+HowRelatedDiagramPlan PlanHowRelatedDiagram(const CRelPath &path);
+
+// Shows a path in a diagram (the application's); false when nothing was
+// shown (cancelled, or no diagram could be opened).
+using HowRelatedPathDisplayer = std::function<bool(QWidget *parent, const CRelPath &path)>;
+void SetHowRelatedPathDisplayer(HowRelatedPathDisplayer displayer);
+
 class CHowRelatedDlg : public QDialog
 {
     Q_OBJECT
 public:
     explicit CHowRelatedDlg(QWidget *parent = nullptr);
+    ~CHowRelatedDlg() override;
 
     // Where the persons come from when the window is shown (the active
     // window's selected records).
@@ -52,6 +75,14 @@ public:
     QString DetailsText() const;
     void Swap();
     void OnHint(int hint);
+    // The direct paths from the first person to the second (null when none
+    // were recorded); "Display Graphically..." shows one of them.
+    const CRelPathList *Paths() const { return m_paths.get(); }
+    // "Display Graphically...": the chosen path shown in a diagram (with
+    // several paths `chooser` picks one, -1 cancels; without one a menu
+    // under the button asks).
+    bool DisplayGraphically();
+    std::function<int(int count)> pathChooser;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,6 +97,7 @@ private:
     CIndRec *m_first = nullptr;    // not owned
     CIndRec *m_second = nullptr;   // not owned
     bool m_filling = false;
+    std::unique_ptr<CRelPathList> m_paths;
 
     QComboBox *m_firstList = nullptr;    // 1703
     QComboBox *m_secondList = nullptr;   // 1704

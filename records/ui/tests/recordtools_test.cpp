@@ -5,6 +5,7 @@
 
 #include "records/ui/finddlg.h"
 #include "records/ui/howrelateddlg.h"
+#include "model/relations/relpathlist.h"
 #include "records/ui/recidsdlg.h"
 #include "records/ui/recordtoolsui.h"
 #include "records/ui/reorderdlg.h"
@@ -498,6 +499,29 @@ TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
     EXPECT_TRUE(dialog.DetailsText().isEmpty());
     EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("32978"))->isEnabled());
 
+    // Display Graphically: only with somebody to draw it, and then it hands
+    // over the path from the first person to the second.
+    QPushButton *graph = dialog.findChild<QPushButton *>(QStringLiteral("1702"));
+    dialog.SetPersons(Person(3), Person(4));
+    SetHowRelatedPathDisplayer(nullptr);
+    dialog.Recompute();
+    EXPECT_FALSE(graph->isEnabled());
+    std::vector<std::pair<CIndRec *, CIndRec *>> shown;
+    SetHowRelatedPathDisplayer([&shown](QWidget *, const CRelPath &path) {
+        shown.emplace_back(path.GetStep(0)->individual, path.GetStep(path.GetCount() - 1)->individual);
+        return true;
+    });
+    dialog.Recompute();
+    ASSERT_TRUE(graph->isEnabled());
+    ASSERT_TRUE(dialog.Paths());
+    dialog.pathChooser = [](int count) { return count - 1; };
+    QTest::mouseClick(graph, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, Person(3));
+    EXPECT_EQ(shown[0].second, Person(4));
+    dialog.SetPersons(Person(1), Person(3));   // strangers: nothing to draw
+    EXPECT_FALSE(graph->isEnabled());
+
     dialog.SetPersons(Person(3), Person(4));
     {
         CUndoStep step(489);
@@ -507,6 +531,9 @@ TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(dialog.SecondPerson(), nullptr);
     EXPECT_TRUE(dialog.DetailsText().isEmpty());
+    EXPECT_EQ(dialog.Paths(), nullptr) << "paths through a deleted person are dropped";
+    EXPECT_FALSE(graph->isEnabled());
+    SetHowRelatedPathDisplayer(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+// The How Related window's paths drawn in Diagram Windows.
+
+#include "app/howrelatedgraph.h"
+
+#include "app/aboutdlg.h"
+#include "app/diagramsubview.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+
+#include "diagram/ui/reltreeview.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/relations/relpathlist.h"
+#include "records/ui/howrelateddlg.h"
+
+#include <memory>
+
+namespace {
+
+CRelTreeView *ActiveDiagram()
+{
+    CQkApp *app = QkApp();
+    CQkView *view = app ? app->GetActiveView() : nullptr;
+    auto *sub = view ? dynamic_cast<CSubViewRelTree *>(view->GetSubView()) : nullptr;
+    return sub ? sub->View() : nullptr;
+}
+
+}   // namespace
+
+bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
+{
+    if (path.GetCount() == 0)
+        return false;
+    // The active diagram may already hold the path, read either way.
+    CRelTreeView *current = ActiveDiagram();
+    const std::unique_ptr<CRelPath> reversed = path.Reversed();
+    const CRelPath *held = nullptr;
+    if (current) {
+        if (current->FindRelationshipPath(&path))
+            held = &path;
+        else if (reversed && current->FindRelationshipPath(reversed.get()))
+            held = reversed.get();
+    }
+    CHowRelatedHelperDlg options(parent, held != nullptr);
+    if (options.exec() != QDialog::Accepted)
+        return false;
+    if (options.useCurrent && held) {
+        current->AddRelationshipPath(held, 0, false);
+        current->RelayoutTrees();
+        current->viewport()->update();
+        return true;
+    }
+
+    const HowRelatedDiagramPlan plan = PlanHowRelatedDiagram(path);
+    CQkApp *app = QkApp();
+    if (!app)
+        return false;
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, plan.kind, plan.person, plan.family, true));
+    CRelTreeView *view = sub ? sub->View() : nullptr;
+    if (!view || !view->MainTree())
+        return false;
+    if (plan.splitAt > 0 && plan.splitAt < path.GetCount()) {
+        // Both halves start at the diagram's root.
+        std::unique_ptr<CRelPath> backward, forward;
+        path.Split(*path.GetStep(plan.splitAt), plan.splitAt, backward, forward);
+        int route = 0;
+        if (backward)
+            route = view->TracePath(backward.get(), 0, nullptr, true, false, nullptr, true);
+        if (forward) {
+            const int next = view->TracePath(forward.get(), route, nullptr, true, false, nullptr, true);
+            route = route ? route : next;
+        }
+    } else {
+        view->AddRelationshipPath(&path, 0, true);
+    }
+    view->RelayoutTrees();
+    view->HideSpousesSiblings(options.hideSpouses, options.hideSiblings);
+    view->ViewWholeDiagram();
+    return true;
+}
+
+void InstallHowRelatedGraph()
+{
+    SetHowRelatedPathDisplayer([](QWidget *parent, const CRelPath &path) { return ShowHowRelatedPath(parent, path); });
+}

@@ -1,0 +1,255 @@
+// The Family Connection Mapper on small diagrams: its reversed route list and
+// moves, the three-state checks, new-route colours, deleting items, and
+// connecting two selected boxes.
+
+#include "diagram/ui/famconnmapdlg.h"
+#include "diagram/ui/reltreeview.h"
+#include "diagram/ui/rtroutelistbox.h"
+
+#include "core/startup.h"
+#include "diagram/engine/rttree.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "testing/diagramfixture.h"
+#include "ui/comboptsize.h"
+
+#include <QPushButton>
+
+namespace {
+
+using DiagramTest::Ged;
+
+class FamConnMapTest : public DiagramTest::DiagramFixture
+{
+protected:
+    void SetUp() override
+    {
+        DiagramFixture::SetUp();
+        CRelTreeView::DefaultOptions() = CTreeOpts();
+        CRelTreeView::DefaultOptions().SetDefaults(0);
+        m_view = std::make_unique<CRelTreeView>();
+        m_view->resize(800, 600);
+        m_view->show();
+        RtPrinterPage page;
+        page.dpiX = page.dpiY = 300;
+        page.horzRes = page.physW = 2500;
+        page.vertRes = page.physH = 3300;
+        m_view->SetPrinterPage(page);
+    }
+    void TearDown() override
+    {
+        if (CFamConnMapDlg::Instance())
+            CFamConnMapDlg::Toggle(nullptr, nullptr);
+        m_view.reset();
+    }
+    CFamConnMapDlg *Open()
+    {
+        CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+        return CFamConnMapDlg::Instance();
+    }
+    std::vector<int> ListedIds(CFamConnMapDlg *mapper) const
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < mapper->RouteList()->count(); ++i)
+            ids.push_back(int(mapper->RouteList()->GetItemData(i)));
+        return ids;
+    }
+    std::vector<int> RouteIds() const
+    {
+        std::vector<int> ids;
+        for (const CRtRoute &r : m_view->Routes())
+            ids.push_back(r.id);
+        return ids;
+    }
+    CRtNode *BoxOf(int person) const { return m_view->MainTree()->FindBox(Ind(person)); }
+
+    std::unique_ptr<CRelTreeView> m_view;
+};
+
+// Three generations down from the couple 1 = 2: children 3 and 4; 3 = 5 with
+// child 6; 6 = 7 with child 8.
+Ged ThreeGenerations()
+{
+    Ged g;
+    for (int sex : {0, 1, 0, 1, 1, 0, 1, 0})
+        g.AddPerson(sex);
+    const int f1 = g.AddFamily(1, 2);
+    g.AddChild(f1, 3);
+    g.AddChild(f1, 4);
+    const int f2 = g.AddFamily(3, 5);
+    g.AddChild(f2, 6);
+    const int f3 = g.AddFamily(6, 7);
+    g.AddChild(f3, 8);
+    return g;
+}
+
+}   // namespace
+
+// Opening on a diagram without routes makes one, unchecked; the command
+// closes the window again.
+TEST_F(FamConnMapTest, OpensWithADefaultRouteAndClosesOnTheCommand)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_EQ(mapper->windowTitle(), QStringLiteral("Family Connection Mapper"));
+    ASSERT_EQ(m_view->Routes().size(), 1u);
+    ASSERT_EQ(mapper->RouteList()->count(), 1);
+    EXPECT_EQ(mapper->RouteList()->GetCheck(0), 0);
+    CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+    EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
+}
+
+// Routes R1, R2, R3 are listed R3, R2, R1; Move Up on R2 lists R2 first and
+// puts it after R3 in the window's list; Move Down undoes it.
+TEST_F(FamConnMapTest, ListIsReversedAndMovesFollowIt)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const int r1 = m_view->AddRoute(), r2 = m_view->AddRoute(), r3 = m_view->AddRoute();
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_EQ(ListedIds(mapper), (std::vector<int>{r3, r2, r1}));
+    mapper->RouteList()->setCurrentRow(1);
+    mapper->MoveUp();
+    EXPECT_EQ(ListedIds(mapper), (std::vector<int>{r2, r3, r1}));
+    EXPECT_EQ(RouteIds(), (std::vector<int>{r1, r3, r2}));
+    EXPECT_EQ(mapper->RouteList()->currentRow(), 0);
+    mapper->MoveDown();
+    EXPECT_EQ(ListedIds(mapper), (std::vector<int>{r3, r2, r1}));
+    EXPECT_EQ(RouteIds(), (std::vector<int>{r1, r2, r3}));
+    // At the ends nothing moves.
+    mapper->RouteList()->setCurrentRow(2);
+    mapper->MoveDown();
+    EXPECT_EQ(RouteIds(), (std::vector<int>{r1, r2, r3}));
+
+    // Deleting the last item selects the new last; deleting the only one
+    // leaves nothing selected and Format... disabled.
+    mapper->DeleteRoute();
+    EXPECT_EQ(mapper->RouteList()->currentRow(), 1);
+    EXPECT_EQ(RouteIds(), (std::vector<int>{r2, r3}));
+    mapper->DeleteRoute();
+    mapper->DeleteRoute();
+    EXPECT_TRUE(m_view->Routes().empty());
+    EXPECT_EQ(mapper->RouteList()->currentRow(), -1);
+    EXPECT_FALSE(mapper->findChild<QPushButton *>(QStringLiteral("4"))->isEnabled());
+}
+
+// A route's check follows the selected boxes: indeterminate when one of two
+// carries it; unchecking takes it off both; checking with nothing selected
+// says so and clears the check.
+TEST_F(FamConnMapTest, ChecksFollowTheSelectedBoxes)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const int id = m_view->AddRoute();
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    CRtNode *father = BoxOf(2);
+    CRtNode *mother = BoxOf(3);
+    ASSERT_TRUE(father && mother);
+    father->AddRoute(id);
+    m_view->SelectBox(father, false);
+    m_view->SelectBox(mother, true);   // the selection signal refreshes the checks
+    EXPECT_EQ(mapper->RouteList()->GetCheck(0), 2);
+
+    mapper->RouteList()->SetCheck(0, 0);
+    mapper->OnCheckChanged(0);
+    EXPECT_FALSE(father->HasRoute(id));
+    EXPECT_FALSE(mother->HasRoute(id));
+    mapper->RouteList()->SetCheck(0, 1);
+    mapper->OnCheckChanged(0);
+    EXPECT_TRUE(father->HasRoute(id) && mother->HasRoute(id));
+    mapper->RefreshChecks();
+    EXPECT_EQ(mapper->RouteList()->GetCheck(0), 1);
+
+    m_view->ClearSelection();
+    CUtMessageScript script;
+    mapper->RouteList()->SetCheck(0, 1);
+    mapper->OnCheckChanged(0);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts()[0], QStringLiteral("No diagram boxes selected"));
+    EXPECT_EQ(mapper->RouteList()->GetCheck(0), 0);
+}
+
+// New routes take the palette by the number listed; the route dialog's
+// values go into the route.
+TEST_F(FamConnMapTest, NewRouteColoursFromThePalette)
+{
+    EXPECT_EQ(CFamConnRouteDlg::PaletteColour(5), qRgb(255, 255, 0));
+    EXPECT_EQ(CFamConnRouteDlg::PaletteColour(12), qRgb(0, 255, 0));
+    EXPECT_EQ(CFamConnRouteDlg::PaletteColour(-1), qRgb(255, 0, 0));
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    for (int i = 0; i < 5; ++i)
+        m_view->AddRoute();
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    mapper->runRouteDialog = [](CFamConnRouteDlg &dlg) {
+        EXPECT_EQ(dlg.colour, qRgb(255, 255, 0)) << "five routes listed";
+        dlg.Width()->SetSelectedSize(20);
+        dlg.TypeList()->setCurrentIndex(1);
+        return true;
+    };
+    ASSERT_TRUE(mapper->NewRoute());
+    ASSERT_EQ(m_view->Routes().size(), 6u);
+    const CRtRoute &made = m_view->Routes().back();
+    EXPECT_EQ(made.colour, qRgb(255, 255, 0));
+    EXPECT_EQ(made.width, 20);
+    EXPECT_EQ(made.kind, 1);
+    EXPECT_EQ(ListedIds(mapper).front(), made.id);
+    mapper->runRouteDialog = [](CFamConnRouteDlg &) { return false; };
+    EXPECT_FALSE(mapper->NewRoute());
+    EXPECT_EQ(m_view->Routes().size(), 6u);
+}
+
+// Connect Two Boxes: refused with other than two boxes or boxes of two
+// trees; a grandparent and a grandchild mark the boxes between; "Replace
+// existing route?" answered No keeps the old marks.
+TEST_F(FamConnMapTest, ConnectTwoBoxesMarksTheWayBetween)
+{
+    Load(ThreeGenerations());
+    ASSERT_TRUE(m_view->BuildDiagramFromRootCouple(Ind(1)->GetNextSpouseFamily(), true, kKindDescendants));
+    const int id = m_view->AddRoute();
+    {
+        CUtMessageScript script;
+        m_view->SelectBox(BoxOf(1), false);
+        EXPECT_FALSE(m_view->ConnectRouteBoxes(id));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("You must select two boxes in the same tree")));
+    }
+    CRtNode *top = BoxOf(1);
+    CRtNode *bottom = BoxOf(8);
+    ASSERT_TRUE(top && bottom && BoxOf(6) && BoxOf(3));
+    m_view->SelectBox(top, false);
+    m_view->SelectBox(bottom, true);
+    ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+    for (int p : {1, 3, 6, 8})
+        EXPECT_TRUE(BoxOf(p)->HasRoute(id)) << p;
+    EXPECT_FALSE(BoxOf(4)->HasRoute(id)) << "the other child is off the way";
+
+    // A second connection, keeping the first: 4 joins, 8 stays.
+    m_view->SelectBox(BoxOf(4), false);
+    m_view->SelectBox(BoxOf(3), true);
+    {
+        CUtMessageScript script({kIdNo});
+        ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Replace existing route?"));
+    }
+    EXPECT_TRUE(BoxOf(4)->HasRoute(id));
+    EXPECT_TRUE(BoxOf(8)->HasRoute(id));
+    // Yes replaces; Cancel changes nothing.
+    {
+        CUtMessageScript script({kIdCancel});
+        EXPECT_FALSE(m_view->ConnectRouteBoxes(id));
+    }
+    EXPECT_TRUE(BoxOf(8)->HasRoute(id));
+    {
+        CUtMessageScript script({kIdYes});
+        ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+    }
+    EXPECT_FALSE(BoxOf(8)->HasRoute(id));
+    EXPECT_TRUE(BoxOf(4)->HasRoute(id) && BoxOf(3)->HasRoute(id));
+}
