@@ -6,6 +6,7 @@
 #include "diagram/ui/treedraw.h"
 #include "diagram/ui/zoomleveldlg.h"
 #include "diagram/ui/boxfeaturesdlg.h"
+#include "diagram/ui/tests/viewfixture.h"
 
 #include "core/startup.h"
 #include "diagram/engine/rtlayer.h"
@@ -229,24 +230,13 @@ TEST(ZoomLevelDialog, ReadsTwoDecimalsAndRefusesZero)
 
 namespace {
 
-class BoxCommandsTest : public DiagramTest::DiagramFixture
+class BoxCommandsTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        m_view->show();
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 2500;
-        page.vertRes = page.physH = 3300;
-        m_view->SetPrinterPage(page);
+        MakeView(QSize(800, 600), QSize(2500, 3300));
     }
-    void TearDown() override { m_view.reset(); }
 
     bool Run(int id) { return m_view->OnBoxCommand(id); }
     bool Enabled(int id, bool *checked = nullptr, QString *text = nullptr)
@@ -265,7 +255,6 @@ protected:
         return m_view->MainTree()->FindBox(Ind(person), after);
     }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 // 1's parents are 2 and 3; 2's parents 4 and 5; 3's parents 4 and 6: person

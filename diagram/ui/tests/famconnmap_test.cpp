@@ -5,6 +5,7 @@
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/rtroutelistbox.h"
+#include "diagram/ui/tests/viewfixture.h"
 
 #include "core/startup.h"
 #include "diagram/engine/rttree.h"
@@ -19,22 +20,12 @@ namespace {
 
 using DiagramTest::Ged;
 
-class FamConnMapTest : public DiagramTest::DiagramFixture
+class FamConnMapTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        m_view->show();
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 2500;
-        page.vertRes = page.physH = 3300;
-        m_view->SetPrinterPage(page);
+        MakeView(QSize(800, 600), QSize(2500, 3300));
     }
     void TearDown() override
     {
@@ -63,7 +54,6 @@ protected:
     }
     CRtNode *BoxOf(int person) const { return m_view->MainTree()->FindBox(Ind(person)); }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 // Three generations down from the couple 1 = 2: children 3 and 4; 3 = 5 with

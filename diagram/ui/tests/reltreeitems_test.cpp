@@ -4,6 +4,7 @@
 // (with the confirmations scripted), and the right button's menus.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitems.h"
@@ -31,27 +32,16 @@ using DiagramTest::Ged;
 
 namespace {
 
-class RelTreeItemsTest : public DiagramTest::DiagramFixture
+class RelTreeItemsTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(900, 700);
-        m_view->show();
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 1000;
-        page.vertRes = page.physH = 1500;
-        m_view->SetPrinterPage(page);
+        MakeView(QSize(900, 700), QSize(1000, 1500));
         m_view->BuildEmptyDiagram();
         m_view->SetZoomPercent(10000);
         m_view->SetEdited(false);
     }
-    void TearDown() override { m_view.reset(); }
 
     QWidget *Port() const { return m_view->viewport(); }
     QPoint At(QPoint logical) const { return m_view->LogicalToClient(QPointF(logical)).toPoint(); }
@@ -95,7 +85,6 @@ protected:
     }
     bool Run(int id) { return m_view->OnItemCommand(id); }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 Ged ItemsFamily()

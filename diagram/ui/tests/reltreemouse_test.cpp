@@ -4,6 +4,7 @@
 // after each add and undo), and the keys the view handles itself.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitems.h"
@@ -24,25 +25,14 @@ using DiagramTest::Ged;
 
 namespace {
 
-class RelTreeMouseTest : public DiagramTest::DiagramFixture
+class RelTreeMouseTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(900, 700);
-        m_view->show();
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 1000;
-        page.vertRes = page.physH = 1500;
-        m_view->SetPrinterPage(page);
+        MakeView(QSize(900, 700), QSize(1000, 1500));
         m_view->SetZoomPercent(10000);
     }
-    void TearDown() override { m_view.reset(); }
 
     void StartUndo()
     {
@@ -76,7 +66,6 @@ protected:
     }
     static int Records() { return CDataNode::GetRecordCount(0); }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 // A couple (1, 2) with a son 3, a daughter 4 and the son's parents-in-law

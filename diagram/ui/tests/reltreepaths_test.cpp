@@ -3,6 +3,7 @@
 // branch opened only when allowed, and hiding what lies off the route.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rttree.h"
 #include "model/records/famrec.h"
@@ -14,24 +15,13 @@ namespace {
 
 using DiagramTest::Ged;
 
-class RelTreePathsTest : public DiagramTest::DiagramFixture
+class RelTreePathsTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        m_view->show();
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 2500;
-        page.vertRes = page.physH = 3300;
-        m_view->SetPrinterPage(page);
+        MakeView(QSize(800, 600), QSize(2500, 3300));
     }
-    void TearDown() override { m_view.reset(); }
 
     CRtNode *BoxOf(int person) const { return m_view->MainTree()->FindBox(Ind(person)); }
     // The family whose only child is `child`'s record.
@@ -51,7 +41,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 }   // namespace

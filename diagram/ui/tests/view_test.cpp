@@ -3,6 +3,7 @@
 // change broadcast and printing pages to a PDF file.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
@@ -28,28 +29,14 @@ using DiagramTest::Ged;
 
 namespace {
 
-class RelTreeViewTest : public DiagramTest::DiagramFixture
+class RelTreeViewTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        m_view->show();
-        // A page of 1000 x 1500 printer pixels at 300 dpi without
-        // unprintable edges: 1000 x 1500 logical units per page at 100%.
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 1000;
-        page.vertRes = page.physH = 1500;
-        m_view->SetPrinterPage(page);
+        MakeView(QSize(800, 600), QSize(1000, 1500));
     }
-    void TearDown() override { m_view.reset(); }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 } // namespace
