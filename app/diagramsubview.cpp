@@ -519,8 +519,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAncestorDescendantTree:
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
-    case CommandId::DrawPieShape:           // the engine makes no pie items yet
-    case CommandId::DrawPieShapeWithText:
     case CommandId::DiagramScaleToFitRows:
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:

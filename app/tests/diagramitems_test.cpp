@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "core/startup.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/reltreeview.h"
@@ -62,15 +63,36 @@ TEST_F(AppTest, DiagramItems_DrawFormatCopyPasteDeleteFromTheMenus)
     EXPECT_EQ(rectangle->text(), QStringLiteral("&Rectangle"));
     commands->Update(CommandId::DrawRectangle);
     EXPECT_TRUE(rectangle->isEnabled());
-    commands->Update(CommandId::DrawPieShape);
-    EXPECT_FALSE(commands->Action(CommandId::DrawPieShape)->isEnabled()) << "no pie items yet";
+    QWidget *port = view->viewport();
+
+    // Insert into Diagram > Pie Shape with Text: a circle dragged out, the
+    // tool still on afterwards.
+    QAction *textPie = commands->Action(CommandId::DrawPieShapeWithText);
+    ASSERT_TRUE(insert->actions().contains(textPie));
+    commands->Update(CommandId::DrawPieShapeWithText);
+    ASSERT_TRUE(textPie->isEnabled());
+    view->SetEdited(false);
+    textPie->trigger();
+    EXPECT_EQ(view->ToolMode(), CRelTreeView::kToolTextPie);
+    const int beforePie = view->CountLayers();
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(420, 60));
+    QTest::mouseMove(port, QPoint(460, 80));
+    QTest::mouseMove(port, QPoint(520, 120));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(520, 120));
+    ASSERT_EQ(view->CountLayers(), beforePie + 1);
+    auto *pie = dynamic_cast<CRtItemTextPie *>(view->GetLayerAt(0));
+    ASSERT_NE(pie, nullptr);
+    EXPECT_TRUE(pie->IsSelected());
+    EXPECT_NEAR(pie->rect.right - pie->rect.left, pie->rect.top - pie->rect.bottom, 2) << "always a circle";
+    EXPECT_TRUE(pie->lockAspect);
+    EXPECT_TRUE(view->IsEdited());
+    EXPECT_EQ(view->ToolMode(), CRelTreeView::kToolTextPie);
 
     // Insert into Diagram > Rectangle, drawn by dragging its corner.
     view->SetEdited(false);
     rectangle->trigger();
     EXPECT_EQ(view->ToolMode(), CRelTreeView::kToolRectangle);
     const int layers = view->CountLayers();
-    QWidget *port = view->viewport();
     const QPoint from(60, 60), to(200, 160);
     QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(port, QPoint(120, 100));

@@ -88,12 +88,13 @@ struct CRelTreeView::DragState
 // A drawing tool's drag: the item it makes and the feedback it shows.
 struct CRelTreeView::DrawState
 {
-    enum Kind : int { kTextRect, kLine, kSized, kMultiLine, kPolygon, kFreehand, kRescale };
+    enum Kind : int { kTextRect, kLine, kSized, kPie, kMultiLine, kPolygon, kFreehand, kRescale };
     Kind kind = kTextRect;
     QPoint startClient, anchorClient, lastClient;
     bool moved = false;
     CRtLayer *item = nullptr;   // the item being made (in the layer list)
     RtRect startRect;
+    int itemKind = 0;           // the pie being drawn: 7 plain, 11 with text
     DragState feedback;         // the rubber band or line shown
     // The rescaling drag of a page-grid corner: the grid's anchor corner, the
     // corner's columns and rows from it, the page size asked for, and the

@@ -95,8 +95,6 @@ bool CRelTreeView::IsItemCommand(int id)
 bool CRelTreeView::OnItemCommand(int id)
 {
     if (const int mode = ToolModeOfCommand(id)) {
-        if (mode == kToolPie || mode == kToolTextPie)
-            return true;   // the engine makes no pies
         ToggleToolMode(mode);
         return true;
     }
@@ -138,7 +136,7 @@ bool CRelTreeView::OnUpdateItemCommand(int id, bool *enabled, bool *checked) con
 {
     *checked = false;
     if (const int mode = ToolModeOfCommand(id)) {
-        *enabled = mode != kToolPie && mode != kToolTextPie;
+        *enabled = true;
         *checked = m_toolMode == mode;
         return true;
     }

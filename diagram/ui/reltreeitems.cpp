@@ -5,6 +5,7 @@
 
 #include "diagram/ui/reltreedragstate.h"
 
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
@@ -24,6 +25,27 @@ void TakeLineStyle(CRtItemLine &line, const CRtLayer *templ)
     line.lineColour = t.lineColour;
     line.lineWidth = t.lineWidth;
     line.lineStyle = t.lineStyle;
+}
+
+// The rubber rectangle from the anchor to the mouse (client pixels): Ctrl
+// makes the anchor its centre, Shift (or `square`) a square; uncentred, the
+// shorter side grows away from the anchor.
+QRect RubberRect(QPoint anchor, QPoint mouse, Qt::KeyboardModifiers mods, bool square)
+{
+    square = square || (mods & Qt::ShiftModifier);
+    int dx = mouse.x() - anchor.x(), dy = mouse.y() - anchor.y();
+    if (mods & Qt::ControlModifier) {
+        int hx = std::abs(dx), hy = std::abs(dy);
+        if (square)
+            hx = hy = std::max(hx, hy);
+        return QRect(QPoint(anchor.x() - hx, anchor.y() - hy), QPoint(anchor.x() + hx, anchor.y() + hy));
+    }
+    if (square) {
+        const int side = std::max(std::abs(dx), std::abs(dy));
+        dx = dx < 0 ? -side : side;
+        dy = dy < 0 ? -side : side;
+    }
+    return QRect(anchor, QPoint(anchor.x() + dx, anchor.y() + dy)).normalized();
 }
 
 } // namespace
@@ -75,10 +97,12 @@ void CRelTreeView::StartDrawTool(QPoint client, Qt::KeyboardModifiers mods)
     case kToolEllipse: DrawSizedShape(client, kLayerEllipse); break;
     case kToolRoundRect: DrawSizedShape(client, kLayerRoundRect); break;
     case kToolArrow: DrawSizedShape(client, kLayerArrow); break;
+    case kToolPie: DrawPie(client, kLayerPie); break;
+    case kToolTextPie: DrawPie(client, kLayerTextPie); break;
     case kToolMultiLine: DrawMultiSegmentLine(client); break;
     case kToolPolygon: DrawPolygon(client); break;
     case kToolFreehand: DrawFreehand(client); break;
-    default: return;   // pies: the engine makes none
+    default: return;
     }
     if (m_draw) {
         m_draw->startClient = m_draw->anchorClient = m_draw->lastClient = client;
@@ -124,6 +148,15 @@ void CRelTreeView::DrawSizedShape(QPoint client, int kind)
     m_edited = true;
 }
 
+void CRelTreeView::DrawPie(QPoint client, int kind)
+{
+    m_draw = std::make_unique<DrawState>();
+    m_draw->kind = DrawState::kPie;
+    m_draw->itemKind = kind;
+    m_draw->feedback.rubber = QRect(client, client);
+    m_draw->feedback.ellipse = true;
+}
+
 void CRelTreeView::DrawMultiSegmentLine(QPoint client)
 {
     m_draw = std::make_unique<DrawState>();
@@ -159,6 +192,10 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
         break;
     case DrawState::kTextRect:
         d.feedback.rubber = QRect(d.startClient, client);
+        d.feedback.showRubber = true;
+        break;
+    case DrawState::kPie:
+        d.feedback.rubber = RubberRect(d.startClient, client, mods, d.itemKind == kLayerTextPie);
         d.feedback.showRubber = true;
         break;
     case DrawState::kLine:
@@ -212,7 +249,14 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
 
 void CRelTreeView::RedrawRubberSegment(Qt::KeyboardModifiers mods)
 {
-    if (!m_draw || !m_draw->feedback.showLine)
+    if (m_draw && m_draw->kind == DrawState::kPie && m_draw->feedback.showRubber) {
+        // Ctrl and Shift change the rubber ellipse at once.
+        DrawState &d = *m_draw;
+        d.feedback.rubber = RubberRect(d.startClient, d.lastClient, mods, d.itemKind == kLayerTextPie);
+        viewport()->update();
+        return;
+    }
+    if (!m_draw || m_draw->kind != DrawState::kMultiLine || !m_draw->feedback.showLine)
         return;
     DrawState &d = *m_draw;
     const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, d.lastClient) : d.lastClient;
@@ -316,6 +360,28 @@ bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifi
         line->quality = m_logicalDpi;
         TakeLineStyle(*line, FindLineStyleTemplate());
         select = AddItem(std::move(line));
+        break;
+    }
+    case DrawState::kPie: {
+        if (cancelled || !d.moved)
+            break;
+        const QRect r = RubberRect(d.startClient, client, mods, d.itemKind == kLayerTextPie);
+        if (r.width() <= 2 || r.height() <= 2)
+            break;   // too small to be meant
+        std::unique_ptr<CRtLayer> item = CreateDiagramItem(d.itemKind);
+        if (!item)
+            break;
+        auto *pie = static_cast<CRtLayerRect *>(item.get());
+        const QPoint a = ClientToLogical(QPointF(r.topLeft())).toPoint();
+        const QPoint b = ClientToLogical(QPointF(r.bottomRight())).toPoint();
+        pie->rect.left = std::min(a.x(), b.x());
+        pie->rect.right = std::max(a.x(), b.x());
+        pie->rect.top = std::max(a.y(), b.y());
+        pie->rect.bottom = std::min(a.y(), b.y());
+        pie->quality = m_logicalDpi;
+        if (d.itemKind == kLayerTextPie)
+            pie->lockAspect = true;
+        select = AddItem(std::move(item));
         break;
     }
     case DrawState::kSized:

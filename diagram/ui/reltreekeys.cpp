@@ -16,7 +16,7 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
     if (m_draw) {
         if (key == Qt::Key_Escape)
             DrawDragEnd(true, m_draw->lastClient, event->modifiers());
-        else if (key == Qt::Key_Shift && m_draw->kind == DrawState::kMultiLine)
+        else if (key == Qt::Key_Shift || key == Qt::Key_Control)
             RedrawRubberSegment(event->modifiers());
         return true;
     }
@@ -62,7 +62,8 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
 
 void CRelTreeView::keyReleaseEvent(QKeyEvent *event)
 {
-    if (m_draw && event->key() == Qt::Key_Shift && m_draw->kind == DrawState::kMultiLine) {
+    if (m_draw && (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)
+        && (m_draw->kind == DrawState::kMultiLine || m_draw->kind == DrawState::kPie)) {
         RedrawRubberSegment(event->modifiers());
         event->accept();
         return;

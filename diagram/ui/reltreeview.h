@@ -802,7 +802,7 @@ public:
         kToolArrow = 11, kToolMultiLine = 12, kToolPolygon = 13, kToolFreehand = 14, kToolTextPie = 15
     };
     // The item commands by id: whether the view handles it, running one, and
-    // its state. Pies are not made by the engine: their tools stay disabled.
+    // its state.
     static bool IsItemCommand(int id);
     bool OnItemCommand(int id);
     bool OnUpdateItemCommand(int id, bool *enabled, bool *checked) const;
@@ -893,6 +893,9 @@ private:
     void DrawTextBoxAt(QPoint client);
     void DrawLine(QPoint client);
     void DrawSizedShape(QPoint client, int kind);
+    // A pie (kind 7) or a pie with text (kind 11, always a circle) made from
+    // a rubber ellipse.
+    void DrawPie(QPoint client, int kind);
     void DrawMultiSegmentLine(QPoint client);
     void DrawPolygon(QPoint client);
     void DrawFreehand(QPoint client);
@@ -903,7 +906,8 @@ private:
     bool DrawDragDoubleClick(QPoint client);
     bool IsPointDrag() const;
     // Shift pressed or released: the rubber segment of a multi-segment line
-    // drawn again, made level or upright while Shift is held.
+    // drawn again, made level or upright while Shift is held; Shift or Ctrl:
+    // a pie's rubber ellipse drawn again (square, centred).
     void RedrawRubberSegment(Qt::KeyboardModifiers mods);
     const DragState &DrawFeedback() const;
     void RunContextCommand(int id);

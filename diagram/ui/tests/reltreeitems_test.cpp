@@ -7,6 +7,7 @@
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
@@ -142,6 +143,83 @@ TEST_F(RelTreeItemsTest, SizedShapesDrawnByDragging)
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(100, -100)));
     EXPECT_EQ(m_view->CountLayers(), before);
     EXPECT_EQ(m_view->ToolMode(), 0);
+}
+
+// Pies: a rubber ellipse dragged from a corner (Ctrl: from the centre) makes
+// the pie with that rectangle, selected, the tool still on; the pie with text
+// is always a circle and keeps its proportions. Esc, the right button and a
+// plain click make nothing.
+TEST_F(RelTreeItemsTest, PiesDrawnByDragging)
+{
+    const struct
+    {
+        int command, tool, kind;
+        QPoint from, to;
+        Qt::KeyboardModifiers mods;
+        RtRect expected;
+        bool circle;
+    } cases[] = {
+        {CommandId::DrawPieShape, CRelTreeView::kToolPie, kLayerPie, {-300, 200}, {-100, 100}, Qt::NoModifier,
+         {-300, 200, -100, 100}, false},
+        {CommandId::DrawPieShape, CRelTreeView::kToolPie, kLayerPie, {500, 500}, {600, 450}, Qt::ControlModifier,
+         {400, 550, 600, 450}, false},
+        {CommandId::DrawPieShape, CRelTreeView::kToolPie, kLayerPie, {0, 0}, {-200, 50}, Qt::ShiftModifier,
+         {-200, 200, 0, 0}, false},
+        {CommandId::DrawPieShapeWithText, CRelTreeView::kToolTextPie, kLayerTextPie, {0, 0}, {200, -100},
+         Qt::NoModifier, {0, 0, 200, -200}, true},
+        {CommandId::DrawPieShapeWithText, CRelTreeView::kToolTextPie, kLayerTextPie, {1000, 1000}, {1030, 1100},
+         Qt::ControlModifier, {900, 1100, 1100, 900}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind * 100 + int(c.mods));
+        m_view->SetEdited(false);
+        bool enabled = false, checked = false;
+        ASSERT_TRUE(m_view->OnUpdateItemCommand(c.command, &enabled, &checked));
+        EXPECT_TRUE(enabled);
+        if (m_view->ToolMode() != c.tool)
+            ASSERT_TRUE(Run(c.command));
+        ASSERT_EQ(m_view->ToolMode(), c.tool);
+        const int before = m_view->CountLayers();
+        const QPoint from = At(c.from);
+        Drag(from, {from + QPoint(5, 5), At(c.to)}, c.mods);
+        ASSERT_EQ(m_view->CountLayers(), before + 1);
+        CRtLayer *item = m_view->GetLayerAt(0);
+        ASSERT_EQ(item->Kind(), c.kind);
+        EXPECT_TRUE(item->IsSelected());
+        const RtRect r = item->GetRect();
+        EXPECT_NEAR(r.left, c.expected.left, 4);
+        EXPECT_NEAR(r.top, c.expected.top, 4);
+        EXPECT_NEAR(r.right, c.expected.right, 4);
+        EXPECT_NEAR(r.bottom, c.expected.bottom, 4);
+        auto *shape = static_cast<CRtLayerRect *>(item);
+        EXPECT_EQ(shape->lockAspect, c.circle);
+        if (c.kind == kLayerPie) {
+            const auto *pie = static_cast<CRtItemPie *>(item);
+            EXPECT_EQ(pie->toAngle, 450);
+            EXPECT_EQ(pie->fromAngle, 3150);
+        } else {
+            const auto *pie = static_cast<CRtItemTextPie *>(item);
+            EXPECT_EQ(pie->toAngle, 450);
+            EXPECT_EQ(pie->fromAngle, 3150);
+        }
+        EXPECT_EQ(m_view->ToolMode(), c.tool) << "the pie tools stay on";
+        EXPECT_TRUE(m_view->IsEdited());
+    }
+    // Nothing is made by Esc, the right button or a click.
+    m_view->SetEdited(false);
+    const int before = m_view->CountLayers();
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 0)));
+    QTest::mouseMove(Port(), At(QPoint(100, -100)));
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(100, -100)));
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 0)));
+    QTest::mouseMove(Port(), At(QPoint(100, -100)));
+    QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(100, -100)));
+    QTest::mouseRelease(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(100, -100)));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(100, -100)));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(300, 300)));
+    EXPECT_EQ(m_view->CountLayers(), before);
+    EXPECT_FALSE(m_view->IsEdited());
 }
 
 // Text boxes and lines: a click makes a one-inch text box "Text"; a drag
