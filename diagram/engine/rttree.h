@@ -180,6 +180,18 @@ public:
     // true when something moved (the caller lays out again).
     virtual bool MoveEarlier() { return false; }
     virtual bool MoveLater() { return false; }
+    // Row attachment and alignment (rtnodestates.cpp). A box that is not
+    // attached keeps its own drop below its row when the rows move; a box
+    // that is not aligned keeps its drop when its row is re-aligned; an
+    // aligned box stands at its row's aligned edge.
+    virtual void SetAttached(bool attach) { ChangeFlags(kBoxNotAttached, !attach); }
+    virtual bool IsAttached() const { return !(flags & kBoxNotAttached); }
+    virtual void SetRowAligned(bool align) { ChangeFlags(kBoxNotAligned, !align); }
+    virtual bool IsRowAligned() const { return !(flags & kBoxNotAligned); }
+    // Places the box by its row again: `resetJunction` drops the manual
+    // junction (or child-line) height, `attachBeyond` re-attaches the
+    // boxes beyond it.
+    virtual void Reposition(bool resetJunction, bool attachBeyond) { Q_UNUSED(resetJunction); Q_UNUSED(attachBeyond); }
     virtual bool CanAttach() const { return false; }
     virtual bool CanAlign() const { return !(flags & kBoxAdjusted) && CanAttach(); }
     virtual bool HasStandardJunction() const { return true; }
@@ -290,6 +302,10 @@ public:
     CRtNode *GetChildBox() const override;
     CFamRec *GetLinkFamily() const override;
     CRtNode *GetPartnerBox() const override;
+    void SetAttached(bool attach) override;
+    void SetRowAligned(bool align) override;
+    bool IsRowAligned() const override;
+    void Reposition(bool resetJunction, bool attachBeyond) override;
     bool CanAttach() const override;
     bool HasStandardJunction() const override { return junctionHeight == 0 && CanAlign(); }
     CRtNode *GetDuplicateAnchorBox(int *kind) override;
@@ -327,6 +343,10 @@ public:
     CRtNode *GetPartnerBox() const override;
     bool MoveEarlier() override { return Move(true); }
     bool MoveLater() override { return Move(false); }
+    void SetAttached(bool attach) override;
+    bool IsAttached() const override;
+    void SetRowAligned(bool align) override;
+    bool IsRowAligned() const override;
     bool CanAttach() const override;
     CRtNode *GetDuplicateAnchorBox(int *kind) override;
     bool Hide(bool hide, bool keep) override;
@@ -361,6 +381,11 @@ public:
     CRtNode *GetPartnerBox() const override;
     bool MoveEarlier() override;
     bool MoveLater() override;
+    void SetAttached(bool attach) override;
+    bool IsAttached() const override;
+    void SetRowAligned(bool align) override;
+    bool IsRowAligned() const override;
+    void Reposition(bool resetJunction, bool attachBeyond) override;
     bool CanAttach() const override;
     bool HasStandardJunction() const override { return childLineDrop == 0 && CanAlign(); }
     bool Hide(bool hide, bool keep) override;

@@ -398,13 +398,24 @@ bool CRelTreeView::BoxStateToggle(int id)
     switch (id) {
     case C::DiagramAlignInRow:
     case C::DiagramAttachToRow: {
-        const quint32 bit = id == C::DiagramAlignInRow ? kBoxNotAligned : kBoxNotAttached;
-        const bool clear = any([bit](const CRtNode *b) { return b->flags & bit; });
-        for (CRtNode *b : m_selBoxes)
-            if (bool(b->flags & bit) == clear) {
-                b->ChangeFlags(bit, !clear);
+        // Any box off its row puts every selected box back; otherwise all
+        // leave it. A detached box keeps its place; an aligned one moves to
+        // its row's edge.
+        const bool align = id == C::DiagramAlignInRow;
+        auto state = [align](const CRtNode *b) { return align ? b->IsRowAligned() : b->IsAttached(); };
+        const bool on = any([&state](const CRtNode *b) { return !state(b); });
+        // Copied: aligning one box may reposition others of the selection.
+        const std::vector<CRtNode *> boxes(m_selBoxes.begin(), m_selBoxes.end());
+        for (CRtNode *b : boxes)
+            if (state(b) != on) {
+                if (align)
+                    b->SetRowAligned(on);
+                else
+                    b->SetAttached(on);
                 touch(b);
             }
+        if (!trees.empty())
+            m_edited = true;
         break;
     }
     case C::DiagramSizeAffectsRow: {
@@ -413,7 +424,7 @@ bool CRelTreeView::BoxStateToggle(int id)
             if (bool(b->flags & kBoxNoRowSize) == clear) {
                 b->ChangeFlags(kBoxNoRowSize, !clear);
                 if (!clear)
-                    b->ChangeFlags(kBoxNotAttached, true);
+                    b->SetAttached(false);
                 touch(b);
             }
         break;
@@ -1220,7 +1231,7 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
         break;
     case C::DiagramAlignInRow:
         *enabled = any;
-        *checked = all([](const CRtNode *b) { return !(b->flags & kBoxNotAligned); });
+        *checked = all([](const CRtNode *b) { return b->IsRowAligned(); });
         *text = QStringLiteral("Align With Others in Same %1").arg(row);
         break;
     case C::DiagramSizeAffectsRow:
@@ -1231,7 +1242,7 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
         break;
     case C::DiagramAttachToRow:
         *enabled = any;
-        *checked = all([](const CRtNode *b) { return !(b->flags & kBoxNotAttached); });
+        *checked = all([](const CRtNode *b) { return b->IsAttached(); });
         *text = QStringLiteral("Attach to %1").arg(row);
         break;
     case C::DiagramKeepNearParents: KeepNearParentsState(enabled, checked); break;

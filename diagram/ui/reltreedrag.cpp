@@ -321,7 +321,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
             // Moves within the row need every box attached to its row.
             bool detached = false;
             for (CRtNode *b : m_selBoxes)
-                detached = detached || (b->flags & kBoxNotAttached);
+                detached = detached || !b->IsAttached();
             if (m_moveWithinRow && detached) {
                 std::unique_ptr<DragState> owned = std::move(m_drag);
                 m_tracking = false;
@@ -333,7 +333,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
                                  QString(), kMbOkCancel)
                     == kIdOk) {
                     for (CRtNode *b : m_selBoxes)
-                        b->ChangeFlags(kBoxNotAttached, false);
+                        b->SetAttached(true);
                     RelayoutTrees();
                     m_scrollDirty = true;
                     InvalidateDiagram();

@@ -403,6 +403,52 @@ TEST_F(BoxCommandsTest, BoxStateTogglesFollowTheWholeSelection)
     EXPECT_TRUE(a->flags & kBoxFixedSize);
 }
 
+// Align With Others and Attach to Row change the layout: an un-aligned box
+// keeps its drop below the row, an aligned one stands on the row's edge with
+// the other children; detaching keeps the box where it is. Both mark the
+// diagram changed.
+TEST_F(BoxCommandsTest, AlignAndAttachMoveTheBoxByItsRow)
+{
+    Load(CoupleWithThreeChildren());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtNode *kid = BoxOf(4), *other = BoxOf(5);
+    ASSERT_TRUE(kid && other);
+    ASSERT_EQ(kid->GetBoxKind(), kBoxFamily);
+    auto edge = [](const CRtNode *n) { return n->IsTopAligned() ? n->rect.top : n->rect.bottom; };
+    const int rowEdge = edge(other);
+    ASSERT_EQ(edge(kid), rowEdge);
+    static_cast<CRtNodeFam *>(kid)->set->rowOffset = 40;   // as a drag leaves it
+    m_view->SelectBox(kid, false);
+
+    bool checked = false;
+    EXPECT_TRUE(Enabled(C::DiagramAlignInRow, &checked));
+    EXPECT_TRUE(checked);
+    ASSERT_TRUE(Run(C::DiagramAlignInRow));
+    EXPECT_TRUE(m_view->IsEdited());
+    Enabled(C::DiagramAlignInRow, &checked);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(kid->RowDrop(), 40);
+    EXPECT_EQ(edge(kid), rowEdge - 40) << "the un-aligned box keeps its drop";
+    EXPECT_EQ(edge(other), rowEdge);
+
+    m_view->SetEdited(false);
+    ASSERT_TRUE(Run(C::DiagramAttachToRow));
+    EXPECT_TRUE(m_view->IsEdited());
+    EXPECT_FALSE(kid->IsAttached());
+    EXPECT_TRUE(other->IsAttached()) << "each child stands in a set of its own";
+    Enabled(C::DiagramAttachToRow, &checked);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(edge(kid), rowEdge - 40) << "the detached box stays";
+    ASSERT_TRUE(Run(C::DiagramAttachToRow));
+    EXPECT_TRUE(kid->IsAttached());
+
+    ASSERT_TRUE(Run(C::DiagramAlignInRow));
+    Enabled(C::DiagramAlignInRow, &checked);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(kid->RowDrop(), 0);
+    EXPECT_EQ(edge(kid), edge(other)) << "aligned with the others in its row";
+}
+
 // Marks: Mark/Unmark marks all when one is unmarked, else unmarks; Select
 // Marked Boxes selects exactly the marked ones; Clear All Marks clears.
 TEST_F(BoxCommandsTest, MarksAndSelections)

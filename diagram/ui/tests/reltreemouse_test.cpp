@@ -941,7 +941,7 @@ TEST_F(RelTreeMouseTest, MoveWithinRowOffersToReattach)
     m_view->SetMoveWithinRow(true);
     m_view->SetZoomPercent(40000);
     CRtNode *son = BoxOf(3);
-    son->ChangeFlags(kBoxNotAttached, true);
+    son->SetAttached(false);
     const RtRect before = son->rect;
     for (int answer : {kIdCancel, kIdOk}) {
         SCOPED_TRACE(answer);
@@ -951,7 +951,7 @@ TEST_F(RelTreeMouseTest, MoveWithinRowOffersToReattach)
         ASSERT_EQ(script.Count(), 1);
         EXPECT_TRUE(script.Texts().value(0).contains(QStringLiteral("re-attach them")));
         EXPECT_EQ(BoxOf(3)->rect.top, before.top);
-        EXPECT_EQ(bool(BoxOf(3)->flags & kBoxNotAttached), answer == kIdCancel);
+        EXPECT_EQ(!BoxOf(3)->IsAttached(), answer == kIdCancel);
     }
     // Attached again: the move happens.
     CUtMessageScript none;
