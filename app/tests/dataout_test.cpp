@@ -380,13 +380,12 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     EXPECT_EQ(sub->SubjectRecord(), mary);
 }
 
-// Catches a report command that looks enabled but can only show the
-// placeholder page.
-TEST_F(DataOut, MediaReport_DisabledWithATipUntilItsKindExists)
+// Catches the media report command left disabled once its kind and its
+// shipped definition exist.
+TEST_F(DataOut, MediaReport_EnabledWithItsDefinition)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    EXPECT_FALSE(Enabled(CommandId::ReportMedia));
-    EXPECT_TRUE(m_frame->Commands()->DisabledReason(CommandId::ReportMedia).startsWith(QStringLiteral("Not available yet")));
+    EXPECT_TRUE(Enabled(CommandId::ReportMedia)) << m_frame->Commands()->DisabledReason(CommandId::ReportMedia).toStdString();
 }
 
 // Catches a diagram that cannot be kept without a printer.

@@ -21,6 +21,11 @@ namespace {
 constexpr int kMediaFrame = 3171;   // a frame: a note on a region of the picture
 constexpr int kMediaOwnNote = 3085;
 
+QString MediaEsc(QString text)
+{
+    return KwtEncode(text);
+}
+
 QString MediaNodeText(const CDataNode *node)
 {
     QString out;
@@ -161,7 +166,7 @@ void CNewReportMedia::WriteObjItemTable(QString &out, CObjRec *media)
         }
         if (value.isEmpty() && item.state != 2)
             continue;
-        WriteMarkupRow(rows, 2, label, value.isEmpty() ? QStringLiteral("-") : KwtEncode(value));
+        WriteMarkupRow(rows, 2, label, value.isEmpty() ? QStringLiteral("-") : MediaEsc(value));
     }
     if (rows.isEmpty())
         return;
@@ -193,7 +198,7 @@ void CNewReportMedia::WriteNoteRows(QString &out, int columns, const CRecordNode
                               : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
                                          {QString::number(i + 1)});
         const QString text = ApplyNoteOptions(NoteText(notes[i]));
-        WriteMarkupRow(out, columns, label, text.isEmpty() ? QStringLiteral("-") : KwtEncode(text));
+        WriteMarkupRow(out, columns, label, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));
     }
     if (notes.isEmpty() && placeholder && !skipped)
         WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
@@ -257,7 +262,7 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
     } else {
         heading += Tr(QStringLiteral("Note"));
     }
-    CRptSection *sub = section.AddSubsection(KwtEncode(heading));
+    CRptSection *sub = section.AddSubsection(MediaEsc(heading));
     sub->record = link.target;
 
     // The link's note (a frame's own text for the media's frames).
@@ -265,7 +270,7 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
     const QString noteText = ApplyNoteOptions(link.frame ? MediaNodeText(link.frame) : NoteText(noteNode));
     QString note;
     if (!noteText.isEmpty()) {
-        note = QStringLiteral("\n<style=\"subdata\">") + KwtEncode(noteText);
+        note = QStringLiteral("\n<style=\"subdata\">") + MediaEsc(noteText);
         if (noteNode)
             AddCitations(note, sub->body.links, noteNode);
         note += QStringLiteral("</style>");
@@ -299,13 +304,13 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
             out += note;
         QString rows;
         if (husband)
-            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Husband:")), KwtEncode(PersonName(husband)));
+            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Husband:")), MediaEsc(PersonName(husband)));
         if (wife)
-            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Wife:")), KwtEncode(PersonName(wife)));
+            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Wife:")), MediaEsc(PersonName(wife)));
         if (!husbandWithheld && !wifeWithheld)
             for (const CDataNode *fact : CollectFamilyFacts(family))
                 WriteMarkupRow(rows, 2, FactLabel(fact) + u':',
-                               KwtEncode((FactDate(fact) + u' ' + FactPlaceText(fact)).trimmed()));
+                               MediaEsc((FactDate(fact) + u' ' + FactPlaceText(fact)).trimmed()));
         if (!rows.isEmpty()) {
             OpenLabelTable(out, 2);
             out += rows;
@@ -316,10 +321,10 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
         QString rows;
         const CDataNode *source = link.citation ? link.citation->GetLinkedRecord() : link.target;
         if (const QString title = RecordTitle(dynamic_cast<const CRecordNode *>(source)); !title.isEmpty())
-            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Title:")), KwtEncode(title));
+            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Title:")), MediaEsc(title));
         if (link.citation)
             if (const QString page = MediaNodeText(link.citation->FindChild(TypeId::PAGE)); !page.isEmpty())
-                WriteMarkupRow(rows, 2, Tr(QStringLiteral("Citation Detail:")), KwtEncode(page));
+                WriteMarkupRow(rows, 2, Tr(QStringLiteral("Citation Detail:")), MediaEsc(page));
         if (!rows.isEmpty()) {
             OpenLabelTable(out, 2);
             out += rows;

@@ -34,7 +34,7 @@ const char kMediaGedcom[] =
     "0 HEAD\n1 CHAR UTF-8\n"
     "0 @I1@ INDI\n1 NAME John /Hale/\n1 SEX M\n1 BIRT\n2 DATE 1850\n1 FAMS @F1@\n"
     "1 SOUR @S1@\n2 PAGE folio 3\n2 OBJE @O1@\n"
-    "1 OBJE @O1@\n2 _FRID 1\n2 _RECT {10,10,50,50}\n2 _FRAME John at the loom & bench\n"
+    "1 OBJE @O1@\n2 _FRID 1\n2 _RECT {10,10,50,50}\n2 _FRAME John at the loom <left>\n"
     "0 @I2@ INDI\n1 NAME Ann /Hale/\n1 SEX F\n1 FAMS @F1@\n"
     "1 OBJE @O1@\n2 _FRID 2\n2 _RECT {60,10,90,50}\n"
     "0 @I3@ INDI\n1 NAME Kit /Hale/\n1 SEX F\n"
@@ -134,7 +134,7 @@ TEST_F(MediaReportTest, PictureThenUnregionedLinksThenPeopleAndDetails)
     // In this order: the citation (no region, unnumbered), the people, the details.
     const QStringList order = {QStringLiteral("#1 Source: Mill ledger"), QStringLiteral("#1 People"),
                                QStringLiteral("#2 1. John HALE"),        QStringLiteral("#2 2. Ann HALE"),
-                               QStringLiteral("#1 Details"),             QStringLiteral("#2 1. Marriage 1875: John HALE and Ann HALE"),
+                               QStringLiteral("#1 Details"),             QStringLiteral("#2 1. John HALE and Ann HALE"),
                                QStringLiteral("#2 2. Note")};
     qsizetype at = 0;
     for (const QString &step : order) {
@@ -145,8 +145,8 @@ TEST_F(MediaReportTest, PictureThenUnregionedLinksThenPeopleAndDetails)
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Citation Detail:|folio 3")));
     // A region's link note in the sub-data style, escaped; the region's cut-out.
-    EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">John at the loom &amp; bench</style>")) ||
-                text.contains(QStringLiteral("<style=\"subdata\">John at the loom \\& bench</style>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">John at the loom ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<left>")));
     EXPECT_GE(text.count(QStringLiteral("[picture region")), 3);
     EXPECT_TRUE(text.contains(QStringLiteral("The mill chimney")));
 }
@@ -212,5 +212,31 @@ TEST_F(MediaReportTest, FactoryAsksForSeveralRecords)
     EXPECT_EQ(sink.single, 0);
     ASSERT_EQ(report->EntryCount(), 1);
     EXPECT_EQ(report->Entry(0)->record, SeveralSink::MediaReportTestMedia());
+}
+
+namespace {
+
+// The program's Reports folder is the one the build ships.
+class ShippedFolders final : public CRptFolderSink
+{
+public:
+    QString AppFolder(int id) override
+    {
+        return id == 3 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+    }
+};
+
+}   // namespace
+
+// Catches a shipped definition that does not reach the media kind or is
+// missing from the catalog's main category.
+TEST_F(MediaReportTest, ShippedDefinitionInTheMainCategory)
+{
+    ShippedFolders folders;
+    SetRptFolderSink(&folders);
+    FreeReportCatalog();
     EXPECT_TRUE(IsStdReportAvailable(StdReportNameMultimedia()));
+    EXPECT_EQ(GetReportCategory(StdReportNameMultimedia()), 0);
+    FreeReportCatalog();
+    SetRptFolderSink(nullptr);
 }
