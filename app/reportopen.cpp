@@ -37,8 +37,7 @@ public:
     {
         CSelectRptRootDlg dialog(ReportDialogParent());
         dialog.report = &report;
-        if (several)
-            dialog.SetMultiple(true);
+        dialog.startMultiple = several;
         if (CQkApp *app = QkApp()) {
             // From a Report Window: the record that report is about. With
             // nothing current (a list or query window active) a report on
