@@ -277,7 +277,6 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
     }
     if (link.hasRegion && link.link)
         sub->AddPicture(Language(), link.link, 4, nullptr, nullptr, &options);
-    (void)media;
 
     QString &out = sub->body.text;
     if (person) {
