@@ -31,10 +31,13 @@ QWidget *ReportDialogParent()
 class CAppRptOpenSink final : public CRptOpenSink
 {
 public:
-    bool ChooseSubjects(CNewReport &report) override
+    bool ChooseSubjects(CNewReport &report) override { return RunSubjectDialog(report, false); }
+    bool ChooseSeveralSubjects(CNewReport &report) override { return RunSubjectDialog(report, true); }
+    bool RunSubjectDialog(CNewReport &report, bool several)
     {
         CSelectRptRootDlg dialog(ReportDialogParent());
         dialog.report = &report;
+        dialog.startMultiple = several;
         if (CQkApp *app = QkApp()) {
             // From a Report Window: the record that report is about. With
             // nothing current (a list or query window active) a report on

@@ -20,8 +20,10 @@
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/datanode.h"
 #include "report/engine/newreport.h"
+#include "report/engine/rptsection.h"
 #include "report/ui/rptwebpagedlg.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commandids.h"
@@ -380,13 +382,35 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     EXPECT_EQ(sub->SubjectRecord(), mary);
 }
 
-// Catches a report command that looks enabled but can only show the
-// placeholder page.
-TEST_F(DataOut, MediaReport_DisabledWithATipUntilItsKindExists)
+// Catches the media report command left disabled once its kind exists, a
+// subject dialog that does not start on the current media record, and a
+// report without the picture or what it is linked to.
+TEST_F(DataOut, MediaReport_OnTheCurrentPicture)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    EXPECT_FALSE(Enabled(CommandId::ReportMedia));
-    EXPECT_TRUE(m_frame->Commands()->DisabledReason(CommandId::ReportMedia).startsWith(QStringLiteral("Not available yet")));
+    EXPECT_TRUE(Enabled(CommandId::ReportMedia)) << m_frame->Commands()->DisabledReason(CommandId::ReportMedia).toStdString();
+    CRecordNode *picture = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(7)->GetFirstChild(); n && !picture; n = n->GetNextSibling())
+        if (auto *record = dynamic_cast<CRecordNode *>(n); record && record->GetRecordId() == 1)
+            picture = record;
+    ASSERT_NE(picture, nullptr);
+    m_app->ShowInRecordsWindow(picture);
+    SpinIdle(5);
+    ASSERT_EQ(m_app->GetCurrentRecord(), picture);
+    ASSERT_TRUE(Run(CommandId::ReportMedia));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr) << sub->LastError().toStdString();
+    ASSERT_EQ(report->EntryCount() > 0 ? report->Entry(0)->record : nullptr, picture);
+    const CRptSection *root = report->Entry(0)->Sections();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->heading.text, QStringLiteral("The Ashworth family, about 1890"));
+    EXPECT_GE(root->PictureCount(), 1);
+    bool people = false;
+    for (const CRptSection *s = root->FirstChild(); s; s = s->NextSibling())
+        people = people || s->heading.text == QStringLiteral("People");
+    EXPECT_TRUE(people);
 }
 
 // Catches a diagram that cannot be kept without a printer.

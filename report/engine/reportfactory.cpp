@@ -360,9 +360,14 @@ CNewReport *CreateReport(int typeIndex, const QString &name, int location, int s
         if (asking)
             report->SetSubjectsFromSelector(chosen);
         break;
-    case 0: case 1: case 2: case 3: case 4: case 8: case 9: case 10: case 11:
+    case 0: case 1: case 2: case 3: case 4: case 8: case 9: case 10:
         // Cancel gives the report up without a message.
         if (asking && !report->ChooseSubjects())
+            return nullptr;
+        break;
+    case 11:
+        // The subject dialog lists several media records.
+        if (asking && !ask.ChooseSeveralSubjects(*report))
             return nullptr;
         break;
     default:

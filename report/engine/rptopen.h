@@ -21,6 +21,8 @@ public:
     virtual ~CRptOpenSink() = default;
     // The subject dialog: true on OK with the subjects stored in the report.
     virtual bool ChooseSubjects(CNewReport &report) { return false; }
+    // The same dialog switched to its list of several records.
+    virtual bool ChooseSeveralSubjects(CNewReport &report) { return ChooseSubjects(report); }
     // The named-list chooser (name in: the list to preselect; out: the choice).
     virtual bool ChooseNamedList(QString &name) { return false; }
     // The record selector for a record kind (twoPersons: exactly two

@@ -281,6 +281,7 @@ void RegisterStandardReportKinds()
     static CStdKindCreator<CNewReportDescsGen> descsGen;
     static CStdKindCreator<CNewReportAncsGen> ancsGen;
     static CStdKindCreator<CNewReportIndNarr> indNarr;
+    static CStdKindCreator<CNewReportMedia> media;
     static CAtomListCreator atomList;
     static CRecReportCreator recReport;
     RegisterReportKind(6, &recReport);
@@ -288,6 +289,7 @@ void RegisterStandardReportKinds()
     RegisterReportKind(8, &descsGen);
     RegisterReportKind(9, &ancsGen);
     RegisterReportKind(10, &indNarr);
+    RegisterReportKind(11, &media);
     RegisterReportKind(0, &indSum);
     RegisterReportKind(1, &famGrp);
     RegisterReportKind(3, &descs);

@@ -29,5 +29,5 @@ protected:
 };
 
 // Registers every report kind built here with the report factory (types 0
-// to 10 and 12).
+// to 12).
 void RegisterStandardReportKinds();

@@ -141,6 +141,44 @@ public:
     bool WriteEntry(CNewRptEntry &entry) override;
 };
 
+class CObjRec;
+
+// The media report (type 11): one entry per chosen media record: the
+// picture with its caption, the media's items, then what the picture is
+// linked to: links without a region first, then the people shown in
+// regions and the other regions' details, each numbered.
+class CNewReportMedia : public CNewReportNarr
+{
+public:
+    CNewReportMedia(int typeIndex, const QString &name, int location, void *owner);
+    ~CNewReportMedia() override;
+    QString EntryTitle(const CNewRptEntry &entry) const override;
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    // The media's note rows ("Note:", "Note %d:", "... (shared):"); the note
+    // the caption took is skipped once. placeholder: "Note:" "-" when none.
+    void WriteNoteRows(QString &out, int columns, const CRecordNode *record, bool placeholder);
+
+    // One thing the picture is linked to: the link field in another record
+    // (or the media's own frame when link is null and frame is set).
+    struct Link
+    {
+        CDataNode *link = nullptr;    // a media link field of another record
+        CDataNode *frame = nullptr;   // a frame of the media record itself
+        CRecordNode *target = nullptr;
+        CDataNode *fact = nullptr;    // the fact of the target the link sits in
+        CDataNode *citation = nullptr;
+        bool hasRegion = false;
+    };
+    static QList<Link> CollectLinks(CObjRec *media);
+
+private:
+    void WriteObjItemTable(QString &out, CObjRec *media);
+    // One link as a sub-section of section; counter below 0: unnumbered.
+    void WriteLink(CRptSection &section, CObjRec *media, const Link &link, int *counter);
+    bool m_firstNoteUsed = false;
+};
+
 class CAtomMgr;
 
 // A list of shared values (type 7: places, occupations, religions, castes,

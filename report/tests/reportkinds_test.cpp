@@ -15,6 +15,7 @@
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptpicitem.h"
 #include "report/engine/rptsection.h"
 #include "report/kinds/rptkind.h"
 #include "testing/gedcomtest.h"
@@ -352,4 +353,31 @@ TEST_F(ReportKindsTest, ExcludedAndWithheldPeople)
     // In Thomas's report she is named without dates.
     text = Generate(*report, Person(1), false);
     EXPECT_TRUE(text.contains(QStringLiteral("\"Mary PRYCE\",text>"))) << text.toStdString();
+}
+
+// Catches the sample's family picture reported without the picture, or
+// without the people its regions show, and a report that does not lay out.
+TEST_F(ReportKindsTest, MediaReport_SampleFamilyPictureWithThePeopleInIt)
+{
+    auto report = Make(11, QStringLiteral("Multimedia Report"));
+    ASSERT_TRUE(report);
+    CRecordNode *picture = FindRecordById(int(RecordKind::Media), 1);
+    ASSERT_TRUE(picture);
+    const QString text = Generate(*report, picture);
+    SCOPED_TRACE(text.toStdString());
+    const CRptSection *root = report->Entry(0)->Sections();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->heading.text, QStringLiteral("The Ashworth family, about 1890"));
+    ASSERT_GE(root->PictureCount(), 1);
+    EXPECT_EQ(root->pictures[0]->mediaRecord, picture);
+    const qsizetype people = text.indexOf(QStringLiteral("#1 People"));
+    ASSERT_GE(people, 0);
+    EXPECT_GT(text.indexOf(QStringLiteral("#2 1. Thomas ASHWORTH")), people);
+    EXPECT_GT(text.indexOf(QStringLiteral("#2 2. Mary PRYCE")), people);
+    const CRptSection *peopleSection = root->FirstChild();
+    while (peopleSection && !peopleSection->heading.text.contains(QStringLiteral("People")))
+        peopleSection = peopleSection->NextSibling();
+    ASSERT_TRUE(peopleSection);
+    ASSERT_TRUE(peopleSection->FirstChild());
+    EXPECT_EQ(peopleSection->FirstChild()->PictureCount(), 1);   // the region cut out
 }

@@ -15,7 +15,7 @@ void RegisterReportUi(CCommandRegistry &registry)
         const char *name;
     } reports[] = {{CommandId::ReportIndividualSummary, "Individual Summary"},
                    {CommandId::ReportFamilyGroupSheet, "Family Group Sheet"},
-                   {CommandId::ReportMedia, "Media Report"}};
+                   {CommandId::ReportMedia, "Multimedia Report"}};
     for (const auto &report : reports)
         registry.AddCommand(
             report.id,

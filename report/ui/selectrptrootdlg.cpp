@@ -124,7 +124,7 @@ bool CSelectRptRootDlg::OnInitDialog()
     if (!report)
         return false;
     const int kind = report->recordKind < 0 ? 0 : report->recordKind;
-    m_multiple = kind == 1;
+    m_multiple = kind == 1 || startMultiple;
     setWindowTitle(TitleFor(report->GetReportName()));
 
     QString singular = GetRecordKindName(kind, false, true);
@@ -174,10 +174,14 @@ bool CSelectRptRootDlg::OnInitDialog()
         else if (currentRecord && currentRecord->GetRecordKind() == 1)
             AddToList(currentRecord);
     }
-    if (m_multiple)
+    if (m_multiple) {
         for (CRecordNode *record : selectedRecords)
             if (record && record->GetRecordKind() == kind)
                 AddToList(record);
+        // Nothing selected: the list starts with the current record.
+        if (kind != 1 && ListedRecords().isEmpty() && currentRecord && currentRecord->GetRecordKind() == kind)
+            AddToList(currentRecord);
+    }
     SetMultiple(m_multiple);
     m_combo->setFocus();
     m_optionsChanged = false;

@@ -40,6 +40,7 @@ public:
     CNewReport *report = nullptr;          // not owned
     CRecordNode *currentRecord = nullptr;  // the application's current record
     QList<CRecordNode *> selectedRecords;  // selected in the active window
+    bool startMultiple = false;            // open on the list of several records
 
     bool IsMultiple() const { return m_multiple; }
     // Single (false) or several records (true); the list and the combo swap.

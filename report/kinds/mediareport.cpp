@@ -1,0 +1,335 @@
+// The media report: one entry per media record: the picture with its
+// caption, the media's items, and what the picture is linked to (people in
+// regions of it, families, source citations and the media's own notes).
+
+#include "report/kinds/rptkinds_p.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/medialinknode.h"
+#include "model/records/objrec.h"
+#include "model/records/srcrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
+#include "richtext/kwtwriters.h"
+
+namespace {
+
+constexpr int kMediaFrame = 3171;   // a frame: a note on a region of the picture
+constexpr int kMediaOwnNote = 3085;
+
+QString MediaEsc(QString text)
+{
+    return KwtEncode(text);
+}
+
+QString MediaNodeText(const CDataNode *node)
+{
+    QString out;
+    if (node)
+        node->GetDisplayText(out, 0);
+    return out.trimmed();
+}
+
+// The items of a media record, in the order of the options' list.
+struct MediaItemRow
+{
+    const char *label;
+    int kind;     // 0 field of the record, 1 field of the file item, 2 record id, 3 notes
+    int typeId;
+};
+const MediaItemRow kMediaItems[] = {
+    {"Title", 1, TypeId::TITL},       {"File", 0, TypeId::FILE},  {"Format", 1, TypeId::FORM},
+    {"Date", 0, TypeId::MediaDate},   {"Keywords", 0, TypeId::Keywords}, {"Record Id", 2, 0},
+    {"Custom Id", 0, TypeId::REFN},   {"Notes", 3, 0},
+};
+
+}   // namespace
+
+CNewReportMedia::CNewReportMedia(int typeIndex, const QString &name, int location, void *owner)
+    : CNewReportNarr(typeIndex, name, location, owner)
+{
+    recordKind = 7;
+}
+
+CNewReportMedia::~CNewReportMedia() = default;
+
+QString CNewReportMedia::EntryTitle(const CNewRptEntry &entry) const
+{
+    return CRptKindReport::EntryTitle(entry);
+}
+
+QString CNewReportMedia::DisplayName() const
+{
+    const QString text = options.headings[RptHdg::RecObj].text;
+    return text.isEmpty() ? QStringLiteral("%OBJE%") : text;
+}
+
+QList<CNewReportMedia::Link> CNewReportMedia::CollectLinks(CObjRec *media)
+{
+    QList<Link> out;
+    if (!media)
+        return out;
+    for (CDataNode *f : media->CollectFrames(true, true)) {
+        Link l;
+        l.hasRegion = f->FindChild(TypeId::FrameRect) != nullptr;
+        if (f->GetParent() == media && f->GetTypeId() == kMediaFrame) {
+            l.frame = f;   // the media's own note on a region: no target
+            out.append(l);
+            continue;
+        }
+        l.link = f;
+        CDataNode *holder = f->GetParent();
+        l.target = f->GetOwnerRecord();
+        if (holder && holder->GetTypeId() == TypeId::SOUR && holder->GetLinkedRecord()) {
+            l.citation = holder;   // a picture of a citation: the source is the target
+        } else if (holder && holder != l.target) {
+            l.fact = holder;
+        }
+        if (!dynamic_cast<CIndRec *>(l.target) && !dynamic_cast<CFamRec *>(l.target) && !l.citation &&
+            !dynamic_cast<CSrcRec *>(l.target))
+            l.target = nullptr;   // another kind of record: told as a note
+        out.append(l);
+    }
+    return out;
+}
+
+bool CNewReportMedia::WriteEntry(CNewRptEntry &entry)
+{
+    auto *media = dynamic_cast<CObjRec *>(entry.record);
+    if (!media)
+        return false;
+    ClearNumbering();
+    m_firstNoteUsed = false;
+    const QList<Link> links = CollectLinks(media);
+    CRptSection *root = entry.CreateRootSection(QString(), media);
+    SetEntryHeading(*root, RptHdg::RecObj, media);
+    if (AddMediaRecordPicture(*root, media, 0) && options.flags[33])
+        m_firstNoteUsed = true;   // the caption told the only note
+    WriteObjItemTable(root->body.text, media);
+
+    QList<const Link *> people, details;
+    for (const Link &l : links) {
+        if (!l.hasRegion) {
+            WriteLink(*root, media, l, nullptr);
+            continue;
+        }
+        auto *person = l.citation ? nullptr : dynamic_cast<CIndRec *>(l.target);
+        if (person) {
+            if (!IsExcluded(person))
+                people.append(&l);
+        } else {
+            details.append(&l);
+        }
+    }
+    if (!people.isEmpty()) {
+        CRptSection *sub = root->AddSubsection(QString());
+        if (options.headings[RptHdg::People].show == 0)
+            sub->SetText(HeadingText(RptHdg::People, media), true, Language());
+        int n = 0;
+        for (const Link *l : people)
+            WriteLink(*sub, media, *l, &n);
+    }
+    if (!details.isEmpty()) {
+        CRptSection *sub = root->AddSubsection(QString());
+        if (options.headings[RptHdg::Details].show == 0)
+            sub->SetText(HeadingText(RptHdg::Details, nullptr), true, Language());
+        int n = 0;
+        for (const Link *l : details)
+            WriteLink(*sub, media, *l, &n);
+    }
+    return true;
+}
+
+void CNewReportMedia::WriteObjItemTable(QString &out, CObjRec *media)
+{
+    QString rows;
+    const CDataNode *file = media->FindChild(TypeId::FILE);
+    for (const CBOOL3Item &item : options.itemLists[CRptSettings::kObjItems]) {
+        if (item.state == 0 || item.index < 0 || item.index >= int(std::size(kMediaItems)))
+            continue;
+        const MediaItemRow &row = kMediaItems[item.index];
+        if (row.kind == 3) {
+            WriteNoteRows(rows, 2, media, item.state == 2);
+            continue;
+        }
+        const QString label = Tr(item.label.isEmpty() ? QLatin1String(row.label) : item.label) + u':';
+        QString value;
+        switch (row.kind) {
+        case 0: value = MediaNodeText(media->FindChild(row.typeId)); break;
+        case 1: value = file ? MediaNodeText(file->FindChild(row.typeId)) : QString(); break;
+        case 2: value = QString::number(media->GetRecordId()); break;
+        default: break;
+        }
+        if (value.isEmpty() && item.state != 2)
+            continue;
+        WriteMarkupRow(rows, 2, label, value.isEmpty() ? QStringLiteral("-") : MediaEsc(value));
+    }
+    if (rows.isEmpty())
+        return;
+    OpenLabelTable(out, 2);
+    out += rows;
+    CloseLabelTable(out);
+}
+
+void CNewReportMedia::WriteNoteRows(QString &out, int columns, const CRecordNode *record, bool placeholder)
+{
+    QList<const CDataNode *> notes;
+    bool skipped = false;
+    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        const bool own = c->GetTypeId() == kMediaOwnNote;
+        if (!own && c->GetTypeId() != RecTypeId::Note)
+            continue;
+        if (own && m_firstNoteUsed) {
+            // The caption shows it already.
+            m_firstNoteUsed = false;
+            skipped = true;
+            continue;
+        }
+        notes.append(c);
+    }
+    for (int i = 0; i < notes.size(); ++i) {
+        const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
+        const QString label =
+            notes.size() == 1 ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                              : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
+                                         {QString::number(i + 1)});
+        const QString text = ApplyNoteOptions(NoteText(notes[i]));
+        WriteMarkupRow(out, columns, label, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));
+    }
+    if (notes.isEmpty() && placeholder && !skipped)
+        WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+}
+
+void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link &link, int *counter)
+{
+    auto *person = link.citation ? nullptr : dynamic_cast<CIndRec *>(link.target);
+    auto *family = link.citation ? nullptr : dynamic_cast<CFamRec *>(link.target);
+    bool personWithheld = false;
+    CIndRec *husband = nullptr, *wife = nullptr;
+    bool husbandWithheld = false, wifeWithheld = false;
+    if (person) {
+        if (IsExcluded(person))
+            return;
+        personWithheld = IsWithheld(person);
+    } else if (family) {
+        bool excluded = false;
+        husband = family->GetPartner1();
+        wife = family->GetPartner2();
+        CheckPrivacy(husband, excluded, husbandWithheld);
+        CheckPrivacy(wife, excluded, wifeWithheld);
+        if ((!husband && !wife) || (husbandWithheld && wifeWithheld))
+            return;
+    }
+
+    QString heading;
+    if (counter)
+        heading = QStringLiteral("%1. ").arg(++*counter);
+    if (person) {
+        if (link.fact && link.fact->GetOwnerRecord() == person && link.fact->GetParent() == person) {
+            heading += FactLabel(link.fact);
+            const QString date = FactDate(link.fact);
+            if (!date.isEmpty())
+                heading += u' ' + date;
+            heading += QStringLiteral(": ");
+        } else if (link.fact) {
+            heading += MediaNodeText(link.fact) + QStringLiteral(": ");
+        }
+        heading += PersonName(person);
+    } else if (family) {
+        if (link.fact)
+            heading += FactLabel(link.fact) + QStringLiteral(": ");
+        const bool h = husband && !husbandWithheld, w = wife && !wifeWithheld;
+        if (h || w) {
+            if (h)
+                heading += PersonName(husband);
+            if (h && w)
+                heading += Tr(QStringLiteral(" and "));
+            if (w)
+                heading += PersonName(wife);
+        } else {
+            heading += FamilyTitle(family);
+        }
+    } else if (link.citation || dynamic_cast<CSrcRec *>(link.target)) {
+        const auto *source = dynamic_cast<const CSrcRec *>(link.citation ? link.citation->GetLinkedRecord()
+                                                                          : link.target);
+        const QString title = source ? RecordTitle(source) : QString();
+        heading += Tr(QStringLiteral("Source: ")) +
+                   (title.isEmpty() ? Tr(QStringLiteral("[unnamed source]")) : title);
+    } else {
+        heading += Tr(QStringLiteral("Note"));
+    }
+    CRptSection *sub = section.AddSubsection(MediaEsc(heading));
+    sub->record = link.target;
+
+    // The link's note (a frame's own text for the media's frames).
+    const CDataNode *noteNode = link.frame ? link.frame : link.link->FindChild(kMediaFrame);
+    const QString noteText = ApplyNoteOptions(link.frame ? MediaNodeText(link.frame) : NoteText(noteNode));
+    QString note;
+    if (!noteText.isEmpty()) {
+        note = QStringLiteral("\n<style=\"subdata\">") + MediaEsc(noteText);
+        if (noteNode)
+            AddCitations(note, sub->body.links, noteNode);
+        note += QStringLiteral("</style>");
+    }
+    if (link.hasRegion && link.link)
+        sub->AddPicture(Language(), link.link, 4, nullptr, nullptr, &options);
+
+    QString &out = sub->body.text;
+    if (person) {
+        out += note;
+        if (options.flags[34]) {   // "Ind Narr": the person's life told as a narrative
+            m_mentioned.clear();
+            m_mentioned.append(person);
+            const QList<CDataNode *> facts = personWithheld ? QList<CDataNode *>() : CollectPersonFacts(person, true);
+            WritePersonParagraph(out, *sub, person, 0, true, facts, false);
+            if (!personWithheld)
+                for (CFamRec *fam : person->GetSpouseFamilies())
+                    WriteFamilyParagraph(out, *sub, person, fam, nullptr, false, false);
+        } else {
+            QString rows;
+            WriteItemTable(rows, 2, *sub, person, personWithheld, 0);
+            if (!rows.isEmpty()) {
+                OpenLabelTable(out, 2);
+                out += rows;
+                CloseLabelTable(out);
+            }
+        }
+    } else if (family) {
+        if (!husbandWithheld && !wifeWithheld)
+            out += note;
+        QString rows;
+        if (husband)
+            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Husband:")), MediaEsc(PersonName(husband)));
+        if (wife)
+            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Wife:")), MediaEsc(PersonName(wife)));
+        if (!husbandWithheld && !wifeWithheld)
+            for (const CDataNode *fact : CollectFamilyFacts(family))
+                WriteMarkupRow(rows, 2, FactLabel(fact) + u':',
+                               MediaEsc((FactDate(fact) + u' ' + FactPlaceText(fact)).trimmed()));
+        if (!rows.isEmpty()) {
+            OpenLabelTable(out, 2);
+            out += rows;
+            CloseLabelTable(out);
+        }
+    } else if (link.citation || link.target) {
+        out += note;
+        QString rows;
+        const CDataNode *source = link.citation ? link.citation->GetLinkedRecord() : link.target;
+        if (const QString title = RecordTitle(dynamic_cast<const CRecordNode *>(source)); !title.isEmpty())
+            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Title:")), MediaEsc(title));
+        if (link.citation)
+            if (const QString page = MediaNodeText(link.citation->FindChild(TypeId::PAGE)); !page.isEmpty())
+                WriteMarkupRow(rows, 2, Tr(QStringLiteral("Citation Detail:")), MediaEsc(page));
+        if (!rows.isEmpty()) {
+            OpenLabelTable(out, 2);
+            out += rows;
+            CloseLabelTable(out);
+        }
+    } else {
+        out += note;
+    }
+}
