@@ -11,6 +11,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "bench/diagramview_fixture.h"
 #include "diagram/ui/chartfile.h"
 #include "core/stdiofile.h"
 
@@ -33,45 +34,7 @@
 
 namespace {
 
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
-std::unique_ptr<CRelTreeView> g_view;
-
-// The view with the all-relatives diagram of someone in the middle of the
-// file; null when the file cannot be made or read.
-CRelTreeView *View()
-{
-    if (g_view)
-        return g_view.get();
-    static QuietSink sink;
-    if (!InitDataModel(&sink))
-        return nullptr;
-    const QString path = LindorelTest::GeneratedGedcom(10000);
-    GedcomReadOptions options;
-    GedcomReadResult result;
-    if (path.isEmpty() || ReadGedcomFile(path, options, &result) != 0)
-        return nullptr;
-    CIndRec *root = nullptr;
-    for (int id = 5000; id < 10000 && !root; ++id)
-        if (CIndRec *p = FindIndRecById(id); p && p->GetNextParentFamily(nullptr) && p->GetNextSpouseFamily(nullptr))
-            root = p;
-    if (!root)
-        return nullptr;
-    CRelTreeView::DefaultOptions().SetDefaults(0);
-    CRelTreeView::DefaultOptions().ancGens = kAllGenerations;
-    CRelTreeView::DefaultOptions().descGens = kAllGenerations;
-    g_view = std::make_unique<CRelTreeView>();
-    g_view->resize(1200, 900);
-    g_view->show();
-    if (!g_view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives))
-        return nullptr;
-    g_view->SetZoomPercent(10000);
-    return g_view.get();
-}
+using BenchDiagram::View;
 
 QByteArray WriteChart(const CRelTreeView &view)
 {
