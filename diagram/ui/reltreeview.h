@@ -91,6 +91,12 @@ public:
     // The application's default diagram options (copied into new diagrams).
     static CTreeOpts &DefaultOptions();
     int LogicalDpi() const { return m_logicalDpi; }
+    // A new granularity (logical units per inch) for the next rebuild.
+    void SetLogicalDpi(int dpi)
+    {
+        m_logicalDpi = dpi > 0 ? dpi : 300;
+        UpdatePageMetrics();
+    }
     CRtTreeGroup *MainTree() const { return m_mainTree; }
     CIndRec *RootIndividual() const { return m_rootIndividual; }
     CFamRec *RootFamily() const { return m_rootFamily; }

@@ -4,6 +4,7 @@
 #include "diagram/ui/options/treepages.h"
 
 #include "diagram/options/boxfeatures.h"
+#include "diagram/ui/options/treeoptsmoredlgs.h"
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
@@ -45,7 +46,9 @@ QString indentName(int choice)
 
 } // namespace
 
-CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOptsDlg::kPageBox)
+CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet)
+    : CTreeOptsPage(sheet, CTreeOptsDlg::kPageBox),
+      runDialog([](QDialog *dlg) { return AppExecDialog(dlg) == QDialog::Accepted; })
 {
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(QStringLiteral("Box features can be associated with a variety of conditions.  Click "
@@ -115,6 +118,25 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     connect(Ctl<QPushButton>(kEditCondition), &QPushButton::clicked, this, [this] { OnEditCondition(); });
     connect(Ctl<QPushButton>(kDeleteCondition), &QPushButton::clicked, this, [this] { DeleteCondition(); });
     connect(Ctl<QPushButton>(kPresets), &QPushButton::clicked, this, [this] { OnPresetsMenu(); });
+}
+
+bool CTreePageBox::runBoxDialog(CCondBoxEditDlg &dlg)
+{
+    dlg.Show();
+    return runDialog(&dlg);
+}
+
+bool CTreePageBox::runGenDialog(CCondGenEditDlg &dlg)
+{
+    dlg.Show();
+    return runDialog(&dlg);
+}
+
+bool CTreePageBox::runFlagDialog(CTO_CondSetFlg *condition)
+{
+    CCondFlgEditDlg dlg(condition, this);
+    runDialog(&dlg);
+    return dlg.changed;
 }
 
 CTreePageBox::~CTreePageBox()
@@ -343,14 +365,9 @@ void CTreePageBox::UpdateButtons()
     const int rows = int(Work().featureRules.sets.size());
     const CTO_CondSet *set = SelectedSet();
     const int kind = set ? set->Type() : -1;
-    // Box-type, generation and record-flag conditions are edited in dialogs
-    // that are not part of the program yet.
-    auto *edit = Ctl<QPushButton>(kEditCondition);
-    edit->setEnabled(kind == kCondExpr);
-    edit->setToolTip(kind == kCondBox || kind == kCondGen || kind == kCondFlag
-                         ? TreeOptsUnavailableTip(QStringLiteral("the box condition editors"))
-                         : QString());
-    Ctl<QWidget>(kDeleteCondition)->setEnabled(kind >= kCondBox && kind <= kCondExpr && kind != kCondFlag);
+    Ctl<QWidget>(kEditCondition)->setEnabled(kind == kCondBox || kind == kCondGen || kind == kCondFlag ||
+                                             kind == kCondExpr);
+    Ctl<QWidget>(kDeleteCondition)->setEnabled(kind >= kCondBox && kind <= kCondExpr);
     m_up->setEnabled(row > 0);
     m_down->setEnabled(row >= 0 && row < rows - 1);
 }
@@ -394,14 +411,14 @@ void CTreePageBox::OnAddMenu()
         return std::any_of(sets.begin(), sets.end(), [kind](const auto &s) { return s->Type() == kind; });
     };
     const struct { int kind; const char *text; bool available; } kinds[] = {
-        {kCondBox, "Box Type", false}, {kCondSex, "Sex", true}, {kCondGen, "Generation", false},
+        {kCondBox, "Box Type", true}, {kCondSex, "Sex", true}, {kCondGen, "Generation", true},
         {kCondFlag, "Record Flag", false}, {kCondExpr, "Expression", true}};
     for (const auto &k : kinds) {
         QAction *a = menu.addAction(QString::fromLatin1(k.text));
         a->setData(k.kind);
         a->setEnabled(k.available && !(k.kind <= kCondGen && has(k.kind)));
         if (!k.available)
-            a->setStatusTip(TreeOptsUnavailableTip(QStringLiteral("the box condition editors")));
+            a->setStatusTip(TreeOptsUnavailableTip(QStringLiteral("the record flag chooser")));
     }
     QWidget *button = Ctl<QWidget>(kAddCondition);
     if (QAction *chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height()))))
@@ -418,7 +435,25 @@ void CTreePageBox::AddCondition(int kind)
         return;
     }
     std::unique_ptr<CTO_CondSet> set;
-    if (kind == kCondSex) {
+    if (kind == kCondBox) {
+        CCondBoxEditDlg dlg(this);
+        if (!runBoxDialog(dlg))
+            return;
+        auto box = std::make_unique<CTO_CondSetBox>();
+        box->typeEnabled = dlg.types;
+        if (dlg.fillColours || dlg.lineColours || dlg.proxyDefaults)
+            box->ApplyDefaultColours(dlg.fillColours, dlg.lineColours, dlg.proxyDefaults, -1);
+        set = std::move(box);
+    } else if (kind == kCondGen) {
+        CCondGenEditDlg dlg(this);
+        if (!runGenDialog(dlg))
+            return;
+        auto gen = std::make_unique<CTO_CondSetGen>();
+        gen->SetCount(dlg.generations);
+        if (dlg.fillColours || dlg.lineColours)
+            gen->ApplyDefaultColours(dlg.fillColours, dlg.lineColours);
+        set = std::move(gen);
+    } else if (kind == kCondSex) {
         const int answer = UtMessageBox(this,
                                         QStringLiteral("Would you like text colours to be set for the 3 possible sex "
                                                        "options (male, female and unknown)?"),
@@ -451,15 +486,61 @@ void CTreePageBox::AddCondition(int kind)
 void CTreePageBox::OnEditCondition()
 {
     CTO_CondSet *set = SelectedSet();
-    if (!set || set->Type() != kCondExpr)
-        return;
-    auto *expr = static_cast<CTO_CondSetExpr *>(set);
-    CExprDlg dlg(this);
-    dlg.expression = expr->ExpressionText();
-    if (AppExecDialog(&dlg) != QDialog::Accepted || dlg.expression.trimmed().isEmpty())
+    if (!set)
         return;
     const int row = SelectedRow();
-    expr->SetExpression(dlg.expression.trimmed());
+    switch (set->Type()) {
+    case kCondBox: {
+        auto *box = static_cast<CTO_CondSetBox *>(set);
+        CCondBoxEditDlg dlg(this);
+        dlg.types = box->typeEnabled;
+        dlg.editing = true;
+        if (!runBoxDialog(dlg))
+            return;
+        box->typeEnabled = dlg.types;
+        break;
+    }
+    case kCondGen: {
+        auto *gen = static_cast<CTO_CondSetGen *>(set);
+        CCondGenEditDlg dlg(this);
+        dlg.generations = gen->GetCount();
+        dlg.editing = true;
+        if (!runGenDialog(dlg))
+            return;
+        gen->SetCount(dlg.generations);
+        break;
+    }
+    case kCondFlag: {
+        auto *flags = static_cast<CTO_CondSetFlg *>(set);
+        const bool changed = runFlagDialog(flags);
+        if (flags->flags.empty()) {
+            // The set went with its last flag.
+            Work().RemoveConditionSet(set);
+            m_initialising = true;
+            FillConditions();
+            SelectRow(std::min(row, int(Work().featureRules.sets.size()) - 1));
+            m_initialising = false;
+            FillTabs();
+            SetModified();
+            return;
+        }
+        if (!changed)
+            return;
+        flags->ComputeConflicts();
+        break;
+    }
+    case kCondExpr: {
+        auto *expr = static_cast<CTO_CondSetExpr *>(set);
+        CExprDlg dlg(this);
+        dlg.expression = expr->ExpressionText();
+        if (AppExecDialog(&dlg) != QDialog::Accepted || dlg.expression.trimmed().isEmpty())
+            return;
+        expr->SetExpression(dlg.expression.trimmed());
+        break;
+    }
+    default:
+        return;
+    }
     m_initialising = true;
     FillConditions();
     SelectRow(row);
@@ -476,8 +557,13 @@ void CTreePageBox::OnEditFeatures()
 void CTreePageBox::DeleteCondition()
 {
     CTO_CondSet *set = SelectedSet();
-    if (!set || set->Type() == kCondDefault || set->Type() == kCondFlag)
+    if (!set || set->Type() == kCondDefault)
         return;
+    if (set->Type() == kCondFlag) {
+        // The flag dialog deletes flags; the set goes with its last one.
+        OnEditCondition();
+        return;
+    }
     if (UtMessageBox(this, QStringLiteral("Condition will be deleted"), QString(), kMbOkCancel | kMbIconQuestion) !=
         kIdOk)
         return;
