@@ -155,8 +155,13 @@ void CTreeOptsDlg::OnTabChanged(int index)
         }
     }
     m_lastTab = index;
-    if (index >= 0 && index < int(m_pages.size()))
-        m_pages[size_t(index)]->Activate();
+    if (index >= 0 && index < int(m_pages.size())) {
+        CTreeOptsPage *page = m_pages[size_t(index)];
+        if (page->IsShown())
+            page->OnSetActive();
+        else
+            page->Activate();
+    }
 }
 
 void CTreeOptsDlg::ShowPage(int page)

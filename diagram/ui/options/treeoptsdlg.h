@@ -217,6 +217,8 @@ public:
     virtual bool ApplyPage() = 0;
     // Enables and shows controls from the current state.
     virtual void UpdateState() {}
+    // The page became current again (after its first showing).
+    virtual void OnSetActive() {}
 
     template <class T> T *Ctl(int id) const { return findChild<T *>(QString::number(id)); }
     bool Checked(int id) const;

@@ -3,12 +3,14 @@
 // checks) and its small dialogs.
 
 #include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/options/treepages.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 #include "diagram/ui/textschemes/treepagetext.h"
 #include "testing/diagramfixture.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "language/packs/langfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -194,6 +197,118 @@ TEST_F(TextSchemeUiTest, TextPageCreatesClonesEditsAndDeletes)
     EXPECT_EQ(m_target.textScheme, GetDefaultTextSchemeName());
     EXPECT_EQ(m_target.textSchemeType, 1);
     EXPECT_EQ(runner.Left(), 0u);
+}
+
+// With an output language the page manages that language's variants: a
+// variant without a scheme shows as "(language only)", editing a scheme's
+// missing variant copies the scheme and saves edits only to the variant,
+// deleting a base-level scheme with a variant leaves its language-only row,
+// and leaving the language relabels the buttons when the page is shown again.
+TEST_F(TextSchemeUiTest, TextPageManagesLanguageVariants)
+{
+    class PacksSink : public CLangHostSink
+    {
+    public:
+        QString folder;
+        QString LanguagePacksFolder() override { return folder; }
+    } packs;
+    packs.folder = m_dir.path() + QStringLiteral("/packs");
+    const QString variants = packs.folder + QStringLiteral("/DEU/Text Schemes");
+    ASSERT_TRUE(QDir().mkpath(variants));
+    SetLangHostSink(&packs);
+    struct Reset
+    {
+        ~Reset() { SetLangHostSink(nullptr); }
+    } reset;
+    ASSERT_TRUE(CTextTemplate::DefaultScheme().Save(variants + QStringLiteral("/Old One.qkt")));
+    ReloadTheTextSchemeList();
+    m_target.languageId = QStringLiteral("DEU");
+
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &m_target, &m_sink, nullptr, CTreeOptsDlg::kPageText, false,
+                       nullptr, false, false, false, false);
+    sheet.Start();
+    CTreePageText *page = sheet.TextPage();
+    Runner runner;
+    page->runDialog = runner.Get();
+    QTreeWidget *list = page->SchemesList();
+    EXPECT_EQ(page->Language(), QStringLiteral("DEU"));
+    EXPECT_EQ(ctl<QPushButton>(page, CTreePageText::kEdit)->text(), QStringLiteral("Edit Language Variant..."));
+    EXPECT_FALSE(ctl<QPushButton>(page, CTreePageText::kEditBase)->isHidden());
+    EXPECT_EQ(list->columnCount(), 2);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), QStringLiteral("Old One (language only)"));
+    EXPECT_EQ(list->topLevelItem(2)->text(1), QStringLiteral("Yes"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QString());
+
+    // Editing the missing variant of "Name Only": asked, copied, then edited.
+    ASSERT_TRUE(page->SelectScheme(QStringLiteral("Name Only"), 1));
+    QString title;
+    runner.Push([&](QDialog *d) {
+        title = d->windowTitle();
+        auto *editor = static_cast<CWorkWithTextSchemesDlg *>(d);
+        editor->SelectRows({0});
+        editor->DeleteSelection();
+        return true;
+    });
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnEdit();
+        EXPECT_EQ(script.Texts().value(0),
+                  QStringLiteral("No language variant found.  Create one by copying the selected text scheme?"));
+    }
+    EXPECT_EQ(title, QStringLiteral("Text Scheme Language Variant:  (DEU)"));
+    const QString variant = variants + QStringLiteral("/Name Only.qkt");
+    CTextTemplate onDisk;
+    ASSERT_TRUE(onDisk.ReadIni(variant));
+    EXPECT_EQ(onDisk.GetLineCount(), CTextTemplate::DefaultScheme().GetLineCount() - 1);
+    ASSERT_TRUE(onDisk.ReadIni(File(22, QStringLiteral("Name Only"))));
+    EXPECT_EQ(onDisk.GetLineCount(), CTextTemplate::DefaultScheme().GetLineCount());
+    EXPECT_TRUE(page->Variants().contains(QStringLiteral("Name Only")));
+
+    // A custom scheme with a variant: deleting the base keeps its variant row.
+    runner.Push([&](QDialog *d) {
+        ctl<QLineEdit>(d, CWorkWithTextSchemesDlg::kNameEdit)->setText(QStringLiteral("Mine"));
+        return true;
+    });
+    page->OnNew();
+    ASSERT_TRUE(page->SelectScheme(QStringLiteral("Mine"), 2));
+    runner.Push([](QDialog *) { return false; });   // the variant made, its editor cancelled
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnEditVariant();
+    }
+    ASSERT_TRUE(QFileInfo::exists(variants + QStringLiteral("/Mine.qkt")));
+    EXPECT_TRUE(ctl<QPushButton>(page, CTreePageText::kDelete)->isEnabled());
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnDeleteBase();
+        EXPECT_TRUE(script.Texts().value(0).startsWith(QStringLiteral("The selected base-level text scheme has a "
+                                                                      "language variant.")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(File(23, QStringLiteral("Mine"))));
+    EXPECT_TRUE(Rows(list).contains(QStringLiteral("Mine (language only)")));
+    EXPECT_TRUE(page->SelectedIsLanguageOnly());
+    ASSERT_TRUE(sheet.Apply());
+    EXPECT_EQ(m_target.textScheme, QStringLiteral("Mine"));
+    EXPECT_EQ(m_target.textSchemeType, 2);
+
+    // Deleting that variant removes the file and the row.
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnDeleteVariant();
+    }
+    EXPECT_FALSE(QFileInfo::exists(variants + QStringLiteral("/Mine.qkt")));
+    EXPECT_FALSE(Rows(list).contains(QStringLiteral("Mine (language only)")));
+
+    // "Untranslated" on the Language page: back on the Text page the
+    // variants are gone and the buttons read as without a language.
+    sheet.ShowPage(CTreeOptsDlg::kPageLanguage);
+    sheet.LanguagePage()->Ctl<QComboBox>(CTreePageLanguage::kLanguage)->setCurrentIndex(1);
+    sheet.ShowPage(CTreeOptsDlg::kPageText);
+    EXPECT_EQ(page->Language(), QString());
+    EXPECT_EQ(ctl<QPushButton>(page, CTreePageText::kEdit)->text(), QStringLiteral("Edit Text Scheme..."));
+    EXPECT_TRUE(ctl<QPushButton>(page, CTreePageText::kEditBase)->isHidden());
+    EXPECT_EQ(list->topLevelItemCount(), 2);
 }
 
 // Lines copied in one editor paste into a second one; another program

@@ -138,6 +138,9 @@ public:
     int type = 2;                 // 1 standard, 2 custom
     QString languageVariant;      // display name of the variant's language
     QString variantPath;          // the variant's file
+    // Edits a language variant: the title names it and Type reads "Language
+    // Variant"; Apply saves to the variant's file.
+    void SetLanguageVariant(const QString &displayName, const QString &path);
     TextSchemeDialogRunner runDialog;
 
     CTextTemplate &Working() { return m_work; }

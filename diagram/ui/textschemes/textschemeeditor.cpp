@@ -290,6 +290,16 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
 
 CWorkWithTextSchemesDlg::~CWorkWithTextSchemesDlg() = default;
 
+void CWorkWithTextSchemesDlg::SetLanguageVariant(const QString &displayName, const QString &path)
+{
+    languageVariant = displayName;
+    variantPath = path;
+    type = 2;
+    setWindowTitle(QStringLiteral("Text Scheme Language Variant: ") + displayName);
+    edCtl<QLineEdit>(this, kTypeEdit)->setText(QStringLiteral("Language Variant"));
+    edCtl<QWidget>(this, kRestore)->setEnabled(false);
+}
+
 QString CWorkWithTextSchemesDlg::SchemeName() const
 {
     return m_name->text().trimmed();
