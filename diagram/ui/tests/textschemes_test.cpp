@@ -533,7 +533,7 @@ TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
         EXPECT_EQ(script.Count(), 1);
         ctl<QLineEdit>(d, 1538)->setText(QStringLiteral("Name: %INDI.NAME%"));
         ctl<QLineEdit>(d, 2045)->setText(QStringLiteral("Name"));
-        ctl<QCheckBox>(d, 2110)->setChecked(false);   // not for ancestors
+        ctl<QCheckBox>(d, 2046)->setChecked(false);   // not for ancestors
         return true;
     });
     editor.EditSelection();
@@ -562,6 +562,115 @@ TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
     // The second line's template stays its own.
     editor.Working().lines[1]->GetTemplateText(text = QString(), true);
     EXPECT_EQ(text, QStringLiteral("b. %INDI.BIRT.DATE%"));
+}
+
+// The item editor on its own: the template check ("Template is empty" on OK
+// and Test), the flag-condition question, the row buttons and their
+// enabling, a negative gap, the 'No Record' layout, and a multiple edit's
+// mixed row written unchecked into every line after its first click.
+TEST_F(TextSchemeUiTest, ItemEditorChecksAndConditions)
+{
+    using D = CEditTempLineDlg;
+    CTextTemplateLine text;
+    text.type = kLineText;
+    text.EnableAllBoxKinds();
+    {
+        D dlg(text);
+        dlg.Load();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit Text Scheme Item"));
+        ctl<QLineEdit>(&dlg, D::kTemplate)->setText(QStringLiteral("   "));
+        CUtMessageScript script({kIdOk, kIdOk});
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        dlg.OnTest();
+        EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("Template is empty"), QStringLiteral("Template is empty")}));
+        ctl<QLineEdit>(&dlg, D::kTemplate)->setText(QStringLiteral("%INDI.NAME%"));
+        CUtMessageScript valid({kIdOk});
+        dlg.OnTest();
+        EXPECT_EQ(valid.Texts(), QStringList({QStringLiteral("Template is valid")}));
+
+        // The sex button of the descendant row cycles; unchecking the row disables it.
+        auto *sex = ctl<QPushButton>(&dlg, D::ButtonId(1, 2));
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            seen << sex->text();
+            sex->click();
+        }
+        EXPECT_EQ(seen, QStringList({QStringLiteral("any"), QStringLiteral("males only"),
+                                     QStringLiteral("females only"), QStringLiteral("any")}));
+        ctl<QCheckBox>(&dlg, D::RowCheckId(2))->click();
+        EXPECT_FALSE(sex->isEnabled());
+        // Ancestors have no display buttons.
+        EXPECT_EQ(D::ButtonId(2, 1), 0);
+        // "Only output if previous item blank" takes the conditions away.
+        ctl<QCheckBox>(&dlg, D::kAlternative)->click();
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::RowCheckId(1))->isEnabled());
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::kFlagCheck)->isEnabled());
+        ctl<QCheckBox>(&dlg, D::kAlternative)->click();
+        EXPECT_TRUE(ctl<QWidget>(&dlg, D::RowCheckId(1))->isEnabled());
+
+        // A flag condition without a flag: asked; Cancel stays, OK closes without one.
+        ctl<QCheckBox>(&dlg, D::kFlagCheck)->click();
+        ctl<QComboBox>(&dlg, D::kFlagName)->setEditText(QStringLiteral("  "));
+        {
+            CUtMessageScript ask({kIdCancel});
+            dlg.accept();
+            EXPECT_EQ(dlg.result(), QDialog::Rejected);
+            EXPECT_EQ(ask.Texts().value(0),
+                      QStringLiteral("You have not specified a record flag. No flag condition will be set"));
+        }
+        CUtMessageScript ask({kIdOk});
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(dlg.line.flagName.isEmpty());
+        EXPECT_FALSE(dlg.line.boxKinds[2].enabled);
+        EXPECT_EQ(dlg.line.boxKinds[2].sex, 0);
+    }
+    {
+        CTextTemplateLine gap;
+        gap.type = kLineGap;
+        D dlg(gap);
+        dlg.Load();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit Text Scheme Item - Vertical Gap"));
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::kTest)->isEnabled());
+        ctl<QLineEdit>(&dlg, D::kGap)->setText(QStringLiteral("-0.2"));
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.line.gapSize, 0);
+    }
+    {
+        CTextTemplateLine none;
+        none.SetNoRecordText(QStringLiteral("(unknown)"));
+        D dlg(none);
+        dlg.Load();
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::kTextLabel)->isHidden());
+        EXPECT_TRUE(ctl<QWidget>(&dlg, D::kNoData)->isEnabled());
+        EXPECT_TRUE(ctl<QWidget>(&dlg, D::kFlagFrame)->isHidden());
+    }
+    // Several lines whose ancestor rows differ.
+    CTextTemplateLine other(text);
+    other.boxKinds[1].enabled = false;
+    {
+        D dlg(text);
+        dlg.multiple = true;
+        dlg.applyBoxKind[1] = false;
+        dlg.Load();
+        auto *row = ctl<QCheckBox>(&dlg, D::RowCheckId(1));
+        EXPECT_EQ(row->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(ctl<QPushButton>(&dlg, D::ButtonId(1, 1))->text(), QString());
+        row->click();
+        EXPECT_EQ(row->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(row->isTristate());
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::ButtonId(1, 1))->isEnabled());
+        dlg.accept();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        CTextTemplateLine a(text), b(other);
+        dlg.ApplyTo(a);
+        dlg.ApplyTo(b);
+        EXPECT_FALSE(a.boxKinds[1].enabled);
+        EXPECT_FALSE(b.boxKinds[1].enabled);
+        EXPECT_TRUE(a.boxKinds[2].enabled);
+    }
 }
 
 // Fact rows: a marriage with date, place and age gives the FactText line and

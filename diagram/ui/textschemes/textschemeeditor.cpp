@@ -510,7 +510,7 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
         l.type = kLineText;
         l.indentPara = l.indentOther = 250;
         l.EnableAllBoxKinds();
-        CEditTempLineDlg dlg(l, this);
+        CEditTempLineDlg dlg(l, this, &m_work);
         if (!dlg.Run(runDialog))
             return;
         m_work.AddLine(dlg.line);
@@ -664,7 +664,7 @@ void CWorkWithTextSchemesDlg::EditSelection()
         return;
     if (rows.size() == 1) {
         CTextTemplateLine &target = *m_work.lines[size_t(rows[0])];
-        CEditTempLineDlg dlg(target, this);
+        CEditTempLineDlg dlg(target, this, &m_work);
         if (!dlg.Run(runDialog))
             return;
         target = dlg.line;
@@ -679,7 +679,7 @@ void CWorkWithTextSchemesDlg::EditSelection()
                 return;
             }
         const CTextTemplateLine &first = *m_work.lines[size_t(rows[0])];
-        CEditTempLineDlg dlg(first, this);
+        CEditTempLineDlg dlg(first, this, &m_work);
         dlg.multiple = true;
         auto agree = [&](auto field) {
             for (int r : rows)
