@@ -11,6 +11,8 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "language/packs/langfiles.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -671,6 +674,41 @@ TEST_F(TextSchemeUiTest, ItemEditorChecksAndConditions)
         EXPECT_FALSE(b.boxKinds[1].enabled);
         EXPECT_TRUE(a.boxKinds[2].enabled);
     }
+}
+
+// The scheme editor opens where it was last left, at its size, with the used
+// list's column widths, and keeps what the user changes in its window layout.
+TEST_F(TextSchemeUiTest, EditorKeepsItsWindowLayout)
+{
+    CPrefsWndLayout *layout = CPrefs::GetWndLayout(4, 0);
+    ASSERT_NE(layout, nullptr);
+    const CPrefsWndLayout saved = *layout;
+    struct Restore
+    {
+        CPrefsWndLayout *layout;
+        CPrefsWndLayout saved;
+        ~Restore() { *layout = saved; }
+    } restore{layout, saved};
+    layout->rect = Rect(40, 30, 40 + 1000, 30 + 640);
+    layout->fitToScreen = false;
+    layout->SetColumnWidths({123, 77, 50}, 1);
+    {
+        CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+        EXPECT_EQ(editor.UsedList()->header()->sectionSize(0), 123);
+        editor.show();
+        EXPECT_EQ(editor.geometry().size(), QSize(1000, 640));
+        editor.resize(1100, 700);
+        editor.UsedList()->header()->resizeSection(1, 90);
+        editor.hide();
+    }
+    EXPECT_EQ(layout->rect.Width(), 1100);
+    EXPECT_EQ(layout->rect.Height(), 700);
+    EXPECT_EQ(layout->GetColumnWidths(1).value(1), 90);
+    // A second editor opens at the new size.
+    CWorkWithTextSchemesDlg again(nullptr, nullptr);
+    again.show();
+    EXPECT_EQ(again.geometry().size(), QSize(1100, 700));
+    again.hide();
 }
 
 // Fact rows: a marriage with date, place and age gives the FactText line and

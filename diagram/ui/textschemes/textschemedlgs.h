@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class CPrefsWndLayout;
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -216,7 +217,14 @@ public:
     static void FreeHeldLines();
     static bool ShowTemplates();
 
+protected:
+    // The window keeps its place, size and column widths in its window layout.
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void StoreLayout();
     void FillAvailable();
     void FillUsed();
     void RefreshFont();
@@ -232,6 +240,8 @@ private:
     QTreeWidget *m_used = nullptr;
     QLineEdit *m_name = nullptr;
     int m_nameFormat = 21, m_dateFormat = 8, m_placeFormat = 38;
+    CPrefsWndLayout *m_layout = nullptr;   // the preferences' record; not owned
+    bool m_placed = false;
 };
 
 bool IsNameFormatCode(int code);

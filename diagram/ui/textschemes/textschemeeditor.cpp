@@ -6,6 +6,8 @@
 #include "core/ui/messageservice.h"
 #include "core/utpath.h"
 #include "model/facts/factset.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "model/facts/facttype.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datarefpath.h"
@@ -234,7 +236,10 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_used->setRootIsDecorated(false);
     m_used->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_used->setHeaderLabels({QStringLiteral("Used Items"), QStringLiteral("Box Types"), QStringLiteral("Conditions")});
-    m_used->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_used->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_used->header()->setStretchLastSection(true);
+    m_used->header()->resizeSection(0, 200);
+    m_used->header()->resizeSection(1, 150);
     usedSide->addWidget(m_used, 1);
     lists->addLayout(usedSide, 3);
     layout->addLayout(lists, 1);
@@ -286,6 +291,53 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     // The window can grow, not shrink below its size at start.
     setMinimumSize(size());
     m_available->setFocus();
+
+    // The saved column widths of the used items (the available list stretches).
+    m_layout = CPrefs::GetWndLayout(4, 0);
+    if (m_layout) {
+        const QList<int> widths = m_layout->GetColumnWidths(1);
+        for (int i = 0; i < widths.size() && i < m_used->columnCount() - 1; ++i)
+            if (widths[i] >= 4)
+                m_used->header()->resizeSection(i, widths[i]);
+    }
+    connect(m_used->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_layout)
+            return;
+        QList<int> widths;
+        for (int i = 0; i < m_used->columnCount(); ++i)
+            widths << m_used->header()->sectionSize(i);
+        m_layout->SetColumnWidths(widths, 1);
+    });
+}
+
+void CWorkWithTextSchemesDlg::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (m_layout)
+            m_layout->ApplyTo(this);
+    }
+    QDialog::showEvent(event);
+}
+
+void CWorkWithTextSchemesDlg::StoreLayout()
+{
+    // Only a placed, normal window is kept.
+    if (!m_placed || !m_layout || isMaximized() || !isVisible())
+        return;
+    m_layout->rect = Rect::FromQRect(geometry());
+}
+
+void CWorkWithTextSchemesDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    StoreLayout();
+}
+
+void CWorkWithTextSchemesDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    StoreLayout();
 }
 
 CWorkWithTextSchemesDlg::~CWorkWithTextSchemesDlg() = default;
