@@ -207,6 +207,9 @@ CDupOptsDlg::CDupOptsDlg(QWidget *parent) : QDialog(parent)
     m_colours->setColumnCount(3);
     m_colours->setHeaderLabels({QStringLiteral("Link"), QStringLiteral("Line"), QStringLiteral("Fill")});
     m_colours->header()->setSectionsClickable(false);
+    // Three equal columns across the box.
+    m_colours->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_colours->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_colours->setIconSize(QSize(36, 14));
     m_colours->setMinimumWidth(220);
     for (int i = 0; i < 16; ++i)

@@ -5,6 +5,7 @@
 
 #include "diagram/options/boxfeatures.h"
 #include "diagram/ui/options/treeoptsmoredlgs.h"
+#include "diagram/ui/boxfeaturesdlg.h"
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
@@ -90,6 +91,8 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet)
     m_tabs->setObjectName(QString::number(kFeatureTabs));
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
+    // The bar is filled after the page is laid out: keep room for its tabs.
+    m_tabs->setMinimumHeight(m_tabs->fontMetrics().height() + 12);
     layout->addWidget(m_tabs);
     auto *lower = new QHBoxLayout;
     m_features = new CColBox;
@@ -109,7 +112,7 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet)
     lower->addLayout(side2);
     layout->addLayout(lower, 1);
 
-    MarkUnavailable(Ctl<QWidget>(kEditFeatures), QStringLiteral("the box features dialog"));
+    connect(Ctl<QPushButton>(kEditFeatures), &QPushButton::clicked, this, [this] { OnEditFeatures(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] {
         FillFeatures();
         UpdateButtons();
@@ -368,6 +371,7 @@ void CTreePageBox::UpdateButtons()
     Ctl<QWidget>(kEditCondition)->setEnabled(kind == kCondBox || kind == kCondGen || kind == kCondFlag ||
                                              kind == kCondExpr);
     Ctl<QWidget>(kDeleteCondition)->setEnabled(kind >= kCondBox && kind <= kCondExpr);
+    Ctl<QWidget>(kEditFeatures)->setEnabled(m_tabs && m_tabs->currentIndex() >= 0);
     m_up->setEnabled(row > 0);
     m_down->setEnabled(row >= 0 && row < rows - 1);
 }
@@ -551,7 +555,42 @@ void CTreePageBox::OnEditCondition()
 
 void CTreePageBox::OnEditFeatures()
 {
-    // The box features dialog is not part of the program yet.
+    CTO_CondSet *set = SelectedSet();
+    const int tab = m_tabs->currentIndex();
+    auto *features = tab >= 0 ? reinterpret_cast<CTO_AccentSet *>(m_tabs->tabData(tab).value<quintptr>()) : nullptr;
+    if (!set || !features)
+        return;
+    auto *flags = set->Type() == kCondFlag ? static_cast<CTO_CondSetFlg *>(set) : nullptr;
+    const bool conflictsBefore = flags && flags->ComputeConflicts();
+    CBoxFeaturesDlg dlg(this);
+    dlg.m_condSet = set;
+    dlg.m_features.CopyFrom(features);
+    // The flag set's own conflict set keeps every group.
+    dlg.m_allFixed = flags && features == &flags->conflict;
+    if (!runDialog(&dlg))
+        return;
+    features->CopyFrom(&dlg.m_features);
+    SetModified();
+    if (!flags) {
+        FillFeatures();
+        return;
+    }
+    const bool conflictsAfter = flags->ComputeConflicts();
+    if (conflictsAfter == conflictsBefore) {
+        FillFeatures();
+        return;
+    }
+    FillTabs();
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (reinterpret_cast<CTO_AccentSet *>(m_tabs->tabData(i).value<quintptr>()) == features)
+            m_tabs->setCurrentIndex(i);
+    UtMessageBox(this, conflictsAfter
+                           ? QStringLiteral("Two or more flags are associated with conflicting feature sets.  A new "
+                                            "feature set labelled '<flag conflicts>' has been added to cover these "
+                                            "cases.  Use the horizontal tab arrow keys to scroll sideways to view the "
+                                            "tab for this feature set if it is not currently visible.")
+                           : QStringLiteral("The special '<flag conflicts>' feature set is no longer needed and has "
+                                            "been removed."));
 }
 
 void CTreePageBox::DeleteCondition()

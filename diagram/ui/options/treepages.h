@@ -119,6 +119,8 @@ public:
     CColBox *Conditions() const { return m_conditions; }
     // "Edit Condition..." on the selected set.
     void OnEditCondition();
+    // "Edit Features..." on the selected tab's feature set.
+    void OnEditFeatures();
     // Runs the condition editors modally (true on OK); tests replace it.
     std::function<bool(QDialog *)> runDialog;
 
@@ -132,7 +134,6 @@ private:
     void FillFeatures();
     void OnAddMenu();
     void OnPresetsMenu();
-    void OnEditFeatures();
     void UpdateButtons();
     CTO_CondSet *SelectedSet() const;
 

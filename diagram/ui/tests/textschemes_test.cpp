@@ -834,9 +834,31 @@ TEST_F(TextSchemeUiTest, Pictures)
     CTextTempAddDlg add;
     add.Load();
     add.grab().save(folder + QStringLiteral("/add.png"));
+    // The item editor for each kind of item, and for several lines.
+    const struct { int kind; const char *name; } kinds[] = {
+        {kLineText, "line-text"}, {kLineFont, "line-font"}, {kLinePicture, "line-picture"}, {kLineGap, "line-gap"},
+        {kLineEvAtt, "line-evatt"}, {kLineNoRec, "line-norec"}};
+    for (const auto &k : kinds) {
+        CTextTemplateLine l = *TheTextSchemeList().FindDefault()->lines[1];
+        l.type = k.kind;
+        if (k.kind == kLineFont)
+            l.font = std::make_unique<CTextFont>();
+        CEditTempLineDlg line(l);
+        line.Load();
+        line.show();
+        QApplication::processEvents();
+        line.grab().save(folder + u'/' + QLatin1String(k.name) + QStringLiteral(".png"));
+    }
     CTextTemplateLine l = *TheTextSchemeList().FindDefault()->lines[1];
-    CEditTempLineDlg line(l);
-    line.Load();
-    line.grab().save(folder + QStringLiteral("/line.png"));
+    CEditTempLineDlg several(l);
+    several.multiple = true;
+    several.applyBoxKind[1] = several.applyIndents = several.applyGroup = false;
+    several.Load();
+    several.show();
+    QApplication::processEvents();
+    several.grab().save(folder + QStringLiteral("/line-multiple.png"));
+    editor.show();
+    QApplication::processEvents();
+    editor.grab().save(folder + QStringLiteral("/editor-shown.png"));
 }
 } // namespace

@@ -3,6 +3,7 @@
 // page: each dialog's OK refusals, and the caller's options taken back only
 // on OK.
 
+#include "diagram/ui/boxfeaturesdlg.h"
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/options/treeoptsmoredlgs.h"
 #include "diagram/ui/options/treepages.h"
@@ -12,8 +13,12 @@
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
 #include "prefs/prefvalues.h"
+#include "ui/uiimages.h"
 
+#include <QApplication>
+#include <QTabBar>
 #include <QCheckBox>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -504,6 +509,36 @@ TEST_F(OptsDialogsTest, BoxesPageConditionsThroughTheEditors)
     EXPECT_TRUE(page->IsModified());
 }
 
+// "Edit Features..." edits a copy of the selected tab's feature set: Cancel
+// keeps the set, OK takes the copy back.
+TEST_F(OptsDialogsTest, BoxesPageEditsFeaturesOnACopy)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageBox);
+    CTreePageBox *page = sheet->BoxPage();
+    page->SelectRow(int(sheet->Working().featureRules.sets.size()) - 1);   // the default set
+    auto *def = static_cast<CTO_CondSetDef *>(sheet->Working().featureRules.sets.back().get());
+    ASSERT_EQ(def->Type(), kCondDefault);
+    EXPECT_TRUE(child<QWidget>(page, 2111)->isEnabled());
+    const bool textBefore = def->features.enabled[kFeatTextColour];
+    auto toggleText = [](QDialog *d) {
+        auto *dlg = static_cast<CBoxFeaturesDlg *>(d);
+        dlg->Prepare();
+        dlg->GroupCheck(kFeatTextColour)->click();
+        return true;
+    };
+    page->runDialog = [&](QDialog *d) {
+        toggleText(d);
+        return false;   // Cancel
+    };
+    page->OnEditFeatures();
+    EXPECT_EQ(def->features.enabled[kFeatTextColour], textBefore);
+    EXPECT_FALSE(page->IsModified());
+    page->runDialog = [&](QDialog *d) { return toggleText(d) && pressOk(d); };
+    page->OnEditFeatures();
+    EXPECT_EQ(def->features.enabled[kFeatTextColour], !textBefore);
+    EXPECT_TRUE(page->IsModified());
+}
+
 // The record-flag editor: arrows disabled at the ends, Move Up reorders the
 // condition, deleting the last flag empties it and the page then removes it.
 TEST_F(OptsDialogsTest, RecordFlagConditionEditor)
@@ -611,4 +646,72 @@ TEST_F(OptsDialogsTest, LanguagePageStoresTheChoice)
     ASSERT_TRUE(again->Apply());
     EXPECT_EQ(m_target.languageId, QString());
     EXPECT_EQ(m_target.markUntransNotesEtc, builtInOptions().markUntransNotesEtc);
+}
+
+// Pictures of every page of the sheet and of each dialog, for a person to
+// look at (run with LINDOREL_SHOTS set to a folder, under a real display).
+TEST_F(OptsDialogsTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("LINDOREL_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LINDOREL_SHOTS not set";
+    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+    auto shot = [&](QWidget *w, const QString &name) {
+        w->show();
+        QApplication::processEvents();
+        if (auto *bar = w->findChild<QTabBar *>(QStringLiteral("1312")); bar && bar->isVisible())
+            fprintf(stderr, "tabbar %d tabs, hint %dx%d, geom %dx%d enabled %d\n", bar->count(), bar->sizeHint().width(),
+                    bar->sizeHint().height(), bar->width(), bar->height(), bar->isEnabled());
+        w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+        w->hide();
+    };
+    {
+        auto sheet = Sheet(CTreeOptsDlg::kPageMain);
+        sheet->resize(sheet->sizeHint());
+        for (int i = 0; i < sheet->Tabs()->count(); ++i) {
+            sheet->Tabs()->setCurrentIndex(i);
+            shot(sheet.get(), QStringLiteral("sheet-%1-%2").arg(i).arg(sheet->Tabs()->tabText(i)));
+
+        }
+    }
+    {
+        CDupOptsDlg dlg;
+        dlg.opts = builtInOptions();
+        dlg.Exchange(false);
+        dlg.UpdateEnabling();
+        shot(&dlg, QStringLiteral("dupopts"));
+    }
+    {
+        QTemporaryDir dir;
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString png = dir.filePath(QStringLiteral("p.png"));
+        image.save(png);
+        CBackgroundPicDlg dlg;
+        dlg.path = png;
+        dlg.Show();
+        shot(&dlg, QStringLiteral("bkgpic"));
+        CBackgroundPicDlg empty;
+        empty.Show();
+        shot(&empty, QStringLiteral("bkgpic-empty"));
+    }
+    {
+        CAdvancedFeaturesDlg dlg(nullptr);
+        dlg.granularity = 150;
+        dlg.Show();
+        shot(&dlg, QStringLiteral("advanced"));
+    }
+    {
+        CCondBoxEditDlg box;
+        box.Show();
+        shot(&box, QStringLiteral("condbox"));
+        CCondGenEditDlg gen;
+        gen.Show();
+        shot(&gen, QStringLiteral("condgen"));
+        CTO_CondSetFlg flags;
+        flags.AddFlag(QStringLiteral("Alpha"));
+        flags.AddFlag(QStringLiteral("Beta"));
+        CCondFlgEditDlg flg(&flags);
+        shot(&flg, QStringLiteral("condflg"));
+    }
 }
