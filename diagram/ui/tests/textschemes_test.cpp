@@ -689,14 +689,14 @@ TEST_F(TextSchemeUiTest, EditorKeepsItsWindowLayout)
         CPrefsWndLayout saved;
         ~Restore() { *layout = saved; }
     } restore{layout, saved};
-    layout->rect = Rect(40, 30, 40 + 1000, 30 + 640);
+    layout->rect = Rect(40, 30, 40 + 1080, 30 + 640);
     layout->fitToScreen = false;
     layout->SetColumnWidths({123, 77, 50}, 1);
     {
         CWorkWithTextSchemesDlg editor(nullptr, nullptr);
         EXPECT_EQ(editor.UsedList()->header()->sectionSize(0), 123);
         editor.show();
-        EXPECT_EQ(editor.geometry().size(), QSize(1000, 640));
+        EXPECT_EQ(editor.geometry().size(), QSize(1080, 640));
         editor.resize(1100, 700);
         editor.UsedList()->header()->resizeSection(1, 90);
         editor.hide();

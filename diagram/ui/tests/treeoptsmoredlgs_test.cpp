@@ -16,7 +16,6 @@
 #include "ui/uiimages.h"
 
 #include <QApplication>
-#include <QTabBar>
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QComboBox>
@@ -655,13 +654,16 @@ TEST_F(OptsDialogsTest, Pictures)
     const QString folder = qEnvironmentVariable("LINDOREL_SHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "LINDOREL_SHOTS not set";
+    const QString images = UiImageFolder();
     UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+    struct Restore
+    {
+        QString folder;
+        ~Restore() { UiSetImageFolder(folder); }
+    } restore{images};
     auto shot = [&](QWidget *w, const QString &name) {
         w->show();
         QApplication::processEvents();
-        if (auto *bar = w->findChild<QTabBar *>(QStringLiteral("1312")); bar && bar->isVisible())
-            fprintf(stderr, "tabbar %d tabs, hint %dx%d, geom %dx%d enabled %d\n", bar->count(), bar->sizeHint().width(),
-                    bar->sizeHint().height(), bar->width(), bar->height(), bar->isEnabled());
         w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
         w->hide();
     };

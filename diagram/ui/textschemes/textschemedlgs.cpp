@@ -433,25 +433,27 @@ CEditTempLineDlg::CEditTempLineDlg(const CTextTemplateLine &source, QWidget *par
     layout->addWidget(tmpl);
 
     auto *lay = new QGridLayout;
-    lay->addWidget(named(new QCheckBox(QStringLiteral("Start on New Line"), this), kNewLine), 0, 0);
-    lay->addWidget(named(new QCheckBox(QStringLiteral("Group with previous line"), this), kGroupWith), 0, 1);
+    lay->addWidget(named(new QCheckBox(QStringLiteral("Start on New Line"), this), kNewLine), 0, 0, 1, 2);
+    lay->addWidget(named(new QCheckBox(QStringLiteral("Group with previous line"), this), kGroupWith), 0, 2, 1, 2);
     lay->addWidget(named(new QCheckBox(QStringLiteral("Only output if previous item blank (use same Box Types && "
                                                       "Conditions)"),
                                        this),
                          kAlternative),
-                   1, 0, 1, 2);
+                   1, 0, 1, 4);
+    // Alignment and the three indents in two columns.
     lay->addWidget(named(new QLabel(QStringLiteral("Alignment:"), this), 2062), 2, 0);
     auto *align = named(new QComboBox(this), kAlign);
     align->addItems(kAlignments);
     lay->addWidget(align, 2, 1);
-    const struct { int labelId, id; const char *text; } indents[] = {
-        {2071, kIndentInitial, "Initial Indent:"}, {2067, kIndentPara, "Paragraph Indent:"},
-        {2069, kIndentOther, "Wrapped Line Indent:"}};
-    r = 3;
+    const struct { int labelId, id; const char *text; int row, column; } indents[] = {
+        {2071, kIndentInitial, "Initial Indent:", 2, 2}, {2067, kIndentPara, "Paragraph Indent:", 3, 0},
+        {2069, kIndentOther, "Wrapped Line Indent:", 3, 2}};
     for (const auto &i : indents) {
-        lay->addWidget(named(new QLabel(QString::fromLatin1(i.text), this), i.labelId), r, 0);
-        lay->addWidget(measureEdit(this, i.id), r++, 1);
+        lay->addWidget(named(new QLabel(QString::fromLatin1(i.text), this), i.labelId), i.row, i.column);
+        lay->addWidget(measureEdit(this, i.id), i.row, i.column + 1);
     }
+    lay->setColumnStretch(1, 1);
+    lay->setColumnStretch(3, 1);
     layout->addLayout(lay);
 
     auto *conds = named(new QGroupBox(QStringLiteral("Box Types and Conditions"), this), kConditions);
@@ -638,6 +640,10 @@ void CEditTempLineDlg::Load()
     m_loading = false;
     RefreshButtons();
     UpdateState();
+    // The shown controls decide the size (adjustSize would cap it at two
+    // thirds of the screen).
+    layout()->activate();
+    resize(sizeHint());
 }
 
 void CEditTempLineDlg::Exchange(bool save)

@@ -187,7 +187,7 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     top->addWidget(fontText, 1, 1, 1, 2);
     auto *select = new QPushButton(QStringLiteral("<< Select"), this);
     select->setObjectName(QString::number(kSelectFont));
-    top->addWidget(select, 1, 3);
+    top->addWidget(select, 1, 3, Qt::AlignLeft);
     const struct { int id; const char *label; const FormatRow *rows; int count; } combos[] = {
         {kNameFormat, "Name Format:", kNameFormats, int(std::size(kNameFormats))},
         {kDateFormat, "Date Format:", kDateFormats, int(std::size(kDateFormats))},
@@ -211,7 +211,10 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_available->setObjectName(QString::number(kAvailable));
     m_available->setRootIsDecorated(false);
     m_available->setHeaderLabels({QStringLiteral("Available Items"), QStringLiteral("Type")});
-    m_available->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_available->header()->setStretchLastSection(false);
+    m_available->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_available->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_available->setMinimumWidth(320);
     lists->addWidget(m_available, 2);
     auto *add = new QPushButton(QStringLiteral(">"), this);
     add->setObjectName(QString::number(kAdd));
@@ -287,7 +290,7 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     FillUsed();
     DetectFormats();
     UpdateButtons();
-    resize(900, 520);
+    resize(1040, 540);
     // The window can grow, not shrink below its size at start.
     setMinimumSize(size());
     m_available->setFocus();
