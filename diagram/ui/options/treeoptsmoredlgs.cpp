@@ -4,6 +4,8 @@
 #include "diagram/ui/reltreeview.h"
 
 #include "core/hslcolour.h"
+#include "model/schema/customtypes.h"
+#include "model/schema/typenode.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
@@ -601,6 +603,7 @@ CAdvancedFeaturesDlg::CAdvancedFeaturesDlg(CRelTreeView *window, QWidget *parent
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("Advanced Diagram Features"));
+    setMinimumWidth(460);
     auto *layout = new QVBoxLayout(this);
     auto *caution = new QLabel(QStringLiteral("Caution: Please press the Help button, and read the Help before making "
                                               "any changes to the setting below."),
@@ -961,4 +964,69 @@ void CCondFlgEditDlg::DeleteSelected()
     if (m_list->count() > 0)
         m_list->setCurrentRow(std::min(row, m_list->count() - 1));
     UpdateButtons();
+}
+
+// ===========================================================================
+// Select Record Flag
+
+CFlagSelectDlg::CFlagSelectDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QString::number(kTemplateId));
+    setWindowTitle(QStringLiteral("Select Record Flag"));
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Record Flag:"), this));
+    auto *flag = new QComboBox(this);
+    flag->setObjectName(QString::number(kFlag));
+    flag->setEditable(true);
+    flag->setMinimumWidth(220);
+    row->addWidget(flag, 1);
+    layout->addLayout(row);
+    layout->addWidget(mdOkCancel(this));
+    connect(flag, &QComboBox::currentIndexChanged, this, [this] { UpdateOk(); });
+    connect(flag, &QComboBox::editTextChanged, this, [this] { UpdateOk(); });
+}
+
+void CFlagSelectDlg::Show()
+{
+    auto *flag = mdCtl<QComboBox>(this, kFlag);
+    flag->clear();
+    // The record flags in schema order, hidden ones left out.
+    for (const CTypeNode *t = GetFirstFlagType(); t; t = t->NextSibling())
+        if (t->IsRecordFlag() && !t->IsHidden())
+            flag->addItem(t->GetDisplayName());
+    if (flag->count() > 0)
+        flag->setCurrentIndex(0);
+    UpdateOk();
+}
+
+bool CFlagSelectDlg::Run()
+{
+    Show();
+    return AppExecDialog(this) == QDialog::Accepted;
+}
+
+void CFlagSelectDlg::UpdateOk()
+{
+    if (auto *buttons = findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setEnabled(!mdCtl<QComboBox>(this, kFlag)->currentText().isEmpty());
+}
+
+void CFlagSelectDlg::accept()
+{
+    const QString chosen = mdCtl<QComboBox>(this, kFlag)->currentText().trimmed();
+    if (chosen.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("You must supply a flag name"));
+        return;
+    }
+    if (ruleOwner)
+        if (auto *flags = static_cast<const CTO_CondSetFlg *>(ruleOwner->FindConditionSet(kCondFlag)))
+            if (flags->FindFlag(chosen)) {
+                UtMessageBox(this, QStringLiteral("You already have a condition for this flag.  Please choose "
+                                                  "another flag."));
+                return;
+            }
+    name = chosen;
+    QDialog::accept();
 }

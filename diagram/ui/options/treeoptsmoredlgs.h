@@ -179,6 +179,28 @@ public:
     void accept() override;
 };
 
+// "Select Record Flag": one of the record flags of the schema, for a new
+// record-flag condition. With ruleOwner set, a flag that its record-flag
+// condition already has is refused.
+class CFlagSelectDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum : int { kTemplateId = 479, kFlag = 1842 };
+    explicit CFlagSelectDlg(QWidget *parent = nullptr);
+    // Fills the list (Run does it first).
+    void Show();
+    bool Run();
+
+    const CTreeOpts *ruleOwner = nullptr;   // not owned
+    QString name;                           // out: the chosen flag's label
+
+    void accept() override;
+
+private:
+    void UpdateOk();
+};
+
 // Edits a record-flag condition in place: order and deletion of its flags.
 class CCondFlgEditDlg : public QDialog
 {

@@ -416,7 +416,7 @@ void CTreePageBox::OnAddMenu()
     };
     const struct { int kind; const char *text; bool available; } kinds[] = {
         {kCondBox, "Box Type", true}, {kCondSex, "Sex", true}, {kCondGen, "Generation", true},
-        {kCondFlag, "Record Flag", false}, {kCondExpr, "Expression", true}};
+        {kCondFlag, "Record Flag", true}, {kCondExpr, "Expression", true}};
     for (const auto &k : kinds) {
         QAction *a = menu.addAction(QString::fromLatin1(k.text));
         a->setData(k.kind);
@@ -457,6 +457,31 @@ void CTreePageBox::AddCondition(int kind)
         if (dlg.fillColours || dlg.lineColours)
             gen->ApplyDefaultColours(dlg.fillColours, dlg.lineColours);
         set = std::move(gen);
+    } else if (kind == kCondFlag) {
+        CFlagSelectDlg dlg(this);
+        dlg.ruleOwner = &Work();
+        dlg.Show();
+        if (!runDialog(&dlg) || dlg.name.isEmpty())
+            return;
+        // The flag joins the record-flag condition, made when there is none.
+        auto *flags = static_cast<CTO_CondSetFlg *>(Work().FindConditionSet(kCondFlag));
+        if (!flags)
+            flags = static_cast<CTO_CondSetFlg *>(Work().AddConditionSet(kCondFlag));
+        if (!flags)
+            return;
+        CTO_AccentSetFlg *added = flags->AddFlag(dlg.name);
+        m_initialising = true;
+        FillConditions();
+        SelectRow(Work().IndexOfConditionSet(flags));
+        m_initialising = false;
+        FillTabs();
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (added && reinterpret_cast<CTO_AccentSet *>(m_tabs->tabData(i).value<quintptr>()) == added)
+                m_tabs->setCurrentIndex(i);
+        SetModified();
+        if (added)
+            OnEditFeatures();
+        return;
     } else if (kind == kCondSex) {
         const int answer = UtMessageBox(this,
                                         QStringLiteral("Would you like text colours to be set for the 3 possible sex "

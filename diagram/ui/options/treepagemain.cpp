@@ -516,6 +516,7 @@ void CTreePageMain::OnBackgroundChosen()
                 const QSignalBlocker block(combo);
                 combo->setCurrentIndex(m_lastBackground);
             }
+            UpdateState();
             return;
         }
         Work().bkgPicLayout = dlg.layout;

@@ -295,6 +295,8 @@ TEST_F(OptsDialogsTest, BackgroundPictureFromTheGeneralPage)
     }
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(sheet->Working().background, 2);
+    // The colours of the restored background can be chosen again.
+    EXPECT_TRUE(child<QWidget>(sheet->MainPage(), 2139)->isEnabled());
     {
         CUtDialogScript script({QStringLiteral("ok")});
         combo->setCurrentIndex(4);
@@ -536,6 +538,48 @@ TEST_F(OptsDialogsTest, BoxesPageEditsFeaturesOnACopy)
     page->OnEditFeatures();
     EXPECT_EQ(def->features.enabled[kFeatTextColour], !textBefore);
     EXPECT_TRUE(page->IsModified());
+}
+
+// "<< Add Condition" > Record Flag: the chosen flag joins the record-flag
+// condition (made when there is none) and its features open at once; a flag
+// the condition already has is refused.
+TEST_F(OptsDialogsTest, BoxesPageAddsRecordFlagConditions)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageBox);
+    CTreePageBox *page = sheet->BoxPage();
+    ASSERT_EQ(sheet->Working().FindConditionSet(kCondFlag), nullptr);
+    QStringList opened;
+    QString flag = QStringLiteral("Gamma");
+    QStringList refusals;
+    page->runDialog = [&](QDialog *d) {
+        opened << d->objectName();
+        if (auto *select = qobject_cast<CFlagSelectDlg *>(d)) {
+            select->findChild<QComboBox *>(QStringLiteral("1842"))->setEditText(flag);
+            CUtMessageScript messages({kIdOk});
+            const bool ok = pressOk(d);
+            refusals << messages.Texts();
+            return ok;
+        }
+        return false;   // the box features dialog: Cancel
+    };
+    page->AddCondition(kCondFlag);
+    auto *flags = static_cast<CTO_CondSetFlg *>(sheet->Working().FindConditionSet(kCondFlag));
+    ASSERT_NE(flags, nullptr);
+    ASSERT_EQ(flags->flags.size(), 1u);
+    EXPECT_EQ(flags->flags[0]->flagName, QStringLiteral("Gamma"));
+    // The features of the new flag open at once.
+    EXPECT_EQ(opened, QStringList({QStringLiteral("479"), QStringLiteral("476")}));
+    // The same flag again: refused, nothing added.
+    opened.clear();
+    page->AddCondition(kCondFlag);
+    EXPECT_EQ(refusals.value(0), QStringLiteral("You already have a condition for this flag.  Please choose "
+                                                "another flag."));
+    EXPECT_EQ(flags->flags.size(), 1u);
+    // Another flag joins the same condition.
+    flag = QStringLiteral("Delta");
+    page->AddCondition(kCondFlag);
+    EXPECT_EQ(flags->flags.size(), 2u);
+    EXPECT_EQ(sheet->Working().FindConditionSet(kCondFlag), flags);
 }
 
 // The record-flag editor: arrows disabled at the ends, Move Up reorders the
