@@ -109,6 +109,12 @@ void CAppCommandRegistry::OpenDiagram(int diagramKind, CRecordNode *person, CRec
         m_app->OpenDiagram(0, diagramKind, person, family, false);
 }
 
+void CAppCommandRegistry::OpenMultiTreeDiagram(int type, CRecordNode *person, CRecordNode *family)
+{
+    if (m_app && (type == 1 || type == 4))
+        m_app->OpenDiagram(type, 3, person, family, false);
+}
+
 CIndRec *CAppCommandRegistry::CurrentIndividual() const
 {
     return m_app ? m_app->GetCurrentIndividual() : nullptr;

@@ -66,6 +66,34 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     registry.OpenDiagram(kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
+// View > Charts > Everyone... and All Relatives + Indirect Relatives...: the
+// root dialog without generation rows, then the linked trees of the chosen
+// root (type 1 Everyone, 4 all relatives plus indirect relatives).
+void openMultiTreeWithRootDialog(CCommandRegistry &registry, int type)
+{
+    QWidget *parent = registry.MainWindow();
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    chartRoot(registry, &person, &family);
+    CSelectDgmRootDlg dlg(parent);
+    dlg.diagramKind = kKindAllRelatives;
+    dlg.specialKind = type == 1 ? 1 : 3;
+    dlg.rootIndividual = person;
+    dlg.rootFamily = person ? nullptr : family;
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
+        CRecSelExDlg picker(&dlg);
+        picker.m_nRecordKind = recordKind;
+        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
+        picker.m_pResult = current;
+        if (picker.DoModal() != QDialog::Accepted)
+            return nullptr;
+        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    };
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    registry.OpenMultiTreeDiagram(type, dlg.rootIndividual, dlg.rootIndividual ? nullptr : dlg.rootFamily);
+}
+
 // Add > Into a Diagram > New Individual: a new person, alone in a new
 // all-relatives diagram, in one undo step.
 void newIndividualIntoDiagram(CCommandRegistry &registry)
@@ -149,6 +177,22 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                 ui.enabled = registry.IsDataOpen() && chartRoot(registry, &person, &family);
                 if (registry.IsDataOpen() && !ui.enabled)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
+            });
+
+    // Linked trees of a root: Everyone and all relatives plus indirect
+    // relatives.
+    const struct { int id, type; } multiTrees[] = {{CommandId::ChartEveryone, 1},
+                                                   {CommandId::ChartAllRelativesIndirect, 4}};
+    for (const auto &chart : multiTrees)
+        registry.AddCommand(
+            chart.id,
+            registry.IfDataOpen([&registry, type = chart.type] { openMultiTreeWithRootDialog(registry, type); }),
+            [&registry](CCmdUI &ui) {
+                CIndRec *person = nullptr;
+                CFamRec *family = nullptr;
+                ui.enabled = registry.IsDataOpen() && chartRoot(registry, &person, &family);
+                if (registry.IsDataOpen() && !ui.enabled)
+                    ui.reason = QStringLiteral("Make a person or family current first: the diagram starts from it.");
             });
 
     // New records into a new diagram (menu and tool bar).

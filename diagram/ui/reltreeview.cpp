@@ -3,6 +3,8 @@
 // printing in reltreepaint.cpp.
 
 #include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rteveryone.h"
 #include "diagram/ui/reltreeslices.h"
 #include "diagram/ui/reltreedragstate.h"
 
@@ -374,6 +376,78 @@ bool CRelTreeView::BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, 
     return built && FinishBuild(selectRoot, true);
 }
 
+bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family)
+{
+    if (type != CRtMultiTreePlan::kEveryone && type != CRtMultiTreePlan::kAllRelativesPlus)
+        return false;
+    BuildGuard building(m_building);
+    ResetForBuild();
+    RelTreeWaitCursor wait;
+    m_opts.SetDiagramKind(kKindAllRelatives, type == CRtMultiTreePlan::kEveryone ? 1 : 3);
+    m_opts.ancGens = kAllGenerations;
+    m_opts.descGens = kAllGenerations;
+    m_opts.StoreGenerations();
+    m_opts.spouseOption = 2;
+    m_opts.relsCountDownFromTop = 0;
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+    m_builtKind = kKindAllRelatives;
+    m_builtFromCouple = !person && family;
+
+    CRtMultiTreePlan plan;
+    if (!plan.Plan(type, person, family)) {
+        ClearDiagram();
+        UtMessageBox(this, QStringLiteral("An error has occurred."));
+        return false;
+    }
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        plan.CreateTreeGroups(
+            [this] {
+                auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
+                group->personBoxes = m_boxes.get();
+                group->showHiddenBoxes = m_showHiddenBoxes;
+                group->minBandHeight = m_uniformRowHeight;
+                return group;
+            },
+            [this](std::unique_ptr<CRtTreeGroup> group) { LinkLayerFront(std::move(group)); }, m_opts.orientation);
+        CRtTreeGroup *main = plan.roots.front()->group;
+        if (!main || !main->mainTree) {
+            plan.Free();
+            BuildFailed();
+            return false;
+        }
+        m_mainTree = main;
+        if (m_builtFromCouple) {
+            m_rootIndividual = nullptr;
+            m_rootFamily = main->mainTree->rootFamily ? main->mainTree->rootFamily : family;
+        } else {
+            m_rootIndividual = main->mainTree->rootPerson ? main->mainTree->rootPerson : person;
+            m_rootFamily = nullptr;
+        }
+        // Each tree laid out where it stands, the child trees placed under
+        // the boxes that link them, the trees of other groups in rows below
+        // the root's; then every tree laid out at its new place.
+        RelayoutTrees();
+        const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+        plan.LayoutChildren(gapX, gapY);
+        if (type == CRtMultiTreePlan::kEveryone)
+            plan.PlaceRoots(gapX, gapY);
+        RelayoutTrees();
+    } catch (...) {
+        plan.Free();
+        BuildFailed();
+        return false;
+    }
+    plan.Free();
+    // The root's tree in front, the others after it in planning order.
+    std::reverse(m_layers.begin(), m_layers.end());
+    return FinishBuild(false, m_builtFromCouple);
+}
+
 bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot)
 {
     RelayoutTrees();
@@ -418,7 +492,17 @@ void CRelTreeView::RebuildDiagram()
     const QString chartPath = m_chartPath;
     m_fullRepaint = true;
     try {
-        if (m_builtFromCouple) {
+        if (m_opts.special == 1 || m_opts.special == 3) {
+            // Linked trees again from the root; a deleted root empties it.
+            CIndRec *person = m_rootIndividual && !m_rootIndividual->IsDeleted() ? m_rootIndividual : nullptr;
+            CFamRec *family = !person && m_rootFamily && !m_rootFamily->IsDeleted() ? m_rootFamily : nullptr;
+            if (person || family)
+                BuildMultiTreeDiagram(m_opts.special == 3 ? CRtMultiTreePlan::kAllRelativesPlus
+                                                          : CRtMultiTreePlan::kEveryone,
+                                      person, family);
+            else
+                ClearDiagram();
+        } else if (m_builtFromCouple) {
             if (!m_rootFamily || m_rootFamily->IsDeleted())
                 ClearDiagram();
             else

@@ -109,6 +109,12 @@ public:
     // One tree from a couple.
     bool BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations = false);
     void BuildEmptyDiagram();
+    // Linked all-relatives trees: type 1 one linked tree per group of
+    // connected people, the root's group first and the others in rows below
+    // it (Everyone); type 4 the linked trees of the root alone (all relatives
+    // plus indirect relatives). False when nothing was built (an Everyone
+    // diagram without a person to start from says so).
+    bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
     void RebuildDiagram();
