@@ -111,31 +111,24 @@ void CRtRelColumns::AddToExtent(RtRect &rect, const CRtOrientation &orientation)
 }
 
 void CRtRelColumns::Draw(QPainter &painter, const CRtOrientation &orientation, const QFont &font, QRgb colour,
-                         const RtRect &clip) const
+                         const QRect &clip) const
 {
     if (!IsShown())
         return;
     painter.save();
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(colour));
-    const QFontMetrics metrics(font, painter.device());
     for (const Row &row : rows) {
         for (const bool side : {false, true}) {
             if (side ? !showRight : !showLeft)
                 continue;
             const RtRect column = side ? right : left;
             const RtRect cell = orientation.ToDrawing(RtRect{column.left, row.top, column.right, row.top - row.height});
-            if (!cell.Intersects(clip))
+            // The painter's frame runs y downward.
+            const QRect target(cell.left, -cell.top, cell.Width(), cell.Height());
+            if (!target.intersects(clip))
                 continue;
-            // Diagram y grows upward: the painter's frame is flipped, so
-            // the text is drawn upright in a frame of its own.
-            const int textHeight = metrics.height();
-            const int y = cell.top - (cell.Height() - textHeight) / 2;
-            painter.save();
-            painter.translate(cell.left, y);
-            painter.scale(1, -1);
-            painter.drawText(QPointF(0, metrics.ascent()), row.text);
-            painter.restore();
+            painter.drawText(target, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, row.text);
         }
     }
     painter.restore();

@@ -46,9 +46,10 @@ public:
                  const std::function<int(const QString &)> &measure);
     // Enlarges a rectangle of the drawing frame to take the shown columns.
     void AddToExtent(RtRect &rect, const CRtOrientation &orientation) const;
-    // Draws the labels of the rows that meet the clip (drawing frame).
+    // Draws the labels of the rows that meet the clip, on a painter whose
+    // frame is the drawing frame with y running downward (as layers draw).
     void Draw(QPainter &painter, const CRtOrientation &orientation, const QFont &font, QRgb colour,
-              const RtRect &clip) const;
+              const QRect &clip) const;
     // The label font at a resolution of `logicalDpi` units per inch, from the
     // option "_Rel Text Font" (twentieths of a point).
     static QFont LabelFont(const QString &fontText, int logicalDpi);

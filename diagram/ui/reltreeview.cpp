@@ -118,6 +118,7 @@ void CRelTreeView::DeleteAllLayers()
     m_tracking = false;
     m_fixedPointBox = nullptr;
     m_selBoxes.clear();
+    m_relColumns.Clear();
     m_mainTree = nullptr;
     m_layers.clear();
 }
@@ -196,9 +197,32 @@ int CRelTreeView::ApplyArrivedPictures()
     return report;
 }
 
+void CRelTreeView::RecalcRelColumns()
+{
+    const int option = m_opts.relationshipDescriptions;
+    if (!m_relColumns.IsShown() && option == 3)
+        return;
+    m_relColumns.Clear();
+    if (option == 3 || !m_mainTree)
+        return;
+    try {
+        const RtRect extent = m_mainTree->orientation.ToLayout(GetDiagramExtent(false, true));
+        const QFontMetrics metrics(CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi));
+        m_relColumns.Compute(*m_mainTree, option, extent, m_opts.Dim(kDimRelTextGap), Prefs::rootRowText,
+                             [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+    } catch (...) {
+        m_relColumns.Clear();
+    }
+}
+
 void CRelTreeView::RelayoutTrees()
 {
     RelTreeMeasurerScope scope(m_boxes.get());
+    struct Columns
+    {
+        CRelTreeView *view;
+        ~Columns() { view->RecalcRelColumns(); }
+    } columns{this};
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->Relayout();

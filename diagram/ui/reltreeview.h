@@ -17,6 +17,7 @@
 // thread only.
 
 #include "core/broadcasthint.h"
+#include "diagram/engine/rtrelcolumns.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -141,6 +142,10 @@ public:
     int ApplyArrivedPictures();
     CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
     bool FullRelayout();
+    // The relationship columns again from the main tree's rows and the
+    // diagram's extent (after every layout; "Relationship Descriptions").
+    void RecalcRelColumns();
+    const CRtRelColumns &RelColumns() const { return m_relColumns; }
     void InvalidateDiagram();
 
     // ---- change broadcast ----
@@ -306,6 +311,7 @@ private:
     QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
+    CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
     CIndRec *m_rootIndividual = nullptr;               // not owned
     CFamRec *m_rootFamily = nullptr;                   // not owned
     std::vector<CRtNode *> m_selBoxes;                 // most recent first; not owned

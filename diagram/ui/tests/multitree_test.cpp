@@ -1,0 +1,121 @@
+// The Diagram Window's linked-tree diagrams (Everyone, all relatives plus
+// indirect relatives) and the relationship columns beside a diagram.
+
+#include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/viewfixture.h"
+
+#include "core/ui/messageservice.h"
+#include "testing/diagramfixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+using DiagramTest::Ged;
+
+namespace {
+
+class MultiTreeViewTest : public DiagramTest::ViewFixture
+{
+protected:
+    void SetUp() override { MakeView(QSize(800, 600), QSize(1000, 1500)); }
+
+    std::vector<const CRtTreeGroup *> Groups() const
+    {
+        std::vector<const CRtTreeGroup *> out;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (auto *g = dynamic_cast<const CRtTreeGroup *>(m_view->GetLayerAt(i)))
+                out.push_back(g);
+        return out;
+    }
+};
+
+// Three unconnected groups of people: three trees, the root's in front, the
+// others below it; titled "Everyone Diagram"; a rebuild gives the same.
+TEST_F(MultiTreeViewTest, Everyone_OneTreePerGroup)
+{
+    Ged g;
+    const int h = g.AddPerson(0), w = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h, w), g.AddPerson(0));
+    const int h2 = g.AddPerson(0), w2 = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h2, w2), g.AddPerson(1));
+    const int single = g.AddPerson(0);
+    Load(g);
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(h2), nullptr));
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Everyone Diagram"));
+    const auto groups = Groups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups.front(), m_view->MainTree());
+    EXPECT_EQ(m_view->RootIndividual(), Ind(h2));
+    const RtRect main = groups.front()->GetRect();
+    for (size_t i = 1; i < groups.size(); ++i)
+        EXPECT_LT(groups[i]->GetRect().top, main.bottom) << i;
+    // Everyone of the file has a box.
+    for (int person : {h, w, h2, w2, single, 3, 6}) {
+        bool found = false;
+        for (const CRtTreeGroup *group : groups)
+            found = found || group->FindBox(Ind(person));
+        EXPECT_TRUE(found) << person;
+    }
+    m_view->RebuildDiagram();
+    EXPECT_EQ(Groups().size(), 3u);
+    EXPECT_EQ(m_view->Options().special, 1);
+    EXPECT_EQ(m_view->RootIndividual(), Ind(h2));
+}
+
+// A family without partners gives an Everyone diagram nothing to start
+// from: the message, and an empty diagram.
+TEST_F(MultiTreeViewTest, Everyone_FamilyWithoutPartners_Message)
+{
+    Ged g;
+    g.AddChild(g.AddFamily(0, 0), g.AddPerson(0));
+    Load(g);
+    CUtMessageScript script;
+    EXPECT_FALSE(m_view->BuildMultiTreeDiagram(1, nullptr, Ind(1)->GetNextParentFamily()));
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().front(), QStringLiteral("An error has occurred."));
+    EXPECT_EQ(m_view->CountLayers(), 0);
+}
+
+// Relationship columns on both sides widen the extent by the label width and
+// the gap and are drawn; switching them off takes them away.
+TEST_F(MultiTreeViewTest, RelationshipColumns_BothSides)
+{
+    Load(DiagramTest::Pedigree(3));
+    CRelTreeView::DefaultOptions().relationshipDescriptions = 2;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const CRtRelColumns &columns = m_view->RelColumns();
+    ASSERT_TRUE(columns.IsShown());
+    EXPECT_TRUE(columns.showLeft && columns.showRight);
+    ASSERT_EQ(columns.rows.size(), 3u);
+    EXPECT_EQ(columns.rows.front().text, QStringLiteral("grandparents"));
+    const RtRect trees = m_view->MainTree()->GetRect();
+    const RtRect all = m_view->GetDiagramExtent(false, true);
+    const int gap = m_view->Options().Dim(kDimRelTextGap);
+    EXPECT_EQ(all.left, trees.left - gap - columns.labelWidth);
+    EXPECT_EQ(all.right, trees.right + gap + columns.labelWidth);
+
+    // Drawn: the left column holds dark pixels.
+    m_view->ZoomToRect(all);
+    QImage image(m_view->ClientSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        m_view->RenderScreen(p, image.rect(), false);
+    }
+    const QPointF a = m_view->LogicalToClient(QPointF(columns.left.left, all.top));
+    const QPointF b = m_view->LogicalToClient(QPointF(columns.left.right, all.bottom));
+    const QRect column = QRectF(a, b).normalized().toRect().intersected(image.rect());
+    ASSERT_FALSE(column.isEmpty());
+    int dark = 0;
+    for (int y = column.top(); y <= column.bottom(); ++y)
+        for (int x = column.left(); x <= column.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 10) << "no label drawn in the left column";
+
+    m_view->Options().relationshipDescriptions = 3;
+    m_view->RelayoutTrees();
+    EXPECT_FALSE(m_view->RelColumns().IsShown());
+    EXPECT_EQ(m_view->GetDiagramExtent(false, true).left, trees.left);
+}
+
+} // namespace
