@@ -105,9 +105,12 @@ public:
     // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
     // 3 all relatives) on a person or a couple.
     virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
-    // Opens a new diagram of linked all-relatives trees: type 1 Everyone, 4
-    // all relatives plus indirect relatives. Hosts without diagrams ignore it.
-    virtual void OpenMultiTreeDiagram(int type, CRecordNode *person, CRecordNode *family)
+    // Opens a diagram of a special type: linked all-relatives trees (type 1
+    // Everyone, 4 all relatives plus indirect relatives) or, always in a new
+    // window, a DNA line from a person (7 shared Y chromosome, 8 shared
+    // mitochondrial DNA, 9 overlapping X chromosome, 10 shared autosomal
+    // DNA). Hosts without diagrams ignore it.
+    virtual void OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family)
     {
         Q_UNUSED(type);
         Q_UNUSED(person);

@@ -982,4 +982,23 @@ TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
     EXPECT_EQ(title, QStringLiteral("All Relatives Plus"));
     EXPECT_EQ(sub->View()->RootIndividual(), root);
     EXPECT_LE(sub->View()->CountTreeLayers(), layers);
+
+    // DNA Diagrams > Shared Autosomal DNA: the starting person's relatives in
+    // a window of its own, titled after the line and the person.
+    CSubViewRelTree *before = sub;
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartSharedAutosomalDna));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Starting Person for Shared Autosomal DNA Diagram"));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(sub, before) << "a DNA diagram opens a window of its own";
+    EXPECT_EQ(sub->View()->DnaLine(), 4);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Shared Autosomal DNA with ") + root->GetPreferredName(300));
 }

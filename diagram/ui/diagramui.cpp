@@ -66,20 +66,28 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     registry.OpenDiagram(kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
-// View > Charts > Everyone... and All Relatives + Indirect Relatives...: the
-// root dialog without generation rows, then the linked trees of the chosen
-// root (type 1 Everyone, 4 all relatives plus indirect relatives).
-void openMultiTreeWithRootDialog(CCommandRegistry &registry, int type)
+// View > Charts > Everyone..., All Relatives + Indirect Relatives... and the
+// DNA Diagrams: the root dialog without generation rows, then the linked
+// trees of the chosen root (type 1 Everyone, 4 all relatives plus indirect
+// relatives) or the DNA line of the chosen starting person (7-10).
+void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
 {
     QWidget *parent = registry.MainWindow();
     CIndRec *person = nullptr;
     CFamRec *family = nullptr;
     chartRoot(registry, &person, &family);
     CSelectDgmRootDlg dlg(parent);
-    dlg.diagramKind = kKindAllRelatives;
-    dlg.specialKind = type == 1 ? 1 : 3;
+    const bool dna = type >= 7 && type <= 10;
+    dlg.diagramKind = dna && type <= 8 ? kKindDescendants : kKindAllRelatives;
+    dlg.specialKind = dna ? 0 : type == 1 ? 1 : 3;
+    dlg.dnaDiagram = dna ? type : 0;
+    dlg.noGenerations = dna;
     dlg.rootIndividual = person;
     dlg.rootFamily = person ? nullptr : family;
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
+        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
+        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+    };
     dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
         CRecSelExDlg picker(&dlg);
         picker.m_nRecordKind = recordKind;
@@ -91,7 +99,10 @@ void openMultiTreeWithRootDialog(CCommandRegistry &registry, int type)
     };
     if (dlg.exec() != QDialog::Accepted)
         return;
-    registry.OpenMultiTreeDiagram(type, dlg.rootIndividual, dlg.rootIndividual ? nullptr : dlg.rootFamily);
+    if (dna)
+        registry.OpenSpecialDiagram(type, dlg.rootIndividual, nullptr);
+    else
+        registry.OpenSpecialDiagram(type, dlg.rootIndividual, dlg.rootIndividual ? nullptr : dlg.rootFamily);
 }
 
 // Add > Into a Diagram > New Individual: a new person, alone in a new
@@ -179,14 +190,19 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
             });
 
-    // Linked trees of a root: Everyone and all relatives plus indirect
-    // relatives.
-    const struct { int id, type; } multiTrees[] = {{CommandId::ChartEveryone, 1},
-                                                   {CommandId::ChartAllRelativesIndirect, 4}};
+    // Linked trees of a root (Everyone, all relatives plus indirect
+    // relatives) and the DNA lines of a starting person.
+    const struct { int id, type; } multiTrees[] = {
+        {CommandId::ChartEveryone, 1},
+        {CommandId::ChartAllRelativesIndirect, 4},
+        {CommandId::ChartSharedYChromosome, 7},
+        {CommandId::ChartSharedMitochondrialDna, 8},
+        {CommandId::ChartOverlappingXChromosome, 9},
+        {CommandId::ChartSharedAutosomalDna, 10}};
     for (const auto &chart : multiTrees)
         registry.AddCommand(
             chart.id,
-            registry.IfDataOpen([&registry, type = chart.type] { openMultiTreeWithRootDialog(registry, type); }),
+            registry.IfDataOpen([&registry, type = chart.type] { openSpecialWithRootDialog(registry, type); }),
             [&registry](CCmdUI &ui) {
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;

@@ -4,7 +4,9 @@
 
 #include "diagram/ui/reltreeview.h"
 
+#include "diagram/engine/rtdnalines.h"
 #include "diagram/engine/rteveryone.h"
+#include "model/relations/relcache.h"
 #include "diagram/ui/reltreeslices.h"
 #include "diagram/ui/reltreedragstate.h"
 
@@ -135,6 +137,7 @@ void CRelTreeView::ClearDiagram()
     m_rootIndividual = nullptr;
     m_rootFamily = nullptr;
     m_builtKind = -1;
+    m_dnaLine = 0;
     m_customTypeName.clear();
     m_chartPath.clear();
     m_edited = false;
@@ -472,6 +475,44 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     return FinishBuild(false, m_builtFromCouple);
 }
 
+bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
+{
+    if (line < kDnaY || line > kDnaAutosomal || !person)
+        return false;
+    if (!BuildDiagramFromRoot(person, nullptr, false, RtDnaDiagramKind(line)) || !m_mainTree)
+        return false;
+    m_dnaLine = line;
+    // The DNA markers on the boxes (the Y and X lines mark fewer kinds).
+    static const int kVariants[] = {-1, -1, 8, 7};
+    m_opts.ApplyFeaturePreset(8, kVariants[line - 1]);
+    ApplyOptions();
+    RemeasureBoxes();
+    std::vector<CRtNode *> boxes;
+    try {
+        CRTypeListCache *cache = person->AcquireRelCache(1, true, true);
+        const int kind = RtDnaPathKind(line);
+        boxes = RtDnaBoxesToHide(*m_mainTree, line, [cache, kind](const CIndRec *p) {
+            return cache && cache->FindPath(p, kind);
+        });
+        if (cache)
+            person->ReleaseRelCache();
+    } catch (...) {
+        boxes.clear();
+    }
+    bool changed = false;
+    for (CRtNode *box : boxes)
+        if (!(box->flags & kBoxHiddenBox))
+            changed = box->Hide(true, m_showHiddenBoxes) || changed;
+    AfterTreesChanged(changed, changed);
+    if (!m_rebuilding) {
+        CentrePageGrid();
+        CentreOnRoot(true);
+    }
+    InvalidateDiagram();
+    emit titleChanged();
+    return true;
+}
+
 bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot)
 {
     RelayoutTrees();
@@ -516,7 +557,9 @@ void CRelTreeView::RebuildDiagram()
     const QString chartPath = m_chartPath;
     m_fullRepaint = true;
     try {
-        if (m_opts.special == 1 || m_opts.special == 3) {
+        if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
+            BuildDnaDiagram(m_dnaLine, m_rootIndividual);
+        } else if (m_opts.special == 1 || m_opts.special == 3) {
             // Linked trees again from the root; a deleted root empties it.
             CIndRec *person = m_rootIndividual && !m_rootIndividual->IsDeleted() ? m_rootIndividual : nullptr;
             CFamRec *family = !person && m_rootFamily && !m_rootFamily->IsDeleted() ? m_rootFamily : nullptr;
@@ -736,6 +779,19 @@ QString CRelTreeView::ShortTitle(bool locked) const
     if (!m_chartPath.isEmpty())
         return QFileInfo(m_chartPath).completeBaseName();
     QString title;
+    if (m_dnaLine >= kDnaY && m_dnaLine <= kDnaAutosomal) {
+        static const char *const lines[] = {"Shared Y Chromosome", "Shared Mitochondrial DNA",
+                                            "Overlapping X Chromosome", "Shared Autosomal DNA"};
+        title = QLatin1String(lines[m_dnaLine - 1]);
+        // The X and autosomal lines are named after their starting person.
+        if ((m_dnaLine == kDnaX || m_dnaLine == kDnaAutosomal) && m_rootIndividual) {
+            QString name = m_rootIndividual->GetPreferredName(300);
+            if (name.isEmpty())
+                name = QStringLiteral("(unknown)");
+            title += QStringLiteral(" with ") + name;
+        }
+        return title;
+    }
     if (!m_layers.empty() || m_builtKind >= 0) {
         bool fromTypeName = false;
         if (!m_customTypeName.isEmpty()) {
@@ -794,6 +850,8 @@ QString CRelTreeView::TypeCaption() const
     if (!m_chartPath.isEmpty())
         return QFileInfo(m_chartPath).completeBaseName();
     QString caption;
+    if (m_dnaLine && !m_layers.empty())
+        return ShortTitle();
     if (!m_layers.empty()) {
         switch (m_opts.special) {
         case 1: caption = QStringLiteral("Everyone"); break;

@@ -116,6 +116,13 @@ public:
     // plus indirect relatives). False when nothing was built (an Everyone
     // diagram without a person to start from says so).
     bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
+    // A DNA line from a starting person (1 shared Y chromosome, 2 shared
+    // mitochondrial DNA, 3 overlapping X chromosome, 4 shared autosomal
+    // DNA): the person's tree with the boxes of those who cannot share that
+    // DNA hidden, boxes marked by the DNA feature preset. False when nothing
+    // was built.
+    bool BuildDnaDiagram(int line, CIndRec *person);
+    int DnaLine() const { return m_dnaLine; }
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
     void RebuildDiagram();
@@ -312,6 +319,7 @@ private:
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
+    int m_dnaLine = 0;                                 // the DNA line shown (RtDnaLine), 0 none
     CIndRec *m_rootIndividual = nullptr;               // not owned
     CFamRec *m_rootFamily = nullptr;                   // not owned
     std::vector<CRtNode *> m_selBoxes;                 // most recent first; not owned

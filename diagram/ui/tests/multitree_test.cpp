@@ -119,3 +119,72 @@ TEST_F(MultiTreeViewTest, RelationshipColumns_BothSides)
 }
 
 } // namespace
+
+namespace {
+
+// A couple (1 x 2) with a son 3 and a daughter 4; the son with his wife 5
+// has a son 6 and a daughter 7; the daughter with her husband 8 has a son 9
+// and a daughter 10.
+Ged DnaFamily()
+{
+    Ged g;
+    for (int sex : {0, 1, 0, 1, 1, 0, 1, 0, 0, 1})
+        g.AddPerson(sex);
+    const int top = g.AddFamily(1, 2);
+    g.AddChild(top, 3);
+    g.AddChild(top, 4);
+    const int sons = g.AddFamily(3, 5);
+    g.AddChild(sons, 6);
+    g.AddChild(sons, 7);
+    const int daughters = g.AddFamily(8, 4);
+    g.AddChild(daughters, 9);
+    g.AddChild(daughters, 10);
+    return g;
+}
+
+} // namespace
+
+// The DNA lines keep the people who can share that DNA with the starting
+// person and hide the others: the Y chromosome goes from father to son, the
+// mitochondrial DNA from mother to every child but only daughters pass it on.
+TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
+{
+    Load(DnaFamily());
+    struct Case
+    {
+        int line, start;
+        std::vector<int> shown, hidden;
+        const char *title;
+    };
+    const Case cases[] = {
+        {1, 1, {1, 3, 6}, {4, 7, 9, 10}, "Shared Y Chromosome"},
+        {2, 2, {2, 3, 4, 9, 10}, {6, 7}, "Shared Mitochondrial DNA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(m_view->BuildDnaDiagram(c.line, Ind(c.start)));
+        EXPECT_EQ(m_view->DnaLine(), c.line);
+        EXPECT_EQ(m_view->ShortTitle(), QString::fromLatin1(c.title));
+        const CRtTreeGroup *group = m_view->MainTree();
+        ASSERT_NE(group, nullptr);
+        for (int p : c.shown)
+            EXPECT_NE(group->FindBox(Ind(p)), nullptr) << p << " is hidden";
+        for (int p : c.hidden)
+            EXPECT_EQ(group->FindBox(Ind(p)), nullptr) << p << " is shown";
+        // A rebuild keeps the line.
+        m_view->RebuildDiagram();
+        EXPECT_EQ(m_view->DnaLine(), c.line);
+        for (int p : c.hidden)
+            EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown after a rebuild";
+    }
+    // The autosomal line from a grandson: his aunt's husband is no blood
+    // relative, his cousins are; titled with the starting person.
+    ASSERT_TRUE(m_view->BuildDnaDiagram(4, Ind(6)));
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Shared Autosomal DNA with ") + Ind(6)->GetPreferredName(300));
+    EXPECT_NE(m_view->MainTree()->FindBox(Ind(9)), nullptr);
+    EXPECT_NE(m_view->MainTree()->FindBox(Ind(10)), nullptr);
+    // An ordinary build forgets the line.
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    EXPECT_EQ(m_view->DnaLine(), 0);
+    EXPECT_NE(m_view->MainTree()->FindBox(Ind(4)), nullptr);
+}
