@@ -416,6 +416,7 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     m_opts.StoreGenerations();
     m_opts.spouseOption = 2;
     m_opts.relsCountDownFromTop = 0;
+    m_opts.fixedLayout = false;   // boxes size themselves
     if (!m_rebuilding)
         m_opts.scaling = 10000;
     ApplyOptions();

@@ -40,7 +40,13 @@ TEST_F(MultiTreeViewTest, Everyone_OneTreePerGroup)
     g.AddChild(g.AddFamily(h2, w2), g.AddPerson(1));
     const int single = g.AddPerson(0);
     Load(g);
+    CRelTreeView::DefaultOptions().fixedLayout = true;
+    CRelTreeView::DefaultOptions().spouseOption = 0;
     ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(h2), nullptr));
+    // Spouses in their own boxes, boxes sizing themselves, all generations.
+    EXPECT_EQ(m_view->Options().spouseOption, 2);
+    EXPECT_FALSE(m_view->Options().fixedLayout);
+    EXPECT_EQ(m_view->Options().ancGens, kAllGenerations);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Everyone Diagram"));
     const auto groups = Groups();
     ASSERT_EQ(groups.size(), 3u);
