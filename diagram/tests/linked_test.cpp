@@ -339,3 +339,51 @@ TEST_F(LinkedFixture, Linked_Everyone_FamilyWithoutPartners_NothingPlanned)
     EXPECT_TRUE(plan.Plan(CRtMultiTreePlan::kAllRelativesPlus, nullptr, family));
     EXPECT_EQ(plan.roots.size(), 1u);
 }
+
+// Rows of linked trees: each tree goes the gap right of the one before at
+// the cursor's top; one that would pass the area's right edge starts a new
+// row below the lowest tree so far (the horizontal gap also parts rows);
+// without wrapping trees only go right. Trees without an outline stay.
+TEST(LinkedRows, PlaceInRows_WrapsAtTheAreaEdge)
+{
+    auto tree = [](int width, int height) {
+        auto node = std::make_unique<CRtLinkedTree>();
+        node->outline = CRtOutline::FromBoxes({RtOuterBox{0, 0, width, -height}});
+        node->hasOutline = true;
+        return node;
+    };
+    const int gap = 50;
+    RtRect area{0, 0, 1000, -300};
+    RtRect cursor{0, -350, 0, -350};
+    auto a = tree(400, 100), b = tree(400, 200), c = tree(300, 100), d = tree(100, 100);
+    auto bounds = [](const CRtLinkedTree &n) {
+        RtRect r;
+        EXPECT_TRUE(n.outline.GetBounds(&r.left, &r.top, &r.right, &r.bottom));
+        return r;
+    };
+    CRtLinkedTree::PlaceInRows(*a, true, area, cursor, gap);
+    EXPECT_EQ(bounds(*a).left, gap);   // the first of a row also keeps the gap
+    EXPECT_EQ(bounds(*a).top, -350);
+    CRtLinkedTree::PlaceInRows(*b, true, area, cursor, gap);
+    EXPECT_EQ(bounds(*b).left, bounds(*a).right + gap);
+    EXPECT_EQ(bounds(*b).top, -350);
+    EXPECT_EQ(cursor.bottom, -550);    // the taller of the two
+    // 300 more would pass 1000: a new row below the lowest, at the left edge.
+    CRtLinkedTree::PlaceInRows(*c, true, area, cursor, gap);
+    EXPECT_EQ(bounds(*c).left, area.left);
+    EXPECT_EQ(bounds(*c).top, -550 - gap);
+    EXPECT_EQ(area.right, 1000);
+    // Without wrapping: straight on to the right, the area growing.
+    CRtLinkedTree::PlaceInRows(*d, false, area, cursor, gap);
+    EXPECT_EQ(bounds(*d).left, bounds(*c).right);
+    EXPECT_EQ(area.right, 1000);
+    auto wide = tree(2000, 10);
+    CRtLinkedTree::PlaceInRows(*wide, false, area, cursor, gap);
+    EXPECT_EQ(area.right, bounds(*wide).right);
+    // No outline: nothing moves, the cursor stays.
+    const RtRect before = cursor;
+    CRtLinkedTree empty;
+    CRtLinkedTree::PlaceInRows(empty, true, area, cursor, gap);
+    EXPECT_EQ(cursor.right, before.right);
+    EXPECT_EQ(cursor.bottom, before.bottom);
+}
