@@ -93,6 +93,8 @@ void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
         picker.m_nRecordKind = recordKind;
         picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
         picker.m_pResult = current;
+        if (dlg.dnaDiagram == 7 && recordKind == 0)
+            picker.m_nRequiredSex = kSexMale;   // the Y chromosome goes from father to son
         if (picker.DoModal() != QDialog::Accepted)
             return nullptr;
         return dynamic_cast<CRecordNode *>(picker.m_pResult);
