@@ -189,6 +189,14 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Shared Autosomal DNA with ") + Ind(6)->GetPreferredName(300));
     EXPECT_NE(m_view->MainTree()->FindBox(Ind(9)), nullptr);
     EXPECT_NE(m_view->MainTree()->FindBox(Ind(10)), nullptr);
+    // The X chromosome of a grandson comes from his mother alone: his
+    // father's side is hidden, his mother and his sister stay.
+    ASSERT_TRUE(m_view->BuildDnaDiagram(3, Ind(6)));
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Overlapping X Chromosome with ") + Ind(6)->GetPreferredName(300));
+    for (int p : {5, 7})
+        EXPECT_NE(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is hidden";
+    for (int p : {3, 1, 4, 9})
+        EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown";
     // An ordinary build forgets the line.
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     EXPECT_EQ(m_view->DnaLine(), 0);
