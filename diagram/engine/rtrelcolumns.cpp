@@ -128,7 +128,18 @@ void CRtRelColumns::Draw(QPainter &painter, const CRtOrientation &orientation, c
             const QRect target(cell.left, -cell.top, cell.Width(), cell.Height());
             if (!target.intersects(clip))
                 continue;
-            painter.drawText(target, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, row.text);
+            if (!orientation.Turned()) {
+                painter.drawText(target, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, row.text);
+                continue;
+            }
+            // Generations across: the label runs up the column, from its
+            // bottom edge.
+            painter.save();
+            painter.translate(target.left(), target.bottom());
+            painter.rotate(-90);
+            painter.drawText(QRect(0, 0, target.height(), target.width()),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, row.text);
+            painter.restore();
         }
     }
     painter.restore();

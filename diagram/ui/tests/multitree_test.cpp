@@ -124,6 +124,43 @@ TEST_F(MultiTreeViewTest, RelationshipColumns_BothSides)
     EXPECT_EQ(m_view->GetDiagramExtent(false, true).left, trees.left);
 }
 
+// Generations across (left to right): the columns stand above and below the
+// diagram and their labels run along them, inside the column.
+TEST_F(MultiTreeViewTest, RelationshipColumns_TurnedWithTheDiagram)
+{
+    Load(DiagramTest::Pedigree(3));
+    CRelTreeView::DefaultOptions().relationshipDescriptions = 0;
+    CRelTreeView::DefaultOptions().orientation = 1;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const CRtRelColumns &columns = m_view->RelColumns();
+    ASSERT_TRUE(columns.IsShown());
+    const RtRect all = m_view->GetDiagramExtent(false, true);
+    m_view->ZoomToRect(all);
+    QImage image(m_view->ClientSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        m_view->RenderScreen(p, image.rect(), false);
+    }
+    const RtRect cell = m_view->MainTree()->orientation.ToDrawing(columns.left);
+    const QRect column = QRectF(m_view->LogicalToClient(QPointF(cell.left, cell.top)),
+                                m_view->LogicalToClient(QPointF(cell.right, cell.bottom)))
+                             .normalized()
+                             .toRect();
+    if (qEnvironmentVariableIsSet("LINDOREL_DIAGRAM_DUMP"))
+        image.save(qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP") + QStringLiteral("/turned-columns.png"));
+    int inside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inside += qGray(image.pixel(x, y)) < 128 && column.adjusted(-1, -1, 1, 1).contains(QPoint(x, y));
+    EXPECT_GT(inside, 10) << "no label in the column";
+    // The generations run across: the column lies above the diagram, as
+    // long as the diagram is wide, as deep as the widest label.
+    EXPECT_GT(column.width(), column.height());
+    const RtRect trees = m_view->MainTree()->GetRect();
+    EXPECT_EQ(cell.bottom, trees.top + m_view->Options().Dim(kDimRelTextGap));
+}
+
 } // namespace
 
 namespace {
