@@ -479,4 +479,5 @@ void CRelTreeView::RescaleDragEnd(bool cancelled)
     UpdateSelectionPanes();
     InvalidateDiagram();
     viewport()->update();
+    RefreshMovementControlBox();
 }

@@ -9,6 +9,9 @@
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/ui/dgmdisplayorderdlg.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 
 #include <QMouseEvent>
 
@@ -694,4 +697,233 @@ void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool 
         }
     }
     m_scrollDirty = true;
+}
+
+// ---------------------------------------------------------------------------
+// The Movement Control Box's services: the fixed point, the display order of
+// spouses and siblings, the scale (reltreegeometry.cpp) and the box itself
+
+namespace {
+
+// The box that stands for a set: its current box when shown, else its first
+// shown box, else none.
+CRtNodeFam *ShownPrincipal(const CRtSet *set)
+{
+    if (!set)
+        return nullptr;
+    CRtNodeFam *current = set->GetCurrentBox();
+    if (current && current->visible)
+        return current;
+    for (const auto &b : set->boxes)
+        if (b->visible)
+            return b.get();
+    return nullptr;
+}
+
+// The list a set stands in: its parent box's child sets, or its tree's top sets.
+std::vector<std::unique_ptr<CRtSet>> *SiblingList(CRtSet *set)
+{
+    if (set->parentBox)
+        return &set->parentBox->childSets;
+    return set->tree ? &set->tree->sets : nullptr;
+}
+
+// Whether the sets of a list show the children in the order of the records
+// (people the records do not list, such as a proxy, are passed over).
+bool MatchesRecordOrder(const std::vector<std::unique_ptr<CRtSet>> &list, const CRtNodeFam *parent,
+                        const CRtTree *tree)
+{
+    std::vector<CIndRec *> children;
+    if (parent && parent->family) {
+        for (CIndRec *c : parent->family->GetChildren())
+            children.push_back(c);
+    } else if (parent) {
+        if (CIndRec *person = parent->Person()) {
+            CFamRec *fam = nullptr;
+            for (CIndRec *c = person->GetNextChild(&fam, nullptr); c; c = person->GetNextChild(&fam, c))
+                children.push_back(c);
+        }
+    } else if (tree && tree->rootFamily) {
+        for (CIndRec *c : tree->rootFamily->GetChildren())
+            children.push_back(c);
+    }
+    size_t next = 0;
+    for (const auto &s : list) {
+        auto it = std::find(children.begin(), children.end(), s->person);
+        if (it == children.end())
+            continue;
+        const size_t at = size_t(it - children.begin());
+        if (at < next)
+            return false;
+        next = at + 1;
+    }
+    return true;
+}
+
+// Whether a sibling set counts as shown, by the rule of the view's
+// GetNextShownSibling: its current box shown; a family-rooted tree's top set
+// with any box or spouse box shown; a proxy's set.
+bool CountsAsShown(const CRtSet *s)
+{
+    const CRtNodeFam *principal = s->GetCurrentBox();
+    if (principal && principal->visible)
+        return true;
+    if (principal && principal->generation == 0 && s->tree && s->tree->group && s->tree->group->builtFromFamily)
+        for (const auto &b : s->boxes)
+            if (b->visible || b->SpouseShown())
+                return true;
+    return (s->flags & kSetAnchor) != 0;
+}
+
+// A box the spouse and sibling shifts may work on: one of the descendant
+// rows (ancestor boxes keep the order of their couples).
+bool InDescendantRows(const CRtNode *box)
+{
+    const int kind = box->GetBoxKind();
+    return (kind == kBoxFamily || kind == kBoxSpouse) && box->generation <= 0;
+}
+
+} // namespace
+
+void CRelTreeView::SetFixedPointBox(CRtNode *box)
+{
+    if (box) {
+        m_fixedPointBox = box;
+        if (m_moveMode == kMoveFixedPoint)
+            NotifySelectionChanged();   // the mode stays: tell the listeners of the new point
+        else
+            SetMoveMode(kMoveFixedPoint);
+        return;
+    }
+    m_fixedPointBox = nullptr;
+    NotifySelectionChanged();
+}
+
+void CRelTreeView::CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier,
+                                       bool *siblingLater) const
+{
+    *spouseEarlier = *spouseLater = *siblingEarlier = *siblingLater = false;
+    if (m_selBoxes.size() != 1 || !InDescendantRows(m_selBoxes.front()))
+        return;
+    CRtNode *box = m_selBoxes.front();
+    if (box->GetBoxKind() == kBoxSpouse) {
+        if (CRtNodeFam *owner = static_cast<CRtNodeSpoz *>(box)->owner)
+            owner->CanMoveSpouse(spouseEarlier, spouseLater);
+        return;
+    }
+    auto *f = static_cast<CRtNodeFam *>(box);
+    f->CanMoveSpouse(spouseEarlier, spouseLater);
+    if (f->set && ShownPrincipal(f->set) == f)
+        f->CanMoveSibling(siblingEarlier, siblingLater);
+}
+
+bool CRelTreeView::ShiftSpouseBox(bool later)
+{
+    if (m_selBoxes.size() != 1)
+        return false;
+    CRtNode *box = m_selBoxes.front();
+    if (!InDescendantRows(box))
+        return false;
+    if (m_fixedPointBox) {
+        SetFixedPointBox(nullptr);
+        viewport()->update();
+    }
+    CRtNodeFam *f = box->GetBoxKind() == kBoxFamily ? static_cast<CRtNodeFam *>(box) : nullptr;
+    const bool principal = f && ShownPrincipal(f->set) == f;
+    if (!(later ? box->MoveLater() : box->MoveEarlier()))
+        return false;
+    m_edited = true;
+    CRtNode *keep = f;
+    if (principal && !box->visible) {
+        // The family's box went out of sight with its spouses: the set's
+        // box now shown stands for it.
+        keep = ShownPrincipal(f->set);
+        if (keep)
+            SelectBox(keep, true, false, true, false);
+    }
+    if (box->tree)
+        box->tree->boxesChanged = true;
+    RelayoutTrees();
+    InvalidateDiagram();
+    if (keep && keep->visible)
+        BringBoxIntoView(keep, false);
+    else if (box->visible)
+        BringBoxIntoView(box, false);
+    PruneSelection();
+    RefreshMovementControlBox();
+    viewport()->update();
+    return true;
+}
+
+bool CRelTreeView::ShiftSiblingBox(bool earlier)
+{
+    if (m_selBoxes.size() != 1)
+        return false;
+    CRtNode *box = m_selBoxes.front();
+    if (box->GetBoxKind() != kBoxFamily || !box->visible || !InDescendantRows(box))
+        return false;
+    auto *f = static_cast<CRtNodeFam *>(box);
+    CRtSet *set = f->set;
+    if (!set || ShownPrincipal(set) != f)
+        return false;
+    std::vector<std::unique_ptr<CRtSet>> *list = SiblingList(set);
+    if (!list)
+        return false;
+    auto indexOf = [list](const CRtSet *s) {
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i].get() == s)
+                return i;
+        return list->size();
+    };
+    const size_t at = indexOf(set);
+    if (at == list->size())
+        return false;
+    // The set to move past: the next (previous) one that counts as shown.
+    CRtSet *past = nullptr;
+    if (earlier) {
+        for (size_t i = 0; i < at; ++i)
+            if (CountsAsShown((*list)[i].get()))
+                past = (*list)[i].get();
+    } else {
+        past = GetNextShownSibling(set);
+    }
+    if (!past || past == set)
+        return false;
+    if (m_fixedPointBox) {
+        SetFixedPointBox(nullptr);
+        viewport()->update();
+    }
+    std::unique_ptr<CRtSet> moving = std::move((*list)[at]);
+    list->erase(list->begin() + std::ptrdiff_t(at));
+    const size_t target = indexOf(past);
+    list->insert(list->begin() + std::ptrdiff_t(earlier ? target : target + 1), std::move(moving));
+    m_edited = true;
+    const bool matches = MatchesRecordOrder(*list, set->parentBox, set->tree);
+    if (set->parentBox)
+        set->parentBox->ChangeFlags(0x40, !matches);
+    else if (set->tree)
+        set->tree->treeFlags = matches ? quint16(set->tree->treeFlags & ~0x1) : quint16(set->tree->treeFlags | 0x1);
+    if (set->tree)
+        set->tree->boxesChanged = true;
+    RelayoutTrees();
+    InvalidateDiagram();
+    if (f->visible)
+        BringBoxIntoView(f, false);
+    PruneSelection();
+    m_fullRepaint = true;
+    RefreshMovementControlBox();
+    viewport()->update();
+    return true;
+}
+
+void CRelTreeView::OnMovementControlBoxClosed()
+{
+    if (m_moveMode != kMoveOff)
+        SetMoveMode(kMoveOff);
+}
+
+void CRelTreeView::RefreshMovementControlBox()
+{
+    if (CDgmDisplayOrderDlg *box = CDgmDisplayOrderDlg::Instance(); box && box->View() == this)
+        box->Refresh();
 }

@@ -387,7 +387,7 @@ void CRelTreeView::ToggleToolMode(int mode)
 
 void CRelTreeView::SetMoveMode(int mode)
 {
-    if (mode < kMoveOff || mode > kMoveDiagram)
+    if (mode < kMoveOff || mode > kMoveDiagram || mode == m_moveMode)
         return;
     if (mode != kMoveFixedPoint)
         m_fixedPointBox = nullptr;

@@ -648,6 +648,28 @@ public:
     bool RightButtonInTrack() const { return m_rightButtonInTrack; }
     void SetEdited(bool edited = true) { m_edited = edited; }
 
+    // ---- the Movement Control Box's services ----
+    // A box makes it the fixed point (moving mode 2); null clears the fixed
+    // point and keeps the mode.
+    void SetFixedPointBox(CRtNode *box);
+    // The one selected box one place later (earlier) among its spouses, or
+    // its person's set one place among the shown siblings. Only the
+    // diagram's order changes (the records stay); the order flags follow.
+    // False when the selection does not qualify or nothing moved.
+    bool ShiftSpouseBox(bool later);
+    bool ShiftSiblingBox(bool earlier);
+    // Which shifts the selection allows.
+    void CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier, bool *siblingLater) const;
+    // "Scaling" (hundredths of a percent, kept within 50..999900) with the
+    // diagram point at the client centre and the page grid kept where they
+    // stand on the screen.
+    void SetScaleKeepingCentre(int scale);
+    // The Movement Control Box closed: moving switched off.
+    void OnMovementControlBoxClosed();
+    // The Movement Control Box, when it is open on this view, shows the
+    // view's state again.
+    void RefreshMovementControlBox();
+
     // The end made horizontal when |dx| >= |dy|, else vertical.
     static QPoint ConstrainToAxis(QPoint start, QPoint end);
     // Zooms so that a rectangle (client pixels, or diagram units) fills the
