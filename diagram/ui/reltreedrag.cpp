@@ -7,6 +7,7 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"
@@ -27,6 +28,50 @@ constexpr int kDragBarThreshold = 2;
 QPoint DragLayoutPoint(const CRtTreeGroup *g, QPoint drawn)
 {
     return g ? g->orientation.ToLayout(drawn) : drawn;
+}
+
+// The values an item's adjustment handles change: a pie's to- and
+// from-angle, a rounded rectangle's roundness, an arrow's head length and
+// shaft thickness. False for items without adjustment handles.
+bool AdjustValues(CRtLayer *item, int **first, int **second)
+{
+    *first = *second = nullptr;
+    if (auto *pie = dynamic_cast<CRtItemPie *>(item)) {
+        *first = &pie->toAngle;
+        *second = &pie->fromAngle;
+    } else if (auto *textPie = dynamic_cast<CRtItemTextPie *>(item)) {
+        *first = &textPie->toAngle;
+        *second = &textPie->fromAngle;
+    } else if (auto *round = dynamic_cast<CRtItemRoundRect *>(item)) {
+        *first = &round->roundness;
+    } else if (auto *arrow = dynamic_cast<CRtItemArrow *>(item)) {
+        *first = &arrow->headLength;
+        *second = &arrow->shaftThickness;
+    }
+    return *first != nullptr;
+}
+
+// Moves adjustment handle 9 or 10 of an item to a point of the item's frame;
+// the text the position pane shows for it.
+QString DragAdjust(CRtLayer *item, QPoint point, int handle)
+{
+    if (auto *pie = dynamic_cast<CRtItemPie *>(item)) {
+        pie->DragAdjustHandle(point, handle);
+        return pie->GetAdjustText();
+    }
+    if (auto *textPie = dynamic_cast<CRtItemTextPie *>(item)) {
+        textPie->DragAdjustHandle(point, handle);
+        return textPie->GetAdjustText();
+    }
+    if (auto *round = dynamic_cast<CRtItemRoundRect *>(item)) {
+        round->DragAdjustHandle(point, handle);
+        return round->GetAdjustText();
+    }
+    if (auto *arrow = dynamic_cast<CRtItemArrow *>(item)) {
+        arrow->DragAdjustHandle(point, handle);
+        return arrow->GetAdjustText();
+    }
+    return QString();
 }
 
 } // namespace
@@ -273,6 +318,23 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         break;
     }
     case DragState::kItemHandle: {
+        if (d.handle >= 9) {
+            // An adjustment handle: the item follows the mouse, its values
+            // kept from the start so that Esc can put them back.
+            int *first = nullptr, *second = nullptr;
+            if (!AdjustValues(d.item, &first, &second))
+                break;
+            if (!d.started) {
+                d.started = true;
+                d.adjustStart[0] = *first;
+                d.adjustStart[1] = second ? *second : 0;
+            }
+            const QString text = DragAdjust(d.item, d.item->DiagramToItem(logical), d.handle);
+            emit selectionPanesChanged(text, QString(), QString());
+            InvalidateDiagram();
+            viewport()->update();
+            break;
+        }
         double fx = 1, fy = 1;
         QPoint anchor;
         const QPoint p = d.item->DiagramToItem(logical);
@@ -595,6 +657,28 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
         }
         break;
     case DragState::kItemHandle:
+        if (d.handle >= 9) {
+            int *first = nullptr, *second = nullptr;
+            if (d.started && AdjustValues(d.item, &first, &second)) {
+                if (cancelled) {
+                    *first = d.adjustStart[0];
+                    if (second)
+                        *second = d.adjustStart[1];
+                } else {
+                    // The other selected items of the same kind take the
+                    // handle to the same point.
+                    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+                    for (CRtLayer *item : SelectedItems())
+                        if (item != d.item && item->Kind() == d.item->Kind())
+                            DragAdjust(item, item->DiagramToItem(logical), d.handle);
+                    m_edited = true;
+                }
+            }
+            UpdateSelectionPanes();
+            InvalidateDiagram();
+            viewport()->update();
+            break;
+        }
         if (!cancelled && d.moved) {
             const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
             const QPoint p = d.item->DiagramToItem(logical);

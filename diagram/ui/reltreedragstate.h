@@ -52,6 +52,9 @@ struct CRelTreeView::DragState
     int handle = -1;
     int code = 0;
     RtRect startRect;
+    // Adjustment handles (handle 9 and 10): the item's values at the start,
+    // put back when the drag is cancelled.
+    int adjustStart[2] = {0, 0};
     // Box moves: the sets and ancestor boxes moved, with their drops at the start.
     std::vector<CRtSet *> sets;
     std::vector<CRtNodeAnc *> ancestors;

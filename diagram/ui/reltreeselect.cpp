@@ -739,6 +739,18 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         if (m_moveMode == kMoveBoxBar)
             StartDragBar(hit, code, client);
         return;
+    case 14:
+    case 15:
+        // A pie's angle, a rounded rectangle's corners, an arrow's head.
+        if (layer) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kItemHandle;
+            d->item = layer;
+            d->handle = code == 14 ? 9 : 10;
+            d->startRect = layer->GetRect();
+            StartTracking(std::move(d), client);
+        }
+        return;
     case 13:
         if (layer) {
             auto d = std::make_unique<DragState>();

@@ -7,6 +7,7 @@
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "testing/diagramfixture.h"
@@ -995,4 +996,45 @@ TEST_F(RelTreeMouseTest, DiagramMovesOnItsPages)
     EXPECT_NEAR(corner.x(), pageCorner.x(), 2);
     EXPECT_NEAR(corner.y(), pageCorner.y(), 2);
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// A selected pie's two angle handles: dragging the to-angle handle round to
+// the right of the centre makes it 90 degrees and marks the diagram changed;
+// Esc puts the angle back; the from-angle handle drags the other angle.
+TEST_F(RelTreeMouseTest, PieAngleHandlesTurnTheAngles)
+{
+    m_view->BuildEmptyDiagram();
+    m_view->SetZoomPercent(10000);
+    auto owned = std::make_unique<CRtItemPie>();
+    owned->rect = RtRect{-200, 200, 200, -200};
+    auto *pie = static_cast<CRtItemPie *>(m_view->AddItem(std::move(owned)));
+    ASSERT_EQ(pie->toAngle, 450);
+    ASSERT_EQ(pie->fromAngle, 3150);
+    const auto client = [&](QPoint logical) { return m_view->LogicalToClient(QPointF(logical)).toPoint(); };
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, client(QPoint(0, 100)));
+    ASSERT_TRUE(pie->IsSelected());
+    m_view->SetEdited(false);
+
+    const QPoint toHandle = client(pie->ToPoint());
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, toHandle), 14);
+    // Esc: nothing changes.
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, toHandle);
+    QTest::mouseMove(Port(), client(QPoint(150, 0)));
+    EXPECT_NE(pie->toAngle, 450) << "the pie follows the mouse";
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, client(QPoint(150, 0)));
+    EXPECT_EQ(pie->toAngle, 450);
+    EXPECT_FALSE(m_view->IsEdited());
+
+    Drag(toHandle, {client(QPoint(100, 60)), client(QPoint(150, 0))});
+    EXPECT_NEAR(pie->toAngle, 900, 5);
+    EXPECT_EQ(pie->fromAngle, 3150);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    const QPoint fromHandle = client(pie->FromPoint());
+    ASSERT_EQ(m_view->HitTest(hit, fromHandle), 15);
+    Drag(fromHandle, {client(QPoint(-100, 60)), client(QPoint(0, -150))});
+    EXPECT_NEAR(pie->fromAngle, 1800, 5);
+    EXPECT_NEAR(pie->toAngle, 900, 5);
 }
