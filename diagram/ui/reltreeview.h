@@ -576,6 +576,16 @@ public:
     int CountRouteBoxes(int id) const;
     // Hides the spouse boxes and/or the sibling branches that carry no route.
     void HideSpousesSiblings(bool spouses, bool siblings);
+    // A route's families brought forward: a family box on the route whose
+    // parent box is not its person's current box (spouses in their own
+    // boxes) makes that parent box current, the route going with it; the
+    // trees are laid out again.
+    void ArrangeRouteBoxes(int routeId);
+    // Hides the shown boxes off one route: family boxes (siblings' branches)
+    // with hideSiblings, ancestor and spouse boxes with hideSpouses (a
+    // partner through whose family the route runs stays); a tree's own root
+    // stays.
+    void HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSpouses);
     // The tracing colour counter (-1 before the first route of a run).
     static int &TraceColourCounter();
     static QRgb TraceColour(int index);
