@@ -553,6 +553,7 @@ public:
     // Layout fields.
     int originX = 0, originY = 0;
     int horizontalOffset = 0;     // relative to the owner tree during arrangement
+    int handOffset = 0;           // a sub-tree's hand-made shift across from its place (fixed-point drags)
     bool straightLine = false;
 
     // Kept for the tree record (see rtrecords.h): values the layout of a

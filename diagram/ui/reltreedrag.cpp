@@ -186,6 +186,40 @@ void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
     d->kind = DragState::kFixedPoint;
     d->box = box;
     d->group = box->tree->group;
+    if (box->tree != fixed->tree) {
+        // Boxes of different trees of one diagram: the offset of the
+        // sub-tree that separates them, on the dragged box's side when it
+        // lies in one (it moves with the mouse), else on the fixed box's
+        // side (which moves the other way, the fixed box kept in place).
+        const auto owner = [](const CRtTree *t) -> CRtTree * { return t->anchor ? t->anchor->tree : nullptr; };
+        std::vector<CRtTree *> mine;
+        for (CRtTree *t = box->tree; t; t = owner(t))
+            mine.push_back(t);
+        CRtTree *fixedSide = nullptr;
+        CRtTree *common = nullptr;
+        for (CRtTree *t = fixed->tree; t && !common; t = owner(t)) {
+            if (std::find(mine.begin(), mine.end(), t) != mine.end())
+                common = t;
+            else
+                fixedSide = t;
+        }
+        if (!common)
+            return;
+        CRtTree *boxSide = nullptr;
+        for (CRtTree *t : mine) {
+            if (t == common)
+                break;
+            boxSide = t;
+        }
+        if (boxSide)
+            d->adjusts.push_back({&boxSide->handOffset, boxSide->handOffset, 0, 1, false});
+        else if (fixedSide)
+            d->adjusts.push_back({&fixedSide->handOffset, fixedSide->handOffset, 0, -1, false});
+        if (d->adjusts.empty())
+            return;
+        StartTracking(std::move(d), client);
+        return;
+    }
     const auto across = [](const CRtNode *n) { return n->rect.CentreX(); };
     const int side = across(box) < across(fixed) ? -1 : 1;   // where the dragged box lies
     const bool ancB = box->GetBoxKind() == kBoxAncestor, ancF = fixed->GetBoxKind() == kBoxAncestor;
@@ -522,7 +556,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         for (const DragState::Adjust &a : d.adjusts) {
             const int change = a.sign * acrossTotal;
             const int share = a.part == 0 ? change : a.part == 1 ? change - change / 2 : change / 2;
-            const int value = std::max(0, a.start + share);
+            const int value = a.floorZero ? std::max(0, a.start + share) : a.start + share;
             if (value != *a.value) {
                 *a.value = value;
                 any = true;

@@ -73,6 +73,7 @@ struct CRelTreeView::DragState
         int start = 0;
         int part = 0;
         int sign = 1;
+        bool floorZero = true;   // kept at 0 or more (a tree's offset has no floor)
     };
     std::vector<Adjust> adjusts;
     int appliedAcross = 0;

@@ -1038,3 +1038,51 @@ TEST_F(RelTreeMouseTest, PieAngleHandlesTurnTheAngles)
     EXPECT_NEAR(pie->fromAngle, 1800, 5);
     EXPECT_NEAR(pie->toAngle, 900, 5);
 }
+
+// Fixed point across trees: in an all-relatives diagram the father's
+// brother stands in a sub-tree. Dragging him against the root (or the root
+// against him) shifts that sub-tree by the drag, either way, with no floor:
+// the sub-tree may come closer than its place.
+TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
+{
+    struct Case
+    {
+        const char *name;
+        int fixed, dragged, dx;
+    } cases[] = {
+        {"uncle away", 1, 6, 150},
+        {"uncle closer", 1, 6, -150},
+        {"root against the uncle", 6, 1, 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ged g;
+        for (int sex : {0, 0, 1, 0, 1, 0})
+            g.AddPerson(sex);
+        g.AddChild(g.AddFamily(2, 3), 1);
+        const int grand = g.AddFamily(4, 5);
+        g.AddChild(grand, 2);
+        g.AddChild(grand, 6);
+        Load(g);
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAllRelatives));
+        CRtNode *uncle = BoxOf(6), *root = BoxOf(1);
+        ASSERT_TRUE(uncle && root);
+        ASSERT_NE(uncle->tree, root->tree) << "the uncle stands in a sub-tree";
+        CRtTree *sub = uncle->tree;
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, Centre(BoxOf(c.fixed)));
+        ASSERT_EQ(m_view->FixedPointBox(), BoxOf(c.fixed));
+        m_view->SetEdited(false);
+        const int gapBefore = CRelTreeView::DrawnRect(*uncle).left - CRelTreeView::DrawnRect(*root).left;
+        const QPoint at = Centre(BoxOf(c.dragged));
+        const int fixedAfterScroll = m_view->BoxCentreClient(*BoxOf(c.fixed)).x();
+        Drag(at, {Offset(at, c.dx / 3, 0), Offset(at, c.dx, 0)});
+        EXPECT_TRUE(m_view->IsEdited());
+        EXPECT_EQ(m_view->BoxCentreClient(*BoxOf(c.fixed)).x(), fixedAfterScroll) << "the fixed box stays";
+        const int gapAfter = CRelTreeView::DrawnRect(*uncle).left - CRelTreeView::DrawnRect(*root).left;
+        const int expected = c.dragged == 6 ? c.dx : -c.dx;
+        EXPECT_NEAR(gapAfter - gapBefore, expected, 3);
+        EXPECT_NEAR(sub->handOffset, expected, 3);
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+    }
+}
