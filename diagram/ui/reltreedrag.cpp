@@ -930,7 +930,18 @@ void CRelTreeView::CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, b
         return;
     }
     auto *f = static_cast<CRtNodeFam *>(box);
-    f->CanMoveSpouse(spouseEarlier, spouseLater);
+    const CTreeOpts &o = f->tree && f->tree->group ? f->tree->group->Options() : m_opts;
+    if (o.spouseOption == 2 && !o.useDuplicatesWithSpouses) {
+        // One box per person with the spouses around it: the person's box
+        // moves past a spouse shown on that side (the spouse changes sides),
+        // else past the neighbouring family's spouse, as the engine's moves do.
+        const bool spouseShown = f->SpouseShown();
+        const CRtNodeFam *prev = f->GetPreviousShownSibling(), *next = f->GetNextShownSibling();
+        *spouseEarlier = (spouseShown && !f->spouseRight) || (prev && prev->spouse);
+        *spouseLater = (spouseShown && f->spouseRight) || (next && next->spouse);
+    } else {
+        f->CanMoveSpouse(spouseEarlier, spouseLater);
+    }
     if (f->set && ShownPrincipal(f->set) == f)
         f->CanMoveSibling(siblingEarlier, siblingLater);
 }

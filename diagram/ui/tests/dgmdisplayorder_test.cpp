@@ -420,3 +420,32 @@ TEST_F(DisplayOrderTest, ClosingSwitchesMovingOffAndArrowsFollowTheOrientation)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CDgmDisplayOrderDlg::Instance(), nullptr);
 }
+
+// Spouses in their own boxes, one marriage: the person's box can move past
+// the wife shown on its right (she changes sides), not the other way; each
+// arrow offered does something.
+TEST_F(DisplayOrderTest, OwnSpouseBoxChangesSides)
+{
+    Ged g;
+    for (int sex : {0, 1, 0})
+        g.AddPerson(sex);
+    g.AddChild(g.AddFamily(1, 2), 3);
+    Load(g);
+    CRelTreeView::DefaultOptions().spouseOption = 2;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    auto *husband = static_cast<CRtNodeFam *>(BoxOf(1));
+    ASSERT_TRUE(husband && husband->GetBoxKind() == kBoxFamily && husband->SpouseShown());
+    CDgmDisplayOrderDlg *box = Box();
+    m_view->SelectBox(husband, true, true, true, false);
+    auto *earlier = Control<QToolButton>(box, 1702);
+    auto *later = Control<QToolButton>(box, 1703);
+    ASSERT_TRUE(earlier && later);
+    const bool right = husband->spouseRight;
+    QToolButton *offered = right ? later : earlier;
+    EXPECT_TRUE(offered->isEnabled());
+    EXPECT_FALSE((right ? earlier : later)->isEnabled());
+    QTest::mouseClick(offered, Qt::LeftButton);
+    EXPECT_NE(husband->spouseRight, right) << "the wife changed sides";
+    EXPECT_TRUE((right ? earlier : later)->isEnabled()) << "and can change back";
+    EXPECT_FALSE(offered->isEnabled());
+}
