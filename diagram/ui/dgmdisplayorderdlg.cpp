@@ -73,14 +73,16 @@ CDgmDisplayOrderDlg *CDgmDisplayOrderDlg::Open(CRelTreeView *view, QWidget *pare
     TheBox() = box;
     box->Bind(view);
     box->adjustSize();
-    // Right edge and top at the remembered distances from the client area's
-    // top right corner, kept inside the client area.
-    const QRect client(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
-    const QSize size = box->frameGeometry().size().expandedTo(box->sizeHint());
-    const int fromRight = std::clamp(RememberedPlace().x(), 0, std::max(0, client.width() - size.width()));
-    const int fromTop = std::clamp(RememberedPlace().y(), 0, std::max(0, client.height() - size.height()));
-    box->move(client.right() + 1 - fromRight - size.width(), client.top() + fromTop);
     box->show();
+    // Right edge and top at the remembered distances from the client area's
+    // top right corner, kept inside the client area (placed once shown, when
+    // the frame's size is known).
+    const QPoint place = RememberedPlace();
+    const QRect client(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+    const QSize size = box->frameGeometry().size();
+    const int fromRight = std::clamp(place.x(), 0, std::max(0, client.width() - size.width()));
+    const int fromTop = std::clamp(place.y(), 0, std::max(0, client.height() - size.height()));
+    box->move(client.right() + 1 - fromRight - size.width(), client.top() + fromTop);
     return box;
 }
 
@@ -252,8 +254,10 @@ void CDgmDisplayOrderDlg::keyPressEvent(QKeyEvent *event)
 {
     // Enter does nothing; Escape closes the box (QDialog's reject).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_scale->hasFocus())
+        if (m_scale->hasFocus()) {
             OnScaleFocusLost();   // take what was typed
+            m_scaleHasFocus = true;   // the edit keeps the focus
+        }
         event->accept();
         return;
     }
@@ -457,7 +461,7 @@ void CDgmDisplayOrderDlg::OnScaleEdited()
     bool ok = false;
     const double x = text.toDouble(&ok);
     if (ok && x >= 5 && x <= 500)
-        m_view->SetScaleKeepingCentre(int(x * 100));
+        m_view->SetScaleKeepingCentre(int(std::lround(x * 100)));   // "12.34" is 1234, not 1233.99...
 }
 
 void CDgmDisplayOrderDlg::OnScaleFocusLost()
@@ -470,7 +474,8 @@ void CDgmDisplayOrderDlg::OnScaleFocusLost()
         text.chop(1);
     bool ok = false;
     const double x = text.toDouble(&ok);
-    const int scale = ok && std::isfinite(x) ? int(std::clamp(x * 100, -1e9, 1e9)) : m_view->Options().scaling;
+    const int scale =
+        ok && std::isfinite(x) ? int(std::lround(std::clamp(x * 100, -1e9, 1e9))) : m_view->Options().scaling;
     if (scale == m_view->Options().scaling)
         UpdateScale();   // the text in its standard form
     else

@@ -149,13 +149,22 @@ TEST_F(DisplayOrderTest, ScaleFollowsTheViewAndSetsIt)
     EXPECT_EQ(m_view->Options().scaling, 300) << "3% applied when the edit loses the focus";
     EXPECT_EQ(edit->text(), QStringLiteral("3%"));
 
-    // Text that is no number leaves the scale alone on leaving the edit.
+    // Hundredths typed are taken as typed (no rounding down to 12.33%).
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(edit, &focus);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12.34"));
+    EXPECT_EQ(m_view->Options().scaling, 1234);
+    QCoreApplication::sendEvent(edit, &out);
+    EXPECT_EQ(edit->text(), QStringLiteral("12.34%"));
+
+        // Text that is no number leaves the scale alone on leaving the edit.
     QFocusEvent in(QEvent::FocusIn);
     QCoreApplication::sendEvent(edit, &in);
     edit->setText(QStringLiteral("abc"));
     QCoreApplication::sendEvent(edit, &out);
-    EXPECT_EQ(m_view->Options().scaling, 300);
-    EXPECT_EQ(edit->text(), QStringLiteral("3%"));
+    EXPECT_EQ(m_view->Options().scaling, 1234);
+    EXPECT_EQ(edit->text(), QStringLiteral("12.34%"));
 }
 
 // A new scale keeps the diagram point under the client centre and the page
@@ -448,4 +457,33 @@ TEST_F(DisplayOrderTest, OwnSpouseBoxChangesSides)
     EXPECT_NE(husband->spouseRight, right) << "the wife changed sides";
     EXPECT_TRUE((right ? earlier : later)->isEnabled()) << "and can change back";
     EXPECT_FALSE(offered->isEnabled());
+}
+
+// The box opens at the top right corner of the diagram; moved and closed, it
+// opens again at the same distances from that corner, kept inside the
+// client area.
+TEST_F(DisplayOrderTest, OpensAtTheRememberedPlace)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const QRect client(m_view->viewport()->mapToGlobal(QPoint(0, 0)), m_view->viewport()->size());
+    CDgmDisplayOrderDlg *box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->frameGeometry().right(), client.right());
+    EXPECT_EQ(box->frameGeometry().top(), client.top());
+    box->move(box->pos() + QPoint(-40, 25));
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(client.right() - box->frameGeometry().right(), 40);
+    EXPECT_EQ(box->frameGeometry().top() - client.top(), 25);
+    // Dragged beyond the client area: it comes back inside.
+    box->move(client.topLeft() - QPoint(500, 500));
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    box = Box();
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->frameGeometry().left(), client.left());
+    EXPECT_EQ(box->frameGeometry().top(), client.top());
 }
