@@ -137,6 +137,34 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
 
 void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
 {
+    // Moves within the row: a bar moved off its row's place is offered its
+    // place back, and is not dragged either way.
+    CRtNode *owner = (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor)
+                             || (code == 9 && hit.box && hit.box->GetBoxKind() == kBoxFamily)
+                         ? hit.box
+                         : nullptr;
+    if (m_moveWithinRow && owner && (owner->flags & kBoxBarMoved)) {
+        if (UtMessageBox(this,
+                         QStringLiteral("You have elected to move items within the row/column that they are attached "
+                                        "to.  But the bar you have chosen to move is no longer attached to any "
+                                        "row/column.  Do you wish to re-attach it to its row/column now?"),
+                         QString(), kMbOkCancel)
+            == kIdOk) {
+            owner->ChangeFlags(kBoxBarMoved, false);
+            if (code == 12)
+                static_cast<CRtNodeAnc *>(owner)->junctionHeight = 0;
+            else
+                static_cast<CRtNodeFam *>(owner)->childLineDrop = 0;
+            if (owner->tree)
+                owner->tree->boxesChanged = true;
+            m_edited = true;
+            RelayoutKeepingAnchor(owner, owner->tree ? owner->tree->group : nullptr, false);
+            m_fullRepaint = true;
+            InvalidateDiagram();
+            viewport()->update();
+        }
+        return;
+    }
     if (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor) {
         auto *a = static_cast<CRtNodeAnc *>(hit.box);
         auto d = std::make_unique<DragState>();
@@ -468,6 +496,10 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
             if (!passed(kDragBarThreshold))
                 break;
             d.started = true;
+            // Moved freely, the bar leaves its row's place (within the row
+            // it keeps to the row).
+            if (!m_moveWithinRow && d.box)
+                d.box->ChangeFlags(kBoxBarMoved, true);
         }
         // The distance grows away from the box row: down for children,
         // up for parents.

@@ -1086,3 +1086,50 @@ TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
         m_view->SetMoveMode(CRelTreeView::kMoveOff);
     }
 }
+
+// A children's bar moved freely leaves its row's place; with moves kept
+// within the row, a click on it offers the place back (Cancel keeps the
+// bar where it is, OK puts it back) and drags nothing; a bar moved within
+// the row is not asked about.
+TEST_F(RelTreeMouseTest, MovedBarOffersToReattachWithinTheRow)
+{
+    Load(SmallFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    m_view->SetZoomPercent(20000);
+    auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
+    ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
+    const auto barPoint = [&] {
+        const QPoint drawn = parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY));
+        const RtRect r = CRelTreeView::DrawnRect(*parents);
+        const QSize c = m_view->ClientSize();
+        m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, c.height() / 2, true);
+        return m_view->LogicalToClient(QPointF(drawn)).toPoint();
+    };
+    QPoint bar = barPoint();
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+    Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
+    ASSERT_GT(parents->childLineDrop, 20);
+    EXPECT_TRUE(parents->flags & kBoxBarMoved);
+    const int moved = parents->childLineDrop;
+
+    m_view->SetMoveWithinRow(true);
+    for (int answer : {kIdCancel, kIdOk}) {
+        SCOPED_TRACE(answer);
+        CUtMessageScript script({answer});
+        bar = barPoint();
+        ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+        Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().value(0).contains(QStringLiteral("re-attach it")));
+        EXPECT_EQ(parents->childLineDrop, answer == kIdOk ? 0 : moved) << "no drag either way";
+        EXPECT_EQ(bool(parents->flags & kBoxBarMoved), answer == kIdCancel);
+    }
+    CUtMessageScript none;
+    bar = barPoint();
+    Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_GT(parents->childLineDrop, 20) << "moved within the row";
+    EXPECT_FALSE(parents->flags & kBoxBarMoved);
+}
