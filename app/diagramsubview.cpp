@@ -383,6 +383,7 @@ bool CSubViewRelTree::OnCommand(int commandId)
         if (m_view->GetMoveMode() != CRelTreeView::kMoveOff)
             CDgmDisplayOrderDlg::Open(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
+    case CommandId::DiagramResetChildBar: m_view->ResetChildBars(); break;
     case CommandId::DiagramMovementControlBox:
         CDgmDisplayOrderDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
@@ -476,6 +477,9 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         *enabled = hasTree;
         *checked = hasTree && m_view->Options().showExpansionButtons;
         return true;
+    case CommandId::DiagramResetChildBar:
+        *enabled = !m_view->SelectedBoxes().empty();
+        return true;
     case CommandId::DiagramMovementControlBox:
         *checked = CDgmDisplayOrderDlg::Instance() != nullptr;
         *enabled = hasTree || *checked;
@@ -532,7 +536,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
     case CommandId::DiagramScaleToFitRows:
-    case CommandId::DiagramResetChildBar:
     case CommandId::DiagramResetAncestorBars:
     case CommandId::DiagramStatistics: return true;
     default: return false;

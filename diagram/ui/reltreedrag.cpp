@@ -1088,3 +1088,32 @@ void CRelTreeView::RefreshMovementControlBox()
     if (CDgmDisplayOrderDlg *box = CDgmDisplayOrderDlg::Instance(); box && box->View() == this)
         box->Refresh();
 }
+
+bool CRelTreeView::ResetChildBars()
+{
+    bool changed = false;
+    for (CRtNode *selected : m_selBoxes) {
+        CRtNode *box = selected->GetBoxKind() == kBoxSpouse ? static_cast<CRtNodeSpoz *>(selected)->owner : selected;
+        if (!box)
+            continue;
+        if (!box->IsAttached() && box->CanAttach()) {
+            box->SetAttached(true);
+            changed = true;
+        }
+        if (box->GetBoxKind() == kBoxFamily) {
+            auto *f = static_cast<CRtNodeFam *>(box);
+            changed = changed || f->childLineDrop != 0;
+            f->childLineDrop = 0;
+        } else if (box->GetBoxKind() == kBoxAncestor) {
+            auto *a = static_cast<CRtNodeAnc *>(box);
+            changed = changed || a->junctionHeight != 0;
+            a->junctionHeight = 0;
+        }
+        box->ChangeFlags(kBoxBarMoved, false);
+        if (box->tree)
+            box->tree->boxesChanged = true;
+    }
+    if (changed)
+        AfterTreesChanged(true, true);
+    return changed;
+}

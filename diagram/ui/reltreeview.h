@@ -674,6 +674,11 @@ public:
     // diagram point at the client centre and the page grid kept where they
     // stand on the screen.
     void SetScaleKeepingCentre(int scale);
+    // Reset Branch Moves (the box context menu in box-and-bar moving): each
+    // selected box attached to its row again and its bar (a family's
+    // children's bar, an ancestor's bar up to its parents) back in its
+    // row's place. False when nothing was moved.
+    bool ResetChildBars();
     // The Movement Control Box closed: moving switched off.
     void OnMovementControlBoxClosed();
     // The Movement Control Box, when it is open on this view, shows the

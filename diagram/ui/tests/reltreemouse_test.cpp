@@ -1132,4 +1132,15 @@ TEST_F(RelTreeMouseTest, MovedBarOffersToReattachWithinTheRow)
     EXPECT_EQ(none.Count(), 0);
     EXPECT_GT(parents->childLineDrop, 20) << "moved within the row";
     EXPECT_FALSE(parents->flags & kBoxBarMoved);
+
+    // Reset Branch Moves: the selected box's bar back in its place, the box
+    // attached to its row again.
+    parents->SetAttached(false);
+    m_view->SetEdited(false);
+    m_view->SelectBox(parents, true, true, true, false);
+    EXPECT_TRUE(m_view->ResetChildBars());
+    EXPECT_EQ(parents->childLineDrop, 0);
+    EXPECT_EQ(parents->IsAttached(), parents->CanAttach());
+    EXPECT_TRUE(m_view->IsEdited());
+    EXPECT_FALSE(m_view->ResetChildBars()) << "nothing left to reset";
 }
