@@ -7,6 +7,7 @@
 #include "ui/uiappsink.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -217,9 +218,18 @@ CDgmDisplayOrderDlg::~CDgmDisplayOrderDlg()
     disconnect(m_destroyedLink);
     if (TheBox() == this)
         TheBox() = nullptr;
-    // Closing the box switches moving off in the diagram.
+}
+
+void CDgmDisplayOrderDlg::closeEvent(QCloseEvent *event)
+{
+    // Closed by the user (Escape, the close box, the menu command): moving
+    // is switched off in the diagram. The end of the program deletes the
+    // box without closing it and leaves the diagrams alone.
+    if (TheBox() == this)
+        TheBox() = nullptr;   // gone for the program at once, deleted later
     if (m_view)
         m_view->OnMovementControlBoxClosed();
+    QDialog::closeEvent(event);
 }
 
 void CDgmDisplayOrderDlg::RememberPlace()

@@ -419,8 +419,8 @@ TEST_F(DisplayOrderTest, ClosingSwitchesMovingOffAndArrowsFollowTheOrientation)
 
     m_view->SetMoveMode(CRelTreeView::kMoveTree);
     box->close();
+    EXPECT_EQ(CDgmDisplayOrderDlg::Instance(), nullptr) << "closed at once, deleted later";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(CDgmDisplayOrderDlg::Instance(), nullptr);
     EXPECT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveOff);
     // Toggling opens it again, and again closes it.
     CDgmDisplayOrderDlg::Toggle(m_view.get(), nullptr);
