@@ -370,6 +370,7 @@ bool CSubViewRelTree::OnCommand(int commandId)
             m_view->RemeasureBoxes();
             m_view->RelayoutTrees();
             m_view->InvalidateDiagram();
+            m_view->RefreshMovementControlBox();
         }
         break;
     case kCmdExpansionButtons:
