@@ -52,6 +52,8 @@ void GetReportFolder(int folderId, bool trailingSlash, QString &out);
 void GetReportLocationFolder(bool trailingSlash, int location, QString &out);
 void GetReportFilePath(const QString &name, int location, QString &out);
 void GetStdReportFilePath(const QString &name, QString &out);
+// The scripts of the program's own plugin reports (the Reports folder's "lua/"; trailing "/").
+void GetReportPluginFolder(QString &out);
 
 // The report catalog ("special/catalog.qkdata" in the program's Reports folder).
 struct ReportCatalogEntry

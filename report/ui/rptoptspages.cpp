@@ -1005,6 +1005,22 @@ enum : int { kRopIndividuals = 0, kRopFamilies = 1, kRopChildren = 2, kRopSpouse
 
 } // namespace
 
+void CRptPagePics::SetCategoryLabels(const QStringList &labels)
+{
+    for (int k = 0; k < 5; ++k) {
+        if (!m_label[k])
+            continue;
+        const QString label = k < labels.size() ? labels[k] : QString();
+        const bool shown = !label.isEmpty();
+        m_label[k]->setText(label.endsWith(u':') || !shown ? label : label + u':');
+        for (QWidget *w : {static_cast<QWidget *>(m_label[k]), static_cast<QWidget *>(m_max[k]),
+                           static_cast<QWidget *>(m_position[k]), static_cast<QWidget *>(m_size[k]),
+                           static_cast<QWidget *>(m_height[k]), static_cast<QWidget *>(m_width[k])})
+            if (w)
+                w->setVisible(shown);
+    }
+}
+
 QList<CRptPagePics::Row> CRptPagePics::PicturesOfType(int reportType, int subType)
 {
     switch (reportType) {
@@ -1036,6 +1052,10 @@ QList<CRptPagePics::Row> CRptPagePics::PicturesOfType(int reportType, int subTyp
         return {{kRopIndividuals, "Main Picture:"}, {kRopSpouses, "Details:"}};
     case 12:
         return {{kRopIndividuals, "Main (in Summary):"}, {kRopChildren, "Relatives (in Detail):"}};
+    case 14:
+        // A plugin report's five categories; the script names them (SetCategoryLabels).
+        return {{kRopIndividuals, "Category 1:"}, {kRopFamilies, "Category 2:"}, {kRopChildren, "Category 3:"},
+                {kRopSpouses, "Category 4:"}, {kRopOther, "Category 5:"}};
     default:
         return {};
     }

@@ -152,6 +152,8 @@ public:
     static QList<Row> PicturesOfType(int reportType, int subType);
 
     CRptPagePics(QWidget *parent, int reportType, int subType);
+    // A plugin report's row labels, in row order; rows without a label are hidden.
+    void SetCategoryLabels(const QStringList &labels);
     void Show(const CRptSettings &options) override;
     QString Validate(const CRptSettings &options) const override;
     void Take(CRptSettings &options) const override;

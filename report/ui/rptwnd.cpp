@@ -886,8 +886,15 @@ bool CRptWnd::AskOptions()
 {
     if (!m_report)
         return false;
+    // A plugin report's script may show the options its own way (the sheet
+    // through its callback, which stores them).
+    bool cancelled = false;
+    if (m_report->PromptForOptions(cancelled))
+        return !cancelled && RebuildReport();
     // Record lists: the record kind listed picks the pictures wanted.
-    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex(), m_report->recordKind);
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex(), m_report->recordKind,
+                       m_report->GetPlugin());
+    dialog.SetReport(m_report.get());
     const QSizeF page = PageSizeDips();
     dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
     if (AppExecDialog(&dialog) != QDialog::Accepted)
