@@ -31,6 +31,8 @@
 #include <QPrinter>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QPushButton>
@@ -436,4 +438,47 @@ TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/Subtype /Image"));
     StopApp();
+}
+
+// A report script put in the plugins folder: View > Publish > Custom Reports
+// lists it among the custom reports, and choosing it opens a Report Window
+// with the pages the script wrote; Options... shows its Main page.
+TEST_F(ReportWindowApp, PluginReportFromCustomReportsMenu)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString plugins = m_app->AppFolder(35);
+    ASSERT_FALSE(plugins.isEmpty());
+    QDir().mkpath(plugins);
+    AppTestWriteFile(plugins + QStringLiteral("/Family Overview.qk_lua"),
+                     QByteArrayLiteral("--[[\n@title: Family Overview\n@type: report\n]]\n"
+                                       "function QK_Requirements()\n"
+                                       "  return { record_type = 'NONE', startup = 'none', title = 'Overview',\n"
+                                       "           options = '~depth|Depth:|integer|4|40:20' }\n"
+                                       "end\n"
+                                       "function QK_GetMiscSectionContent(s, index)\n"
+                                       "  s:SetHeading(qkNewRichText('Overview part ' .. index))\n"
+                                       "  s:SetBodyText(qkNewRichText('Written by the script.'))\n"
+                                       "end\n"));
+    QMenu menu;
+    m_app->GetMainFrame()->BuildDynamicMenu(&menu, CommandId::CustomReportsFirst);
+    int id = 0;
+    for (QAction *action : menu.actions())
+        if (action->text() == QStringLiteral("Family Overview"))
+            id = action->data().toInt();
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(m_app->GetMainFrame()->RunDynamicCommand(id));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->TypeIndex(), 14);
+    EXPECT_GT(sub->Window()->PageCount(), 0);
+    EXPECT_EQ(report->Entry(0)->Sections()->heading.text, QStringLiteral("Overview part 1"));
+
+    // Options...: the script's Main page first, then Page Layout.
+    CRptOptsDlg dialog(nullptr, report->options, QString(), report->TypeIndex(), report->recordKind,
+                       report->GetPlugin());
+    ASSERT_GE(dialog.PageCount(), 2);
+    EXPECT_EQ(dialog.Tabs()->tabText(0), QStringLiteral("Main"));
+    EXPECT_EQ(dialog.Tabs()->tabText(1), QStringLiteral("Page Layout"));
 }
