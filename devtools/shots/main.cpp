@@ -10,6 +10,7 @@
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptoptspages.h"
 #include "report/engine/newreport.h"
+#include "report/engine/rptopen.h"
 #include <QTabWidget>
 #include <QPrinter>
 #include <QPageLayout>
@@ -562,6 +563,82 @@ bool ReportSubjectsScene()
     SetReportDialogHook({});
     return true;
 }
+
+// Every page of the Report Options of three report kinds (an Individual
+// Summary, a Descendant Narrative, How Related), at a roomy size and narrow
+// and short; then the Report Window's pane at a narrow and a short size.
+bool ReportOptionPagesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    if (!sub || !sub->Window()->Report())
+        return false;
+    CNewReport *report = sub->Window()->Report();
+    const struct
+    {
+        int type;
+        const char *name;
+    } kinds[] = {{0, "summary"}, {8, "narrative"}, {12, "howrelated"}};
+    for (const auto &k : kinds) {
+        for (const QSize size : {QSize(900, 640), QSize(460, 380)}) {
+            CRptOptsDlg options(frame, report->options, QString::fromLatin1(k.name), k.type);
+            options.resize(size);
+            options.show();
+            for (int i = 0; i < options.PageCount(); ++i) {
+                options.Tabs()->setCurrentIndex(i);
+                Spin();
+                options.grab().save(g_out + QStringLiteral("/rptopts-%1-%2-%3.png")
+                                                .arg(QString::fromLatin1(k.name))
+                                                .arg(size.width() < 600 ? QStringLiteral("small") : QStringLiteral("big"))
+                                                .arg(i + 1));
+            }
+            options.hide();
+        }
+    }
+    for (const QSize size : {QSize(520, 700), QSize(1100, 330), QSize(1100, 520)}) {
+        frame->resize(size);
+        Spin();
+        frame->grab().save(g_out + QStringLiteral("/rptpane-%1x%2.png").arg(size.width()).arg(size.height()));
+    }
+    frame->resize(1200, 800);
+    // A plugin report from the plugins folder, and its options sheet's Main page.
+    const QString plugins = s.App()->AppFolder(35);
+    QDir().mkpath(plugins);
+    QFile script(plugins + QStringLiteral("/Shots Overview.qk_lua"));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        script.write("--[[\n@title: Shots Overview\n@type: report\n]]\n"
+                     "function QK_Requirements()\n"
+                     "  return { record_type = 'NONE', startup = 'none', tabs = 'format,privacy', generations = true,\n"
+                     "    options = '~depth|Depth:|integer|4|40:20(4)~all|Show everyone|checkbox|true|80\\n'..\n"
+                     "              '~order|Order:|dropdownlist(Ascending;Descending)|ascending|40:60\\n'..\n"
+                     "              '~title|  Title:|edit|Family Book|36:120~note|(shown on the first page)|static|100' }\n"
+                     "end\n"
+                     "function QK_GetMiscSectionContent(s, index)\n"
+                     "  s:SetHeading(qkNewRichText('Overview'))\n"
+                     "  s:SetBodyText(qkNewRichText('Written by the <b>script</b>.'))\n"
+                     "end\n");
+        script.close();
+    }
+    OpenReportFile(QStringLiteral("Shots Overview"), 2);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/rptplugin-window.png"));
+    auto *plugin = dynamic_cast<CReportSubView *>(s.App()->GetActiveSubView());
+    if (plugin && plugin->Window()->Report()) {
+        CNewReport *r = plugin->Window()->Report();
+        CRptOptsDlg options(frame, r->options, QStringLiteral("Shots Overview"), r->TypeIndex(), r->recordKind,
+                            r->GetPlugin());
+        options.resize(700, 480);
+        options.show();
+        Spin();
+        options.grab().save(g_out + QStringLiteral("/rptplugin-main.png"));
+        options.hide();
+    }
+    return true;
+}
+
 
 // The Report Window on a Letter landscape printer: the pages laid out again
 // on the turned paper, the PDF written from them (look at it through
@@ -3347,6 +3424,7 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"report kinds", ReportKindsScene},
                   {"report print", ReportPrintScene},
+                  {"report option pages", ReportOptionPagesScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},

@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 // The template's places, in dialog units: the generations row's label left
@@ -31,15 +33,18 @@ CRptPagePluginMain::CRptPagePluginMain(QWidget *parent, CRptPluginLink *plugin)
     const bool generations = m_plugin && m_plugin->HasGenerations();
     if (generations) {
         m_generationsLabel = new QLabel(QStringLiteral("Generations:"), this);
-        m_generationsLabel->setGeometry(DluX(kLeft), DluY(kTop + (kEditHeight - kLabelHeight) / 2), DluX(41),
+        // The template's places, moved right when this font's label is wider than its room.
+        const int labelWidth = std::max(DluX(41), m_generationsLabel->sizeHint().width());
+        const int shift = std::max(0, DluX(kLeft) + labelWidth + DluX(2) - DluX(62));
+        m_generationsLabel->setGeometry(DluX(kLeft), DluY(kTop + (kEditHeight - kLabelHeight) / 2), labelWidth,
                                         DluY(kLabelHeight));
         m_generations = new QLineEdit(this);
         m_generations->setObjectName(QStringLiteral("Generations"));
-        m_generations->setGeometry(DluX(62), DluY(kTop), DluX(27), DluY(kEditHeight));
+        m_generations->setGeometry(DluX(62) + shift, DluY(kTop), DluX(27), DluY(kEditHeight));
         m_generationsSpin = new QSpinBox(this);
         m_generationsSpin->setRange(0, 1000);
         m_generationsSpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        m_generationsSpin->setGeometry(DluX(91), DluY(kTop), DluX(10), DluY(kEditHeight));
+        m_generationsSpin->setGeometry(DluX(91) + shift, DluY(kTop), DluX(10), DluY(kEditHeight));
         connect(m_generationsSpin, &QSpinBox::valueChanged, this, [this](int v) {
             if (!m_loading)
                 m_generations->setText(QString::number(v));

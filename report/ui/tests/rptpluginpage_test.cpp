@@ -242,3 +242,23 @@ TEST_F(PluginPageTest, RestoreDefaultsShowsTheScriptsDefaults)
 }
 
 } // namespace
+
+namespace {
+
+// The generations label is never cut off by the field after it.
+TEST_F(PluginPageTest, GenerationsLabelFitsBeforeItsField)
+{
+    m_plugin.generations = true;
+    CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
+    CRptPagePluginMain *page = MainPage(dialog);
+    auto *label = page->findChild<QLabel *>();
+    QLabel *generations = nullptr;
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Generations:"))
+            generations = l;
+    ASSERT_TRUE(label && generations);
+    EXPECT_GE(generations->width(), generations->sizeHint().width());
+    EXPECT_LE(generations->geometry().right(), page->GenerationsEdit()->x());
+}
+
+} // namespace
