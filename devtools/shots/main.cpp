@@ -10,6 +10,11 @@
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptoptspages.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptwnd.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/rtfreader.h"
+#include "report/writers/rptrtfwriter.h"
+#include "report/writers/rpthtmlwriter.h"
 #include "report/engine/rptopen.h"
 #include <QTabWidget>
 #include <QPrinter>
@@ -177,6 +182,7 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -635,6 +641,64 @@ bool ReportOptionPagesScene()
         Spin();
         options.grab().save(g_out + QStringLiteral("/rptplugin-main.png"));
         options.hide();
+    }
+    return true;
+}
+
+
+// The sample's Individual Summary with its pictures in each placement (the
+// first page drawn), then the report written as a web page (shown by
+// chromium headless when it is there) and as RTF read into the rich edit
+// control.
+bool ReportPicturesAndExportsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    if (!sub || !sub->Window()->Report())
+        return false;
+    CRptWnd *window = sub->Window();
+    const CRptSettings original = window->Report()->options;
+    for (int placement = 0; placement <= 5; ++placement) {
+        CRptSettings options = original;
+        for (int kind = 0; kind < 5; ++kind)
+            options.picOpts[kind].position = placement;
+        window->ApplyReportOptions(options);
+        Spin();
+        window->Viewer()->PageImage(0, 2).save(g_out + QStringLiteral("/rptpics-placement-%1.png").arg(placement));
+    }
+    window->ApplyReportOptions(original);
+    Spin();
+    CNewReport *report = window->Report();
+    const QString web = g_out + QStringLiteral("/QK Web Page");
+    QDir().mkpath(web);
+    QString error;
+    if (!sub->ExportReport(web + QStringLiteral("/index.html"), RptExportKind::Html, error))
+        std::fprintf(stderr, "shots: web page: %s\n", qPrintable(error));
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/chromium"))) {
+        QProcess chromium;
+        chromium.start(QStringLiteral("/usr/bin/chromium"),
+                       {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--window-size=1000,1400"),
+                        QStringLiteral("--screenshot=") + g_out + QStringLiteral("/rpt-web-page.png"),
+                        QUrl::fromLocalFile(web + QStringLiteral("/index.html")).toString()});
+        chromium.waitForFinished(60000);
+    }
+    const QString rtfPath = g_out + QStringLiteral("/report.rtf");
+    CRptRtfWriter rtf(&report->options);
+    if (!rtf.SaveFile(report, rtfPath, error))
+        std::fprintf(stderr, "shots: rtf: %s\n", qPrintable(error));
+    QFile file(rtfPath);
+    CRichText text;
+    if (file.open(QIODevice::ReadOnly) && RtfToRichText(QStringLiteral("Arial"), 10, &text, file.readAll())) {
+        CQkRichEditCtrl edit;
+        edit.resize(900, 1000);
+        edit.SetRichTextAndLinks(&text.text, &text.links, true);
+        edit.show();
+        Spin();
+        edit.grab().save(g_out + QStringLiteral("/rpt-rtf-in-richedit.png"));
     }
     return true;
 }
@@ -3425,6 +3489,7 @@ int main(int argc, char **argv)
                   {"report kinds", ReportKindsScene},
                   {"report print", ReportPrintScene},
                   {"report option pages", ReportOptionPagesScene},
+                  {"report pictures and exports", ReportPicturesAndExportsScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},
