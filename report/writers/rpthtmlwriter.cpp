@@ -1203,7 +1203,13 @@ bool CNewRptFormatterHtml::WriteHtmlBaseCss(const QString &path)
     // need, the other columns share the rest.
     css += QStringLiteral("ul.qkTable { list-style: none; margin: 0 0 4pt 0; padding: 0; display: grid; "
                           "column-gap: 12pt; row-gap: 1pt; }\nul.qkTable li { margin: 0; padding: 0; }\n"
-                          "ul.qkTable li p { margin: 0; }\n");
+                          "ul.qkTable li p { margin: 0; }\n"
+                          // Numbered lists (the sources): the number beside its text.
+                          "dl.QkDefList { margin: 0 0 4pt 0; }\ndl.QkDefList > div { display: grid; "
+                          "grid-template-columns: 2.5em auto; column-gap: 6pt; }\n"
+                          "dl.QkDefList dt, dl.QkDefList dd { margin: 0; }\n"
+                          "dl.QkDefList dd p { margin-top: 0; }\n"
+                          ".qkcontent { padding: 12px 24px; max-width: 60em; }\n");
     for (int n = 1; n <= 8; ++n)
         css += QStringLiteral(".qkcols%1 { grid-template-columns: max-content%2; }\n")
                    .arg(n)
