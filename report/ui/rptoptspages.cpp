@@ -4,6 +4,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "report/ui/rptpagedlgs.h"
+#include "ui/colourchooser.h"
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
 
@@ -117,10 +118,17 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_edit->setToolTip(QStringLiteral("Changes the selected text style or section heading."));
     m_edit->setEnabled(false);
     buttons->addWidget(m_edit);
+    m_coloursButton = new QPushButton(QStringLiteral("&Colours..."), this);
+    m_coloursButton->setObjectName(QStringLiteral("1702"));
+    m_coloursButton->setToolTip(QStringLiteral("Changes the report's colours."));
+    m_coloursButton->setVisible(false);
+    connect(m_coloursButton, &QPushButton::clicked, this, [this] { EditColours(); });
+    buttons->addWidget(m_coloursButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
     auto *form = new QFormLayout;
+    m_form = form;
     m_dateFormat = new QComboBox(this);
     for (const char *name : kRopDateFormats)
         m_dateFormat->addItem(QString::fromLatin1(name));
@@ -249,6 +257,32 @@ void CRptPageFormat::SetReportType(int type)
     CRptPage::SetReportType(type);
     FillStyleRows();
     FillHeadingRows();
+    // The colours only where the report draws them (outlines and record
+    // lists); no empty-section text where no section stays empty.
+    m_coloursButton->setVisible(type == 3 || type == 4 || type == 6);
+    const bool emptyText = !(type == 3 || type == 4 || type == 6 || type == 8 || type == 9 || type == 10 ||
+                             type == 11 || type == 14);
+    m_form->setRowVisible(m_emptyText, emptyText);
+    m_form->setRowVisible(m_dateFormat, type != 14);
+}
+
+bool CRptPageFormat::EditColours()
+{
+    static const char *const names[3] = {"Type 1 Nodes", "Type 2 Nodes", "Lines"};
+    ColourChooserItem items[3];
+    for (int i = 0; i < 3; ++i) {
+        items[i].name = QString::fromLatin1(names[i]);
+        items[i].colour = m_reportColours[i].colour;
+        items[i].mayBeTransparent = m_reportColours[i].transparencyAllowed;
+        items[i].transparent = m_reportColours[i].transparent;
+    }
+    if (!DoChooseColour(this, items, 3, nullptr))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        m_reportColours[i].colour = items[i].colour;
+        m_reportColours[i].transparent = items[i].transparent;
+    }
+    return true;
 }
 
 void CRptPageFormat::FillHeadingRows()
@@ -385,6 +419,8 @@ void CRptPageFormat::Show(const CRptSettings &options)
     m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
     m_emptyText->setText(options.emptySectionText);
     m_highlight->setChecked(options.highlightRecLinks);
+    for (int i = 0; i < 3; ++i)
+        m_reportColours[i] = options.colours[i];
 }
 
 void CRptPageFormat::Take(CRptSettings &options) const
@@ -400,6 +436,8 @@ void CRptPageFormat::Take(CRptSettings &options) const
     options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
     options.emptySectionText = m_emptyText->text();
     options.highlightRecLinks = m_highlight->isChecked();
+    for (int i = 0; i < 3; ++i)
+        options.colours[i] = m_reportColours[i];
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "language/packs/langfiles.h"
 
 #include <QDialog>
+
+class QFormLayout;
 #include <QList>
 #include <QStringList>
 
@@ -42,6 +44,10 @@ public:
     QLineEdit *EmptySectionText() const { return m_emptyText; }
     QCheckBox *HighlightRecLinks() const { return m_highlight; }
     QPushButton *EditButton() const { return m_edit; }
+    // "Colours...": the three report colours (outline and record-list reports only).
+    QPushButton *ColoursButton() const { return m_coloursButton; }
+    bool EditColours();
+    const RptColourOpt &ReportColour(int i) const { return m_reportColours[i]; }
     // The spacing of the heading levels the report type uses, one row each
     // (the level index 0-2 as the row's data).
     QTreeWidget *StyleList() const { return m_styleList; }
@@ -82,6 +88,9 @@ private:
     QComboBox *m_dateFormat = nullptr;
     QLineEdit *m_emptyText = nullptr;
     QCheckBox *m_highlight = nullptr;
+    QPushButton *m_coloursButton = nullptr;
+    QFormLayout *m_form = nullptr;
+    RptColourOpt m_reportColours[3];
 };
 
 // Heading Style: the spacing of one heading level (lines above and below,

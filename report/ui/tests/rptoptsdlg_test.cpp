@@ -7,6 +7,7 @@
 #include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpagedlgs.h"
+#include "ui/colourchooser.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -1225,4 +1229,55 @@ TEST(RptOptsDlg, HeadingStylesByReportTypeEditedThroughHeadingStyle)
     EXPECT_EQ(taken.keepWith, 4);
     // A level the type does not show keeps its values.
     EXPECT_EQ(dialog.Options().hdgStyles[2].gapAbove, options.hdgStyles[2].gapAbove);
+}
+
+// The Format page's "Colours..." is offered only where the report draws its
+// colours, the empty-section text only where a section can be empty, and a
+// colour chosen there is taken with the page (Cancel in the chooser keeps it).
+TEST(RptOptsDlg, FormatPageColoursAndTheRowsEachTypeShows)
+{
+    const struct { int type; bool colours; bool emptyText; bool dateFormat; } cases[] = {
+        {0, false, true, true},  {3, true, false, true},   {6, true, false, true}, {8, false, false, true},
+        {11, false, false, true}, {12, false, true, true}, {14, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        CRptPageFormat page(nullptr);
+        page.SetReportType(c.type);
+        EXPECT_EQ(!page.ColoursButton()->isHidden(), c.colours);
+        EXPECT_EQ(!page.EmptySectionText()->isHidden(), c.emptyText);
+        EXPECT_EQ(!page.DateFormat()->isHidden(), c.dateFormat);
+    }
+
+    CRptSettings options;
+    options.colours[2].colour = 0x000080;
+    CRptPageFormat page(nullptr);
+    page.SetReportType(3);
+    page.Show(options);
+    auto chooseWith = [](ColorRef colour, bool ok) {
+        QTimer::singleShot(0, [colour, ok] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<CColourChooserDlg *>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                auto *list = dialog->findChild<QListWidget *>();
+                if (list)
+                    list->setCurrentRow(2);   // "Lines"
+                dialog->SetPickerColour(colour);
+                for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                    if (b->text().contains(QStringLiteral("Select")))
+                        b->click();
+                ok ? dialog->accept() : dialog->reject();
+            }
+        });
+    };
+    chooseWith(0x00A000, false);
+    EXPECT_FALSE(page.EditColours());
+    EXPECT_EQ(page.ReportColour(2).colour, ColorRef(0x000080));
+    chooseWith(0x00A000, true);
+    EXPECT_TRUE(page.EditColours());
+    CRptSettings taken = options;
+    page.Take(taken);
+    EXPECT_EQ(taken.colours[2].colour, ColorRef(0x00A000));
+    EXPECT_EQ(taken.colours[0].colour, options.colours[0].colour);
 }
