@@ -42,13 +42,15 @@ QString MediaNodeText(const CDataNode *node)
 struct MediaItemRow
 {
     const char *label;
-    int kind;     // 0 field of the record, 1 field of the file item, 2 record id, 3 notes
+    int kind;     // 0 field of the record, 1 field of the file item, 2 record id, 3 notes, 4 the file's media type
     int typeId;
 };
+// In the order of the options' media item table (its indexes are stored in
+// definitions): title, date, type, format, file, record id, custom id, notes.
 const MediaItemRow kMediaItems[] = {
-    {"Title", 1, TypeId::TITL},       {"File", 0, TypeId::FILE},  {"Format", 1, TypeId::FORM},
-    {"Date", 0, TypeId::MediaDate},   {"Keywords", 0, TypeId::Keywords}, {"Record Id", 2, 0},
-    {"Custom Id", 0, TypeId::REFN},   {"Notes", 3, 0},
+    {"Title", 1, TypeId::TITL},     {"Date", 0, TypeId::MediaDate}, {"Type", 4, TypeId::MEDI},
+    {"Format", 1, TypeId::FORM},    {"File", 0, TypeId::FILE},      {"Record Id", 2, 0},
+    {"Custom Id", 0, TypeId::REFN}, {"Notes", 3, 0},
 };
 
 }   // namespace
@@ -166,6 +168,15 @@ void CNewReportMedia::WriteObjItemTable(QString &out, CObjRec *media)
         case 0: value = MediaNodeText(media->FindChild(row.typeId)); break;
         case 1: value = file ? MediaNodeText(file->FindChild(row.typeId)) : QString(); break;
         case 2: value = QString::number(media->GetRecordId()); break;
+        case 4: {
+            // The media type stands under the file's format ("FORM" / "MEDI", or "TYPE").
+            const CDataNode *form = file ? file->FindChild(TypeId::FORM) : nullptr;
+            const CDataNode *type = form ? form->FindChild(TypeId::MEDI) : nullptr;
+            if (!type && form)
+                type = form->FindChild(TypeId::TYPE);
+            value = MediaNodeText(type);
+            break;
+        }
         default: break;
         }
         if (value.isEmpty() && item.state != 2)

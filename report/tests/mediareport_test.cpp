@@ -130,6 +130,11 @@ TEST_F(MediaReportTest, PictureThenUnregionedLinksThenPeopleAndDetails)
     // The caption took the only note: the note rows do not repeat it.
     EXPECT_EQ(text.count(QStringLiteral("Taken at the mill")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Format:|jpg")));
+    // The media items in the table's order: title, date (shown even if empty), ..., file.
+    const qsizetype title = text.indexOf(QStringLiteral("<row>Title:|"));
+    const qsizetype date = text.indexOf(QStringLiteral("<row>Date:|1890"));
+    const qsizetype file = text.indexOf(QStringLiteral("<row>File:|"));
+    EXPECT_TRUE(title >= 0 && date > title && file > date) << title << ' ' << date << ' ' << file;
 
     // In this order: the citation (no region, unnumbered), the people, the details.
     const QStringList order = {QStringLiteral("#1 Source: Mill ledger"), QStringLiteral("#1 People"),
