@@ -204,7 +204,10 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     else if (reportType == 0 || reportType == 13 || reportType == 1)
         pages.append(new CRptPageContsInd(m_tabs, reportType == 1 ? CRptPageContsInd::kTemplateFamily
                                                                   : CRptPageContsInd::kTemplateIndividual));
-    else if (const int contents = CRptPageContsSrc::TemplateOfType(reportType))
+    else if (reportType == 11) {
+        pages.append(new CRptPageContsMedia(m_tabs));
+        pages.append(new CRptPageFacts(m_tabs));
+    } else if (const int contents = CRptPageContsSrc::TemplateOfType(reportType))
         pages.append(new CRptPageContsSrc(m_tabs, contents));
     if (reportType != 14) {
         pages.append(m_layout);

@@ -1281,3 +1281,67 @@ TEST(RptOptsDlg, FormatPageColoursAndTheRowsEachTypeShows)
     EXPECT_EQ(taken.colours[2].colour, ColorRef(0x00A000));
     EXPECT_EQ(taken.colours[0].colour, options.colours[0].colour);
 }
+
+// The multimedia report's own pages: Main's nine switches with the
+// narrative's and the private notes' dependants, and Data Items with the
+// media record's items first, then the individual, family and source items,
+// each list taken back on its own.
+TEST(RptOptsDlg, MultimediaMainAndDataItemsPages)
+{
+    CRptSettings options;
+    options.Load(QString());   // the default item lists
+    options.flags[34] = false;
+    options.flags[15] = true;
+    CBOOL3Item custom;
+    custom.label = QStringLiteral("Place");
+    custom.expression = QStringLiteral("%FAM.MARR.PLAC%");
+    custom.state = 1;
+    options.itemLists[CRptSettings::kFamItems].append(custom);
+    CRptOptsDlg dialog(nullptr, options, QStringLiteral("Media"), 11);
+    QStringList titles;
+    for (int i = 0; i < dialog.PageCount(); ++i)
+        titles.append(dialog.Tabs()->tabText(i));
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles.mid(0, 3), QStringList({QStringLiteral("Main"), QStringLiteral("Data Items"),
+                                             QStringLiteral("Page Layout")}));
+    auto *main = qobject_cast<CRptPageContsMedia *>(dialog.Page(0));
+    auto *items = qobject_cast<CRptPageFacts *>(dialog.Page(1));
+    ASSERT_TRUE(main && items);
+    EXPECT_FALSE(main->Flag(36)->isEnabled());
+    EXPECT_FALSE(main->Flag(37)->isEnabled());
+    EXPECT_TRUE(main->Flag(16)->isEnabled());
+    main->Flag(34)->setChecked(true);
+    main->Flag(15)->setChecked(false);
+    EXPECT_TRUE(main->Flag(36)->isEnabled());
+    EXPECT_FALSE(main->Flag(16)->isEnabled());
+
+    // Main lists the media items in their table's order.
+    QTreeWidget *media = items->Section(0)->Box();
+    ASSERT_GE(media->topLevelItemCount(), 8);
+    EXPECT_EQ(media->topLevelItem(0)->text(0), QStringLiteral("Title"));
+    EXPECT_EQ(media->topLevelItem(1)->text(0), QStringLiteral("Date"));
+    EXPECT_EQ(media->topLevelItem(4)->text(0), QStringLiteral("File"));
+    QTreeWidget *family = items->Section(2)->Box();
+    ASSERT_EQ(family->topLevelItemCount(), 7);
+    EXPECT_EQ(family->topLevelItem(0)->text(0), QStringLiteral("Husband"));
+
+    // Deleting the custom family item removes it; deleting a standard one hides it.
+    {
+        CUtMessageScript answers{kIdOk, kIdOk};
+        family->clearSelection();
+        family->topLevelItem(6)->setSelected(true);
+        EXPECT_TRUE(items->Section(2)->DeleteItems());
+        family->clearSelection();
+        family->topLevelItem(3)->setSelected(true);
+        EXPECT_TRUE(items->Section(2)->DeleteItems());
+    }
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), int(QDialog::Accepted));
+    const CRptSettings &taken = dialog.Options();
+    EXPECT_TRUE(taken.flags[34]);
+    EXPECT_FALSE(taken.flags[15]);
+    ASSERT_EQ(taken.itemLists[CRptSettings::kFamItems].size(), 6);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kFamItems][3].state, 0);   // Divorced hidden
+    EXPECT_EQ(taken.itemLists[CRptSettings::kObjItems], options.itemLists[CRptSettings::kObjItems]);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems], options.itemLists[CRptSettings::kSrcItems]);
+}
