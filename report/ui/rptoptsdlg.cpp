@@ -192,8 +192,13 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
             pages.append(new CRptPageSources(m_tabs));
         if (tabs[3])
             pages.append(new CRptPageIndex(m_tabs));
-        if (tabs[4])
-            pages.append(new CRptPageFormat(m_tabs));
+        if (tabs[4]) {
+            auto *format = new CRptPageFormat(m_tabs);
+            bool fonts[10] = {};
+            plugin->GetFontFlags(fonts);
+            format->SetPluginStyles(fonts, plugin->HeadingLevels());
+            pages.append(format);
+        }
         pages.append(m_layout);
         if (tabs[5])
             pages.append(new CRptPagePriv(m_tabs));

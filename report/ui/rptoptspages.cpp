@@ -348,10 +348,24 @@ QString CRptPageFormat::StyleRowText(int level, const RptHdgStyle &st, int colum
     }
 }
 
+void CRptPageFormat::SetPluginStyles(const bool shown[10], int headingLevels)
+{
+    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+        const int style = row->data(0, Qt::UserRole).toInt();
+        row->setHidden(style >= 0 && style < 10 && !shown[style]);
+    }
+    m_pluginLevels.clear();
+    for (int level = 0; level < std::clamp(headingLevels, 1, 3); ++level)
+        m_pluginLevels.append(level);
+    m_pluginLevelsSet = true;
+    FillStyleRows();
+}
+
 void CRptPageFormat::FillStyleRows()
 {
     m_styleList->clear();
-    for (int level : StyleLevelsOfType(ReportType())) {
+    for (int level : m_pluginLevelsSet ? m_pluginLevels : StyleLevelsOfType(ReportType())) {
         auto *row = new QTreeWidgetItem(m_styleList);
         row->setData(0, Qt::UserRole, level);
         for (int c = 0; c < 5; ++c)

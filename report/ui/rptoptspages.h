@@ -47,6 +47,9 @@ public:
     // "Colours...": the three report colours (outline and record-list reports only).
     QPushButton *ColoursButton() const { return m_coloursButton; }
     bool EditColours();
+    // A plugin report's choice: the text styles offered (by style index) and
+    // the heading levels whose spacing is shown (1-3).
+    void SetPluginStyles(const bool shown[10], int headingLevels);
     const RptColourOpt &ReportColour(int i) const { return m_reportColours[i]; }
     // The spacing of the heading levels the report type uses, one row each
     // (the level index 0-2 as the row's data).
@@ -91,6 +94,8 @@ private:
     QPushButton *m_coloursButton = nullptr;
     QFormLayout *m_form = nullptr;
     RptColourOpt m_reportColours[3];
+    QList<int> m_pluginLevels;
+    bool m_pluginLevelsSet = false;
 };
 
 // Heading Style: the spacing of one heading level (lines above and below,

@@ -7,6 +7,8 @@
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpluginpage.h"
 
+#include <QTreeWidget>
+
 #include "core/profile.h"
 #include "core/startup.h"
 
@@ -36,11 +38,11 @@ public:
         for (int i = 0; i < 7; ++i)
             out[i] = tabs[i];
     }
-    int HeadingLevels() const override { return 1; }
+    int HeadingLevels() const override { return headingLevels; }
     void GetFontFlags(bool shown[10]) const override
     {
         for (int i = 0; i < 10; ++i)
-            shown[i] = true;
+            shown[i] = fonts.isEmpty() || fonts.contains(i);
     }
     QStringList PictureCategories() const override { return categories; }
     QString DefinitionPath() const override { return path; }
@@ -63,6 +65,8 @@ public:
     int MiscSectionsRequired() override { return 0; }
 
     bool generations = false;
+    QList<int> fonts;
+    int headingLevels = 1;
     QString options;
     bool tabs[7] = {true, false, false, false, false, false, false};
     QStringList categories;
@@ -259,6 +263,30 @@ TEST_F(PluginPageTest, GenerationsLabelFitsBeforeItsField)
     ASSERT_TRUE(label && generations);
     EXPECT_GE(generations->width(), generations->sizeHint().width());
     EXPECT_LE(generations->geometry().right(), page->GenerationsEdit()->x());
+}
+
+} // namespace
+
+namespace {
+
+// The Format page of a plugin report offers the text styles and heading
+// levels the script names.
+TEST_F(PluginPageTest, FormatPageOffersTheScriptsStylesAndLevels)
+{
+    m_plugin.tabs[4] = true;
+    m_plugin.fonts = {0, 7};
+    m_plugin.headingLevels = 2;
+    CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
+    CRptPageFormat *format = nullptr;
+    for (int i = 0; i < dialog.PageCount() && !format; ++i)
+        format = qobject_cast<CRptPageFormat *>(dialog.Page(i));
+    ASSERT_TRUE(format);
+    QStringList shown;
+    for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
+        if (!format->FontList()->topLevelItem(i)->isHidden())
+            shown.append(format->FontList()->topLevelItem(i)->text(0));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Heading Level 1"), QStringLiteral("Caption")}));
+    EXPECT_EQ(format->StyleList()->topLevelItemCount(), 2);
 }
 
 } // namespace
