@@ -320,4 +320,29 @@ TEST_F(PluginReportTest, OptionsCallbackAndReset)
     lua_pop(plugin->state, 1);
 }
 
+TEST_F(PluginReportTest, SavedUnderANewNameWithItsScript)
+{
+    WritePlugin(QStringLiteral("Bare"), "function QK_GetRecordSectionContent(s) end\n");
+    WritePlugin(QStringLiteral("Taken"), "-- another report\n");
+    auto report = Open(QStringLiteral("Bare"));
+    ASSERT_TRUE(report);
+    const QString folder = m_host.folders.value(35) + u'/';
+    bool exists = true;
+    ASSERT_TRUE(SavePluginReportAs(report.get(), QStringLiteral("Bare Copy"), true, exists));
+    EXPECT_FALSE(exists);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Bare Copy.qk_lua")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Bare Copy.qkr")));
+    // The copy opens as a report of its own.
+    EXPECT_TRUE(Open(QStringLiteral("Bare Copy")));
+
+    // A name whose script exists: nothing is copied.
+    EXPECT_FALSE(SavePluginReportAs(report.get(), QStringLiteral("Taken"), true, exists));
+    EXPECT_TRUE(exists);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Taken.qkr")));
+    // A standard plugin report without its script in the program's folder: no copy.
+    EXPECT_FALSE(SavePluginReportAs(report.get(), QStringLiteral("Other"), false, exists));
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Other.qk_lua")));
+}
+
 } // namespace PluginTest

@@ -414,6 +414,44 @@ CNewReport *CreateReport(int typeIndex, const QString &name, int location, int s
     return report.release();
 }
 
+bool SavePluginReportAs(CNewReport *report, const QString &newName, bool fromPluginsFolder, bool &alreadyExists)
+{
+    alreadyExists = false;
+    if (!report || !report->GetPlugin() || newName.trimmed().isEmpty())
+        return false;
+    const QString name = report->GetReportName();
+    QString sourceScript, sourceDefinition, plugins;
+    GetReportLocationFolder(true, kRptPlugin, plugins);
+    if (plugins.isEmpty())
+        return false;
+    if (fromPluginsFolder) {
+        sourceScript = plugins + name + QStringLiteral(".qk_lua");
+        sourceDefinition = plugins + name + QStringLiteral(".qkr");
+    } else {
+        QString lua;
+        GetReportPluginFolder(lua);
+        if (lua.isEmpty())
+            return false;
+        sourceScript = lua + name + QStringLiteral(".qk_lua");
+        GetReportFilePath(name, kRptStandard, sourceDefinition);
+        if (sourceDefinition.isEmpty() || !QFileInfo::exists(sourceDefinition))
+            return false;
+    }
+    if (!QFileInfo::exists(sourceScript))
+        return false;
+    const QString targetScript = plugins + newName + QStringLiteral(".qk_lua");
+    const QString targetDefinition = plugins + newName + QStringLiteral(".qkr");
+    if (QFileInfo::exists(targetScript) || QFileInfo::exists(targetDefinition)) {
+        alreadyExists = true;
+        return false;
+    }
+    if (!UtCopyFile(sourceScript, targetScript, false))
+        return false;
+    if (QFileInfo::exists(sourceDefinition))
+        UtCopyFile(sourceDefinition, targetDefinition, false);
+    return true;
+}
+
 QString StdReportNameIndSummary() { return QStringLiteral("Individual Summary Report"); }
 QString StdReportNameFamGroup() { return QStringLiteral("Family Group Sheet"); }
 QString StdReportNameMultimedia() { return QStringLiteral("Multimedia Report"); }

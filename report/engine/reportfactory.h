@@ -78,6 +78,11 @@ CNewReport *OpenReport(const QString &name, int location, QString &error, int mo
 CNewReport *CreateReport(int typeIndex, const QString &name, int location, int subIndex, int mode,
                          QString &error, const QString &subjectText = QString(), void *owner = nullptr);
 
+// Copies a plugin report's script and definition (from the plugins folder, or
+// a standard plugin report's) to newName in the plugins folder; a target that
+// exists sets alreadyExists and copies nothing.
+bool SavePluginReportAs(CNewReport *report, const QString &newName, bool fromPluginsFolder, bool &alreadyExists);
+
 QString StdReportNameIndSummary();
 QString StdReportNameFamGroup();
 QString StdReportNameMultimedia();
