@@ -10,6 +10,8 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "diagram/ui/diagramexport.h"
+#include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
@@ -394,6 +396,20 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSave: SaveChart(); return true;
     case CommandId::DiagramSaveAsChart: SaveChartAs(); return true;
     case CommandId::DiagramSaveAsCustomType: SaveCustomDiagramType(); return true;
+    case CommandId::DiagramCopyDiagram:
+    case CommandId::DiagramSaveAsBmp:
+    case CommandId::DiagramSaveAsJpeg:
+    case CommandId::DiagramSaveAsGif:
+    case CommandId::DiagramSaveAsTiff:
+    case CommandId::DiagramSaveAsPcx:
+    case CommandId::DiagramSaveAsTga:
+    case CommandId::DiagramSaveAsPng:
+    case CommandId::DiagramSaveAsPsd:
+        RtCopyOrSaveDiagram(m_view, ExportModeOf(commandId), this);
+        return true;
+    case CommandId::DiagramSaveAsEmf:
+    case CommandId::DiagramSaveAsWmf:
+        return true;   // disabled: metafiles are not written
     case CommandId::DiagramConnectionMapper:
         CFamConnMapDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
@@ -435,7 +451,20 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case kCmdCentreOnRoot:
     case CommandId::DiagramSaveAsPdf:
+    case CommandId::DiagramCopyDiagram:
+    case CommandId::DiagramSaveAsBmp:
+    case CommandId::DiagramSaveAsJpeg:
+    case CommandId::DiagramSaveAsGif:
+    case CommandId::DiagramSaveAsTiff:
+    case CommandId::DiagramSaveAsPcx:
+    case CommandId::DiagramSaveAsTga:
+    case CommandId::DiagramSaveAsPng:
+    case CommandId::DiagramSaveAsPsd:
         *enabled = hasLayer;
+        return true;
+    case CommandId::DiagramSaveAsEmf:
+    case CommandId::DiagramSaveAsWmf:
+        *enabled = false;
         return true;
     case CommandId::DiagramSave:
     case CommandId::DiagramSaveAsChart:
@@ -528,8 +557,28 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     }
 }
 
+int CSubViewRelTree::ExportModeOf(int commandId)
+{
+    switch (commandId) {
+    case CommandId::DiagramCopyDiagram: return RtPictureFormat::kClipboard;
+    case CommandId::DiagramSaveAsEmf: return RtPictureFormat::kEnhancedMetafile;
+    case CommandId::DiagramSaveAsBmp: return RtPictureFormat::kBmp;
+    case CommandId::DiagramSaveAsJpeg: return RtPictureFormat::kJpeg;
+    case CommandId::DiagramSaveAsGif: return RtPictureFormat::kGif;
+    case CommandId::DiagramSaveAsTiff: return RtPictureFormat::kTiff;
+    case CommandId::DiagramSaveAsPcx: return RtPictureFormat::kPcx;
+    case CommandId::DiagramSaveAsTga: return RtPictureFormat::kTga;
+    case CommandId::DiagramSaveAsPng: return RtPictureFormat::kPng;
+    case CommandId::DiagramSaveAsPsd: return RtPictureFormat::kPsd;
+    case CommandId::DiagramSaveAsWmf: return RtPictureFormat::kPlaceableMetafile;
+    default: return -1;
+    }
+}
+
 QString CSubViewRelTree::UnavailableReason(int commandId) const
 {
+    if (commandId == CommandId::DiagramSaveAsEmf || commandId == CommandId::DiagramSaveAsWmf)
+        return QString::fromLatin1(RtExportText::kMetafileUnavailable);
     if (!IsUnbuiltDiagramCommand(commandId))
         return QString();
     return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");

@@ -325,6 +325,10 @@ public:
     {
         const quint32 id = U32();
         CIndRec *p = id ? FindIndRecById(int(id)) : nullptr;
+        if (p && p->IsDeleted())
+            p = nullptr;
+        if (required && !p)
+            p = m_context.missingPerson;
         if (required && !p)
             UtThrowError();
         return p;
@@ -332,7 +336,8 @@ public:
     CFamRec *Family()
     {
         const quint32 id = U32();
-        return id ? dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), int(id))) : nullptr;
+        CFamRec *f = id ? dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), int(id))) : nullptr;
+        return f && !f->IsDeleted() ? f : nullptr;
     }
 
     void Set(CRtSet &s)

@@ -36,6 +36,7 @@
 
 class CFamRec;
 class CIndRec;
+struct RtExportRequest;
 class CRecordNode;
 class CRtLayer;
 class CRelPath;
@@ -219,6 +220,9 @@ public:
     // printer page whose painter origin is at the area's origin (device
     // pixels `area`); margins and the page grid map as the printer would.
     void PrintGridPage(QPainter &painter, const QRect &area, int page, int deviceDpiX, int deviceDpiY);
+    // The picture of Copy Diagram... and Save Diagram As (diagramexport.cpp):
+    // null with the reason in *error when there is none or it is too large.
+    QImage RenderExportPicture(const RtExportRequest &request, QString *error = nullptr);
     bool IsPrinting() const { return m_printing; }
     // The background picture changed: loaded again on the next paint.
     void OnBackgroundChanged();
@@ -784,11 +788,17 @@ public:
     static bool ConvertOldDiagramType(const QString &oldPath, const QString &newPath);
 
 private:
-    // A tree layer's stored recipe read back: the tree built again from its
-    // root (null when the root is gone).
-    std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file);
+    // A tree layer's record (base part and group record) read back into a
+    // new group of this window, its boxes as they were saved.
+    std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file, int version);
     void WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const;
+    // An empty group of this window (options, host, boxes, routes).
+    std::unique_ptr<CRtTreeGroup> MakeTreeGroup();
     std::unique_ptr<CRtTreeGroup> BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily);
+    // The shared override sets in list order (files name them by position).
+    std::vector<const CTO_AccentSet *> OverrideSetList() const;
+    // The boxes that use each shared override set, counted again after a read.
+    void CountOverrideReferences();
     // Shows what was read: trees laid out, the page grid centred when asked.
     void ShowLoadedDiagram(bool centreGrid);
     QByteArray m_printSettingsBlock;   // the chart's stored print settings, kept as read
