@@ -6,7 +6,8 @@
 //   BM_ExportPng: the picture drawn and encoded as PNG; counters: pages,
 //                 picture pixels, file bytes, and the run's peak resident
 //                 memory ("peak_MiB", above the memory at its start:
-//                 "start_MiB")
+//                 "start_MiB"). With LINDOREL_EXPORT_BENCH_PNG set, the last
+//                 file is written there to look at.
 
 #include "bench/diagramview_fixture.h"
 #include "bench/report_bench_memory.h"
@@ -68,7 +69,11 @@ void BM_ExportPng(benchmark::State &state)
             return;
         }
         pixels = qint64(image.width()) * image.height();
-        bytes = RtEncodePicture(image, RtPictureFormat::kPng, 96, 96, nullptr).size();
+        const QByteArray png = RtEncodePicture(image, RtPictureFormat::kPng, 96, 96, nullptr);
+        bytes = png.size();
+        const QString keep = qEnvironmentVariable("LINDOREL_EXPORT_BENCH_PNG");
+        if (!keep.isEmpty())
+            RtWritePictureFile(image, RtPictureFormat::kPng, keep, 96, nullptr);
     }
     state.counters["pages"] = double(view->PageCount());
     state.counters["pixels"] = double(pixels);
