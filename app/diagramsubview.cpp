@@ -410,6 +410,10 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSaveAsEmf:
     case CommandId::DiagramSaveAsWmf:
         return true;   // disabled: metafiles are not written
+    case CommandId::DiagramScaleToFitRows:
+        if (m_view->CountTreeLayers() > 0)
+            m_view->ScaleToFitRows(this);
+        break;
     case CommandId::DiagramConnectionMapper:
         CFamConnMapDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
@@ -465,6 +469,9 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     case CommandId::DiagramSaveAsEmf:
     case CommandId::DiagramSaveAsWmf:
         *enabled = false;
+        return true;
+    case CommandId::DiagramScaleToFitRows:
+        *enabled = hasTree;
         return true;
     case CommandId::DiagramSave:
     case CommandId::DiagramSaveAsChart:
@@ -534,6 +541,9 @@ QString CSubViewRelTree::CommandText(int commandId) const
 {
     bool enabled = false, checked = false;
     QString text;
+    if (commandId == CommandId::DiagramScaleToFitRows)
+        return QStringLiteral("Scale Diagram to Fit Exact Number of %1s per Page...")
+            .arg(m_view->ScalesRows() ? QStringLiteral("Row") : QStringLiteral("Column"));
     if (CRelTreeView::IsBoxCommand(commandId))
         m_view->OnUpdateBoxCommand(commandId, &enabled, &checked, &text);
     return text;
@@ -548,7 +558,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAncestorDescendantTree:
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
-    case CommandId::DiagramScaleToFitRows:
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:
     case CommandId::DiagramResetAncestorBars:

@@ -437,7 +437,12 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
+    // Scale to fit rows per page speaks of rows for a vertical tree.
+    commands->Update(CommandId::DiagramScaleToFitRows);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramScaleToFitRows)->isEnabled());
+    EXPECT_EQ(commands->Action(CommandId::DiagramScaleToFitRows)->text(),
+              QStringLiteral("Scale Diagram to Fit Exact Number of Rows per Page..."));
+    for (int id : {CommandId::DrawFanChart, CommandId::DiagramMovementControlBox}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;

@@ -168,8 +168,14 @@ void RtKeepRouteIdAbove(int id)
 CIndRec *RtMissingPersonPlaceholder()
 {
     // One empty person for the whole program, never freed: boxes of charts
-    // read while it was in use may point to it as long as they live.
-    static CIndRec *const placeholder = new CIndRec();
+    // read while it was in use may point to it as long as they live. It is
+    // marked deleted, so that nothing edits it or links records to it as
+    // if it were in the file.
+    static CIndRec *const placeholder = [] {
+        auto *person = new CIndRec();
+        person->SetFlag(kNodeDeleted);
+        return person;
+    }();
     return placeholder;
 }
 

@@ -420,6 +420,22 @@ public:
     bool ShowsHiddenBoxes() const { return m_showHiddenBoxes; }
     void SetShowHiddenBoxes(bool show);
     int UniformRowHeight() const { return m_uniformRowHeight; }
+    // Scale Diagram to Fit Exact Number of Rows per Page (reltreescalefit.cpp):
+    // rows for orientations 0 and 3, else columns.
+    bool ScalesRows() const;
+    // The scaling at which a printed page holds `totalRowHeight` logical
+    // units down (rows) or across; 0 when there is none.
+    int ScaleForRowsPerPage(int totalRowHeight, bool rows) const;
+    // The height of one row with its gap (the main tree's tallest shown
+    // band) while the rows have a uniform height, else 0.
+    int RowPitch() const;
+    // True when the rows have a uniform height and every shown band of the
+    // main tree is exactly one pitch high.
+    bool RowsScaledToFit() const;
+    // Scales for `count` uniform rows per page (false without a uniform row
+    // height); the dialog asking for the count, then that.
+    bool ScaleToFitRowsPerPage(int count);
+    bool ScaleToFitRows(QWidget *owner);
     bool BranchesToggled() const { return m_branchesToggled; }
     // Drops boxes no longer shown from the selection.
     void PruneSelection();
