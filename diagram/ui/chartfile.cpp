@@ -32,14 +32,17 @@ constexpr int kFamilyKind = 1;
 // The print settings block: a counted string then thirteen 32-bit values.
 constexpr int kPrintSettingsValues = 13;
 
+// The record of an id read from a file; none for 0, a missing or a deleted one.
 CIndRec *individualById(quint32 id)
 {
-    return id ? dynamic_cast<CIndRec *>(FindRecordById(kIndividualKind, int(id))) : nullptr;
+    auto *p = id ? dynamic_cast<CIndRec *>(FindRecordById(kIndividualKind, int(id))) : nullptr;
+    return p && !p->IsDeleted() ? p : nullptr;
 }
 
 CFamRec *familyById(quint32 id)
 {
-    return id ? dynamic_cast<CFamRec *>(FindRecordById(kFamilyKind, int(id))) : nullptr;
+    auto *f = id ? dynamic_cast<CFamRec *>(FindRecordById(kFamilyKind, int(id))) : nullptr;
+    return f && !f->IsDeleted() ? f : nullptr;
 }
 
 quint32 recordId(const CRecordNode *record)

@@ -586,6 +586,7 @@ TEST_F(ChartFileTest, ChartWhosePeopleAreGoneStillShowsItsTree)
     ASSERT_EQ(ReadChart(*read, first), kRead);
     ASSERT_NE(read->MainTree(), nullptr);
     EXPECT_EQ(read->MainTree()->BoxCount(), boxes);
+    EXPECT_EQ(read->RootIndividual(), nullptr) << "a deleted root is no root";
     bool standIn = false;
     for (CRtTree *t : read->MainTree()->treeList)
         t->ForEachBox([&](CRtNode *n) { standIn = standIn || n->GetRecord() == RtMissingPersonPlaceholder(); });
