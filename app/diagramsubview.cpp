@@ -362,10 +362,21 @@ bool CSubViewRelTree::OnCommand(int commandId)
         m_view->FullRelayout();
         return false;   // the application refreshes the other windows too
     case kCmdResetScaling:
-        if (m_view->Options().scaling != 10000
-            && UtMessageBox(this, QStringLiteral("Scaling will be reset to the default setting (100%)."), QString(),
-                            kMbOkCancel) == kIdOk) {
+        if (m_view->Options().scaling != 10000) {
+            // With uniform rows (as scaling to fit rows leaves them) the rows
+            // may go back to their own heights at the same time.
+            QString text = QStringLiteral("Scaling will be reset to the default setting (100%).");
+            const bool uniform = m_view->UniformRowHeight() > 0;
+            if (uniform)
+                text += QStringLiteral("  Do you wish to reset %1 at the same time?")
+                            .arg(m_view->ScalesRows() ? QStringLiteral("row heights") : QStringLiteral("column widths"));
+            const int answer = UtMessageBox(this, text, QString(), uniform ? kMbYesNoCancel : kMbOkCancel);
+            if (answer == kIdCancel)
+                break;
+            m_view->SetEdited();
             m_view->Options().scaling = 10000;
+            if (answer == kIdYes)
+                m_view->OnBoxCommand(CommandId::DiagramResetRowHeights);
             m_view->ComputePageMetrics();
             m_view->RemeasureBoxes();
             m_view->RelayoutTrees();

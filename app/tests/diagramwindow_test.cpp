@@ -22,6 +22,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/copydiagramdlg.h"
+#include "diagram/ui/scaletofitdlg.h"
 #include "diagram/ui/diagramexport.h"
 #include "diagram/engine/rtitemtext.h"
 #include "core/appids.h"
@@ -324,7 +325,9 @@ TEST_F(AppTest, DiagramWindow_PlacementSlots)
 }
 
 // Another paper keeps boxes the same size on the screen (the zoom changes
-// instead); Reset Diagram Scaling asks and goes back to 100%.
+// instead); Reset Diagram Scaling asks and goes back to 100%; Scale to Fit
+// Exact Number of Rows per Page fits four rows, and a reset with Yes also
+// resets the row heights.
 TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
 {
     ASSERT_TRUE(StartApp());
@@ -357,6 +360,28 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     EXPECT_EQ(view->Options().scaling, 10000);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
     EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);
+
+    // Scale to fit four rows per page (the rows made the same height
+    // first), then reset scaling and the row heights together.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramRowsSameHeight));
+    ASSERT_GT(view->UniformRowHeight(), 0);
+    view->SetEdited(false);
+    QTimer::singleShot(0, [] {
+        if (auto *dlg = qobject_cast<CScaleToFitDlg *>(QApplication::activeModalWidget())) {
+            dlg->CountEdit()->setText(QStringLiteral("4"));
+            dlg->accept();
+        }
+    });
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramScaleToFitRows));
+    EXPECT_NE(view->Options().scaling, 10000);
+    EXPECT_TRUE(view->IsEdited());
+    EXPECT_NEAR(view->PageLogHeight(), 4 * view->RowPitch(), view->RowPitch() / 50 + 2);
+    Script().Push(kIdYes);
+    commands->Execute(CommandId::DiagramResetScaling);
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%).  Do you "
+                                                      "wish to reset row heights at the same time?"));
+    EXPECT_EQ(view->Options().scaling, 10000);
+    EXPECT_EQ(view->UniformRowHeight(), 0);
 }
 
 // Deleting a person shown in a diagram: the diagram is built again without him.
