@@ -139,6 +139,12 @@ void CSubViewRelTree::ConnectSelection()
             if (CRecordNode *record = m_view->SelectionRecord())
                 app->SetPendingPropertyBoxRecord(record);
     });
+    connect(m_view, &CRelTreeView::recordPropertiesRequested, this, [](CRecordNode *record) {
+        if (CQkApp *app = QkApp()) {
+            app->ShowPropertyBox();
+            app->ShowRecordInPropertyBoxEx(record, 1);
+        }
+    });
     connect(m_view, &CRelTreeView::propertyBoxRequested, this, [this] {
         if (CQkApp *app = QkApp()) {
             app->ShowPropertyBox();

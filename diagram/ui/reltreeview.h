@@ -699,6 +699,9 @@ signals:
     void selectionChanged();
     // The Property Box should open (a new relative, a double click).
     void propertyBoxRequested();
+    // The Property Box should show a record (Properties... of a drawn item
+    // about a person).
+    void recordPropertiesRequested(CRecordNode *record);
     // Pane 0 of the status bar (an empty text clears it).
     void statusTextChanged(const QString &text);
     // The position, size and kind panes (59462, 59463, 56).
