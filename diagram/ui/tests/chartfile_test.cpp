@@ -599,4 +599,30 @@ TEST_F(ChartFileTest, ChartWhosePeopleAreGoneStillShowsItsTree)
     auto again = MakeView();
     ASSERT_EQ(ReadChart(*again, second), kRead);
     EXPECT_EQ(ChartBytes(*again), second);
+
+    // Both kinds with the man's father (3), his sister's husband (8) and
+    // a family box's spouse (2) gone as well: still read, drawn, rewritten.
+    for (int kind : {kKindAncestors, kKindAllRelatives}) {
+        SCOPED_TRACE(kind);
+        FindIndRecById(1)->ClearFlag(kNodeDeleted);
+        auto view = MakeView();
+        ASSERT_TRUE(view->BuildDiagramFromRoot(Ind(1), nullptr, true, kind));
+        const QByteArray chart = ChartBytes(*view);
+        for (int gone : {2, 3, 8})
+            Ind(gone)->SetFlag(kNodeDeleted);
+        auto shown = MakeView();
+        const int result = ReadChart(*shown, chart);
+        for (int gone : {2, 3, 8})
+            Ind(gone)->ClearFlag(kNodeDeleted);
+        ASSERT_EQ(result, kRead);
+        ASSERT_NE(shown->MainTree(), nullptr);
+        QImage picture(600, 400, QImage::Format_RGB32);
+        QPainter p(&picture);
+        shown->RenderScreen(p, picture.rect(), true);
+        p.end();
+        const QByteArray rewritten = ChartBytes(*shown);
+        auto third = MakeView();
+        ASSERT_EQ(ReadChart(*third, rewritten), kRead);
+        EXPECT_EQ(ChartBytes(*third), rewritten);
+    }
 }
