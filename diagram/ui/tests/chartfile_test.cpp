@@ -626,3 +626,29 @@ TEST_F(ChartFileTest, ChartWhosePeopleAreGoneStillShowsItsTree)
         EXPECT_EQ(ChartBytes(*third), rewritten);
     }
 }
+
+// An Everyone diagram (one tree layer per group of connected people, the
+// groups' own places): the chart keeps every tree where it stood.
+TEST_F(ChartFileTest, EveryoneChartKeepsEveryTree)
+{
+    DiagramTest::Ged g;
+    const int h = g.AddPerson(0), w = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h, w), g.AddPerson(0));
+    const int h2 = g.AddPerson(0), w2 = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h2, w2), g.AddPerson(1));
+    g.AddPerson(0);
+    Load(g);
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(h2), nullptr));
+    ASSERT_EQ(m_view->CountTreeLayers(), 3);
+    const QByteArray first = ChartBytes(*m_view);
+    auto read = MakeView();
+    ASSERT_EQ(ReadChart(*read, first), kRead);
+    ASSERT_EQ(read->CountTreeLayers(), 3);
+    for (int i = 0; i < m_view->CountLayers(); ++i) {
+        SCOPED_TRACE(i);
+        const RtRect a = m_view->GetLayerAt(i)->GetRect(), b = read->GetLayerAt(i)->GetRect();
+        EXPECT_EQ(std::tie(a.left, a.top, a.right, a.bottom), std::tie(b.left, b.top, b.right, b.bottom));
+    }
+    EXPECT_EQ(read->GetLayerAt(0), read->MainTree());
+    EXPECT_EQ(ChartBytes(*read), first);
+}
