@@ -14,6 +14,7 @@
 #include "prefs/measure.h"
 #include "prefs/prefvalues.h"
 #include "ui/uiimages.h"
+#include "ui/uiappsink.h"
 
 #include <QApplication>
 #include <QCheckBox>
