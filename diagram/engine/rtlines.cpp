@@ -131,6 +131,19 @@ void LineCollector::Family(const CRtNodeFam &f)
     } else if (s) {
         if (const CRtNode *n = Neighbour(f)) {
             Couple(s, n, style, f.midX);
+            // From another spouse's box the lines start the spouse gap gap
+            // away from it, so that they do not seem to join the two
+            // spouses (never past where the children's line meets them).
+            if (n->GetBoxKind() == kBoxSpouse) {
+                CRtLine &l = out.back();
+                const int ssg = std::max(0, o.Dim(kDimSpouseGapGap));
+                const size_t end = f.spouseRight ? 0 : 1;   // the end at n
+                const int x = f.spouseRight ? std::min(n->rect.right + ssg, std::max(n->rect.right, f.midX))
+                                            : std::max(n->rect.left - ssg, std::min(n->rect.left, f.midX));
+                l.points[end].setX(x);
+                if (!l.lower.empty())
+                    l.lower[end].setX(x);
+            }
             partnerA = s;
             partnerB = n;
         } else {

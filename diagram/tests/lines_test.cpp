@@ -313,3 +313,36 @@ TEST_F(DiagramFixture, Lines_RouteHalfIsDrawnInTheRouteColour)
     EXPECT_EQ(at((father->rect.right + mid) / 2), qRgb(0, 200, 0));
     EXPECT_NE(at((mid + mother->rect.left) / 2), qRgb(0, 200, 0));
 }
+
+// A man shown once with both wives on his right ("All spouses on the
+// right"): the lines to the second wife start the spouse gap gap right of
+// the first wife's box, not at it, and still meet the line down to the
+// second marriage's child.
+TEST_F(DiagramFixture, Lines_SecondSpouseLinesStartClearOfTheFirst)
+{
+    Load(TwiceMarried());
+    m_options.spouseOption = 2;
+    m_options.spouseLayout = 2;
+    m_options.useDuplicatesWithSpouses = 0;
+    auto g = BuildPerson(kKindDescendants, 1, 0, 2);
+    CheckInvariants(*g);
+    const CRtSet &set = *g->mainTree->sets.front();
+    ASSERT_EQ(set.boxes.size(), 2u);
+    const CRtNodeSpoz *first = set.boxes[0]->spouse.get(), *second = set.boxes[1]->spouse.get();
+    ASSERT_TRUE(first && second && first->visible && second->visible);
+    ASSERT_LT(first->rect.right, second->rect.left);
+    const int ssg = m_options.Dim(kDimSpouseGapGap);
+    ASSERT_GT(ssg, 0);
+    const std::vector<CRtLine> lines = g->CollectLines();
+    const CRtLine *toSecond = nullptr;
+    for (const CRtLine &l : lines)
+        if (l.kind == kLineCouple && (l.from == second || l.to == second))
+            toSecond = &l;
+    ASSERT_TRUE(toSecond);
+    const CRtNodeFam &hidden = *set.boxes[1];
+    EXPECT_EQ(toSecond->points[0].x(), std::min(first->rect.right + ssg, hidden.midX));
+    EXPECT_EQ(toSecond->lower[0].x(), toSecond->points[0].x());
+    EXPECT_EQ(toSecond->points[1].x(), second->rect.left);
+    EXPECT_GT(toSecond->points[0].x(), first->rect.right);
+    EXPECT_LE(toSecond->points[0].x(), hidden.midX);
+}
