@@ -133,8 +133,11 @@ void LineCollector::Family(const CRtNodeFam &f)
             Couple(s, n, style, f.midX);
             // From another spouse's box the lines start the spouse gap gap
             // away from it, so that they do not seem to join the two
-            // spouses (never past where the children's line meets them).
-            if (n->GetBoxKind() == kBoxSpouse) {
+            // spouses (never past where the children's line meets them);
+            // so do they from the ancestor whose other marriage this is,
+            // with "Dim gaps for anc spouses".
+            if (n->GetBoxKind() == kBoxSpouse
+                || (n->GetBoxKind() == kBoxAncestor && o.Dim(kDimGapsForAncSpouses) != 0)) {
                 CRtLine &l = out.back();
                 const int ssg = std::max(0, o.Dim(kDimSpouseGapGap));
                 const size_t end = f.spouseRight ? 0 : 1;   // the end at n

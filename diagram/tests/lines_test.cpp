@@ -346,3 +346,42 @@ TEST_F(DiagramFixture, Lines_SecondSpouseLinesStartClearOfTheFirst)
     EXPECT_GT(toSecond->points[0].x(), first->rect.right);
     EXPECT_LE(toSecond->points[0].x(), hidden.midX);
 }
+
+// The father's other marriage in an all-relatives diagram: its couple lines
+// run from the father's own box to the second wife's; with "Dim gaps for
+// anc spouses" they start the spouse gap gap away from him.
+TEST_F(DiagramFixture, Lines_AncestorsOtherMarriageGapOption)
+{
+    Ged ged;
+    const int father = ged.AddPerson(0), mother = ged.AddPerson(1);     // 1, 2
+    const int pfam = ged.AddFamily(father, mother);
+    const int root = ged.AddPerson(0);                                   // 3
+    ged.AddChild(pfam, root);
+    const int second = ged.AddPerson(1);                                 // 4
+    const int sfam = ged.AddFamily(father, second);
+    ged.AddChild(sfam, ged.AddPerson(0));                                // 5, a half-brother
+    Load(ged);
+    const int ssg = m_options.Dim(kDimSpouseGapGap);
+    ASSERT_GT(ssg, 0);
+    for (int gaps : {0, 1}) {
+        SCOPED_TRACE(gaps);
+        m_options.scaledDims[kDimGapsForAncSpouses] = gaps;
+        auto g = BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations);
+        CheckInvariants(*g);
+        const CRtNodeAnc *fatherBox = g->mainTree->parents.father.get();
+        ASSERT_TRUE(fatherBox && fatherBox->otherFamiliesTree);
+        const std::vector<CRtLine> lines = g->CollectLines();
+        const CRtLine *other = nullptr;
+        for (const CRtLine &l : lines)
+            if (l.kind == kLineCouple && (l.from == fatherBox || l.to == fatherBox)
+                && (l.from->GetBoxKind() == kBoxSpouse || l.to->GetBoxKind() == kBoxSpouse))
+                other = &l;
+        ASSERT_TRUE(other);
+        const bool fatherLeft = fatherBox->rect.left < (other->from == fatherBox ? other->to : other->from)->rect.left;
+        const int at = fatherLeft ? other->points[0].x() : other->points[1].x();
+        const int edge = fatherLeft ? fatherBox->rect.right : fatherBox->rect.left;
+        EXPECT_EQ(std::abs(at - edge), gaps ? std::min(ssg, std::abs(other->midX - edge)) : 0);
+        if (gaps)
+            EXPECT_GT(std::abs(at - edge), 0);
+    }
+}
