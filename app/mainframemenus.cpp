@@ -493,13 +493,14 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                    C::DiagramMarkBoxes, C::DiagramClearAllMarks, C::DiagramMarksUsingQuery, 0,
                    C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramMenuPicture5, C::DiagramMenuPicture6,
                    C::DiagramMenuPicture1, C::DiagramMenuPicture2, C::DiagramMenuPicture3, C::DiagramMenuPicture4, 0,
-                   C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, 0,
+                   C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, C::DiagramMovementControlBox, 0,
                    C::ZoomIn, C::ZoomOut, C::DiagramZoom100, C::DiagramSetZoomLevel, C::SelectArea,
                    C::DiagramViewWhole, C::DiagramCentreOnRoot, 0, C::DiagramConnectionMapper,
                    C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramOptions,
                    C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
         for (int id : {C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
-                       C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving})
+                       C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving,
+                       C::DiagramMovementControlBox})
             if (QAction *action = m_commands->Action(id))
                 action->setCheckable(true);
         for (QMenu *sub : {saveAs, insert, states})

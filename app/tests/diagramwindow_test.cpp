@@ -12,6 +12,7 @@
 #include "app/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "propbox/propertydlg.h"
 #include "propbox/datactl.h"
@@ -31,6 +32,7 @@
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
 
+#include <QRadioButton>
 #include <QTest>
 #include <QApplication>
 #include <QDir>
@@ -433,7 +435,7 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
+    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
@@ -647,6 +649,31 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
     commands->Update(CommandId::DiagramMoving);
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    // Switching moving on brings up the Movement Control Box (a check item
+    // of the Diagram menu) on this diagram; its Tree radio sets the mode,
+    // and closing it with the menu command switches moving off.
+    CDgmDisplayOrderDlg *control = CDgmDisplayOrderDlg::Instance();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->View(), view);
+    EXPECT_TRUE(control->isVisible());
+    commands->Update(CommandId::DiagramMovementControlBox);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMovementControlBox)->isEnabled());
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMovementControlBox)->isChecked());
+    auto *treeMode = control->findChild<QRadioButton *>(QStringLiteral("1878"));
+    ASSERT_NE(treeMode, nullptr);
+    QTest::mouseClick(treeMode, Qt::LeftButton, {}, QPoint(6, treeMode->height() / 2));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveTree);
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMovementControlBox));
+    SpinIdle();
+    EXPECT_EQ(CDgmDisplayOrderDlg::Instance(), nullptr);
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
+    commands->Update(CommandId::DiagramMovementControlBox);
+    EXPECT_FALSE(commands->Action(CommandId::DiagramMovementControlBox)->isChecked());
+    // Opened from the menu, it leaves the moving mode as it is.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMovementControlBox));
+    ASSERT_NE(CDgmDisplayOrderDlg::Instance(), nullptr);
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
 }
@@ -904,4 +931,101 @@ TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
     ASSERT_NE(sub->View()->MainTree(), nullptr);
     for (const CRtNode *box : sub->View()->MainTree()->VisibleBoxes())
         EXPECT_LE(box->AbsGeneration(), 2);
+}
+
+// View > Charts > Everyone...: the root dialog without generation rows, then
+// one linked tree per group of connected people; every person of the sample
+// has a box, and no two trees' boxes meet. All Relatives + Indirect
+// Relatives... builds the linked trees of the root alone.
+TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    QString caption;
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            EXPECT_EQ(dialog.Chosen(), root);
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartEveryone));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Root for Everyone Diagram"));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->RootIndividual(), root);
+    EXPECT_EQ(view->GetLayerAt(0), view->MainTree()) << "the root's tree is not in front";
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Everyone Diagram"));
+
+    std::vector<const CRtTreeGroup *> groups;
+    std::set<const CRecordNode *> shown;
+    for (int i = 0; i < view->CountLayers(); ++i)
+        if (auto *g = dynamic_cast<const CRtTreeGroup *>(view->GetLayerAt(i))) {
+            groups.push_back(g);
+            for (const CRtNode *b : g->VisibleBoxes())
+                shown.insert(b->GetRecord());
+        }
+    ASSERT_GE(groups.size(), 1u);
+    int people = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted()) {
+            ++people;
+            EXPECT_TRUE(shown.count(p)) << "no box for " << p->GetPreferredName(300).toStdString();
+        }
+    EXPECT_GT(people, 1);
+    for (size_t i = 0; i < groups.size(); ++i)
+        for (size_t j = i + 1; j < groups.size(); ++j)
+            for (const CRtNode *a : groups[i]->VisibleBoxes())
+                for (const CRtNode *b : groups[j]->VisibleBoxes())
+                    ASSERT_FALSE(groups[i]->orientation.ToDrawing(a->rect).Intersects(groups[j]->orientation.ToDrawing(b->rect)))
+                        << "trees " << i << " and " << j << " overlap";
+
+    // Rebuilding keeps it an Everyone diagram of the same root.
+    const int layers = view->CountLayers();
+    view->RebuildDiagram();
+    EXPECT_EQ(view->CountLayers(), layers);
+    EXPECT_EQ(view->Options().special, 1);
+
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAllRelativesIndirect));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Root for All Relatives + Indirect Relatives Diagram"));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("All Relatives Plus"));
+    EXPECT_EQ(sub->View()->RootIndividual(), root);
+    EXPECT_LE(sub->View()->CountTreeLayers(), layers);
+
+    // DNA Diagrams > Shared Autosomal DNA: the starting person's relatives in
+    // a window of its own, titled after the line and the person.
+    CSubViewRelTree *before = sub;
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartSharedAutosomalDna));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Starting Person for Shared Autosomal DNA Diagram"));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(sub, before) << "a DNA diagram opens a window of its own";
+    EXPECT_EQ(sub->View()->DnaLine(), 4);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Shared Autosomal DNA with ") + root->GetPreferredName(300));
 }

@@ -878,7 +878,7 @@ CRtOutline CRtLayout::Arrange(CRtTree &t, GenExtents *ext)
         GenExtents subExt;
         CRtOutline so = prepare(anchor, sub, &base, &subExt);
         const int f = std::max(SideNeed(out, so, sub, leftSide), overhang(subExt, leftSide));
-        const int off = leftSide ? -f : f;
+        const int off = (leftSide ? -f : f) + sub.handOffset;
         sub.horizontalOffset = base + off;
         so.Shift(off);
         merge(so, leftSide);
@@ -926,14 +926,14 @@ CRtOutline CRtLayout::Arrange(CRtTree &t, GenExtents *ext)
                 ur = apart - half;
             }
         }
-        fs->horizontalOffset = baseL - tl;
-        ms->horizontalOffset = baseR + ur;
-        sl.Shift(-tl);
-        sr.Shift(ur);
+        fs->horizontalOffset = baseL - tl + fs->handOffset;
+        ms->horizontalOffset = baseR + ur + ms->handOffset;
+        sl.Shift(-tl + fs->handOffset);
+        sr.Shift(ur + ms->handOffset);
         merge(sl, true);
         merge(sr, false);
-        mergeExtents(el, -tl);
-        mergeExtents(er, ur);
+        mergeExtents(el, -tl + fs->handOffset);
+        mergeExtents(er, ur + ms->handOffset);
     } else if (fs) {
         place(fa, *fs, true);
     } else if (ms) {

@@ -17,6 +17,7 @@
 // thread only.
 
 #include "core/broadcasthint.h"
+#include "diagram/engine/rtrelcolumns.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -91,6 +92,12 @@ public:
     // The application's default diagram options (copied into new diagrams).
     static CTreeOpts &DefaultOptions();
     int LogicalDpi() const { return m_logicalDpi; }
+    // A new granularity (logical units per inch) for the next rebuild.
+    void SetLogicalDpi(int dpi)
+    {
+        m_logicalDpi = dpi > 0 ? dpi : 300;
+        UpdatePageMetrics();
+    }
     CRtTreeGroup *MainTree() const { return m_mainTree; }
     CIndRec *RootIndividual() const { return m_rootIndividual; }
     CFamRec *RootFamily() const { return m_rootFamily; }
@@ -109,6 +116,19 @@ public:
     // One tree from a couple.
     bool BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations = false);
     void BuildEmptyDiagram();
+    // Linked all-relatives trees: type 1 one linked tree per group of
+    // connected people, the root's group first and the others in rows below
+    // it (Everyone); type 4 the linked trees of the root alone (all relatives
+    // plus indirect relatives). False when nothing was built (an Everyone
+    // diagram without a person to start from says so).
+    bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
+    // A DNA line from a starting person (1 shared Y chromosome, 2 shared
+    // mitochondrial DNA, 3 overlapping X chromosome, 4 shared autosomal
+    // DNA): the person's tree with the boxes of those who cannot share that
+    // DNA hidden, boxes marked by the DNA feature preset. False when nothing
+    // was built.
+    bool BuildDnaDiagram(int line, CIndRec *person);
+    int DnaLine() const { return m_dnaLine; }
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
     void RebuildDiagram();
@@ -135,6 +155,10 @@ public:
     int ApplyArrivedPictures();
     CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
     bool FullRelayout();
+    // The relationship columns again from the main tree's rows and the
+    // diagram's extent (after every layout; "Relationship Descriptions").
+    void RecalcRelColumns();
+    const CRtRelColumns &RelColumns() const { return m_relColumns; }
     void InvalidateDiagram();
 
     // ---- change broadcast ----
@@ -300,6 +324,8 @@ private:
     QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
+    CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
+    int m_dnaLine = 0;                                 // the DNA line shown (RtDnaLine), 0 none
     CIndRec *m_rootIndividual = nullptr;               // not owned
     CFamRec *m_rootFamily = nullptr;                   // not owned
     std::vector<CRtNode *> m_selBoxes;                 // most recent first; not owned
@@ -576,6 +602,16 @@ public:
     int CountRouteBoxes(int id) const;
     // Hides the spouse boxes and/or the sibling branches that carry no route.
     void HideSpousesSiblings(bool spouses, bool siblings);
+    // A route's families brought forward: a family box on the route whose
+    // parent box is not its person's current box (spouses in their own
+    // boxes) makes that parent box current, the route going with it; the
+    // trees are laid out again.
+    void ArrangeRouteBoxes(int routeId);
+    // Hides the shown boxes off one route: family boxes (siblings' branches)
+    // with hideSiblings, ancestor and spouse boxes with hideSpouses (a
+    // partner through whose family the route runs stays); a tree's own root
+    // stays.
+    void HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSpouses);
     // The tracing colour counter (-1 before the first route of a run).
     static int &TraceColourCounter();
     static QRgb TraceColour(int index);
@@ -647,6 +683,33 @@ public:
     bool IsTracking() const { return m_tracking; }
     bool RightButtonInTrack() const { return m_rightButtonInTrack; }
     void SetEdited(bool edited = true) { m_edited = edited; }
+
+    // ---- the Movement Control Box's services ----
+    // A box makes it the fixed point (moving mode 2); null clears the fixed
+    // point and keeps the mode.
+    void SetFixedPointBox(CRtNode *box);
+    // The one selected box one place later (earlier) among its spouses, or
+    // its person's set one place among the shown siblings. Only the
+    // diagram's order changes (the records stay); the order flags follow.
+    // False when the selection does not qualify or nothing moved.
+    bool ShiftSpouseBox(bool later);
+    bool ShiftSiblingBox(bool earlier);
+    // Which shifts the selection allows.
+    void CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier, bool *siblingLater) const;
+    // "Scaling" (hundredths of a percent, kept within 50..999900) with the
+    // diagram point at the client centre and the page grid kept where they
+    // stand on the screen.
+    void SetScaleKeepingCentre(int scale);
+    // Reset Branch Moves (the box context menu in box-and-bar moving): each
+    // selected box attached to its row again and its bar (a family's
+    // children's bar, an ancestor's bar up to its parents) back in its
+    // row's place. False when nothing was moved.
+    bool ResetChildBars();
+    // The Movement Control Box closed: moving switched off.
+    void OnMovementControlBoxClosed();
+    // The Movement Control Box, when it is open on this view, shows the
+    // view's state again.
+    void RefreshMovementControlBox();
 
     // The end made horizontal when |dx| >= |dy|, else vertical.
     static QPoint ConstrainToAxis(QPoint start, QPoint end);
