@@ -43,6 +43,8 @@ struct CRTypeStep;
 class CRtNode;
 class CRtPersonBoxes;
 class CRtSet;
+struct CRtFanSettings;
+struct CRtPedigreeSettings;
 class CTreeDraw;
 class CBoxFeaturesDlg;
 class CTO_AccentSet;
@@ -109,6 +111,13 @@ public:
     // One tree from a couple.
     bool BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations = false);
     void BuildEmptyDiagram();
+    // Pedigree charts: the window emptied, then chart 1 of the settings'
+    // root and its continuation charts with the given diagram options
+    // (reltreecharts.cpp). False when no chart could be made.
+    bool BuildPedigreeCharts(const CRtPedigreeSettings &settings, const CTreeOpts &options);
+    // A fan chart: into an emptied window with default options, or added to
+    // what the window shows (keepExisting; its root, options and kind kept).
+    bool BuildFanChart(const CRtFanSettings &settings, bool keepExisting);
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
     void RebuildDiagram();
