@@ -433,7 +433,7 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
+    for (int id : {CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;

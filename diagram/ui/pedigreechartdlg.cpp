@@ -528,3 +528,12 @@ void CPedigreeChartDlg::accept()
     WriteChartSettingsFile(ChartSettingsPath(SettingsFileName()), SettingsData());
     QDialog::accept();
 }
+
+void CPedigreeChartDlg::SetRootPerson(CIndRec *person)
+{
+    if (!person)
+        return;
+    m_root->AddRecord(person, false, true);
+    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+    UpdateControls();
+}

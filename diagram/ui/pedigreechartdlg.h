@@ -72,6 +72,9 @@ public:
     void RestoreDefaults();
     // Enables and shows the controls for the current choices.
     void UpdateControls();
+    // Picks a root person (put at the top of the root list and selected);
+    // null leaves the choice as it is.
+    void SetRootPerson(CIndRec *person);
     QString MaxGenerationsText() const;
 
     // ---- the controls (tests drive them) ----

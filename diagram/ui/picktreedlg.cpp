@@ -315,3 +315,12 @@ void CPickTreeDlg::accept()
     WriteChartSettingsFile(ChartSettingsPath(SettingsFileName()), SettingsData());
     QDialog::accept();
 }
+
+void CPickTreeDlg::SetRootPerson(CIndRec *person)
+{
+    if (!person)
+        return;
+    m_root->AddRecord(person, false, true);
+    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+    UpdateControls();
+}

@@ -49,6 +49,9 @@ public:
     void accept() override;
     void RestoreDefaults();
     void UpdateControls();
+    // Picks a root person (put at the top of the root list and selected);
+    // null leaves the choice as it is.
+    void SetRootPerson(CIndRec *person);
 
     CQkComboRec *RootCombo() const { return m_root; }
     QComboBox *TypeCombo() const { return m_type; }
