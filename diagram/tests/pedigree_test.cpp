@@ -403,3 +403,42 @@ TEST_F(PedigreeFixture, FanChartColourSchemesAndTypes)
         EXPECT_EQ(static_cast<const CRtItemTextPie *>(three->Child(i))->fillColour, s.colours[size_t(expected[i])])
             << i;
 }
+
+TEST_F(PedigreeFixture, FanSegmentTextReadsLeftToRightAllRound)
+{
+    // A text laid out alone and with one more letter: the longer one ends
+    // further right, on the segments at the top, the sides and the bottom.
+    const struct { int from, to; bool inward; } segments[] = {
+        {3150, 450, false}, {450, 1350, false}, {1350, 2250, true}, {2250, 3150, false}, {1000, 2600, true}};
+    for (const auto &seg : segments) {
+        SCOPED_TRACE(seg.from);
+        QRectF bounds[2];
+        for (int n = 0; n < 2; ++n) {
+            CRtItemTextPie pie;
+            pie.rect = RtRect{-600, 600, 600, -600};
+            pie.quality = 300;
+            pie.fromAngle = seg.from;
+            pie.toAngle = seg.to;
+            pie.alignment = 0;
+            pie.margins[2] = 1000;   // the text keeps to the outer ring
+            pie.SetText(n ? QStringLiteral("HHH") : QStringLiteral("HH"));
+            pie.Layout();
+            ASSERT_NE(pie.GlyphPath(), nullptr);
+            EXPECT_EQ(pie.ReadsInward(), seg.inward);
+            bounds[n] = pie.GlyphPath()->boundingRect();
+        }
+        // Along the arc the way the reader reads: rightwards at the top and
+        // the bottom, downwards on the right side, upwards on the left.
+        const int middle = (seg.from + FanSweep(seg.from, seg.to) / 2) % 3600;
+        if (FanSweep(seg.from, seg.to) > 900)
+            continue;   // the wide segment starts where its arc is steep
+        if (middle < 450 || middle > 3150 || (middle > 1350 && middle < 2250)) {
+            EXPECT_NEAR(bounds[1].left(), bounds[0].left(), 30);
+            EXPECT_GT(bounds[1].right(), bounds[0].right() + 20);
+        } else if (middle < 1800) {
+            EXPECT_LT(bounds[1].top(), bounds[0].top() - 20);   // y up: further down
+        } else {
+            EXPECT_GT(bounds[1].bottom(), bounds[0].bottom() + 20);
+        }
+    }
+}

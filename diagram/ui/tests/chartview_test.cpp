@@ -24,13 +24,16 @@ protected:
     }
 
     // The page drawn into a picture; the number of pixels that are not white.
-    int InkOnPage(int page)
+    // With LINDOREL_CHART_SHOTS set to a folder the picture is kept there.
+    int InkOnPage(int page, const QString &name = QString())
     {
         QImage image(1000, 1500, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         m_view->PrintGridPage(painter, QRect(0, 0, 1000, 1500), page, 300, 300);
         painter.end();
+        if (const QString shots = qEnvironmentVariable("LINDOREL_CHART_SHOTS"); !shots.isEmpty() && !name.isEmpty())
+            image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
         int ink = 0;
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2)
@@ -80,7 +83,8 @@ TEST_F(ChartViewTest, PedigreeChartsFillTheWindow)
     }
     EXPECT_EQ(groups, 17);
     EXPECT_GE(m_view->PageCount(), 17);
-    EXPECT_GT(InkOnPage(0), 500);
+    EXPECT_GT(InkOnPage(0, QStringLiteral("pedigree-page1")), 500);
+    EXPECT_GT(InkOnPage(1, QStringLiteral("pedigree-page2")), 500);
 
     // A fan chart added: the root, the kind and the options stay.
     CRtFanSettings fan;
@@ -116,5 +120,5 @@ TEST_F(ChartViewTest, FanChartInAnEmptiedWindow)
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Fan Chart"));
     auto *group = static_cast<CRtItemGroup *>(m_view->GetLayerAt(0));
     EXPECT_EQ(group->CountChildren(), 31);
-    EXPECT_GT(InkOnPage(-1), 500);
+    EXPECT_GT(InkOnPage(-1, QStringLiteral("fan-full")), 500);
 }
