@@ -761,6 +761,10 @@ CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
         app->OpenDiagram(kOpenPedigreeChart, -1, dlg.rootPerson, nullptr, false));
     if (!sub)
         return nullptr;
+    // The page the charts are fitted to is the window's paper in the
+    // orientation of the chart's options.
+    sub->SetPrintOrientation(dlg.options.printLandscape ? 2 : 1, false);
+    sub->SyncPrinterPage();
     sub->m_view->BuildPedigreeCharts(dlg.Settings(), dlg.options);
     sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
     sub->SyncPrinterPage();
@@ -781,6 +785,8 @@ CSubViewRelTree *CSubViewRelTree::OpenFanChart()
         dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(kOpenFanChart, -1, dlg.rootPerson, nullptr, false));
     if (!sub)
         return nullptr;
+    sub->SetPrintOrientation(2, false);   // fan charts print landscape
+    sub->SyncPrinterPage();
     sub->m_view->BuildFanChart(dlg.Settings(), false);
     sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
     sub->SyncPrinterPage();
