@@ -325,6 +325,8 @@ void CPedigreeChartDlg::BuildControls()
     named(moreButton, 3036);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
+    // Help opens the dialog's page through the program's dialog help.
+    named(buttons->button(QDialogButtonBox::Help), 57670);
     auto *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
     named(restore, 3);
     auto *extra = new QHBoxLayout;
@@ -341,8 +343,6 @@ void CPedigreeChartDlg::BuildControls()
 
     connect(buttons, &QDialogButtonBox::accepted, this, &CPedigreeChartDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPedigreeChartDlg::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { UtMessageBox(this, QStringLiteral("Help page: pedigreechartdialog.html")); });
     connect(restore, &QPushButton::clicked, this, &CPedigreeChartDlg::RestoreDefaults);
     connect(m_edit, &QPushButton::clicked, this, &CPedigreeChartDlg::EditCustomContents);
     connect(fontsButton, &QPushButton::clicked, this, &CPedigreeChartDlg::ChooseFonts);
