@@ -305,11 +305,16 @@ TEST_F(TreeGridTest, GridWndPaintsTheBandRoutesCommandsAndGivesTips)
         frame->PaintBackground(p);
     }
     const int x = frame->width() / 2;
-    EXPECT_EQ(image.pixelColor(x, band.top()), KitSchemeColour(55));
-    EXPECT_EQ(image.pixelColor(x, band.top() + 1), KitSchemeColour(56));
-    EXPECT_NE(image.pixelColor(x, band.top() + 3), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(0, frame->height() / 2), frame->palette().color(QPalette::Shadow));
-    EXPECT_EQ(image.pixelColor(x, band.top() - 5), QColor(Qt::white));
+    auto rgb = [&image](int px, int py) { return image.pixel(px, py) & 0xffffffu; };
+    EXPECT_EQ(rgb(x, band.top()), KitSchemeColour(55).rgb() & 0xffffffu);
+    EXPECT_EQ(rgb(x, band.top() + 1), KitSchemeColour(56).rgb() & 0xffffffu);
+    EXPECT_NE(rgb(x, band.top() + 3), 0xffffffu);
+    EXPECT_EQ(rgb(0, frame->height() / 2), frame->palette().color(QPalette::Shadow).rgb() & 0xffffffu);
+    EXPECT_EQ(rgb(x, band.top() - 5), 0xffffffu);
+
+    // With LINDOREL_GRID_SHOTS set to a folder: the grid as drawn, to look at.
+    if (const QString shots = qEnvironmentVariable("LINDOREL_GRID_SHOTS"); !shots.isEmpty())
+        grid->grab().save(shots + QStringLiteral("/grid-toolbar.png"));
 
     // Commands go to the tool bar's owner.
     EXPECT_TRUE(frame->RouteCommand(502));

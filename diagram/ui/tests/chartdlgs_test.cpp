@@ -191,6 +191,18 @@ TEST_F(ChartDlgTest, PedigreeDialogControlsAndRefusals)
     EXPECT_EQ(dlg.boxTemplate.count(QLatin1Char('\n')), 3);
     EXPECT_TRUE(dlg.boxTemplate.contains(QStringLiteral("%<<<MARR>>>.DATE:COMPACT%")));
 
+    // "More options..." cancelled keeps what the dialog shows.
+    {
+        CUtDialogScript script({QStringLiteral("cancel")});
+        auto *more = dlg.findChild<QPushButton *>(QStringLiteral("3036"));
+        ASSERT_NE(more, nullptr);
+        more->click();
+    }
+    EXPECT_EQ(dlg.GenerationsCombo()->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(dlg.ContentsCombo()->currentIndex(), 5);
+    EXPECT_EQ(dlg.options.background, 3);
+    EXPECT_FALSE(QFile::exists(PathOf(CPedigreeChartDlg::SettingsFileName())));
+
     // OK writes the file; the next dialog opens with these values.
     dlg.accept();
     EXPECT_TRUE(QFile::exists(PathOf(CPedigreeChartDlg::SettingsFileName())));
