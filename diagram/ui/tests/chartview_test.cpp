@@ -8,8 +8,10 @@
 #include "query/queryservices.h"
 #include "viewfixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,4 +123,62 @@ TEST_F(ChartViewTest, FanChartInAnEmptiedWindow)
     auto *group = static_cast<CRtItemGroup *>(m_view->GetLayerAt(0));
     EXPECT_EQ(group->CountChildren(), 31);
     EXPECT_GT(InkOnPage(-1, QStringLiteral("fan-full")), 500);
+}
+
+TEST_F(ChartViewTest, BookPagesAsPictures)
+{
+    MakeView(QSize(800, 600), QSize(300, 300));   // one-inch pages: a grid of several
+    Load(DiagramTest::Pedigree(5));
+    // No layers: nothing to write.
+    bool failed = true;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(m_view->SavePageAsImage(8, dir.filePath(QStringLiteral("none.png")), 300, 300, 25, 25, 300, 300, 0,
+                                         &failed));
+    EXPECT_FALSE(failed);
+
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, 0));
+    m_view->PrepareBookPage(300, 300, 25, 25, 300, 300);
+    QPoint corner;
+    int rows = 0, columns = 0;
+    m_view->GetPageGrid(&corner, &rows, &columns);
+    ASSERT_GE(rows * columns, 5);
+    // Page 4: its column and row in the grid, the page's centre.
+    const int w = m_view->PageLogWidth(), h = m_view->PageLogHeight();
+    EXPECT_EQ(m_view->BookPageCentre(4),
+              QPoint(corner.x() + (4 % columns) * w + w / 2, corner.y() - (4 / columns) * h - h / 2));
+    if (columns == 3)
+        EXPECT_EQ(m_view->BookPageCentre(4), QPoint(corner.x() + w + w / 2, corner.y() - h - h / 2));
+    EXPECT_EQ(m_view->BookPageCentre(-1), QPoint(0, 0));
+
+    // Each page as a PNG of the asked size and resolution; the pictures of
+    // all pages together hold the diagram's ink.
+    int inked = 0;
+    for (int page = 0; page < rows * columns; ++page) {
+        const QString path = dir.filePath(QStringLiteral("page%1.png").arg(page));
+        ASSERT_TRUE(m_view->SavePageAsImage(8, path, 600, 600, 50, 50, 600, 600, page, &failed)) << page;
+        QImage image(path);
+        ASSERT_EQ(image.size(), QSize(600, 600));
+        EXPECT_EQ(image.dotsPerMeterX(), 23622);
+        int ink = 0;
+        for (int y = 0; y < 600; y += 3)
+            for (int x = 0; x < 600; x += 3)
+                ink += (image.pixel(x, y) & 0xffffff) != 0xffffff;
+        inked += ink > 20;
+    }
+    EXPECT_GT(inked, 1);
+    // Past the grid, an unwritable file: false, and no retry asked for.
+    EXPECT_FALSE(m_view->SavePageAsImage(8, dir.filePath(QStringLiteral("past.png")), 600, 600, 50, 50, 600, 600,
+                                         rows * columns * 4, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(m_view->SavePageAsImage(8, dir.filePath(QStringLiteral("no/such/folder/p.png")), 600, 600, 50, 50,
+                                         600, 600, 0, &failed));
+    EXPECT_FALSE(failed);
+    // A JPEG as well; another format writes nothing.
+    EXPECT_TRUE(m_view->SavePageAsImage(3, dir.filePath(QStringLiteral("p.jpg")), 600, 600, 50, 50, 600, 600, 0,
+                                        &failed));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("p.jpg"))).isNull());
+    EXPECT_TRUE(m_view->SavePageAsImage(5, dir.filePath(QStringLiteral("p.bmp")), 600, 600, 50, 50, 600, 600, 0,
+                                        &failed));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.bmp"))));
 }
