@@ -252,6 +252,9 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
     SetFrameHelpId(27);
     if (request.action != CSubViewOpenRequest::Diagram)
         return false;
+    // A pedigree or fan chart: the caller builds it from its dialog.
+    if (request.kind == kOpenPedigreeChart || request.kind == kOpenFanChart)
+        return true;
     auto *person = dynamic_cast<CIndRec *>(request.record);
     auto *family = dynamic_cast<CFamRec *>(request.family);
     const int kind = request.diagramKind;
@@ -266,8 +269,6 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
         QString error;
         if (!m_view->ReadDiagramFile(path, person, family, &error))
             UtMessageBox(this, error);
-    } else if (request.kind == kOpenPedigreeChart || request.kind == kOpenFanChart) {
-        // A chart: the caller builds it from its dialog's settings.
     } else if (kind < 0 || (!person && !family))
         m_view->BuildEmptyDiagram();
     else if (person)
