@@ -206,19 +206,17 @@ TEST_F(DataOut, PedigreeAndFanCharts_BuildFromTheirDialogs)
     EXPECT_EQ(sub->View()->CountLayers(), 1);
 }
 
-// Catches chart kinds whose builder is not part of the program looking
-// enabled, or disabled without saying why.
-TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
+// Catches chart kinds of the Charts menu left disabled with a person current
+// now that each has its builder.
+TEST_F(DataOut, ChartCommandsOfEveryKind_AreEnabledWithAPersonCurrent)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone,
-                   CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
+    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartPedigree,
+                   CommandId::ChartFan, CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
                    CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(Enabled(id));
-        EXPECT_TRUE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")))
-            << m_frame->Commands()->DisabledReason(id).toStdString();
-        EXPECT_FALSE(m_frame->ExecuteCommand(id));
+        EXPECT_TRUE(Enabled(id)) << m_frame->Commands()->DisabledReason(id).toStdString();
+        EXPECT_FALSE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")));
     }
     // The Charts menu shows the built kinds enabled.
     QMenu *charts = m_frame->FindMenuPath(QStringLiteral("View|Charts"));
