@@ -285,6 +285,7 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
     if (!noRedraw)
         InvalidateDiagram();
     emit titleChanged();
+    RefreshMovementControlBox();
 }
 
 // ---------------------------------------------------------------------------
