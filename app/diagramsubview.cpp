@@ -543,7 +543,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
     case CommandId::DiagramScaleToFitRows:
-    case CommandId::DiagramResetAncestorBars:
     case CommandId::DiagramStatistics: return true;
     default: return false;
     }
