@@ -121,6 +121,18 @@ TEST_F(RelTreeBarsTest, TreeBarsAreHitAndDraggedInEveryOrientation)
         ASSERT_EQ(m_view->HitTest(hit, at), kHitTreeBar);
         EXPECT_EQ(hit.tree, main);
 
+        // Markers over both bars: yellow over the tree's bar up to its
+        // parents, white over the sub-tree's (where the line is drawn
+        // without them).
+        const auto pixelAt = [&](QPoint p) { return m_view->viewport()->grab().toImage().pixelColor(p); };
+        at = BarPoint(*main);
+        EXPECT_EQ(pixelAt(at), QColor(255, 255, 0));
+        at = BarPoint(*sub);
+        EXPECT_EQ(pixelAt(at), QColor(255, 255, 255));
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+        EXPECT_NE(pixelAt(at), QColor(255, 255, 255)) << "the bar's line, without its marker";
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+
         m_view->SetEdited(false);
         Drag(BarPoint(*sub), along);
         EXPECT_NEAR(sub->parentsOffsetY, along, 4);
