@@ -85,6 +85,21 @@ QStringList listFiles(const QString &folder, const QString &extension)
     return names;
 }
 
+// Custom Reports: the custom definitions merged with the report plugins of
+// the plugins folder, sorted ignoring case (files first among equal names).
+QList<QPair<QString, int>> customReportEntries(const QString &folder)
+{
+    QList<QPair<QString, int>> entries;
+    for (const QString &name : listFiles(folder, QStringLiteral("qkr")))
+        entries.append({name, kRptCustom});
+    for (const QString &name : ListReportPlugins())
+        entries.append({name, kRptPlugin});
+    std::stable_sort(entries.begin(), entries.end(), [](const QPair<QString, int> &a, const QPair<QString, int> &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
+}
+
 QString doubleAmp(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -471,7 +486,11 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
         };
         add(menu, {C::DiagramSave});
         QMenu *saveAs = menu->addMenu(QStringLiteral("Save Diagram &As..."));
-        add(saveAs, {C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, C::DiagramSaveAsPdf});
+        add(saveAs, {C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, 0, C::DiagramSaveAsEmf, C::DiagramSaveAsWmf,
+                     C::DiagramSaveAsBmp, C::DiagramSaveAsJpeg, C::DiagramSaveAsGif, C::DiagramSaveAsTiff,
+                     C::DiagramSaveAsPcx, C::DiagramSaveAsTga, C::DiagramSaveAsPng, C::DiagramSaveAsPsd, 0,
+                     C::DiagramSaveAsPdf});
+        add(menu, {C::DiagramCopyDiagram});
         menu->addSeparator();
         QMenu *insert = menu->addMenu(QStringLiteral("&Insert into Diagram"));
         add(insert, {C::DrawAncestorTree, C::DrawDescendantTree, C::DrawAncestorDescendantTree, C::DrawAllRelativesTree,
@@ -725,9 +744,9 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         return;
     }
     if (firstId == kCustomReports.first) {
-        const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
+        const auto files = customReportEntries(m_app->AppFolder(21));
         for (int i = 0; i < files.size() && firstId + i <= kCustomReports.last; ++i)
-            addItem(firstId + i, doubleAmp(files[i]));
+            addItem(firstId + i, doubleAmp(files[i].first));
         if (files.isEmpty())
             addEmpty(firstId);
         menu->addSeparator();
@@ -820,10 +839,10 @@ bool CMainFrame::RunDynamicCommand(int id)
         return true;
     }
     if (in(kCustomReports, id)) {
-        const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
+        const auto files = customReportEntries(m_app->AppFolder(21));
         const int index = id - kCustomReports.first;
         if (index < files.size())
-            OpenReportFile(files[index], kRptCustom);
+            OpenReportFile(files[index].first, files[index].second);
         return true;
     }
     if (in(kReports, id)) {
