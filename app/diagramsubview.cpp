@@ -616,7 +616,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawDescendantTree:
     case CommandId::DrawAncestorDescendantTree:
     case CommandId::DrawAllRelativesTree:
-    case CommandId::DiagramResetAncestorBars:
     case CommandId::DiagramStatistics: return true;
     default: return false;
     }

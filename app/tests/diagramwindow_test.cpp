@@ -19,6 +19,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/engine/rttreebars.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/chartlistdlg.h"
@@ -32,6 +33,7 @@
 #include "focus/ui/focuswnd.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
 
@@ -1146,4 +1148,62 @@ TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
     EXPECT_EQ(sub->View()->DnaLine(), 4);
     sub->GetShortTitle(title);
     EXPECT_EQ(title, QStringLiteral("Shared Autosomal DNA with ") + root->GetPreferredName(300));
+}
+
+// Diagram > Reset Blue Ancestor Bar(s) on an all-relatives diagram of the
+// sample: disabled until an ancestor heading a sub-tree of its own is
+// selected; then it puts that sub-tree's moved bar back at its row.
+TEST_F(AppTest, DiagramWindow_ResetBlueAncestorBarsPutsASubTreeBarBack)
+{
+    ASSERT_TRUE(StartApp());
+    // A person whose parent has brothers or sisters.
+    const auto hasSibling = [](CIndRec *p) {
+        CFamRec *f = p ? p->GetNextParentFamily() : nullptr;
+        if (!f)
+            return false;
+        for (CIndRec *c = f->GetNextChild(nullptr); c; c = f->GetNextChild(c))
+            if (c != p)
+                return true;
+        return false;
+    };
+    CIndRec *person = nullptr;
+    for (int id = 1; id < 5000 && !person; ++id) {
+        CIndRec *p = FindIndRecById(id);
+        CFamRec *f = p ? p->GetNextParentFamily() : nullptr;
+        if (f && (hasSibling(f->GetPartner1()) || hasSibling(f->GetPartner2())))
+            person = p;
+    }
+    ASSERT_NE(person, nullptr) << "the sample has cousins";
+    m_app->ShowInFocusWindow(person, 0, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAllRelatives));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    SpinIdle();
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+    CRtNodeAnc *head = nullptr;
+    for (CRtTree *t : view->MainTree()->treeList)
+        t->ForEachBox([&](CRtNode *n) {
+            if (!head && n->visible && RtHeadsSubTree(*n))
+                head = static_cast<CRtNodeAnc *>(n);
+        });
+    ASSERT_NE(head, nullptr);
+    CRtTree *tree = head->siblingTree.get();
+    ASSERT_GT(RtTreeBarRoom(*tree), 2);
+    RtSetTreeBarRise(*tree, RtTreeBarRoom(*tree), true);
+
+    CCommandTable *commands = frame->Commands();
+    view->UnselectBox(nullptr);
+    commands->Update(CommandId::DiagramResetAncestorBars);
+    EXPECT_FALSE(commands->Action(CommandId::DiagramResetAncestorBars)->isEnabled());
+    view->SelectBox(head, true, true, true, false);
+    commands->Update(CommandId::DiagramResetAncestorBars);
+    ASSERT_TRUE(commands->Action(CommandId::DiagramResetAncestorBars)->isEnabled());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramResetAncestorBars));
+    EXPECT_EQ(tree->parentsOffsetY, 0);
+    EXPECT_TRUE(tree->parentsFollow);
+    RtTreeBar bar;
+    ASSERT_TRUE(RtTreeBarOf(*tree, &bar));
+    EXPECT_EQ(bar.y, RtTreeBarBase(*tree));
 }

@@ -5,6 +5,7 @@
 // layout tests both read them from here.
 
 #include "diagram/engine/rttree.h"
+#include "diagram/engine/rttreebars.h"
 
 #include "model/records/famrec.h"
 
@@ -301,7 +302,8 @@ void LineCollector::Tree(const CRtTree &t)
             if (cb && cb->visible && s->IsVisible())
                 children.push_back(cb);
         }
-        const int J = BandTop(t, t.baseGeneration);
+        // The tree's bar: its row's band top, raised by hand.
+        const int J = BandTop(t, t.baseGeneration) + RtTreeBarRise(t);
         ParentsOf(t.parents, children, J, UsesCoupleLines(t, t.parents), false);
         // An ancestor whose parents stand in its sibling sub-tree.
         if (t.anchor && !t.otherFamilies && t.anchor->visible)

@@ -1085,7 +1085,8 @@ bool CRelTreeView::IsBoxCommand(int id)
         C::DiagramResetRowHeights, C::DiagramMoving, C::DiagramSelectAllBoxes, C::DiagramSelectBranchBoxes,
         C::DiagramInvertSelection, C::DiagramSelectMarked, C::DiagramMarkBoxes, C::DiagramClearSelectedMarks,
         C::DiagramClearAllMarks, C::DiagramFindNextBox, C::DiagramCheckDuplicates, C::MoveUp, C::MoveDown,
-        C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery, C::DiagramChooseColours};
+        C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery, C::DiagramChooseColours,
+        C::DiagramResetAncestorBars};
     return kIds.count(id) != 0;
 }
 
@@ -1187,6 +1188,7 @@ bool CRelTreeView::OnBoxCommand(int id)
     case C::DiagramSetZoomLevel: OnSetZoomLevel(); break;
     case C::DiagramFormat: OverrideBoxFeatures(); break;
     case C::DiagramChooseColours: ChooseColours(); break;
+    case C::DiagramResetAncestorBars: ResetSubTreeBars(); break;
     case C::DiagramMarksUsingQuery:
         if (HasTreeLayer())
             MarksUsingQuery();
@@ -1291,6 +1293,7 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
         *enabled = std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [](const CRtNode *b) { return b->flags & kBoxMarked; });
         break;
     case C::DiagramFindNextBox: *enabled = one; break;
+    case C::DiagramResetAncestorBars: *enabled = CanResetSubTreeBars(); break;
     case C::MoveUp:
     case C::MoveDown: *enabled = CanMoveSelected(id == C::MoveUp); break;
     case C::DiagramSetZoomLevel:

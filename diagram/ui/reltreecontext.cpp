@@ -211,10 +211,15 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         const bool several = m_selBoxes.size() > 1;
         bool on = false, checked = false;
         QString text;
-        if (m_moveMode == kMoveBoxBar) {
+        const bool subTreeBars = CanResetSubTreeBars();
+        if (m_moveMode == kMoveBoxBar)
             AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, true);
+        // An ancestor heading a sub-tree of its own: that tree's bar back in
+        // its row's place.
+        if (subTreeBars)
+            AddCommand(&menu, QStringLiteral("Reset Blue Ancestor Bar(s)"), CommandId::DiagramResetAncestorBars, true);
+        if (m_moveMode == kMoveBoxBar || subTreeBars)
             menu.addSeparator();
-        }
         const struct
         {
             int id;

@@ -10,6 +10,7 @@
 #include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rttreebars.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -137,6 +138,10 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
 
 void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
 {
+    if ((code == kHitTreeBar || code == kHitSubTreeBar) && !hit.box) {
+        StartDragTreeBar(hit.tree, code, client);
+        return;
+    }
     // Moves within the row: a bar moved off its row's place is offered its
     // place back, and is not dragged either way.
     CRtNode *owner = (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor)
@@ -182,7 +187,7 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
         return;
     }
     if (code != 9 || !hit.box || hit.box->GetBoxKind() != kBoxFamily)
-        return;   // the engine keeps no other bars
+        return;   // no other bars belong to a box
     auto *f = static_cast<CRtNodeFam *>(hit.box);
     auto d = std::make_unique<DragState>();
     d->kind = DragState::kBar;
@@ -500,10 +505,17 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
             // it keeps to the row).
             if (!m_moveWithinRow && d.box)
                 d.box->ChangeFlags(kBoxBarMoved, true);
+            if (!m_moveWithinRow && d.barTree)
+                d.barTree->parentsFollow = false;
         }
         // The distance grows away from the box row: down for children,
         // up for parents.
-        if (d.barAncestor) {
+        if (d.barTree) {
+            // A whole tree's bar follows the mouse between its root row's
+            // band top and its parents (the engine keeps it there).
+            if (!RtSetTreeBarRise(*d.barTree, d.barStart + alongTotal, false))
+                break;
+        } else if (d.barAncestor) {
             const int value = std::max(d.barMin, d.barStart + alongTotal);
             if (value == d.barAncestor->junctionHeight)
                 break;
@@ -1116,4 +1128,52 @@ bool CRelTreeView::ResetChildBars()
     if (changed)
         AfterTreesChanged(true, true);
     return changed;
+}
+
+// ---------------------------------------------------------------------------
+// The bars of whole trees
+
+void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
+{
+    if (!tree || !tree->group)
+        return;
+    // Moves within the row: a tree bar moved off its row's place is offered
+    // its place back, and is not dragged either way.
+    if (m_moveWithinRow && !tree->parentsFollow) {
+        if (UtMessageBox(this,
+                         QStringLiteral("You have elected to move items within the row/column that they are attached "
+                                        "to.  But the bar you have chosen to move is no longer attached to any "
+                                        "row/column.  Do you wish to re-attach it to its row/column now?"),
+                         QString(), kMbOkCancel)
+            == kIdOk) {
+            tree->parentsFollow = true;
+            RtSetTreeBarRise(*tree, 0, false);
+            m_edited = true;
+            RelayoutTrees();
+            m_fullRepaint = true;
+            InvalidateDiagram();
+            viewport()->update();
+        }
+        return;
+    }
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kBar;
+    d->code = code;
+    d->group = tree->group;
+    d->barTree = tree;
+    d->barStart = RtTreeBarRise(*tree);
+    StartTracking(std::move(d), client);
+}
+
+bool CRelTreeView::ResetSubTreeBars()
+{
+    if (!RtResetSubTreeBars(m_selBoxes))
+        return false;
+    AfterTreesChanged(false, true);
+    return true;
+}
+
+bool CRelTreeView::CanResetSubTreeBars() const
+{
+    return std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [](const CRtNode *b) { return RtHeadsSubTree(*b); });
 }

@@ -63,6 +63,7 @@ struct CRelTreeView::DragState
     // Bar moves.
     CRtNodeFam *barOwner = nullptr;   // a children's bar
     CRtNodeAnc *barAncestor = nullptr;   // or the bar up to an ancestor's parents
+    CRtTree *barTree = nullptr;          // or a whole tree's bar
     int barStart = 0, barMin = 0;
     // Fixed-point moves: the layout values changed, their starting values,
     // the share of the movement each takes (0 all, 1 the larger half, 2 the
@@ -123,6 +124,7 @@ struct CRelTreeView::HitCache
         int y = 0, x0 = 0, x1 = 0;
         CRtNode *box = nullptr;
         int code = 0;
+        CRtTree *tree = nullptr;   // a whole tree's bar (codes 10 and 11): no box
     };
     struct Group
     {

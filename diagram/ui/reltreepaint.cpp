@@ -6,6 +6,7 @@
 
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rttreebars.h"
 #include "diagram/ui/treedraw.h"
 
 #include <QApplication>
@@ -148,8 +149,8 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
 
 // In "Box && Bar" moving mode every bar that can be dragged carries a marker:
 // the children's bar of a family (green), the bar of an ancestor couple
-// (yellow) and the line to a sibling sub-tree (white), each over the span
-// its connectors cover.
+// and a tree's bar up to its parents (yellow), and a sibling sub-tree's bar
+// with the line to it (white), each over the span its connectors cover.
 void CRelTreeView::DrawBarMarkers(QPainter &painter)
 {
     struct Bar
@@ -165,8 +166,11 @@ void CRelTreeView::DrawBarMarkers(QPainter &painter)
         const auto *group = static_cast<const CRtTreeGroup *>(l.get());
         std::vector<Bar> bars;
         for (const CRtLine &line : group->CollectLines()) {
-            const int kind = line.kind == kLineChild ? 0 : line.kind == kLineParents ? 1 : line.kind == kLineAnchor ? 2 : -1;
+            const int kind = line.kind == kLineChild ? 0 : line.kind == kLineParents ? 1 : -1;
             if (kind < 0)
+                continue;
+            // A tree's root row up to its parents: the tree's own bar, below.
+            if (kind == 1 && (!line.from || line.from->GetBoxKind() != kBoxAncestor))
                 continue;
             // The owner of the bar: the parents' box for children, the child for parents.
             const void *owner = kind == 0 ? static_cast<const void *>(line.to) : static_cast<const void *>(line.from);
@@ -185,6 +189,9 @@ void CRelTreeView::DrawBarMarkers(QPainter &painter)
                 ExtendRange(b.x(), &it->started, &it->from, &it->to);
             }
         }
+        // The bars of whole trees, over the span they are hit on.
+        for (const RtTreeBar &b : RtTreeBars(*group))
+            bars.push_back(Bar{b.code == kHitSubTreeBar ? 2 : 1, b.y, b.tree, true, b.x0, b.x1});
         const CTreeDraw draw(group->orientation.orientation);
         for (const Bar &bar : bars)
             if (!DrawBarMarker(draw, painter, bar.from, bar.to, bar.at, bar.kind))

@@ -8,6 +8,7 @@
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rttreebars.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "ui/uiappsink.h"
@@ -177,7 +178,7 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
                 for (const HitCache::Bar &b : entry.bars)
                     if (std::abs(lp.y() - b.y) <= t && lp.x() >= b.x0 - t && lp.x() <= b.x1 + t) {
                         hit.box = b.box;
-                        hit.tree = b.box->tree;
+                        hit.tree = b.box ? b.box->tree : b.tree;
                         code = b.code;
                         break;
                     }
@@ -1009,6 +1010,10 @@ const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
                                                                             : lo;
             e.bars.push_back({f->lineY, std::min(lo, mid), std::max(hi, mid), f, 9});
         });
+    // The bars of whole trees: up to a tree's parents, and a sibling
+    // sub-tree's bar (its root row and the anchor).
+    for (const RtTreeBar &b : RtTreeBars(g))
+        e.bars.push_back({b.y, b.x0, b.x1, nullptr, b.code, b.tree});
     return *m_hitCache;
 }
 

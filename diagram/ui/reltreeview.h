@@ -752,6 +752,11 @@ public:
     // children's bar, an ancestor's bar up to its parents) back in its
     // row's place. False when nothing was moved.
     bool ResetChildBars();
+    // Reset Blue Ancestor Bar(s): the bar of every sub-tree that a selected
+    // ancestor box heads back at its row's computed place; false when none
+    // was moved. Possible while a selected ancestor box heads a sub-tree.
+    bool ResetSubTreeBars();
+    bool CanResetSubTreeBars() const;
     // The Movement Control Box closed: moving switched off.
     void OnMovementControlBoxClosed();
     // The Movement Control Box, when it is open on this view, shows the
@@ -822,6 +827,7 @@ private:
     void StartTrackRect(QPoint client, int purpose);
     void StartDragBoxes(CRtNode *box, QPoint client);
     void StartDragBar(const CRtHitInfo &hit, int code, QPoint client);
+    void StartDragTreeBar(CRtTree *tree, int code, QPoint client);
     void DragAgainstFixedPoint(CRtNode *box, QPoint client);
     void StartDragAddRelative(CRtNode *box, QPoint client);
     void AddRelativeMove(DragState &d, QPoint client);
