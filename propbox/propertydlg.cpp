@@ -396,7 +396,15 @@ bool CPropertyDlg::Create()
 bool CPropertyDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tabs && event->type() == QEvent::Resize) {
-        FitSidePanel();
+        // After the splitter has finished with its children: a drag of the
+        // splitter sets the size first, and must not be undone halfway.
+        if (m_sidePanel && !m_sidePanelFitPending) {
+            m_sidePanelFitPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_sidePanelFitPending = false;
+                FitSidePanel();
+            });
+        }
         PlacePages();
     }
     return QWidget::eventFilter(watched, event);

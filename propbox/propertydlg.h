@@ -377,7 +377,7 @@ private:
     void CreateSidePanel();
     void DestroySidePanel();
     // Gives the attached panel its size, the pages the rest (never less than
-    // MinPagesLength); called whenever the tab row changes size.
+    // MinPagesLength); run once the tab row has changed size.
     void FitSidePanel();
     // A floating box grows (or shrinks, delta < 0) by the panel's extent so
     // that opening it takes no room from the fields; kept on the screen.
@@ -389,6 +389,7 @@ private:
     bool m_showFormats = false;
     bool m_sidePanelUpdatePending = false;
     bool m_fittingSidePanel = false;
+    bool m_sidePanelFitPending = false;
     int m_pendingCitationView = -1;
     QSplitter *m_body = nullptr;                 // child widget: the tab row and the docked panel
     QPointer<CPropBoxSidePanel> m_sidePanel;     // child (or floating) window, deletes itself

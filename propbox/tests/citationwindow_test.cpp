@@ -1093,18 +1093,27 @@ TEST_F(CitationTest, DraggedPanelHeightIsKept)
     ASSERT_NE(body, nullptr);
     body->setOpaqueResize(true);
     QWidget *handle = body->handle(1);
-    const QPoint from(handle->width() / 2, handle->height() / 2);
+    // Screen positions: the handle moves under the mouse.
+    const QPoint from = handle->mapToGlobal(QPoint(handle->width() / 2, handle->height() / 2));
     const QPoint to = from - QPoint(0, 40);
     auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, handle->mapFromGlobal(at), at, Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(handle, &event);
     };
+    // In steps, the events of each step handled before the next, as a
+    // user's hand gives them.
     send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step) {
+        send(QEvent::MouseMove, from - QPoint(0, 10 * step), Qt::LeftButton);
+        QApplication::processEvents();
+    }
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
     QApplication::processEvents();
     EXPECT_EQ(box->SidePanel()->height(), 190);
     EXPECT_EQ(Prefs::pdCitDockedDim, 190);
+    auto *tabs = box->findChild<QWidget *>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(tabs->geometry().bottom(), box->SidePanel()->geometry().top());   // nothing overlaps
 
     const int pages = box->GetCurrentPage()->height();
     dockHost->resize(dockHost->width(), dockHost->height() + 60);
