@@ -367,6 +367,13 @@ bool CPropertyDlg::Create()
     m_body->setChildrenCollapsible(false);
     m_body->addWidget(m_tabs);
     layout->addWidget(m_body, 1);
+    // The user's drag sets the panel's size in the present layout.
+    connect(m_body, &QSplitter::splitterMoved, this, [this] {
+        if (m_fittingSidePanel || !m_sidePanel || m_sidePanel->IsFloating() || m_body->count() < 2)
+            return;
+        const int size = m_body->orientation() == Qt::Vertical ? m_sidePanel->height() : m_sidePanel->width();
+        (m_citationMode ? Prefs::citWndDim : m_docked ? Prefs::pdCitDockedDim : Prefs::pdCitUndockedDim) = size;
+    });
 
     // Floating is the start state; the application docks the box when the
     // user's setting says so.
@@ -375,8 +382,12 @@ bool CPropertyDlg::Create()
     resize(375, 480);
     // The citations panel comes back as the user left it (not as the
     // separate window, which the user opens).
-    if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2)
+    if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
+        // The default size is the fields' own; the panel adds to it.
+        if (m_sidePanel && !m_sidePanel->IsFloating())
+            ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
+    }
     UpdateToolBar();
     UpdateTitle();
     return true;
@@ -384,8 +395,18 @@ bool CPropertyDlg::Create()
 
 bool CPropertyDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tabs && event->type() == QEvent::Resize)
+    if (watched == m_tabs && event->type() == QEvent::Resize) {
+        // After the splitter has finished with its children: a drag of the
+        // splitter sets the size first, and must not be undone halfway.
+        if (m_sidePanel && !m_sidePanelFitPending) {
+            m_sidePanelFitPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_sidePanelFitPending = false;
+                FitSidePanel();
+            });
+        }
         PlacePages();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -475,8 +496,12 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             resize(375, 480);
     }
     m_docked = docked;
-    if (Prefs::pdCitOpen && SidePanelPlace() != 2)
+    if (Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
+        // A floating box at its default size makes room for the panel.
+        if (!docked && !m_floatRect.isValid() && m_sidePanel && !m_sidePanel->IsFloating())
+            ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
+    }
     UpdateToolBar();
     UpdateTitle();
     if (wasVisible && !keepHidden)

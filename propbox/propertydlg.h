@@ -302,9 +302,17 @@ public:
     // panel; null while closed. Show Sources toggles it.
     CPropBoxSidePanel *SidePanel() const;
     void ToggleSidePanel();
-    // Where the box's panel stands: 0 below the pages, 1 right of them, 2 a
+    // Where the box's panel stands: 0 right of the pages, 1 below them, 2 a
     // floating "Sources" window (the preference's side-panel place).
     int SidePanelPlace() const;
+    // The attached panel's width (beside the pages) or height (below them)
+    // in the present layout: "PD Cit Docked Dim" / "PD Cit Undocked Dim"
+    // ("CitWnd Dim" in the Citation Window). A value not yet known is taken
+    // from the panel and stored. The user's drag of the splitter stores it.
+    int GetSidePanelSize();
+    // The least height (panel below) or width (beside) the tab row and its
+    // page keep while the panel is attached: the tabs and a few field rows.
+    int MinPagesLength(bool below) const;
     // Tells the panel which field the active editor edits (at idle time);
     // the Citation Window follows the panel's selection while synced.
     void UpdateSidePanels();
@@ -368,12 +376,20 @@ private:
 
     void CreateSidePanel();
     void DestroySidePanel();
+    // Gives the attached panel its size, the pages the rest (never less than
+    // MinPagesLength); run once the tab row has changed size.
+    void FitSidePanel();
+    // A floating box grows (or shrinks, delta < 0) by the panel's extent so
+    // that opening it takes no room from the fields; kept on the screen.
+    void ResizeForSidePanel(int delta, bool below);
 
     bool m_citationMode = false;
     bool m_prepared = false;
     bool m_changingPrepared = false;
     bool m_showFormats = false;
     bool m_sidePanelUpdatePending = false;
+    bool m_fittingSidePanel = false;
+    bool m_sidePanelFitPending = false;
     int m_pendingCitationView = -1;
     QSplitter *m_body = nullptr;                 // child widget: the tab row and the docked panel
     QPointer<CPropBoxSidePanel> m_sidePanel;     // child (or floating) window, deletes itself

@@ -24,8 +24,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 
@@ -36,6 +38,10 @@ namespace {
 constexpr int kCitWndSourceCitation = 3115;
 constexpr int kCitWndRecentMax = 15;
 constexpr int kCitWndPage = 3093;
+// The narrowest an attached side panel gets, by drag or by a small window.
+constexpr int kMinSidePanel = 31;
+// Field rows the pages keep visible when the panel is below them.
+constexpr int kMinFieldRows = 4;
 
 CitationWindowFinder &CitWndFinder()
 {
@@ -140,13 +146,79 @@ int CPropertyDlg::SidePanelPlace() const
     return place >= 0 && place <= 2 ? place : 1;
 }
 
+int CPropertyDlg::GetSidePanelSize()
+{
+    int &size = m_citationMode ? Prefs::citWndDim : m_docked ? Prefs::pdCitDockedDim : Prefs::pdCitUndockedDim;
+    const bool below = !m_citationMode && SidePanelPlace() == 1;
+    if (size < 0 && m_sidePanel) {
+        const int preferred = below ? m_sidePanel->GetPreferredHeight() : m_sidePanel->GetPreferredWidth();
+        if (preferred > 0)
+            size = preferred;
+    }
+    int least = kMinSidePanel;
+    // The panel's own controls need their room, whatever is stored.
+    if (m_sidePanel && !m_sidePanel->IsFloating()) {
+        const QSize hint = m_sidePanel->minimumSizeHint();
+        least = std::max(least, below ? hint.height() : hint.width());
+    }
+    return std::max(least, size < 0 ? 220 : size);
+}
+
+int CPropertyDlg::MinPagesLength(bool below) const
+{
+    const QSize tabs = m_tabs ? m_tabs->GetMinimumSize() : QSize(120, 40);
+    if (!below)
+        return std::max(tabs.width(), 200);
+    // A field row: an edit box of the main font with its frame and gap.
+    const int row = QFontMetrics(m_mainFont).height() + 14;
+    return tabs.height() + 35 + kMinFieldRows * row;
+}
+
+void CPropertyDlg::FitSidePanel()
+{
+    if (m_fittingSidePanel || m_citationMode || !m_sidePanel || m_sidePanel->IsFloating() || !m_body
+        || m_body->count() < 2)
+        return;
+    const bool below = m_body->orientation() == Qt::Vertical;
+    const int total = (below ? m_body->height() : m_body->width()) - m_body->handleWidth();
+    if (total <= 0)
+        return;
+    const int want = std::max(kMinSidePanel, std::min(GetSidePanelSize(), total - MinPagesLength(below)));
+    const QList<int> sizes = m_body->sizes();
+    if (sizes.size() == 2 && sizes[1] == want && sizes[0] == total - want)
+        return;
+    m_fittingSidePanel = true;
+    m_body->setSizes({std::max(0, total - want), want});
+    m_fittingSidePanel = false;
+}
+
+void CPropertyDlg::ResizeForSidePanel(int delta, bool below)
+{
+    if (m_docked || m_citationMode || delta == 0)
+        return;
+    QSize size = this->size() + (below ? QSize(0, delta) : QSize(delta, 0));
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(area.size());
+    }
+    resize(size.expandedTo(QSize(10, 10)));
+}
+
 void CPropertyDlg::ToggleSidePanel()
 {
     if (m_sidePanel) {
         CommitEdits(true);
+        // A floating box gives back the room the panel took.
+        const bool attached = !m_sidePanel->IsFloating() && m_body && m_body->count() > 1;
+        const bool below = attached && m_body->orientation() == Qt::Vertical;
+        const int extent = attached ? (below ? m_sidePanel->height() : m_sidePanel->width()) + m_body->handleWidth()
+                                    : 0;
         DestroySidePanel();
+        ResizeForSidePanel(-extent, below);
     } else {
         CreateSidePanel();
+        if (m_sidePanel && !m_sidePanel->IsFloating() && !m_citationMode)
+            ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
     }
     if (m_citationMode)
         Prefs::citWndOpen = m_sidePanel != nullptr;
@@ -174,11 +246,24 @@ void CPropertyDlg::CreateSidePanel()
         panel->resize(panel->GetPreferredWidth(), panel->GetPreferredHeight() + 120);
         panel->move(mapToGlobal(QPoint(width(), 0)));
     } else {
-        m_body->setOrientation(place == 1 ? Qt::Vertical : Qt::Horizontal);
+        const bool below = place == 1;
+        m_body->setOrientation(below ? Qt::Vertical : Qt::Horizontal);
         m_body->addWidget(panel);
-        const int total = place == 1 ? m_body->height() : m_body->width();
-        const int share = m_citationMode ? total / 2 : place == 1 ? std::min(total / 2, 220) : total * 45 / 100;
-        m_body->setSizes({std::max(100, total - share), std::max(80, share)});
+        if (m_citationMode) {
+            const int total = m_body->width();
+            m_body->setSizes({std::max(100, total - total / 2), std::max(80, total / 2)});
+        } else {
+            // The pages take every change of the window's size; the panel
+            // keeps its own, and the splitter stops before the fields are
+            // squeezed.
+            m_body->setStretchFactor(0, 1);
+            m_body->setStretchFactor(1, 0);
+            if (below)
+                m_tabs->setMinimumHeight(MinPagesLength(true));
+            else
+                m_tabs->setMinimumWidth(MinPagesLength(false));
+            FitSidePanel();
+        }
     }
     panel->SetRecord(m_record);
     if (m_citationMode) {
@@ -203,6 +288,8 @@ void CPropertyDlg::DestroySidePanel()
     if (auto *editor = dynamic_cast<CQkPropEditSink *>(panel))
         RemoveEditor(editor);
     delete panel;
+    if (m_tabs)
+        m_tabs->setMinimumSize(0, 0);
 }
 
 void CPropertyDlg::ScheduleSidePanelUpdate()

@@ -30,6 +30,9 @@
 #include "ui/plaintextdlg.h"
 
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSplitter>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -963,4 +966,164 @@ TEST_F(CitationTest, DockingPutsThePanelInTheNewLayoutsPlace)
     Prefs::pdCitOpen = open;
     Prefs::pdCitDockedPos2 = dockedPlace;
     Prefs::pdCitUndockedPos2 = undockedPlace;
+}
+
+// The side-panel settings a test changes, put back when it ends.
+class SidePanelPrefs
+{
+public:
+    SidePanelPrefs() = default;
+    ~SidePanelPrefs()
+    {
+        Prefs::pdCitOpen = m_open;
+        Prefs::pdCitDockedPos2 = m_dockedPlace;
+        Prefs::pdCitUndockedPos2 = m_undockedPlace;
+        Prefs::pdCitDockedDim = m_dockedDim;
+        Prefs::pdCitUndockedDim = m_undockedDim;
+    }
+    SidePanelPrefs(const SidePanelPrefs &) = delete;
+    SidePanelPrefs &operator=(const SidePanelPrefs &) = delete;
+
+private:
+    bool m_open = Prefs::pdCitOpen;
+    int m_dockedPlace = Prefs::pdCitDockedPos2;
+    int m_undockedPlace = Prefs::pdCitUndockedPos2;
+    int m_dockedDim = Prefs::pdCitDockedDim;
+    int m_undockedDim = Prefs::pdCitUndockedDim;
+};
+
+// A floating box at its default size with the panel below: the panel adds
+// its own height to the window, so the page keeps the height it has without
+// the panel; closing the panel gives the height back.
+TEST_F(CitationTest, PanelBelowAddsToTheDefaultSizeNotTakesFromTheFields)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitUndockedPos2 = 1;
+    Prefs::pdCitUndockedDim = 100;   // the offscreen screen is 600 high
+    auto pageHeight = [](CPropertyDlg &window) {
+        window.ShowRecord(Ind(1));
+        window.ShowWindowEx(true);
+        QApplication::processEvents();
+        return window.GetCurrentPage() ? window.GetCurrentPage()->height() : -1;
+    };
+    Prefs::pdCitOpen = false;
+    CPropertyDlg plain;
+    ASSERT_TRUE(plain.Create());
+    plain.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
+    const int fieldsOnly = pageHeight(plain);
+    ASSERT_GT(fieldsOnly, 200);
+
+    Prefs::pdCitOpen = true;
+    CPropertyDlg withPanel;
+    ASSERT_TRUE(withPanel.Create());
+    withPanel.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
+    const int shown = pageHeight(withPanel);
+    ASSERT_NE(withPanel.SidePanel(), nullptr);
+    // Its controls' least height, when more than the stored one.
+    const int panel = std::max(100, withPanel.SidePanel()->minimumSizeHint().height());
+    EXPECT_EQ(withPanel.SidePanel()->height(), panel);
+    EXPECT_GT(withPanel.SidePanel()->y(), withPanel.GetCurrentPage()->mapTo(&withPanel, QPoint()).y());
+    // The window grows by the panel, as far as the screen lets it.
+    const int wanted = plain.height() + panel + withPanel.findChild<QSplitter *>()->handleWidth();
+    const int room = withPanel.screen()->availableGeometry().height();
+    EXPECT_EQ(withPanel.height(), std::min(wanted, room));
+    EXPECT_EQ(shown, fieldsOnly - std::max(0, wanted - room));
+    EXPECT_GE(shown, withPanel.MinPagesLength(true) / 2);
+
+    withPanel.ToggleSidePanel();
+    QApplication::processEvents();
+    EXPECT_EQ(withPanel.height(), plain.height());
+    EXPECT_EQ(withPanel.GetCurrentPage()->height(), fieldsOnly);
+}
+
+// Docked, the box cannot grow: a stored panel height larger than the box
+// leaves the tab row its least usable height, and one of a sensible size is
+// taken as it is.
+TEST_F(CitationTest, DockedPanelBelowNeverSqueezesTheFields)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitDockedPos2 = 1;
+    box->SetDocked(true, false);
+    box->ShowRecord(Ind(1));
+    auto *tabs = box->findChild<QWidget *>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    QApplication::processEvents();
+    const int dockedHeight = box->height();
+    struct Case {
+        int stored;
+        bool clamped;
+    };
+    for (const Case c : {Case{2000, true}, Case{180, false}}) {
+        SCOPED_TRACE(c.stored);
+        Prefs::pdCitDockedDim = c.stored;
+        box->ToggleSidePanel();
+        QApplication::processEvents();
+        ASSERT_NE(box->SidePanel(), nullptr);
+        EXPECT_GE(tabs->height(), box->MinPagesLength(true));
+        ASSERT_NE(box->GetCurrentPage(), nullptr);
+        EXPECT_GE(box->GetCurrentPage()->height(), box->MinPagesLength(true) - tabs->height() / 2);
+        if (c.clamped)
+            EXPECT_LT(box->SidePanel()->height(), c.stored);
+        else
+            EXPECT_EQ(box->SidePanel()->height(), c.stored);
+        EXPECT_EQ(box->height(), dockedHeight);   // a docked box does not resize
+        box->ToggleSidePanel();
+        QApplication::processEvents();
+        EXPECT_EQ(tabs->minimumHeight(), 0);
+    }
+}
+
+// The user's drag of the splitter sets the panel's height: it is stored, the
+// pages take a later change of the box's size, and the panel comes back at
+// that height.
+TEST_F(CitationTest, DraggedPanelHeightIsKept)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitDockedPos2 = 1;
+    Prefs::pdCitDockedDim = 150;
+    box->SetDocked(true, false);
+    box->ShowRecord(Ind(1));
+    box->ToggleSidePanel();
+    QApplication::processEvents();
+    ASSERT_NE(box->SidePanel(), nullptr);
+    ASSERT_EQ(box->SidePanel()->height(), 150);
+    auto *body = box->findChild<QSplitter *>(QStringLiteral("body"));
+    ASSERT_NE(body, nullptr);
+    body->setOpaqueResize(true);
+    QWidget *handle = body->handle(1);
+    // Screen positions: the handle moves under the mouse.
+    const QPoint from = handle->mapToGlobal(QPoint(handle->width() / 2, handle->height() / 2));
+    const QPoint to = from - QPoint(0, 40);
+    auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, handle->mapFromGlobal(at), at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    // In steps, the events of each step handled before the next, as a
+    // user's hand gives them.
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step) {
+        send(QEvent::MouseMove, from - QPoint(0, 10 * step), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(box->SidePanel()->height(), 190);
+    EXPECT_EQ(Prefs::pdCitDockedDim, 190);
+    auto *tabs = box->findChild<QWidget *>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(tabs->geometry().bottom(), box->SidePanel()->geometry().top());   // nothing overlaps
+
+    const int pages = box->GetCurrentPage()->height();
+    dockHost->resize(dockHost->width(), dockHost->height() + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(box->SidePanel()->height(), 190);
+    EXPECT_EQ(box->GetCurrentPage()->height(), pages + 60);
+
+    box->ToggleSidePanel();
+    box->ToggleSidePanel();
+    QApplication::processEvents();
+    ASSERT_NE(box->SidePanel(), nullptr);
+    EXPECT_EQ(box->SidePanel()->height(), 190);
 }
