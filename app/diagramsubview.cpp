@@ -19,10 +19,12 @@
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selecttreedlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
 #include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/selectfamdlg.h"
 #include "ui/commandids.h"
 #include "ui/treebox.h"
 
@@ -432,6 +434,15 @@ bool CSubViewRelTree::OnCommand(int commandId)
         }
         break;
     case CommandId::DiagramScale: RunDiagramScale(m_view, this); break;
+    case CommandId::DrawAncestorTree:
+    case CommandId::DrawDescendantTree:
+    case CommandId::DrawAncestorDescendantTree:
+    case CommandId::DrawAllRelativesTree:
+        AddTreeFromDialog(commandId == CommandId::DrawAncestorTree           ? kKindAncestors
+                          : commandId == CommandId::DrawDescendantTree       ? kKindDescendants
+                          : commandId == CommandId::DrawAncestorDescendantTree ? kKindBoth
+                                                                               : kKindAllRelatives);
+        break;
     case CommandId::DrawFanChart: {
         // Insert into Diagram > Fan Chart...: a fan chart added to this diagram.
         CPickTreeDlg dlg(this);
@@ -546,6 +557,10 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case CommandId::DiagramScale:
     case CommandId::DrawFanChart:
+    case CommandId::DrawAncestorTree:
+    case CommandId::DrawDescendantTree:
+    case CommandId::DrawAncestorDescendantTree:
+    case CommandId::DrawAllRelativesTree:
         *enabled = true;
         return true;
     case CommandId::DiagramConnectionMapper:
@@ -612,10 +627,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
 {
     // Commands of the Diagram menu whose dialogs or windows come later.
     switch (commandId) {
-    case CommandId::DrawAncestorTree:
-    case CommandId::DrawDescendantTree:
-    case CommandId::DrawAncestorDescendantTree:
-    case CommandId::DrawAllRelativesTree:
     case CommandId::DiagramStatistics: return true;
     default: return false;
     }
@@ -901,4 +912,41 @@ void CSubViewRelTree::OpenSavedCharts()
     if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().isEmpty())
         return;
     OpenChartFile(dlg.ChosenPath(), dlg.OpenMode());
+}
+
+// Insert into Diagram > <kind> Tree...: the Choose Tree dialog, preset with
+// the current box's person, else the program's current person or couple,
+// then the tree added to this diagram.
+void CSubViewRelTree::AddTreeFromDialog(int kind)
+{
+    CSelectTreeDlg dlg(this);
+    dlg.treeType = kind;
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    if (CRtNode *box = m_view->CurrentBox())
+        person = dynamic_cast<CIndRec *>(box->GetRecord());
+    if (!person && QkApp())
+        QkApp()->GetCurrentIndividualOrFamily(&person, &family);
+    dlg.rootIndividual = person;
+    dlg.rootFamily = person ? nullptr : family;
+    dlg.orientation = m_view->Options().orientation;
+    dlg.alignment = m_view->Options().alignment;
+    dlg.countDownFromEach = m_view->Options().relsCountDownFromTop != 0;
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
+        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
+        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+    };
+    if (AppExecDialog(&dlg) != QDialog::Accepted)
+        return;
+    CRtAddTreeRequest request;
+    request.kind = dlg.treeType;
+    request.person = dlg.rootIndividual;
+    request.family = dlg.rootFamily;
+    request.orientation = dlg.orientation;
+    request.alignment = dlg.alignment;
+    request.countDownFromEach = dlg.countDownFromEach;
+    request.up = dlg.generationsUp;
+    request.down = dlg.generationsDown;
+    if (m_view->AddTree(request))
+        UpdateFrameTitle();
 }

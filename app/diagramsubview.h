@@ -86,6 +86,7 @@ protected:
 
 private:
     void UpdateStatusPanes();
+    void AddTreeFromDialog(int kind);
     // The Property Box, the status bar and the selection panes follow the view.
     void ConnectSelection();
 

@@ -532,3 +532,34 @@ TEST_F(DataOut, GedcomExport_WritesAFileThatLoads)
     }
     EXPECT_TRUE(johnThere);
 }
+
+// Catches Insert into Diagram > Ancestor Tree... (and the other kinds)
+// replacing the diagram, building the diagram's own kind, or doing nothing:
+// the tree of the chosen person is added in front, the root kept.
+TEST_F(DataOut, InsertTree_AddsATreeOfTheChosenKind)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    ASSERT_TRUE(Run(CommandId::ChartDescendants));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    const int trees = view->CountTreeLayers();
+    for (int id : {CommandId::DrawAncestorTree, CommandId::DrawAllRelativesTree})
+        EXPECT_TRUE(Enabled(id)) << m_frame->Commands()->DisabledReason(id).toStdString();
+
+    m_dialogs->Push(QStringLiteral("cancel"));
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::DrawAncestorTree));
+    EXPECT_EQ(view->CountTreeLayers(), trees);
+
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::DrawAncestorTree));
+    ASSERT_EQ(view->CountTreeLayers(), trees + 1);
+    auto *added = dynamic_cast<CRtTreeGroup *>(view->GetLayerAt(0));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->kind, kKindAncestors);
+    ASSERT_NE(added->mainTree, nullptr);
+    EXPECT_EQ(added->mainTree->rootPerson, m_john);
+    EXPECT_EQ(view->MainTree()->kind, kKindDescendants);
+    EXPECT_EQ(view->RootIndividual(), m_john);
+    EXPECT_TRUE(view->IsEdited());
+}

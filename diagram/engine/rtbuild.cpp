@@ -989,7 +989,7 @@ CFamRec *CRtTreeGroup::GetParentFamily(CIndRec *person) const
 int CRtTreeGroup::BuildFromRoot(CFamRec *family, int ancGens, int descGens)
 {
     ResetMarking reset{this};
-    kind = m_options->contents;
+    kind = buildKind >= 0 ? buildKind : m_options->contents;
     mainTree.reset();
     treeList.clear();
     proxyPassWanted = false;
@@ -1020,7 +1020,7 @@ int CRtTreeGroup::BuildFromRoot(CFamRec *family, int ancGens, int descGens)
 int CRtTreeGroup::BuildFromRootCouple(CIndRec *person, CFamRec *parents, int ancGens, int descGens)
 {
     ResetMarking reset{this};
-    kind = m_options->contents;
+    kind = buildKind >= 0 ? buildKind : m_options->contents;
     mainTree.reset();
     treeList.clear();
     proxyPassWanted = false;

@@ -835,6 +835,9 @@ public:
 
     std::unique_ptr<CRtTree> mainTree;
     int kind = kKindBoth;
+    // A tree added to a diagram of another kind builds as this kind; -1
+    // builds as the options' "Contents" say.
+    int buildKind = -1;
     bool builtFromFamily = false;
     bool descendantAligned = true;
     bool ancestorAligned = true;

@@ -82,6 +82,18 @@ struct RtPrintableArea
 // scaled everywhere); 0 for a zero divisor.
 int RtMulDiv(int a, int b, int c);
 
+// A tree added to the diagram (Insert into Diagram > ... Tree...).
+struct CRtAddTreeRequest
+{
+    int kind = 3;   // 0 ancestors, 1 descendants, 2 both, 3 all relatives
+    CIndRec *person = nullptr;   // the root person, or null for a couple root
+    CFamRec *family = nullptr;   // the person's parent family, or the root couple
+    int orientation = 0;
+    int alignment = 0;           // the alignment list's entry
+    bool countDownFromEach = false;
+    int up = 1000, down = 1000;  // 1000 all
+};
+
 class CRelTreeView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -723,6 +735,9 @@ public:
     void ToggleToolMode(int mode);
     int GetMoveMode() const { return m_moveMode; }
     void SetMoveMode(int mode);
+    // Adds a tree layer in front, at the window's centre, and switches tree
+    // moving on; false with the failure message when it cannot be built.
+    bool AddTree(const CRtAddTreeRequest &request);
     bool MoveWithinRow() const { return m_moveWithinRow; }
     void SetMoveWithinRow(bool on) { m_moveWithinRow = on; }
     CRtNode *FixedPointBox() const { return m_fixedPointBox; }

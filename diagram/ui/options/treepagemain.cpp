@@ -9,8 +9,10 @@
 #include "diagram/ui/options/treeoptsdialogs.h"
 #include "diagram/ui/options/treeoptsmoredlgs.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selecttreedlg.h"
 
 #include "core/geometry.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utformat.h"
@@ -175,7 +177,7 @@ CTreePageMain::CTreePageMain(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOp
     Ctl<QWidget>(kNumSibs)->hide();
     Ctl<QWidget>(kNumSibsFont)->hide();
     // The spouse display options dialog is not part of the program yet.
-    MarkUnavailable(Ctl<QWidget>(kSpouseOptions), QStringLiteral("the spouse display options dialog"));
+    connect(Ctl<QPushButton>(kSpouseOptions), &QPushButton::clicked, this, [this] { OnSpouseOptions(); });
     connect(Ctl<QPushButton>(kDupOptions), &QPushButton::clicked, this, [this] { OnDupOptions(); });
 
     connect(Ctl<QComboBox>(kTree), &QComboBox::activated, this, [this] { OnTreeChanged(); });
@@ -550,6 +552,22 @@ void CTreePageMain::OnDupOptions()
         return;
     Work() = dlg.opts;
     Load();
+    SetModified();
+}
+
+void CTreePageMain::OnSpouseOptions()
+{
+    // Two options of the working copy; OK takes them back.
+    CSpozDisplayOptsDlg dlg(this);
+    dlg.showRemarriageBoxes = Work().useDuplicatesWithSpouses;
+    dlg.remarriageLine = Work().duplicateLine;
+    dlg.forWindow = Sheet()->Window() != nullptr;
+    if (AppExecDialog(&dlg) != QDialog::Accepted)
+        return;
+    if (Work().useDuplicatesWithSpouses == dlg.showRemarriageBoxes && Work().duplicateLine == dlg.remarriageLine)
+        return;
+    Work().useDuplicatesWithSpouses = dlg.showRemarriageBoxes;
+    Work().duplicateLine = dlg.remarriageLine;
     SetModified();
 }
 

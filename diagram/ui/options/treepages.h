@@ -60,6 +60,7 @@ private:
     void OnBackgroundChosen();
     void OnBackgroundOptions();
     void OnDupOptions();
+    void OnSpouseOptions();
     void ChooseColours(const std::vector<int> &entries);
     void ChooseFont(QString *font, QRgb *colour);
     void OnLayoutOptions();

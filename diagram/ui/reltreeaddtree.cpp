@@ -1,0 +1,77 @@
+// Insert into Diagram > Ancestor Tree..., Descendant Tree..., Ancestor &&
+// Descendant Tree..., All Relatives Tree...: one more tree layer in the
+// diagram, in front, at the centre of the window.
+
+#include "diagram/ui/reltreeview.h"
+
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rtboxsize.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rttree.h"
+
+#include <QScopeGuard>
+
+bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
+{
+    if (!request.person && !request.family)
+        return false;
+    // The options' counting-down value serves an all-relatives build; it is
+    // given back whatever happens.
+    const int countDown = m_opts.relsCountDownFromTop;
+    const auto restore = qScopeGuard([this, countDown] { m_opts.relsCountDownFromTop = countDown; });
+    if (request.kind == kKindAllRelatives)
+        m_opts.relsCountDownFromTop = request.countDownFromEach ? 1 : 0;
+
+    bool added = false;
+    try {
+        CRtBoxMeasurer *previous = &GetRtBoxMeasurer();
+        SetRtBoxMeasurer(m_boxes.get());
+        const auto measurer = qScopeGuard([previous] { SetRtBoxMeasurer(previous); });
+        std::unique_ptr<CRtTreeGroup> group = MakeTreeGroup();
+        group->buildKind = request.kind;
+        group->kind = request.kind;
+        group->orientation.orientation = std::clamp(request.orientation, 0, 3);
+        // The alignment entry the dialog gave, read as the options read theirs.
+        CTreeOpts alignment = m_opts;
+        alignment.contents = request.kind;
+        alignment.orientation = group->orientation.orientation;
+        alignment.alignment = std::max(0, request.alignment);
+        group->UpdateAlignment(alignment);
+        const int built = request.person
+                              ? group->BuildFromRootCouple(request.person, request.family, request.up, request.down)
+                              : group->BuildFromRoot(request.family, request.up, request.down);
+        if (built) {
+            // Its origin at the centre of the window.
+            const QPoint centre = ClientToLogical(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0))
+                                      .toPoint();
+            group->originX = centre.x();
+            group->originY = centre.y();
+            CRtTreeGroup *raw = group.get();
+            LinkLayerFront(std::move(group));
+            if (!m_mainTree)
+                m_mainTree = raw;
+            added = true;
+            RelayoutTrees();
+        }
+    } catch (...) {
+        added = false;
+    }
+    if (!added) {
+        InvalidateDiagram();
+        UtMessageBox(this, QStringLiteral("A problem has occurred.  Unable to add tree to diagram."));
+        return false;
+    }
+    m_edited = true;
+    if (!m_rootIndividual && !m_rootFamily) {
+        m_rootIndividual = request.person;
+        m_rootFamily = request.person ? nullptr : request.family;
+    }
+    emit titleChanged();
+    m_scrollDirty = true;
+    // The new tree can be moved into place at once.
+    SetMoveMode(kMoveTree);
+    if (m_toolMode != kToolNormal)
+        ToggleToolMode(m_toolMode);   // back to the plain pointer
+    InvalidateDiagram();
+    return true;
+}
