@@ -522,8 +522,7 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DiagramScaleToFitRows:
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:
-    case CommandId::DiagramResetAncestorBars:
-    case CommandId::DiagramStatistics: return true;
+    case CommandId::DiagramResetAncestorBars: return true;
     default: return false;
     }
 }

@@ -21,6 +21,8 @@
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "diagram/ui/rtdiagramstatsdlg.h"
+#include <QPlainTextEdit>
 #include "diagram/engine/rtitemtext.h"
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
@@ -438,6 +440,29 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
     }
+    // Diagram Statistics opens its window on the diagram's counts.
+    commands->Update(CommandId::DiagramStatistics);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramStatistics)->isEnabled());
+    QString statistics;
+    QTimer::singleShot(0, [&statistics] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dlg = qobject_cast<CRtDiagramStatsDlg *>(w)) {
+                statistics = dlg->TextEdit()->toPlainText();
+                dlg->accept();
+            }
+    });
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramStatistics));
+    EXPECT_TRUE(statistics.startsWith(QStringLiteral("Number of Boxes = %1\n").arg(view->MainTree()->CountVisibleBoxes())))
+        << statistics.toStdString();
+    EXPECT_TRUE(statistics.contains(QStringLiteral("Number of Trees = 1\n")));
+    // Check for Duplicates asks, then registers the diagram's duplicates.
+    {
+        CUtMessageScript script({kIdOk});
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramCheckDuplicates));
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_TRUE(view->Options().dupsCheckFor);
+    }
+
     // Moving mode checks and unchecks.
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     commands->Update(CommandId::DiagramMoving);

@@ -134,6 +134,7 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
                 break;
+        DrawDuplicateLinks(painter, clip);
         if (screen && !m_printing && m_moveMode == 1)
             DrawBarMarkers(painter);
         DrawSelection(painter);

@@ -117,6 +117,8 @@ void CRelTreeView::DeleteAllLayers()
     m_fixedPointBox = nullptr;
     m_selBoxes.clear();
     m_mainTree = nullptr;
+    if (m_dupMap)
+        m_dupMap->ClearBoxes(false);
     m_layers.clear();
 }
 
@@ -129,6 +131,8 @@ void CRelTreeView::ClearDiagram()
     m_hMin = m_hMax = m_vMin = m_vMax = 0;
     m_scrollDirty = true;
     DeleteAllLayers();
+    if (m_dupMap)
+        m_dupMap->RemoveAll();
     m_rootIndividual = nullptr;
     m_rootFamily = nullptr;
     m_builtKind = -1;
@@ -197,6 +201,7 @@ int CRelTreeView::ApplyArrivedPictures()
 void CRelTreeView::RelayoutTrees()
 {
     RelTreeMeasurerScope scope(m_boxes.get());
+    RefreshDuplicates(false);
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->Relayout();
@@ -249,6 +254,9 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
     ApplyOptions();
     ComputePageMetrics();
     RemeasureBoxes();
+    // Link colours are dealt again from the options' colour tables.
+    if (m_dupMap)
+        m_dupMap->ResetColours();
     RelayoutTrees();
     UpdatePageMetrics();
     if (percent != GetZoomPercent())
@@ -565,6 +573,10 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
     try {
         switch (hint) {
         case BroadcastHint::DataChanged: {
+            // Deleted records are still readable now, not after the commit:
+            // their duplicate groups go while they can be recognised.
+            if (m_dupMap)
+                m_dupMap->ClearBoxes(true);
             if (m_layers.empty())
                 break;
             if (m_rootIndividual && m_rootIndividual->IsDeleted())
