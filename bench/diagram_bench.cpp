@@ -28,9 +28,14 @@
 //   BM_DupRegister/10000:   the duplicate pass of the Diagram Window (marks
 //                           cleared, records counted, boxes registered, the
 //                           registry finished) over the all-relatives diagram
-//                           of 10,000 individuals, duplicates not closed
+//                           of 10,000 individuals (remarriages and proxies
+//                           counted)
 //   BM_DupDraw/10000:       the links of that registry (ribbons, hooks and
 //                           ovals) drawn whole to a window-sized QImage
+//                           (11,278 shown boxes, 705 linked groups of 1,444
+//                           boxes: about 7 ms to register, 28 ms to draw; with
+//                           "Dups AutoClose" off the diagram shows 268,273
+//                           boxes, 4,771 groups: 171 ms and 339 ms)
 //
 // The family files come from the shared generator beside the project (see
 // LindorelTest::GeneratedGedcom), made once per machine in the temporary
@@ -330,7 +335,6 @@ void DupDiagram(benchmark::State &state, bool draw)
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
-    options.dupsAutoClose = false;
     options.dupsIncRems = true;
     options.dupsIncProxies = true;
     options.dupsRibbons = true;
