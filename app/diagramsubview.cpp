@@ -13,6 +13,7 @@
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/zoomsliderdlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
@@ -21,6 +22,7 @@
 #include "ui/treebox.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -394,6 +396,14 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSave: SaveChart(); return true;
     case CommandId::DiagramSaveAsChart: SaveChartAs(); return true;
     case CommandId::DiagramSaveAsCustomType: SaveCustomDiagramType(); return true;
+    case CommandId::DiagramZoomSlider: {
+        // The popup opens below its tool-bar button (at the mouse without one).
+        CMainFrame *frame = QkApp() ? QkApp()->GetMainFrame() : nullptr;
+        const QRect button = frame ? frame->GetToolBarButtonRect(CommandId::DiagramZoomSlider) : QRect();
+        const QPoint at = button.isValid() ? button.bottomLeft() + QPoint(0, 1) : QCursor::pos();
+        CZoomSliderDlg::Open(m_view, at, frame ? static_cast<QWidget *>(frame) : window());
+        break;
+    }
     case CommandId::DiagramConnectionMapper:
         CFamConnMapDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
@@ -458,6 +468,7 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         *enabled = !IsDiagramOptionsOpen();
         return true;
     case CommandId::DiagramScale:
+    case CommandId::DiagramZoomSlider:
         *enabled = true;
         return true;
     case CommandId::DiagramConnectionMapper:

@@ -5,6 +5,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/rtdiagramstatsdlg.h"
 #include "diagram/ui/tests/viewfixture.h"
+#include "diagram/ui/zoomsliderdlg.h"
 
 #include "core/startup.h"
 #include "core/stdiofile.h"
@@ -15,7 +16,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 
 using namespace DiagramTest;
@@ -222,4 +226,40 @@ TEST_F(DupsViewTest, StatisticsCommandShowsCounts)
     QString caption;
     m_view->OnUpdateBoxCommand(CommandId::DiagramStatistics, &enabled, &checked, &caption);
     EXPECT_TRUE(enabled);
+}
+
+// The zoom popup: 750 typed gives 500 % with the slider at its end; 0 and
+// letters give 1 %; "+" and "-" step by five; the edit shows the window's
+// zoom in whole percent.
+TEST_F(DupsViewTest, ZoomSliderEditAndSteps)
+{
+    Load(Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetZoomPercent(5000);
+    CZoomSliderDlg dlg(m_view.get());
+    EXPECT_EQ(dlg.Slider()->value(), 50);
+    EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("50"));
+    struct Case
+    {
+        const char *typed;
+        int slider, percent;
+    };
+    const Case cases[] = {{"750", 100, 500}, {" 120 ", 100, 120}, {"0", 1, 1}, {"abc", 1, 1}, {"80", 80, 80}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dlg.Edit()->setText(QString::fromLatin1(c.typed));
+        dlg.ApplyEdit();
+        EXPECT_EQ(dlg.Slider()->value(), c.slider);
+        EXPECT_EQ((m_view->GetZoomPercent() + 50) / 100, c.percent);
+        EXPECT_EQ(dlg.Edit()->text(), QString::number(c.percent));
+    }
+    dlg.PlusButton()->click();
+    EXPECT_EQ(dlg.Slider()->value(), 85);
+    EXPECT_EQ((m_view->GetZoomPercent() + 50) / 100, 85);
+    dlg.Slider()->setValue(3);
+    dlg.MinusButton()->click();
+    EXPECT_EQ(dlg.Slider()->value(), 1);
+    dlg.ResetButton()->click();
+    EXPECT_EQ(m_view->GetZoomPercent(), 10000);
+    EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("100"));
 }
