@@ -4,6 +4,7 @@
 // decides from the working and applied copies whether the diagram is
 // rebuilt, laid out again or only redrawn.
 
+#include "diagram/ui/dupoptsdlg.h"
 #include "diagram/ui/options/treepages.h"
 
 #include "diagram/ui/options/treeoptsdialogs.h"
@@ -177,7 +178,6 @@ CTreePageMain::CTreePageMain(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOp
     // The dialogs of these buttons and of the picture background are not part
     // of the program yet.
     MarkUnavailable(Ctl<QWidget>(kSpouseOptions), QStringLiteral("the spouse display options dialog"));
-    MarkUnavailable(Ctl<QWidget>(kDupOptions), QStringLiteral("the duplicate options dialog"));
     if (auto *model = qobject_cast<QStandardItemModel *>(Ctl<QComboBox>(kBackground)->model()))
         if (QStandardItem *picture = model->item(4)) {
             picture->setEnabled(false);
@@ -210,6 +210,17 @@ CTreePageMain::CTreePageMain(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOp
             [this] { ChooseFont(&Work().numSibsFont, &Work().numSibsCol); });
     connect(Ctl<QPushButton>(kLayoutOptions), &QPushButton::clicked, this, [this] { OnLayoutOptions(); });
     connect(Ctl<QPushButton>(kNoChildOptions), &QPushButton::clicked, this, [this] { OnNoKidOptions(); });
+    // Duplicate Options works on a copy of the whole working copy.
+    connect(Ctl<QPushButton>(kDupOptions), &QPushButton::clicked, this, [this] {
+        if (!Checked(kCheckDups))
+            return;
+        CDupOptsDlg dlg(this);
+        dlg.options = Work();
+        if (!dlg.Run())
+            return;
+        Work() = dlg.options;
+        SetModified();
+    });
     connect(Ctl<QPushButton>(kRestore), &QPushButton::clicked, this, [this] { RestoreDefaults(); });
 }
 
