@@ -13,6 +13,8 @@
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reusewindowdlg.h"
+#include "prefs/prefvalues.h"
 #include "diagram/ui/zoomsliderdlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -543,6 +545,22 @@ QString CSubViewRelTree::UnavailableReason(int commandId) const
     if (!IsUnbuiltDiagramCommand(commandId))
         return QString();
     return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");
+}
+
+int CSubViewRelTree::CheckReuse()
+{
+    if (!m_view->ChartPath().isEmpty())
+        return CResuseWindowDlg::kNewWindow;
+    bool changed = false;
+    switch (Prefs::instDgmCloseWarning) {
+    case 0: changed = m_view->IsEdited() || m_view->BranchesToggled(); break;
+    case 1: changed = m_view->IsEdited(); break;
+    default: break;
+    }
+    if (!changed)
+        return CResuseWindowDlg::kReuse;
+    CQkApp *app = QkApp();
+    return CResuseWindowDlg::Ask(app && app->GetMainFrame() ? static_cast<QWidget *>(app->GetMainFrame()) : window());
 }
 
 bool CSubViewRelTree::CanSaveAsPdf() const

@@ -32,6 +32,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
+#include "prefs/prefvalues.h"
 
 #include <QTest>
 #include <QApplication>
@@ -319,6 +320,55 @@ TEST_F(AppTest, DiagramWindow_PlacementSlots)
     CSubView *fourth = m_app->OpenDiagram(0, 1, root, nullptr, true);
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->GetPlacementIndex(), 2);
+}
+
+// A changed working diagram is replaced only after the question: Cancel
+// opens nothing, "Open in New Window" opens a second window, "Reuse This
+// Window" builds into the changed one; an unchanged one is reused silently.
+TEST_F(AppTest, DiagramWindow_ReusingAChangedDiagramAsks)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    struct Restore
+    {
+        int closeWarning = Prefs::instDgmCloseWarning;
+        bool reuse = Prefs::workspaceReuse[SubViewKind::Diagram];
+        ~Restore()
+        {
+            Prefs::instDgmCloseWarning = closeWarning;
+            Prefs::workspaceReuse[SubViewKind::Diagram] = reuse;
+        }
+    } restore;
+    Prefs::instDgmCloseWarning = 0;
+    Prefs::workspaceReuse[SubViewKind::Diagram] = true;
+    CSubView *first = m_app->OpenDiagram(0, 1, root, nullptr, false);
+    ASSERT_NE(first, nullptr);
+    {
+        CUtDialogScript script;
+        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), first);   // unchanged: reused, no question
+        EXPECT_TRUE(script.Starts().isEmpty());
+    }
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(first);
+    ASSERT_NE(diagram, nullptr);
+    diagram->View()->SetEdited(true);
+    {
+        CUtDialogScript script({QStringLiteral("cancel")});
+        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), nullptr);
+        EXPECT_EQ(script.Starts().size(), 1);
+    }
+    {
+        CUtDialogScript script({QStringLiteral("reuse")});
+        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), first);
+    }
+    diagram->View()->SetEdited(true);
+    CSubView *second = nullptr;
+    {
+        CUtDialogScript script({QStringLiteral("ok")});
+        second = m_app->OpenDiagram(0, 0, root, nullptr, false);
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
 }
 
 // Another paper keeps boxes the same size on the screen (the zoom changes

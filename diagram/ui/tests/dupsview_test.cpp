@@ -6,6 +6,8 @@
 #include "diagram/ui/rtdiagramstatsdlg.h"
 #include "diagram/ui/tests/viewfixture.h"
 #include "diagram/ui/zoomsliderdlg.h"
+#include "diagram/ui/reusewindowdlg.h"
+#include "core/ui/messageservice.h"
 
 #include "core/startup.h"
 #include "core/stdiofile.h"
@@ -262,4 +264,26 @@ TEST_F(DupsViewTest, ZoomSliderEditAndSteps)
     dlg.ResetButton()->click();
     EXPECT_EQ(m_view->GetZoomPercent(), 10000);
     EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("100"));
+}
+
+// The window-reuse question: "More >>" shows the explanation and reads
+// "<< Less"; the answers map to a new window, reuse and cancel; with no
+// dialog possible and no script the window is reused.
+TEST(ReuseWindowDlg, MoreAndAnswers)
+{
+    CResuseWindowDlg dlg;
+    EXPECT_TRUE(dlg.IsCollapsed());
+    dlg.ToggleMore();
+    EXPECT_FALSE(dlg.IsCollapsed());
+    EXPECT_EQ(dlg.MoreButton()->text(), QStringLiteral("<< Less"));
+    dlg.ToggleMore();
+    EXPECT_EQ(dlg.MoreButton()->text(), QStringLiteral("More >>"));
+    {
+        CUtDialogScript script({QStringLiteral("ok"), QStringLiteral("reuse"), QStringLiteral("cancel")});
+        EXPECT_EQ(CResuseWindowDlg::Ask(nullptr), CResuseWindowDlg::kNewWindow);
+        EXPECT_EQ(CResuseWindowDlg::Ask(nullptr), CResuseWindowDlg::kReuse);
+        EXPECT_EQ(CResuseWindowDlg::Ask(nullptr), CResuseWindowDlg::kCancel);
+    }
+    if (!UtCanShowModalBoxes())
+        EXPECT_EQ(CResuseWindowDlg::Ask(nullptr), CResuseWindowDlg::kReuse);
 }
