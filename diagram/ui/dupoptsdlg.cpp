@@ -124,6 +124,7 @@ CDupOptsDlg::CDupOptsDlg(QWidget *parent) : QDialog(parent)
     m_colours->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_colours->setSelectionMode(QAbstractItemView::SingleSelection);
     m_colours->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_colours->setIconSize(QSize(36, 12));
     colourSide->addWidget(m_colours, 1);
     auto *colourButtons = new QHBoxLayout;
     for (const auto &[id, text] : {std::pair{int(kEditLine), QStringLiteral("Edit Line")},
