@@ -287,3 +287,42 @@ TEST(ReuseWindowDlg, MoreAndAnswers)
     if (!UtCanShowModalBoxes())
         EXPECT_EQ(CResuseWindowDlg::Ask(nullptr), CResuseWindowDlg::kReuse);
 }
+
+// Connecting two boxes of different sub-trees: the root's father's sister
+// (in his sibling sub-tree) and the root are joined through the father's
+// box, from which that sub-tree hangs; the mother stays off the route.
+TEST_F(DupsViewTest, RouteAcrossSubTrees)
+{
+    Ged g;
+    const int gpf = g.AddFamily(g.AddPerson(0), g.AddPerson(1));   // 1, 2
+    const int father = g.AddPerson(0);                              // 3
+    g.AddChild(gpf, father);
+    g.AddChild(gpf, g.AddPerson(1));                                // 4
+    g.AddChild(gpf, g.AddPerson(0));                                // 5
+    const int pf = g.AddFamily(father, g.AddPerson(1));             // mother 6
+    g.AddChild(pf, g.AddPerson(0));                                 // 7
+    Load(g);
+    CRelTreeView::DefaultOptions().proxyBoxes = 2;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(7), nullptr, true, kKindAllRelatives));
+    CRtTree *main = m_view->MainTree()->mainTree.get();
+    ASSERT_TRUE(main->parents.father && main->parents.father->siblingTree);
+    CRtTree *sib = main->parents.father->siblingTree.get();
+    CRtNode *aunt = nullptr;
+    sib->ForEachBox([&](CRtNode *b) {
+        if (b->visible && b->GetRecord() == Ind(4))
+            aunt = b;
+    });
+    ASSERT_NE(aunt, nullptr);
+    CRtNode *root = main->rootBox;
+    ASSERT_NE(root, nullptr);
+    const int id = m_view->AddRoute();
+    m_view->SelectBox(aunt, false);
+    m_view->SelectBox(root, true);
+    CUtMessageScript script;
+    ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+    EXPECT_EQ(script.Count(), 0);
+    EXPECT_TRUE(aunt->HasRoute(id));
+    EXPECT_TRUE(root->HasRoute(id));
+    EXPECT_TRUE(main->parents.father->HasRoute(id));
+    EXPECT_FALSE(main->parents.mother && main->parents.mother->HasRoute(id));
+}
