@@ -326,3 +326,72 @@ TEST_F(DupsViewTest, RouteAcrossSubTrees)
     EXPECT_TRUE(main->parents.father->HasRoute(id));
     EXPECT_FALSE(main->parents.mother && main->parents.mother->HasRoute(id));
 }
+
+// Keep Near Parents on the parent boxes of an all-relatives diagram: the
+// father's box (with a sibling sub-tree) takes the side and shows checked;
+// asked on the mother's box (without one) it leaves neither side.
+TEST_F(DupsViewTest, KeepNearParentsOnParentBoxes)
+{
+    Ged g;
+    const int gpf = g.AddFamily(g.AddPerson(0), g.AddPerson(1));   // 1, 2
+    const int father = g.AddPerson(0);                              // 3
+    g.AddChild(gpf, father);
+    g.AddChild(gpf, g.AddPerson(1));                                // 4
+    const int pf = g.AddFamily(father, g.AddPerson(1));             // mother 5
+    g.AddChild(pf, g.AddPerson(0));                                 // 6
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(6), nullptr, true, kKindAllRelatives));
+    CRtTree *main = m_view->MainTree()->mainTree.get();
+    ASSERT_TRUE(main->parents.father && main->parents.mother);
+    main->soleAncFatherSide = main->soleAncMotherSide = false;
+    bool enabled = false, checked = true;
+    QString text;
+    m_view->SelectBox(main->parents.father.get(), false);
+    m_view->OnUpdateBoxCommand(CommandId::DiagramKeepNearParents, &enabled, &checked, &text);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked);
+    ASSERT_TRUE(m_view->OnBoxCommand(CommandId::DiagramKeepNearParents));
+    EXPECT_TRUE(main->soleAncFatherSide);
+    m_view->OnUpdateBoxCommand(CommandId::DiagramKeepNearParents, &enabled, &checked, &text);
+    EXPECT_TRUE(checked);
+    m_view->SelectBox(main->parents.mother.get(), false);
+    m_view->OnUpdateBoxCommand(CommandId::DiagramKeepNearParents, &enabled, &checked, &text);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked);
+    ASSERT_TRUE(m_view->OnBoxCommand(CommandId::DiagramKeepNearParents));
+    EXPECT_FALSE(main->soleAncFatherSide);
+    EXPECT_FALSE(main->soleAncMotherSide);
+}
+
+// Close Unselected Branches from the menu: with a grandchild selected the
+// branch down to it stays open and its cousins' branches close.
+TEST_F(DupsViewTest, CloseUnselectedBranchesKeepsTheWayToTheSelection)
+{
+    Load(Descendants(4, 7));
+    CRelTreeView::DefaultOptions().showExpansionButtons = true;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    // Every generation opened from the root.
+    ASSERT_TRUE(m_view->OnBoxCommand(CommandId::DiagramExpandAllLevels));
+    CRtTree *main = m_view->MainTree()->mainTree.get();
+    CRtNodeFam *deep = nullptr;
+    int openBefore = 0;
+    main->ForEachBox([&](CRtNode *b) {
+        if (!b->visible || b->GetBoxKind() != kBoxFamily)
+            return;
+        openBefore += b->expansion == kExpShown;
+        if (!deep && b->AbsGeneration() == -2)
+            deep = static_cast<CRtNodeFam *>(b);
+    });
+    ASSERT_NE(deep, nullptr);
+    ASSERT_GT(openBefore, 2);
+    m_view->SelectBox(deep, false);
+    ASSERT_TRUE(m_view->OnBoxCommand(CommandId::DiagramCloseUnselected));
+    int openAfter = 0;
+    main->ForEachBox([&](CRtNode *b) {
+        if (b->visible && b->GetBoxKind() == kBoxFamily && b->expansion == kExpShown)
+            ++openAfter;
+    });
+    EXPECT_EQ(openAfter, 2);   // the root's family and the child's above the selected grandchild
+    EXPECT_TRUE(deep->visible);
+    EXPECT_EQ(deep->set->parentBox->expansion, kExpShown);
+}
