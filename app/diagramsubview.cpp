@@ -411,8 +411,9 @@ bool CSubViewRelTree::OnCommand(int commandId)
         break;
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
-        if (CanSaveAsPdf())
-            SaveAsPdf();
+        // With "Dgm Stats Output File" set the diagram's statistics go there.
+        if (CanSaveAsPdf() && SaveAsPdf() && !Prefs::dgmStatsOutputFile.isEmpty())
+            m_view->ShowStatistics(Prefs::dgmStatsOutputFile);
         return true;
     default:
         if (IsUnbuiltDiagramCommand(commandId))

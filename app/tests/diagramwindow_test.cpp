@@ -224,6 +224,26 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
             << pages << " " << info.toStdString();
         EXPECT_TRUE(info.contains(QLatin1String(c.size))) << info.toStdString();
     }
+    // Save as PDF File writes the statistics beside it when
+    // "Dgm Stats Output File" names a file (UTF-16 with its byte-order mark).
+    {
+        const QString stats = Home() + QStringLiteral("/diagram-stats.txt");
+        const QString saved = Prefs::dgmStatsOutputFile;
+        Prefs::dgmStatsOutputFile = stats;
+        CUtDialogScript script({Home() + QStringLiteral("/by-command.pdf")});
+        EXPECT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::DiagramSaveAsPdf));
+        Prefs::dgmStatsOutputFile = saved;
+        EXPECT_TRUE(QFileInfo::exists(Home() + QStringLiteral("/by-command.pdf")));
+        QFile file(stats);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 2);
+        EXPECT_EQ(bytes.left(2), QByteArray("\xff\xfe", 2));
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                (bytes.size() - 2) / 2);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Number of Boxes = %1\r\n").arg(view->MainTree()->CountVisibleBoxes())))
+            << text.toStdString();
+    }
     // A larger scale spreads the diagram over more pages.
     view->Options().scaling = 10000;
     view->OnOptionsChanged(3, false);
