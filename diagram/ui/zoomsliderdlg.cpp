@@ -3,6 +3,8 @@
 #include "diagram/ui/reltreeview.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -116,7 +118,16 @@ CZoomSliderDlg *CZoomSliderDlg::Open(CRelTreeView *view, QPoint globalTopLeft, Q
     }
     auto *dlg = new CZoomSliderDlg(view, parent);
     g_open = dlg;
-    dlg->move(globalTopLeft);
+    // Kept on the screen: a button at the right edge opens it leftwards.
+    dlg->adjustSize();
+    QPoint at = globalTopLeft;
+    if (const QScreen *screen = QGuiApplication::screenAt(globalTopLeft) ? QGuiApplication::screenAt(globalTopLeft)
+                                                                          : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - dlg->width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - dlg->height())));
+    }
+    dlg->move(at);
     dlg->show();
     return dlg;
 }
