@@ -347,6 +347,8 @@ void CRtDupMap::FinishRegistration()
             m_options->dupFamCols = kMaxColours;
         indCols = std::max(1, m_options->dupIndCols);
         famCols = std::max(1, m_options->dupFamCols);
+        m_dealtIndCols = m_options->dupIndCols;
+        m_dealtFamCols = m_options->dupFamCols;
     }
     for (size_t i = m_groups.size(); i-- > 0;) {
         CRtDupList &g = *m_groups[i];
@@ -391,6 +393,13 @@ void CRtDupMap::ResetColours()
 {
     for (const auto &g : m_groups)
         g->colour = -1;
+}
+
+bool CRtDupMap::ColourCountsChanged() const
+{
+    return m_options && m_dealtIndCols >= 0
+           && (std::min(m_options->dupIndCols, kMaxColours) != m_dealtIndCols
+               || std::min(m_options->dupFamCols, kMaxColours) != m_dealtFamCols);
 }
 
 void CRtDupMap::RemoveAll()

@@ -99,6 +99,9 @@ public:
     // colour), redundant groups closed, colours dealt to open groups.
     void FinishRegistration();
     void ResetColours();
+    // Whether the options' colour counts differ from those of the last
+    // finishing pass (the colours are then dealt again).
+    bool ColourCountsChanged() const;
     void RemoveAll();
 
     CRtNode *FindIndividualBoxInGroup(const CIndRec *person, const CRtTreeGroup *group) const;
@@ -136,6 +139,7 @@ private:
     std::vector<std::unique_ptr<CRtDupList>> m_groups;   // creation order; owned
     int m_lastIndColour = -1;
     int m_lastFamColour = -1;
+    int m_dealtIndCols = -1, m_dealtFamCols = -1;   // the counts of the last finish
 };
 
 // Box geometry the links use (layout frame, y up).

@@ -247,6 +247,11 @@ TEST_F(DiagramFixture, Dups_FinishingDealsColoursAndDropsSingles)
     ASSERT_EQ(second->boxes.size(), 1u);
     EXPECT_EQ(second->boxes.front(), boxes[2]);
 
+    // Only other colour counts ask for a new deal.
+    EXPECT_FALSE(map.ColourCountsChanged());
+    m_options.dupIndCols = 5;
+    EXPECT_TRUE(map.ColourCountsChanged());
+
     map.RemoveAll();
     EXPECT_TRUE(map.Groups().empty());
     EXPECT_EQ(map.LastIndividualColour(), -1);

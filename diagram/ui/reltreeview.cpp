@@ -254,8 +254,8 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
     ApplyOptions();
     ComputePageMetrics();
     RemeasureBoxes();
-    // Link colours are dealt again from the options' colour tables.
-    if (m_dupMap)
+    // Link colours are dealt again when their counts changed.
+    if (m_dupMap && m_dupMap->ColourCountsChanged())
         m_dupMap->ResetColours();
     RelayoutTrees();
     UpdatePageMetrics();
