@@ -109,6 +109,16 @@ void CAppCommandRegistry::OpenDiagram(int diagramKind, CRecordNode *person, CRec
         m_app->OpenDiagram(0, diagramKind, person, family, false);
 }
 
+void CAppCommandRegistry::OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family)
+{
+    if (!m_app)
+        return;
+    if (type == 1 || type == 4)
+        m_app->OpenDiagram(type, 3, person, family, false);
+    else if (type >= 7 && type <= 10 && person)
+        m_app->OpenDiagram(type, type <= 8 ? 1 : 3, person, nullptr, true);
+}
+
 CIndRec *CAppCommandRegistry::CurrentIndividual() const
 {
     return m_app ? m_app->GetCurrentIndividual() : nullptr;

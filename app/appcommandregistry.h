@@ -46,6 +46,7 @@ public:
     void OpenWorkspaceWindow(int kind) override;
     void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
     void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
+    void OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family) override;
     CIndRec *CurrentIndividual() const override;
     QList<CRecordNode *> SelectedRecords() const override;
     void ShowRecordInPropertyBox(CRecordNode *record) override;

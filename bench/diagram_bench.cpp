@@ -20,6 +20,13 @@
 //                           written to its group record in memory and read
 //                           back into a fresh group (which lays it out);
 //                           reports the record's size
+//   BM_Everyone/100000:     an Everyone diagram of 100,000 individuals: the
+//                           plan of linked trees over the groups of connected
+//                           people ("plan_ms"), building one all-relatives
+//                           tree group per planned tree ("build_ms"), and
+//                           laying them out, placing the child trees under
+//                           their linking boxes and the groups in rows,
+//                           then laying them out at their places ("place_ms")
 //   BM_EditRefresh/0:       one edit (a child added to the root's family)
 //                           followed by the refresh in place and a layout
 //                           of the all-relatives diagram of 10,000
@@ -43,6 +50,7 @@
 // diagram holds (heap in use after the build less before it).
 
 #include "diagram/engine/rtdups.h"
+#include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rtpicture.h"
@@ -221,6 +229,72 @@ void BM_AllRelatives(benchmark::State &state)
     state.counters["peakMB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_AllRelatives)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Everyone(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 1);
+    options.spouseOption = 2;
+    options.ScaleDimensions(300);
+    const int gapX = options.Dim(kDimTreeGapX), gapY = options.Dim(kDimTreeGapY);
+    double planMs = 0, buildMs = 0, placeMs = 0;
+    int layersBuilt = 0, boxes = 0, roots = 0;
+    long growthKb = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        QElapsedTimer timer;
+        timer.start();
+        CRtMultiTreePlan plan;
+        if (!plan.Plan(CRtMultiTreePlan::kEveryone, root, nullptr)) {
+            state.SkipWithError("nothing planned");
+            return;
+        }
+        planMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        std::vector<std::unique_ptr<CRtTreeGroup>> layers;
+        plan.CreateTreeGroups([&options] { return std::make_unique<CRtTreeGroup>(&options); },
+                              [&layers](std::unique_ptr<CRtTreeGroup> g) { layers.push_back(std::move(g)); }, 0);
+        buildMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        for (auto &g : layers)
+            g->Relayout();
+        plan.LayoutChildren(gapX, gapY);
+        plan.PlaceRoots(gapX, gapY);
+        for (auto &g : layers)
+            g->Relayout();
+        placeMs = double(timer.nsecsElapsed()) / 1e6;
+        growthKb = std::max(growthKb, long((mallinfo2().uordblks - before) / 1024));
+        layersBuilt = int(layers.size());
+        roots = int(plan.roots.size());
+        boxes = 0;
+        for (const auto &g : layers)
+            boxes += g->BoxCount();
+        state.PauseTiming();
+        plan.Free();
+        layers.clear();
+        state.ResumeTiming();
+    }
+    state.counters["plan_ms"] = planMs;
+    state.counters["build_ms"] = buildMs;
+    state.counters["place_ms"] = placeMs;
+    state.counters["groups"] = roots;
+    state.counters["trees"] = layersBuilt;
+    state.counters["boxes"] = boxes;
+    state.counters["diagramMB"] = double(growthKb) / 1024.0;
+    state.counters["peakMB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
+}
+BENCHMARK(BM_Everyone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Relayout(benchmark::State &state)
 {

@@ -13,6 +13,12 @@
 //                       moved down its row and the diagram laid out again;
 //                       target: under 100 ms)
 //
+//   BM_ViewEveryone:    an Everyone diagram of the same file built by the
+//                       window (boxes measured from the text scheme, linked
+//                       trees placed, every group laid out), from the same
+//                       root; the window's all-relatives diagram is built
+//                       again afterwards
+//
 // The family file comes from the shared generator (LindorelTest::
 // GeneratedGedcom), made once per machine in the temporary folder.
 
@@ -121,6 +127,32 @@ void BM_ViewBoxDragStep(benchmark::State &state)
     view->SetMoveMode(CRelTreeView::kMoveOff);
 }
 BENCHMARK(BM_ViewBoxDragStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ViewEveryone(benchmark::State &state)
+{
+    CRelTreeView *view = BenchDiagram::View();
+    if (!view) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = view->RootIndividual();
+    int layers = 0, boxes = 0;
+    for (auto _ : state) {
+        if (!view->BuildMultiTreeDiagram(1, root, nullptr)) {
+            state.SkipWithError("build failed");
+            return;
+        }
+        layers = view->CountTreeLayers();
+        boxes = 0;
+        for (int i = 0; i < view->CountLayers(); ++i)
+            if (auto *g = dynamic_cast<CRtTreeGroup *>(view->GetLayerAt(i)))
+                boxes += g->BoxCount();
+    }
+    state.counters["trees"] = layers;
+    state.counters["boxes"] = boxes;
+    view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives);
+}
+BENCHMARK(BM_ViewEveryone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

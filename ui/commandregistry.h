@@ -105,6 +105,17 @@ public:
     // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
     // 3 all relatives) on a person or a couple.
     virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
+    // Opens a diagram of a special type: linked all-relatives trees (type 1
+    // Everyone, 4 all relatives plus indirect relatives) or, always in a new
+    // window, a DNA line from a person (7 shared Y chromosome, 8 shared
+    // mitochondrial DNA, 9 overlapping X chromosome, 10 shared autosomal
+    // DNA). Hosts without diagrams ignore it.
+    virtual void OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family)
+    {
+        Q_UNUSED(type);
+        Q_UNUSED(person);
+        Q_UNUSED(family);
+    }
     // The person the active window has selected, or null.
     virtual CIndRec *CurrentIndividual() const = 0;
     // Every record the active window has selected (its current record when

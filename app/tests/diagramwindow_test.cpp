@@ -1000,3 +1000,100 @@ TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
     for (const CRtNode *box : sub->View()->MainTree()->VisibleBoxes())
         EXPECT_LE(box->AbsGeneration(), 2);
 }
+
+// View > Charts > Everyone...: the root dialog without generation rows, then
+// one linked tree per group of connected people; every person of the sample
+// has a box, and no two trees' boxes meet. All Relatives + Indirect
+// Relatives... builds the linked trees of the root alone.
+TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    QString caption;
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            EXPECT_EQ(dialog.Chosen(), root);
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartEveryone));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Root for Everyone Diagram"));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->RootIndividual(), root);
+    EXPECT_EQ(view->GetLayerAt(0), view->MainTree()) << "the root's tree is not in front";
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Everyone Diagram"));
+
+    std::vector<const CRtTreeGroup *> groups;
+    std::set<const CRecordNode *> shown;
+    for (int i = 0; i < view->CountLayers(); ++i)
+        if (auto *g = dynamic_cast<const CRtTreeGroup *>(view->GetLayerAt(i))) {
+            groups.push_back(g);
+            for (const CRtNode *b : g->VisibleBoxes())
+                shown.insert(b->GetRecord());
+        }
+    ASSERT_GE(groups.size(), 1u);
+    int people = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted()) {
+            ++people;
+            EXPECT_TRUE(shown.count(p)) << "no box for " << p->GetPreferredName(300).toStdString();
+        }
+    EXPECT_GT(people, 1);
+    for (size_t i = 0; i < groups.size(); ++i)
+        for (size_t j = i + 1; j < groups.size(); ++j)
+            for (const CRtNode *a : groups[i]->VisibleBoxes())
+                for (const CRtNode *b : groups[j]->VisibleBoxes())
+                    ASSERT_FALSE(groups[i]->orientation.ToDrawing(a->rect).Intersects(groups[j]->orientation.ToDrawing(b->rect)))
+                        << "trees " << i << " and " << j << " overlap";
+
+    // Rebuilding keeps it an Everyone diagram of the same root.
+    const int layers = view->CountLayers();
+    view->RebuildDiagram();
+    EXPECT_EQ(view->CountLayers(), layers);
+    EXPECT_EQ(view->Options().special, 1);
+
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAllRelativesIndirect));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Root for All Relatives + Indirect Relatives Diagram"));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("All Relatives Plus"));
+    EXPECT_EQ(sub->View()->RootIndividual(), root);
+    EXPECT_LE(sub->View()->CountTreeLayers(), layers);
+
+    // DNA Diagrams > Shared Autosomal DNA: the starting person's relatives in
+    // a window of its own, titled after the line and the person.
+    CSubViewRelTree *before = sub;
+    {
+        CSelectDgmRootDriver accept([&](CSelectDgmRootDlg &dialog) {
+            caption = dialog.windowTitle();
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartSharedAutosomalDna));
+    }
+    EXPECT_EQ(caption, QStringLiteral("Select Starting Person for Shared Autosomal DNA Diagram"));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_NE(sub, before) << "a DNA diagram opens a window of its own";
+    EXPECT_EQ(sub->View()->DnaLine(), 4);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Shared Autosomal DNA with ") + root->GetPreferredName(300));
+}

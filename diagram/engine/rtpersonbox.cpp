@@ -260,7 +260,7 @@ bool PersonBoxLineApplies(const CTextTemplateLine &line, int category, const CRt
 
 } // namespace
 
-std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
+std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTreeOpts *options) const
 {
     std::vector<RtBoxTextPara> out;
     m_scheme->PrepareFonts(m_dpi);
@@ -268,18 +268,51 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
     CDataNode *record = box.GetRecord();
     CDataNode *family = PersonBoxFamily(box);
     const int category = RtBoxCategory(box);
+    const bool includePrivate = options ? options->incPrivateNotes : false;
+    const bool removeBrackets = options ? options->removeBrackets : true;
     int gap = 0;
     bool groupShown = true;
     bool previousTextShown = false;
-    for (const auto &lp : m_scheme->lines) {
-        const CTextTemplateLine &line = *lp;
-        if (!line.group && !groupShown)
+    // A group whose first line has witness references runs once per witness
+    // while that line finds a value (passes 0 to 25).
+    constexpr int kLastRepeat = 25;
+    size_t groupStart = 0;
+    int repeatIndex = 0;
+    bool repeating = false;
+    bool valueFound = false;
+    const size_t count = m_scheme->lines.size();
+    for (size_t i = 0; i < count; ++i) {
+        CTextTemplateLine &line = *m_scheme->lines[i];
+        const bool repeatPass = line.group && repeating && i == groupStart && repeatIndex > 0;
+        if (line.group && !repeatPass) {
+            groupStart = i;
+            repeatIndex = 0;
+            repeating = line.type == kLineText && line.ScanWitnessRefs();
+            valueFound = false;
+        }
+        // The end of the group: a repeating group whose first line found a
+        // value runs again with the next witness.
+        auto endOfGroup = [&] {
+            const bool last = i + 1 >= count || m_scheme->lines[i + 1]->group;
+            if (!last || !repeating || !valueFound || repeatIndex >= kLastRepeat)
+                return false;
+            ++repeatIndex;
+            valueFound = false;
+            groupShown = true;
+            i = groupStart - 1;   // the loop steps onto the group's first line
+            return true;
+        };
+        if (!line.group && !groupShown) {
+            endOfGroup();
             continue;
+        }
         const bool applies = PersonBoxLineApplies(line, category, box);
         if (line.group)
             groupShown = applies;
-        if (!applies)
+        if (!applies) {
+            endOfGroup();
             continue;
+        }
         switch (line.type) {
         case kLineFont:
             if (line.font)
@@ -310,8 +343,13 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
                     groupShown = false;
                 break;
             }
-            QString text = line.ExpandForBox(record, 500, nullptr, family);
-            if (text.isEmpty() && line.forceLine)
+            bool found = false;
+            const bool detect = repeating && i == groupStart;
+            const CTextExpandContext context{record, family, repeatIndex, nullptr};
+            QString text = line.ExpandAllParts(context, 500, includePrivate, removeBrackets, detect, &found);
+            if (detect)
+                valueFound = found;
+            if (text.isEmpty() && line.forceLine && repeatIndex == 0)
                 text = line.noDataText.isEmpty() ? QStringLiteral(" ") : line.noDataText;
             previousTextShown = !text.isEmpty();
             if (text.isEmpty()) {
@@ -334,6 +372,7 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
         }
         default: break;
         }
+        endOfGroup();
     }
     return out;
 }
@@ -503,7 +542,7 @@ QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
     const int maxText = std::max(1, maxBox - 2 * ix);           // text with its margins
     const int maxContent = std::max(1, maxText - ml - mr);
     const int layoutKind = o.pictureLayout;
-    const std::vector<RtBoxTextPara> paras = BoxText(box);
+    const std::vector<RtBoxTextPara> paras = BoxText(box, &o);
     bool anyText = false;
     for (const RtBoxTextPara &p : paras)
         anyText = anyText || !p.picture;
@@ -1162,7 +1201,7 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     const QRect inner = r.adjusted(a.indentX, a.indentY, -a.indentX, -a.indentY);
     QRect area = inner.adjusted(o.Dim(kDimTextMarginL), o.Dim(kDimTextMarginT), -o.Dim(kDimTextMarginR),
                                 -o.Dim(kDimTextMarginB));
-    std::vector<RtBoxTextPara> paras = BoxText(box);
+    std::vector<RtBoxTextPara> paras = BoxText(box, &o);
     const CRtPic *pic = box.picture.get();
     RtTextWrap wrap;
     if (pic) {

@@ -109,7 +109,9 @@ public:
     CRtPersonBoxes(CTextTemplate *scheme, int logicalDpi);
 
     // The box's text, line by line, after the scheme's conditions and groups.
-    std::vector<RtBoxTextPara> BoxText(const CRtNode &box) const;
+    // The box's paragraphs from the text scheme; the options say whether
+    // private passages of long texts show (none: they do not).
+    std::vector<RtBoxTextPara> BoxText(const CRtNode &box, const CTreeOpts *options = nullptr) const;
     // The scheme's event list (EVNATT) for a box: one paragraph per fact of
     // the person ("Label spouse date, place."), then, as the line asks, the
     // fact's notes and its address as paragraphs of their own. Nothing for a

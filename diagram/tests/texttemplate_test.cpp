@@ -192,6 +192,99 @@ TEST_F(TemplateFixture, ExpandForBox_LongLiteralEndsInEllipsis)
     EXPECT_EQ(line.ExpandForBox(nullptr, 1), QString());
 }
 
+// The box's expansion in pieces: a long note comes in parts of its own, with
+// private passages left out or shown as the diagram's options say; what
+// stands before it is kept even when the note is written by a later call.
+TEST_F(TemplateFixture, ExpandPart_LongTextInPartsAndPrivatePassages)
+{
+    QByteArray words;
+    for (int i = 0; i < 150; ++i)
+        words += "word" + QByteArray::number(i) + ' ';
+    LoadText("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+             "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 NOTE Kind [[owed money]] and tall\n"
+             "0 @I2@ INDI\n1 NAME Carl /Dahl/\n1 NOTE [[only private]]\n"
+             "0 @I3@ INDI\n1 NAME Eva /Falk/\n1 NOTE " + words.trimmed() + "\n0 TRLR\n");
+    CDataNode *anna = FindIndRecById(1);
+    CDataNode *carl = FindIndRecById(2);
+    CDataNode *eva = FindIndRecById(3);
+    ASSERT_TRUE(anna && carl && eva);
+
+    CTextTemplateLine line;
+    QString error;
+    ASSERT_TRUE(line.CheckText(QStringLiteral("Note: %INDI.NOTE2%!"), error)) << error.toStdString();
+
+    struct Case
+    {
+        bool includePrivate, removeBrackets;
+        const char *annaText;
+    };
+    const Case cases[] = {
+        {false, true, "Note: Kind and tall !"},
+        {false, false, "Note: Kind and tall !"},
+        {true, true, "Note: Kind owed money and tall !"},
+        {true, false, "Note: Kind [[owed money]] and tall !"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.annaText);
+        EXPECT_EQ(line.ExpandAllParts({anna}, 500, c.includePrivate, c.removeBrackets).simplified(),
+                  QString::fromUtf8(c.annaText));
+    }
+    // A note with nothing to show counts as missing: the run of literals
+    // around it goes; shown, the private passage is the note.
+    EXPECT_EQ(line.ExpandAllParts({carl}, 500, false, true), QString());
+    EXPECT_EQ(line.ExpandAllParts({carl}, 500, true, true).simplified(), QStringLiteral("Note: only private !"));
+
+    // The first call stops before the note and keeps "Note: "; then the note
+    // comes in parts no longer than the buffer, resuming where it stopped.
+    CTextExpandState state;
+    QString piece;
+    ASSERT_TRUE(line.ExpandPart({eva}, piece, 100, state, false, true));
+    EXPECT_EQ(piece, QStringLiteral("Note: "));
+    EXPECT_EQ(state.itemIndex, 1);
+    QString joined;
+    int parts = 0;
+    while (state.itemIndex == 1) {
+        ASSERT_TRUE(line.ExpandPart({eva}, piece, 100, state, false, true));
+        EXPECT_LE(piece.size(), 99);
+        EXPECT_FALSE(piece.isEmpty());
+        joined += piece + u' ';
+        ++parts;
+        ASSERT_LT(parts, 200);
+    }
+    EXPECT_GT(parts, 1);
+    EXPECT_EQ(joined.simplified(), QString::fromLatin1(words).simplified());
+    ASSERT_TRUE(line.ExpandPart({eva}, piece, 100, state, false, true));
+    EXPECT_EQ(piece, QStringLiteral("!"));
+    EXPECT_EQ(state.itemIndex, -1);
+    EXPECT_FALSE(line.ExpandPart({eva}, piece, 100, state, false, true));
+}
+
+// Without a long text, the pieces are the line's whole expansion, with the
+// run rules and the ellipsis of an overflowing literal.
+TEST_F(TemplateFixture, ExpandPart_PlainLineAsWholeExpansion)
+{
+    LoadPeople();
+    CDataNode *anna = FindIndRecById(1);
+    CDataNode *carl = FindIndRecById(2);
+    CTextTemplateLine line;
+    QString error;
+    ASSERT_TRUE(line.CheckText(QStringLiteral("Born %INDI.BIRT.DATE% in %INDI.BIRT.PLAC%"), error));
+    for (CDataNode *who : {anna, carl}) {
+        EXPECT_EQ(line.ExpandAllParts({who}, 500, false, true), line.ExpandForBox(who, 500));
+    }
+    // A reference that finds nothing in the record is tried on the second.
+    EXPECT_EQ(line.ExpandAllParts({carl, anna}, 500, false, true), QStringLiteral("Born ") + Field("INDI.BIRT.DATE", anna));
+
+    ASSERT_TRUE(line.CheckText(QStringLiteral("abcdefghijklmnop"), error));
+    CTextExpandState state;
+    QString piece;
+    ASSERT_TRUE(line.ExpandPart({nullptr}, piece, 10, state, false, true));
+    EXPECT_EQ(piece, QStringLiteral("abcdef..."));
+    EXPECT_EQ(state.itemIndex, -1);
+    state = {};
+    EXPECT_FALSE(line.ExpandPart({nullptr}, piece, 1, state, false, true));
+}
+
 TEST_F(TemplateFixture, Fonts_DescriptionAndMetrics)
 {
     CTextFont f;

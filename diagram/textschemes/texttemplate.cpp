@@ -1,7 +1,10 @@
 #include "diagram/textschemes/texttemplate.h"
 
 #include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/values/textnode.h"
 #include "query/qkdataexpr.h"
+#include "query/qkexpr.h"
 
 #include <QFontMetrics>
 
@@ -533,6 +536,188 @@ QString CTextTemplateLine::ExpandForBox(CDataNode *record, int size, CQkExprSink
     if (items.empty() || size < 2)
         return QString();
     return ExpandItems(record, false, size, sink, second);
+}
+
+namespace {
+
+// Whether a reference path walks through a witness step.
+bool PathHasWitnessStep(const CDataRefPath &path)
+{
+    CDataRefPath copy = path;
+    return copy.ResetIterator();
+}
+
+// The node a data reference reaches for a box (the second record when the
+// first finds nothing).
+CDataNode *ReachBoxField(const CDataRefPath &path, const CTextExpandContext &context)
+{
+    CDataNode *node = nullptr;
+    if (context.record)
+        node = path.Evaluate(context.record, false, context.repeatIndex, context.sink, false);
+    if (!node && context.second)
+        node = path.Evaluate(context.second, false, context.repeatIndex, context.sink, false);
+    return node;
+}
+
+// A long text field's read-out without anything left to show counts as
+// missing.
+bool LongTextIsEmpty(const CEditMultiNode &field, bool includePrivate, bool removeBrackets)
+{
+    QString filtered;
+    SplitBracketedText(field.GetValue(), filtered, includePrivate, removeBrackets, false);
+    return filtered.trimmed().isEmpty();
+}
+
+} // namespace
+
+bool CTextTemplateLine::ExpandPart(const CTextExpandContext &context, QString &buffer, int size,
+                                   CTextExpandState &state, bool includePrivate, bool removeBrackets,
+                                   bool detectRepeats, bool *repeatFound, bool *languageOption,
+                                   CQkLanguage *language) const
+{
+    if (languageOption)
+        *languageOption = false;
+    if (detectRepeats && repeatFound)
+        *repeatFound = false;
+    buffer.clear();
+    const int count = int(items.size());
+    if (count == 0 || size < 2 || state.itemIndex < 0 || state.itemIndex >= count) {
+        state.itemIndex = -1;
+        state.partPos = 0;
+        state.partState = false;
+        return false;
+    }
+    const int room = size - 1;
+    const int first = state.itemIndex;
+    int runStart = -1;
+    bool runHasBreak = false;
+    bool lastExprMissing = false;
+    auto noteRepeat = [&](bool hasWitness) {
+        if (detectRepeats && hasWitness && repeatFound)
+            *repeatFound = true;
+    };
+    // A value follows the open run: later line feeds of a run with a break go.
+    auto closeRun = [&] {
+        if (runStart >= 0 && runHasBreak) {
+            QString tail = buffer.mid(runStart + 1);
+            tail.remove(u'\n');
+            buffer.truncate(runStart + 1);
+            buffer += tail;
+        }
+        runStart = -1;
+        runHasBreak = false;
+    };
+    for (int i = first; i < count; ++i) {
+        const CTextTemplateItem &it = items[size_t(i)];
+        if (it.kind == kItemExpr && it.expr) {
+            QString value;
+            if (const CDataRefPath *path = it.expr->Path()) {
+                CDataNode *node = (context.record || context.second) ? ReachBoxField(*path, context) : nullptr;
+                if (node) {
+                    const bool witness = PathHasWitnessStep(*path);
+                    if (const auto *longText = dynamic_cast<const CEditMultiNode *>(node)) {
+                        if (LongTextIsEmpty(*longText, includePrivate, removeBrackets)) {
+                            lastExprMissing = true;
+                            continue;
+                        }
+                        noteRepeat(witness);
+                        if (i != first) {
+                            // Written by a call of its own; what came before stays.
+                            state.itemIndex = i;
+                            state.partPos = 0;
+                            state.partState = false;
+                            return true;
+                        }
+                        int pos = state.partPos;
+                        bool inside = state.partState;
+                        longText->ReadTextPiece(buffer, size, includePrivate, removeBrackets, pos, inside);
+                        if (languageOption && language)
+                            *languageOption = true;
+                        if (pos > 0) {
+                            state.partPos = pos;
+                            state.partState = inside;
+                        } else {
+                            state.itemIndex = i + 1 < count ? i + 1 : -1;
+                            state.partPos = 0;
+                            state.partState = false;
+                        }
+                        return true;
+                    }
+                    node->GetFieldText(value, size, path->GetFormatCode());
+                    if (!value.isEmpty())
+                        noteRepeat(witness);
+                }
+            } else if (const CQkExpr *expr = it.expr->Expr()) {
+                if (context.record) {
+                    const CQkEvalContext evalContext{context.record, context.repeatIndex, language, context.sink};
+                    value = expr->EvaluateText(evalContext, size);
+                }
+                if (value.isEmpty() && context.second) {
+                    const CQkEvalContext evalContext{context.second, context.repeatIndex, language, context.sink};
+                    value = expr->EvaluateText(evalContext, size);
+                }
+                if (!value.isEmpty())
+                    noteRepeat(expr->UsesWitnessStep());
+            }
+            if (value.isEmpty()) {
+                lastExprMissing = true;
+                continue;
+            }
+            lastExprMissing = false;
+            closeRun();
+            buffer += value;
+        } else if (it.kind == kItemLiteral || it.kind == kItemBreak) {
+            if (runStart < 0)
+                runStart = int(buffer.size());
+            if (it.kind == kItemBreak) {
+                runHasBreak = true;
+                buffer += u'\n';
+            } else {
+                buffer += it.text;
+            }
+        }
+        if (buffer.size() > room) {
+            // What does not fit ends the line with an ellipsis; the run stays.
+            buffer.truncate(room);
+            if (size > 3)
+                buffer.replace(room - 3, 3, QStringLiteral("..."));
+            state.itemIndex = -1;
+            state.partPos = 0;
+            state.partState = false;
+            return true;
+        }
+    }
+    if (runStart >= 0 && lastExprMissing)
+        buffer.truncate(runStart);
+    state.itemIndex = -1;
+    state.partPos = 0;
+    state.partState = false;
+    return true;
+}
+
+QString CTextTemplateLine::ExpandAllParts(const CTextExpandContext &context, int size, bool includePrivate,
+                                          bool removeBrackets, bool detectRepeats, bool *repeatFound) const
+{
+    QString out;
+    QString piece;
+    CTextExpandState state;
+    bool found = false;
+    // Each call makes progress (an item or a part of a long text), so the
+    // bound only guards against a field that never ends.
+    for (int guard = 0; state.itemIndex >= 0 && guard < 100000; ++guard) {
+        bool pieceFound = false;
+        if (!ExpandPart(context, piece, size, state, includePrivate, removeBrackets, detectRepeats, &pieceFound))
+            break;
+        found = found || pieceFound;
+        if (piece.isEmpty())
+            continue;
+        if (!out.isEmpty() && !out.back().isSpace() && !piece.front().isSpace())
+            out += u' ';
+        out += piece;
+    }
+    if (repeatFound)
+        *repeatFound = found;
+    return out;
 }
 
 // ---------------------------------------------------------------- templates

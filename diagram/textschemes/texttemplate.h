@@ -92,6 +92,26 @@ struct CTextTemplateItem
 };
 
 class CTextTemplate;
+class CQkLanguage;
+
+// What a person box's line is expanded for.
+struct CTextExpandContext
+{
+    CDataNode *record = nullptr;
+    // Tried when a reference finds nothing in the record (a box's family).
+    CDataNode *second = nullptr;
+    // Added to the index of witness steps: the pass of a repeated group.
+    int repeatIndex = 0;
+    CQkExprSink *sink = nullptr;
+};
+
+// The resumable state of one line's expansion for a person box.
+struct CTextExpandState
+{
+    int itemIndex = 0;        // -1 once the line is done
+    int partPos = 0;          // inside a long text field being written in parts
+    bool partState = false;   // inside a private passage at partPos
+};
 
 class CTextTemplateLine
 {
@@ -122,6 +142,21 @@ public:
     // A reference that finds nothing in the record is tried on the second
     // record (a box's family) when one is given.
     QString ExpandForBox(CDataNode *record, int size, CQkExprSink *sink = nullptr, CDataNode *second = nullptr) const;
+    // The person box's expansion in pieces: the next piece of the line into
+    // buffer (at most size - 1 characters), resumable through state. Long text
+    // fields (notes, descriptions) are written in parts of their own, private
+    // passages left out unless includePrivate and their brackets dropped with
+    // removeBrackets. With detectRepeats, repeatFound tells whether a witness
+    // reference found something for the context's repeat index. False when
+    // the line has nothing to expand (state.itemIndex becomes -1).
+    bool ExpandPart(const CTextExpandContext &context, QString &buffer, int size, CTextExpandState &state,
+                    bool includePrivate, bool removeBrackets, bool detectRepeats = false,
+                    bool *repeatFound = nullptr, bool *languageOption = nullptr,
+                    CQkLanguage *language = nullptr) const;
+    // Every piece of the line joined as the box writes them (a blank between
+    // pieces where neither side has one).
+    QString ExpandAllParts(const CTextExpandContext &context, int size, bool includePrivate, bool removeBrackets,
+                           bool detectRepeats = false, bool *repeatFound = nullptr) const;
 
     // One line's section of a scheme file; false when the line's type cannot
     // be written.

@@ -66,6 +66,47 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     registry.OpenDiagram(kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
+// View > Charts > Everyone..., All Relatives + Indirect Relatives... and the
+// DNA Diagrams: the root dialog without generation rows, then the linked
+// trees of the chosen root (type 1 Everyone, 4 all relatives plus indirect
+// relatives) or the DNA line of the chosen starting person (7-10).
+void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
+{
+    QWidget *parent = registry.MainWindow();
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    chartRoot(registry, &person, &family);
+    CSelectDgmRootDlg dlg(parent);
+    const bool dna = type >= 7 && type <= 10;
+    dlg.diagramKind = dna && type <= 8 ? kKindDescendants : kKindAllRelatives;
+    dlg.specialKind = dna ? 0 : type == 1 ? 1 : 3;
+    dlg.dnaDiagram = dna ? type : 0;
+    dlg.noGenerations = dna;
+    dlg.rootIndividual = person;
+    dlg.rootFamily = person ? nullptr : family;
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
+        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
+        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+    };
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
+        CRecSelExDlg picker(&dlg);
+        picker.m_nRecordKind = recordKind;
+        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
+        picker.m_pResult = current;
+        if (dlg.dnaDiagram == 7 && recordKind == 0)
+            picker.m_nRequiredSex = kSexMale;   // the Y chromosome goes from father to son
+        if (picker.DoModal() != QDialog::Accepted)
+            return nullptr;
+        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    };
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (dna)
+        registry.OpenSpecialDiagram(type, dlg.rootIndividual, nullptr);
+    else
+        registry.OpenSpecialDiagram(type, dlg.rootIndividual, dlg.rootIndividual ? nullptr : dlg.rootFamily);
+}
+
 // Add > Into a Diagram > New Individual: a new person, alone in a new
 // all-relatives diagram, in one undo step.
 void newIndividualIntoDiagram(CCommandRegistry &registry)
@@ -149,6 +190,27 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                 ui.enabled = registry.IsDataOpen() && chartRoot(registry, &person, &family);
                 if (registry.IsDataOpen() && !ui.enabled)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
+            });
+
+    // Linked trees of a root (Everyone, all relatives plus indirect
+    // relatives) and the DNA lines of a starting person.
+    const struct { int id, type; } multiTrees[] = {
+        {CommandId::ChartEveryone, 1},
+        {CommandId::ChartAllRelativesIndirect, 4},
+        {CommandId::ChartSharedYChromosome, 7},
+        {CommandId::ChartSharedMitochondrialDna, 8},
+        {CommandId::ChartOverlappingXChromosome, 9},
+        {CommandId::ChartSharedAutosomalDna, 10}};
+    for (const auto &chart : multiTrees)
+        registry.AddCommand(
+            chart.id,
+            registry.IfDataOpen([&registry, type = chart.type] { openSpecialWithRootDialog(registry, type); }),
+            [&registry](CCmdUI &ui) {
+                CIndRec *person = nullptr;
+                CFamRec *family = nullptr;
+                ui.enabled = registry.IsDataOpen() && chartRoot(registry, &person, &family);
+                if (registry.IsDataOpen() && !ui.enabled)
+                    ui.reason = QStringLiteral("Make a person or family current first: the diagram starts from it.");
             });
 
     // New records into a new diagram (menu and tool bar).

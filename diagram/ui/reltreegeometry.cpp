@@ -160,6 +160,8 @@ RtRect CRelTreeView::GetDiagramExtent(bool withDrawnItems, bool ignoreButtonRoom
             e.bottom = qMin(e.bottom, r.bottom);
         }
     }
+    if (any && m_mainTree)
+        m_relColumns.AddToExtent(e, m_mainTree->orientation);
     if (any && m_opts.showExpansionButtons && !ignoreButtonRoom) {
         // Room below the youngest and above the oldest generation, on the
         // sides the orientation turns them to.

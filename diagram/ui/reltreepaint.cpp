@@ -134,6 +134,9 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
                 break;
+        if (m_mainTree && m_relColumns.IsShown())
+            m_relColumns.Draw(painter, m_mainTree->orientation,
+                              CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi), m_opts.relTextCol, clip);
         DrawDuplicateLinks(painter, clip);
         if (screen && !m_printing && m_moveMode == 1)
             DrawBarMarkers(painter);

@@ -3,6 +3,10 @@
 // printing in reltreepaint.cpp.
 
 #include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rtdnalines.h"
+#include "diagram/engine/rteveryone.h"
+#include "model/relations/relcache.h"
 #include "diagram/ui/reltreeslices.h"
 #include "diagram/ui/reltreedragstate.h"
 
@@ -116,6 +120,7 @@ void CRelTreeView::DeleteAllLayers()
     m_tracking = false;
     m_fixedPointBox = nullptr;
     m_selBoxes.clear();
+    m_relColumns.Clear();
     m_mainTree = nullptr;
     if (m_dupMap)
         m_dupMap->ClearBoxes(false);
@@ -136,6 +141,7 @@ void CRelTreeView::ClearDiagram()
     m_rootIndividual = nullptr;
     m_rootFamily = nullptr;
     m_builtKind = -1;
+    m_dnaLine = 0;
     m_customTypeName.clear();
     m_chartPath.clear();
     m_edited = false;
@@ -198,10 +204,33 @@ int CRelTreeView::ApplyArrivedPictures()
     return report;
 }
 
+void CRelTreeView::RecalcRelColumns()
+{
+    const int option = m_opts.relationshipDescriptions;
+    if (!m_relColumns.IsShown() && option == 3)
+        return;
+    m_relColumns.Clear();
+    if (option == 3 || !m_mainTree)
+        return;
+    try {
+        const RtRect extent = m_mainTree->orientation.ToLayout(GetDiagramExtent(false, true));
+        const QFontMetrics metrics(CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi));
+        m_relColumns.Compute(*m_mainTree, option, extent, m_opts.Dim(kDimRelTextGap), Prefs::rootRowText,
+                             [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+    } catch (...) {
+        m_relColumns.Clear();
+    }
+}
+
 void CRelTreeView::RelayoutTrees()
 {
     RelTreeMeasurerScope scope(m_boxes.get());
     RefreshDuplicates(false);
+    struct Columns
+    {
+        CRelTreeView *view;
+        ~Columns() { view->RecalcRelColumns(); }
+    } columns{this};
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->Relayout();
@@ -382,6 +411,117 @@ bool CRelTreeView::BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, 
     return built && FinishBuild(selectRoot, true);
 }
 
+bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family)
+{
+    if (type != CRtMultiTreePlan::kEveryone && type != CRtMultiTreePlan::kAllRelativesPlus)
+        return false;
+    BuildGuard building(m_building);
+    ResetForBuild();
+    RelTreeWaitCursor wait;
+    m_opts.SetDiagramKind(kKindAllRelatives, type == CRtMultiTreePlan::kEveryone ? 1 : 3);
+    m_opts.ancGens = kAllGenerations;
+    m_opts.descGens = kAllGenerations;
+    m_opts.StoreGenerations();
+    m_opts.spouseOption = 2;
+    m_opts.relsCountDownFromTop = 0;
+    m_opts.fixedLayout = false;   // boxes size themselves
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+    m_builtKind = kKindAllRelatives;
+    m_builtFromCouple = !person && family;
+
+    CRtMultiTreePlan plan;
+    if (!plan.Plan(type, person, family)) {
+        ClearDiagram();
+        UtMessageBox(this, QStringLiteral("An error has occurred."));
+        return false;
+    }
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        plan.CreateTreeGroups(
+            [this] {
+                auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
+                group->personBoxes = m_boxes.get();
+                group->showHiddenBoxes = m_showHiddenBoxes;
+                group->minBandHeight = m_uniformRowHeight;
+                return group;
+            },
+            [this](std::unique_ptr<CRtTreeGroup> group) { LinkLayerFront(std::move(group)); }, m_opts.orientation);
+        CRtTreeGroup *main = plan.roots.front()->group;
+        if (!main || !main->mainTree) {
+            plan.Free();
+            BuildFailed();
+            return false;
+        }
+        m_mainTree = main;
+        if (m_builtFromCouple) {
+            m_rootIndividual = nullptr;
+            m_rootFamily = main->mainTree->rootFamily ? main->mainTree->rootFamily : family;
+        } else {
+            m_rootIndividual = main->mainTree->rootPerson ? main->mainTree->rootPerson : person;
+            m_rootFamily = nullptr;
+        }
+        // Each tree laid out where it stands, the child trees placed under
+        // the boxes that link them, the trees of other groups in rows below
+        // the root's; then every tree laid out at its new place.
+        RelayoutTrees();
+        const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+        plan.LayoutChildren(gapX, gapY);
+        if (type == CRtMultiTreePlan::kEveryone)
+            plan.PlaceRoots(gapX, gapY);
+        RelayoutTrees();
+    } catch (...) {
+        plan.Free();
+        BuildFailed();
+        return false;
+    }
+    plan.Free();
+    // The root's tree in front, the others after it in planning order.
+    std::reverse(m_layers.begin(), m_layers.end());
+    return FinishBuild(false, m_builtFromCouple);
+}
+
+bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
+{
+    if (line < kDnaY || line > kDnaAutosomal || !person)
+        return false;
+    if (!BuildDiagramFromRoot(person, nullptr, false, RtDnaDiagramKind(line)) || !m_mainTree)
+        return false;
+    m_dnaLine = line;
+    // The DNA markers on the boxes (the Y and X lines mark fewer kinds).
+    static const int kVariants[] = {-1, -1, 8, 7};
+    m_opts.ApplyFeaturePreset(8, kVariants[line - 1]);
+    ApplyOptions();
+    RemeasureBoxes();
+    std::vector<CRtNode *> boxes;
+    try {
+        CRTypeListCache *cache = person->AcquireRelCache(1, true, true);
+        const int kind = RtDnaPathKind(line);
+        boxes = RtDnaBoxesToHide(*m_mainTree, line, [cache, kind](const CIndRec *p) {
+            return cache && cache->FindPath(p, kind);
+        });
+        if (cache)
+            person->ReleaseRelCache();
+    } catch (...) {
+        boxes.clear();
+    }
+    bool changed = false;
+    for (CRtNode *box : boxes)
+        if (!(box->flags & kBoxHiddenBox))
+            changed = box->Hide(true, m_showHiddenBoxes) || changed;
+    AfterTreesChanged(changed, changed);
+    if (!m_rebuilding) {
+        CentrePageGrid();
+        CentreOnRoot(true);
+    }
+    InvalidateDiagram();
+    emit titleChanged();
+    return true;
+}
+
 bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot)
 {
     RelayoutTrees();
@@ -426,7 +566,19 @@ void CRelTreeView::RebuildDiagram()
     const QString chartPath = m_chartPath;
     m_fullRepaint = true;
     try {
-        if (m_builtFromCouple) {
+        if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
+            BuildDnaDiagram(m_dnaLine, m_rootIndividual);
+        } else if (m_opts.special == 1 || m_opts.special == 3) {
+            // Linked trees again from the root; a deleted root empties it.
+            CIndRec *person = m_rootIndividual && !m_rootIndividual->IsDeleted() ? m_rootIndividual : nullptr;
+            CFamRec *family = !person && m_rootFamily && !m_rootFamily->IsDeleted() ? m_rootFamily : nullptr;
+            if (person || family)
+                BuildMultiTreeDiagram(m_opts.special == 3 ? CRtMultiTreePlan::kAllRelativesPlus
+                                                          : CRtMultiTreePlan::kEveryone,
+                                      person, family);
+            else
+                ClearDiagram();
+        } else if (m_builtFromCouple) {
             if (!m_rootFamily || m_rootFamily->IsDeleted())
                 ClearDiagram();
             else
@@ -640,6 +792,19 @@ QString CRelTreeView::ShortTitle(bool locked) const
     if (!m_chartPath.isEmpty())
         return QFileInfo(m_chartPath).completeBaseName();
     QString title;
+    if (m_dnaLine >= kDnaY && m_dnaLine <= kDnaAutosomal) {
+        static const char *const lines[] = {"Shared Y Chromosome", "Shared Mitochondrial DNA",
+                                            "Overlapping X Chromosome", "Shared Autosomal DNA"};
+        title = QLatin1String(lines[m_dnaLine - 1]);
+        // The X and autosomal lines are named after their starting person.
+        if ((m_dnaLine == kDnaX || m_dnaLine == kDnaAutosomal) && m_rootIndividual) {
+            QString name = m_rootIndividual->GetPreferredName(300);
+            if (name.isEmpty())
+                name = QStringLiteral("(unknown)");
+            title += QStringLiteral(" with ") + name;
+        }
+        return title;
+    }
     if (!m_layers.empty() || m_builtKind >= 0) {
         bool fromTypeName = false;
         if (!m_customTypeName.isEmpty()) {
@@ -698,6 +863,8 @@ QString CRelTreeView::TypeCaption() const
     if (!m_chartPath.isEmpty())
         return QFileInfo(m_chartPath).completeBaseName();
     QString caption;
+    if (m_dnaLine && !m_layers.empty())
+        return ShortTitle();
     if (!m_layers.empty()) {
         switch (m_opts.special) {
         case 1: caption = QStringLiteral("Everyone"); break;

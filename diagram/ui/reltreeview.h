@@ -18,6 +18,7 @@
 
 #include "core/broadcasthint.h"
 #include "diagram/engine/rtdups.h"
+#include "diagram/engine/rtrelcolumns.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -92,6 +93,12 @@ public:
     // The application's default diagram options (copied into new diagrams).
     static CTreeOpts &DefaultOptions();
     int LogicalDpi() const { return m_logicalDpi; }
+    // A new granularity (logical units per inch) for the next rebuild.
+    void SetLogicalDpi(int dpi)
+    {
+        m_logicalDpi = dpi > 0 ? dpi : 300;
+        UpdatePageMetrics();
+    }
     CRtTreeGroup *MainTree() const { return m_mainTree; }
     CIndRec *RootIndividual() const { return m_rootIndividual; }
     CFamRec *RootFamily() const { return m_rootFamily; }
@@ -110,6 +117,19 @@ public:
     // One tree from a couple.
     bool BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations = false);
     void BuildEmptyDiagram();
+    // Linked all-relatives trees: type 1 one linked tree per group of
+    // connected people, the root's group first and the others in rows below
+    // it (Everyone); type 4 the linked trees of the root alone (all relatives
+    // plus indirect relatives). False when nothing was built (an Everyone
+    // diagram without a person to start from says so).
+    bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
+    // A DNA line from a starting person (1 shared Y chromosome, 2 shared
+    // mitochondrial DNA, 3 overlapping X chromosome, 4 shared autosomal
+    // DNA): the person's tree with the boxes of those who cannot share that
+    // DNA hidden, boxes marked by the DNA feature preset. False when nothing
+    // was built.
+    bool BuildDnaDiagram(int line, CIndRec *person);
+    int DnaLine() const { return m_dnaLine; }
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
     void RebuildDiagram();
@@ -136,6 +156,10 @@ public:
     int ApplyArrivedPictures();
     CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
     bool FullRelayout();
+    // The relationship columns again from the main tree's rows and the
+    // diagram's extent (after every layout; "Relationship Descriptions").
+    void RecalcRelColumns();
+    const CRtRelColumns &RelColumns() const { return m_relColumns; }
     void InvalidateDiagram();
 
     // ---- change broadcast ----
@@ -301,6 +325,8 @@ private:
     QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
+    CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
+    int m_dnaLine = 0;                                 // the DNA line shown (RtDnaLine), 0 none
     CIndRec *m_rootIndividual = nullptr;               // not owned
     CFamRec *m_rootFamily = nullptr;                   // not owned
     std::vector<CRtNode *> m_selBoxes;                 // most recent first; not owned

@@ -107,6 +107,11 @@ QString CSelectDgmRootDlg::GenerationsText(int generations)
 
 QString CSelectDgmRootDlg::Caption() const
 {
+    if (IsDna()) {
+        static const char *const lines[] = {"Shared Y Chromosome", "Shared Mitochondrial DNA",
+                                            "Overlapping X Chromosome", "Shared Autosomal DNA"};
+        return QStringLiteral("Select Starting Person for %1 Diagram").arg(QLatin1String(lines[dnaDiagram - 7]));
+    }
     if (specialKind == 1 || specialKind == 3 || diagramKind == 3) {
         if (noGenerations)
             return QStringLiteral("Select Root for Diagram");
@@ -121,6 +126,13 @@ QString CSelectDgmRootDlg::Caption() const
     return QStringLiteral("Select Root for %1 Diagram").arg(QLatin1String(kinds[k]));
 }
 
+QString CSelectDgmRootDlg::RootLabel(bool couple) const
+{
+    if (IsDna())
+        return QStringLiteral("Starting Person:");
+    return couple ? QStringLiteral("Root Couple:") : QStringLiteral("Root Person:");
+}
+
 void CSelectDgmRootDlg::Prepare()
 {
     if (m_prepared)
@@ -130,6 +142,14 @@ void CSelectDgmRootDlg::Prepare()
         specialKind = options->special;
     bool couple = false;
     CRecordNode *start = nullptr;
+    if (IsDna()) {
+        // One person starts a DNA line: no couples.
+        const QSignalBlocker block(m_rootType);
+        m_rootType->removeItem(1);
+        rootFamily = nullptr;
+        if (!rootIndividual && !preferPerson && currentRecord)
+            rootIndividual = dynamic_cast<CIndRec *>(currentRecord());
+    }
     if (rootIndividual) {
         start = rootIndividual;
     } else if (rootFamily) {
@@ -145,7 +165,7 @@ void CSelectDgmRootDlg::Prepare()
         const QSignalBlocker block(m_rootType);
         m_rootType->setCurrentIndex(couple ? 1 : 0);
     }
-    m_rootLabel->setText(couple ? QStringLiteral("Root Couple:") : QStringLiteral("Root Person:"));
+    m_rootLabel->setText(RootLabel(couple));
     m_up->setCurrentText(GenerationsText(generationsUp));
     m_down->setCurrentText(GenerationsText(generationsDown));
     m_count->setCurrentIndex(countDownFromEach ? 1 : 0);
@@ -201,7 +221,7 @@ void CSelectDgmRootDlg::OnRootTypeChanged()
         f->GetPartners(&h, &w);
         next = h ? h : w;
     }
-    m_rootLabel->setText(couple ? QStringLiteral("Root Couple:") : QStringLiteral("Root Person:"));
+    m_rootLabel->setText(RootLabel(couple));
     SetChosen(next);
     UpdateRows();
 }
@@ -247,6 +267,14 @@ void CSelectDgmRootDlg::accept()
     CFamRec *family = couple ? dynamic_cast<CFamRec *>(m_chosen) : nullptr;
     if (!individual && !family)
         return;
+    if (dnaDiagram == 7 && (!individual || individual->GetSex() != kSexMale)) {
+        UtMessageBox(this, QStringLiteral("This diagram requires a male as the starting person"));
+        return;
+    }
+    if (IsDna() && !individual) {
+        UtMessageBox(this, QStringLiteral("Please select an Individual"));
+        return;
+    }
     if (individual && diagramKind != 1 && specialKind == 0) {
         int parents = 0;
         for (CFamRec *f = individual->GetNextParentFamily(nullptr); f; f = individual->GetNextParentFamily(f))

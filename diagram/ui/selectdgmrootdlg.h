@@ -56,6 +56,10 @@ public:
     // In and out.
     int diagramKind = 0;          // 0 ancestors, 1 descendants, 2 both, 3 all relatives
     int specialKind = 0;          // 0 none, 1 everyone, 3 all relatives + indirect relatives
+    // DNA diagram: 7 shared Y chromosome (a male starting person), 8 shared
+    // mitochondrial DNA, 9 overlapping X chromosome, 10 shared autosomal DNA;
+    // other values none. The root is then always one person.
+    int dnaDiagram = 0;
     CIndRec *rootIndividual = nullptr;
     CFamRec *rootFamily = nullptr;
     bool preferPerson = false;
@@ -97,6 +101,8 @@ private:
     void OnChoose();
     void UpdateRows();
     QString Caption() const;
+    QString RootLabel(bool couple) const;
+    bool IsDna() const { return dnaDiagram >= 7 && dnaDiagram <= 10; }
 
     QComboBox *m_rootType = nullptr;
     QLabel *m_rootLabel = nullptr;

@@ -78,6 +78,7 @@ CTreeOptsDlg::CTreeOptsDlg(const QString &caption, CTreeOpts *target, CTreeOptsD
         AddPage(m_proxy = new CTreePageProxy(this), QStringLiteral("Proxies"));
         AddPage(m_print = new CTreePagePrint(this), QStringLiteral("Print"));
         AddPage(m_dim = new CTreePageDim(this), QStringLiteral("Dimensions"));
+        AddPage(m_language = new CTreePageLanguage(this), QStringLiteral("Language"));
     }
 
     // The button row: the remember box or the defaults link at the left.
@@ -110,7 +111,7 @@ CTreeOptsDlg::CTreeOptsDlg(const QString &caption, CTreeOpts *target, CTreeOptsD
     layout->addWidget(m_tabs);
     layout->addLayout(row);
 
-    // The start page (the language page is not part of the sheet yet).
+    // The start page; one the sheet does not hold opens the first.
     int start = 0;
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i]->PageNumber() == startPage)
@@ -154,8 +155,13 @@ void CTreeOptsDlg::OnTabChanged(int index)
         }
     }
     m_lastTab = index;
-    if (index >= 0 && index < int(m_pages.size()))
-        m_pages[size_t(index)]->Activate();
+    if (index >= 0 && index < int(m_pages.size())) {
+        CTreeOptsPage *page = m_pages[size_t(index)];
+        if (page->IsShown())
+            page->OnSetActive();
+        else
+            page->Activate();
+    }
 }
 
 void CTreeOptsDlg::ShowPage(int page)
@@ -220,6 +226,8 @@ void CTreeOptsDlg::SaveRememberedDefaults(bool withDimensions)
         keep(10);
     if (m_main)
         keep(4);
+    if (m_language)
+        keep(11);
 }
 
 bool CTreeOptsDlg::ConfirmApply()

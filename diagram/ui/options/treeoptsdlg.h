@@ -38,6 +38,7 @@ class CTreePageProxy;
 class CTreePagePrint;
 class CTreePageDim;
 class CTreePageText;
+class CTreePageLanguage;
 
 // What the sheet asks of the owner of the options it edits (the Diagram
 // Window, or CSubViewRelTreeDefSink when there is no diagram).
@@ -149,6 +150,7 @@ public:
     CTreePagePrint *PrintPage() const { return m_print; }
     CTreePageDim *DimPage() const { return m_dim; }
     CTreePageText *TextPage() const { return m_text; }
+    CTreePageLanguage *LanguagePage() const { return m_language; }
     // Makes a page current (shown), as clicking its tab would.
     void ShowPage(int page);
     // Initialises the start page once the caller has set the flags (done when
@@ -185,6 +187,7 @@ private:
     CTreePagePrint *m_print = nullptr;
     CTreePageDim *m_dim = nullptr;
     CTreePageText *m_text = nullptr;
+    CTreePageLanguage *m_language = nullptr;
     int m_lastTab = -1;
 };
 
@@ -214,6 +217,8 @@ public:
     virtual bool ApplyPage() = 0;
     // Enables and shows controls from the current state.
     virtual void UpdateState() {}
+    // The page became current again (after its first showing).
+    virtual void OnSetActive() {}
 
     template <class T> T *Ctl(int id) const { return findChild<T *>(QString::number(id)); }
     bool Checked(int id) const;

@@ -4,6 +4,8 @@
 #include "diagram/ui/options/treepages.h"
 
 #include "diagram/options/boxfeatures.h"
+#include "diagram/ui/options/treeoptsmoredlgs.h"
+#include "diagram/ui/boxfeaturesdlg.h"
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
@@ -45,7 +47,9 @@ QString indentName(int choice)
 
 } // namespace
 
-CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOptsDlg::kPageBox)
+CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet)
+    : CTreeOptsPage(sheet, CTreeOptsDlg::kPageBox),
+      runDialog([](QDialog *dlg) { return AppExecDialog(dlg) == QDialog::Accepted; })
 {
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(QStringLiteral("Box features can be associated with a variety of conditions.  Click "
@@ -87,6 +91,8 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     m_tabs->setObjectName(QString::number(kFeatureTabs));
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
+    // The bar is filled after the page is laid out: keep room for its tabs.
+    m_tabs->setMinimumHeight(m_tabs->fontMetrics().height() + 12);
     layout->addWidget(m_tabs);
     auto *lower = new QHBoxLayout;
     m_features = new CColBox;
@@ -106,7 +112,7 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     lower->addLayout(side2);
     layout->addLayout(lower, 1);
 
-    MarkUnavailable(Ctl<QWidget>(kEditFeatures), QStringLiteral("the box features dialog"));
+    connect(Ctl<QPushButton>(kEditFeatures), &QPushButton::clicked, this, [this] { OnEditFeatures(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] {
         FillFeatures();
         UpdateButtons();
@@ -115,6 +121,25 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     connect(Ctl<QPushButton>(kEditCondition), &QPushButton::clicked, this, [this] { OnEditCondition(); });
     connect(Ctl<QPushButton>(kDeleteCondition), &QPushButton::clicked, this, [this] { DeleteCondition(); });
     connect(Ctl<QPushButton>(kPresets), &QPushButton::clicked, this, [this] { OnPresetsMenu(); });
+}
+
+bool CTreePageBox::runBoxDialog(CCondBoxEditDlg &dlg)
+{
+    dlg.Show();
+    return runDialog(&dlg);
+}
+
+bool CTreePageBox::runGenDialog(CCondGenEditDlg &dlg)
+{
+    dlg.Show();
+    return runDialog(&dlg);
+}
+
+bool CTreePageBox::runFlagDialog(CTO_CondSetFlg *condition)
+{
+    CCondFlgEditDlg dlg(condition, this);
+    runDialog(&dlg);
+    return dlg.changed;
 }
 
 CTreePageBox::~CTreePageBox()
@@ -343,14 +368,10 @@ void CTreePageBox::UpdateButtons()
     const int rows = int(Work().featureRules.sets.size());
     const CTO_CondSet *set = SelectedSet();
     const int kind = set ? set->Type() : -1;
-    // Box-type, generation and record-flag conditions are edited in dialogs
-    // that are not part of the program yet.
-    auto *edit = Ctl<QPushButton>(kEditCondition);
-    edit->setEnabled(kind == kCondExpr);
-    edit->setToolTip(kind == kCondBox || kind == kCondGen || kind == kCondFlag
-                         ? TreeOptsUnavailableTip(QStringLiteral("the box condition editors"))
-                         : QString());
-    Ctl<QWidget>(kDeleteCondition)->setEnabled(kind >= kCondBox && kind <= kCondExpr && kind != kCondFlag);
+    Ctl<QWidget>(kEditCondition)->setEnabled(kind == kCondBox || kind == kCondGen || kind == kCondFlag ||
+                                             kind == kCondExpr);
+    Ctl<QWidget>(kDeleteCondition)->setEnabled(kind >= kCondBox && kind <= kCondExpr);
+    Ctl<QWidget>(kEditFeatures)->setEnabled(m_tabs && m_tabs->currentIndex() >= 0);
     m_up->setEnabled(row > 0);
     m_down->setEnabled(row >= 0 && row < rows - 1);
 }
@@ -394,14 +415,14 @@ void CTreePageBox::OnAddMenu()
         return std::any_of(sets.begin(), sets.end(), [kind](const auto &s) { return s->Type() == kind; });
     };
     const struct { int kind; const char *text; bool available; } kinds[] = {
-        {kCondBox, "Box Type", false}, {kCondSex, "Sex", true}, {kCondGen, "Generation", false},
-        {kCondFlag, "Record Flag", false}, {kCondExpr, "Expression", true}};
+        {kCondBox, "Box Type", true}, {kCondSex, "Sex", true}, {kCondGen, "Generation", true},
+        {kCondFlag, "Record Flag", true}, {kCondExpr, "Expression", true}};
     for (const auto &k : kinds) {
         QAction *a = menu.addAction(QString::fromLatin1(k.text));
         a->setData(k.kind);
         a->setEnabled(k.available && !(k.kind <= kCondGen && has(k.kind)));
         if (!k.available)
-            a->setStatusTip(TreeOptsUnavailableTip(QStringLiteral("the box condition editors")));
+            a->setStatusTip(TreeOptsUnavailableTip(QStringLiteral("the record flag chooser")));
     }
     QWidget *button = Ctl<QWidget>(kAddCondition);
     if (QAction *chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height()))))
@@ -418,7 +439,50 @@ void CTreePageBox::AddCondition(int kind)
         return;
     }
     std::unique_ptr<CTO_CondSet> set;
-    if (kind == kCondSex) {
+    if (kind == kCondBox) {
+        CCondBoxEditDlg dlg(this);
+        if (!runBoxDialog(dlg))
+            return;
+        auto box = std::make_unique<CTO_CondSetBox>();
+        box->typeEnabled = dlg.types;
+        if (dlg.fillColours || dlg.lineColours || dlg.proxyDefaults)
+            box->ApplyDefaultColours(dlg.fillColours, dlg.lineColours, dlg.proxyDefaults, -1);
+        set = std::move(box);
+    } else if (kind == kCondGen) {
+        CCondGenEditDlg dlg(this);
+        if (!runGenDialog(dlg))
+            return;
+        auto gen = std::make_unique<CTO_CondSetGen>();
+        gen->SetCount(dlg.generations);
+        if (dlg.fillColours || dlg.lineColours)
+            gen->ApplyDefaultColours(dlg.fillColours, dlg.lineColours);
+        set = std::move(gen);
+    } else if (kind == kCondFlag) {
+        CFlagSelectDlg dlg(this);
+        dlg.ruleOwner = &Work();
+        dlg.Show();
+        if (!runDialog(&dlg) || dlg.name.isEmpty())
+            return;
+        // The flag joins the record-flag condition, made when there is none.
+        auto *flags = static_cast<CTO_CondSetFlg *>(Work().FindConditionSet(kCondFlag));
+        if (!flags)
+            flags = static_cast<CTO_CondSetFlg *>(Work().AddConditionSet(kCondFlag));
+        if (!flags)
+            return;
+        CTO_AccentSetFlg *added = flags->AddFlag(dlg.name);
+        m_initialising = true;
+        FillConditions();
+        SelectRow(Work().IndexOfConditionSet(flags));
+        m_initialising = false;
+        FillTabs();
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (added && reinterpret_cast<CTO_AccentSet *>(m_tabs->tabData(i).value<quintptr>()) == added)
+                m_tabs->setCurrentIndex(i);
+        SetModified();
+        if (added)
+            OnEditFeatures();
+        return;
+    } else if (kind == kCondSex) {
         const int answer = UtMessageBox(this,
                                         QStringLiteral("Would you like text colours to be set for the 3 possible sex "
                                                        "options (male, female and unknown)?"),
@@ -451,15 +515,61 @@ void CTreePageBox::AddCondition(int kind)
 void CTreePageBox::OnEditCondition()
 {
     CTO_CondSet *set = SelectedSet();
-    if (!set || set->Type() != kCondExpr)
-        return;
-    auto *expr = static_cast<CTO_CondSetExpr *>(set);
-    CExprDlg dlg(this);
-    dlg.expression = expr->ExpressionText();
-    if (AppExecDialog(&dlg) != QDialog::Accepted || dlg.expression.trimmed().isEmpty())
+    if (!set)
         return;
     const int row = SelectedRow();
-    expr->SetExpression(dlg.expression.trimmed());
+    switch (set->Type()) {
+    case kCondBox: {
+        auto *box = static_cast<CTO_CondSetBox *>(set);
+        CCondBoxEditDlg dlg(this);
+        dlg.types = box->typeEnabled;
+        dlg.editing = true;
+        if (!runBoxDialog(dlg))
+            return;
+        box->typeEnabled = dlg.types;
+        break;
+    }
+    case kCondGen: {
+        auto *gen = static_cast<CTO_CondSetGen *>(set);
+        CCondGenEditDlg dlg(this);
+        dlg.generations = gen->GetCount();
+        dlg.editing = true;
+        if (!runGenDialog(dlg))
+            return;
+        gen->SetCount(dlg.generations);
+        break;
+    }
+    case kCondFlag: {
+        auto *flags = static_cast<CTO_CondSetFlg *>(set);
+        const bool changed = runFlagDialog(flags);
+        if (flags->flags.empty()) {
+            // The set went with its last flag.
+            Work().RemoveConditionSet(set);
+            m_initialising = true;
+            FillConditions();
+            SelectRow(std::min(row, int(Work().featureRules.sets.size()) - 1));
+            m_initialising = false;
+            FillTabs();
+            SetModified();
+            return;
+        }
+        if (!changed)
+            return;
+        flags->ComputeConflicts();
+        break;
+    }
+    case kCondExpr: {
+        auto *expr = static_cast<CTO_CondSetExpr *>(set);
+        CExprDlg dlg(this);
+        dlg.expression = expr->ExpressionText();
+        if (AppExecDialog(&dlg) != QDialog::Accepted || dlg.expression.trimmed().isEmpty())
+            return;
+        expr->SetExpression(dlg.expression.trimmed());
+        break;
+    }
+    default:
+        return;
+    }
     m_initialising = true;
     FillConditions();
     SelectRow(row);
@@ -470,14 +580,54 @@ void CTreePageBox::OnEditCondition()
 
 void CTreePageBox::OnEditFeatures()
 {
-    // The box features dialog is not part of the program yet.
+    CTO_CondSet *set = SelectedSet();
+    const int tab = m_tabs->currentIndex();
+    auto *features = tab >= 0 ? reinterpret_cast<CTO_AccentSet *>(m_tabs->tabData(tab).value<quintptr>()) : nullptr;
+    if (!set || !features)
+        return;
+    auto *flags = set->Type() == kCondFlag ? static_cast<CTO_CondSetFlg *>(set) : nullptr;
+    const bool conflictsBefore = flags && flags->ComputeConflicts();
+    CBoxFeaturesDlg dlg(this);
+    dlg.m_condSet = set;
+    dlg.m_features.CopyFrom(features);
+    // The flag set's own conflict set keeps every group.
+    dlg.m_allFixed = flags && features == &flags->conflict;
+    if (!runDialog(&dlg))
+        return;
+    features->CopyFrom(&dlg.m_features);
+    SetModified();
+    if (!flags) {
+        FillFeatures();
+        return;
+    }
+    const bool conflictsAfter = flags->ComputeConflicts();
+    if (conflictsAfter == conflictsBefore) {
+        FillFeatures();
+        return;
+    }
+    FillTabs();
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (reinterpret_cast<CTO_AccentSet *>(m_tabs->tabData(i).value<quintptr>()) == features)
+            m_tabs->setCurrentIndex(i);
+    UtMessageBox(this, conflictsAfter
+                           ? QStringLiteral("Two or more flags are associated with conflicting feature sets.  A new "
+                                            "feature set labelled '<flag conflicts>' has been added to cover these "
+                                            "cases.  Use the horizontal tab arrow keys to scroll sideways to view the "
+                                            "tab for this feature set if it is not currently visible.")
+                           : QStringLiteral("The special '<flag conflicts>' feature set is no longer needed and has "
+                                            "been removed."));
 }
 
 void CTreePageBox::DeleteCondition()
 {
     CTO_CondSet *set = SelectedSet();
-    if (!set || set->Type() == kCondDefault || set->Type() == kCondFlag)
+    if (!set || set->Type() == kCondDefault)
         return;
+    if (set->Type() == kCondFlag) {
+        // The flag dialog deletes flags; the set goes with its last one.
+        OnEditCondition();
+        return;
+    }
     if (UtMessageBox(this, QStringLiteral("Condition will be deleted"), QString(), kMbOkCancel | kMbIconQuestion) !=
         kIdOk)
         return;

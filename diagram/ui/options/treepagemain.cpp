@@ -4,10 +4,10 @@
 // decides from the working and applied copies whether the diagram is
 // rebuilt, laid out again or only redrawn.
 
-#include "diagram/ui/dupoptsdlg.h"
 #include "diagram/ui/options/treepages.h"
 
 #include "diagram/ui/options/treeoptsdialogs.h"
+#include "diagram/ui/options/treeoptsmoredlgs.h"
 #include "diagram/ui/reltreeview.h"
 
 #include "core/geometry.h"
@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,14 +174,9 @@ CTreePageMain::CTreePageMain(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOp
 
     Ctl<QWidget>(kNumSibs)->hide();
     Ctl<QWidget>(kNumSibsFont)->hide();
-    // The dialogs of these buttons and of the picture background are not part
-    // of the program yet.
+    // The spouse display options dialog is not part of the program yet.
     MarkUnavailable(Ctl<QWidget>(kSpouseOptions), QStringLiteral("the spouse display options dialog"));
-    if (auto *model = qobject_cast<QStandardItemModel *>(Ctl<QComboBox>(kBackground)->model()))
-        if (QStandardItem *picture = model->item(4)) {
-            picture->setEnabled(false);
-            picture->setToolTip(TreeOptsUnavailableTip(QStringLiteral("the background picture dialog")));
-        }
+    connect(Ctl<QPushButton>(kDupOptions), &QPushButton::clicked, this, [this] { OnDupOptions(); });
 
     connect(Ctl<QComboBox>(kTree), &QComboBox::activated, this, [this] { OnTreeChanged(); });
     connect(Ctl<QComboBox>(kOrientation), &QComboBox::activated, this, [this](int index) {
@@ -210,17 +204,6 @@ CTreePageMain::CTreePageMain(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOp
             [this] { ChooseFont(&Work().numSibsFont, &Work().numSibsCol); });
     connect(Ctl<QPushButton>(kLayoutOptions), &QPushButton::clicked, this, [this] { OnLayoutOptions(); });
     connect(Ctl<QPushButton>(kNoChildOptions), &QPushButton::clicked, this, [this] { OnNoKidOptions(); });
-    // Duplicate Options works on a copy of the whole working copy.
-    connect(Ctl<QPushButton>(kDupOptions), &QPushButton::clicked, this, [this] {
-        if (!Checked(kCheckDups))
-            return;
-        CDupOptsDlg dlg(this);
-        dlg.options = Work();
-        if (!dlg.Run())
-            return;
-        Work() = dlg.options;
-        SetModified();
-    });
     connect(Ctl<QPushButton>(kRestore), &QPushButton::clicked, this, [this] { RestoreDefaults(); });
 }
 
@@ -410,7 +393,7 @@ bool CTreePageMain::Exchange(bool save)
         }
         DdxComboIndex(true, kSpouseOption, o.spouseOption);
         DdxComboIndex(true, kSpouseLayout, o.spouseLayout);
-        if (combo(kBackground)->currentIndex() >= 0 && combo(kBackground)->currentIndex() != 4)
+        if (combo(kBackground)->currentIndex() >= 0)
             o.background = combo(kBackground)->currentIndex();
         DdxComboIndex(true, kBoundaries, o.boundaries);
         DdxComboIndex(true, kRelDescs, o.relationshipDescriptions);
@@ -480,8 +463,7 @@ void CTreePageMain::UpdateState()
     Ctl<QWidget>(kForkAncsExc)->setEnabled(!reduced && Checked(kForkAncs));
     Ctl<QWidget>(kRemoveBrackets)->setEnabled(Checked(kPrivateNotes));
     Ctl<QWidget>(kNoChildOptions)->setEnabled(!reduced && Checked(kNoChildMark));
-    if (!Ctl<QWidget>(kDupOptions)->property("unavailable").toBool())
-        Ctl<QWidget>(kDupOptions)->setEnabled(!reduced && Checked(kCheckDups));
+    Ctl<QWidget>(kDupOptions)->setEnabled(!reduced && Checked(kCheckDups));
     Ctl<QWidget>(kNumSpousesFont)->setEnabled(!reduced && Checked(kNumSpouses));
     const int background = Ctl<QComboBox>(kBackground)->currentIndex();
     Ctl<QWidget>(kBackgroundOptions)->setEnabled(background >= 0 && background <= 3);
@@ -524,10 +506,22 @@ void CTreePageMain::OnBackgroundChosen()
 {
     QComboBox *combo = Ctl<QComboBox>(kBackground);
     if (combo->currentIndex() == 4) {
-        // The picture dialog is not part of the program yet.
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(m_lastBackground != 4 ? m_lastBackground : 0);
-        return;
+        CBackgroundPicDlg dlg(this);
+        dlg.layout = Work().bkgPicLayout;
+        dlg.path = Work().bkgPicPath;
+        dlg.fade = Work().bkgPicTransparency;
+        if (!dlg.Run()) {
+            // Cancel puts the list back, unless it already showed the picture.
+            if (m_lastBackground != 4) {
+                const QSignalBlocker block(combo);
+                combo->setCurrentIndex(m_lastBackground);
+            }
+            UpdateState();
+            return;
+        }
+        Work().bkgPicLayout = dlg.layout;
+        Work().bkgPicPath = dlg.path;
+        Work().bkgPicTransparency = dlg.fade;
     }
     Work().background = combo->currentIndex();
     m_lastBackground = Work().background;
@@ -540,6 +534,22 @@ void CTreePageMain::OnBackgroundChosen()
         m_askedBackground = true;
     }
     UpdateState();
+    SetModified();
+}
+
+void CTreePageMain::OnDupOptions()
+{
+    if (!Checked(kCheckDups))
+        return;
+    // The dialog edits a copy of the whole working copy; OK takes it back.
+    if (!Exchange(true))
+        return;
+    CDupOptsDlg dlg(this);
+    dlg.opts = Work();
+    if (!dlg.Run())
+        return;
+    Work() = dlg.opts;
+    Load();
     SetModified();
 }
 

@@ -11,15 +11,22 @@
 //   Proxies     section 9
 //   Print       section 3, with the engineer mode of its dotted-line field
 //   Dimensions  box sizes and gaps of section 10, the detail level
+//   Language    section 11 (output language, untranslated marks)
 
 #include "diagram/ui/options/treeoptsdlg.h"
 
+#include "language/packs/langfiles.h"
 #include "ui/colbox.h"
 #include "ui/colourchooser.h"
 #include "ui/comboptsize.h"
 #include "ui/ubutton.h"
 
+#include <functional>
+
+class CCondBoxEditDlg;
+class CCondGenEditDlg;
 class CTO_CondSet;
+class CTO_CondSetFlg;
 class QTabBar;
 
 class CTreePageMain : public CTreeOptsPage, public CColSink
@@ -52,6 +59,7 @@ private:
     void OnTreeChanged();
     void OnBackgroundChosen();
     void OnBackgroundOptions();
+    void OnDupOptions();
     void ChooseColours(const std::vector<int> &entries);
     void ChooseFont(QString *font, QRgb *colour);
     void OnLayoutOptions();
@@ -109,16 +117,23 @@ public:
                   const Rect &cell, const QString &text) override;
 
     CColBox *Conditions() const { return m_conditions; }
+    // "Edit Condition..." on the selected set.
+    void OnEditCondition();
+    // "Edit Features..." on the selected tab's feature set.
+    void OnEditFeatures();
+    // Runs the condition editors modally (true on OK); tests replace it.
+    std::function<bool(QDialog *)> runDialog;
 
 private:
+    bool runBoxDialog(CCondBoxEditDlg &dlg);
+    bool runGenDialog(CCondGenEditDlg &dlg);
+    bool runFlagDialog(CTO_CondSetFlg *condition);
     void InitPage() override;
     void FillConditions();
     void FillTabs();
     void FillFeatures();
     void OnAddMenu();
     void OnPresetsMenu();
-    void OnEditCondition();
-    void OnEditFeatures();
     void UpdateButtons();
     CTO_CondSet *SelectedSet() const;
 
@@ -214,9 +229,42 @@ public:
     // The box sizes of the working copy; true when the page was never shown.
     bool ValidateSizes(bool showMessage);
     bool NeedsRebuild() const;
+    // "&Advanced...": the granularity dialog; OK makes its values pending.
+    void OnAdvanced();
+    int PendingGranularity() const { return m_pendingDpi; }
 
 private:
     void InitPage() override;
 
     bool m_dirty = false;
+    int m_pendingDpi = -1;       // a granularity confirmed but not yet applied
+    bool m_pendingWarn = true;
+};
+
+// The Language page: the language of the diagram's generated text and the
+// marking of untranslated notes (section 11).
+class CTreePageLanguage : public CTreeOptsPage
+{
+    Q_OBJECT
+public:
+    enum : int {
+        kProject = 3109, kLanguage = 1998, kLink = 3142, kMark = 1736, kSample = 3117, kRestore = 1010
+    };
+    explicit CTreePageLanguage(CTreeOptsDlg *sheet);
+    bool Exchange(bool save) override;
+    bool ApplyPage() override;
+    void UpdateState() override;
+
+    // The installed packs and the project's language code (empty: none);
+    // read from the program when the page is made, replaced by tests.
+    void SetLanguages(const QList<CQkLangHeader> &packs, const QString &projectCode);
+    // The selected entry's code ("0" untranslated, the preference's for the
+    // default entry), three characters at most.
+    QString EffectiveLanguage() const;
+    const QString &ProjectCode() const { return m_projectCode; }
+    void RestoreDefaults();
+
+private:
+    QList<CQkLangHeader> m_packs;
+    QString m_projectCode;   // "ENG" when the project has none
 };

@@ -3,6 +3,7 @@
 #include "diagram/ui/options/treepages.h"
 
 #include "diagram/ui/options/treeoptsdialogs.h"
+#include "diagram/ui/options/treeoptsmoredlgs.h"
 #include "diagram/ui/reltreeview.h"
 
 #include "core/ui/appmodal.h"
@@ -676,7 +677,7 @@ CTreePageDim::CTreePageDim(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     buttons->addStretch(1);
     buttons->addWidget(MakeButton(kDimRestore, QStringLiteral("&Restore Defaults")));
     layout->addLayout(buttons);
-    MarkUnavailable(Ctl<QWidget>(kAdvanced), QStringLiteral("the diagram granularity dialog"));
+    connect(Ctl<QPushButton>(kAdvanced), &QPushButton::clicked, this, [this] { OnAdvanced(); });
     connect(Ctl<QPushButton>(kMoreDims), &QPushButton::clicked, this, [this] {
         // The dialog works on the working copy: the page's fields go in first.
         if (!Exchange(true))
@@ -736,10 +737,34 @@ bool CTreePageDim::ValidateSizes(bool showMessage)
     return false;
 }
 
+void CTreePageDim::OnAdvanced()
+{
+    CRelTreeView *window = Sheet()->Window();
+    CAdvancedFeaturesDlg dlg(window, this);
+    if (m_pendingDpi > 0) {
+        dlg.granularity = m_pendingDpi;
+        dlg.warn = m_pendingWarn;
+    } else {
+        dlg.granularity = window ? window->LogicalDpi() : (Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300);
+        dlg.warn = Prefs::dgmLogicalDpiWarn;
+    }
+    if (!dlg.Run())
+        return;
+    m_pendingDpi = dlg.granularity;
+    m_pendingWarn = dlg.warn;
+    SetModified();
+    m_dirty = true;
+}
+
 bool CTreePageDim::NeedsRebuild() const
 {
     if (!IsShown() || !m_dirty)
         return false;
+    if (m_pendingDpi > 0) {
+        CRelTreeView *window = Sheet()->Window();
+        if (!window || window->LogicalDpi() != m_pendingDpi)
+            return true;
+    }
     const auto &w = Sheet()->Working().dims;
     const auto &a = Sheet()->Applied().dims;
     for (int p : {kDimMinBoxGap, kDimButtonDiam, kDimAlignGapAbove, kDimAlignGapBelow, kDimUnalignGapAbove,
@@ -758,6 +783,13 @@ bool CTreePageDim::ApplyPage()
     sheet->Applied().CopySection(Work(), 10);
     sheet->SaveRememberedDefaults(false);
     sheet->Target()->CopySection(Work(), 10);
+    if (m_pendingDpi > 0) {
+        Prefs::dgmLogicalDpi = m_pendingDpi;
+        Prefs::dgmLogicalDpiWarn = m_pendingWarn;
+        if (CRelTreeView *window = sheet->Window())
+            window->SetLogicalDpi(m_pendingDpi);
+        m_pendingDpi = -1;
+    }
     if (m_dirty && sheet->Sink()) {
         if (sheet->rebuildNeeded)
             sheet->Sink()->RebuildDiagram(false);

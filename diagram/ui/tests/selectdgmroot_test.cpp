@@ -5,6 +5,7 @@
 #include "diagram/ui/selectdgmrootdlg.h"
 
 #include "core/startup.h"
+#include "core/ui/messageservice.h"
 #include "diagram/options/treeopts.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -181,4 +182,49 @@ TEST_F(SelectDgmRootTest, PickerFillsTheRoot)
     give = Ind(1)->GetNextSpouseFamily(nullptr);
     dlg.ChooseButton()->click();
     EXPECT_EQ(dlg.Chosen(), Ind(6));
+}
+
+// DNA diagrams: one starting person (no couples), a caption naming the line;
+// the shared Y chromosome needs a man ("This diagram requires a male as the
+// starting person", the dialog stays); the others take any individual.
+TEST_F(SelectDgmRootTest, DnaDiagramsTakeOnePerson)
+{
+    Load(TwoParentFamilies());
+    struct Case
+    {
+        int dna, person;
+        bool accepted;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {7, 3, false, "Select Starting Person for Shared Y Chromosome Diagram"},
+        {7, 2, true, "Select Starting Person for Shared Y Chromosome Diagram"},
+        {8, 3, true, "Select Starting Person for Shared Mitochondrial DNA Diagram"},
+        {9, 1, true, "Select Starting Person for Overlapping X Chromosome Diagram"},
+        {10, 6, true, "Select Starting Person for Shared Autosomal DNA Diagram"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        CSelectDgmRootDlg dlg;
+        dlg.dnaDiagram = c.dna;
+        dlg.diagramKind = c.dna <= 8 ? 1 : 3;
+        dlg.noGenerations = true;
+        dlg.rootFamily = Ind(1)->GetNextSpouseFamily(nullptr);   // dropped: no couples
+        dlg.rootIndividual = Ind(c.person);
+        dlg.chooseParentFamily = [](CIndRec *individual) { return individual->GetNextParentFamily(nullptr); };
+        dlg.SetChosen(Ind(c.person));
+        EXPECT_EQ(dlg.windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(dlg.RootTypeCombo()->count(), 1);
+        EXPECT_EQ(dlg.RootTypeCombo()->currentText(), QStringLiteral("Individual"));
+        CUtMessageScript script;
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(script.Count(), 0);
+            EXPECT_EQ(dlg.rootIndividual, Ind(c.person));
+        } else {
+            ASSERT_EQ(script.Count(), 1);
+            EXPECT_EQ(script.Texts().front(), QStringLiteral("This diagram requires a male as the starting person"));
+        }
+    }
 }

@@ -3,12 +3,16 @@
 // checks) and its small dialogs.
 
 #include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/options/treepages.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 #include "diagram/ui/textschemes/treepagetext.h"
 #include "testing/diagramfixture.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "language/packs/langfiles.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +20,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -194,6 +200,118 @@ TEST_F(TextSchemeUiTest, TextPageCreatesClonesEditsAndDeletes)
     EXPECT_EQ(m_target.textScheme, GetDefaultTextSchemeName());
     EXPECT_EQ(m_target.textSchemeType, 1);
     EXPECT_EQ(runner.Left(), 0u);
+}
+
+// With an output language the page manages that language's variants: a
+// variant without a scheme shows as "(language only)", editing a scheme's
+// missing variant copies the scheme and saves edits only to the variant,
+// deleting a base-level scheme with a variant leaves its language-only row,
+// and leaving the language relabels the buttons when the page is shown again.
+TEST_F(TextSchemeUiTest, TextPageManagesLanguageVariants)
+{
+    class PacksSink : public CLangHostSink
+    {
+    public:
+        QString folder;
+        QString LanguagePacksFolder() override { return folder; }
+    } packs;
+    packs.folder = m_dir.path() + QStringLiteral("/packs");
+    const QString variants = packs.folder + QStringLiteral("/DEU/Text Schemes");
+    ASSERT_TRUE(QDir().mkpath(variants));
+    SetLangHostSink(&packs);
+    struct Reset
+    {
+        ~Reset() { SetLangHostSink(nullptr); }
+    } reset;
+    ASSERT_TRUE(CTextTemplate::DefaultScheme().Save(variants + QStringLiteral("/Old One.qkt")));
+    ReloadTheTextSchemeList();
+    m_target.languageId = QStringLiteral("DEU");
+
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &m_target, &m_sink, nullptr, CTreeOptsDlg::kPageText, false,
+                       nullptr, false, false, false, false);
+    sheet.Start();
+    CTreePageText *page = sheet.TextPage();
+    Runner runner;
+    page->runDialog = runner.Get();
+    QTreeWidget *list = page->SchemesList();
+    EXPECT_EQ(page->Language(), QStringLiteral("DEU"));
+    EXPECT_EQ(ctl<QPushButton>(page, CTreePageText::kEdit)->text(), QStringLiteral("Edit Language Variant..."));
+    EXPECT_FALSE(ctl<QPushButton>(page, CTreePageText::kEditBase)->isHidden());
+    EXPECT_EQ(list->columnCount(), 2);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), QStringLiteral("Old One (language only)"));
+    EXPECT_EQ(list->topLevelItem(2)->text(1), QStringLiteral("Yes"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QString());
+
+    // Editing the missing variant of "Name Only": asked, copied, then edited.
+    ASSERT_TRUE(page->SelectScheme(QStringLiteral("Name Only"), 1));
+    QString title;
+    runner.Push([&](QDialog *d) {
+        title = d->windowTitle();
+        auto *editor = static_cast<CWorkWithTextSchemesDlg *>(d);
+        editor->SelectRows({0});
+        editor->DeleteSelection();
+        return true;
+    });
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnEdit();
+        EXPECT_EQ(script.Texts().value(0),
+                  QStringLiteral("No language variant found.  Create one by copying the selected text scheme?"));
+    }
+    EXPECT_EQ(title, QStringLiteral("Text Scheme Language Variant:  (DEU)"));
+    const QString variant = variants + QStringLiteral("/Name Only.qkt");
+    CTextTemplate onDisk;
+    ASSERT_TRUE(onDisk.ReadIni(variant));
+    EXPECT_EQ(onDisk.GetLineCount(), CTextTemplate::DefaultScheme().GetLineCount() - 1);
+    ASSERT_TRUE(onDisk.ReadIni(File(22, QStringLiteral("Name Only"))));
+    EXPECT_EQ(onDisk.GetLineCount(), CTextTemplate::DefaultScheme().GetLineCount());
+    EXPECT_TRUE(page->Variants().contains(QStringLiteral("Name Only")));
+
+    // A custom scheme with a variant: deleting the base keeps its variant row.
+    runner.Push([&](QDialog *d) {
+        ctl<QLineEdit>(d, CWorkWithTextSchemesDlg::kNameEdit)->setText(QStringLiteral("Mine"));
+        return true;
+    });
+    page->OnNew();
+    ASSERT_TRUE(page->SelectScheme(QStringLiteral("Mine"), 2));
+    runner.Push([](QDialog *) { return false; });   // the variant made, its editor cancelled
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnEditVariant();
+    }
+    ASSERT_TRUE(QFileInfo::exists(variants + QStringLiteral("/Mine.qkt")));
+    EXPECT_TRUE(ctl<QPushButton>(page, CTreePageText::kDelete)->isEnabled());
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnDeleteBase();
+        EXPECT_TRUE(script.Texts().value(0).startsWith(QStringLiteral("The selected base-level text scheme has a "
+                                                                      "language variant.")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(File(23, QStringLiteral("Mine"))));
+    EXPECT_TRUE(Rows(list).contains(QStringLiteral("Mine (language only)")));
+    EXPECT_TRUE(page->SelectedIsLanguageOnly());
+    ASSERT_TRUE(sheet.Apply());
+    EXPECT_EQ(m_target.textScheme, QStringLiteral("Mine"));
+    EXPECT_EQ(m_target.textSchemeType, 2);
+
+    // Deleting that variant removes the file and the row.
+    {
+        CUtMessageScript script({kIdOk});
+        page->OnDeleteVariant();
+    }
+    EXPECT_FALSE(QFileInfo::exists(variants + QStringLiteral("/Mine.qkt")));
+    EXPECT_FALSE(Rows(list).contains(QStringLiteral("Mine (language only)")));
+
+    // "Untranslated" on the Language page: back on the Text page the
+    // variants are gone and the buttons read as without a language.
+    sheet.ShowPage(CTreeOptsDlg::kPageLanguage);
+    sheet.LanguagePage()->Ctl<QComboBox>(CTreePageLanguage::kLanguage)->setCurrentIndex(1);
+    sheet.ShowPage(CTreeOptsDlg::kPageText);
+    EXPECT_EQ(page->Language(), QString());
+    EXPECT_EQ(ctl<QPushButton>(page, CTreePageText::kEdit)->text(), QStringLiteral("Edit Text Scheme..."));
+    EXPECT_TRUE(ctl<QPushButton>(page, CTreePageText::kEditBase)->isHidden());
+    EXPECT_EQ(list->topLevelItemCount(), 2);
 }
 
 // Lines copied in one editor paste into a second one; another program
@@ -418,7 +536,7 @@ TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
         EXPECT_EQ(script.Count(), 1);
         ctl<QLineEdit>(d, 1538)->setText(QStringLiteral("Name: %INDI.NAME%"));
         ctl<QLineEdit>(d, 2045)->setText(QStringLiteral("Name"));
-        ctl<QCheckBox>(d, 2110)->setChecked(false);   // not for ancestors
+        ctl<QCheckBox>(d, 2046)->setChecked(false);   // not for ancestors
         return true;
     });
     editor.EditSelection();
@@ -447,6 +565,150 @@ TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
     // The second line's template stays its own.
     editor.Working().lines[1]->GetTemplateText(text = QString(), true);
     EXPECT_EQ(text, QStringLiteral("b. %INDI.BIRT.DATE%"));
+}
+
+// The item editor on its own: the template check ("Template is empty" on OK
+// and Test), the flag-condition question, the row buttons and their
+// enabling, a negative gap, the 'No Record' layout, and a multiple edit's
+// mixed row written unchecked into every line after its first click.
+TEST_F(TextSchemeUiTest, ItemEditorChecksAndConditions)
+{
+    using D = CEditTempLineDlg;
+    CTextTemplateLine text;
+    text.type = kLineText;
+    text.EnableAllBoxKinds();
+    {
+        D dlg(text);
+        dlg.Load();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit Text Scheme Item"));
+        ctl<QLineEdit>(&dlg, D::kTemplate)->setText(QStringLiteral("   "));
+        CUtMessageScript script({kIdOk, kIdOk});
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        dlg.OnTest();
+        EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("Template is empty"), QStringLiteral("Template is empty")}));
+        ctl<QLineEdit>(&dlg, D::kTemplate)->setText(QStringLiteral("%INDI.NAME%"));
+        CUtMessageScript valid({kIdOk});
+        dlg.OnTest();
+        EXPECT_EQ(valid.Texts(), QStringList({QStringLiteral("Template is valid")}));
+
+        // The sex button of the descendant row cycles; unchecking the row disables it.
+        auto *sex = ctl<QPushButton>(&dlg, D::ButtonId(1, 2));
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            seen << sex->text();
+            sex->click();
+        }
+        EXPECT_EQ(seen, QStringList({QStringLiteral("any"), QStringLiteral("males only"),
+                                     QStringLiteral("females only"), QStringLiteral("any")}));
+        ctl<QCheckBox>(&dlg, D::RowCheckId(2))->click();
+        EXPECT_FALSE(sex->isEnabled());
+        // Ancestors have no display buttons.
+        EXPECT_EQ(D::ButtonId(2, 1), 0);
+        // "Only output if previous item blank" takes the conditions away.
+        ctl<QCheckBox>(&dlg, D::kAlternative)->click();
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::RowCheckId(1))->isEnabled());
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::kFlagCheck)->isEnabled());
+        ctl<QCheckBox>(&dlg, D::kAlternative)->click();
+        EXPECT_TRUE(ctl<QWidget>(&dlg, D::RowCheckId(1))->isEnabled());
+
+        // A flag condition without a flag: asked; Cancel stays, OK closes without one.
+        ctl<QCheckBox>(&dlg, D::kFlagCheck)->click();
+        ctl<QComboBox>(&dlg, D::kFlagName)->setEditText(QStringLiteral("  "));
+        {
+            CUtMessageScript ask({kIdCancel});
+            dlg.accept();
+            EXPECT_EQ(dlg.result(), QDialog::Rejected);
+            EXPECT_EQ(ask.Texts().value(0),
+                      QStringLiteral("You have not specified a record flag. No flag condition will be set"));
+        }
+        CUtMessageScript ask({kIdOk});
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(dlg.line.flagName.isEmpty());
+        EXPECT_FALSE(dlg.line.boxKinds[2].enabled);
+        EXPECT_EQ(dlg.line.boxKinds[2].sex, 0);
+    }
+    {
+        CTextTemplateLine gap;
+        gap.type = kLineGap;
+        D dlg(gap);
+        dlg.Load();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit Text Scheme Item - Vertical Gap"));
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::kTest)->isEnabled());
+        ctl<QLineEdit>(&dlg, D::kGap)->setText(QStringLiteral("-0.2"));
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.line.gapSize, 0);
+    }
+    {
+        CTextTemplateLine none;
+        none.SetNoRecordText(QStringLiteral("(unknown)"));
+        D dlg(none);
+        dlg.Load();
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::kTextLabel)->isHidden());
+        EXPECT_TRUE(ctl<QWidget>(&dlg, D::kNoData)->isEnabled());
+        EXPECT_TRUE(ctl<QWidget>(&dlg, D::kFlagFrame)->isHidden());
+    }
+    // Several lines whose ancestor rows differ.
+    CTextTemplateLine other(text);
+    other.boxKinds[1].enabled = false;
+    {
+        D dlg(text);
+        dlg.multiple = true;
+        dlg.applyBoxKind[1] = false;
+        dlg.Load();
+        auto *row = ctl<QCheckBox>(&dlg, D::RowCheckId(1));
+        EXPECT_EQ(row->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(ctl<QPushButton>(&dlg, D::ButtonId(1, 1))->text(), QString());
+        row->click();
+        EXPECT_EQ(row->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(row->isTristate());
+        EXPECT_FALSE(ctl<QWidget>(&dlg, D::ButtonId(1, 1))->isEnabled());
+        dlg.accept();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        CTextTemplateLine a(text), b(other);
+        dlg.ApplyTo(a);
+        dlg.ApplyTo(b);
+        EXPECT_FALSE(a.boxKinds[1].enabled);
+        EXPECT_FALSE(b.boxKinds[1].enabled);
+        EXPECT_TRUE(a.boxKinds[2].enabled);
+    }
+}
+
+// The scheme editor opens where it was last left, at its size, with the used
+// list's column widths, and keeps what the user changes in its window layout.
+TEST_F(TextSchemeUiTest, EditorKeepsItsWindowLayout)
+{
+    CPrefsWndLayout *layout = CPrefs::GetWndLayout(4, 0);
+    ASSERT_NE(layout, nullptr);
+    const CPrefsWndLayout saved = *layout;
+    struct Restore
+    {
+        CPrefsWndLayout *layout;
+        CPrefsWndLayout saved;
+        ~Restore() { *layout = saved; }
+    } restore{layout, saved};
+    layout->rect = Rect(40, 30, 40 + 1080, 30 + 640);
+    layout->fitToScreen = false;
+    layout->SetColumnWidths({123, 77, 50}, 1);
+    {
+        CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+        EXPECT_EQ(editor.UsedList()->header()->sectionSize(0), 123);
+        editor.show();
+        EXPECT_EQ(editor.geometry().size(), QSize(1080, 640));
+        editor.resize(1100, 700);
+        editor.UsedList()->header()->resizeSection(1, 90);
+        editor.hide();
+    }
+    EXPECT_EQ(layout->rect.Width(), 1100);
+    EXPECT_EQ(layout->rect.Height(), 700);
+    EXPECT_EQ(layout->GetColumnWidths(1).value(1), 90);
+    // A second editor opens at the new size.
+    CWorkWithTextSchemesDlg again(nullptr, nullptr);
+    again.show();
+    EXPECT_EQ(again.geometry().size(), QSize(1100, 700));
+    again.hide();
 }
 
 // Fact rows: a marriage with date, place and age gives the FactText line and
@@ -572,9 +834,31 @@ TEST_F(TextSchemeUiTest, Pictures)
     CTextTempAddDlg add;
     add.Load();
     add.grab().save(folder + QStringLiteral("/add.png"));
+    // The item editor for each kind of item, and for several lines.
+    const struct { int kind; const char *name; } kinds[] = {
+        {kLineText, "line-text"}, {kLineFont, "line-font"}, {kLinePicture, "line-picture"}, {kLineGap, "line-gap"},
+        {kLineEvAtt, "line-evatt"}, {kLineNoRec, "line-norec"}};
+    for (const auto &k : kinds) {
+        CTextTemplateLine l = *TheTextSchemeList().FindDefault()->lines[1];
+        l.type = k.kind;
+        if (k.kind == kLineFont)
+            l.font = std::make_unique<CTextFont>();
+        CEditTempLineDlg line(l);
+        line.Load();
+        line.show();
+        QApplication::processEvents();
+        line.grab().save(folder + u'/' + QLatin1String(k.name) + QStringLiteral(".png"));
+    }
     CTextTemplateLine l = *TheTextSchemeList().FindDefault()->lines[1];
-    CEditTempLineDlg line(l);
-    line.Load();
-    line.grab().save(folder + QStringLiteral("/line.png"));
+    CEditTempLineDlg several(l);
+    several.multiple = true;
+    several.applyBoxKind[1] = several.applyIndents = several.applyGroup = false;
+    several.Load();
+    several.show();
+    QApplication::processEvents();
+    several.grab().save(folder + QStringLiteral("/line-multiple.png"));
+    editor.show();
+    QApplication::processEvents();
+    editor.grab().save(folder + QStringLiteral("/editor-shown.png"));
 }
 } // namespace

@@ -2,7 +2,6 @@
 // remembered defaults, the condition-set arrows, each page's exchange with
 // the options, and the small option dialogs.
 
-#include "diagram/ui/dupoptsdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/options/treeoptsdialogs.h"
 #include "diagram/ui/options/treeoptsdlg.h"
@@ -306,9 +305,11 @@ TEST_F(TreeOptsSheetTest, PageSetsFollowTheFlags)
     EXPECT_EQ(count(*reduced), 2);
     EXPECT_FALSE(reduced->ShowsPage(CTreeOptsDlg::kPageDim));
     auto full = Sheet(CTreeOptsDlg::kPageLine);
-    EXPECT_EQ(count(*full), 8);
+    EXPECT_EQ(count(*full), 9);
     EXPECT_EQ(full->Tabs()->currentWidget(), full->LinePage());
     EXPECT_TRUE(full->ShowsPage(CTreeOptsDlg::kPageText));
+    EXPECT_TRUE(full->ShowsPage(CTreeOptsDlg::kPageLanguage));
+    EXPECT_FALSE(reduced->ShowsPage(CTreeOptsDlg::kPageLanguage));
     CRelTreeView empty;
     CTreeOptsDlg noTree(QStringLiteral("Diagram Options"), &empty.Options(), &m_sink, nullptr, 0, false, &empty, true,
                         false, false, false);

@@ -8,12 +8,14 @@
 // inner dialog. User-interface thread only.
 
 #include "diagram/textschemes/textschemelist.h"
+#include "model/ui/datarefdlg.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <vector>
 
+class CPrefsWndLayout;
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -89,26 +91,63 @@ public:
 
 // ---------------------------------------------------------------- item editor
 
-class CEditTempLineDlg : public QDialog
+class CEditTempLineDlg : public QDialog, public CDataRefDlgSink
 {
     Q_OBJECT
 public:
-    enum : int { kTemplateId = 470 };
-    CEditTempLineDlg(const CTextTemplateLine &line, QWidget *parent = nullptr);
+    enum : int {
+        kTemplateId = 470, kTemplate = 1538, kInsert = 1702, kLabel = 2045, kForce = 2042, kNoData = 1537,
+        kTextLabel = 2233, kNewLine = 2040, kGroupWith = 2043, kAlternative = 2041, kAlign = 2044,
+        kIndentInitial = 2065, kIndentPara = 2068, kIndentOther = 2070, kFontText = 2066, kSelectFont = 1705,
+        kGap = 2057, kConditions = 2002, kFlagFrame = 2052, kFlagCheck = 2055, kFlagName = 1842, kFlagState = 1703,
+        kTest = 3
+    };
+    // The check box of box-type row 1-5 (Ancestor, Descendant, Spouse,
+    // Remarriage, Proxy), and the cycling button of a column (1 sex, 2
+    // spouse-box display, 3 remarriage-box display) of a row; 0 when the row
+    // has none.
+    static int RowCheckId(int row);
+    static int ButtonId(int column, int row);
+    // "any", "males only", ... for a column's value.
+    static QString ButtonText(int column, int value);
+
+    // owner: the template the line belongs to (context of the check); may be null.
+    CEditTempLineDlg(const CTextTemplateLine &line, QWidget *parent = nullptr, const CTextTemplate *owner = nullptr);
+    // Fills and lays out the controls for the line's kind (Run does it first).
     void Load();
     bool Run(const TextSchemeDialogRunner &runner);
     void accept() override;
 
+    // The template check of a text item: false (with the message, the faulty
+    // span selected) when the text is empty or does not parse; other kinds pass.
+    bool ValidateTemplate();
+    // "Test": the check, then "Template is valid".
+    void OnTest();
+    // A click on a row's check (column 0) or one of its buttons.
+    void OnConditionButton(int column, int row);
+    // Several lines: the groups that differ show as mixed.
+    void ShowMixedFields();
+    // The data-reference picker's insertion replaces the template's selection.
+    void OnDataRefInserted(CDataRefDlg *dialog, const QString &text) override;
+
     CTextTemplateLine line;
-    // Several lines at once: only the settings the user touched apply.
+    // Several lines at once: only the settings the user touched apply. The
+    // caller sets each flag when the lines agree on that group.
     bool multiple = false;
     bool applyGroup = true, applyNewLine = true, applyAlign = true, applyIndents = true, applyFlag = true;
     bool applyBoxKind[6] = {true, true, true, true, true, true};
     // Copies what applies into a selected line.
     void ApplyTo(CTextTemplateLine &target) const;
+    // Runs the picker; tests replace it.
+    TextSchemeDialogRunner runDialog;
 
 private:
+    void Exchange(bool save);
     void UpdateState();
+    void RefreshButtons();
+    void FirstTouch(int id, bool *applyFlag);
+    const CTextTemplate *m_owner;   // not owned
+    bool m_loading = false;
 };
 
 // ---------------------------------------------------------------- scheme editor
@@ -138,6 +177,9 @@ public:
     int type = 2;                 // 1 standard, 2 custom
     QString languageVariant;      // display name of the variant's language
     QString variantPath;          // the variant's file
+    // Edits a language variant: the title names it and Type reads "Language
+    // Variant"; Apply saves to the variant's file.
+    void SetLanguageVariant(const QString &displayName, const QString &path);
     TextSchemeDialogRunner runDialog;
 
     CTextTemplate &Working() { return m_work; }
@@ -175,7 +217,14 @@ public:
     static void FreeHeldLines();
     static bool ShowTemplates();
 
+protected:
+    // The window keeps its place, size and column widths in its window layout.
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void StoreLayout();
     void FillAvailable();
     void FillUsed();
     void RefreshFont();
@@ -191,6 +240,8 @@ private:
     QTreeWidget *m_used = nullptr;
     QLineEdit *m_name = nullptr;
     int m_nameFormat = 21, m_dateFormat = 8, m_placeFormat = 38;
+    CPrefsWndLayout *m_layout = nullptr;   // the preferences' record; not owned
+    bool m_placed = false;
 };
 
 bool IsNameFormatCode(int code);

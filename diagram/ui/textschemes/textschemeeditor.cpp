@@ -6,6 +6,8 @@
 #include "core/ui/messageservice.h"
 #include "core/utpath.h"
 #include "model/facts/factset.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "model/facts/facttype.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datarefpath.h"
@@ -185,7 +187,7 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     top->addWidget(fontText, 1, 1, 1, 2);
     auto *select = new QPushButton(QStringLiteral("<< Select"), this);
     select->setObjectName(QString::number(kSelectFont));
-    top->addWidget(select, 1, 3);
+    top->addWidget(select, 1, 3, Qt::AlignLeft);
     const struct { int id; const char *label; const FormatRow *rows; int count; } combos[] = {
         {kNameFormat, "Name Format:", kNameFormats, int(std::size(kNameFormats))},
         {kDateFormat, "Date Format:", kDateFormats, int(std::size(kDateFormats))},
@@ -209,7 +211,10 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_available->setObjectName(QString::number(kAvailable));
     m_available->setRootIsDecorated(false);
     m_available->setHeaderLabels({QStringLiteral("Available Items"), QStringLiteral("Type")});
-    m_available->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_available->header()->setStretchLastSection(false);
+    m_available->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_available->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_available->setMinimumWidth(320);
     lists->addWidget(m_available, 2);
     auto *add = new QPushButton(QStringLiteral(">"), this);
     add->setObjectName(QString::number(kAdd));
@@ -234,7 +239,10 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_used->setRootIsDecorated(false);
     m_used->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_used->setHeaderLabels({QStringLiteral("Used Items"), QStringLiteral("Box Types"), QStringLiteral("Conditions")});
-    m_used->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_used->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_used->header()->setStretchLastSection(true);
+    m_used->header()->resizeSection(0, 200);
+    m_used->header()->resizeSection(1, 150);
     usedSide->addWidget(m_used, 1);
     lists->addLayout(usedSide, 3);
     layout->addLayout(lists, 1);
@@ -282,13 +290,70 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     FillUsed();
     DetectFormats();
     UpdateButtons();
-    resize(900, 520);
+    resize(1040, 540);
     // The window can grow, not shrink below its size at start.
     setMinimumSize(size());
     m_available->setFocus();
+
+    // The saved column widths of the used items (the available list stretches).
+    m_layout = CPrefs::GetWndLayout(4, 0);
+    if (m_layout) {
+        const QList<int> widths = m_layout->GetColumnWidths(1);
+        for (int i = 0; i < widths.size() && i < m_used->columnCount() - 1; ++i)
+            if (widths[i] >= 4)
+                m_used->header()->resizeSection(i, widths[i]);
+    }
+    connect(m_used->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_layout)
+            return;
+        QList<int> widths;
+        for (int i = 0; i < m_used->columnCount(); ++i)
+            widths << m_used->header()->sectionSize(i);
+        m_layout->SetColumnWidths(widths, 1);
+    });
+}
+
+void CWorkWithTextSchemesDlg::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (m_layout)
+            m_layout->ApplyTo(this);
+    }
+    QDialog::showEvent(event);
+}
+
+void CWorkWithTextSchemesDlg::StoreLayout()
+{
+    // Only a placed, normal window is kept.
+    if (!m_placed || !m_layout || isMaximized() || !isVisible())
+        return;
+    m_layout->rect = Rect::FromQRect(geometry());
+}
+
+void CWorkWithTextSchemesDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    StoreLayout();
+}
+
+void CWorkWithTextSchemesDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    StoreLayout();
 }
 
 CWorkWithTextSchemesDlg::~CWorkWithTextSchemesDlg() = default;
+
+void CWorkWithTextSchemesDlg::SetLanguageVariant(const QString &displayName, const QString &path)
+{
+    languageVariant = displayName;
+    variantPath = path;
+    type = 2;
+    setWindowTitle(QStringLiteral("Text Scheme Language Variant: ") + displayName);
+    edCtl<QLineEdit>(this, kTypeEdit)->setText(QStringLiteral("Language Variant"));
+    edCtl<QWidget>(this, kRestore)->setEnabled(false);
+}
 
 QString CWorkWithTextSchemesDlg::SchemeName() const
 {
@@ -500,7 +565,7 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
         l.type = kLineText;
         l.indentPara = l.indentOther = 250;
         l.EnableAllBoxKinds();
-        CEditTempLineDlg dlg(l, this);
+        CEditTempLineDlg dlg(l, this, &m_work);
         if (!dlg.Run(runDialog))
             return;
         m_work.AddLine(dlg.line);
@@ -654,7 +719,7 @@ void CWorkWithTextSchemesDlg::EditSelection()
         return;
     if (rows.size() == 1) {
         CTextTemplateLine &target = *m_work.lines[size_t(rows[0])];
-        CEditTempLineDlg dlg(target, this);
+        CEditTempLineDlg dlg(target, this, &m_work);
         if (!dlg.Run(runDialog))
             return;
         target = dlg.line;
@@ -669,7 +734,7 @@ void CWorkWithTextSchemesDlg::EditSelection()
                 return;
             }
         const CTextTemplateLine &first = *m_work.lines[size_t(rows[0])];
-        CEditTempLineDlg dlg(first, this);
+        CEditTempLineDlg dlg(first, this, &m_work);
         dlg.multiple = true;
         auto agree = [&](auto field) {
             for (int r : rows)

@@ -5,7 +5,13 @@
 
 #include "core/broadcasthint.h"
 #include "core/ui/messageservice.h"
+#include "core/utfile.h"
+#include "language/engine/qklanguage.h"
+#include "language/packs/langfiles.h"
 #include "ui/uiappsink.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,7 +22,10 @@
 
 namespace {
 constexpr int kRoleEntry = Qt::UserRole;
-}
+constexpr int kRoleName = Qt::UserRole + 1;
+const QString kLanguageOnly = QStringLiteral(" (language only)");
+const QString kProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+} // namespace
 
 CTreePageText::CTreePageText(CTreeOptsDlg *sheet)
     : CTreeOptsPage(sheet, CTreeOptsDlg::kPageText), runDialog(DefaultTextSchemeDialogRunner())
@@ -49,9 +58,17 @@ CTreePageText::CTreePageText(CTreeOptsDlg *sheet)
     buttons->addWidget(MakeButton(kMargins, QStringLiteral("Margins && Tabs...")));
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    // The base-level buttons belong to language variants, which need an output language.
+    QLabel *link = MakeLabel(kLanguageLink, QString());
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    layout->addWidget(link);
+    // The base-level buttons and the link belong to language variants, which
+    // need an output language.
     Ctl<QPushButton>(kEditBase)->hide();
     Ctl<QPushButton>(kDeleteBase)->hide();
+    link->hide();
+    connect(link, &QLabel::linkActivated, this, [this] { Sheet()->ShowPage(CTreeOptsDlg::kPageLanguage); });
+    connect(Ctl<QPushButton>(kEditBase), &QPushButton::clicked, this, [this] { OnEditBase(); });
+    connect(Ctl<QPushButton>(kDeleteBase), &QPushButton::clicked, this, [this] { OnDeleteBase(); });
 
     connect(Ctl<QPushButton>(kNew), &QPushButton::clicked, this, [this] { OnNew(); });
     connect(Ctl<QPushButton>(kClone), &QPushButton::clicked, this, [this] { OnClone(); });
@@ -69,20 +86,133 @@ void CTreePageText::InitPage()
 {
     m_schemes = &TheTextSchemeList();
     m_loading = true;
-    FillRows();
+    SettleLanguage(true);
     m_loading = false;
     CTreeOptsPage::InitPage();
+}
+
+void CTreePageText::OnSetActive()
+{
+    SettleLanguage(false);
+}
+
+QString CTreePageText::VariantPath(const QString &name) const
+{
+    if (m_language.isEmpty())
+        return QString();
+    const QString folder = LangTextSchemesFolder(m_language, false);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name + QStringLiteral(".qkt");
+}
+
+void CTreePageText::ListVariants()
+{
+    m_variants.clear();
+    if (m_language.isEmpty())
+        return;
+    const QString folder = LangTextSchemesFolder(m_language, false);
+    if (folder.isEmpty())
+        return;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.qkt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : files)
+        m_variants << f.completeBaseName();
+}
+
+void CTreePageText::SettleLanguage(bool force)
+{
+    const QString language = Work().GetLanguageId();
+    if (!force && language == m_language)
+        return;
+    m_language = language;
+    const bool with = !m_language.isEmpty();
+    Ctl<QPushButton>(kEdit)->setText(with ? QStringLiteral("Edit Language Variant...")
+                                          : QStringLiteral("Edit Text Scheme..."));
+    Ctl<QPushButton>(kDelete)->setText(with ? QStringLiteral("Delete Language Variant")
+                                            : QStringLiteral("Delete Text Scheme"));
+    Ctl<QPushButton>(kEditBase)->setVisible(with);
+    Ctl<QPushButton>(kDeleteBase)->setVisible(with);
+    auto *link = Ctl<QLabel>(kLanguageLink);
+    link->setVisible(with);
+    if (with) {
+        QString name = LangGetPackDisplayName(m_language);
+        if (name.isEmpty())
+            name = m_language;
+        link->setText(QStringLiteral("Language: <a href=\"#\">%1</a>").arg(name.toHtmlEscaped()));
+        m_list->setHeaderLabels({QStringLiteral("Text Schemes"), QStringLiteral("Lang")});
+        m_list->header()->setStretchLastSection(false);
+        m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        m_list->header()->resizeSection(1, std::max(15, m_list->fontMetrics().horizontalAdvance(
+                                                            QStringLiteral("MatchXXXX "))));
+    } else {
+        m_list->setHeaderLabels({QStringLiteral("Text Schemes")});
+        m_list->setColumnCount(1);
+        m_list->header()->setStretchLastSection(true);
+    }
+    ListVariants();
+    Refill();
+}
+
+void CTreePageText::Refill()
+{
+    const bool was = m_loading;
+    m_loading = true;
+    const QString name = SelectedName();
+    const bool languageOnly = SelectedIsLanguageOnly();
+    CTextSchemeEntry *entry = SelectedEntry();
+    const int kind = languageOnly ? 2 : entry && entry->standard ? 1 : 2;
+    FillRows();
+    if (!name.isEmpty())
+        SelectScheme(name, kind);
+    m_loading = was;
+    UpdateState();
 }
 
 void CTreePageText::FillRows()
 {
     const QSignalBlocker block(m_list);
     m_list->clear();
+    if (!m_schemes)
+        return;
+    const bool with = !m_language.isEmpty();
+    auto hasVariant = [this](const QString &name) { return m_variants.contains(name, Qt::CaseInsensitive); };
     for (const auto &e : m_schemes->Entries()) {
         auto *item = new QTreeWidgetItem({GetTextSchemeDisplayName(*e)});
         item->setData(0, kRoleEntry, QVariant::fromValue(static_cast<void *>(e.get())));
+        item->setData(0, kRoleName, e->name);
+        if (with && hasVariant(e->name))
+            item->setText(1, QStringLiteral("Yes"));
+        item->setTextAlignment(1, Qt::AlignCenter);
         m_list->addTopLevelItem(item);
     }
+    if (!with)
+        return;
+    // Variants without a base-level scheme of their name.
+    for (const QString &name : std::as_const(m_variants)) {
+        const bool based = std::any_of(m_schemes->Entries().begin(), m_schemes->Entries().end(), [&](const auto &e) {
+            return e->name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (based)
+            continue;
+        auto *item = new QTreeWidgetItem({name + kLanguageOnly, QStringLiteral("Yes")});
+        item->setData(0, kRoleEntry, QVariant::fromValue(static_cast<void *>(nullptr)));
+        item->setData(0, kRoleName, name);
+        item->setTextAlignment(1, Qt::AlignCenter);
+        m_list->addTopLevelItem(item);
+    }
+}
+
+QString CTreePageText::SelectedName() const
+{
+    QTreeWidgetItem *item = m_list->currentItem();
+    if (!item || !item->isSelected())
+        return QString();
+    return item->data(0, kRoleName).toString();
+}
+
+bool CTreePageText::SelectedIsLanguageOnly() const
+{
+    QTreeWidgetItem *item = m_list->currentItem();
+    return item && item->isSelected() && !item->data(0, kRoleEntry).value<void *>();
 }
 
 CTextSchemeEntry *CTreePageText::SelectedEntry() const
@@ -96,8 +226,12 @@ CTextSchemeEntry *CTreePageText::SelectedEntry() const
 bool CTreePageText::SelectScheme(const QString &name, int kind)
 {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        auto *e = static_cast<CTextSchemeEntry *>(m_list->topLevelItem(i)->data(0, kRoleEntry).value<void *>());
-        if (e && e->name.compare(name, Qt::CaseInsensitive) == 0 && (e->standard ? 1 : 2) == (kind == 1 ? 1 : 2)) {
+        QTreeWidgetItem *row = m_list->topLevelItem(i);
+        auto *e = static_cast<CTextSchemeEntry *>(row->data(0, kRoleEntry).value<void *>());
+        const bool matches = e ? e->name.compare(name, Qt::CaseInsensitive) == 0 &&
+                                     (e->standard ? 1 : 2) == (kind == 1 ? 1 : 2)
+                               : kind != 1 && row->data(0, kRoleName).toString().compare(name, Qt::CaseInsensitive) == 0;
+        if (matches) {
             m_list->setCurrentItem(m_list->topLevelItem(i));
             m_list->topLevelItem(i)->setSelected(true);
             return true;
@@ -123,6 +257,9 @@ bool CTreePageText::Exchange(bool save)
         if (CTextSchemeEntry *e = SelectedEntry()) {
             o.textScheme = e->name;
             o.textSchemeType = e->standard ? 1 : 2;
+        } else if (SelectedIsLanguageOnly()) {
+            o.textScheme = SelectedName();
+            o.textSchemeType = 2;
         } else if (CTextSchemeEntry *d = m_schemes ? m_schemes->FindDefault() : nullptr) {
             o.textScheme = d->name;
             o.textSchemeType = 1;
@@ -149,9 +286,17 @@ bool CTreePageText::Exchange(bool save)
 void CTreePageText::UpdateState()
 {
     CTextSchemeEntry *e = SelectedEntry();
+    const bool any = !SelectedName().isEmpty();
     Ctl<QPushButton>(kClone)->setEnabled(e != nullptr);
-    Ctl<QPushButton>(kEdit)->setEnabled(e != nullptr);
-    Ctl<QPushButton>(kDelete)->setEnabled(e && !e->standard);
+    Ctl<QPushButton>(kEdit)->setEnabled(any);
+    if (m_language.isEmpty()) {
+        Ctl<QPushButton>(kDelete)->setEnabled(e && !e->standard);
+    } else {
+        Ctl<QPushButton>(kDelete)->setEnabled(SelectedIsLanguageOnly() ||
+                                              (any && m_variants.contains(SelectedName(), Qt::CaseInsensitive)));
+        Ctl<QPushButton>(kEditBase)->setEnabled(e != nullptr);
+        Ctl<QPushButton>(kDeleteBase)->setEnabled(e && !e->standard);
+    }
 }
 
 bool CTreePageText::ApplyPage()
@@ -219,7 +364,52 @@ void CTreePageText::OnClone()
 
 void CTreePageText::OnEdit()
 {
+    if (m_language.isEmpty())
+        OnEditBase();
+    else
+        OnEditVariant();
+}
+
+void CTreePageText::OnDelete()
+{
+    if (m_language.isEmpty())
+        OnDeleteBase();
+    else
+        OnDeleteVariant();
+}
+
+void CTreePageText::OnEditBase()
+{
     CTextSchemeEntry *e = SelectedEntry();
+    if (!e && SelectedIsLanguageOnly()) {
+        // A variant without a base-level scheme: copy it as a custom scheme.
+        if (UtMessageBox(this,
+                         QStringLiteral("The selected item is a language variant text scheme which has no base-level "
+                                        "equivalent.  Create a base-level custom scheme by copying the selected "
+                                        "language variant text scheme?"),
+                         QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
+            return;
+        const QString name = SelectedName();
+        const QString customFolder = TextSchemeFolder(TextSchemeFolderCustom);
+        const QString target = customFolder + QLatin1Char('/') + name + QStringLiteral(".qkt");
+        auto entry = std::make_unique<CTextSchemeEntry>();
+        const bool copied = !customFolder.isEmpty() && UtCreateFolderPath(customFolder) &&
+                            (QFileInfo::exists(target) || UtCopyFile(VariantPath(name), target, false));
+        if (!copied || !entry->ReadIni(target)) {
+            UtMessageBox(this, kProblem);
+            return;
+        }
+        entry->name = name;
+        entry->standard = false;
+        e = m_schemes->Add(std::move(entry));
+        m_schemes->SaveChanges();
+        m_loading = true;
+        FillRows();
+        SelectScheme(name, 2);
+        m_loading = false;
+        GetUiAppSink().Broadcast(BroadcastHint::DiagramTextChanged, false);
+        Changed();
+    }
     if (!e)
         return;
     CWorkWithTextSchemesDlg dlg(this, e);
@@ -229,7 +419,7 @@ void CTreePageText::OnEdit()
         Changed();
 }
 
-void CTreePageText::OnDelete()
+void CTreePageText::OnDeleteBase()
 {
     CTextSchemeEntry *e = SelectedEntry();
     if (!e)
@@ -238,18 +428,107 @@ void CTreePageText::OnDelete()
         UtMessageBox(this, QStringLiteral("You cannot delete standard text schemes"));
         return;
     }
-    if (UtMessageBox(this, QStringLiteral("Text scheme will be deleted"), QString(), kMbOkCancel) != kIdOk)
+    if (!m_language.isEmpty() && m_variants.contains(e->name, Qt::CaseInsensitive)) {
+        if (UtMessageBox(this,
+                         QStringLiteral("The selected base-level text scheme has a language variant.  The base-level "
+                                        "text scheme will be deleted.  The language variant will not be deleted."),
+                         QString(), kMbOkCancel) != kIdOk)
+            return;
+    } else if (UtMessageBox(this, QStringLiteral("Text scheme will be deleted"), QString(), kMbOkCancel) != kIdOk) {
         return;
+    }
+    const QString name = e->name;
     e->deleted = true;
     m_schemes->SaveChanges();
     m_loading = true;
-    const QString keep = Work().textScheme;
-    const int keepKind = Work().textSchemeType;
     FillRows();
-    SelectScheme(keep, keepKind);
+    // A scheme with a variant stays as its language-only row.
+    if (!SelectScheme(name, 2))
+        SelectScheme(Work().textScheme, Work().textSchemeType);
     m_loading = false;
     GetUiAppSink().Broadcast(BroadcastHint::DiagramTextChanged, false);
     RefreshCurrentLabel();
+    Changed();
+}
+
+void CTreePageText::OnEditVariant()
+{
+    const QString name = SelectedName();
+    if (name.isEmpty() || m_language.isEmpty())
+        return;
+    const QString path = VariantPath(name);
+    if (path.isEmpty()) {
+        UtMessageBox(this, kProblem);
+        return;
+    }
+    if (CTextSchemeEntry *e = SelectedEntry(); e && !QFileInfo::exists(path)) {
+        if (UtMessageBox(this,
+                         QStringLiteral("No language variant found.  Create one by copying the selected text scheme?"),
+                         QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
+            return;
+        // The base scheme's file; an unsaved scheme is written straight there.
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString source = e->FilePath();
+        if (UtCreateFolderPath(folder)) {
+            if (!source.isEmpty() && QFileInfo::exists(source))
+                UtCopyFile(source, path, false);
+            else
+                e->Save(path);
+        }
+        if (QFileInfo::exists(path)) {
+            ListVariants();
+            Refill();
+        }
+    }
+    CTextSchemeEntry variant;
+    const QString display = LangGetPackDisplayName(m_language);
+    if (display.isEmpty() || !QFileInfo::exists(path) || !variant.ReadIni(path)) {
+        UtMessageBox(this, kProblem);
+        return;
+    }
+    variant.name = name;
+    variant.standard = false;
+    CWorkWithTextSchemesDlg dlg(this, &variant);
+    dlg.SetLanguageVariant(display, path);
+    dlg.runDialog = runDialog;
+    if (runDialog(&dlg))
+        Changed();
+}
+
+void CTreePageText::OnDeleteVariant()
+{
+    const QString name = SelectedName();
+    const QString path = VariantPath(name);
+    if (name.isEmpty() || path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (UtMessageBox(this, QStringLiteral("Delete language variant?"), QString(), kMbOkCancel) != kIdOk)
+        return;
+    TryRemoveFile(path);
+    if (QFileInfo::exists(path)) {
+        UtMessageBox(this, QStringLiteral("Unable to delete file.  It may be locked by another application"));
+        return;
+    }
+    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+    const bool languageOnly = SelectedIsLanguageOnly();
+    ListVariants();
+    m_loading = true;
+    FillRows();
+    if (languageOnly) {
+        // The next row, or else the previous one.
+        const int next = std::min(row, m_list->topLevelItemCount() - 1);
+        if (QTreeWidgetItem *item = m_list->topLevelItem(next)) {
+            m_list->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    } else {
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+            if (m_list->topLevelItem(i)->data(0, kRoleName).toString().compare(name, Qt::CaseInsensitive) == 0) {
+                m_list->setCurrentItem(m_list->topLevelItem(i));
+                m_list->topLevelItem(i)->setSelected(true);
+                break;
+            }
+    }
+    m_loading = false;
     Changed();
 }
 

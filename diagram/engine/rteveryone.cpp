@@ -1,0 +1,153 @@
+#include "diagram/engine/rteveryone.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+
+#include <numeric>
+
+namespace {
+
+int connectedRoot(std::vector<int> &parent, int i)
+{
+    while (parent[size_t(i)] != i) {
+        parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        i = parent[size_t(i)];
+    }
+    return i;
+}
+
+} // namespace
+
+RtConnectedGroups RtConnectedGroups::Number()
+{
+    RtConnectedGroups result;
+    std::vector<CIndRec *> people;
+    if (CDataNode *root = CDataNode::GetRecordRoot(0))
+        for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
+            if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted())
+                people.push_back(p);
+    std::unordered_map<const CIndRec *, int> index;
+    index.reserve(people.size());
+    for (size_t i = 0; i < people.size(); ++i)
+        index.emplace(people[i], int(i));
+    std::vector<int> parent(people.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    auto join = [&](int a, const CIndRec *other) {
+        const auto it = index.find(other);
+        if (it == index.end())
+            return;
+        const int ra = connectedRoot(parent, a), rb = connectedRoot(parent, it->second);
+        if (ra != rb)
+            parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
+    };
+    // Joining every person with the partners and children of his families
+    // (and the partners of his parents' families) connects each family.
+    for (size_t i = 0; i < people.size(); ++i) {
+        for (CFamRec *f : people[i]->GetSpouseFamilies()) {
+            if (f->IsDeleted())
+                continue;
+            CIndRec *h = nullptr, *w = nullptr;
+            f->GetPartners(&h, &w);
+            for (const CIndRec *p : {h, w})
+                if (p)
+                    join(int(i), p);
+            for (const CIndRec *c : f->GetChildren())
+                join(int(i), c);
+        }
+        for (CFamRec *f : people[i]->GetParentFamilies()) {
+            if (f->IsDeleted())
+                continue;
+            CIndRec *h = nullptr, *w = nullptr;
+            f->GetPartners(&h, &w);
+            for (const CIndRec *p : {h, w})
+                if (p)
+                    join(int(i), p);
+            // Siblings without parents are joined through the first child.
+            const QList<CIndRec *> children = f->GetChildren();
+            if (!children.isEmpty())
+                join(int(i), children.front());
+        }
+    }
+    std::unordered_map<int, int> numberOfRoot;
+    result.groupOf.reserve(people.size());
+    for (size_t i = 0; i < people.size(); ++i) {
+        const int r = connectedRoot(parent, int(i));
+        auto [it, added] = numberOfRoot.emplace(r, int(result.representatives.size()));
+        if (added)
+            result.representatives.push_back(people[i]);
+        result.groupOf.emplace(people[i], it->second);
+    }
+    return result;
+}
+
+bool CRtMultiTreePlan::Plan(int planType, CIndRec *person, CFamRec *family)
+{
+    Free();
+    type = planType;
+    CIndRec *start = person;
+    if (!start && family) {
+        CIndRec *h = nullptr, *w = nullptr;
+        family->GetPartners(&h, &w);
+        start = h ? h : w;
+    }
+    if (type == kEveryone && !start)
+        return false;
+    roots.push_back(std::make_unique<CRtLinkedTree>());
+    CRtLinkedTree::Build(*roots.front(), person, family, true, marks);
+    if (type != kEveryone)
+        return true;
+    const RtConnectedGroups groups = RtConnectedGroups::Number();
+    const int own = groups.GroupOf(start);
+    for (size_t g = 0; g < groups.representatives.size(); ++g) {
+        if (int(g) == own)
+            continue;
+        CIndRec *rep = groups.representatives[g];
+        if (!rep || marks.IsClaimed(rep))
+            continue;
+        roots.push_back(std::make_unique<CRtLinkedTree>());
+        if (CFamRec *f = rep->GetNextSpouseFamily())
+            CRtLinkedTree::Build(*roots.back(), nullptr, f, false, marks);
+        else
+            CRtLinkedTree::Build(*roots.back(), rep, nullptr, false, marks);
+    }
+    return true;
+}
+
+void CRtMultiTreePlan::CreateTreeGroups(const CRtLinkedTree::GroupFactory &make, const CRtLinkedTree::AddLayer &add,
+                                        int orientation)
+{
+    for (auto &root : roots)
+        CRtLinkedTree::CreateTreeGroups(*root, make, add, orientation);
+}
+
+void CRtMultiTreePlan::LayoutChildren(int gapX, int gapY)
+{
+    for (auto &root : roots)
+        CRtLinkedTree::LayoutChildren(*root, gapX, gapY, 0);
+}
+
+void CRtMultiTreePlan::PlaceRoots(int gapX, int gapY)
+{
+    if (roots.size() < 2)
+        return;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const CRtLinkedTree &first = *roots.front();
+    if (!first.hasOutline || !first.outline.GetBounds(&left, &top, &right, &bottom)) {
+        if (!first.group)
+            return;
+        const RtRect r = first.group->GetRect();
+        left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+    }
+    RtRect area{left, top, right, bottom};
+    RtRect cursor{left, bottom - gapY, left, bottom - gapY};
+    for (size_t i = 1; i < roots.size(); ++i)
+        CRtLinkedTree::PlaceInRows(*roots[i], true, area, cursor, gapX);
+}
+
+void CRtMultiTreePlan::Free()
+{
+    for (auto &root : roots)
+        CRtLinkedTree::FreeChildren(*root);
+    roots.clear();
+}

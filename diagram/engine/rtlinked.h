@@ -1,0 +1,118 @@
+#pragma once
+
+// Linked trees: the plan of a multi-tree diagram (all relatives plus their
+// indirect relatives, everyone). One tree group cannot show a spouse's own
+// parents, a second set of parents or the other marriages of in-laws; the
+// plan walks the records from a root, claims every relative one tree shows,
+// queues those that need a tree of their own and plans a child tree for
+// each. The trees are then built as tree groups, and each child tree is
+// placed below its parent tree under the box that links the two.
+//
+// The walk's marks (claimed, ancestors walked, descendants walked) are kept
+// in a `CRtLinkedMarks` shared by the root nodes of one diagram, not in the
+// records. Coordinates are diagram units, y growing upward, in the drawing
+// frame of the groups' orientation.
+
+#include "diagram/engine/rtcontour.h"
+#include "diagram/engine/rttree.h"
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class CFamRec;
+class CIndRec;
+class CRtTreeGroup;
+
+// The marks of one planning walk.
+struct CRtLinkedMarks
+{
+    static constexpr quint8 kClaimed = 0x20, kAncestorsWalked = 0x40, kDescendantsWalked = 0x80;
+    std::unordered_map<const void *, quint8> marks;
+
+    bool Has(const void *record, quint8 bit) const
+    {
+        const auto it = marks.find(record);
+        return it != marks.end() && (it->second & bit);
+    }
+    void Set(const void *record, quint8 bits) { marks[record] |= bits; }
+    bool IsClaimed(const void *record) const { return Has(record, kClaimed); }
+    void Clear() { marks.clear(); }
+};
+
+// A list that keeps its insertion order and takes each entry once.
+template<typename T> class CRtUniqueQueue
+{
+public:
+    void Add(T *item)
+    {
+        if (m_seen.insert(item).second)
+            m_items.push_back(item);
+    }
+    const std::vector<T *> &Items() const { return m_items; }
+    bool IsEmpty() const { return m_items.empty(); }
+    void Clear()
+    {
+        m_items.clear();
+        m_seen.clear();
+    }
+
+private:
+    std::vector<T *> m_items;
+    std::unordered_set<T *> m_seen;
+};
+
+class CRtLinkedTree
+{
+public:
+    CRtLinkedTree() = default;
+    CRtLinkedTree(const CRtLinkedTree &) = delete;
+    CRtLinkedTree &operator=(const CRtLinkedTree &) = delete;
+
+    // Makes a tree group ready to build (options, host, person boxes); the
+    // plan sets its kind and orientation.
+    using GroupFactory = std::function<std::unique_ptr<CRtTreeGroup>()>;
+    // Adds a built group to the diagram's layers (which then own it).
+    using AddLayer = std::function<void(std::unique_ptr<CRtTreeGroup>)>;
+
+    // Plans the node and, depth first, every child node. A node given both
+    // roots is planned from its family and built from its individual.
+    static void Build(CRtLinkedTree &node, CIndRec *individual, CFamRec *family, bool clearMarks,
+                      CRtLinkedMarks &marks);
+    // One all-relatives tree group per node, depth first, with every
+    // generation up and down. Built groups (and groups of a node without
+    // either root) go to `add`; a failed build stays with the node.
+    static void CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &make, const AddLayer &add,
+                                 int orientation);
+    // After the groups were laid out: places the child trees below each node,
+    // depth first (`gapX`, `gapY` the scaled gaps between trees).
+    static void LayoutChildren(CRtLinkedTree &node, int gapX, int gapY, int depth);
+    // Places a root node's whole linked tree beside the one placed before,
+    // starting a new row when `wrap` is set and it would pass the area's
+    // right edge. `area` and `cursor` are updated.
+    static void PlaceInRows(CRtLinkedTree &node, bool wrap, RtRect &area, RtRect &cursor, int gapX);
+    // Moves the node's tree group and those of all its descendants (drawing
+    // frame); the caller lays the groups out again.
+    static void MoveBy(CRtLinkedTree &node, int dx, int dy);
+    // Frees the child nodes, the outline and the queues.
+    static void FreeChildren(CRtLinkedTree &node);
+
+    // The outline of a laid-out group's shown boxes (drawing frame).
+    static CRtOutline OutlineOfGroup(const CRtTreeGroup &group);
+
+    CFamRec *rootFamily = nullptr;        // not owned
+    CIndRec *rootIndividual = nullptr;    // not owned
+    std::vector<std::unique_ptr<CRtLinkedTree>> children;   // owned, in planning order
+    CRtUniqueQueue<CFamRec> queuedFamilies;
+    CRtUniqueQueue<CIndRec> queuedIndividuals;
+    CRtTreeGroup *group = nullptr;        // the built group; owned by the layers once added
+    std::unique_ptr<CRtTreeGroup> failedGroup;   // a group whose build failed, kept with the node
+    CRtOutline outline;
+    bool hasOutline = false;
+    int anchorX = 0;
+
+private:
+    class Planner;
+};

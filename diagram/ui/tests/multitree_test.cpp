@@ -1,0 +1,241 @@
+// The Diagram Window's linked-tree diagrams (Everyone, all relatives plus
+// indirect relatives) and the relationship columns beside a diagram.
+
+#include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/viewfixture.h"
+
+#include "core/ui/messageservice.h"
+#include "testing/diagramfixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+using DiagramTest::Ged;
+
+namespace {
+
+class MultiTreeViewTest : public DiagramTest::ViewFixture
+{
+protected:
+    void SetUp() override { MakeView(QSize(800, 600), QSize(1000, 1500)); }
+
+    std::vector<const CRtTreeGroup *> Groups() const
+    {
+        std::vector<const CRtTreeGroup *> out;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (auto *g = dynamic_cast<const CRtTreeGroup *>(m_view->GetLayerAt(i)))
+                out.push_back(g);
+        return out;
+    }
+};
+
+// Three unconnected groups of people: three trees, the root's in front, the
+// others below it; titled "Everyone Diagram"; a rebuild gives the same.
+TEST_F(MultiTreeViewTest, Everyone_OneTreePerGroup)
+{
+    Ged g;
+    const int h = g.AddPerson(0), w = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h, w), g.AddPerson(0));
+    const int h2 = g.AddPerson(0), w2 = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h2, w2), g.AddPerson(1));
+    const int single = g.AddPerson(0);
+    Load(g);
+    CRelTreeView::DefaultOptions().fixedLayout = true;
+    CRelTreeView::DefaultOptions().spouseOption = 0;
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(h2), nullptr));
+    // Spouses in their own boxes, boxes sizing themselves, all generations.
+    EXPECT_EQ(m_view->Options().spouseOption, 2);
+    EXPECT_FALSE(m_view->Options().fixedLayout);
+    EXPECT_EQ(m_view->Options().ancGens, kAllGenerations);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Everyone Diagram"));
+    const auto groups = Groups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups.front(), m_view->MainTree());
+    EXPECT_EQ(m_view->RootIndividual(), Ind(h2));
+    const RtRect main = groups.front()->GetRect();
+    for (size_t i = 1; i < groups.size(); ++i)
+        EXPECT_LT(groups[i]->GetRect().top, main.bottom) << i;
+    // Everyone of the file has a box.
+    for (int person : {h, w, h2, w2, single, 3, 6}) {
+        bool found = false;
+        for (const CRtTreeGroup *group : groups)
+            found = found || group->FindBox(Ind(person));
+        EXPECT_TRUE(found) << person;
+    }
+    m_view->RebuildDiagram();
+    EXPECT_EQ(Groups().size(), 3u);
+    EXPECT_EQ(m_view->Options().special, 1);
+    EXPECT_EQ(m_view->RootIndividual(), Ind(h2));
+}
+
+// A family without partners gives an Everyone diagram nothing to start
+// from: the message, and an empty diagram.
+TEST_F(MultiTreeViewTest, Everyone_FamilyWithoutPartners_Message)
+{
+    Ged g;
+    g.AddChild(g.AddFamily(0, 0), g.AddPerson(0));
+    Load(g);
+    CUtMessageScript script;
+    EXPECT_FALSE(m_view->BuildMultiTreeDiagram(1, nullptr, Ind(1)->GetNextParentFamily()));
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().front(), QStringLiteral("An error has occurred."));
+    EXPECT_EQ(m_view->CountLayers(), 0);
+}
+
+// Relationship columns on both sides widen the extent by the label width and
+// the gap and are drawn; switching them off takes them away.
+TEST_F(MultiTreeViewTest, RelationshipColumns_BothSides)
+{
+    Load(DiagramTest::Pedigree(3));
+    CRelTreeView::DefaultOptions().relationshipDescriptions = 2;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const CRtRelColumns &columns = m_view->RelColumns();
+    ASSERT_TRUE(columns.IsShown());
+    EXPECT_TRUE(columns.showLeft && columns.showRight);
+    ASSERT_EQ(columns.rows.size(), 3u);
+    EXPECT_EQ(columns.rows.front().text, QStringLiteral("grandparents"));
+    const RtRect trees = m_view->MainTree()->GetRect();
+    const RtRect all = m_view->GetDiagramExtent(false, true);
+    const int gap = m_view->Options().Dim(kDimRelTextGap);
+    EXPECT_EQ(all.left, trees.left - gap - columns.labelWidth);
+    EXPECT_EQ(all.right, trees.right + gap + columns.labelWidth);
+
+    // Drawn: the left column holds dark pixels.
+    m_view->ZoomToRect(all);
+    QImage image(m_view->ClientSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        m_view->RenderScreen(p, image.rect(), false);
+    }
+    const QPointF a = m_view->LogicalToClient(QPointF(columns.left.left, all.top));
+    const QPointF b = m_view->LogicalToClient(QPointF(columns.left.right, all.bottom));
+    const QRect column = QRectF(a, b).normalized().toRect().intersected(image.rect());
+    ASSERT_FALSE(column.isEmpty());
+    int dark = 0;
+    for (int y = column.top(); y <= column.bottom(); ++y)
+        for (int x = column.left(); x <= column.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 10) << "no label drawn in the left column";
+
+    m_view->Options().relationshipDescriptions = 3;
+    m_view->RelayoutTrees();
+    EXPECT_FALSE(m_view->RelColumns().IsShown());
+    EXPECT_EQ(m_view->GetDiagramExtent(false, true).left, trees.left);
+}
+
+// Generations across (left to right): the columns stand above and below the
+// diagram and their labels run along them, inside the column.
+TEST_F(MultiTreeViewTest, RelationshipColumns_TurnedWithTheDiagram)
+{
+    Load(DiagramTest::Pedigree(3));
+    CRelTreeView::DefaultOptions().relationshipDescriptions = 0;
+    CRelTreeView::DefaultOptions().orientation = 1;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const CRtRelColumns &columns = m_view->RelColumns();
+    ASSERT_TRUE(columns.IsShown());
+    const RtRect all = m_view->GetDiagramExtent(false, true);
+    m_view->ZoomToRect(all);
+    QImage image(m_view->ClientSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        m_view->RenderScreen(p, image.rect(), false);
+    }
+    const RtRect cell = m_view->MainTree()->orientation.ToDrawing(columns.left);
+    const QRect column = QRectF(m_view->LogicalToClient(QPointF(cell.left, cell.top)),
+                                m_view->LogicalToClient(QPointF(cell.right, cell.bottom)))
+                             .normalized()
+                             .toRect();
+    if (qEnvironmentVariableIsSet("LINDOREL_DIAGRAM_DUMP"))
+        image.save(qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP") + QStringLiteral("/turned-columns.png"));
+    int inside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inside += qGray(image.pixel(x, y)) < 128 && column.adjusted(-1, -1, 1, 1).contains(QPoint(x, y));
+    EXPECT_GT(inside, 10) << "no label in the column";
+    // The generations run across: the column lies above the diagram, as
+    // long as the diagram is wide, as deep as the widest label.
+    EXPECT_GT(column.width(), column.height());
+    const RtRect trees = m_view->MainTree()->GetRect();
+    EXPECT_EQ(cell.bottom, trees.top + m_view->Options().Dim(kDimRelTextGap));
+}
+
+} // namespace
+
+namespace {
+
+// A couple (1 x 2) with a son 3 and a daughter 4; the son with his wife 5
+// has a son 6 and a daughter 7; the daughter with her husband 8 has a son 9
+// and a daughter 10.
+Ged DnaFamily()
+{
+    Ged g;
+    for (int sex : {0, 1, 0, 1, 1, 0, 1, 0, 0, 1})
+        g.AddPerson(sex);
+    const int top = g.AddFamily(1, 2);
+    g.AddChild(top, 3);
+    g.AddChild(top, 4);
+    const int sons = g.AddFamily(3, 5);
+    g.AddChild(sons, 6);
+    g.AddChild(sons, 7);
+    const int daughters = g.AddFamily(8, 4);
+    g.AddChild(daughters, 9);
+    g.AddChild(daughters, 10);
+    return g;
+}
+
+} // namespace
+
+// The DNA lines keep the people who can share that DNA with the starting
+// person and hide the others: the Y chromosome goes from father to son, the
+// mitochondrial DNA from mother to every child but only daughters pass it on.
+TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
+{
+    Load(DnaFamily());
+    struct Case
+    {
+        int line, start;
+        std::vector<int> shown, hidden;
+        const char *title;
+    };
+    const Case cases[] = {
+        {1, 1, {1, 3, 6}, {4, 7, 9, 10}, "Shared Y Chromosome"},
+        {2, 2, {2, 3, 4, 9, 10}, {6, 7}, "Shared Mitochondrial DNA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(m_view->BuildDnaDiagram(c.line, Ind(c.start)));
+        EXPECT_EQ(m_view->DnaLine(), c.line);
+        EXPECT_EQ(m_view->ShortTitle(), QString::fromLatin1(c.title));
+        const CRtTreeGroup *group = m_view->MainTree();
+        ASSERT_NE(group, nullptr);
+        for (int p : c.shown)
+            EXPECT_NE(group->FindBox(Ind(p)), nullptr) << p << " is hidden";
+        for (int p : c.hidden)
+            EXPECT_EQ(group->FindBox(Ind(p)), nullptr) << p << " is shown";
+        // A rebuild keeps the line.
+        m_view->RebuildDiagram();
+        EXPECT_EQ(m_view->DnaLine(), c.line);
+        for (int p : c.hidden)
+            EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown after a rebuild";
+    }
+    // The autosomal line from a grandson: his aunt's husband is no blood
+    // relative, his cousins are; titled with the starting person.
+    ASSERT_TRUE(m_view->BuildDnaDiagram(4, Ind(6)));
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Shared Autosomal DNA with ") + Ind(6)->GetPreferredName(300));
+    EXPECT_NE(m_view->MainTree()->FindBox(Ind(9)), nullptr);
+    EXPECT_NE(m_view->MainTree()->FindBox(Ind(10)), nullptr);
+    // The X chromosome of a grandson comes from his mother alone: his
+    // father's side is hidden, his mother and his sister stay.
+    ASSERT_TRUE(m_view->BuildDnaDiagram(3, Ind(6)));
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Overlapping X Chromosome with ") + Ind(6)->GetPreferredName(300));
+    for (int p : {5, 7})
+        EXPECT_NE(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is hidden";
+    for (int p : {3, 1, 4, 9})
+        EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown";
+    // An ordinary build forgets the line.
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    EXPECT_EQ(m_view->DnaLine(), 0);
+    EXPECT_NE(m_view->MainTree()->FindBox(Ind(4)), nullptr);
+}
