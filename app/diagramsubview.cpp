@@ -10,6 +10,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
@@ -204,6 +205,7 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
         app->SetLastDiagramView(GetParentView());
     }
     CFamConnMapDlg::Rebind(m_view);   // the connection mapper follows the active diagram
+    CDgmDisplayOrderDlg::Rebind(m_view);   // so does the Movement Control Box
     UpdateStatusPanes();
 }
 
@@ -378,6 +380,7 @@ bool CSubViewRelTree::OnCommand(int commandId)
             m_view->RemeasureBoxes();
             m_view->RelayoutTrees();
             m_view->InvalidateDiagram();
+            m_view->RefreshMovementControlBox();
         }
         break;
     case kCmdExpansionButtons:
@@ -387,6 +390,13 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramMoving:
         m_view->SetMoveMode(m_view->GetMoveMode() == CRelTreeView::kMoveOff ? CRelTreeView::kMoveBoxBar
                                                                               : CRelTreeView::kMoveOff);
+        // Switching moving on brings the Movement Control Box up.
+        if (m_view->GetMoveMode() != CRelTreeView::kMoveOff)
+            CDgmDisplayOrderDlg::Open(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
+        break;
+    case CommandId::DiagramResetChildBar: m_view->ResetChildBars(); break;
+    case CommandId::DiagramMovementControlBox:
+        CDgmDisplayOrderDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
     case CommandId::SelectArea: m_view->ToggleToolMode(CRelTreeView::kToolSelectArea); break;
     case CommandId::DiagramDragSelect: m_view->ToggleToolMode(CRelTreeView::kToolDragSelect); break;
@@ -488,6 +498,13 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         *enabled = hasTree;
         *checked = hasTree && m_view->Options().showExpansionButtons;
         return true;
+    case CommandId::DiagramResetChildBar:
+        *enabled = !m_view->SelectedBoxes().empty();
+        return true;
+    case CommandId::DiagramMovementControlBox:
+        *checked = CDgmDisplayOrderDlg::Instance() != nullptr;
+        *enabled = hasTree || *checked;
+        return true;
     case CommandId::DiagramMoving:
         *enabled = hasTree;
         *checked = m_view->GetMoveMode() != CRelTreeView::kMoveOff;
@@ -540,8 +557,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
     case CommandId::DiagramScaleToFitRows:
-    case CommandId::DiagramMovementControlBox:
-    case CommandId::DiagramResetChildBar:
     case CommandId::DiagramResetAncestorBars: return true;
     default: return false;
     }

@@ -59,11 +59,11 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
     CRelTreeView *view = sub ? sub->View() : nullptr;
     if (!view || !view->MainTree())
         return false;
+    int route = 0;
     if (plan.splitAt > 0 && plan.splitAt < path.GetCount()) {
         // Both halves start at the diagram's root.
         std::unique_ptr<CRelPath> backward, forward;
         path.Split(*path.GetStep(plan.splitAt), plan.splitAt, backward, forward);
-        int route = 0;
         if (backward)
             route = view->TracePath(backward.get(), 0, nullptr, true, false, nullptr, true);
         if (forward) {
@@ -71,10 +71,15 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
             route = route ? route : next;
         }
     } else {
-        view->AddRelationshipPath(&path, 0, true);
+        route = view->AddRelationshipPath(&path, 0, true);
     }
     view->RelayoutTrees();
-    view->HideSpousesSiblings(options.hideSpouses, options.hideSiblings);
+    // The route's families brought forward, then the boxes off it hidden as
+    // the display options ask.
+    if (route) {
+        view->ArrangeRouteBoxes(route);
+        view->HideBoxesOffRoute(route, options.hideSiblings, options.hideSpouses);
+    }
     view->ViewWholeDiagram();
     return true;
 }

@@ -85,6 +85,21 @@ QStringList listFiles(const QString &folder, const QString &extension)
     return names;
 }
 
+// Custom Reports: the custom definitions merged with the report plugins of
+// the plugins folder, sorted ignoring case (files first among equal names).
+QList<QPair<QString, int>> customReportEntries(const QString &folder)
+{
+    QList<QPair<QString, int>> entries;
+    for (const QString &name : listFiles(folder, QStringLiteral("qkr")))
+        entries.append({name, kRptCustom});
+    for (const QString &name : ListReportPlugins())
+        entries.append({name, kRptPlugin});
+    std::stable_sort(entries.begin(), entries.end(), [](const QPair<QString, int> &a, const QPair<QString, int> &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
+}
+
 QString doubleAmp(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -493,13 +508,14 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                    C::DiagramMarkBoxes, C::DiagramClearAllMarks, C::DiagramMarksUsingQuery, 0,
                    C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramMenuPicture5, C::DiagramMenuPicture6,
                    C::DiagramMenuPicture1, C::DiagramMenuPicture2, C::DiagramMenuPicture3, C::DiagramMenuPicture4, 0,
-                   C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, 0,
+                   C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, C::DiagramMovementControlBox, 0,
                    C::ZoomIn, C::ZoomOut, C::DiagramZoom100, C::DiagramSetZoomLevel, C::SelectArea,
                    C::DiagramViewWhole, C::DiagramCentreOnRoot, 0, C::DiagramConnectionMapper,
                    C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramOptions,
                    C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
         for (int id : {C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
-                       C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving})
+                       C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving,
+                       C::DiagramMovementControlBox})
             if (QAction *action = m_commands->Action(id))
                 action->setCheckable(true);
         for (QMenu *sub : {saveAs, insert, states})
@@ -724,9 +740,9 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         return;
     }
     if (firstId == kCustomReports.first) {
-        const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
+        const auto files = customReportEntries(m_app->AppFolder(21));
         for (int i = 0; i < files.size() && firstId + i <= kCustomReports.last; ++i)
-            addItem(firstId + i, doubleAmp(files[i]));
+            addItem(firstId + i, doubleAmp(files[i].first));
         if (files.isEmpty())
             addEmpty(firstId);
         menu->addSeparator();
@@ -819,10 +835,10 @@ bool CMainFrame::RunDynamicCommand(int id)
         return true;
     }
     if (in(kCustomReports, id)) {
-        const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
+        const auto files = customReportEntries(m_app->AppFolder(21));
         const int index = id - kCustomReports.first;
         if (index < files.size())
-            OpenReportFile(files[index], kRptCustom);
+            OpenReportFile(files[index].first, files[index].second);
         return true;
     }
     if (in(kReports, id)) {

@@ -14,6 +14,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptopen.h"
+#include "report/ui/rptoptsdlg.h"
 #include "report/ui/selectrptrootdlg.h"
 
 #include <QApplication>
@@ -82,6 +83,19 @@ public:
     {
         CQkApp *app = QkApp();
         return app && app->OpenReportWindow(report) != nullptr;
+    }
+    bool ShowReportOptions(CNewReport &report, void *) override
+    {
+        CRptOptsDlg dialog(ReportDialogParent(), report.options, QString(), report.TypeIndex(), report.recordKind,
+                           report.GetPlugin());
+        dialog.SetReport(&report);
+        if (RunReportDialog(&dialog) != QDialog::Accepted)
+            return false;
+        report.options = dialog.Options();
+        const QString path = report.GetDefinitionPath();
+        if (!path.isEmpty())
+            report.SaveOptions(path);
+        return true;
     }
     void Message(const QString &text) override { UtMessageBox(ReportDialogParent(), text); }
     void BeginWait() override { m_wait = std::make_unique<CAppWaitCursor>(); }

@@ -47,6 +47,9 @@ BENCHMARK(BM_Layout500Pages)->Arg(100)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_WritePdf(benchmark::State &state)
 {
+    // The memory of the laid-out report (its shaped text is kept for drawing)
+    // is counted with the PDF run.
+    const double before = ReportBenchMemory::ResetPeak();
     CBenchReport report(int(state.range(0)));
     report.Generate();
     QTemporaryDir dir;
@@ -56,6 +59,9 @@ void BM_WritePdf(benchmark::State &state)
             state.SkipWithError("pdf failed");
     }
     state.counters["pages"] = report.PageCount();
+    const double peak = ReportBenchMemory::PeakMiB();
+    state.counters["peak_MiB"] = peak;
+    state.counters["rise_MiB"] = peak - before;
 }
 BENCHMARK(BM_WritePdf)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -12,6 +12,7 @@
 #include "app/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "propbox/propertydlg.h"
 #include "propbox/datactl.h"
@@ -34,6 +35,7 @@
 #include "ui/commandids.h"
 #include "prefs/prefvalues.h"
 
+#include <QRadioButton>
 #include <QTest>
 #include <QApplication>
 #include <QDir>
@@ -505,7 +507,7 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
+    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
@@ -742,6 +744,31 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
     commands->Update(CommandId::DiagramMoving);
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    // Switching moving on brings up the Movement Control Box (a check item
+    // of the Diagram menu) on this diagram; its Tree radio sets the mode,
+    // and closing it with the menu command switches moving off.
+    CDgmDisplayOrderDlg *control = CDgmDisplayOrderDlg::Instance();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->View(), view);
+    EXPECT_TRUE(control->isVisible());
+    commands->Update(CommandId::DiagramMovementControlBox);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMovementControlBox)->isEnabled());
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMovementControlBox)->isChecked());
+    auto *treeMode = control->findChild<QRadioButton *>(QStringLiteral("1878"));
+    ASSERT_NE(treeMode, nullptr);
+    QTest::mouseClick(treeMode, Qt::LeftButton, {}, QPoint(6, treeMode->height() / 2));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveTree);
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMovementControlBox));
+    SpinIdle();
+    EXPECT_EQ(CDgmDisplayOrderDlg::Instance(), nullptr);
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
+    commands->Update(CommandId::DiagramMovementControlBox);
+    EXPECT_FALSE(commands->Action(CommandId::DiagramMovementControlBox)->isChecked());
+    // Opened from the menu, it leaves the moving mode as it is.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMovementControlBox));
+    ASSERT_NE(CDgmDisplayOrderDlg::Instance(), nullptr);
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
 }

@@ -4263,6 +4263,67 @@ TEST_F(Journey, HowRelatedDisplaysThePathInADiagram)
     }
 }
 
+// The same path shown with "Hide Spouses && Siblings": the new diagram keeps
+// the boxes on the path and shows fewer boxes than the default layout.
+TEST_F(Journey, HowRelatedHidesTheBoxesOffThePath)
+{
+    Start();
+    CIndRec *child = nullptr;
+    CIndRec *father = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !father; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->GetParentFamilies().size() != 1)
+            continue;
+        if (CIndRec *p = person->GetNextParentFamily()->GetPartner1()) {
+            child = person;
+            father = p;
+        }
+    }
+    ASSERT_TRUE(child && father) << "the sample has a person with a father";
+    std::vector<int> shownBoxes;
+    for (const char *choice : {"", "Hide Spouses && Siblings"}) {
+        SCOPED_TRACE(choice);
+        ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+        Settle();
+        CHowRelatedDlg *related = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+                related = d;
+        ASSERT_NE(related, nullptr);
+        related->SetPersons(child, father);
+        related->pathChooser = [](int) { return 0; };
+        auto *graph = related->findChild<QPushButton *>(QStringLiteral("1702"));
+        ASSERT_TRUE(graph && graph->isEnabled());
+        const QString option = QString::fromLatin1(choice);
+        QTimer::singleShot(0, [option] {
+            auto *options = qobject_cast<CHowRelatedHelperDlg *>(QApplication::activeModalWidget());
+            if (!options)
+                return;
+            if (!option.isEmpty())
+                if (auto *radio = options->findChild<QRadioButton *>(option))
+                    radio->setChecked(true);
+            options->accept();
+        });
+        QTest::mouseClick(graph, Qt::LeftButton);
+        Settle();
+        related->close();
+        Settle();
+        auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+        ASSERT_TRUE(diagram);
+        CRelTreeView *view = diagram->View();
+        ASSERT_FALSE(view->Routes().empty());
+        const int route = view->Routes().front().id;
+        for (CIndRec *person : {child, father}) {
+            const CRtNode *box = view->MainTree()->FindBox(person);
+            ASSERT_TRUE(box && box->visible);
+            EXPECT_TRUE(box->HasRoute(route));
+        }
+        shownBoxes.push_back(int(view->MainTree()->VisibleBoxes().size()));
+    }
+    ASSERT_EQ(shownBoxes.size(), 2u);
+    EXPECT_LT(shownBoxes[1], shownBoxes[0]) << "boxes off the path are hidden";
+}
+
 // Diagram > Family Connection Mapper... on an ancestors chart: the window
 // opens with one route, the root box put on it by its check, and the same
 // command closes it.

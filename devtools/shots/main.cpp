@@ -10,6 +10,12 @@
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptoptspages.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptwnd.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/rtfreader.h"
+#include "report/writers/rptrtfwriter.h"
+#include "report/writers/rpthtmlwriter.h"
+#include "report/engine/rptopen.h"
 #include <QTabWidget>
 #include <QPrinter>
 #include <QPageLayout>
@@ -176,6 +182,7 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -562,6 +569,140 @@ bool ReportSubjectsScene()
     SetReportDialogHook({});
     return true;
 }
+
+// Every page of the Report Options of three report kinds (an Individual
+// Summary, a Descendant Narrative, How Related), at a roomy size and narrow
+// and short; then the Report Window's pane at a narrow and a short size.
+bool ReportOptionPagesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    if (!sub || !sub->Window()->Report())
+        return false;
+    CNewReport *report = sub->Window()->Report();
+    const struct
+    {
+        int type;
+        const char *name;
+    } kinds[] = {{0, "summary"}, {8, "narrative"}, {12, "howrelated"}};
+    for (const auto &k : kinds) {
+        for (const QSize size : {QSize(900, 640), QSize(460, 380)}) {
+            CRptOptsDlg options(frame, report->options, QString::fromLatin1(k.name), k.type);
+            options.resize(size);
+            options.show();
+            for (int i = 0; i < options.PageCount(); ++i) {
+                options.Tabs()->setCurrentIndex(i);
+                Spin();
+                options.grab().save(g_out + QStringLiteral("/rptopts-%1-%2-%3.png")
+                                                .arg(QString::fromLatin1(k.name))
+                                                .arg(size.width() < 600 ? QStringLiteral("small") : QStringLiteral("big"))
+                                                .arg(i + 1));
+            }
+            options.hide();
+        }
+    }
+    for (const QSize size : {QSize(520, 700), QSize(1100, 330), QSize(1100, 520)}) {
+        frame->resize(size);
+        Spin();
+        frame->grab().save(g_out + QStringLiteral("/rptpane-%1x%2.png").arg(size.width()).arg(size.height()));
+    }
+    frame->resize(1200, 800);
+    // A plugin report from the plugins folder, and its options sheet's Main page.
+    const QString plugins = s.App()->AppFolder(35);
+    QDir().mkpath(plugins);
+    QFile script(plugins + QStringLiteral("/Shots Overview.qk_lua"));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        script.write("--[[\n@title: Shots Overview\n@type: report\n]]\n"
+                     "function QK_Requirements()\n"
+                     "  return { record_type = 'NONE', startup = 'none', tabs = 'format,privacy', generations = true,\n"
+                     "    options = '~depth|Depth:|integer|4|40:20(4)~all|Show everyone|checkbox|true|80\\n'..\n"
+                     "              '~order|Order:|dropdownlist(Ascending;Descending)|ascending|40:60\\n'..\n"
+                     "              '~title|  Title:|edit|Family Book|36:120~note|(shown on the first page)|static|100' }\n"
+                     "end\n"
+                     "function QK_GetMiscSectionContent(s, index)\n"
+                     "  s:SetHeading(qkNewRichText('Overview'))\n"
+                     "  s:SetBodyText(qkNewRichText('Written by the <b>script</b>.'))\n"
+                     "end\n");
+        script.close();
+    }
+    OpenReportFile(QStringLiteral("Shots Overview"), 2);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/rptplugin-window.png"));
+    auto *plugin = dynamic_cast<CReportSubView *>(s.App()->GetActiveSubView());
+    if (plugin && plugin->Window()->Report()) {
+        CNewReport *r = plugin->Window()->Report();
+        CRptOptsDlg options(frame, r->options, QStringLiteral("Shots Overview"), r->TypeIndex(), r->recordKind,
+                            r->GetPlugin());
+        options.resize(700, 480);
+        options.show();
+        Spin();
+        options.grab().save(g_out + QStringLiteral("/rptplugin-main.png"));
+        options.hide();
+    }
+    return true;
+}
+
+
+// The sample's Individual Summary with its pictures in each placement (the
+// first page drawn), then the report written as a web page (shown by
+// chromium headless when it is there) and as RTF read into the rich edit
+// control.
+bool ReportPicturesAndExportsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    if (!sub || !sub->Window()->Report())
+        return false;
+    CRptWnd *window = sub->Window();
+    const CRptSettings original = window->Report()->options;
+    for (int placement = 0; placement <= 5; ++placement) {
+        CRptSettings options = original;
+        for (int kind = 0; kind < 5; ++kind)
+            options.picOpts[kind].position = placement;
+        window->ApplyReportOptions(options);
+        Spin();
+        window->Viewer()->PageImage(0, 2).save(g_out + QStringLiteral("/rptpics-placement-%1.png").arg(placement));
+    }
+    window->ApplyReportOptions(original);
+    Spin();
+    CNewReport *report = window->Report();
+    const QString web = g_out + QStringLiteral("/QK Web Page");
+    QDir().mkpath(web);
+    QString error;
+    if (!sub->ExportReport(web + QStringLiteral("/index.html"), RptExportKind::Html, error))
+        std::fprintf(stderr, "shots: web page: %s\n", qPrintable(error));
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/chromium"))) {
+        QProcess chromium;
+        chromium.start(QStringLiteral("/usr/bin/chromium"),
+                       {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--window-size=1000,1400"),
+                        QStringLiteral("--screenshot=") + g_out + QStringLiteral("/rpt-web-page.png"),
+                        QUrl::fromLocalFile(web + QStringLiteral("/index.html")).toString()});
+        chromium.waitForFinished(60000);
+    }
+    const QString rtfPath = g_out + QStringLiteral("/report.rtf");
+    CRptRtfWriter rtf(&report->options);
+    if (!rtf.SaveFile(report, rtfPath, error))
+        std::fprintf(stderr, "shots: rtf: %s\n", qPrintable(error));
+    QFile file(rtfPath);
+    CRichText text;
+    if (file.open(QIODevice::ReadOnly) && RtfToRichText(QStringLiteral("Arial"), 10, &text, file.readAll())) {
+        CQkRichEditCtrl edit;
+        edit.resize(900, 1000);
+        edit.SetRichTextAndLinks(&text.text, &text.links, true);
+        edit.show();
+        Spin();
+        edit.grab().save(g_out + QStringLiteral("/rpt-rtf-in-richedit.png"));
+    }
+    return true;
+}
+
 
 // The Report Window on a Letter landscape printer: the pages laid out again
 // on the turned paper, the PDF written from them (look at it through
@@ -3347,6 +3488,8 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"report kinds", ReportKindsScene},
                   {"report print", ReportPrintScene},
+                  {"report option pages", ReportOptionPagesScene},
+                  {"report pictures and exports", ReportPicturesAndExportsScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},

@@ -790,7 +790,7 @@ CRtOutline CRtLayout::Arrange(CRtTree &t)
         int base = 0;
         CRtOutline so = prepare(anchor, sub, &base);
         const int f = SideNeed(out, so, sub, leftSide);
-        const int off = leftSide ? -f : f;
+        const int off = (leftSide ? -f : f) + sub.handOffset;
         sub.horizontalOffset = base + off;
         so.Shift(off);
         merge(so, leftSide);
@@ -834,10 +834,10 @@ CRtOutline CRtLayout::Arrange(CRtTree &t)
                 ur = apart - half;
             }
         }
-        fs->horizontalOffset = baseL - tl;
-        ms->horizontalOffset = baseR + ur;
-        sl.Shift(-tl);
-        sr.Shift(ur);
+        fs->horizontalOffset = baseL - tl + fs->handOffset;
+        ms->horizontalOffset = baseR + ur + ms->handOffset;
+        sl.Shift(-tl + fs->handOffset);
+        sr.Shift(ur + ms->handOffset);
         merge(sl, true);
         merge(sr, false);
     } else if (fs) {

@@ -245,7 +245,9 @@ void CRtNodeFam::Refresh()
     const bool vis = ShownOrSpouseShown() && expansion == kExpShown;
     const int gen = generation - 1;
     auto make = [&](CIndRec *child) { return RtBuildClosedSet(*tree, this, child, vis, gen); };
-    if (SyncSetsInOrder(childSets, children, make))
+    // Children the user put in another order in the diagram keep it.
+    const bool keepOrder = flags & 0x40;
+    if (keepOrder ? SyncSetsKeepingOrder(childSets, children, make) : SyncSetsInOrder(childSets, children, make))
         tree->boxesChanged = true;
     if (expansion == kExpNone)
         expansion = kExpShown;

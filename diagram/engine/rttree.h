@@ -79,7 +79,10 @@ enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
 // Box flag bits.
 enum RtBoxFlag : quint32 {
     kBoxRoot = 0x1, kBoxMarked = 0x2, kBoxFixedSize = 0x8, kBoxAdjusted = 0x10, kBoxHiddenBox = 0x20,
-    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800, kBoxDuplicate = 0x80, kBoxDupRegistered = 0x100
+    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800, kBoxDuplicate = 0x80, kBoxDupRegistered = 0x100,
+    // The box's bar (a family box's children's bar, an ancestor box's bar up
+    // to its parents) was moved off its row's place by hand.
+    kBoxBarMoved = 0x1000
 };
 
 // What a walk over the boxes asks of the window (rtvisit.cpp): selection,
@@ -586,6 +589,7 @@ public:
     // Layout fields.
     int originX = 0, originY = 0;
     int horizontalOffset = 0;     // relative to the owner tree during arrangement
+    int handOffset = 0;           // a sub-tree's hand-made shift across from its place (fixed-point drags)
     bool straightLine = false;
 
     // Kept for the tree record (see rtrecords.h): values the layout of a

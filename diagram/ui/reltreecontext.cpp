@@ -196,9 +196,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         bool on = false, checked = false;
         QString text;
         if (m_moveMode == kMoveBoxBar) {
-            // Resetting branch moves comes with the bar resets: shown, greyed.
-            AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, false)
-                ->setStatusTip(QStringLiteral("Not available yet"));
+            AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, true);
             menu.addSeparator();
         }
         const struct
@@ -479,4 +477,5 @@ void CRelTreeView::RescaleDragEnd(bool cancelled)
     UpdateSelectionPanes();
     InvalidateDiagram();
     viewport()->update();
+    RefreshMovementControlBox();
 }

@@ -7,8 +7,12 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/ui/dgmdisplayorderdlg.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 
 #include <QMouseEvent>
 
@@ -24,6 +28,50 @@ constexpr int kDragBarThreshold = 2;
 QPoint DragLayoutPoint(const CRtTreeGroup *g, QPoint drawn)
 {
     return g ? g->orientation.ToLayout(drawn) : drawn;
+}
+
+// The values an item's adjustment handles change: a pie's to- and
+// from-angle, a rounded rectangle's roundness, an arrow's head length and
+// shaft thickness. False for items without adjustment handles.
+bool AdjustValues(CRtLayer *item, int **first, int **second)
+{
+    *first = *second = nullptr;
+    if (auto *pie = dynamic_cast<CRtItemPie *>(item)) {
+        *first = &pie->toAngle;
+        *second = &pie->fromAngle;
+    } else if (auto *textPie = dynamic_cast<CRtItemTextPie *>(item)) {
+        *first = &textPie->toAngle;
+        *second = &textPie->fromAngle;
+    } else if (auto *round = dynamic_cast<CRtItemRoundRect *>(item)) {
+        *first = &round->roundness;
+    } else if (auto *arrow = dynamic_cast<CRtItemArrow *>(item)) {
+        *first = &arrow->headLength;
+        *second = &arrow->shaftThickness;
+    }
+    return *first != nullptr;
+}
+
+// Moves adjustment handle 9 or 10 of an item to a point of the item's frame;
+// the text the position pane shows for it.
+QString DragAdjust(CRtLayer *item, QPoint point, int handle)
+{
+    if (auto *pie = dynamic_cast<CRtItemPie *>(item)) {
+        pie->DragAdjustHandle(point, handle);
+        return pie->GetAdjustText();
+    }
+    if (auto *textPie = dynamic_cast<CRtItemTextPie *>(item)) {
+        textPie->DragAdjustHandle(point, handle);
+        return textPie->GetAdjustText();
+    }
+    if (auto *round = dynamic_cast<CRtItemRoundRect *>(item)) {
+        round->DragAdjustHandle(point, handle);
+        return round->GetAdjustText();
+    }
+    if (auto *arrow = dynamic_cast<CRtItemArrow *>(item)) {
+        arrow->DragAdjustHandle(point, handle);
+        return arrow->GetAdjustText();
+    }
+    return QString();
 }
 
 } // namespace
@@ -89,6 +137,34 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
 
 void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
 {
+    // Moves within the row: a bar moved off its row's place is offered its
+    // place back, and is not dragged either way.
+    CRtNode *owner = (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor)
+                             || (code == 9 && hit.box && hit.box->GetBoxKind() == kBoxFamily)
+                         ? hit.box
+                         : nullptr;
+    if (m_moveWithinRow && owner && (owner->flags & kBoxBarMoved)) {
+        if (UtMessageBox(this,
+                         QStringLiteral("You have elected to move items within the row/column that they are attached "
+                                        "to.  But the bar you have chosen to move is no longer attached to any "
+                                        "row/column.  Do you wish to re-attach it to its row/column now?"),
+                         QString(), kMbOkCancel)
+            == kIdOk) {
+            owner->ChangeFlags(kBoxBarMoved, false);
+            if (code == 12)
+                static_cast<CRtNodeAnc *>(owner)->junctionHeight = 0;
+            else
+                static_cast<CRtNodeFam *>(owner)->childLineDrop = 0;
+            if (owner->tree)
+                owner->tree->boxesChanged = true;
+            m_edited = true;
+            RelayoutKeepingAnchor(owner, owner->tree ? owner->tree->group : nullptr, false);
+            m_fullRepaint = true;
+            InvalidateDiagram();
+            viewport()->update();
+        }
+        return;
+    }
     if (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor) {
         auto *a = static_cast<CRtNodeAnc *>(hit.box);
         auto d = std::make_unique<DragState>();
@@ -138,6 +214,40 @@ void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
     d->kind = DragState::kFixedPoint;
     d->box = box;
     d->group = box->tree->group;
+    if (box->tree != fixed->tree) {
+        // Boxes of different trees of one diagram: the offset of the
+        // sub-tree that separates them, on the dragged box's side when it
+        // lies in one (it moves with the mouse), else on the fixed box's
+        // side (which moves the other way, the fixed box kept in place).
+        const auto owner = [](const CRtTree *t) -> CRtTree * { return t->anchor ? t->anchor->tree : nullptr; };
+        std::vector<CRtTree *> mine;
+        for (CRtTree *t = box->tree; t; t = owner(t))
+            mine.push_back(t);
+        CRtTree *fixedSide = nullptr;
+        CRtTree *common = nullptr;
+        for (CRtTree *t = fixed->tree; t && !common; t = owner(t)) {
+            if (std::find(mine.begin(), mine.end(), t) != mine.end())
+                common = t;
+            else
+                fixedSide = t;
+        }
+        if (!common)
+            return;
+        CRtTree *boxSide = nullptr;
+        for (CRtTree *t : mine) {
+            if (t == common)
+                break;
+            boxSide = t;
+        }
+        if (boxSide)
+            d->adjusts.push_back({&boxSide->handOffset, boxSide->handOffset, 0, 1, false});
+        else if (fixedSide)
+            d->adjusts.push_back({&fixedSide->handOffset, fixedSide->handOffset, 0, -1, false});
+        if (d->adjusts.empty())
+            return;
+        StartTracking(std::move(d), client);
+        return;
+    }
     const auto across = [](const CRtNode *n) { return n->rect.CentreX(); };
     const int side = across(box) < across(fixed) ? -1 : 1;   // where the dragged box lies
     const bool ancB = box->GetBoxKind() == kBoxAncestor, ancF = fixed->GetBoxKind() == kBoxAncestor;
@@ -270,6 +380,23 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         break;
     }
     case DragState::kItemHandle: {
+        if (d.handle >= 9) {
+            // An adjustment handle: the item follows the mouse, its values
+            // kept from the start so that Esc can put them back.
+            int *first = nullptr, *second = nullptr;
+            if (!AdjustValues(d.item, &first, &second))
+                break;
+            if (!d.started) {
+                d.started = true;
+                d.adjustStart[0] = *first;
+                d.adjustStart[1] = second ? *second : 0;
+            }
+            const QString text = DragAdjust(d.item, d.item->DiagramToItem(logical), d.handle);
+            emit selectionPanesChanged(text, QString(), QString());
+            InvalidateDiagram();
+            viewport()->update();
+            break;
+        }
         double fx = 1, fy = 1;
         QPoint anchor;
         const QPoint p = d.item->DiagramToItem(logical);
@@ -369,6 +496,10 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
             if (!passed(kDragBarThreshold))
                 break;
             d.started = true;
+            // Moved freely, the bar leaves its row's place (within the row
+            // it keeps to the row).
+            if (!m_moveWithinRow && d.box)
+                d.box->ChangeFlags(kBoxBarMoved, true);
         }
         // The distance grows away from the box row: down for children,
         // up for parents.
@@ -457,7 +588,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         for (const DragState::Adjust &a : d.adjusts) {
             const int change = a.sign * acrossTotal;
             const int share = a.part == 0 ? change : a.part == 1 ? change - change / 2 : change / 2;
-            const int value = std::max(0, a.start + share);
+            const int value = a.floorZero ? std::max(0, a.start + share) : a.start + share;
             if (value != *a.value) {
                 *a.value = value;
                 any = true;
@@ -592,6 +723,28 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
         }
         break;
     case DragState::kItemHandle:
+        if (d.handle >= 9) {
+            int *first = nullptr, *second = nullptr;
+            if (d.started && AdjustValues(d.item, &first, &second)) {
+                if (cancelled) {
+                    *first = d.adjustStart[0];
+                    if (second)
+                        *second = d.adjustStart[1];
+                } else {
+                    // The other selected items of the same kind take the
+                    // handle to the same point.
+                    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+                    for (CRtLayer *item : SelectedItems())
+                        if (item != d.item && item->Kind() == d.item->Kind())
+                            DragAdjust(item, item->DiagramToItem(logical), d.handle);
+                    m_edited = true;
+                }
+            }
+            UpdateSelectionPanes();
+            InvalidateDiagram();
+            viewport()->update();
+            break;
+        }
         if (!cancelled && d.moved) {
             const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
             const QPoint p = d.item->DiagramToItem(logical);
@@ -694,4 +847,273 @@ void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool 
         }
     }
     m_scrollDirty = true;
+}
+
+// ---------------------------------------------------------------------------
+// The Movement Control Box's services: the fixed point, the display order of
+// spouses and siblings, the scale (reltreegeometry.cpp) and the box itself
+
+namespace {
+
+// The box that stands for a set: its current box when shown, else its first
+// shown box, else none.
+CRtNodeFam *ShownPrincipal(const CRtSet *set)
+{
+    if (!set)
+        return nullptr;
+    CRtNodeFam *current = set->GetCurrentBox();
+    if (current && current->visible)
+        return current;
+    for (const auto &b : set->boxes)
+        if (b->visible)
+            return b.get();
+    return nullptr;
+}
+
+// The list a set stands in: its parent box's child sets, or its tree's top sets.
+std::vector<std::unique_ptr<CRtSet>> *SiblingList(CRtSet *set)
+{
+    if (set->parentBox)
+        return &set->parentBox->childSets;
+    return set->tree ? &set->tree->sets : nullptr;
+}
+
+// Whether the sets of a list show the children in the order of the records
+// (people the records do not list, such as a proxy, are passed over).
+bool MatchesRecordOrder(const std::vector<std::unique_ptr<CRtSet>> &list, const CRtNodeFam *parent,
+                        const CRtTree *tree)
+{
+    std::vector<CIndRec *> children;
+    if (parent && parent->family) {
+        for (CIndRec *c : parent->family->GetChildren())
+            children.push_back(c);
+    } else if (parent) {
+        if (CIndRec *person = parent->Person()) {
+            CFamRec *fam = nullptr;
+            for (CIndRec *c = person->GetNextChild(&fam, nullptr); c; c = person->GetNextChild(&fam, c))
+                children.push_back(c);
+        }
+    } else if (tree && tree->rootFamily) {
+        for (CIndRec *c : tree->rootFamily->GetChildren())
+            children.push_back(c);
+    }
+    size_t next = 0;
+    for (const auto &s : list) {
+        auto it = std::find(children.begin(), children.end(), s->person);
+        if (it == children.end())
+            continue;
+        const size_t at = size_t(it - children.begin());
+        if (at < next)
+            return false;
+        next = at + 1;
+    }
+    return true;
+}
+
+// Whether a sibling set counts as shown, by the rule of the view's
+// GetNextShownSibling: its current box shown; a family-rooted tree's top set
+// with any box or spouse box shown; a proxy's set.
+bool CountsAsShown(const CRtSet *s)
+{
+    const CRtNodeFam *principal = s->GetCurrentBox();
+    if (principal && principal->visible)
+        return true;
+    if (principal && principal->generation == 0 && s->tree && s->tree->group && s->tree->group->builtFromFamily)
+        for (const auto &b : s->boxes)
+            if (b->visible || b->SpouseShown())
+                return true;
+    return (s->flags & kSetAnchor) != 0;
+}
+
+// A box the spouse and sibling shifts may work on: one of the descendant
+// rows (ancestor boxes keep the order of their couples).
+bool InDescendantRows(const CRtNode *box)
+{
+    const int kind = box->GetBoxKind();
+    return (kind == kBoxFamily || kind == kBoxSpouse) && box->generation <= 0;
+}
+
+} // namespace
+
+void CRelTreeView::SetFixedPointBox(CRtNode *box)
+{
+    if (box) {
+        m_fixedPointBox = box;
+        if (m_moveMode == kMoveFixedPoint)
+            NotifySelectionChanged();   // the mode stays: tell the listeners of the new point
+        else
+            SetMoveMode(kMoveFixedPoint);
+        return;
+    }
+    m_fixedPointBox = nullptr;
+    NotifySelectionChanged();
+}
+
+void CRelTreeView::CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier,
+                                       bool *siblingLater) const
+{
+    *spouseEarlier = *spouseLater = *siblingEarlier = *siblingLater = false;
+    if (m_selBoxes.size() != 1 || !InDescendantRows(m_selBoxes.front()))
+        return;
+    CRtNode *box = m_selBoxes.front();
+    if (box->GetBoxKind() == kBoxSpouse) {
+        if (CRtNodeFam *owner = static_cast<CRtNodeSpoz *>(box)->owner)
+            owner->CanMoveSpouse(spouseEarlier, spouseLater);
+        return;
+    }
+    auto *f = static_cast<CRtNodeFam *>(box);
+    const CTreeOpts &o = f->tree && f->tree->group ? f->tree->group->Options() : m_opts;
+    if (o.spouseOption == 2 && !o.useDuplicatesWithSpouses) {
+        // One box per person with the spouses around it: the person's box
+        // moves past a spouse shown on that side (the spouse changes sides),
+        // else past the neighbouring family's spouse, as the engine's moves do.
+        const bool spouseShown = f->SpouseShown();
+        const CRtNodeFam *prev = f->GetPreviousShownSibling(), *next = f->GetNextShownSibling();
+        *spouseEarlier = (spouseShown && !f->spouseRight) || (prev && prev->spouse);
+        *spouseLater = (spouseShown && f->spouseRight) || (next && next->spouse);
+    } else {
+        f->CanMoveSpouse(spouseEarlier, spouseLater);
+    }
+    if (f->set && ShownPrincipal(f->set) == f)
+        f->CanMoveSibling(siblingEarlier, siblingLater);
+}
+
+bool CRelTreeView::ShiftSpouseBox(bool later)
+{
+    if (m_selBoxes.size() != 1)
+        return false;
+    CRtNode *box = m_selBoxes.front();
+    if (!InDescendantRows(box))
+        return false;
+    if (m_fixedPointBox) {
+        SetFixedPointBox(nullptr);
+        viewport()->update();
+    }
+    CRtNodeFam *f = box->GetBoxKind() == kBoxFamily ? static_cast<CRtNodeFam *>(box) : nullptr;
+    const bool principal = f && ShownPrincipal(f->set) == f;
+    if (!(later ? box->MoveLater() : box->MoveEarlier()))
+        return false;
+    m_edited = true;
+    CRtNode *keep = f;
+    if (principal && !box->visible) {
+        // The family's box went out of sight with its spouses: the set's
+        // box now shown stands for it.
+        keep = ShownPrincipal(f->set);
+        if (keep)
+            SelectBox(keep, true, false, true, false);
+    }
+    if (box->tree)
+        box->tree->boxesChanged = true;
+    RelayoutTrees();
+    InvalidateDiagram();
+    if (keep && keep->visible)
+        BringBoxIntoView(keep, false);
+    else if (box->visible)
+        BringBoxIntoView(box, false);
+    PruneSelection();
+    RefreshMovementControlBox();
+    viewport()->update();
+    return true;
+}
+
+bool CRelTreeView::ShiftSiblingBox(bool earlier)
+{
+    if (m_selBoxes.size() != 1)
+        return false;
+    CRtNode *box = m_selBoxes.front();
+    if (box->GetBoxKind() != kBoxFamily || !box->visible || !InDescendantRows(box))
+        return false;
+    auto *f = static_cast<CRtNodeFam *>(box);
+    CRtSet *set = f->set;
+    if (!set || ShownPrincipal(set) != f)
+        return false;
+    std::vector<std::unique_ptr<CRtSet>> *list = SiblingList(set);
+    if (!list)
+        return false;
+    auto indexOf = [list](const CRtSet *s) {
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i].get() == s)
+                return i;
+        return list->size();
+    };
+    const size_t at = indexOf(set);
+    if (at == list->size())
+        return false;
+    // The set to move past: the next (previous) one that counts as shown.
+    CRtSet *past = nullptr;
+    if (earlier) {
+        for (size_t i = 0; i < at; ++i)
+            if (CountsAsShown((*list)[i].get()))
+                past = (*list)[i].get();
+    } else {
+        past = GetNextShownSibling(set);
+    }
+    if (!past || past == set)
+        return false;
+    if (m_fixedPointBox) {
+        SetFixedPointBox(nullptr);
+        viewport()->update();
+    }
+    std::unique_ptr<CRtSet> moving = std::move((*list)[at]);
+    list->erase(list->begin() + std::ptrdiff_t(at));
+    const size_t target = indexOf(past);
+    list->insert(list->begin() + std::ptrdiff_t(earlier ? target : target + 1), std::move(moving));
+    m_edited = true;
+    const bool matches = MatchesRecordOrder(*list, set->parentBox, set->tree);
+    if (set->parentBox)
+        set->parentBox->ChangeFlags(0x40, !matches);
+    else if (set->tree)
+        set->tree->treeFlags = matches ? quint16(set->tree->treeFlags & ~0x1) : quint16(set->tree->treeFlags | 0x1);
+    if (set->tree)
+        set->tree->boxesChanged = true;
+    RelayoutTrees();
+    InvalidateDiagram();
+    if (f->visible)
+        BringBoxIntoView(f, false);
+    PruneSelection();
+    m_fullRepaint = true;
+    RefreshMovementControlBox();
+    viewport()->update();
+    return true;
+}
+
+void CRelTreeView::OnMovementControlBoxClosed()
+{
+    if (m_moveMode != kMoveOff)
+        SetMoveMode(kMoveOff);
+}
+
+void CRelTreeView::RefreshMovementControlBox()
+{
+    if (CDgmDisplayOrderDlg *box = CDgmDisplayOrderDlg::Instance(); box && box->View() == this)
+        box->Refresh();
+}
+
+bool CRelTreeView::ResetChildBars()
+{
+    bool changed = false;
+    for (CRtNode *selected : m_selBoxes) {
+        CRtNode *box = selected->GetBoxKind() == kBoxSpouse ? static_cast<CRtNodeSpoz *>(selected)->owner : selected;
+        if (!box)
+            continue;
+        if (!box->IsAttached() && box->CanAttach()) {
+            box->SetAttached(true);
+            changed = true;
+        }
+        if (box->GetBoxKind() == kBoxFamily) {
+            auto *f = static_cast<CRtNodeFam *>(box);
+            changed = changed || f->childLineDrop != 0;
+            f->childLineDrop = 0;
+        } else if (box->GetBoxKind() == kBoxAncestor) {
+            auto *a = static_cast<CRtNodeAnc *>(box);
+            changed = changed || a->junctionHeight != 0;
+            a->junctionHeight = 0;
+        }
+        box->ChangeFlags(kBoxBarMoved, false);
+        if (box->tree)
+            box->tree->boxesChanged = true;
+    }
+    if (changed)
+        AfterTreesChanged(true, true);
+    return changed;
 }

@@ -52,6 +52,9 @@ struct CRelTreeView::DragState
     int handle = -1;
     int code = 0;
     RtRect startRect;
+    // Adjustment handles (handle 9 and 10): the item's values at the start,
+    // put back when the drag is cancelled.
+    int adjustStart[2] = {0, 0};
     // Box moves: the sets and ancestor boxes moved, with their drops at the start.
     std::vector<CRtSet *> sets;
     std::vector<CRtNodeAnc *> ancestors;
@@ -70,6 +73,7 @@ struct CRelTreeView::DragState
         int start = 0;
         int part = 0;
         int sign = 1;
+        bool floorZero = true;   // kept at 0 or more (a tree's offset has no floor)
     };
     std::vector<Adjust> adjusts;
     int appliedAcross = 0;

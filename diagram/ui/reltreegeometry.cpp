@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -690,4 +691,28 @@ void CRelTreeView::ToggleShowPageBoundaries()
         SetShowPageBoundaries(false, false);
     else
         SetShowPageBoundaries(true, true);
+}
+
+void CRelTreeView::SetScaleKeepingCentre(int scale)
+{
+    if (scale == m_opts.scaling)
+        return;
+    const QSize c = ClientSize();
+    const QPointF centre(c.width() / 2, c.height() / 2);
+    // Where the page grid's origin and the diagram point at the centre are
+    // on the screen before the scale changes.
+    const QPointF gridOnScreen = LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin));
+    const QPointF centreLogical = ClientToLogical(centre);
+    m_opts.scaling = std::clamp(scale, 50, 999900);
+    OnOptionsChanged(0, false);
+    ScrollPointTo(int(std::lround(centreLogical.x())), int(std::lround(centreLogical.y())), int(centre.x()),
+                  int(centre.y()), true);
+    const QPointF grid = ClientToLogical(gridOnScreen);
+    m_opts.pageXOrigin = int(std::lround(grid.x()));
+    m_opts.pageYOrigin = int(std::lround(grid.y()));
+    m_scrollDirty = true;
+    InvalidateDiagram();
+    viewport()->update();
+    UpdateSelectionPanes();
+    RefreshMovementControlBox();
 }

@@ -689,3 +689,97 @@ bool CRelTreeView::ConnectRouteBoxes(int id)
     viewport()->update();
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// Arranging a diagram around one route (How Related's new diagrams)
+
+void CRelTreeView::ArrangeRouteBoxes(int routeId)
+{
+    if (!FindRoute(routeId))
+        return;
+    bool changed = false;
+    for (CRtTree *tree : AllTrees()) {
+        // The family boxes on the route, gathered first: making a parent box
+        // current changes which boxes the walk would meet.
+        std::vector<CRtNodeFam *> onRoute;
+        tree->ForEachBox([&](CRtNode *box) {
+            if (box->GetBoxKind() == kBoxFamily && box->HasRoute(routeId))
+                onRoute.push_back(static_cast<CRtNodeFam *>(box));
+        });
+        for (CRtNodeFam *f : onRoute) {
+            CRtNodeFam *parent = f->set ? f->set->parentBox : nullptr;
+            if (!parent || !parent->set || parent->current || parent->expansion != kExpShown)
+                continue;
+            // The parent's family, whose children the route runs through,
+            // becomes its person's box in the diagram.
+            CRtNodeFam *previous = parent->set->GetCurrentBox();
+            if (!parent->set->SwapCurrentBox(parent))
+                continue;
+            if (previous && previous->HasRoute(routeId)) {
+                previous->RemoveRoute(routeId);
+                parent->AddRoute(routeId);
+            }
+            tree->boxesChanged = true;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    RemeasureBoxes();
+    AfterTreesChanged(true, false);
+    InvalidateDiagram();
+}
+
+void CRelTreeView::HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSpouses)
+{
+    if ((!hideSiblings && !hideSpouses) || !FindRoute(routeId))
+        return;
+    // Whether a box of the family's shown child sets (or below) carries the route.
+    std::function<bool(const CRtNodeFam *)> routeBelow = [&](const CRtNodeFam *f) {
+        for (const auto &set : f->childSets)
+            for (const auto &b : set->boxes) {
+                if (!b->ShownOrSpouseShown())
+                    continue;
+                if (b->HasRoute(routeId) || (b->spouse && b->spouse->HasRoute(routeId)) || routeBelow(b.get()))
+                    return true;
+            }
+        return false;
+    };
+    std::vector<CRtNode *> offRoute;
+    for (CRtTree *tree : AllTrees()) {
+        tree->ForEachBox([&](CRtNode *box) {
+            if (!box->visible || box->HasRoute(routeId))
+                return;
+            if (!tree->anchor && (box == tree->rootBox || (box->flags & kBoxRoot)))
+                return;   // a tree's own root stays
+            bool wanted = false;
+            switch (box->GetBoxKind()) {
+            case kBoxAncestor: wanted = hideSpouses; break;
+            case kBoxFamily: wanted = hideSiblings; break;
+            case kBoxSpouse: {
+                wanted = hideSpouses;
+                const CRtNodeFam *owner = static_cast<CRtNodeSpoz *>(box)->owner;
+                // A spouse box hides with its family's box: not when that box
+                // is on the route, nor when the route goes down through this
+                // partner's family.
+                if (wanted && owner
+                    && (owner->HasRoute(routeId)
+                        || (!tree->anchor && (owner == tree->rootBox || (owner->flags & kBoxRoot)))))
+                    wanted = false;
+                if (wanted && owner && !owner->current && owner->expansion == kExpShown && routeBelow(owner))
+                    wanted = false;
+                break;
+            }
+            default: break;
+            }
+            if (wanted && std::find(offRoute.begin(), offRoute.end(), box) == offRoute.end())
+                offRoute.push_back(box);
+        });
+    }
+    bool changed = false;
+    for (CRtNode *box : offRoute)
+        if (!(box->flags & kBoxHiddenBox))
+            changed = box->Hide(true, m_showHiddenBoxes) || changed;
+    if (changed)
+        AfterTreesChanged(true, true);
+}

@@ -387,7 +387,7 @@ void CRelTreeView::ToggleToolMode(int mode)
 
 void CRelTreeView::SetMoveMode(int mode)
 {
-    if (mode < kMoveOff || mode > kMoveDiagram)
+    if (mode < kMoveOff || mode > kMoveDiagram || mode == m_moveMode)
         return;
     if (mode != kMoveFixedPoint)
         m_fixedPointBox = nullptr;
@@ -738,6 +738,18 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     case 12:
         if (m_moveMode == kMoveBoxBar)
             StartDragBar(hit, code, client);
+        return;
+    case 14:
+    case 15:
+        // A pie's angle, a rounded rectangle's corners, an arrow's head.
+        if (layer) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kItemHandle;
+            d->item = layer;
+            d->handle = code == 14 ? 9 : 10;
+            d->startRect = layer->GetRect();
+            StartTracking(std::move(d), client);
+        }
         return;
     case 13:
         if (layer) {

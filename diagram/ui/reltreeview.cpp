@@ -293,6 +293,7 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
     if (!noRedraw)
         InvalidateDiagram();
     emit titleChanged();
+    RefreshMovementControlBox();
 }
 
 // ---------------------------------------------------------------------------

@@ -622,6 +622,16 @@ public:
     int CountRouteBoxes(int id) const;
     // Hides the spouse boxes and/or the sibling branches that carry no route.
     void HideSpousesSiblings(bool spouses, bool siblings);
+    // A route's families brought forward: a family box on the route whose
+    // parent box is not its person's current box (spouses in their own
+    // boxes) makes that parent box current, the route going with it; the
+    // trees are laid out again.
+    void ArrangeRouteBoxes(int routeId);
+    // Hides the shown boxes off one route: family boxes (siblings' branches)
+    // with hideSiblings, ancestor and spouse boxes with hideSpouses (a
+    // partner through whose family the route runs stays); a tree's own root
+    // stays.
+    void HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSpouses);
     // The tracing colour counter (-1 before the first route of a run).
     static int &TraceColourCounter();
     static QRgb TraceColour(int index);
@@ -693,6 +703,33 @@ public:
     bool IsTracking() const { return m_tracking; }
     bool RightButtonInTrack() const { return m_rightButtonInTrack; }
     void SetEdited(bool edited = true) { m_edited = edited; }
+
+    // ---- the Movement Control Box's services ----
+    // A box makes it the fixed point (moving mode 2); null clears the fixed
+    // point and keeps the mode.
+    void SetFixedPointBox(CRtNode *box);
+    // The one selected box one place later (earlier) among its spouses, or
+    // its person's set one place among the shown siblings. Only the
+    // diagram's order changes (the records stay); the order flags follow.
+    // False when the selection does not qualify or nothing moved.
+    bool ShiftSpouseBox(bool later);
+    bool ShiftSiblingBox(bool earlier);
+    // Which shifts the selection allows.
+    void CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier, bool *siblingLater) const;
+    // "Scaling" (hundredths of a percent, kept within 50..999900) with the
+    // diagram point at the client centre and the page grid kept where they
+    // stand on the screen.
+    void SetScaleKeepingCentre(int scale);
+    // Reset Branch Moves (the box context menu in box-and-bar moving): each
+    // selected box attached to its row again and its bar (a family's
+    // children's bar, an ancestor's bar up to its parents) back in its
+    // row's place. False when nothing was moved.
+    bool ResetChildBars();
+    // The Movement Control Box closed: moving switched off.
+    void OnMovementControlBoxClosed();
+    // The Movement Control Box, when it is open on this view, shows the
+    // view's state again.
+    void RefreshMovementControlBox();
 
     // The end made horizontal when |dx| >= |dy|, else vertical.
     static QPoint ConstrainToAxis(QPoint start, QPoint end);

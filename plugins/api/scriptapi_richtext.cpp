@@ -2,7 +2,11 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/api/scriptfunctions_p.h"
+#include "plugins/host/pluginreport.h"
 #include "plugins/host/qkplugin.h"
+
+#include "model/tree/recordnode.h"
+#include "report/engine/rptsection.h"
 
 #include "richtext/richtext.h"
 
@@ -33,4 +37,147 @@ int qk_NewSection(lua_State *L)
     if (!ScriptPlugin(L).NewSection(true))
         RaiseScriptError(qk_NewSection, kScriptErrFailed);
     return 1;
+}
+
+// ---- rich-text methods ----
+
+int rt_GetText(lua_State *L)
+{
+    CheckArgCount(L, rt_GetText, 1, 1);
+    PushScriptString(L, ScriptRichTextValue(CheckRichTextArg(L, 1))->text);
+    return 1;
+}
+
+int rt_SetText(lua_State *L)
+{
+    CheckArgCount(L, rt_SetText, 2, 4);
+    CRichText *value = ScriptRichTextValue(CheckRichTextArg(L, 1));
+    const QString text = CheckScriptString(L, 2);
+    const bool markup = lua_gettop(L) >= 3 ? lua_toboolean(L, 3) != 0 : true;
+    const bool makeLinks = lua_gettop(L) >= 4 ? lua_toboolean(L, 4) != 0 : false;
+    value->text.clear();
+    value->links.Clear();
+    if (markup && makeLinks) {
+        value->SetMarkupWithLinks(text);
+    } else {
+        value->text = text;
+        value->links.SetMarkup(markup);
+    }
+    return 0;
+}
+
+int rt_AddText(lua_State *L)
+{
+    CheckArgCount(L, rt_AddText, 2, 3);
+    CRichText *value = ScriptRichTextValue(CheckRichTextArg(L, 1));
+    const QString text = CheckScriptString(L, 2);
+    const bool markup = lua_gettop(L) >= 3 ? lua_toboolean(L, 3) != 0 : true;
+    value->AddText(text, markup);
+    return 0;
+}
+
+int rt_IsEmpty(lua_State *L)
+{
+    CheckArgCount(L, rt_IsEmpty, 1, 1);
+    lua_pushboolean(L, ScriptRichTextValue(CheckRichTextArg(L, 1))->text.isEmpty() ? 1 : 0);
+    return 1;
+}
+
+// ---- section methods ----
+
+int section_Dump(lua_State *L)
+{
+    CheckArgCount(L, section_Dump, 1, 1);
+    CScriptSection *object = CheckSectionArg(L, 1);
+    if (!object->section)
+        RaiseScriptError(section_Dump, kScriptErrArgCount);
+    QString text;
+    object->section->Dump(text);
+    PushScriptString(L, text);
+    return 1;
+}
+
+int section_NewChildSection(lua_State *L)
+{
+    CheckArgCount(L, section_NewChildSection, 1, 1);
+    CScriptSection *parent = CheckSectionArg(L, 1);
+    CScriptSection *child = ScriptPlugin(L).NewSection(false);
+    if (!child)
+        RaiseScriptError(section_NewChildSection, kScriptErrFailed);
+    if (parent->section)
+        child->section = parent->section->AddSubsection(QString());
+    return 1;
+}
+
+namespace {
+
+// A section's heading or body becomes a copy of the rich text.
+void CopyIntoSection(lua_State *L, ScriptFn raiser, bool heading)
+{
+    CheckArgCount(L, raiser, 2, 2);
+    CScriptSection *object = CheckSectionArg(L, 1);
+    CRichText *value = ScriptRichTextValue(CheckRichTextArg(L, 2));
+    CQkPlugin &plugin = ScriptPlugin(L);
+    if (plugin.debug) {
+        QString errors;
+        if (!value->CheckSyntax(errors))
+            WarnScript(L, raiser, kScriptErrRichSyntax, errors);
+    }
+    if (!object->section)
+        return;
+    CRichText &target = heading ? object->section->heading : object->section->body;
+    if (&target != value)
+        target = *value;
+}
+
+} // namespace
+
+int section_SetHeading(lua_State *L)
+{
+    CopyIntoSection(L, section_SetHeading, true);
+    return 0;
+}
+
+int section_SetBodyText(lua_State *L)
+{
+    CopyIntoSection(L, section_SetBodyText, false);
+    return 0;
+}
+
+int section_AddPicture(lua_State *L)
+{
+    CheckArgCount(L, section_AddPicture, 3, 5);
+    CScriptSection *object = CheckSectionArg(L, 1);
+    CDataNode *media = CheckItemArg(L, 2);
+    const long long position = CheckScriptInteger(L, 3);
+    QString caption;
+    const bool hasCaption = lua_gettop(L) >= 4 && lua_type(L, 4) == LUA_TSTRING;
+    if (hasCaption)
+        caption = CheckScriptString(L, 4);
+    CDataNode *person = lua_gettop(L) >= 5 && !lua_isnil(L, 5) ? CheckItemArg(L, 5) : nullptr;
+    if (!object->section || !media || position < 1 || position > 5)
+        RaiseScriptError(section_AddPicture, kScriptErrArgument);
+    auto *record = dynamic_cast<CRecordNode *>(person);
+    if (!record || record->GetRecordKind() != 0 || record->IsDeleted())
+        person = nullptr;
+    const bool added = object->section->AddPicture(nullptr, media, int(position) - 1,
+                                                   hasCaption ? &caption : nullptr, person,
+                                                   ScriptPlugin(L).ReportOptions());
+    lua_pushboolean(L, added ? 1 : 0);
+    return 1;
+}
+
+// ---- the report options callback ----
+
+int qk_CallbackRptOptsDlg(lua_State *L)
+{
+    if (lua_gettop(L) != 1)
+        RaiseScriptText(kScriptErrArgCount);
+    if (lua_type(L, 1) != LUA_TLIGHTUSERDATA && lua_type(L, 1) != LUA_TNUMBER)
+        RaiseScriptText(kScriptErrArgument);
+    // Window handles of the script are not this program's windows: the
+    // sheet goes over the main window.
+    if (auto *report = dynamic_cast<CQkPluginReport *>(&ScriptPlugin(L)))
+        report->ShowReportOptions(nullptr);
+    return 0;
 }

@@ -36,6 +36,16 @@ int date_GetDisplayText(lua_State *L);
 // Rich texts and sections (scriptapi_richtext.cpp).
 int qk_NewRichText(lua_State *L);
 int qk_NewSection(lua_State *L);
+int qk_CallbackRptOptsDlg(lua_State *L);
+int rt_GetText(lua_State *L);
+int rt_SetText(lua_State *L);
+int rt_AddText(lua_State *L);
+int rt_IsEmpty(lua_State *L);
+int section_Dump(lua_State *L);
+int section_NewChildSection(lua_State *L);
+int section_SetHeading(lua_State *L);
+int section_SetBodyText(lua_State *L);
+int section_AddPicture(lua_State *L);
 
 // Object frees ("__gc"), scriptapi_objects.cpp.
 int gc_ItemPtr(lua_State *L);

@@ -25,6 +25,7 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     // Rich text and report sections.
     QK_SCRIPT_FN("qkNewRichText", qk_NewRichText),
     QK_SCRIPT_FN("qkNewSection", qk_NewSection),
+    QK_SCRIPT_FN("qkCallback_RptOptsDlg", qk_CallbackRptOptsDlg),
     // String encoding.
     QK_SCRIPT_FN("qkGetStringEncoding", qk_GetStringEncoding),
     QK_SCRIPT_FN("qkSetStringEncoding", qk_SetStringEncoding),
@@ -51,6 +52,23 @@ const ScriptFunctionEntry g_dateMethods[] = {
     ScriptFunctionEntry{nullptr, nullptr, nullptr},
 };
 
+const ScriptFunctionEntry g_richTextMethods[] = {
+    QK_SCRIPT_FN("IsEmpty", rt_IsEmpty),
+    QK_SCRIPT_FN("GetText", rt_GetText),
+    QK_SCRIPT_FN("SetText", rt_SetText),
+    QK_SCRIPT_FN("AddText", rt_AddText),
+    ScriptFunctionEntry{nullptr, nullptr, nullptr},
+};
+
+const ScriptFunctionEntry g_sectionMethods[] = {
+    QK_SCRIPT_FN("Dump", section_Dump),
+    QK_SCRIPT_FN("NewChildSection", section_NewChildSection),
+    QK_SCRIPT_FN("SetHeading", section_SetHeading),
+    QK_SCRIPT_FN("SetBodyText", section_SetBodyText),
+    QK_SCRIPT_FN("AddPicture", section_AddPicture),
+    ScriptFunctionEntry{nullptr, nullptr, nullptr},
+};
+
 const ScriptFunctionEntry g_noMethods[] = {
     ScriptFunctionEntry{nullptr, nullptr, nullptr},
 };
@@ -65,8 +83,11 @@ const ScriptFunctionEntry *ScriptMethodTable(const char *kind)
         return g_itemMethods;
     if (std::strcmp(kind, kScriptDateKind) == 0)
         return g_dateMethods;
-    // The methods of the date point, date, age, rich-text and section kinds
-    // join their tables with their groups.
+    if (std::strcmp(kind, kScriptRichTextKind) == 0)
+        return g_richTextMethods;
+    if (std::strcmp(kind, kScriptSectionKind) == 0)
+        return g_sectionMethods;
+    // The methods of the date point and age kinds join their tables with their groups.
     return g_noMethods;
 }
 

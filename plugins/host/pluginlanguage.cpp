@@ -1,6 +1,7 @@
 #include "plugins/host/pluginlanguage.h"
 
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/pluginreport.h"
 
 #include "core/startup.h"
 #include "core/utstring.h"
@@ -398,10 +399,15 @@ CPluginLangScriptFactory g_pluginLangScriptFactory;
 
 } // namespace
 
-void RegisterPluginServices() { SetLangPackScriptFactory(&g_pluginLangScriptFactory); }
+void RegisterPluginServices()
+{
+    SetLangPackScriptFactory(&g_pluginLangScriptFactory);
+    RegisterPluginReportKind();
+}
 
 void UnregisterPluginServices()
 {
+    UnregisterPluginReportKind();
     if (&GetLangPackScriptFactory() == &g_pluginLangScriptFactory)
         SetLangPackScriptFactory(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "richtext/richtext.h"
 
 #include <QFileInfo>
+#include <QList>
 
 #include <lua.hpp>
 
@@ -18,13 +19,6 @@ struct CScriptRichText
 {
     CRichText text;
     CScriptRichText *next = nullptr;
-};
-
-struct CScriptSection
-{
-    CRptSection *section = nullptr;
-    bool owned = false;
-    CScriptSection *next = nullptr;
 };
 
 namespace {
@@ -239,6 +233,22 @@ void CQkPlugin::FreeRichText(CScriptRichText *text)
 {
     UnlinkScriptObject(richTexts, text);
     delete text;
+}
+
+void CQkPlugin::ForgetSectionTree(const CRptSection *root)
+{
+    if (!root)
+        return;
+    QList<const CRptSection *> tree{root};
+    for (int i = 0; i < tree.size(); ++i)
+        for (const CRptSection *c = tree[i]->FirstChild(); c; c = c->NextSibling())
+            tree.append(c);
+    for (CScriptSection *object = sections; object; object = object->next) {
+        if (object->section && tree.contains(object->section)) {
+            object->section = nullptr;
+            object->owned = false;
+        }
+    }
 }
 
 void CQkPlugin::FreeSection(CScriptSection *section)

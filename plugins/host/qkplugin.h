@@ -29,7 +29,15 @@ struct CScriptItemPtr
 };
 struct CScriptRichText;   // qkplugin.cpp
 CRichText *ScriptRichTextValue(CScriptRichText *object);
-struct CScriptSection;    // qkplugin.cpp
+// A script's report section: the section it writes (owned when made by
+// qkNewSection; a child made by NewChildSection belongs to its parent).
+struct CScriptSection
+{
+    CRptSection *section = nullptr;
+    bool owned = false;
+    CScriptSection *next = nullptr;
+};
+class CRptSettings;
 struct CScriptAge
 {
     int kind = 0;   // 0 none, 2 infant, 4 exact years
@@ -77,6 +85,12 @@ public:
     void FreeScriptObjects();
     // Item pointers to deleted nodes become null; rich-text links to deleted records are cleared.
     void DropDeletedReferences();
+
+    // The options of the report a report plugin writes (null for other plugins).
+    virtual const CRptSettings *ReportOptions() const { return nullptr; }
+    // Gives up every script section object that holds a section of the tree
+    // under root (the tree has been handed to a report).
+    void ForgetSectionTree(const CRptSection *root);
 
     // ---- values ----
     // Pushes a text in the plugin's encoding (a lossy ANSI conversion sets accentLoss).

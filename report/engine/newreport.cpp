@@ -1,4 +1,5 @@
 #include "report/engine/newreport.h"
+#include "report/engine/rptplugin.h"
 
 #include "core/profile.h"
 #include "core/uterror.h"
@@ -62,6 +63,18 @@ CRptSection *CNewRptEntry::AppendSection(const QString &headingText, CRecordNode
         link = &(*link)->m_next;
     *link = section;
     return section;
+}
+
+void CNewRptEntry::AdoptSection(CRptSection *section)
+{
+    if (!section)
+        return;
+    section->m_next = nullptr;
+    section->SetLevels(this, 0);
+    CRptSection **link = &m_sections;
+    while (*link)
+        link = &(*link)->m_next;
+    *link = section;
 }
 
 void CNewRptEntry::CollectRecordsOnPages(QList<CRecordNode *> &records, int &lastRow, int first, int last) const
@@ -317,9 +330,31 @@ void CNewReport::SetPaginator(CNewRptFormatter *paginator, bool owned)
     m_ownsPaginator = owned;
 }
 
+bool CNewReport::HasGenerations() const
+{
+    if (const CRptPluginLink *plugin = GetPlugin())
+        return plugin->HasGenerations();
+    return m_typeIndex == 3 || m_typeIndex == 4 || m_typeIndex == 8 || m_typeIndex == 9;
+}
+
 bool CNewReport::GenerateEntries()
 {
+    CRptPluginLink *plugin = GetPlugin();
+    if (plugin) {
+        // The miscellaneous sections are asked for afresh each time: the last
+        // generation's would otherwise be kept and doubled.
+        for (size_t k = m_entries.size(); k-- > 0;)
+            if (m_entries[k]->kind == CNewRptEntry::kSpecial && m_entries[k]->value == 1)
+                m_entries.erase(m_entries.begin() + std::ptrdiff_t(k));
+    }
+    const bool collection = plugin && plugin->TakesRecordCollection();
+    QList<CRecordNode *> collected;
     size_t i = 0;
+    if (collection) {
+        for (; i < m_entries.size() && m_entries[i]->kind == CNewRptEntry::kSubject; ++i)
+            if (m_entries[i]->record)
+                collected.append(m_entries[i]->record);
+    }
     for (; i < m_entries.size() && m_entries[i]->kind == CNewRptEntry::kSubject; ++i) {
         CNewRptEntry &entry = *m_entries[i];
         m_written.clear();
@@ -334,13 +369,18 @@ bool CNewReport::GenerateEntries()
         if (!ok)
             return false;
     }
+    if (plugin) {
+        const int misc = plugin->MiscSectionsRequired();
+        if (misc > 0)
+            InsertMiscEntries(int(i), misc);
+    }
     if (m_dumpRequested)
         m_dumpText.clear();
     for (; i < m_entries.size(); ++i) {
         CNewRptEntry &entry = *m_entries[i];
         if (entry.kind != CNewRptEntry::kSpecial)
             continue;
-        if (!WriteEntry(entry))
+        if (!(collection ? WriteEntryWithRecords(entry, collected) : WriteEntry(entry)))
             return false;
         if (m_dumpRequested && entry.Sections()) {
             if (!m_dumpText.isEmpty())

@@ -33,6 +33,7 @@ class CQkLanguage;
 class CRichLinkTable;
 class CRecordNode;
 class CRptIndexList;
+class CRptPluginLink;
 class CRptSection;
 class QDataStream;
 class QPainter;
@@ -76,6 +77,9 @@ public:
     CRptSection *CreateRootSection(const QString &headingText, CRecordNode *record, int baseLevel = 0);
     // Appends a level-0 section at the end of the chain.
     CRptSection *AppendSection(const QString &headingText, CRecordNode *record);
+    // Takes a section tree made elsewhere (a plugin's) as the last of the
+    // chain; its levels start at 0 and its sections belong to this entry.
+    void AdoptSection(CRptSection *section);
     CRptSection *Sections() const { return m_sections; }
     void DeleteSections();
     void CollectRecordsOnPages(QList<CRecordNode *> &records, int &lastRow, int firstPage, int lastPage) const;
@@ -117,6 +121,11 @@ public:
 
     // ---- overridable ----
     virtual bool RecordKindValid() { return true; }
+    // The script of a plugin report (null for every other kind).
+    virtual CRptPluginLink *GetPlugin() const { return nullptr; }
+    // A plugin report restores an options group itself ("QK_Reset"); true
+    // when the options should be read again from the definition.
+    virtual bool ResetOptionTab(int group) { return false; }
     virtual bool Start(QString &error) { return true; }
     virtual QString GetDefinitionPath() const;
     virtual QString GetReportName() const { return m_name; }
@@ -162,8 +171,8 @@ public:
     void SaveAsCustom(const QString &name);
     // Loads the options from the report's definition (when it has a path).
     void LoadDefinitionOptions();
-    // Type indexes 3, 4, 8 and 9 report generations.
-    bool HasGenerations() const { return m_typeIndex == 3 || m_typeIndex == 4 || m_typeIndex == 8 || m_typeIndex == 9; }
+    // Type indexes 3, 4, 8 and 9 report generations; a plugin report when its script asks.
+    bool HasGenerations() const;
     void SetIndexList(CRptIndexList *list, bool owned);
     CRptIndexList *IndexList() const { return m_indexList; }
     CNewRptFormatter *Paginator() const { return m_paginator; }
@@ -223,7 +232,8 @@ public:
     virtual QString GetSubjectText() const { return QString(); }
     // Whether the kind fills the subject tree itself (none does yet).
     virtual bool FillSubjectTree(void *tree) { return false; }
-    // Whether the kind shows its own options (none does yet).
+    // Whether the kind shows its own options (a plugin report's script may);
+    // false: the caller shows the Report Options sheet.
     virtual bool PromptForOptions(bool &cancelled) { cancelled = false; return false; }
 
     // ---- sources ----

@@ -1,4 +1,5 @@
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptplugin.h"
 
 #include "core/profile.h"
 #include "core/utfile.h"
@@ -145,8 +146,16 @@ void GetStdReportFilePath(const QString &name, QString &out)
     if (folder.isEmpty())
         return;
     if (name.compare(QLatin1String("Plugin Report"), Qt::CaseInsensitive) == 0)
-        folder += QStringLiteral("Special/");
+        // The catalog's folder: one "special" folder on a case-sensitive file system.
+        folder += QStringLiteral("special/");
     out = folder + name + QStringLiteral(".qkr");
+}
+
+void GetReportPluginFolder(QString &out)
+{
+    GetReportFolder(3, true, out);
+    if (!out.isEmpty())
+        out += QStringLiteral("lua/");
 }
 
 bool ReadReportCatalog()
@@ -365,6 +374,28 @@ CNewReport *CreateReport(int typeIndex, const QString &name, int location, int s
         if (asking && !report->ChooseSubjects())
             return nullptr;
         break;
+    case 14: {
+        // A plugin report: its script says how it starts.
+        if (!asking)
+            break;
+        CRptPluginLink *plugin = report->GetPlugin();
+        if (!plugin)
+            return nullptr;
+        const int startup = plugin->StartupMode();
+        if (startup == 1 || startup == 2) {
+            bool called = false, cancelled = false;
+            if (!plugin->Startup(error, called, cancelled) || cancelled)
+                return nullptr;
+            if (!called && startup == 1 && !ask.ShowReportOptions(*report, nullptr))
+                return nullptr;
+        }
+        if (report->recordKind == -1)
+            // No records to choose: the script writes the whole report.
+            report->AddSpecialEntry(0, true);
+        else if (startup == 0 && !report->ChooseSubjects())
+            return nullptr;
+        break;
+    }
     case 11:
         // The subject dialog lists several media records.
         if (asking && !ask.ChooseSeveralSubjects(*report))
@@ -381,6 +412,44 @@ CNewReport *CreateReport(int typeIndex, const QString &name, int location, int s
         return report.release();   // the Report Window's from now on
     }
     return report.release();
+}
+
+bool SavePluginReportAs(CNewReport *report, const QString &newName, bool fromPluginsFolder, bool &alreadyExists)
+{
+    alreadyExists = false;
+    if (!report || !report->GetPlugin() || newName.trimmed().isEmpty())
+        return false;
+    const QString name = report->GetReportName();
+    QString sourceScript, sourceDefinition, plugins;
+    GetReportLocationFolder(true, kRptPlugin, plugins);
+    if (plugins.isEmpty())
+        return false;
+    if (fromPluginsFolder) {
+        sourceScript = plugins + name + QStringLiteral(".qk_lua");
+        sourceDefinition = plugins + name + QStringLiteral(".qkr");
+    } else {
+        QString lua;
+        GetReportPluginFolder(lua);
+        if (lua.isEmpty())
+            return false;
+        sourceScript = lua + name + QStringLiteral(".qk_lua");
+        GetReportFilePath(name, kRptStandard, sourceDefinition);
+        if (sourceDefinition.isEmpty() || !QFileInfo::exists(sourceDefinition))
+            return false;
+    }
+    if (!QFileInfo::exists(sourceScript))
+        return false;
+    const QString targetScript = plugins + newName + QStringLiteral(".qk_lua");
+    const QString targetDefinition = plugins + newName + QStringLiteral(".qkr");
+    if (QFileInfo::exists(targetScript) || QFileInfo::exists(targetDefinition)) {
+        alreadyExists = true;
+        return false;
+    }
+    if (!UtCopyFile(sourceScript, targetScript, false))
+        return false;
+    if (QFileInfo::exists(sourceDefinition))
+        UtCopyFile(sourceDefinition, targetDefinition, false);
+    return true;
 }
 
 QString StdReportNameIndSummary() { return QStringLiteral("Individual Summary Report"); }

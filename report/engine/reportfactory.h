@@ -52,6 +52,8 @@ void GetReportFolder(int folderId, bool trailingSlash, QString &out);
 void GetReportLocationFolder(bool trailingSlash, int location, QString &out);
 void GetReportFilePath(const QString &name, int location, QString &out);
 void GetStdReportFilePath(const QString &name, QString &out);
+// The scripts of the program's own plugin reports (the Reports folder's "lua/"; trailing "/").
+void GetReportPluginFolder(QString &out);
 
 // The report catalog ("special/catalog.qkdata" in the program's Reports folder).
 struct ReportCatalogEntry
@@ -75,6 +77,11 @@ CNewReport *OpenReport(const QString &name, int location, QString &error, int mo
                        const QString &subjectText = QString(), void *owner = nullptr);
 CNewReport *CreateReport(int typeIndex, const QString &name, int location, int subIndex, int mode,
                          QString &error, const QString &subjectText = QString(), void *owner = nullptr);
+
+// Copies a plugin report's script and definition (from the plugins folder, or
+// a standard plugin report's) to newName in the plugins folder; a target that
+// exists sets alreadyExists and copies nothing.
+bool SavePluginReportAs(CNewReport *report, const QString &newName, bool fromPluginsFolder, bool &alreadyExists);
 
 QString StdReportNameIndSummary();
 QString StdReportNameFamGroup();

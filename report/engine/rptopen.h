@@ -31,6 +31,10 @@ public:
     // Hands the report to a new Report Window, which owns it when this
     // returns true.
     virtual bool ShowReport(CNewReport *report) { return false; }
+    // The Report Options sheet of the report over parent (null: the main
+    // window); on OK the options are the report's and are written to its
+    // definition. True on OK.
+    virtual bool ShowReportOptions(CNewReport &report, void *parent) { return false; }
     // A message with an OK button.
     virtual void Message(const QString &text) {}
     virtual void BeginWait() {}

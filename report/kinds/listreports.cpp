@@ -157,20 +157,20 @@ void CNewReportSrcSum::AddAutomaticEntries()
     CNewReport::AddAutomaticEntries();
 }
 
-void CNewReportSrcSum::WriteRecordItemTable(QString &out, int columns, int list, const CRecordNode *record) const
+void WriteRecordItemRows(const CNewReport &report, QString &out, int columns, int list, const CRecordNode *record)
 {
     const bool sources = list == CRptSettings::kSrcItems;
     const RecordItemRow *rows = sources ? kSourceItems : kRepositoryItems;
     const int rowCount = sources ? int(std::size(kSourceItems)) : int(std::size(kRepositoryItems));
-    for (const CBOOL3Item &item : options.itemLists[list]) {
+    for (const CBOOL3Item &item : report.options.itemLists[list]) {
         if (item.state == 0)
             continue;
-        QString label = item.label.isEmpty() ? QString() : Tr(item.label) + u':';
+        QString label = item.label.isEmpty() ? QString() : report.Tr(item.label) + u':';
         if (item.index < 0) {
             const QString value = record ? CTemplateString(item.expression).Expand(const_cast<CRecordNode *>(record)).trimmed() : QString();
             if (!value.isEmpty() || item.state == 2) {
                 QString v = value.isEmpty() ? QStringLiteral("-") : value;
-                WriteMarkupRow(out, columns, label, KwtEncode(v));
+                report.WriteMarkupRow(out, columns, label, KwtEncode(v));
             }
             continue;
         }
@@ -178,7 +178,7 @@ void CNewReportSrcSum::WriteRecordItemTable(QString &out, int columns, int list,
             continue;
         const RecordItemRow &row = rows[item.index];
         if (item.label.isEmpty())
-            label = Tr(QLatin1String(row.label)) + u':';
+            label = report.Tr(QLatin1String(row.label)) + u':';
         QString value;
         switch (row.kind) {
         case 0: value = record ? ListRptNodeText(record->FindChild(row.typeId)) : QString(); break;
@@ -195,13 +195,13 @@ void CNewReportSrcSum::WriteRecordItemTable(QString &out, int columns, int list,
             for (int i = 0; i < notes.size(); ++i) {
                 const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
                 const QString noteLabel =
-                    notes.size() == 1 ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                                      : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
-                QString t = ApplyNoteOptions(NoteText(notes[i]));
-                WriteMarkupRow(out, columns, noteLabel, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
+                    notes.size() == 1 ? report.Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                                      : report.TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
+                QString t = report.ApplyNoteOptions(CNewReport::NoteText(notes[i]));
+                report.WriteMarkupRow(out, columns, noteLabel, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
             }
             if (notes.isEmpty() && item.state == 2)
-                WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+                report.WriteMarkupRow(out, columns, report.Tr(QStringLiteral("Note:")), QStringLiteral("-"));
             continue;
         }
         default: break;
@@ -210,8 +210,13 @@ void CNewReportSrcSum::WriteRecordItemTable(QString &out, int columns, int list,
             continue;
         if (value.isEmpty())
             value = QStringLiteral("-");
-        WriteMarkupRow(out, columns, label, KwtEncode(value));
+        report.WriteMarkupRow(out, columns, label, KwtEncode(value));
     }
+}
+
+void CNewReportSrcSum::WriteRecordItemTable(QString &out, int columns, int list, const CRecordNode *record) const
+{
+    WriteRecordItemRows(*this, out, columns, list, record);
 }
 
 bool CNewReportSrcSum::WriteEntry(CNewRptEntry &entry)

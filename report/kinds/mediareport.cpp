@@ -15,6 +15,10 @@
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
+#include "model/facts/templatestring.h"
+#include "model/records/filenode.h"
+
+#include <memory>
 
 namespace {
 
@@ -38,13 +42,15 @@ QString MediaNodeText(const CDataNode *node)
 struct MediaItemRow
 {
     const char *label;
-    int kind;     // 0 field of the record, 1 field of the file item, 2 record id, 3 notes
+    int kind;     // 0 field of the record, 1 field of the file item, 2 record id, 3 notes, 4 the file's media type
     int typeId;
 };
+// In the order of the options' media item table (its indexes are stored in
+// definitions): title, date, type, format, file, record id, custom id, notes.
 const MediaItemRow kMediaItems[] = {
-    {"Title", 1, TypeId::TITL},       {"File", 0, TypeId::FILE},  {"Format", 1, TypeId::FORM},
-    {"Date", 0, TypeId::MediaDate},   {"Keywords", 0, TypeId::Keywords}, {"Record Id", 2, 0},
-    {"Custom Id", 0, TypeId::REFN},   {"Notes", 3, 0},
+    {"Title", 1, TypeId::TITL},     {"Date", 0, TypeId::MediaDate}, {"Type", 4, TypeId::MEDI},
+    {"Format", 1, TypeId::FORM},    {"File", 0, TypeId::FILE},      {"Record Id", 2, 0},
+    {"Custom Id", 0, TypeId::REFN}, {"Notes", 3, 0},
 };
 
 }   // namespace
@@ -162,6 +168,15 @@ void CNewReportMedia::WriteObjItemTable(QString &out, CObjRec *media)
         case 0: value = MediaNodeText(media->FindChild(row.typeId)); break;
         case 1: value = file ? MediaNodeText(file->FindChild(row.typeId)) : QString(); break;
         case 2: value = QString::number(media->GetRecordId()); break;
+        case 4: {
+            // The media type stands under the file's format ("FORM" / "MEDI", or "TYPE").
+            const CDataNode *form = file ? file->FindChild(TypeId::FORM) : nullptr;
+            const CDataNode *type = form ? form->FindChild(TypeId::MEDI) : nullptr;
+            if (!type && form)
+                type = form->FindChild(TypeId::TYPE);
+            value = MediaNodeText(type);
+            break;
+        }
         default: break;
         }
         if (value.isEmpty() && item.state != 2)
@@ -202,6 +217,73 @@ void CNewReportMedia::WriteNoteRows(QString &out, int columns, const CRecordNode
     }
     if (notes.isEmpty() && placeholder && !skipped)
         WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+}
+
+void CNewReportMedia::WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec *husband, bool husbandWithheld,
+                                          CIndRec *wife, bool wifeWithheld)
+{
+    // A withheld partner keeps the family's dates and notes out.
+    const bool reduced = husbandWithheld || wifeWithheld;
+    static const struct { const char *label; int kind; int typeId; bool privateItem; } kRows[] = {
+        {"Husband", 7, 0, false}, {"Wife", 7, 0, false},    {"Married", 0, TypeId::MARR, true},
+        {"Divorced", 0, 3047, true}, {"Children", 7, 0, false}, {"Notes", 5, 0, true},
+    };
+    for (const CBOOL3Item &item : options.itemLists[CRptSettings::kFamItems]) {
+        if (item.state == 0)
+            continue;
+        if (item.index < 0) {
+            const QString value = CTemplateString(item.expression).Expand(family).trimmed();
+            if (!value.isEmpty() || item.state == 2)
+                WriteMarkupRow(out, 2, item.label.isEmpty() ? QString() : Tr(item.label) + u':',
+                               value.isEmpty() ? QStringLiteral("-") : MediaEsc(value));
+            continue;
+        }
+        if (item.index >= int(std::size(kRows)))
+            continue;
+        const auto &row = kRows[item.index];
+        if (reduced && row.privateItem)
+            continue;
+        const QString label = Tr(item.label.isEmpty() ? QLatin1String(row.label) : item.label) + u':';
+        if (row.kind == 7 && item.index < 2) {
+            CIndRec *partner = item.index == 0 ? husband : wife;
+            if (partner)
+                WriteMarkupRow(out, 2, label, MediaEsc(PersonName(partner)));
+            else if (item.state == 2)
+                WriteMarkupRow(out, 2, label, QStringLiteral("-"));
+        } else if (row.kind == 7) {
+            bool first = true;
+            for (CIndRec *child : family->GetChildren()) {
+                if (!child || IsExcluded(child))
+                    continue;
+                WriteMarkupRow(out, 2, first ? label : QString(), MediaEsc(PersonName(child)));
+                first = false;
+            }
+        } else if (row.kind == 5) {
+            QList<const CDataNode *> notes;
+            for (const CDataNode *c = family->GetFirstChild(); c; c = c->GetNextSibling())
+                if (c->GetTypeId() == TypeId::NOTEInline || c->GetTypeId() == TypeId::NOTE)
+                    notes.append(c);
+            for (int i = 0; i < notes.size(); ++i) {
+                const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
+                const QString noteLabel =
+                    notes.size() == 1 ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                                      : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
+                                                 {QString::number(i + 1)});
+                const QString text = ApplyNoteOptions(NoteText(notes[i]));
+                WriteMarkupRow(out, 2, noteLabel, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));
+            }
+            if (notes.isEmpty() && item.state == 2)
+                WriteMarkupRow(out, 2, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+        } else {
+            // A fact gives its date and place.
+            const CDataNode *field = family->FindChild(row.typeId);
+            QString value = field ? (FactDate(field) + u' ' + FactPlaceText(field)).trimmed() : QString();
+            if (value.isEmpty())
+                value = MediaNodeText(field);
+            if (!value.isEmpty() || item.state == 2)
+                WriteMarkupRow(out, 2, label, value.isEmpty() ? QStringLiteral("-") : MediaEsc(value));
+        }
+    }
 }
 
 void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link &link, int *counter)
@@ -275,8 +357,19 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
             AddCitations(note, sub->body.links, noteNode);
         note += QStringLiteral("</style>");
     }
-    if (link.hasRegion && link.link)
+    if (link.hasRegion && link.link) {
         sub->AddPicture(Language(), link.link, 4, nullptr, nullptr, &options);
+    } else if (link.hasRegion && link.frame) {
+        // A frame of the media's own: the cut-out of the picture it marks.
+        auto *rect = dynamic_cast<const CRectNode *>(link.frame->FindChild(TypeId::FrameRect));
+        if (rect && rect->GetRect().Width() > 0 && rect->GetRect().Height() > 0) {
+            auto item = std::make_unique<CRptPicItem>();
+            item->kind = 4;
+            item->mediaRecord = media;
+            item->frame = rect->GetRect();
+            sub->pictures.push_back(std::move(item));
+        }
+    }
 
     QString &out = sub->body.text;
     if (person) {
@@ -302,14 +395,7 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
         if (!husbandWithheld && !wifeWithheld)
             out += note;
         QString rows;
-        if (husband)
-            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Husband:")), MediaEsc(PersonName(husband)));
-        if (wife)
-            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Wife:")), MediaEsc(PersonName(wife)));
-        if (!husbandWithheld && !wifeWithheld)
-            for (const CDataNode *fact : CollectFamilyFacts(family))
-                WriteMarkupRow(rows, 2, FactLabel(fact) + u':',
-                               MediaEsc((FactDate(fact) + u' ' + FactPlaceText(fact)).trimmed()));
+        WriteFamilyItemRows(rows, family, husband, husbandWithheld, wife, wifeWithheld);
         if (!rows.isEmpty()) {
             OpenLabelTable(out, 2);
             out += rows;
@@ -318,12 +404,10 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
     } else if (link.citation || link.target) {
         out += note;
         QString rows;
-        const CDataNode *source = link.citation ? link.citation->GetLinkedRecord() : link.target;
-        if (const QString title = RecordTitle(dynamic_cast<const CRecordNode *>(source)); !title.isEmpty())
-            WriteMarkupRow(rows, 2, Tr(QStringLiteral("Title:")), MediaEsc(title));
-        if (link.citation)
-            if (const QString page = MediaNodeText(link.citation->FindChild(TypeId::PAGE)); !page.isEmpty())
-                WriteMarkupRow(rows, 2, Tr(QStringLiteral("Citation Detail:")), MediaEsc(page));
+        const auto *source = dynamic_cast<const CRecordNode *>(link.citation ? link.citation->GetLinkedRecord()
+                                                                             : link.target);
+        if (source)
+            WriteRecordItemRows(*this, rows, 2, CRptSettings::kSrcItems, source);
         if (!rows.isEmpty()) {
             OpenLabelTable(out, 2);
             out += rows;

@@ -176,6 +176,9 @@ private:
     void WriteObjItemTable(QString &out, CObjRec *media);
     // One link as a sub-section of section; counter below 0: unnumbered.
     void WriteLink(CRptSection &section, CObjRec *media, const Link &link, int *counter);
+    // The family item table's rows for a family link (partners resolved by the caller).
+    void WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec *husband, bool husbandWithheld, CIndRec *wife,
+                             bool wifeWithheld);
     bool m_firstNoteUsed = false;
 };
 
@@ -242,6 +245,10 @@ private:
 };
 
 // A summary of each chosen source with its repository (type 2); never cites.
+// The rows of a source (list kSrcItems) or repository (kRepItems) item
+// table for the record, with the report's options and texts.
+void WriteRecordItemRows(const CNewReport &report, QString &out, int columns, int list, const CRecordNode *record);
+
 class CNewReportSrcSum : public CRptKindReport
 {
 public:

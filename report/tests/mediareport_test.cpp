@@ -130,6 +130,11 @@ TEST_F(MediaReportTest, PictureThenUnregionedLinksThenPeopleAndDetails)
     // The caption took the only note: the note rows do not repeat it.
     EXPECT_EQ(text.count(QStringLiteral("Taken at the mill")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Format:|jpg")));
+    // The media items in the table's order: title, date (shown even if empty), ..., file.
+    const qsizetype title = text.indexOf(QStringLiteral("<row>Title:|"));
+    const qsizetype date = text.indexOf(QStringLiteral("<row>Date:|1890"));
+    const qsizetype file = text.indexOf(QStringLiteral("<row>File:|"));
+    EXPECT_TRUE(title >= 0 && date > title && file > date) << title << ' ' << date << ' ' << file;
 
     // In this order: the citation (no region, unnumbered), the people, the details.
     const QStringList order = {QStringLiteral("#1 Source: Mill ledger"), QStringLiteral("#1 People"),
@@ -143,7 +148,26 @@ TEST_F(MediaReportTest, PictureThenUnregionedLinksThenPeopleAndDetails)
         if (next >= 0)
             at = next;
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("Citation Detail:|folio 3")));
+    // Linked records get their item tables: the source's, the family's.
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Title:|Mill ledger</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Husband:|John HALE</row>\n<row>Wife:|Ann HALE</row>\n"
+                                             "<row>Married:|1875</row>")));
+    // The media's own frame shows its cut-out of the picture.
+    const CRptSection *details = root->FirstChild();
+    while (details && !details->heading.text.contains(QStringLiteral("Details")))
+        details = details->NextSibling();
+    ASSERT_TRUE(details);
+    const CRptSection *note = details->FirstChild() ? details->FirstChild()->NextSibling() : nullptr;
+    ASSERT_TRUE(note);
+    ASSERT_EQ(note->PictureCount(), 1);
+    EXPECT_EQ(note->pictures[0]->mediaRecord, Media());
+    const Rect cut = note->pictures[0]->frame;
+    EXPECT_GT(cut.Width(), 0);
+    EXPECT_GT(cut.Height(), 0);
+    // Not the whole picture, and not a region of a linked record's.
+    EXPECT_FALSE(cut.left == 0 && cut.top == 0 && cut.right == 100 && cut.bottom == 60);
+    for (const auto &p : root->pictures)
+        EXPECT_FALSE(p->frame.left == cut.left && p->frame.top == cut.top && p->mediaLink);
     // A region's link note in the sub-data style, escaped; the region's cut-out.
     EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">John at the loom ")));
     EXPECT_FALSE(text.contains(QStringLiteral("<left>")));

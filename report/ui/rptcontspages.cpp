@@ -49,10 +49,20 @@ const RcpItem kRcpRepItems[] = {
     {"Web", true},  {"Record Id", false}, {"Custom Id", true}, {"Notes", true},
 };
 
+const RcpItem kRcpFamItems[] = {
+    {"Husband", true}, {"Wife", true}, {"Married", true}, {"Divorced", true}, {"Children", true}, {"Notes", true},
+};
+const RcpItem kRcpObjItems[] = {
+    {"Title", true},     {"Date", true},       {"Type", true},      {"Format", true},
+    {"File", true},      {"Record Id", false}, {"Custom Id", true}, {"Notes", true},
+};
+
 const RcpItem *RcpTable(int list, int *count)
 {
     switch (list) {
     case CRptSettings::kIndItems: *count = int(std::size(kRcpIndItems)); return kRcpIndItems;
+    case CRptSettings::kFamItems: *count = int(std::size(kRcpFamItems)); return kRcpFamItems;
+    case CRptSettings::kObjItems: *count = int(std::size(kRcpObjItems)); return kRcpObjItems;
     case CRptSettings::kSrcItems: *count = int(std::size(kRcpSrcItems)); return kRcpSrcItems;
     case CRptSettings::kRepItems: *count = int(std::size(kRcpRepItems)); return kRcpRepItems;
     default: *count = 0; return nullptr;
@@ -62,7 +72,13 @@ const RcpItem *RcpTable(int list, int *count)
 // The record kind whose fields a list's custom items name.
 int RcpRecordKind(int list)
 {
-    return list == CRptSettings::kSrcItems ? 3 : list == CRptSettings::kRepItems ? 4 : 0;
+    switch (list) {
+    case CRptSettings::kFamItems: return 1;
+    case CRptSettings::kSrcItems: return 3;
+    case CRptSettings::kRepItems: return 4;
+    case CRptSettings::kObjItems: return 7;
+    default: return 0;
+    }
 }
 
 struct RcpFlagText
@@ -825,4 +841,86 @@ void CRptPageContsSrc::UpdateEnabled()
         m_flags[kRcpRemoveBrackets]->setEnabled(on(kRcpPrivateNotes));
     if (m_flags[kRcpTypePrefix])
         m_flags[kRcpTypePrefix]->setEnabled(on(kRcpRecordIds));
+}
+
+// ---------------------------------------------------------------------------
+// Multimedia report: Main and Data Items
+
+namespace {
+
+const RcpFlagText kRcpMediaSwitches[] = {
+    {34, "Use Narrative Reporting Style for Individuals"}, {36, "Inc. Alternate Names"}, {37, "Adorn Names"},
+    {33, "Display Main Note as Picture Caption"},          {32, "Show Date in Picture Caption"},
+    {17, "Record Ids"},                                     {9, "Show Dates with Names"},
+    {15, "Inc. [[private]] Notes"},                         {16, "Remove [[ and ]] "},
+};
+
+} // namespace
+
+CRptPageContsMedia::CRptPageContsMedia(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupSections, QStringLiteral("Main"))
+{
+    setObjectName(QStringLiteral("577"));
+    auto *layout = new QVBoxLayout(this);
+    for (const RcpFlagText &f : kRcpMediaSwitches) {
+        QCheckBox *box = RcpMakeFlag(this, m_flags, f, [this] { UpdateEnabled(); });
+        // The narrative's own switches stand under it.
+        if (f.flag == 36 || f.flag == 37 || f.flag == kRcpRemoveBrackets)
+            box->setContentsMargins(20, 0, 0, 0);
+        layout->addWidget(box);
+    }
+    layout->addStretch(1);
+}
+
+void CRptPageContsMedia::Show(const CRptSettings &options)
+{
+    for (const RcpFlagText &f : kRcpMediaSwitches)
+        m_flags[f.flag]->setChecked(options.flags[f.flag]);
+    UpdateEnabled();
+}
+
+void CRptPageContsMedia::Take(CRptSettings &options) const
+{
+    for (const RcpFlagText &f : kRcpMediaSwitches)
+        options.flags[f.flag] = m_flags[f.flag]->isChecked();
+}
+
+void CRptPageContsMedia::UpdateEnabled()
+{
+    const bool narrative = m_flags[34]->isChecked();
+    m_flags[36]->setEnabled(narrative);
+    m_flags[37]->setEnabled(narrative);
+    m_flags[kRcpRemoveBrackets]->setEnabled(m_flags[kRcpPrivateNotes]->isChecked());
+}
+
+CRptPageFacts::CRptPageFacts(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupItems, QStringLiteral("Data Items"))
+{
+    setObjectName(QStringLiteral("579"));
+    auto *grid = new QGridLayout(this);
+    // The sections a multimedia report prints, in display order.
+    const struct { int list; const char *name; } sections[] = {
+        {CRptSettings::kObjItems, "Main"}, {CRptSettings::kIndItems, "Individual"},
+        {CRptSettings::kFamItems, "Family"}, {CRptSettings::kSrcItems, "Source"}};
+    for (int i = 0; i < 4; ++i) {
+        m_boxes[i] = new CRptItemBox(this, sections[i].list, QString::fromLatin1(sections[i].name));
+        m_boxes[i]->setObjectName(QStringLiteral("DataItems%1").arg(QString::fromLatin1(sections[i].name)));
+        grid->addWidget(m_boxes[i], i / 2, i % 2);
+    }
+}
+
+void CRptPageFacts::Show(const CRptSettings &options)
+{
+    static const int lists[4] = {CRptSettings::kObjItems, CRptSettings::kIndItems, CRptSettings::kFamItems,
+                                 CRptSettings::kSrcItems};
+    for (int i = 0; i < 4; ++i)
+        m_boxes[i]->Show(options.itemLists[lists[i]]);
+}
+
+void CRptPageFacts::Take(CRptSettings &options) const
+{
+    static const int lists[4] = {CRptSettings::kObjItems, CRptSettings::kIndItems, CRptSettings::kFamItems,
+                                 CRptSettings::kSrcItems};
+    for (int i = 0; i < 4; ++i)
+        options.itemLists[lists[i]] = m_boxes[i]->Items();
 }

@@ -175,3 +175,38 @@ private:
     QRadioButton *m_layout[3] = {};
     QComboBox *m_route = nullptr;
 };
+
+// The multimedia report's Main page: nine switches (the narrative style for
+// the people a picture shows with its name switches, the caption's note and
+// date, record ids, dates with names, private notes and their brackets).
+class CRptPageContsMedia : public CRptPage
+{
+    Q_OBJECT
+public:
+    explicit CRptPageContsMedia(QWidget *parent);
+    void Show(const CRptSettings &options) override;
+    void Take(CRptSettings &options) const override;
+    QCheckBox *Flag(int flag) const { return flag >= 0 && flag < kRptFlagCount ? m_flags[flag] : nullptr; }
+    void UpdateEnabled();
+
+private:
+    QCheckBox *m_flags[kRptFlagCount] = {};   // children; null when not on the page
+};
+
+// The multimedia report's Data Items page: the item lists of the sections it
+// prints, the media record's own ("Main") and those of the individuals,
+// families and sources linked to it, one box each, so items move only within
+// their section.
+class CRptPageFacts : public CRptPage
+{
+    Q_OBJECT
+public:
+    explicit CRptPageFacts(QWidget *parent);
+    void Show(const CRptSettings &options) override;
+    void Take(CRptSettings &options) const override;
+    // 0 Main, 1 Individual, 2 Family, 3 Source.
+    CRptItemBox *Section(int i) const { return m_boxes[i]; }
+
+private:
+    CRptItemBox *m_boxes[4] = {};   // children
+};

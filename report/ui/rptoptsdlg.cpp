@@ -3,6 +3,9 @@
 #include "core/ui/messageservice.h"
 #include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
+#include "report/ui/rptpluginpage.h"
+
+#include "report/engine/newreport.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -163,7 +166,7 @@ bool CRptOptsDlg::HasPrivacyPage(int reportType)
 }
 
 CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType,
-                         int subType)
+                         int subType, CRptPluginLink *plugin)
     : QDialog(parent), m_options(options), m_reportType(reportType)
 {
     setObjectName(QStringLiteral("Report Options"));
@@ -173,22 +176,56 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
     QList<CRptPage *> pages;
+    if (reportType == 14) {
+        // The script says which pages it uses; Page Layout is always there.
+        bool tabs[7] = {};
+        if (plugin)
+            plugin->GetOptionTabs(tabs);
+        if (tabs[0])
+            pages.append(new CRptPagePluginMain(m_tabs, plugin));
+        if (tabs[1]) {
+            auto *pictures = new CRptPagePics(m_tabs, reportType, subType);
+            pictures->SetCategoryLabels(plugin->PictureCategories());
+            pages.append(pictures);
+        }
+        if (tabs[2])
+            pages.append(new CRptPageSources(m_tabs));
+        if (tabs[3])
+            pages.append(new CRptPageIndex(m_tabs));
+        if (tabs[4]) {
+            auto *format = new CRptPageFormat(m_tabs);
+            bool fonts[10] = {};
+            plugin->GetFontFlags(fonts);
+            format->SetPluginStyles(fonts, plugin->HeadingLevels());
+            pages.append(format);
+        }
+        pages.append(m_layout);
+        if (tabs[5])
+            pages.append(new CRptPagePriv(m_tabs));
+        if (tabs[6])
+            pages.append(new CRptPageLanguage(m_tabs));
+    }
     // The contents first, by report type.
-    if (reportType == 0 || reportType == 13 || reportType == 1)
+    else if (reportType == 0 || reportType == 13 || reportType == 1)
         pages.append(new CRptPageContsInd(m_tabs, reportType == 1 ? CRptPageContsInd::kTemplateFamily
                                                                   : CRptPageContsInd::kTemplateIndividual));
-    else if (const int contents = CRptPageContsSrc::TemplateOfType(reportType))
+    else if (reportType == 11) {
+        pages.append(new CRptPageContsMedia(m_tabs));
+        pages.append(new CRptPageFacts(m_tabs));
+    } else if (const int contents = CRptPageContsSrc::TemplateOfType(reportType))
         pages.append(new CRptPageContsSrc(m_tabs, contents));
-    pages.append(m_layout);
-    pages.append(new CRptPageFormat(m_tabs));
-    if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
-        pages.append(new CRptPagePics(m_tabs, reportType, subType));
-    if (HasSourcesPage(reportType))
-        pages.append(new CRptPageSources(m_tabs));
-    if (HasPrivacyPage(reportType))
-        pages.append(new CRptPagePriv(m_tabs));
-    pages.append(new CRptPageIndex(m_tabs));
-    pages.append(new CRptPageLanguage(m_tabs));
+    if (reportType != 14) {
+        pages.append(m_layout);
+        pages.append(new CRptPageFormat(m_tabs));
+        if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
+            pages.append(new CRptPagePics(m_tabs, reportType, subType));
+        if (HasSourcesPage(reportType))
+            pages.append(new CRptPageSources(m_tabs));
+        if (HasPrivacyPage(reportType))
+            pages.append(new CRptPagePriv(m_tabs));
+        pages.append(new CRptPageIndex(m_tabs));
+        pages.append(new CRptPageLanguage(m_tabs));
+    }
     for (CRptPage *page : pages) {
         page->SetReportType(m_reportType);
         page->Show(m_options);
@@ -225,11 +262,24 @@ void CRptOptsDlg::RestorePageDefaults(int index)
     CRptPage *page = Page(index < 0 ? m_tabs->currentIndex() : index);
     if (!page)
         return;
+    // A plugin report's script may reset the group in its definition itself;
+    // the group is then read back from there.
+    const bool scriptReset = m_report && m_report->ResetOptionTab(page->Group());
+    if (page->ShowDefaults())
+        return;
     // The other pages' edits stay as they are: only this group changes.
     CRptSettings current = m_options;
     page->Take(current);
     CRptSettings defaults = m_options;
     defaults.RestoreStandardGroup(page->Group());
+    if (scriptReset) {
+        const QString path = m_report->GetDefinitionPath();
+        if (!path.isEmpty()) {
+            CRptSettings stored;
+            stored.Load(path);
+            defaults.CopyGroups(stored, page->Group(), true);
+        }
+    }
     page->KeepOnRestore(current, defaults);
     page->Show(defaults);
 }
@@ -243,6 +293,8 @@ bool CRptOptsDlg::TakeAll()
         if (!why.isEmpty()) {
             m_tabs->setCurrentIndex(i);
             UtMessageBox(this, why);
+            if (QWidget *control = page->RefusedControl())
+                control->setFocus();
             return false;
         }
         page->Take(taken);
@@ -253,6 +305,9 @@ bool CRptOptsDlg::TakeAll()
 
 void CRptOptsDlg::accept()
 {
-    if (TakeAll())
-        QDialog::accept();
+    if (!TakeAll())
+        return;
+    for (int i = 0; i < PageCount(); ++i)
+        Page(i)->Commit();
+    QDialog::accept();
 }

@@ -15,6 +15,8 @@
 
 #include <QDialog>
 
+class CNewReport;
+class CRptPluginLink;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -43,6 +45,13 @@ public:
     // Restore Defaults: what the page keeps of its current values across the
     // restore of its group (nothing unless a page says so).
     virtual void KeepOnRestore(const CRptSettings &, CRptSettings &) const {}
+    // Restore Defaults of a page whose values are not options (a plugin's
+    // Main page): true when the page showed its defaults itself.
+    virtual bool ShowDefaults() { return false; }
+    // After OK took every page: writes what the page keeps outside the options.
+    virtual void Commit() {}
+    // The control the last refused Validate was about (null: none), for the focus.
+    virtual QWidget *RefusedControl() const { return nullptr; }
 
 private:
     int m_group;
@@ -103,8 +112,13 @@ public:
     // The type decides the pages: Pictures where it shows pictures, no Sources
     // page for source summaries, lists, record lists and data lists, no
     // Privacy page for source summaries and data lists.
+    // A plugin report (type 14) gives its script: the script decides the
+    // pages (a Main page for its own options, and the ones it names).
     CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType = -1,
-                int subType = -1);
+                int subType = -1, CRptPluginLink *plugin = nullptr);
+    // The report whose options these are: a plugin report's script restores
+    // its own groups on Restore Defaults (not owned; may be null).
+    void SetReport(CNewReport *report) { m_report = report; }
     // Whether a report type has the Sources and the Privacy page.
     static bool HasSourcesPage(int reportType);
     static bool HasPrivacyPage(int reportType);
@@ -129,6 +143,7 @@ private:
 
     CRptSettings m_options;
     int m_reportType;
+    CNewReport *m_report = nullptr;
     QTabWidget *m_tabs = nullptr;   // child
     CRptPageLayout *m_layout = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "report/ui/rptpagedlgs.h"
+#include "ui/colourchooser.h"
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
 
@@ -117,10 +118,17 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_edit->setToolTip(QStringLiteral("Changes the selected text style or section heading."));
     m_edit->setEnabled(false);
     buttons->addWidget(m_edit);
+    m_coloursButton = new QPushButton(QStringLiteral("&Colours..."), this);
+    m_coloursButton->setObjectName(QStringLiteral("1702"));
+    m_coloursButton->setToolTip(QStringLiteral("Changes the report's colours."));
+    m_coloursButton->setVisible(false);
+    connect(m_coloursButton, &QPushButton::clicked, this, [this] { EditColours(); });
+    buttons->addWidget(m_coloursButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
     auto *form = new QFormLayout;
+    m_form = form;
     m_dateFormat = new QComboBox(this);
     for (const char *name : kRopDateFormats)
         m_dateFormat->addItem(QString::fromLatin1(name));
@@ -249,6 +257,32 @@ void CRptPageFormat::SetReportType(int type)
     CRptPage::SetReportType(type);
     FillStyleRows();
     FillHeadingRows();
+    // The colours only where the report draws them (outlines and record
+    // lists); no empty-section text where no section stays empty.
+    m_coloursButton->setVisible(type == 3 || type == 4 || type == 6);
+    const bool emptyText = !(type == 3 || type == 4 || type == 6 || type == 8 || type == 9 || type == 10 ||
+                             type == 11 || type == 14);
+    m_form->setRowVisible(m_emptyText, emptyText);
+    m_form->setRowVisible(m_dateFormat, type != 14);
+}
+
+bool CRptPageFormat::EditColours()
+{
+    static const char *const names[3] = {"Type 1 Nodes", "Type 2 Nodes", "Lines"};
+    ColourChooserItem items[3];
+    for (int i = 0; i < 3; ++i) {
+        items[i].name = QString::fromLatin1(names[i]);
+        items[i].colour = m_reportColours[i].colour;
+        items[i].mayBeTransparent = m_reportColours[i].transparencyAllowed;
+        items[i].transparent = m_reportColours[i].transparent;
+    }
+    if (!DoChooseColour(this, items, 3, nullptr))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        m_reportColours[i].colour = items[i].colour;
+        m_reportColours[i].transparent = items[i].transparent;
+    }
+    return true;
 }
 
 void CRptPageFormat::FillHeadingRows()
@@ -314,10 +348,24 @@ QString CRptPageFormat::StyleRowText(int level, const RptHdgStyle &st, int colum
     }
 }
 
+void CRptPageFormat::SetPluginStyles(const bool shown[10], int headingLevels)
+{
+    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+        const int style = row->data(0, Qt::UserRole).toInt();
+        row->setHidden(style >= 0 && style < 10 && !shown[style]);
+    }
+    m_pluginLevels.clear();
+    for (int level = 0; level < std::clamp(headingLevels, 1, 3); ++level)
+        m_pluginLevels.append(level);
+    m_pluginLevelsSet = true;
+    FillStyleRows();
+}
+
 void CRptPageFormat::FillStyleRows()
 {
     m_styleList->clear();
-    for (int level : StyleLevelsOfType(ReportType())) {
+    for (int level : m_pluginLevelsSet ? m_pluginLevels : StyleLevelsOfType(ReportType())) {
         auto *row = new QTreeWidgetItem(m_styleList);
         row->setData(0, Qt::UserRole, level);
         for (int c = 0; c < 5; ++c)
@@ -385,6 +433,8 @@ void CRptPageFormat::Show(const CRptSettings &options)
     m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
     m_emptyText->setText(options.emptySectionText);
     m_highlight->setChecked(options.highlightRecLinks);
+    for (int i = 0; i < 3; ++i)
+        m_reportColours[i] = options.colours[i];
 }
 
 void CRptPageFormat::Take(CRptSettings &options) const
@@ -400,6 +450,8 @@ void CRptPageFormat::Take(CRptSettings &options) const
     options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
     options.emptySectionText = m_emptyText->text();
     options.highlightRecLinks = m_highlight->isChecked();
+    for (int i = 0; i < 3; ++i)
+        options.colours[i] = m_reportColours[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -1005,6 +1057,22 @@ enum : int { kRopIndividuals = 0, kRopFamilies = 1, kRopChildren = 2, kRopSpouse
 
 } // namespace
 
+void CRptPagePics::SetCategoryLabels(const QStringList &labels)
+{
+    for (int k = 0; k < 5; ++k) {
+        if (!m_label[k])
+            continue;
+        const QString label = k < labels.size() ? labels[k] : QString();
+        const bool shown = !label.isEmpty();
+        m_label[k]->setText(label.endsWith(u':') || !shown ? label : label + u':');
+        for (QWidget *w : {static_cast<QWidget *>(m_label[k]), static_cast<QWidget *>(m_max[k]),
+                           static_cast<QWidget *>(m_position[k]), static_cast<QWidget *>(m_size[k]),
+                           static_cast<QWidget *>(m_height[k]), static_cast<QWidget *>(m_width[k])})
+            if (w)
+                w->setVisible(shown);
+    }
+}
+
 QList<CRptPagePics::Row> CRptPagePics::PicturesOfType(int reportType, int subType)
 {
     switch (reportType) {
@@ -1036,6 +1104,10 @@ QList<CRptPagePics::Row> CRptPagePics::PicturesOfType(int reportType, int subTyp
         return {{kRopIndividuals, "Main Picture:"}, {kRopSpouses, "Details:"}};
     case 12:
         return {{kRopIndividuals, "Main (in Summary):"}, {kRopChildren, "Relatives (in Detail):"}};
+    case 14:
+        // A plugin report's five categories; the script names them (SetCategoryLabels).
+        return {{kRopIndividuals, "Category 1:"}, {kRopFamilies, "Category 2:"}, {kRopChildren, "Category 3:"},
+                {kRopSpouses, "Category 4:"}, {kRopOther, "Category 5:"}};
     default:
         return {};
     }

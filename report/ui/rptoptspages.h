@@ -12,6 +12,8 @@
 #include "language/packs/langfiles.h"
 
 #include <QDialog>
+
+class QFormLayout;
 #include <QList>
 #include <QStringList>
 
@@ -42,6 +44,13 @@ public:
     QLineEdit *EmptySectionText() const { return m_emptyText; }
     QCheckBox *HighlightRecLinks() const { return m_highlight; }
     QPushButton *EditButton() const { return m_edit; }
+    // "Colours...": the three report colours (outline and record-list reports only).
+    QPushButton *ColoursButton() const { return m_coloursButton; }
+    bool EditColours();
+    // A plugin report's choice: the text styles offered (by style index) and
+    // the heading levels whose spacing is shown (1-3).
+    void SetPluginStyles(const bool shown[10], int headingLevels);
+    const RptColourOpt &ReportColour(int i) const { return m_reportColours[i]; }
     // The spacing of the heading levels the report type uses, one row each
     // (the level index 0-2 as the row's data).
     QTreeWidget *StyleList() const { return m_styleList; }
@@ -82,6 +91,11 @@ private:
     QComboBox *m_dateFormat = nullptr;
     QLineEdit *m_emptyText = nullptr;
     QCheckBox *m_highlight = nullptr;
+    QPushButton *m_coloursButton = nullptr;
+    QFormLayout *m_form = nullptr;
+    RptColourOpt m_reportColours[3];
+    QList<int> m_pluginLevels;
+    bool m_pluginLevelsSet = false;
 };
 
 // Heading Style: the spacing of one heading level (lines above and below,
@@ -152,6 +166,8 @@ public:
     static QList<Row> PicturesOfType(int reportType, int subType);
 
     CRptPagePics(QWidget *parent, int reportType, int subType);
+    // A plugin report's row labels, in row order; rows without a label are hidden.
+    void SetCategoryLabels(const QStringList &labels);
     void Show(const CRptSettings &options) override;
     QString Validate(const CRptSettings &options) const override;
     void Take(CRptSettings &options) const override;

@@ -263,6 +263,16 @@ void CRptSaveAsCustomDlg::accept()
         refuse(error);
         return;
     }
+    if (m_report->GetPlugin() && m_report->Location() != kRptCustom) {
+        // A plugin report goes to the plugins folder with its script.
+        bool exists = false;
+        const bool saved = SavePluginReportAs(m_report, name, m_report->Location() == kRptPlugin, exists);
+        if (exists)
+            refuse(QStringLiteral("A custom report with this name already exists.  Please choose another name"));
+        else if (saved)
+            QDialog::accept();
+        return;
+    }
     QString path;
     GetReportFilePath(name, kRptCustom, path);
     if (path.isEmpty()) {

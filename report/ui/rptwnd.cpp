@@ -463,6 +463,34 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     connect(m_zoom->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnZoomEntered(); });
 }
 
+void CRptPaneDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitButtonsToHeight(height());
+}
+
+void CRptPaneDlg::FitButtonsToHeight(int paneHeight)
+{
+    static const int kGiveWay[] = {RptCmd::CopyPage, RptCmd::GoToPage, RptCmd::Print,
+                                   RptCmd::PrintSetup, RptCmd::SaveAs, RptCmd::Close};
+    QLayout *box = layout();
+    if (!box)
+        return;
+    // Measured with the list at its home height and every button back.
+    const int listMinimum = m_records->minimumHeight();
+    m_records->setMinimumHeight(m_records->isHidden() ? 0 : kListHomeHeight);
+    for (int id : kGiveWay)
+        if (QPushButton *b = Button(id))
+            b->setVisible(true);
+    box->invalidate();
+    for (int i = int(std::size(kGiveWay)) - 1; i >= 0 && box->minimumSize().height() > paneHeight; --i) {
+        if (QPushButton *b = Button(kGiveWay[i]))
+            b->setVisible(false);
+        box->invalidate();
+    }
+    m_records->setMinimumHeight(listMinimum);
+}
+
 QPushButton *CRptPaneDlg::Button(int commandId) const
 {
     return findChild<QPushButton *>(QString::number(commandId));
@@ -886,8 +914,15 @@ bool CRptWnd::AskOptions()
 {
     if (!m_report)
         return false;
+    // A plugin report's script may show the options its own way (the sheet
+    // through its callback, which stores them).
+    bool cancelled = false;
+    if (m_report->PromptForOptions(cancelled))
+        return !cancelled && RebuildReport();
     // Record lists: the record kind listed picks the pictures wanted.
-    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex(), m_report->recordKind);
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex(), m_report->recordKind,
+                       m_report->GetPlugin());
+    dialog.SetReport(m_report.get());
     const QSizeF page = PageSizeDips();
     dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
     if (AppExecDialog(&dialog) != QDialog::Accepted)

@@ -163,6 +163,15 @@ public:
     QListWidget *PageRecords() const { return m_records; }
     QPushButton *Button(int commandId) const;
 
+    // A short pane: the buttons from Copy Page down to Close give way to the
+    // page-records list, from Close upwards, until the list keeps its home
+    // height; a tall enough pane shows them all again. Public for the tests.
+    void FitButtonsToHeight(int height);
+    static constexpr int kListHomeHeight = 96;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void OnZoomEntered();
 

@@ -6,6 +6,7 @@
 #include "core/geometry.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "language/packs/langfiles.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
@@ -15,6 +16,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptoptsdlg.h"
 #include "ui/treebox.h"
 
 #include <QComboBox>
@@ -81,6 +83,20 @@ CSelectRptRootDlg::CSelectRptRootDlg(QWidget *parent) : CRecDlgBase(parent)
     gensRow->addStretch(1);
     gensRow->addWidget(m_select);
     layout->addLayout(gensRow);
+
+    // The report language (when it has a name) and the rest of the options.
+    auto *linkRow = new QHBoxLayout;
+    m_languageLink = new QLabel(this);
+    m_languageLink->setObjectName(QStringLiteral("3038"));
+    m_languageLink->setVisible(false);
+    connect(m_languageLink, &QLabel::linkActivated, this, [this] { OpenOptions(true); });
+    m_moreOptions = new QLabel(QStringLiteral("<a href=\"options\">More options...</a>"), this);
+    m_moreOptions->setObjectName(QStringLiteral("3036"));
+    connect(m_moreOptions, &QLabel::linkActivated, this, [this] { OpenOptions(false); });
+    linkRow->addWidget(m_languageLink);
+    linkRow->addStretch(1);
+    linkRow->addWidget(m_moreOptions);
+    layout->addLayout(linkRow);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
@@ -165,6 +181,7 @@ bool CSelectRptRootDlg::OnInitDialog()
     m_gens->setVisible(gens);
     if (gens)
         m_gens->setCurrentText(GenerationsText(report->options.gens));
+    RefreshLanguageLink();
 
     if (kind == 1) {
         // The families in which the current person is a spouse.
@@ -238,6 +255,50 @@ void CSelectRptRootDlg::SelectRecords()
     for (CDataNode *object : selector.Rows())
         if (auto *record = dynamic_cast<CRecordNode *>(object))
             AddToList(record);
+}
+
+void CSelectRptRootDlg::RefreshLanguageLink()
+{
+    const QString name = report ? LangGetPackDisplayName(report->options.languageId) : QString();
+    m_languageLink->setText(QStringLiteral("<a href=\"language\">%1</a>").arg(name.toHtmlEscaped()));
+    m_languageLink->setVisible(!name.isEmpty());
+}
+
+bool CSelectRptRootDlg::OpenOptions(bool languagePage)
+{
+    if (!report)
+        return false;
+    // The generations typed so far go with the options the sheet shows.
+    if (report->HasGenerations()) {
+        const int gens = ParseGenerations(m_gens->currentText());
+        if (gens > 0)
+            report->options.gens = gens;
+    }
+    bool changed = false;
+    bool cancelled = false;
+    if (report->PromptForOptions(cancelled)) {
+        changed = !cancelled;
+    } else {
+        CRptOptsDlg dialog(this, report->options, QString(), report->TypeIndex(), report->recordKind,
+                           report->GetPlugin());
+        dialog.SetReport(report);
+        if (languagePage)
+            for (int i = 0; i < dialog.PageCount(); ++i)
+                if (dialog.Page(i)->Group() == CRptSettings::kGroupLanguage)
+                    dialog.Tabs()->setCurrentIndex(i);
+        if (RunReportDialog(&dialog) == QDialog::Accepted) {
+            report->options = dialog.Options();
+            changed = true;
+        }
+    }
+    if (changed) {
+        // Stored with the subjects on OK.
+        m_optionsChanged = true;
+        if (report->HasGenerations())
+            m_gens->setCurrentText(GenerationsText(report->options.gens));
+    }
+    RefreshLanguageLink();
+    return changed;
 }
 
 void CSelectRptRootDlg::OnGenerationsEdited()

@@ -59,6 +59,12 @@ public:
     CTagGrid *RecordList() const { return m_list; }
     QComboBox *TypeCombo() const { return m_type; }
     QComboBox *GenerationsCombo() const { return m_gens; }
+    // "More options..." (and the language link, starting on the Language
+    // page): the report's own options prompt, else the Report Options sheet;
+    // true when the options changed (they are stored with OK).
+    bool OpenOptions(bool languagePage);
+    QLabel *LanguageLink() const { return m_languageLink; }
+    QLabel *MoreOptionsLink() const { return m_moreOptions; }
 
     // The OK steps: false (with the message) when the dialog stays open.
     bool TryAccept();
@@ -77,6 +83,9 @@ private:
     bool m_multiple = false;
     bool m_optionsChanged = false;
     bool m_ready = false;
+    void RefreshLanguageLink();
+    QLabel *m_languageLink = nullptr;   // children
+    QLabel *m_moreOptions = nullptr;
     QLabel *m_typeLabel = nullptr;
     QComboBox *m_type = nullptr;
     QLabel *m_recordLabel = nullptr;

@@ -677,7 +677,9 @@ void CNewRptFormatterHtml::WriteTable(CFdOpenItemStack &stack, const CRptSection
     const bool hadWrapper = !wrapper.isEmpty() || responsive;
     if (responsive) {
         wrapper << QStringLiteral("qkresponsive");
-        Write(QStringLiteral("<div class=\"%1\"><ul class=\"qkTable \">\n").arg(wrapper.join(u' ')));
+        // The grid's columns come from the base style sheet's qkcolsN rule.
+        const int columns = std::clamp(table.columnCount, 1, 8);
+        Write(QStringLiteral("<div class=\"%1\"><ul class=\"qkTable qkcols%2\">\n").arg(wrapper.join(u' ')).arg(columns));
     } else if (!defList) {
         const QString cls = table.nested ? QStringLiteral("qknsttable") : QStringLiteral("qkstdtable");
         const QString border = table.border ? QString()
@@ -1024,7 +1026,55 @@ QString HeadingRule(const char *selector, int level, int style, const CRptSettin
     return rule + QStringLiteral("}\n");
 }
 
+QString SubstituteVarsTagged(const QString &line, const ColorRef *colours, int count, int logoWidth, int headerHeight);
+
+// The colours a page gets when the caller gives none (a report saved as a web
+// page): back, footer link and hover, header text, unused index letter, link
+// and hover, menu text and hover, menu bar, text.
+const ColorRef kDefaultWebColours[11] = {0xFFFFFF, 0x800000, 0xFF0000, 0x000000, 0xA0A0A0, 0x800000,
+                                         0xFF0000, 0xFFFFFF, 0x80FFFF, 0x804040, 0x000000};
+
 QString SubstituteVars(const QString &line, const ColorRef *colours, int count, int logoWidth, int headerHeight)
+{
+    QString out = SubstituteVarsTagged(line, colours, count, logoWidth, headerHeight);
+    if (!colours) {
+        colours = kDefaultWebColours;
+        count = 11;
+    }
+    // The shipped template names its variables bare (as the website generator
+    // writes them): whole upper-case words, the longest names first.
+    static const struct { const char *name; int colour; } bare[] = {
+        {"FOOTER_LINK_HOVER_COL", 2}, {"MENU_TEXT_HOVER_COL", 8}, {"FOOTER_LINK_COL", 1}, {"HEADER_TEXT_COL", 3},
+        {"INDEX_UNUSED_COL", 4},      {"LINK_HOVER_COL", 6},      {"MENU_TEXT_COL", 7},   {"MENU_BAR_COL", 9},
+        {"HEADER_HEIGHT", -1},        {"LOGO_WIDTH", -2},         {"BACK_COL", 0},        {"LINK_COL", 5},
+        {"TEXT_COL", 10}};
+    for (const auto &b : bare) {
+        const QString name = QLatin1String(b.name);
+        qsizetype at = 0;
+        while ((at = out.indexOf(name, at)) >= 0) {
+            // A tagged name left as written ("<<~TEXT_COL~>>") is not a bare one.
+            const bool startOk = at == 0 || !(out[at - 1].isLetterOrNumber() || out[at - 1] == u'_' || out[at - 1] == u'~');
+            const qsizetype end = at + name.size();
+            const bool endOk = end >= out.size() || !(out[end].isUpper() || out[end] == u'_');
+            if (!startOk || !endOk) {
+                at = end;
+                continue;
+            }
+            const QString value = b.colour == -1 ? QString::number(headerHeight)
+                                  : b.colour == -2 ? QString::number(logoWidth)
+                                  : b.colour < count ? u'#' + FdHexColour(colours[b.colour]) : QString();
+            if (value.isEmpty()) {
+                at = end;
+                continue;
+            }
+            out.replace(at, name.size(), value);
+            at += value.size();
+        }
+    }
+    return out;
+}
+
+QString SubstituteVarsTagged(const QString &line, const ColorRef *colours, int count, int logoWidth, int headerHeight)
 {
     static const char *const names[] = {"BACK_COL",          "FOOTER_LINK_COL", "FOOTER_LINK_HOVER_COL",
                                         "HEADER_TEXT_COL",   "HEADER_HEIGHT",   "INDEX_UNUSED_COL",
@@ -1149,6 +1199,21 @@ bool CNewRptFormatterHtml::WriteHtmlBaseCss(const QString &path)
                    .arg(f.lfItalic ? QStringLiteral("italic") : QStringLiteral("normal"), FdCssFontFamily(f),
                         FdHexColour(m_styles[i].colour));
     }
+    // Responsive tables are lists laid out as grids: labels as wide as they
+    // need, the other columns share the rest.
+    css += QStringLiteral("ul.qkTable { list-style: none; margin: 0 0 4pt 0; padding: 0; display: grid; "
+                          "column-gap: 12pt; row-gap: 1pt; }\nul.qkTable li { margin: 0; padding: 0; }\n"
+                          "ul.qkTable li p { margin: 0; }\n"
+                          // Numbered lists (the sources): the number beside its text.
+                          "dl.QkDefList { margin: 0 0 4pt 0; }\ndl.QkDefList > div { display: grid; "
+                          "grid-template-columns: 2.5em auto; column-gap: 6pt; }\n"
+                          "dl.QkDefList dt, dl.QkDefList dd { margin: 0; }\n"
+                          "dl.QkDefList dd p { margin-top: 0; }\n"
+                          ".qkcontent { padding: 12px 24px; max-width: 60em; }\n");
+    for (int n = 1; n <= 8; ++n)
+        css += QStringLiteral(".qkcols%1 { grid-template-columns: max-content%2; }\n")
+                   .arg(n)
+                   .arg(n > 1 ? QStringLiteral(" repeat(%1, auto)").arg(n - 1) : QString());
     CUtTextFile file(CUtTextFile::Utf8);
     if (!file.Open(path, CUtTextFile::Append))
         return false;

@@ -7,6 +7,7 @@
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "testing/diagramfixture.h"
@@ -995,4 +996,151 @@ TEST_F(RelTreeMouseTest, DiagramMovesOnItsPages)
     EXPECT_NEAR(corner.x(), pageCorner.x(), 2);
     EXPECT_NEAR(corner.y(), pageCorner.y(), 2);
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// A selected pie's two angle handles: dragging the to-angle handle round to
+// the right of the centre makes it 90 degrees and marks the diagram changed;
+// Esc puts the angle back; the from-angle handle drags the other angle.
+TEST_F(RelTreeMouseTest, PieAngleHandlesTurnTheAngles)
+{
+    m_view->BuildEmptyDiagram();
+    m_view->SetZoomPercent(10000);
+    auto owned = std::make_unique<CRtItemPie>();
+    owned->rect = RtRect{-200, 200, 200, -200};
+    auto *pie = static_cast<CRtItemPie *>(m_view->AddItem(std::move(owned)));
+    ASSERT_EQ(pie->toAngle, 450);
+    ASSERT_EQ(pie->fromAngle, 3150);
+    const auto client = [&](QPoint logical) { return m_view->LogicalToClient(QPointF(logical)).toPoint(); };
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, client(QPoint(0, 100)));
+    ASSERT_TRUE(pie->IsSelected());
+    m_view->SetEdited(false);
+
+    const QPoint toHandle = client(pie->ToPoint());
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, toHandle), 14);
+    // Esc: nothing changes.
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, toHandle);
+    QTest::mouseMove(Port(), client(QPoint(150, 0)));
+    EXPECT_NE(pie->toAngle, 450) << "the pie follows the mouse";
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, client(QPoint(150, 0)));
+    EXPECT_EQ(pie->toAngle, 450);
+    EXPECT_FALSE(m_view->IsEdited());
+
+    Drag(toHandle, {client(QPoint(100, 60)), client(QPoint(150, 0))});
+    EXPECT_NEAR(pie->toAngle, 900, 5);
+    EXPECT_EQ(pie->fromAngle, 3150);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    const QPoint fromHandle = client(pie->FromPoint());
+    ASSERT_EQ(m_view->HitTest(hit, fromHandle), 15);
+    Drag(fromHandle, {client(QPoint(-100, 60)), client(QPoint(0, -150))});
+    EXPECT_NEAR(pie->fromAngle, 1800, 5);
+    EXPECT_NEAR(pie->toAngle, 900, 5);
+}
+
+// Fixed point across trees: in an all-relatives diagram the father's
+// brother stands in a sub-tree. Dragging him against the root (or the root
+// against him) shifts that sub-tree by the drag, either way, with no floor:
+// the sub-tree may come closer than its place.
+TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
+{
+    struct Case
+    {
+        const char *name;
+        int fixed, dragged, dx;
+    } cases[] = {
+        {"uncle away", 1, 6, 150},
+        {"uncle closer", 1, 6, -150},
+        {"root against the uncle", 6, 1, 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ged g;
+        for (int sex : {0, 0, 1, 0, 1, 0})
+            g.AddPerson(sex);
+        g.AddChild(g.AddFamily(2, 3), 1);
+        const int grand = g.AddFamily(4, 5);
+        g.AddChild(grand, 2);
+        g.AddChild(grand, 6);
+        Load(g);
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAllRelatives));
+        CRtNode *uncle = BoxOf(6), *root = BoxOf(1);
+        ASSERT_TRUE(uncle && root);
+        ASSERT_NE(uncle->tree, root->tree) << "the uncle stands in a sub-tree";
+        CRtTree *sub = uncle->tree;
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, Centre(BoxOf(c.fixed)));
+        ASSERT_EQ(m_view->FixedPointBox(), BoxOf(c.fixed));
+        m_view->SetEdited(false);
+        const int gapBefore = CRelTreeView::DrawnRect(*uncle).left - CRelTreeView::DrawnRect(*root).left;
+        const QPoint at = Centre(BoxOf(c.dragged));
+        const int fixedAfterScroll = m_view->BoxCentreClient(*BoxOf(c.fixed)).x();
+        Drag(at, {Offset(at, c.dx / 3, 0), Offset(at, c.dx, 0)});
+        EXPECT_TRUE(m_view->IsEdited());
+        EXPECT_EQ(m_view->BoxCentreClient(*BoxOf(c.fixed)).x(), fixedAfterScroll) << "the fixed box stays";
+        const int gapAfter = CRelTreeView::DrawnRect(*uncle).left - CRelTreeView::DrawnRect(*root).left;
+        const int expected = c.dragged == 6 ? c.dx : -c.dx;
+        EXPECT_NEAR(gapAfter - gapBefore, expected, 3);
+        EXPECT_NEAR(sub->handOffset, expected, 3);
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+    }
+}
+
+// A children's bar moved freely leaves its row's place; with moves kept
+// within the row, a click on it offers the place back (Cancel keeps the
+// bar where it is, OK puts it back) and drags nothing; a bar moved within
+// the row is not asked about.
+TEST_F(RelTreeMouseTest, MovedBarOffersToReattachWithinTheRow)
+{
+    Load(SmallFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    m_view->SetZoomPercent(20000);
+    auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
+    ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
+    const auto barPoint = [&] {
+        const QPoint drawn = parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY));
+        const RtRect r = CRelTreeView::DrawnRect(*parents);
+        const QSize c = m_view->ClientSize();
+        m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, c.height() / 2, true);
+        return m_view->LogicalToClient(QPointF(drawn)).toPoint();
+    };
+    QPoint bar = barPoint();
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+    Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
+    ASSERT_GT(parents->childLineDrop, 20);
+    EXPECT_TRUE(parents->flags & kBoxBarMoved);
+    const int moved = parents->childLineDrop;
+
+    m_view->SetMoveWithinRow(true);
+    for (int answer : {kIdCancel, kIdOk}) {
+        SCOPED_TRACE(answer);
+        CUtMessageScript script({answer});
+        bar = barPoint();
+        ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+        Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().value(0).contains(QStringLiteral("re-attach it")));
+        EXPECT_EQ(parents->childLineDrop, answer == kIdOk ? 0 : moved) << "no drag either way";
+        EXPECT_EQ(bool(parents->flags & kBoxBarMoved), answer == kIdCancel);
+    }
+    CUtMessageScript none;
+    bar = barPoint();
+    Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_GT(parents->childLineDrop, 20) << "moved within the row";
+    EXPECT_FALSE(parents->flags & kBoxBarMoved);
+
+    // Reset Branch Moves: the selected box's bar back in its place, the box
+    // attached to its row again.
+    parents->SetAttached(false);
+    m_view->SetEdited(false);
+    m_view->SelectBox(parents, true, true, true, false);
+    EXPECT_TRUE(m_view->ResetChildBars());
+    EXPECT_EQ(parents->childLineDrop, 0);
+    EXPECT_EQ(parents->IsAttached(), parents->CanAttach());
+    EXPECT_TRUE(m_view->IsEdited());
+    EXPECT_FALSE(m_view->ResetChildBars()) << "nothing left to reset";
 }

@@ -13,6 +13,7 @@
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
 #include "prefs/prefvalues.h"
+#include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

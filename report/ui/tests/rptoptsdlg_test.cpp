@@ -7,6 +7,7 @@
 #include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpagedlgs.h"
+#include "ui/colourchooser.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -1225,4 +1229,119 @@ TEST(RptOptsDlg, HeadingStylesByReportTypeEditedThroughHeadingStyle)
     EXPECT_EQ(taken.keepWith, 4);
     // A level the type does not show keeps its values.
     EXPECT_EQ(dialog.Options().hdgStyles[2].gapAbove, options.hdgStyles[2].gapAbove);
+}
+
+// The Format page's "Colours..." is offered only where the report draws its
+// colours, the empty-section text only where a section can be empty, and a
+// colour chosen there is taken with the page (Cancel in the chooser keeps it).
+TEST(RptOptsDlg, FormatPageColoursAndTheRowsEachTypeShows)
+{
+    const struct { int type; bool colours; bool emptyText; bool dateFormat; } cases[] = {
+        {0, false, true, true},  {3, true, false, true},   {6, true, false, true}, {8, false, false, true},
+        {11, false, false, true}, {12, false, true, true}, {14, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        CRptPageFormat page(nullptr);
+        page.SetReportType(c.type);
+        EXPECT_EQ(!page.ColoursButton()->isHidden(), c.colours);
+        EXPECT_EQ(!page.EmptySectionText()->isHidden(), c.emptyText);
+        EXPECT_EQ(!page.DateFormat()->isHidden(), c.dateFormat);
+    }
+
+    CRptSettings options;
+    options.colours[2].colour = 0x000080;
+    CRptPageFormat page(nullptr);
+    page.SetReportType(3);
+    page.Show(options);
+    auto chooseWith = [](ColorRef colour, bool ok) {
+        QTimer::singleShot(0, [colour, ok] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<CColourChooserDlg *>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                auto *list = dialog->findChild<QListWidget *>();
+                if (list)
+                    list->setCurrentRow(2);   // "Lines"
+                dialog->SetPickerColour(colour);
+                for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                    if (b->text().contains(QStringLiteral("Select")))
+                        b->click();
+                ok ? dialog->accept() : dialog->reject();
+            }
+        });
+    };
+    chooseWith(0x00A000, false);
+    EXPECT_FALSE(page.EditColours());
+    EXPECT_EQ(page.ReportColour(2).colour, ColorRef(0x000080));
+    chooseWith(0x00A000, true);
+    EXPECT_TRUE(page.EditColours());
+    CRptSettings taken = options;
+    page.Take(taken);
+    EXPECT_EQ(taken.colours[2].colour, ColorRef(0x00A000));
+    EXPECT_EQ(taken.colours[0].colour, options.colours[0].colour);
+}
+
+// The multimedia report's own pages: Main's nine switches with the
+// narrative's and the private notes' dependants, and Data Items with the
+// media record's items first, then the individual, family and source items,
+// each list taken back on its own.
+TEST(RptOptsDlg, MultimediaMainAndDataItemsPages)
+{
+    CRptSettings options;
+    options.Load(QString());   // the default item lists
+    options.flags[34] = false;
+    options.flags[15] = true;
+    CBOOL3Item custom;
+    custom.label = QStringLiteral("Place");
+    custom.expression = QStringLiteral("%FAM.MARR.PLAC%");
+    custom.state = 1;
+    options.itemLists[CRptSettings::kFamItems].append(custom);
+    CRptOptsDlg dialog(nullptr, options, QStringLiteral("Media"), 11);
+    QStringList titles;
+    for (int i = 0; i < dialog.PageCount(); ++i)
+        titles.append(dialog.Tabs()->tabText(i));
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles.mid(0, 3), QStringList({QStringLiteral("Main"), QStringLiteral("Data Items"),
+                                             QStringLiteral("Page Layout")}));
+    auto *main = qobject_cast<CRptPageContsMedia *>(dialog.Page(0));
+    auto *items = qobject_cast<CRptPageFacts *>(dialog.Page(1));
+    ASSERT_TRUE(main && items);
+    EXPECT_FALSE(main->Flag(36)->isEnabled());
+    EXPECT_FALSE(main->Flag(37)->isEnabled());
+    EXPECT_TRUE(main->Flag(16)->isEnabled());
+    main->Flag(34)->setChecked(true);
+    main->Flag(15)->setChecked(false);
+    EXPECT_TRUE(main->Flag(36)->isEnabled());
+    EXPECT_FALSE(main->Flag(16)->isEnabled());
+
+    // Main lists the media items in their table's order.
+    QTreeWidget *media = items->Section(0)->Box();
+    ASSERT_GE(media->topLevelItemCount(), 8);
+    EXPECT_EQ(media->topLevelItem(0)->text(0), QStringLiteral("Title"));
+    EXPECT_EQ(media->topLevelItem(1)->text(0), QStringLiteral("Date"));
+    EXPECT_EQ(media->topLevelItem(4)->text(0), QStringLiteral("File"));
+    QTreeWidget *family = items->Section(2)->Box();
+    ASSERT_EQ(family->topLevelItemCount(), 7);
+    EXPECT_EQ(family->topLevelItem(0)->text(0), QStringLiteral("Husband"));
+
+    // Deleting the custom family item removes it; deleting a standard one hides it.
+    {
+        CUtMessageScript answers{kIdOk, kIdOk};
+        family->clearSelection();
+        family->topLevelItem(6)->setSelected(true);
+        EXPECT_TRUE(items->Section(2)->DeleteItems());
+        family->clearSelection();
+        family->topLevelItem(3)->setSelected(true);
+        EXPECT_TRUE(items->Section(2)->DeleteItems());
+    }
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), int(QDialog::Accepted));
+    const CRptSettings &taken = dialog.Options();
+    EXPECT_TRUE(taken.flags[34]);
+    EXPECT_FALSE(taken.flags[15]);
+    ASSERT_EQ(taken.itemLists[CRptSettings::kFamItems].size(), 6);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kFamItems][3].state, 0);   // Divorced hidden
+    EXPECT_EQ(taken.itemLists[CRptSettings::kObjItems], options.itemLists[CRptSettings::kObjItems]);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems], options.itemLists[CRptSettings::kSrcItems]);
 }

@@ -338,3 +338,46 @@ TEST_F(RptWndTest, ZoomStepsGoToTheNextTenWithinTheLimits)
 }
 
 } // namespace
+
+// A short pane: the buttons from Close upwards give way so that the
+// Page Records list keeps its height and no button is squeezed; a tall pane
+// shows them all again.
+TEST_F(RptWndTest, ButtonsGiveWayToTheListInAShortPane)
+{
+    window->SetReport(MakeReport());
+    CRptPaneDlg *pane = window->Pane();
+    const int order[] = {RptCmd::CopyPage, RptCmd::GoToPage, RptCmd::Print,
+                         RptCmd::PrintSetup, RptCmd::SaveAs, RptCmd::Close};
+    auto shownCount = [&] {
+        int n = 0;
+        for (int id : order)
+            n += pane->Button(id)->isHidden() ? 0 : 1;
+        return n;
+    };
+    window->resize(1000, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(shownCount(), 6);
+    int previous = 6;
+    for (int height : {560, 480, 420, 380}) {
+        SCOPED_TRACE(height);
+        window->resize(1000, height);
+        QApplication::processEvents();
+        const int shown = shownCount();
+        EXPECT_LE(shown, previous);
+        // Those that stay are the first ones, in order.
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(!pane->Button(order[i])->isHidden(), i < shown) << i;
+        if (shown > 0) {
+            EXPECT_GE(pane->PageRecords()->height(), CRptPaneDlg::kListHomeHeight);
+            // No button squeezed below its own height.
+            for (int id : {int(RptCmd::Refresh), int(RptCmd::Options), order[0]})
+                if (!pane->Button(id)->isHidden())
+                    EXPECT_GE(pane->Button(id)->height(), pane->Button(id)->sizeHint().height());
+        }
+        previous = shown;
+    }
+    EXPECT_LT(previous, 6);
+    window->resize(1000, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(shownCount(), 6);
+}

@@ -13,10 +13,14 @@
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptoptsdlg.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -201,4 +205,46 @@ TEST_F(SubjectDialogTest, Generations_AllStoredAs1000ZeroRefusedEditSaved)
     dialog.report = &again;
     ASSERT_TRUE(dialog.Initialise());
     EXPECT_EQ(dialog.GenerationsCombo()->currentText(), QStringLiteral("All"));
+}
+
+// "More options..." opens the Report Options sheet for the report with the
+// generations typed so far; OK there takes the options, which the dialog's
+// OK then stores; the language link opens it on the Language page.
+TEST_F(SubjectDialogTest, MoreOptionsOpensTheSheetAndItsChangesAreStoredWithOk)
+{
+    QTemporaryDir dir;
+    CSubjectTestReport report(4, QStringLiteral("Ancestor Outline"), 0);
+    report.path = dir.filePath(QStringLiteral("Ancestor Outline.qkr"));
+    report.options.gens = 5;
+    CSelectRptRootDlg dialog;
+    dialog.report = &report;
+    dialog.currentRecord = Record(0, 3);
+    ASSERT_TRUE(dialog.Initialise());
+    dialog.GenerationsCombo()->setEditText(QStringLiteral("7"));
+    int seenGens = 0;
+    QString firstPage;
+    SetReportDialogHook([&](QDialog *d) {
+        auto *sheet = dynamic_cast<CRptOptsDlg *>(d);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        seenGens = sheet->Options().gens;
+        firstPage = sheet->Tabs()->tabText(sheet->Tabs()->currentIndex());
+        if (auto *layout = sheet->findChild<CRptPageLayout *>())
+            layout->Margin(0)->setValue(1.25);
+        sheet->accept();
+        return sheet->result();
+    });
+    EXPECT_TRUE(dialog.OpenOptions(false));
+    EXPECT_EQ(seenGens, 7);
+    EXPECT_NE(firstPage, QStringLiteral("Language"));
+    EXPECT_EQ(report.options.marginTop, 1250);
+    EXPECT_TRUE(dialog.OpenOptions(true));
+    EXPECT_EQ(firstPage, QStringLiteral("Language"));
+    SetReportDialogHook(nullptr);
+    EXPECT_FALSE(QFile::exists(report.path));   // nothing stored before OK
+    ASSERT_TRUE(dialog.TryAccept());
+    CSubjectTestReport again(4, QStringLiteral("Ancestor Outline"), 0);
+    again.options.Load(report.path);
+    EXPECT_EQ(again.options.marginTop, 1250);
+    EXPECT_EQ(again.options.gens, 7);
 }

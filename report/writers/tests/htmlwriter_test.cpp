@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -181,4 +182,45 @@ TEST(HtmlWriter, PageAndStyleSheetFilesAndAnUnwritableFolder)
                                     "another application.")
                          .arg(target));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// The shipped template names its colours bare: a report page gets the
+// default colours there (not the names, which no browser reads), and its
+// responsive tables get a grid of their own column count.
+TEST(HtmlWriter, ShippedTemplateColoursAndTableGrids)
+{
+    CWriterFixtureReport report(HtmlSections());
+    FixtureOptions(report.options);
+    ASSERT_TRUE(report.Generate());
+    QTemporaryDir dir;
+    const QString web = dir.path() + QStringLiteral("/web");
+    ASSERT_TRUE(QDir().mkpath(web));
+    ASSERT_TRUE(UtSaveTextFile(web + QStringLiteral("/qkstyle.css"),
+                               QStringLiteral("body { color: TEXT_COL; background: BACK_COL; }\n"
+                                              "a:hover { color: LINK_HOVER_COL; }\n.logo { max-width: LOGO_WIDTHpx; }\n"
+                                              ".MY_TEXT_COLOUR { }\n"),
+                               CUtTextFile::Utf8));
+    CNewRptFormatterHtml::SetTemplateFolder(web);
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    QString error;
+    const QString page = dir.path() + QStringLiteral("/index.html");
+    ASSERT_TRUE(writer.WriteReportPage(&report, page, error, report.options)) << error.toStdString();
+    const QString css = dir.path() + QStringLiteral("/qkstyle.css");
+    ASSERT_TRUE(writer.WriteHtmlStyleSheet(css, nullptr, 0, error, 0, 0, report.options));
+    ASSERT_TRUE(writer.WriteHtmlBaseCss(css));
+    CNewRptFormatterHtml::SetTemplateFolder(QString());
+    QString text;
+    ASSERT_TRUE(UtLoadTextFile(css, &text, CUtTextFile::Utf8));
+    EXPECT_TRUE(text.contains(QStringLiteral("body { color: #000000; background: #ffffff; }"), Qt::CaseInsensitive))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("a:hover { color: #")) && !text.contains(QStringLiteral("LINK_HOVER_COL")));
+    EXPECT_TRUE(text.contains(QStringLiteral(".logo { max-width: 0px; }")));
+    EXPECT_TRUE(text.contains(QStringLiteral(".MY_TEXT_COLOUR { }")));   // not a variable
+    EXPECT_TRUE(text.contains(QStringLiteral("ul.qkTable {")));
+    EXPECT_TRUE(text.contains(QStringLiteral(".qkcols3 { grid-template-columns: max-content repeat(2, auto); }")));
+    QString html;
+    ASSERT_TRUE(UtLoadTextFile(page, &html, CUtTextFile::Utf8));
+    if (html.contains(QStringLiteral("<ul class=\"qkTable")))
+        EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<ul class=\"qkTable qkcols[1-8]\">"))));
 }

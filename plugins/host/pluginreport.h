@@ -1,0 +1,118 @@
+#pragma once
+
+// Plugin reports: a report whose sections a Lua script writes.
+//
+// CQkPluginReport runs the script of one report: it reads the script's
+// requirements once ("QK_Requirements"), and calls its entry functions for the
+// start-up, the options page (validation, reset), and the content of every
+// record and miscellaneous section. CNewReportPlugin is the report kind
+// (type 14) that owns it; RegisterPluginReportKind makes the factory create it.
+//
+// Script errors are shown ("Error in plugin function ...") and the call
+// fails; the main windows are disabled while sections are written. UI thread only.
+
+#include "plugins/host/qkplugin.h"
+#include "report/engine/newreport.h"
+#include "report/engine/rptplugin.h"
+
+#include <QString>
+
+class CQkPluginReport final : public CQkPlugin, public CRptPluginLink
+{
+public:
+    // Script path: folder (with its trailing "/") + name + ".qk_lua".
+    CQkPluginReport(CNewReport *report, const QString &name, const QString &folder);
+    ~CQkPluginReport() override;
+
+    // Loads and runs the script once and reads its requirements.
+    bool LoadAndRun(QString &error);
+    void ReadRequirements();
+
+    int GetRecordKind() const;
+    QString GetTitle() const;
+    bool PromptUserOptions(bool &cancelled);
+    bool GetRecordSectionContent(CNewRptEntry &entry, int index, int count);
+    bool GetMiscSectionContent(CNewRptEntry &entry, int index, const QList<CRecordNode *> *records);
+    // The Report Options sheet for the report (the script's callback): 1 OK, 2 Cancel.
+    int ShowReportOptions(void *parent);
+    CNewReport *Report() const { return m_report; }
+
+    // ---- CRptPluginLink ----
+    bool TakesRecordCollection() const override { return recordCollection; }
+    bool HasGenerations() const override { return generations; }
+    QString GenerationsDefault() const override { return generationsDefault; }
+    QString OptionsText() const override { return options; }
+    void GetOptionTabs(bool tabs[7]) const override;
+    int HeadingLevels() const override;
+    void GetFontFlags(bool shown[10]) const override;
+    QStringList PictureCategories() const override;
+    QString DefinitionPath() const override;
+    int StartupMode() const override;
+    bool Startup(QString &error, bool &called, bool &cancelled) override;
+    bool ValidateUserOption(const QString &key, const QString &value, QString &message) override;
+    bool Reset(const QString &tabName) override;
+    int MiscSectionsRequired() override;
+
+    const CRptSettings *ReportOptions() const override;
+
+    // Requirements (defaults until read).
+    QString recordType;
+    bool recordCollection = false;
+    int recordsMin = 0;
+    int recordsMax = -1;
+    QString options;
+    QString tabs;
+    QString fonts;
+    QString pictureCategories;
+    QString title;
+    QString startup;
+    bool generations = false;
+    QString generationsDefault;
+    int headingLevels = 0;
+    bool columnGap = false;
+    int columnIndents = 0;
+    bool paraIndent = false;
+
+private:
+    // Pushes the global function; false (nothing pushed) when the script has none.
+    bool BeginCall(const char *function);
+    // lua_pcall; a failure shows "Error in plugin function ..." and gives false.
+    bool Call(const char *function, int arguments, int results);
+    // A registry reference to the value on top (left there), and its release.
+    int HoldTop();
+    void Release(int reference);
+    // Hands the section object's tree (on the stack at index) to the entry.
+    bool HandOver(CScriptSection *object, CNewRptEntry &entry);
+
+    CNewReport *m_report;   // not owned
+    bool m_requirementsRead = false;
+};
+
+class CNewReportPlugin final : public CNewReport
+{
+public:
+    CNewReportPlugin(const QString &name, int location, void *owner = nullptr);
+    ~CNewReportPlugin() override;
+
+    CRptPluginLink *GetPlugin() const override { return m_plugin.get(); }
+    CQkPluginReport *Plugin() const { return m_plugin.get(); }
+    bool Start(QString &error) override;
+    bool PromptForOptions(bool &cancelled) override;
+    bool RecordKindValid() override;
+    bool ResetOptionTab(int group) override;
+    QString EntryTitle(const CNewRptEntry &entry) const override;
+    QString DisplayName() const override;
+    QString GetTitle() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    bool WriteEntryWithRecords(CNewRptEntry &entry, const QList<CRecordNode *> &records) override;
+    bool ChooseSubjects() override;
+
+private:
+    bool WriteMiscEntry(CNewRptEntry &entry, const QList<CRecordNode *> *records);
+
+    std::unique_ptr<CQkPluginReport> m_plugin;
+};
+
+// The report factory's creator for type 14 (called by RegisterPluginServices).
+void RegisterPluginReportKind();
+void UnregisterPluginReportKind();
