@@ -418,3 +418,35 @@ TEST_F(DiagramFixture, Dups_LinksDrawnUnlessPrevented)
     }
     EXPECT_EQ(paint(), 0);
 }
+
+// Culling: with generations side by side, a link between two boxes of one
+// generation is visible when only its bulge reaches into the clip; a clip
+// beside the other side, or beyond the bulge, does not see it.
+TEST_F(DiagramFixture, Dups_ClipSeesTheBulge)
+{
+    Load(Pedigree(2));
+    auto g = BuildPerson(kKindAncestors, 1, 2, 0);
+    CRtNode *a = g->mainTree->parents.father.get();
+    CRtNode *b = g->mainTree->parents.mother.get();
+    m_options.orientation = 1;
+    g->orientation.orientation = 1;
+    m_options.scaledDupIndLinkWidth = 10;
+    // One generation: the same layout row, so the same drawn x.
+    a->rect = RtRect{0, 100, 100, 0};
+    b->rect = RtRect{900, 100, 1000, 0};
+    CRtDupList list;
+    list.person = Ind(2);
+    list.boxes = {a, b};
+    const QPoint pa = RtDupAnchor(*a, true), pb = RtDupAnchor(*b, true);
+    ASSERT_EQ(pa.x(), pb.x());
+    const int top = std::max(pa.y(), pb.y()), bottom = std::min(pa.y(), pb.y());
+    // A painter-space clip (y down) of the drawing-frame box (left, top, right, bottom).
+    auto clip = [](int left, int topY, int right, int bottomY) {
+        return QRect(QPoint(left, -topY), QPoint(right, -bottomY));
+    };
+    const int span = top - bottom;   // the bulge reaches this far across
+    EXPECT_TRUE(list.IntersectsClip(list.boxes, m_options, clip(pa.x() + 200, top, pa.x() + 300, bottom)));
+    EXPECT_FALSE(list.IntersectsClip(list.boxes, m_options, clip(pa.x() - 300, top, pa.x() - 200, bottom)));
+    EXPECT_FALSE(
+        list.IntersectsClip(list.boxes, m_options, clip(pa.x() + span + 50, top, pa.x() + span + 100, bottom)));
+}
