@@ -10,6 +10,8 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "diagram/ui/diagramexport.h"
+#include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
@@ -141,6 +143,12 @@ void CSubViewRelTree::ConnectSelection()
         if (CQkApp *app = QkApp())
             if (CRecordNode *record = m_view->SelectionRecord())
                 app->SetPendingPropertyBoxRecord(record);
+    });
+    connect(m_view, &CRelTreeView::recordPropertiesRequested, this, [](CRecordNode *record) {
+        if (CQkApp *app = QkApp()) {
+            app->ShowPropertyBox();
+            app->ShowRecordInPropertyBoxEx(record, 1);
+        }
     });
     connect(m_view, &CRelTreeView::propertyBoxRequested, this, [this] {
         if (CQkApp *app = QkApp()) {
@@ -372,10 +380,21 @@ bool CSubViewRelTree::OnCommand(int commandId)
         m_view->FullRelayout();
         return false;   // the application refreshes the other windows too
     case kCmdResetScaling:
-        if (m_view->Options().scaling != 10000
-            && UtMessageBox(this, QStringLiteral("Scaling will be reset to the default setting (100%)."), QString(),
-                            kMbOkCancel) == kIdOk) {
+        if (m_view->Options().scaling != 10000) {
+            // With uniform rows (as scaling to fit rows leaves them) the rows
+            // may go back to their own heights at the same time.
+            QString text = QStringLiteral("Scaling will be reset to the default setting (100%).");
+            const bool uniform = m_view->UniformRowHeight() > 0;
+            if (uniform)
+                text += QStringLiteral("  Do you wish to reset %1 at the same time?")
+                            .arg(m_view->ScalesRows() ? QStringLiteral("row heights") : QStringLiteral("column widths"));
+            const int answer = UtMessageBox(this, text, QString(), uniform ? kMbYesNoCancel : kMbOkCancel);
+            if (answer == kIdCancel)
+                break;
+            m_view->SetEdited();
             m_view->Options().scaling = 10000;
+            if (answer == kIdYes)
+                m_view->OnBoxCommand(CommandId::DiagramResetRowHeights);
             m_view->ComputePageMetrics();
             m_view->RemeasureBoxes();
             m_view->RelayoutTrees();
@@ -422,6 +441,24 @@ bool CSubViewRelTree::OnCommand(int commandId)
         CZoomSliderDlg::Open(m_view, at, frame ? static_cast<QWidget *>(frame) : window());
         break;
     }
+    case CommandId::DiagramCopyDiagram:
+    case CommandId::DiagramSaveAsBmp:
+    case CommandId::DiagramSaveAsJpeg:
+    case CommandId::DiagramSaveAsGif:
+    case CommandId::DiagramSaveAsTiff:
+    case CommandId::DiagramSaveAsPcx:
+    case CommandId::DiagramSaveAsTga:
+    case CommandId::DiagramSaveAsPng:
+    case CommandId::DiagramSaveAsPsd:
+        RtCopyOrSaveDiagram(m_view, ExportModeOf(commandId), this);
+        return true;
+    case CommandId::DiagramSaveAsEmf:
+    case CommandId::DiagramSaveAsWmf:
+        return true;   // disabled: metafiles are not written
+    case CommandId::DiagramScaleToFitRows:
+        if (m_view->CountTreeLayers() > 0)
+            m_view->ScaleToFitRows(this);
+        break;
     case CommandId::DiagramConnectionMapper:
         CFamConnMapDlg::Toggle(m_view, QkApp() ? static_cast<QWidget *>(QkApp()->GetMainFrame()) : window());
         break;
@@ -464,7 +501,23 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case kCmdCentreOnRoot:
     case CommandId::DiagramSaveAsPdf:
+    case CommandId::DiagramCopyDiagram:
+    case CommandId::DiagramSaveAsBmp:
+    case CommandId::DiagramSaveAsJpeg:
+    case CommandId::DiagramSaveAsGif:
+    case CommandId::DiagramSaveAsTiff:
+    case CommandId::DiagramSaveAsPcx:
+    case CommandId::DiagramSaveAsTga:
+    case CommandId::DiagramSaveAsPng:
+    case CommandId::DiagramSaveAsPsd:
         *enabled = hasLayer;
+        return true;
+    case CommandId::DiagramSaveAsEmf:
+    case CommandId::DiagramSaveAsWmf:
+        *enabled = false;
+        return true;
+    case CommandId::DiagramScaleToFitRows:
+        *enabled = hasTree;
         return true;
     case CommandId::DiagramSave:
     case CommandId::DiagramSaveAsChart:
@@ -542,6 +595,9 @@ QString CSubViewRelTree::CommandText(int commandId) const
 {
     bool enabled = false, checked = false;
     QString text;
+    if (commandId == CommandId::DiagramScaleToFitRows)
+        return QStringLiteral("Scale Diagram to Fit Exact Number of %1s per Page...")
+            .arg(m_view->ScalesRows() ? QStringLiteral("Row") : QStringLiteral("Column"));
     if (CRelTreeView::IsBoxCommand(commandId))
         m_view->OnUpdateBoxCommand(commandId, &enabled, &checked, &text);
     return text;
@@ -556,14 +612,33 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAncestorDescendantTree:
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
-    case CommandId::DiagramScaleToFitRows:
     case CommandId::DiagramResetAncestorBars: return true;
     default: return false;
     }
 }
 
+int CSubViewRelTree::ExportModeOf(int commandId)
+{
+    switch (commandId) {
+    case CommandId::DiagramCopyDiagram: return RtPictureFormat::kClipboard;
+    case CommandId::DiagramSaveAsEmf: return RtPictureFormat::kEnhancedMetafile;
+    case CommandId::DiagramSaveAsBmp: return RtPictureFormat::kBmp;
+    case CommandId::DiagramSaveAsJpeg: return RtPictureFormat::kJpeg;
+    case CommandId::DiagramSaveAsGif: return RtPictureFormat::kGif;
+    case CommandId::DiagramSaveAsTiff: return RtPictureFormat::kTiff;
+    case CommandId::DiagramSaveAsPcx: return RtPictureFormat::kPcx;
+    case CommandId::DiagramSaveAsTga: return RtPictureFormat::kTga;
+    case CommandId::DiagramSaveAsPng: return RtPictureFormat::kPng;
+    case CommandId::DiagramSaveAsPsd: return RtPictureFormat::kPsd;
+    case CommandId::DiagramSaveAsWmf: return RtPictureFormat::kPlaceableMetafile;
+    default: return -1;
+    }
+}
+
 QString CSubViewRelTree::UnavailableReason(int commandId) const
 {
+    if (commandId == CommandId::DiagramSaveAsEmf || commandId == CommandId::DiagramSaveAsWmf)
+        return QString::fromLatin1(RtExportText::kMetafileUnavailable);
     if (!IsUnbuiltDiagramCommand(commandId))
         return QString();
     return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");

@@ -38,6 +38,9 @@ public:
     QString UnavailableReason(int commandId) const override;
     // Commands of the Diagram menu that stay disabled in this version.
     static bool IsUnbuiltDiagramCommand(int commandId);
+    // The export mode of Copy Diagram... and the Save Diagram As picture
+    // commands (-1 for other commands).
+    static int ExportModeOf(int commandId);
 
     bool CanSaveAsPdf() const override;
     // Whether a new working diagram may replace this one

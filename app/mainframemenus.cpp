@@ -486,7 +486,11 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
         };
         add(menu, {C::DiagramSave});
         QMenu *saveAs = menu->addMenu(QStringLiteral("Save Diagram &As..."));
-        add(saveAs, {C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, C::DiagramSaveAsPdf});
+        add(saveAs, {C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, 0, C::DiagramSaveAsEmf, C::DiagramSaveAsWmf,
+                     C::DiagramSaveAsBmp, C::DiagramSaveAsJpeg, C::DiagramSaveAsGif, C::DiagramSaveAsTiff,
+                     C::DiagramSaveAsPcx, C::DiagramSaveAsTga, C::DiagramSaveAsPng, C::DiagramSaveAsPsd, 0,
+                     C::DiagramSaveAsPdf});
+        add(menu, {C::DiagramCopyDiagram});
         menu->addSeparator();
         QMenu *insert = menu->addMenu(QStringLiteral("&Insert into Diagram"));
         add(insert, {C::DrawAncestorTree, C::DrawDescendantTree, C::DrawAncestorDescendantTree, C::DrawAllRelativesTree,

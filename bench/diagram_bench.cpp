@@ -330,6 +330,43 @@ void BM_Relayout(benchmark::State &state)
 }
 BENCHMARK(BM_Relayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same layout with "Limit Overhang" (two generations): sub-trees keep
+// clear of the boxes above as well.
+void BM_RelayoutLimitOverhang(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.ScaleDimensions(300);
+    options.limitOverhang = true;
+    options.overhangGens = 2;
+    CRtTreeGroup group(&options);
+    if (!group.BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!group.Relayout()) {
+            state.SkipWithError("layout failed");
+            return;
+        }
+    const RtRect b = group.GetRect();
+    state.counters["visible"] = double(group.VisibleBoxes().size());
+    state.counters["widthK"] = double(b.Width()) / 1000.0;
+    state.counters["peakMB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
+}
+BENCHMARK(BM_RelayoutLimitOverhang)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_EditRefresh(benchmark::State &state)
 {
     const int n = 10000;

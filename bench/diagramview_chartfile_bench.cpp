@@ -4,8 +4,8 @@
 //
 //   BM_ChartWrite: the whole chart written to memory (target: under 1 s);
 //                  the counter "bytes" is the file size
-//   BM_ChartRead:  the chart read into a new window, the tree built again
-//                  from its root and laid out (target: under 1 s)
+//   BM_ChartRead:  the chart read into a new window, its trees read from
+//                  their records and laid out (target: under 1 s)
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rttree.h"

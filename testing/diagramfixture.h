@@ -334,8 +334,15 @@ inline void CheckInvariants(const CRtTreeGroup &group)
         if (l.kind == kLineCouple || l.kind == kLineDuplicate) {
             const CRtNode *left = l.from->rect.left < l.to->rect.left ? l.from : l.to;
             const CRtNode *right = left == l.from ? l.to : l.from;
-            EXPECT_EQ(a.x(), left->rect.right) << Describe(left).toStdString();
-            EXPECT_EQ(z.x(), right->rect.left) << Describe(right).toStdString();
+            // Lines from another spouse's box (or an ancestor's other
+            // marriage) start up to the spouse gap gap away from it.
+            const int ssg = l.kind == kLineCouple ? std::max(0, group.Options().Dim(kDimSpouseGapGap)) : 0;
+            EXPECT_GE(a.x(), left->rect.right) << Describe(left).toStdString();
+            EXPECT_LE(a.x(), left->rect.right + (left->GetBoxKind() != kBoxFamily ? ssg : 0))
+                << Describe(left).toStdString();
+            EXPECT_LE(z.x(), right->rect.left) << Describe(right).toStdString();
+            EXPECT_GE(z.x(), right->rect.left - (right->GetBoxKind() != kBoxFamily ? ssg : 0))
+                << Describe(right).toStdString();
             EXPECT_LE(a.x(), z.x());
             for (const CRtNode *n : {left, right}) {
                 EXPECT_LE(a.y(), n->rect.top);

@@ -158,10 +158,7 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
 TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone,
-                   CommandId::ChartPedigree, CommandId::ChartFan,
-                   CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
-                   CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna}) {
+    for (int id : {CommandId::ChartPedigree, CommandId::ChartFan}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")))

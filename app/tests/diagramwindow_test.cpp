@@ -24,6 +24,9 @@
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/rtdiagramstatsdlg.h"
 #include <QPlainTextEdit>
+#include "diagram/ui/copydiagramdlg.h"
+#include "diagram/ui/scaletofitdlg.h"
+#include "diagram/ui/diagramexport.h"
 #include "diagram/engine/rtitemtext.h"
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
@@ -44,6 +47,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QClipboard>
 
 #include <QAction>
 #include <QComboBox>
@@ -394,7 +399,9 @@ TEST_F(AppTest, DiagramWindow_ReusingAChangedDiagramAsks)
 }
 
 // Another paper keeps boxes the same size on the screen (the zoom changes
-// instead); Reset Diagram Scaling asks and goes back to 100%.
+// instead); Reset Diagram Scaling asks and goes back to 100%; Scale to Fit
+// Exact Number of Rows per Page fits four rows, and a reset with Yes also
+// resets the row heights.
 TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
 {
     ASSERT_TRUE(StartApp());
@@ -427,6 +434,28 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     EXPECT_EQ(view->Options().scaling, 10000);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
     EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);
+
+    // Scale to fit four rows per page (the rows made the same height
+    // first), then reset scaling and the row heights together.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramRowsSameHeight));
+    ASSERT_GT(view->UniformRowHeight(), 0);
+    view->SetEdited(false);
+    QTimer::singleShot(0, [] {
+        if (auto *dlg = qobject_cast<CScaleToFitDlg *>(QApplication::activeModalWidget())) {
+            dlg->CountEdit()->setText(QStringLiteral("4"));
+            dlg->accept();
+        }
+    });
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramScaleToFitRows));
+    EXPECT_NE(view->Options().scaling, 10000);
+    EXPECT_TRUE(view->IsEdited());
+    EXPECT_NEAR(view->PageLogHeight(), 4 * view->RowPitch(), view->RowPitch() / 50 + 2);
+    Script().Push(kIdYes);
+    commands->Execute(CommandId::DiagramResetScaling);
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%).  Do you "
+                                                      "wish to reset row heights at the same time?"));
+    EXPECT_EQ(view->Options().scaling, 10000);
+    EXPECT_EQ(view->UniformRowHeight(), 0);
 }
 
 // Deleting a person shown in a diagram: the diagram is built again without him.
@@ -507,7 +536,12 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DrawFanChart, CommandId::DiagramScaleToFitRows}) {
+    // Scale to fit rows per page speaks of rows for a vertical tree.
+    commands->Update(CommandId::DiagramScaleToFitRows);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramScaleToFitRows)->isEnabled());
+    EXPECT_EQ(commands->Action(CommandId::DiagramScaleToFitRows)->text(),
+              QStringLiteral("Scale Diagram to Fit Exact Number of Rows per Page..."));
+    for (int id : {CommandId::DrawFanChart}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
@@ -773,10 +807,11 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
 }
 
-// Diagram > Save Diagram on a working diagram asks for a chart name and
-// saves it into the project's Charts folder, locking the window; closed and
-// reopened through View > Charts > Saved Charts..., the chart comes back
-// unchanged (same layers, same root, same bytes when saved again).
+// Diagram > Save Diagram on a working diagram with a closed branch and a
+// hidden box asks for a chart name and saves it into the project's Charts
+// folder, locking the window; closed and reopened through View > Charts >
+// Saved Charts..., the chart comes back unchanged (same layers, root, shown
+// and hidden boxes, same bytes when saved again).
 TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
 {
     ASSERT_TRUE(StartApp());
@@ -787,9 +822,46 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     auto text = std::make_unique<CRtItemText>();
     text->SetText(QStringLiteral("Journey chart"));
     view->AddItem(std::move(text));
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+
+    // Shaped by hand through the Diagram menu: a closed branch and a hidden box.
+    const auto shown = [](const CRtTreeGroup *g, int *hidden) {
+        std::vector<CRtNode *> boxes;
+        *hidden = 0;
+        for (CRtTree *t : g->treeList)
+            t->ForEachBox([&](CRtNode *n) {
+                *hidden += (n->flags & kBoxHiddenBox) != 0;
+                if (n->visible && n->GetRecord() && n != g->mainTree->rootBox)
+                    boxes.push_back(n);
+            });
+        return boxes;
+    };
+    int hidden = 0;
+    const size_t open = shown(view->MainTree(), &hidden).size();
+    const std::vector<CRtNode *> before = shown(view->MainTree(), &hidden);
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        view->SelectBox(*it, false);
+        commands->Update(CommandId::DiagramCloseBranch);
+        if (!commands->Action(CommandId::DiagramCloseBranch)->isEnabled())
+            continue;
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramCloseBranch));
+        if (shown(view->MainTree(), &hidden).size() < open)
+            break;
+    }
+    std::vector<CRtNode *> left = shown(view->MainTree(), &hidden);
+    ASSERT_LT(left.size(), open) << "no branch could be closed";
+    ASSERT_FALSE(left.empty());
+    // Box States > Hidden on the first box that can be hidden.
+    for (auto it = left.begin(); it != left.end() && hidden == 0; ++it) {
+        view->SelectBox(*it, false);
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramBoxHidden));
+        shown(view->MainTree(), &hidden);
+    }
+    const size_t visible = shown(view->MainTree(), &hidden).size();
+    const int hiddenBoxes = hidden;
+    ASSERT_GE(hiddenBoxes, 1);
     const int layers = view->CountLayers();
     const int boxes = view->MainTree()->BoxCount();
-    CCommandTable *commands = m_app->GetMainFrame()->Commands();
     commands->Update(CommandId::DiagramSave);
     ASSERT_TRUE(commands->Action(CommandId::DiagramSave)->isEnabled());
 
@@ -845,6 +917,9 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     EXPECT_EQ(again->CountLayers(), layers);
     ASSERT_NE(again->MainTree(), nullptr);
     EXPECT_EQ(again->MainTree()->BoxCount(), boxes);
+    int hiddenAgain = 0;
+    EXPECT_EQ(shown(again->MainTree(), &hiddenAgain).size(), visible);
+    EXPECT_EQ(hiddenAgain, hiddenBoxes);
     EXPECT_EQ(again->RootIndividual(), root);
     EXPECT_FALSE(reopened->GetParentView()->IsReusable());
     EXPECT_EQ(again->GetLayerAt(0)->Kind(), kLayerText);
@@ -1026,6 +1101,51 @@ TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
     ASSERT_NE(sub->View()->MainTree(), nullptr);
     for (const CRtNode *box : sub->View()->MainTree()->VisibleBoxes())
         EXPECT_LE(box->AbsGeneration(), 2);
+}
+
+// Diagram > Save Diagram As > PNG File (.png)...: the save options (closed
+// here), the file prompt, a PNG of 96 dpi (3779 pixels per metre) and the
+// question whether to view it; the metafile formats stay greyed with the
+// reason; Copy Diagram... puts the picture on the clipboard.
+TEST_F(AppTest, DiagramWindow_SaveDiagramAsPngAndCopyDiagram)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    for (int id : {CommandId::DiagramSaveAsEmf, CommandId::DiagramSaveAsWmf}) {
+        commands->Update(id);
+        EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
+        EXPECT_TRUE(commands->Action(id)->statusTip().contains(QStringLiteral("Windows formats"))) << id;
+    }
+    for (int id : {CommandId::DiagramSaveAsPng, CommandId::DiagramSaveAsGif, CommandId::DiagramCopyDiagram}) {
+        commands->Update(id);
+        EXPECT_TRUE(commands->Action(id)->isEnabled()) << id;
+    }
+    const auto acceptOptions = [] {
+        QTimer::singleShot(0, [] {
+            if (auto *dlg = qobject_cast<CCopyDiagramDlg *>(QApplication::activeModalWidget()))
+                dlg->accept();
+        });
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Diagram.png"));
+    {
+        CUtDialogScript prompt{path};
+        CUtMessageScript script{kIdNo};
+        acceptOptions();
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramSaveAsPng));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Do you wish to view the file?"));
+    }
+    QImage png(path);
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.dotsPerMeterX(), 3779);
+    acceptOptions();
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramCopyDiagram));
+    EXPECT_EQ(QApplication::clipboard()->image().size(), png.size());
 }
 
 // View > Charts > Everyone...: the root dialog without generation rows, then

@@ -2611,6 +2611,11 @@ bool DiagramScene()
         if (!sub)
             return false;
         ShootDiagram(app, sub, QString::fromLatin1(shot.name));
+        if (shot.kind == 3) {
+            // The root has no parents: nothing stands above its row.
+            sub->View()->ViewWholeDiagram();
+            DiagramShot(app, QStringLiteral("relatives-whole"));
+        }
         if (shot.kind == 1) {
             sub->View()->ToggleShowPageBoundaries();
             sub->View()->ViewWholeDiagram();
@@ -2636,7 +2641,8 @@ bool DiagramScene()
 }
 
 // The sample project's all-relatives diagram with its sub-tree levels in
-// bands of their own ("Style-Rels"), in all four orientations.
+// bands of their own ("Style-Rels"), in all four orientations, with
+// no-offspring marks and spouse numbers.
 bool DiagramBandsScene()
 {
     Session s(true);
@@ -2656,6 +2662,10 @@ bool DiagramBandsScene()
         for (int o = 0; o <= (style ? 3 : 0); ++o) {
             defaults.styleRels = style;
             defaults.orientation = o;
+            // No-offspring marks (childless people too) and spouse numbers.
+            defaults.noChildMark = true;
+            defaults.noChildBachelor = true;
+            defaults.numSpouses = true;
             auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
             if (!sub)
                 break;

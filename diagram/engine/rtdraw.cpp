@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <climits>
 #include <unordered_map>
 #include <cstdlib>
@@ -64,13 +65,100 @@ bool RtLineToPainter(const CRtLine &l, const CRtOrientation &orientation, const 
 
 } // namespace
 
-std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
+namespace {
+
+// The part of a couple line from one partner to the couple's midpoint.
+CRtLine RtHalfCouple(const CRtLine &l, const CRtNode *partner)
+{
+    const CRtNode *other = partner == l.from ? l.to : l.from;
+    CRtLine h = l;
+    h.half = partner->rect.left <= other->rect.left ? 1 : 2;
+    h.mark.clear();
+    auto cut = [&](std::vector<QPoint> &pts) {
+        if (pts.size() != 2)
+            return;
+        pts[h.half == 1 ? 1 : 0].setX(l.midX);
+    };
+    cut(h.points);
+    cut(h.lower);
+    return h;
+}
+
+// What a route draws over the connectors: every connector whose boxes carry
+// it, and of a couple with one partner on it the half from that partner to
+// where the line to the child (on the route too) leaves the couple.
+std::vector<CRtLine> RtRouteLines(const std::vector<CRtLine> &lines, int id)
 {
     std::vector<CRtLine> out;
-    for (CRtLine &l : CollectLines())
-        if (RtLineOnRoute(l, routeId))
-            out.push_back(std::move(l));
+    std::unordered_map<const CRtNode *, std::vector<const CRtNode *>> downFrom;   // couple partner -> its other
+    for (const CRtLine &l : lines) {
+        if (!RtLineOnRoute(l, id))
+            continue;
+        out.push_back(l);
+        if ((l.kind == kLineChild || l.kind == kLineParents) && l.to && l.to2) {
+            downFrom[l.to].push_back(l.to2);
+            downFrom[l.to2].push_back(l.to);
+        }
+    }
+    if (downFrom.empty())
+        return out;
+    for (const CRtLine &l : lines) {
+        if (l.kind != kLineCouple || !l.from || !l.to || l.points.size() != 2)
+            continue;
+        const bool a = l.from->HasRoute(id), b = l.to->HasRoute(id);
+        if (a == b)
+            continue;   // whole (drawn above) or not at all
+        const CRtNode *on = a ? l.from : l.to;
+        const CRtNode *other = a ? l.to : l.from;
+        const auto it = downFrom.find(on);
+        if (it != downFrom.end() && std::find(it->second.begin(), it->second.end(), other) != it->second.end())
+            out.push_back(RtHalfCouple(l, on));
+    }
     return out;
+}
+
+// Draws a connector with the pen already set: its line, the second line
+// of a double one, and its stroke (solid, with `solid`); a zig-zag goes
+// through the host, when there is one, or is drawn plainly.
+void RtDrawLine(QPainter &p, const CRtTreeGroup &g, const CRtLine &l, const QPolygon &poly, const QPen &solid,
+                int dpi, const QRect &clip)
+{
+    if (l.kind == kLineDuplicate && l.style == 1 && l.points.size() == 2) {
+        const CTreeOpts &o = g.Options();
+        if (CRtDiagramHost *host = g.Host())
+            host->DrawZigzagLine(p, g.orientation, l.points[0], l.points[1], o.Dim(kDimHalfZagWidth),
+                                 o.Dim(kDimHalfZagHeight));
+        else
+            RtDrawZigzag(p, g.orientation, l.points[0], l.points[1], o.Dim(kDimHalfZagWidth),
+                         o.Dim(kDimHalfZagHeight));
+        return;
+    }
+    p.drawPolyline(poly);
+    QPolygon extra;
+    auto drawMore = [&](const std::vector<QPoint> &pts) {
+        extra.clear();
+        for (const QPoint &pt : pts) {
+            const QPoint d = g.orientation.ToDrawing(pt);
+            extra << QPoint(d.x(), -d.y());
+        }
+        if (clip.isEmpty() || extra.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+            p.drawPolyline(extra);
+    };
+    if (!l.lower.empty())
+        drawMore(l.lower);
+    if (!l.mark.empty()) {
+        const QPen pen = p.pen();
+        p.setPen(solid);
+        drawMore(l.mark);
+        p.setPen(pen);
+    }
+}
+
+} // namespace
+
+std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
+{
+    return RtRouteLines(CollectLines(), routeId);
 }
 
 RtRect CRtTreeGroup::GetRect() const
@@ -184,7 +272,7 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
             if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                 continue;
             p.setPen(l.dotted ? dotted : solid);
-            p.drawPolyline(poly);
+            RtDrawLine(p, *this, l, poly, solid, dpi, clip);
         }
         for (size_t i = u.firstBox; i < u.endBox; ++i) {
             const CRtNode *n = pass.boxes[i];
@@ -239,14 +327,13 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
         p.save();
         p.setBrush(Qt::NoBrush);
         for (const CRtRoute &route : *routes) {
-            p.setPen(CreateLinePen(route.kind == 1, route.kind == 1, route.width, QColor::fromRgba(route.colour), dpi,
-                                   false));
-            for (const CRtLine &l : pass.lines) {
-                if (!RtLineOnRoute(l, route.id))
-                    continue;
+            const QPen pen = CreateLinePen(route.kind == 1, route.kind == 1, route.width,
+                                           QColor::fromRgba(route.colour), dpi, false);
+            p.setPen(pen);
+            for (const CRtLine &l : RtRouteLines(pass.lines, route.id)) {
                 if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                     continue;
-                p.drawPolyline(poly);
+                RtDrawLine(p, *this, l, poly, pen, dpi, clip);
             }
         }
         p.restore();

@@ -298,7 +298,8 @@ CRtDupList &CRtDupMap::GroupFor(CIndRec *person, CFamRec *family)
 int CRtDupMap::AddIndividualBox(CRtNode *box, int kind, CIndRec *person)
 {
     Q_UNUSED(kind);
-    if (!person)
+    // A deleted record (or a chart's stand-in for a person gone) links nothing.
+    if (!person || person->IsDeleted())
         return -1;
     CRtDupList &g = GroupFor(person, nullptr);
     g.boxes.push_back(box);
@@ -308,7 +309,7 @@ int CRtDupMap::AddIndividualBox(CRtNode *box, int kind, CIndRec *person)
 int CRtDupMap::AddFamilyBox(CRtNode *box, int kind, CFamRec *family)
 {
     Q_UNUSED(kind);
-    if (!family)
+    if (!family || family->IsDeleted())
         return -1;
     CRtDupList &g = GroupFor(nullptr, family);
     g.boxes.push_back(box);

@@ -88,7 +88,7 @@ public:
     const CTreeOpts *Options() const { return m_options; }
 
     // The record's group (made when missing) takes the box; the position of
-    // the new box entry.
+    // the new box entry (-1 for no record or a deleted one, never linked).
     int AddIndividualBox(CRtNode *box, int kind, CIndRec *person);
     int AddFamilyBox(CRtNode *box, int kind, CFamRec *family);
     // Every group loses its boxes; with `purgeDeleted` the groups of deleted

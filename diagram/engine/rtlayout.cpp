@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <stdexcept>
 
 // ---------------------------------------------------------------------------
@@ -258,7 +259,23 @@ private:
     // Trees.
     void PlaceTree(CRtTree &t);
     CRtOutline TreeOutline(const CRtTree &t) const;
-    CRtOutline Arrange(CRtTree &t);
+    // "Limit Overhang" between trees: per generation the outer edges of a
+    // tree's shown boxes (with its placed sub-trees), each box counting for
+    // its own generation and the "Overhang Gens" generations above it.
+    struct GenExtents
+    {
+        std::map<int, int> left, right;   // generation -> leftmost left edge, rightmost right edge
+        void Shift(int dx);
+        void Merge(const GenExtents &other);
+        // How far the right-hand block must move right so that in no
+        // shared generation it reaches left of the left-hand block's right
+        // edge; INT_MIN when they share none.
+        static int Separation(const GenExtents &leftBlock, const GenExtents &rightBlock);
+    };
+    GenExtents TreeExtents(const CRtTree &t) const;
+    // The tree's outline with its sub-trees placed beside it (their offsets
+    // stored, not yet applied); with "Limit Overhang" also their extents.
+    CRtOutline Arrange(CRtTree &t, GenExtents *extents);
     int SideNeed(const CRtOutline &tree, const CRtOutline &sub, const CRtTree &subTree, bool leftSide) const;
     void Translate(CRtTree &t, int dx);
     void ApplyOffsets(CRtTree &t, int base);
@@ -764,19 +781,89 @@ int CRtLayout::SideNeed(const CRtOutline &tree, const CRtOutline &sub, const CRt
     return std::max({0, d + subtreeGap, minShift});
 }
 
-CRtOutline CRtLayout::Arrange(CRtTree &t)
+void CRtLayout::GenExtents::Shift(int dx)
+{
+    for (auto *m : {&left, &right})
+        for (auto &[gen, x] : *m)
+            x += dx;
+}
+
+void CRtLayout::GenExtents::Merge(const GenExtents &other)
+{
+    for (const auto &[gen, x] : other.left) {
+        auto [it, added] = left.emplace(gen, x);
+        if (!added)
+            it->second = std::min(it->second, x);
+    }
+    for (const auto &[gen, x] : other.right) {
+        auto [it, added] = right.emplace(gen, x);
+        if (!added)
+            it->second = std::max(it->second, x);
+    }
+}
+
+int CRtLayout::GenExtents::Separation(const GenExtents &leftBlock, const GenExtents &rightBlock)
+{
+    int sep = INT_MIN;
+    for (const auto &[gen, x] : leftBlock.right) {
+        const auto it = rightBlock.left.find(gen);
+        if (it != rightBlock.left.end())
+            sep = std::max(sep, x - it->second);
+    }
+    return sep;
+}
+
+CRtLayout::GenExtents CRtLayout::TreeExtents(const CRtTree &t) const
+{
+    GenExtents e;
+    const int span = std::max(0, o.overhangGens);
+    t.ForEachBox([&](CRtNode *n) {
+        if (!n->visible)
+            return;
+        const int l = n->rect.left - n->extents.left, r = n->rect.right + n->extents.right;
+        const int gen = n->AbsGeneration();
+        for (int k = gen; k <= gen + span; ++k) {
+            auto [li, la] = e.left.emplace(k, l);
+            if (!la)
+                li->second = std::min(li->second, l);
+            auto [ri, ra] = e.right.emplace(k, r);
+            if (!ra)
+                ri->second = std::max(ri->second, r);
+        }
+    });
+    return e;
+}
+
+CRtOutline CRtLayout::Arrange(CRtTree &t, GenExtents *ext)
 {
     CRtOutline out = TreeOutline(t);
+    if (ext)
+        *ext = TreeExtents(t);
+    // The overhang a sub-tree (at its current place) has over the tree on
+    // its side; INT_MIN when it does not count.
+    auto overhang = [&](const GenExtents &sub, bool leftSide) {
+        if (!ext)
+            return INT_MIN;
+        return leftSide ? GenExtents::Separation(sub, *ext) : GenExtents::Separation(*ext, sub);
+    };
     CRtNodeAnc *fa = t.parents.father.get();
     CRtNodeAnc *mo = t.parents.mother.get();
     auto usable = [](CRtNodeAnc *a, CRtTree *sub) { return a && sub && a->visible && sub->HasShownBox(); };
     // The sub-tree arranged in its own frame, its root moved under the anchor.
-    auto prepare = [&](CRtNodeAnc *anchor, CRtTree &sub, int *base) {
-        CRtOutline so = Arrange(sub);
+    auto prepare = [&](CRtNodeAnc *anchor, CRtTree &sub, int *base, GenExtents *subExt) {
+        CRtOutline so = Arrange(sub, ext ? subExt : nullptr);
         const int rootX = sub.rootBox ? sub.rootBox->rect.CentreX() : 0;
         *base = anchor->rect.CentreX() - rootX;
         so.Shift(*base);
+        if (ext)
+            subExt->Shift(*base);
         return so;
+    };
+    auto mergeExtents = [&](GenExtents &subExt, int off) {
+        if (!ext)
+            return;
+        subExt.Shift(off);
+        ext->Merge(subExt);
     };
     auto merge = [&](CRtOutline &so, bool leftSide) {
         if (leftSide) {
@@ -788,12 +875,14 @@ CRtOutline CRtLayout::Arrange(CRtTree &t)
     };
     auto place = [&](CRtNodeAnc *anchor, CRtTree &sub, bool leftSide) {
         int base = 0;
-        CRtOutline so = prepare(anchor, sub, &base);
-        const int f = SideNeed(out, so, sub, leftSide);
+        GenExtents subExt;
+        CRtOutline so = prepare(anchor, sub, &base, &subExt);
+        const int f = std::max(SideNeed(out, so, sub, leftSide), overhang(subExt, leftSide));
         const int off = (leftSide ? -f : f) + sub.handOffset;
         sub.horizontalOffset = base + off;
         so.Shift(off);
         merge(so, leftSide);
+        mergeExtents(subExt, off);
     };
     if (usable(fa, fa ? fa->otherFamiliesTree.get() : nullptr))
         place(fa, *fa->otherFamiliesTree, true);
@@ -816,13 +905,16 @@ CRtOutline CRtLayout::Arrange(CRtTree &t)
         // Both sides at once: when the two trees need more room from each
         // other than from the tree between them, the surplus is split evenly.
         int baseL = 0, baseR = 0;
-        CRtOutline sl = prepare(fa, *fs, &baseL);
-        CRtOutline sr = prepare(mo, *ms, &baseR);
-        int tl = SideNeed(out, sl, *fs, true);
-        int ur = SideNeed(out, sr, *ms, false);
+        GenExtents el, er;
+        CRtOutline sl = prepare(fa, *fs, &baseL, &el);
+        CRtOutline sr = prepare(mo, *ms, &baseR, &er);
+        int tl = std::max(SideNeed(out, sl, *fs, true), overhang(el, true));
+        int ur = std::max(SideNeed(out, sr, *ms, false), overhang(er, false));
         bool found = false;
         const int d = sl.Distance(sr, &found);
-        const int apart = found ? d + subtreeGap : 0;
+        int apart = found ? d + subtreeGap : 0;
+        if (ext)
+            apart = std::max(apart, GenExtents::Separation(el, er));
         if (apart > tl + ur) {
             const int half = apart / 2;
             if (half < tl)
@@ -840,6 +932,8 @@ CRtOutline CRtLayout::Arrange(CRtTree &t)
         sr.Shift(ur + ms->handOffset);
         merge(sl, true);
         merge(sr, false);
+        mergeExtents(el, -tl + fs->handOffset);
+        mergeExtents(er, ur + ms->handOffset);
     } else if (fs) {
         place(fa, *fs, true);
     } else if (ms) {
@@ -985,7 +1079,8 @@ bool CRtLayout::Run()
         Vertical(*t);
     for (CRtTree *t : g.treeList)
         PlaceTree(*t);
-    Arrange(*g.mainTree);
+    GenExtents extents;
+    Arrange(*g.mainTree, o.limitOverhang ? &extents : nullptr);
     ApplyOffsets(*g.mainTree, g.originX);
     for (const Kept &k : kept) {
         k.box->rect.left = k.rect.left;

@@ -38,18 +38,45 @@ private:
         return b ? b->top : 0;
     }
 
-    void Couple(const CRtNode *a, const CRtNode *b, bool dotted)
+    // The "Marr Status Line" style of a family's status (divorced,
+    // separated, unmarried, never married, ...); a family without a status
+    // is drawn plain, never as the first status (crossed out as divorced).
+    int StatusStyle(const CFamRec *family) const
+    {
+        const int status = family ? family->GetStatus() : -1;
+        return status < 0 || status > 4 ? 0 : o.marrStatusLine[size_t(status)];
+    }
+
+    // Two parallel lines between partners, the lower `gap` below the upper
+    // (for ancestors never below either partner's bottom); style 2 dotted,
+    // style 1 with a diagonal stroke across both at the midpoint.
+    void Couple(const CRtNode *a, const CRtNode *b, int style, int midX)
     {
         const CRtNode *l = a->rect.left <= b->rect.left ? a : b;
         const CRtNode *r = l == a ? b : a;
         CRtLine line;
         line.kind = kLineCouple;
-        line.dotted = dotted;
+        line.style = style;
+        line.dotted = style == 2;
+        line.midX = midX;
         const int y = Y1(*a);
+        const int y2 = Y2Of(*a, *b);
         line.points = {QPoint(l->rect.right, y), QPoint(r->rect.left, y)};
+        if (y2 != y)
+            line.lower = {QPoint(l->rect.right, y2), QPoint(r->rect.left, y2)};
+        if (style == 1 && gap > 0)
+            line.mark = {QPoint(midX - gap, y2 + gap / 2 - gap), QPoint(midX + gap, y2 + gap / 2 + gap)};
         line.from = a;
         line.to = b;
         out.push_back(std::move(line));
+    }
+    // Where the lower couple line runs: `gap` below the upper; an ancestor
+    // couple's never below either partner's bottom.
+    int Y2Of(const CRtNode &a, const CRtNode &b) const
+    {
+        if (a.GetBoxKind() != kBoxAncestor)
+            return Y2(a);
+        return std::max({Y2(a), a.rect.bottom, b.rect.bottom});
     }
 
     // A visible box of the set or (other-families tree) the anchor next to a
@@ -94,17 +121,32 @@ void LineCollector::Family(const CRtNodeFam &f)
 {
     const CRtNodeSpoz *s = f.spouse && f.spouse->visible ? f.spouse.get() : nullptr;
     const bool anchorSet = (f.set->flags & kSetAnchor) != 0;
-    const int status = f.family ? f.family->GetStatus() : -1;
-    const bool dotted = anchorSet || o.marrStatusLine[size_t(std::clamp(status, 0, 4))] == 2;
+    const int style = anchorSet ? 2 : StatusStyle(f.family);
     const CRtNode *partnerA = nullptr;   // the couple line's ends
     const CRtNode *partnerB = nullptr;
     if (s && f.visible) {
-        Couple(&f, s, dotted);
+        Couple(&f, s, style, f.midX);
         partnerA = &f;
         partnerB = s;
     } else if (s) {
         if (const CRtNode *n = Neighbour(f)) {
-            Couple(s, n, dotted);
+            Couple(s, n, style, f.midX);
+            // From another spouse's box the lines start the spouse gap gap
+            // away from it, so that they do not seem to join the two
+            // spouses (never past where the children's line meets them);
+            // so do they from the ancestor whose other marriage this is,
+            // with "Dim gaps for anc spouses".
+            if (n->GetBoxKind() == kBoxSpouse
+                || (n->GetBoxKind() == kBoxAncestor && o.Dim(kDimGapsForAncSpouses) != 0)) {
+                CRtLine &l = out.back();
+                const int ssg = std::max(0, o.Dim(kDimSpouseGapGap));
+                const size_t end = f.spouseRight ? 0 : 1;   // the end at n
+                const int x = f.spouseRight ? std::min(n->rect.right + ssg, std::max(n->rect.right, f.midX))
+                                            : std::max(n->rect.left - ssg, std::min(n->rect.left, f.midX));
+                l.points[end].setX(x);
+                if (!l.lower.empty())
+                    l.lower[end].setX(x);
+            }
             partnerA = s;
             partnerB = n;
         } else {
@@ -115,7 +157,7 @@ void LineCollector::Family(const CRtNodeFam &f)
     }
     if (!partnerA || !f.ChildrenShown())
         return;
-    const int yTop = partnerB ? Y2(*partnerA) : partnerA->rect.bottom;
+    const int yTop = partnerB ? Y2Of(*partnerA, *partnerB) : partnerA->rect.bottom;
     const int mid = partnerB ? f.midX : partnerA->rect.CentreX();
     for (const auto &c : f.childSets) {
         if (!c->IsVisible())
@@ -166,6 +208,8 @@ void LineCollector::Set(const CRtSet &s)
                 line.style = o.duplicateLine;
                 line.dotted = o.duplicateLine == 2 || o.duplicateLine == 3;
                 line.points = {QPoint(l->rect.right, y), QPoint(r->rect.left, y)};
+                if (o.duplicateLine == 3)
+                    line.lower = {QPoint(l->rect.right, y - gap), QPoint(r->rect.left, y - gap)};
                 line.from = l;
                 line.to = r;
                 out.push_back(std::move(line));
@@ -189,16 +233,14 @@ void LineCollector::ParentsOf(const CRtParentPair &p, const std::vector<const CR
     if (!fa && !mo)
         return;
     const bool both = fa && mo;
-    if (both && couple && !anchorLine) {
-        const int status = p.family ? p.family->GetStatus() : -1;
-        Couple(fa, mo, o.marrStatusLine[size_t(std::clamp(status, 0, 4))] == 2);
-    }
+    if (both && couple && !anchorLine)
+        Couple(fa, mo, StatusStyle(p.family), p.CoupleX());
     for (const CRtNode *c : children) {
         const int cx = c->rect.CentreX();
         if (couple || !both) {
             const CRtNodeAnc *lone = fa ? fa : mo;
             const int m = both ? p.CoupleX() : lone->rect.CentreX();
-            const int y = both ? Y2(*fa) : lone->rect.bottom;
+            const int y = both ? Y2Of(*fa, *mo) : lone->rect.bottom;
             CRtLine line;
             line.kind = anchorLine ? kLineAnchor : kLineParents;
             line.points = {QPoint(cx, c->rect.top), QPoint(cx, J), QPoint(m, J), QPoint(m, y)};

@@ -258,6 +258,24 @@ bool PersonBoxLineApplies(const CTextTemplateLine &line, int category, const CRt
     return true;
 }
 
+// A scheme value in thousandths of an inch in diagram units: the window's
+// scaled value when it has one.
+int PersonBoxScaled(int scaled, int raw, int dpi)
+{
+    return scaled > 0 ? scaled : (raw * dpi + 500) / 1000;
+}
+
+// A paragraph with the line's three indents.
+RtBoxTextPara PersonBoxPara(const QString &text, const CTextFont *font, const CTextTemplateLine &line, int gap,
+                            bool continues, int dpi)
+{
+    RtBoxTextPara p{text, font, line.align, gap, continues};
+    p.indentFirst = PersonBoxScaled(line.indentInitialScaled, line.indentInitial, dpi);
+    p.indentBreak = PersonBoxScaled(line.indentParaScaled, line.indentPara, dpi);
+    p.indentWrapped = PersonBoxScaled(line.indentOtherScaled, line.indentOther, dpi);
+    return p;
+}
+
 } // namespace
 
 std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTreeOpts *options) const
@@ -357,7 +375,7 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
                     groupShown = false;
                 break;
             }
-            out.push_back(RtBoxTextPara{text, font, line.align, gap, !line.newLine});
+            out.push_back(PersonBoxPara(text, font, line, gap, !line.newLine, m_dpi));
             gap = 0;
             break;
         }
@@ -389,15 +407,37 @@ QString PersonBoxFieldText(const CDataNode *node)
     return out.simplified();
 }
 
-// Adds a paragraph of its own, ended by a full stop unless it ends in one.
-void PersonBoxAddFactPara(QString text, const CTextFont *font, int align, int &gap, std::vector<RtBoxTextPara> &out)
+// Adds a paragraph of its own, ended by a full stop unless it ends in one:
+// a fact's line with the scheme line's indents, its details (`detail`) with
+// the "other" indent for every line.
+void PersonBoxAddFactPara(QString text, const CTextFont *font, const CTextTemplateLine &line, bool detail, int dpi,
+                          int &gap, std::vector<RtBoxTextPara> &out)
 {
     text = text.trimmed();
     if (text.isEmpty())
         return;
     UtAppendUnlessPunctuated(text, true, u'.');
-    out.push_back(RtBoxTextPara{text, font, align, gap, false});
+    RtBoxTextPara p = PersonBoxPara(text, font, line, gap, false, dpi);
+    if (detail)
+        p.indentFirst = p.indentBreak = p.indentWrapped;
+    out.push_back(p);
     gap = 0;
+}
+
+// The special details of a fact: its age, cause, agency and type, each as
+// its label and value, in record order.
+QString PersonBoxFactSpecials(const CDataNode *fact)
+{
+    QStringList parts;
+    for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling()) {
+        const int type = c->GetTypeId();
+        if (type != TypeId::AGE && type != TypeId::CAUS && type != TypeId::AGNC && type != TypeId::TYPE)
+            continue;
+        const QString value = PersonBoxFieldText(c);
+        if (!value.isEmpty())
+            parts.append(c->GetTypeLabel() + QStringLiteral(": ") + value);
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -444,13 +484,16 @@ void CRtPersonBoxes::WriteEventsText(const CRtNode &box, const CTextTemplateLine
                 text += QStringLiteral(", ");
             text += summary;
         }
-        PersonBoxAddFactPara(text, font, line.align, gap, out);
+        PersonBoxAddFactPara(text, font, line, false, m_dpi, gap, out);
+        if (line.factSpecials)
+            PersonBoxAddFactPara(PersonBoxFactSpecials(fact), font, line, true, m_dpi, gap, out);
         if (line.factNotes)
             for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling())
                 if (c->GetTypeId() == TypeId::NOTEInline)
-                    PersonBoxAddFactPara(PersonBoxFieldText(c), font, line.align, gap, out);
+                    PersonBoxAddFactPara(PersonBoxFieldText(c), font, line, true, m_dpi, gap, out);
         if (line.factAddrs)
-            PersonBoxAddFactPara(PersonBoxFieldText(fact->FindChild(TypeId::ADDR)), font, line.align, gap, out);
+            PersonBoxAddFactPara(PersonBoxFieldText(fact->FindChild(TypeId::ADDR)), font, line, true, m_dpi, gap,
+                                 out);
     }
 }
 
@@ -459,7 +502,7 @@ void CRtPersonBoxes::WriteNoRecordText(const CRtNode &box, const CTextTemplateLi
 {
     if (box.GetRecord() || line.noDataText.isEmpty())
         return;
-    out.push_back(RtBoxTextPara{line.noDataText, font, line.align, gapBefore, !line.newLine});
+    out.push_back(PersonBoxPara(line.noDataText, font, line, gapBefore, !line.newLine, m_dpi));
 }
 
 QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
@@ -496,15 +539,29 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
             // Lines that start beside a side picture are shortened by it.
             int x = 0, width = maxWidth;
-            if (wrap && wrap->side && y - area.top() < wrap->height) {
+            const bool besidePicture = wrap && wrap->side && y - area.top() < wrap->height;
+            if (besidePicture) {
                 width = std::max(1, maxWidth - wrap->width);
                 x = wrap->side == 1 ? wrap->width : 0;
             }
+            // The paragraph's indent for this line: its first line, a line
+            // after a break in the text, or a wrapped line.
+            int indent = p.indentWrapped;
+            if (l.lineNumber() == 0) {
+                indent = p.indentFirst;
+            } else {
+                const int at = l.textStart() - 1;
+                if (at >= 0 && at < p.text.size() && (p.text[at] == u'\n' || p.text[at] == QChar::LineSeparator))
+                    indent = p.indentBreak;
+            }
+            indent = std::clamp(indent, 0, std::max(0, width - 1));
+            x += indent;
+            width -= indent;
             l.setLineWidth(width);
             l.setPosition(QPointF(0, y - area.top()));
             y += int(std::ceil(l.height()));
             const int natural = int(std::ceil(l.naturalTextWidth()));
-            widest = std::max(widest, natural + (x != 0 || width != maxWidth ? wrap->width : 0));
+            widest = std::max(widest, natural + indent + (besidePicture ? wrap->width : 0));
             placed.push_back(Placed{l, x, width});
         }
         layout.endLayout();

@@ -48,6 +48,9 @@ struct RtBoxTextPara
     int gapBefore = 0;                 // diagram units of a GAP line before it
     bool continues = false;            // continues the paragraph before it
     bool picture = false;              // the scheme's picture marker: the picture stands here (layout 2)
+    // Indents in diagram units: the paragraph's first line, a line after a
+    // line break inside the text, every other (wrapped) line.
+    int indentFirst = 0, indentBreak = 0, indentWrapped = 0;
 };
 
 // Room the text leaves for a box picture while it is laid out (area

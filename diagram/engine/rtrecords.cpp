@@ -325,6 +325,10 @@ public:
     {
         const quint32 id = U32();
         CIndRec *p = id ? FindIndRecById(int(id)) : nullptr;
+        if (p && p->IsDeleted())
+            p = nullptr;
+        if (required && !p)
+            p = m_context.missingPerson;
         if (required && !p)
             UtThrowError();
         return p;
@@ -332,7 +336,8 @@ public:
     CFamRec *Family()
     {
         const quint32 id = U32();
-        return id ? dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), int(id))) : nullptr;
+        CFamRec *f = id ? dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), int(id))) : nullptr;
+        return f && !f->IsDeleted() ? f : nullptr;
     }
 
     void Set(CRtSet &s)
@@ -584,8 +589,9 @@ void RtWriteGroupRecord(QDataStream &out, const CRtTreeGroup &group, const CRtRe
     CRecWriter w(out, context);
     w.I32(group.kind);
     w.I32(group.orientation.orientation);
-    w.I32(group.orientation.originX);
-    w.I32(group.orientation.originY);
+    // The origin the layout stands on (moving a tree layer moves it).
+    w.I32(group.originX);
+    w.I32(group.originY);
     w.I32(group.band0Reference);
     w.U8(group.builtFromFamily ? 1 : 0);
     w.U8(group.ancestorAligned ? 1 : 0);
@@ -604,8 +610,10 @@ void RtReadGroupRecord(QDataStream &in, int version, CRtTreeGroup &group, const 
         group.kind = r.I32();
         const int orientation = r.I32();
         group.orientation.orientation = (orientation >= 0 && orientation <= 3) ? orientation : 0;
-        group.orientation.originX = r.I32();
-        group.orientation.originY = r.I32();
+        group.originX = r.I32();
+        group.originY = r.I32();
+        group.orientation.originX = group.originX;
+        group.orientation.originY = group.originY;
         group.band0Reference = version >= 6 ? r.I32() : 0;
         group.builtFromFamily = r.U8() != 0;
         if (version >= 6) {

@@ -19,6 +19,7 @@
 class QDataStream;
 class CRtTreeGroup;
 class CTO_AccentSet;
+class CIndRec;
 struct CRtBoxSettings;
 struct CRtRoute;
 
@@ -31,6 +32,9 @@ struct CRtRecordContext
     // The window's list of box feature sets a box may own; files store a
     // box's set as its 1-based position in it. Null: no such sets.
     const std::vector<const CTO_AccentSet *> *featureSets = nullptr;
+    // Shown by a set whose person is no longer in the file (written back as
+    // id 0). Null: such a set makes the record fail.
+    CIndRec *missingPerson = nullptr;
 };
 
 // The group record (after the layer's base part). Reading expects a group

@@ -638,8 +638,16 @@ struct CRtLine
 {
     int kind = kLineCouple;
     bool dotted = false;
-    int style = 0;          // duplicate lines: "Duplicate Line" (0 solid, 1 zigzag, 2 dotted, 3 two dotted)
+    // Couple lines: the "Marr Status Line" style (1 crossed, 2 dotted);
+    // duplicate lines: "Duplicate Line" (0 solid, 1 zigzag, 2 dotted, 3 two dotted).
+    int style = 0;
     std::vector<QPoint> points;
+    std::vector<QPoint> lower;   // couple lines, duplicate style 3: the second line below `points`
+    std::vector<QPoint> mark;    // couple style 1: the diagonal stroke across both lines
+    int midX = 0;                // couple lines: where the child's line meets them
+    // Route drawing: 0 the whole line, 1 only the part from the left box to
+    // `midX`, 2 only the part from `midX` to the right box.
+    int half = 0;
     const CRtNode *from = nullptr;   // the box the line starts at (not owned)
     const CRtNode *to = nullptr;     // the box (or one partner of the couple) it ends at
     const CRtNode *to2 = nullptr;    // the other partner, when the line ends on a couple line
@@ -681,7 +689,22 @@ public:
     virtual ~CRtDiagramHost() = default;
     // The parent family the diagram follows for a person.
     virtual CFamRec *ChooseParentFamily(CIndRec *person) = 0;
+    // A zig-zag (the stretchy line between two boxes of one person) from
+    // `from` to `to` in the layout frame, turned by `orientation`, with the
+    // pen already on the painter; half step and half swing in diagram units.
+    // The default draws the points of RtZigzagPoints.
+    virtual void DrawZigzagLine(QPainter &painter, const CRtOrientation &orientation, QPoint from, QPoint to,
+                                int halfStep, int halfSwing);
 };
+
+// The corners of a zig-zag along x from `start` to `end` (layout frame):
+// the start, then every 2 half steps a corner half a swing above or below
+// the line (first above), the last one cut back to end at `end`'s x on the
+// slope it was on. Half step and swing are at least 1.
+std::vector<QPoint> RtZigzagPoints(QPoint start, QPoint end, int halfStep, int halfSwing);
+// Those points drawn through the orientation with the painter's pen.
+void RtDrawZigzag(QPainter &painter, const CRtOrientation &orientation, QPoint from, QPoint to, int halfStep,
+                  int halfSwing);
 
 // Builders the refresh shares with the build (rtbuild.cpp): a set of the
 // person with its family boxes closed, and one family box made ready.
@@ -743,6 +766,7 @@ public:
 
     CFamRec *GetParentFamily(CIndRec *person) const;
     const CTreeOpts &Options() const { return *m_options; }
+    CRtDiagramHost *Host() const { return m_host; }
 
     // Layer operations. Drawing: the connectors, then every visible box
     // (through the person boxes when set, else plain frames). Hit codes:

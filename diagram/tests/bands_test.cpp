@@ -3,6 +3,7 @@
 
 #include "testing/diagramfixture.h"
 
+#include <climits>
 #include <stdexcept>
 
 using namespace DiagramTest;
@@ -221,4 +222,46 @@ TEST_F(DiagramFixture, Bands_MinimumHeightAndHiddenRows)
     ASSERT_TRUE(g->Relayout());
     EXPECT_EQ(g->Band(2)->height, 0);
     EXPECT_EQ(g->Band(1)->height, natural * 3);
+}
+
+// An all-relatives diagram of a person without parents: no band above the
+// root's row holds room, with or without "Style-Rels", so nothing empty
+// stands above the root.
+TEST_F(DiagramFixture, Bands_RootWithoutParentsHasNoRoomAbove)
+{
+    Ged ged;
+    const int root = ged.AddPerson(0);                              // 1
+    const int wife = ged.AddPerson(1);                              // 2
+    const int fam = ged.AddFamily(root, wife);
+    const int wifeParents = ged.AddFamily(ged.AddPerson(0), ged.AddPerson(1));   // 3, 4
+    ged.AddChild(wifeParents, wife);
+    ged.AddChild(wifeParents, ged.AddPerson(0));                    // 5, the wife's brother
+    for (int i = 0; i < 2; ++i)
+        ged.AddChild(fam, ged.AddPerson(i % 2));                    // 6, 7
+    Load(ged);
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        m_options.styleRels = style;
+        auto g = BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations);
+        CheckInvariants(*g);
+        const CRtNode *rootBox = BandsBoxOf(*g, root);
+        ASSERT_TRUE(rootBox);
+        const CRtBand *rootBand = g->BandOf(*rootBox);
+        ASSERT_TRUE(rootBand);
+        int highestBox = INT_MIN;
+        for (const CRtNode *b : g->VisibleBoxes())
+            highestBox = std::max(highestBox, b->rect.top + b->extents.top);
+        for (const CRtBand &b : g->Bands()) {
+            SCOPED_TRACE(testing::Message() << b.generation << "/" << b.subKey);
+            if (b.height > 0)
+                EXPECT_TRUE(b.hasVisible);
+            EXPECT_LE(b.top - b.height, highestBox) << "a band wholly above every box";
+        }
+        for (const auto &t : g->treeList)
+            EXPECT_EQ(t->rows.RowFor(t->rows.HighestGeneration()) == nullptr
+                          || !t->rows.RowAt(t->rows.HighestGeneration()).boxes.empty(),
+                      true);
+        // The main tree has no ancestor rows at all.
+        EXPECT_TRUE(g->mainTree->rows.ancestorRows.empty());
+    }
 }

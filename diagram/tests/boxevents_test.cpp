@@ -128,3 +128,67 @@ TEST_F(BoxEventsFixture, NoRecordText)
     m_boxes->WriteEventsText(empty, line, nullptr, 0, events);
     EXPECT_TRUE(events.empty());
 }
+
+// A fact's special details (age, cause, ...) follow its line as a paragraph
+// of their own when asked for; the fact's line takes the scheme line's three
+// indents, its details, notes and address the "other" indent throughout.
+TEST_F(BoxEventsFixture, SpecialDetailsAndIndents)
+{
+    DiagramTest::Ged g;
+    const int person = g.AddPerson(0);
+    g.people[size_t(person)].extra = "1 DEAT\n2 DATE 1921\n2 CAUS Fever\n2 AGE 71\n2 NOTE At sea\n";
+    Load(g);
+    auto tree = BuildPerson(kKindDescendants, 1, 0, 0);
+    for (bool specials : {true, false}) {
+        SCOPED_TRACE(specials);
+        CTextTemplateLine line;
+        line.type = kLineEvAtt;
+        line.factSpecials = specials;
+        line.indentInitialScaled = 30;
+        line.indentParaScaled = 20;
+        line.indentOtherScaled = 50;
+        std::vector<RtBoxTextPara> out;
+        m_boxes->WriteEventsText(*tree->mainTree->rootBox, line, nullptr, 0, out);
+        ASSERT_EQ(out.size(), specials ? 3u : 2u);
+        EXPECT_TRUE(out[0].text.contains(QStringLiteral("1921")));
+        EXPECT_EQ(out[0].indentFirst, 30);
+        EXPECT_EQ(out[0].indentBreak, 20);
+        EXPECT_EQ(out[0].indentWrapped, 50);
+        if (specials) {
+            const QString &d = out[1].text;
+            EXPECT_TRUE(d.contains(QStringLiteral("Fever")) && d.contains(QStringLiteral("71"))) << d.toStdString();
+            EXPECT_TRUE(d.endsWith(u'.'));
+        }
+        EXPECT_EQ(out.back().text, QStringLiteral("At sea."));
+        for (size_t i = 1; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].indentFirst, 50);
+            EXPECT_EQ(out[i].indentWrapped, 50);
+        }
+    }
+}
+
+// Indents take room from the line they start: the first line's indent
+// widens a one-line paragraph by as much; a wrapped line's indent makes a
+// long paragraph wrap onto more lines in the same width.
+TEST_F(BoxEventsFixture, IndentsTakeRoomInTheBox)
+{
+    RtBoxTextPara plain;
+    plain.text = QStringLiteral("Short");
+    const QSize base = m_boxes->LayoutText({plain}, QRect(0, 0, 2000, 100000), nullptr);
+    RtBoxTextPara first = plain;
+    first.indentFirst = 40;
+    first.indentWrapped = 500;   // no wrapped line: no effect
+    const QSize indented = m_boxes->LayoutText({first}, QRect(0, 0, 2000, 100000), nullptr);
+    EXPECT_EQ(indented.width(), base.width() + 40);
+    EXPECT_EQ(indented.height(), base.height());
+
+    RtBoxTextPara longPara;
+    longPara.text = QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen");
+    const int width = base.width() * 4;
+    const QSize narrow = m_boxes->LayoutText({longPara}, QRect(0, 0, width, 100000), nullptr);
+    longPara.indentWrapped = width / 2;
+    const QSize deep = m_boxes->LayoutText({longPara}, QRect(0, 0, width, 100000), nullptr);
+    EXPECT_GT(narrow.height(), base.height());   // it wraps at all
+    EXPECT_GT(deep.height(), narrow.height());
+    EXPECT_LE(deep.width(), width);
+}

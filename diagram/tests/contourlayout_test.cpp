@@ -4,6 +4,7 @@
 #include "testing/diagramfixture.h"
 
 #include <climits>
+#include <map>
 
 using namespace DiagramTest;
 
@@ -184,5 +185,68 @@ TEST_F(DiagramFixture, Contours_SoleAncestorPlacementByte)
             EXPECT_GT(u->rect.left, m->rect.right);
         else
             EXPECT_LT(u->rect.right, f->rect.left);
+    }
+}
+
+// Between sub-trees of an all-relatives diagram: the uncle's children
+// (the father's sibling tree, on the left) tuck in under the father without
+// "Limit Overhang"; with it, none of them reaches right of the main tree's
+// leftmost box one generation up (and with two generations, two up).
+TEST_F(DiagramFixture, Contours_LimitOverhangBetweenSubTrees)
+{
+    Ged ged;
+    const int gf = ged.AddPerson(0), gm = ged.AddPerson(1);              // 1, 2
+    const int gfam = ged.AddFamily(gf, gm);
+    const int uncle = ged.AddPerson(0);                                  // 3
+    const int father = ged.AddPerson(0), mother = ged.AddPerson(1);     // 4, 5
+    ged.AddChild(gfam, uncle);
+    ged.AddChild(gfam, father);
+    const int ufam = ged.AddFamily(uncle, ged.AddPerson(1));             // 6
+    std::vector<int> cousins;
+    for (int i = 0; i < 5; ++i) {
+        cousins.push_back(ged.AddPerson(i % 2));
+        ged.AddChild(ufam, cousins.back());
+    }
+    const int pfam = ged.AddFamily(father, mother);
+    const int root = ged.AddPerson(0);
+    ged.AddChild(pfam, root);
+    Load(ged);
+    struct Case
+    {
+        bool limit;
+        int gens;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.limit << " " << c.gens);
+        m_options.limitOverhang = c.limit;
+        m_options.overhangGens = c.gens;
+        auto g = BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations);
+        CheckInvariants(*g);
+        const CRtNode *fatherBox = BoxOf(*g, father), *rootBox = BoxOf(*g, root);
+        ASSERT_TRUE(fatherBox && rootBox && BoxOf(*g, cousins.back()));
+        ASSERT_NE(BoxOf(*g, cousins.back())->tree, rootBox->tree);
+        // The main tree's leftmost outer edge per generation.
+        std::map<int, int> mainLeft;
+        for (const CRtNode *n : g->VisibleBoxes()) {
+            if (n->tree != g->mainTree.get())
+                continue;
+            const int l = n->rect.left - n->extents.left;
+            auto [it, added] = mainLeft.emplace(n->AbsGeneration(), l);
+            if (!added)
+                it->second = std::min(it->second, l);
+        }
+        int cousinsRight = INT_MIN;
+        for (int id : cousins)
+            cousinsRight = std::max(cousinsRight, BoxOf(*g, id)->rect.right + BoxOf(*g, id)->extents.right);
+        int reachUp = INT_MAX;   // the main tree's leftmost edge over the generations the limit covers
+        for (int k = 0; k <= c.gens; ++k)
+            if (mainLeft.count(k))
+                reachUp = std::min(reachUp, mainLeft[k]);
+        if (c.limit)
+            EXPECT_LE(cousinsRight, reachUp);
+        else
+            EXPECT_GT(cousinsRight, mainLeft[1]) << "the cousins tuck in under the father";
+        // Never into the root's own row.
+        EXPECT_LT(cousinsRight, rootBox->rect.left);
     }
 }

@@ -213,6 +213,12 @@ TEST_F(DiagramFixture, Dups_FinishingDealsColoursAndDropsSingles)
         map.AddIndividualBox(boxes[size_t(2 * i + 1)], 1, Ind(i + 1));
     }
     map.AddIndividualBox(boxes[10], 1, Ind(6));
+    // A deleted person is never registered.
+    Ind(7)->SetFlag(kNodeDeleted);
+    EXPECT_EQ(map.AddIndividualBox(boxes[11], 1, Ind(7)), -1);
+    EXPECT_EQ(map.AddIndividualBox(boxes[10], 1, Ind(7)), -1);
+    Ind(7)->ClearFlag(kNodeDeleted);
+    EXPECT_EQ(map.FindIndividual(Ind(7)), nullptr);
     map.FinishRegistration();
     EXPECT_EQ(m_options.dupIndCols, 8);
     EXPECT_EQ(map.FindIndividual(Ind(6)), nullptr);

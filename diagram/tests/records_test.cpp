@@ -159,6 +159,8 @@ protected:
         t.parentsOffsetX = 3;
         t.parentsFollow = false;
         g.band0Reference = 25;
+        // The layer moved as a whole, as a drag or a stacking of trees does.
+        g.Move(140, -260);
         ASSERT_TRUE(g.Relayout());
     }
 
@@ -187,6 +189,7 @@ TEST_F(RecordsFixture, GroupWrittenReadAndWrittenAgainIsUnchanged)
             EXPECT_EQ(diff, first.size()) << "first difference at byte " << diff << "\n" << first.mid(diff - 48, 96).toHex(' ').toStdString() << "\n" << second.mid(diff - 48, 96).toHex(' ').toStdString();
             EXPECT_EQ(fresh.BoxCount(), g->BoxCount());
             EXPECT_TRUE(RecordPicture(fresh) == RecordPicture(*g));
+            EXPECT_EQ(DiagramBounds(fresh), DiagramBounds(*g)) << "the layer stands where it was moved";
 
             // What the user left is back.
             ASSERT_NE(fresh.mainTree->rootBox, nullptr);

@@ -51,7 +51,13 @@ TEST_F(DiagramFixture, Routes_AddUpAlongTheFamilyBoxes)
     EXPECT_TRUE(sonBox->HasRoute(3));
     EXPECT_EQ(grandBox->AddRouteUp(4, grandBox), 1);
     EXPECT_FALSE(sonBox->HasRoute(4));
-    EXPECT_EQ(g->RouteLines(3).size(), 1u);
+    // The grandchild's line up to the son's family, and the son's half of
+    // the couple lines to where that line meets them.
+    const std::vector<CRtLine> up = g->RouteLines(3);
+    ASSERT_EQ(up.size(), 2u);
+    EXPECT_EQ(up[0].kind, kLineChild);
+    EXPECT_EQ(up[1].kind, kLineCouple);
+    EXPECT_NE(up[1].half, 0);
     EXPECT_TRUE(g->RouteLines(4).empty());
     // A box that is not shown takes no route itself.
     sonBox->visible = false;

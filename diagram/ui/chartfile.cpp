@@ -3,6 +3,7 @@
 #include "core/stdiofile.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rtrecords.h"
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/options/boxfeatures.h"
 #include "diagram/ui/reltreeview.h"
@@ -31,14 +32,17 @@ constexpr int kFamilyKind = 1;
 // The print settings block: a counted string then thirteen 32-bit values.
 constexpr int kPrintSettingsValues = 13;
 
+// The record of an id read from a file; none for 0, a missing or a deleted one.
 CIndRec *individualById(quint32 id)
 {
-    return id ? dynamic_cast<CIndRec *>(FindRecordById(kIndividualKind, int(id))) : nullptr;
+    auto *p = id ? dynamic_cast<CIndRec *>(FindRecordById(kIndividualKind, int(id))) : nullptr;
+    return p && !p->IsDeleted() ? p : nullptr;
 }
 
 CFamRec *familyById(quint32 id)
 {
-    return id ? dynamic_cast<CFamRec *>(FindRecordById(kFamilyKind, int(id))) : nullptr;
+    auto *f = id ? dynamic_cast<CFamRec *>(FindRecordById(kFamilyKind, int(id))) : nullptr;
+    return f && !f->IsDeleted() ? f : nullptr;
 }
 
 quint32 recordId(const CRecordNode *record)
@@ -161,34 +165,58 @@ void RtKeepRouteIdAbove(int id)
 }
 
 // ---------------------------------------------------------------------------
-// Tree layers: a tree layer is kept as the recipe it was built from (kind,
-// root, origin); reading builds it again from the records.
+// Tree layers: the layer's base part, then the group record with every tree,
+// set and box as the user left them.
+
+CIndRec *RtMissingPersonPlaceholder()
+{
+    // One empty person for the whole program, never freed: boxes of charts
+    // read while it was in use may point to it as long as they live. It is
+    // marked deleted, so that nothing edits it or links records to it as
+    // if it were in the file.
+    static CIndRec *const placeholder = [] {
+        auto *person = new CIndRec();
+        person->SetFlag(kNodeDeleted);
+        return person;
+    }();
+    return placeholder;
+}
+
+std::vector<const CTO_AccentSet *> CRelTreeView::OverrideSetList() const
+{
+    std::vector<const CTO_AccentSet *> list;
+    list.reserve(m_overrideSets.size());
+    for (const OverrideSet &o : m_overrideSets)
+        list.push_back(o.set.get());
+    return list;
+}
 
 void CRelTreeView::WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const
 {
-    const CRtTree *tree = group.mainTree.get();
-    const bool fromFamily = group.builtFromFamily;
-    CIndRec *person = tree ? tree->rootPerson : nullptr;
-    CFamRec *family = tree ? tree->rootFamily : nullptr;
-    if (&group == m_mainTree) {
-        person = m_builtFromCouple ? nullptr : m_rootIndividual;
-        family = m_rootFamily;
-    }
-    file.WriteInt32(group.kind);
-    file.WriteByte(fromFamily ? 1 : 0);
-    file.WriteUInt32(recordId(person));
-    file.WriteUInt32(recordId(family));
-    file.WriteInt32(group.originX);
-    file.WriteInt32(group.originY);
+    const std::vector<const CTO_AccentSet *> sets = OverrideSetList();
+    CRtRecordContext context;
+    context.featureSets = &sets;
+    RtLayerStream out(file);
+    group.WriteBaseRecord(out);
+    RtWriteGroupRecord(out, group, context);
+    if (out.status() != QDataStream::Ok)
+        throw 0;
+}
+
+std::unique_ptr<CRtTreeGroup> CRelTreeView::MakeTreeGroup()
+{
+    auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
+    group->personBoxes = m_boxes.get();
+    group->showHiddenBoxes = m_showHiddenBoxes;
+    group->minBandHeight = m_uniformRowHeight;
+    group->routes = &m_routes;
+    return group;
 }
 
 std::unique_ptr<CRtTreeGroup> CRelTreeView::BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily)
 {
     MeasurerScope scope(m_boxes.get());
-    auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
-    group->personBoxes = m_boxes.get();
-    group->showHiddenBoxes = m_showHiddenBoxes;
-    group->minBandHeight = m_uniformRowHeight;
+    auto group = MakeTreeGroup();
     bool built = false;
     if (fromFamily && family)
         built = group->BuildFromRoot(family, m_opts.ancGens, m_opts.descGens) != 0;
@@ -197,29 +225,38 @@ std::unique_ptr<CRtTreeGroup> CRelTreeView::BuildTreeGroup(CIndRec *person, CFam
     return built ? std::move(group) : nullptr;
 }
 
-std::unique_ptr<CRtTreeGroup> CRelTreeView::ReadTreeLayer(CUtStdioFile &file)
+std::unique_ptr<CRtTreeGroup> CRelTreeView::ReadTreeLayer(CUtStdioFile &file, int version)
 {
-    const qint32 kind = file.ReadInt32();
-    const quint8 fromFamily = file.ReadByte();
-    const quint32 personId = file.ReadUInt32();
-    const quint32 familyId = file.ReadUInt32();
-    const qint32 originX = file.ReadInt32();
-    const qint32 originY = file.ReadInt32();
-    if (kind < kKindAncestors || kind > kKindAllRelatives || fromFamily > 1)
-        throw 0;
-    CIndRec *person = individualById(personId);
-    CFamRec *family = familyById(familyId);
-    if (person && person->IsDeleted())
-        person = nullptr;
-    if (family && family->IsDeleted())
-        family = nullptr;
-    auto group = BuildTreeGroup(person, family, fromFamily != 0);
-    if (!group)
-        return nullptr;   // the root is gone: the chart shows the rest
-    group->kind = kind;
-    group->originX = originX;
-    group->originY = originY;
+    MeasurerScope scope(m_boxes.get());
+    const std::vector<const CTO_AccentSet *> sets = OverrideSetList();
+    CRtRecordContext context;
+    context.featureSets = &sets;
+    // A set whose person was deleted since the chart was saved shows an
+    // empty person instead of losing the tree.
+    context.missingPerson = RtMissingPersonPlaceholder();
+    auto group = MakeTreeGroup();
+    RtLayerStream in(file);
+    group->ReadBaseRecord(in, version);
+    RtReadGroupRecord(in, version, *group, context);
     return group;
+}
+
+void CRelTreeView::CountOverrideReferences()
+{
+    for (OverrideSet &o : m_overrideSets)
+        o.references = 0;
+    for (const auto &layer : m_layers) {
+        if (layer->Kind() != kLayerTreeGroup)
+            continue;
+        for (const CRtTree *tree : static_cast<const CRtTreeGroup *>(layer.get())->treeList)
+            tree->ForEachBox([this](const CRtNode *box) {
+                if (!box->settings || !box->settings->ownFeatures)
+                    return;
+                for (OverrideSet &o : m_overrideSets)
+                    if (o.set.get() == box->settings->ownFeatures)
+                        ++o.references;
+            });
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -254,11 +291,13 @@ void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, c
     file.WriteUInt32(m_builtFromCouple ? 0 : recordId(m_rootIndividual));
     file.WriteUInt32(recordId(m_rootFamily));
     file.WriteUInt32(quint32(m_routes.size()));
-    for (const CRtRoute &r : m_routes) {
-        file.WriteUInt32(quint32(r.colour));
-        file.WriteInt32(r.width);
-        file.WriteInt32(r.kind);
-        file.WriteInt32(r.id);
+    {
+        // Colours as 0x00bbggrr, as the group record's routes.
+        RtLayerStream out(file);
+        for (const CRtRoute &r : m_routes)
+            RtWriteRoute(out, r);
+        if (out.status() != QDataStream::Ok)
+            throw 0;
     }
     file.WriteUInt32(quint32(m_overrideSets.size()));
     for (const OverrideSet &o : m_overrideSets)
@@ -368,10 +407,8 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
         for (quint32 i = 0; i < routes; ++i) {
             CRtRoute r;
             RtNextRouteId();   // each route read takes a number, as a new one would
-            r.colour = QRgb(file.ReadUInt32());
-            r.width = file.ReadInt32();
-            r.kind = file.ReadInt32();
-            r.id = file.ReadInt32();
+            RtLayerStream in(file);
+            RtReadRoute(in, r);
             // Routes made after the chart was read never take a stored id.
             RtKeepRouteIdAbove(r.id);
             m_routes.push_back(r);
@@ -404,9 +441,7 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     for (quint32 i = 0; i < count; ++i) {
         const quint32 kind = file.ReadUInt32();
         if (kind == kLayerTreeGroup) {
-            std::unique_ptr<CRtTreeGroup> group = ReadTreeLayer(file);
-            if (!group)
-                continue;
+            std::unique_ptr<CRtTreeGroup> group = ReadTreeLayer(file, int(version));
             if (qint64(i) == mainIndex)
                 mainTree = group.get();
             layers.push_back(std::move(group));
@@ -449,9 +484,7 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     }
     m_builtFromCouple = m_mainTree ? m_mainTree->builtFromFamily : (!m_rootIndividual && m_rootFamily);
     m_builtKind = m_mainTree ? m_mainTree->kind : -1;
-    for (const auto &l : m_layers)
-        if (l->Kind() == kLayerTreeGroup)
-            static_cast<CRtTreeGroup *>(l.get())->routes = &m_routes;
+    CountOverrideReferences();
     ShowLoadedDiagram(false);
     m_edited = false;
     m_branchesToggled = false;

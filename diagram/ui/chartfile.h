@@ -5,11 +5,14 @@
 // renamed over the target. The window's own parts are in chartfile.cpp and
 // diagramfile.cpp (members of CRelTreeView).
 
+#include "diagram/engine/rtrecords.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QString>
 #include <QStringList>
 
+class CIndRec;
 class CUtStdioFile;
 
 namespace RtChartFile {
@@ -26,8 +29,8 @@ inline constexpr char kExtension[] = "qkdx";
 enum : int { kCodeTree = 0, kCodeEveryone = 1, kCodeItemsOnly = 2, kCodeNoRoot = 3, kCodeAllRelativesPlus = 4 };
 } // namespace RtDiagramFile
 
-// The version both files are written with; 19 and later are refused.
-inline constexpr int kRtFileVersion = 18;
+// The version both files are written with (kRtFileVersion, the engine's
+// records'); 19 and later are refused.
 // Strings are UTF-16 from this version on (8-bit before).
 inline constexpr int kRtFileWideFrom = 11;
 // Files larger than this are not read into memory.
@@ -72,6 +75,10 @@ bool RtSaveBytes(const QString &path, const QByteArray &bytes, QString *error);
 // The base names (no extension) of the files with an extension in a folder,
 // sorted without regard to case.
 QStringList RtListFiles(const QString &folder, const QString &extension);
+
+// The empty person a chart's box shows when its person is gone (one for the
+// program, never freed).
+CIndRec *RtMissingPersonPlaceholder();
 
 // Route ids: a new one, and the counter kept above an id read from a file.
 int RtNextRouteId();

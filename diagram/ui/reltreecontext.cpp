@@ -6,8 +6,12 @@
 #include "diagram/ui/reltreedragstate.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
+#include "model/records/indrec.h"
+#include "model/relations/relatives.h"
 #include "ui/commandids.h"
 
 #include <QMenu>
@@ -26,6 +30,18 @@ QAction *AddCommand(QMenu *menu, const QString &text, int id, bool enabled, bool
         a->setChecked(true);
     }
     return a;
+}
+
+// The person a text item's data is about (its base person), 0 for none.
+int LinkedPersonId(const CRtLayer *item)
+{
+    int id = 0;
+    if (const auto *text = dynamic_cast<const CRtItemText *>(item))
+        id = text->basePersonId;
+    else if (const auto *pie = dynamic_cast<const CRtItemTextPie *>(item))
+        id = pie->basePersonId;
+    const CIndRec *person = id > 0 ? FindIndRecById(id) : nullptr;
+    return person && !person->IsDeleted() ? id : 0;
 }
 
 } // namespace
@@ -272,6 +288,20 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
             run(AddCommand(&menu, QStringLiteral("Refresh"), CommandId::WindowRefresh, true));
         const bool someBox = !m_selBoxes.empty(), someItem = !SelectedItems().empty();
         run(AddCommand(&menu, QStringLiteral("Format..."), CommandId::DiagramFormat, someBox != someItem));
+        // A text about a chosen person (the member hit inside a group, else
+        // the item) offers that person's properties.
+        CRtLayer *leaf = member ? member : layer;
+        if (!member && layer->Kind() == kLayerGroup && static_cast<CRtItemGroup *>(layer)->lastHit)
+            leaf = static_cast<CRtItemGroup *>(layer)->lastHit;
+        if (const int linked = LinkedPersonId(leaf)) {
+            menu.addSeparator();
+            QAction *properties = AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, true);
+            connect(properties, &QAction::triggered, this, [this, linked] {
+                CIndRec *person = FindIndRecById(linked);
+                if (person && !person->IsDeleted())
+                    emit recordPropertiesRequested(person);
+            });
+        }
         return 2;
     }
     AddCommand(&menu, QStringLiteral("Copy"), CommandId::EditCopy, true);

@@ -24,6 +24,12 @@ class ViewHost final : public CRtDiagramHost
 public:
     explicit ViewHost(const CRelTreeView *view) : m_view(view) {}
     CFamRec *ChooseParentFamily(CIndRec *person) override { return m_view->ChooseParentFamily(person); }
+    void DrawZigzagLine(QPainter &painter, const CRtOrientation &orientation, QPoint from, QPoint to, int halfStep,
+                        int halfSwing) override
+    {
+        CRelTreeView::DrawZigzagLine(CTreeDraw(orientation.orientation), painter, from.x(), to.x(), from.y(), to.y(),
+                                     halfStep, halfSwing);
+    }
 
 private:
     const CRelTreeView *m_view;

@@ -38,6 +38,7 @@
 
 class CFamRec;
 class CIndRec;
+struct RtExportRequest;
 class CRecordNode;
 class CRtLayer;
 class CRelPath;
@@ -244,6 +245,9 @@ public:
     // printer page whose painter origin is at the area's origin (device
     // pixels `area`); margins and the page grid map as the printer would.
     void PrintGridPage(QPainter &painter, const QRect &area, int page, int deviceDpiX, int deviceDpiY);
+    // The picture of Copy Diagram... and Save Diagram As (diagramexport.cpp):
+    // null with the reason in *error when there is none or it is too large.
+    QImage RenderExportPicture(const RtExportRequest &request, QString *error = nullptr);
     bool IsPrinting() const { return m_printing; }
     // The background picture changed: loaded again on the next paint.
     void OnBackgroundChanged();
@@ -443,6 +447,22 @@ public:
     bool ShowsHiddenBoxes() const { return m_showHiddenBoxes; }
     void SetShowHiddenBoxes(bool show);
     int UniformRowHeight() const { return m_uniformRowHeight; }
+    // Scale Diagram to Fit Exact Number of Rows per Page (reltreescalefit.cpp):
+    // rows for orientations 0 and 3, else columns.
+    bool ScalesRows() const;
+    // The scaling at which a printed page holds `totalRowHeight` logical
+    // units down (rows) or across; 0 when there is none.
+    int ScaleForRowsPerPage(int totalRowHeight, bool rows) const;
+    // The height of one row with its gap (the main tree's tallest shown
+    // band) while the rows have a uniform height, else 0.
+    int RowPitch() const;
+    // True when the rows have a uniform height and every shown band of the
+    // main tree is exactly one pitch high.
+    bool RowsScaledToFit() const;
+    // Scales for `count` uniform rows per page (false without a uniform row
+    // height); the dialog asking for the count, then that.
+    bool ScaleToFitRowsPerPage(int count);
+    bool ScaleToFitRows(QWidget *owner);
     bool BranchesToggled() const { return m_branchesToggled; }
     // Drops boxes no longer shown from the selection.
     void PruneSelection();
@@ -762,6 +782,9 @@ signals:
     void selectionChanged();
     // The Property Box should open (a new relative, a double click).
     void propertyBoxRequested();
+    // The Property Box should show a record (Properties... of a drawn item
+    // about a person).
+    void recordPropertiesRequested(CRecordNode *record);
     // Pane 0 of the status bar (an empty text clears it).
     void statusTextChanged(const QString &text);
     // The position, size and kind panes (59462, 59463, 56).
@@ -867,11 +890,17 @@ public:
     static bool ConvertOldDiagramType(const QString &oldPath, const QString &newPath);
 
 private:
-    // A tree layer's stored recipe read back: the tree built again from its
-    // root (null when the root is gone).
-    std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file);
+    // A tree layer's record (base part and group record) read back into a
+    // new group of this window, its boxes as they were saved.
+    std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file, int version);
     void WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const;
+    // An empty group of this window (options, host, boxes, routes).
+    std::unique_ptr<CRtTreeGroup> MakeTreeGroup();
     std::unique_ptr<CRtTreeGroup> BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily);
+    // The shared override sets in list order (files name them by position).
+    std::vector<const CTO_AccentSet *> OverrideSetList() const;
+    // The boxes that use each shared override set, counted again after a read.
+    void CountOverrideReferences();
     // Shows what was read: trees laid out, the page grid centred when asked.
     void ShowLoadedDiagram(bool centreGrid);
     QByteArray m_printSettingsBlock;   // the chart's stored print settings, kept as read

@@ -61,7 +61,7 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
     setWindowTitle(QStringLiteral("Format"));
     setObjectName(QStringLiteral("CRtFormatDlg"));
     m_tabs = new QTabWidget(this);
-    bool image = false, line = false, text = false, shape = false;
+    bool image = false, line = false, text = false, shape = false, data = false;
     for (CRtLayer *item : m_items) {
         if (item->HasFormatPage(kFmtPageText)) {
             item->ExchangeTextPage(m_textValues, false);
@@ -79,6 +79,10 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
             m_shapeValues.Gather(*item);
             shape = true;
         }
+        if (item->HasFormatPage(kFmtPageData) && CRtFmtDataValues::HasData(*item)) {
+            m_dataValues.Gather(*item);
+            data = true;
+        }
     }
     if (text) {
         m_text = new CRtFmtPageText(m_textValues, m_tabs);
@@ -95,6 +99,10 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
     if (shape) {
         m_shape = new CRtFmtPageShape(m_shapeValues, m_tabs);
         m_tabs->addTab(m_shape, QStringLiteral("Shape"));
+    }
+    if (data) {
+        m_data = new CRtFmtPageData(m_dataValues, m_tabs);
+        m_tabs->addTab(m_data, QStringLiteral("Data"));
     }
     if (startPage == kFmtPageText && m_text)
         m_tabs->setCurrentWidget(m_text);
@@ -114,7 +122,7 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
 bool CRtFormatDlg::HasPage(int page) const
 {
     return (page == kFmtPageText && m_text) || (page == kFmtPageImage && m_image) || (page == kFmtPageLine && m_line)
-           || (page == kFmtPageShape && m_shape);
+           || (page == kFmtPageShape && m_shape) || (page == kFmtPageData && m_data);
 }
 
 bool CRtFormatDlg::Apply()
@@ -137,7 +145,15 @@ bool CRtFormatDlg::Apply()
         m_shape->rotationEdit->setFocus();
         return false;
     }
+    if (m_data && !m_data->ReadValues(&message)) {
+        m_tabs->setCurrentWidget(m_data);
+        UtMessageBox(this, message, QString(), kMbOk | kMbIconWarning);
+        m_data->relationEdit->setFocus();
+        return false;
+    }
     for (CRtLayer *item : m_items) {
+        if (m_data && item->HasFormatPage(kFmtPageData))
+            m_dataValues.ApplyTo(*item);
         if (m_shape && item->HasFormatPage(kFmtPageShape))
             m_shapeValues.ApplyTo(*item);
         if (m_text && item->HasFormatPage(kFmtPageText))

@@ -1,14 +1,14 @@
 #pragma once
 
 // CRtFormatDlg: the Format sheet for the diagram's selected drawn items, a
-// dialog with a tab per page (Text; Image; Line and Fill; the Shape and Data
-// pages come with the items and the window that need them). Each item fills
+// dialog with a tab per page (Text; Image; Line and Fill; Shape; Data). Each item fills
 // the pages it has (its format exchange): a value the items share shows, one
 // they differ in shows blank, and only the values the user changes, or that
 // all items shared, are applied. OK and Apply check the values first; a
 // value out of range gets a message and nothing is applied.
 
 #include "diagram/engine/rtformat.h"
+#include "diagram/ui/rtfmtpagedata.h"
 #include "diagram/ui/rtfmtpageshape.h"
 
 #include <QDialog>
@@ -43,6 +43,7 @@ public:
     CRtFmtPageImage *ImagePage() const { return m_image; }
     CRtFmtPageText *TextPage() const { return m_text; }
     CRtFmtPageShape *ShapePage() const { return m_shape; }
+    CRtFmtPageData *DataPage() const { return m_data; }
     QTabWidget *Tabs() const { return m_tabs; }
 
     // Reads the pages and applies them to every item that takes them; false
@@ -62,6 +63,8 @@ private:
     CRtFmtPageText *m_text = nullptr;
     CRtFmtShapeValues m_shapeValues;
     CRtFmtPageShape *m_shape = nullptr;
+    CRtFmtDataValues m_dataValues;
+    CRtFmtPageData *m_data = nullptr;
     QTabWidget *m_tabs = nullptr;
     CRtFmtPageLine *m_line = nullptr;
     CRtFmtPageImage *m_image = nullptr;

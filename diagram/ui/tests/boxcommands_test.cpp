@@ -1048,3 +1048,45 @@ TEST_F(BoxCommandsTest, ScalePicturesFitTheBoxHeight)
     EXPECT_EQ(box->rect.Width(), w + h / 2 - 100);
     EXPECT_TRUE(box->flags & kBoxFixedSize);
 }
+
+// The engine's zig-zag between two family boxes of one person is drawn by
+// the view (through its host): the line swings the zig-zag height either
+// side between the boxes.
+TEST_F(BoxCommandsTest, EngineZigzagIsDrawnByTheView)
+{
+    DiagramTest::Ged ged;
+    const int man = ged.AddPerson(0);
+    ged.AddChild(ged.AddFamily(man, ged.AddPerson(1)), ged.AddPerson(0));
+    ged.AddChild(ged.AddFamily(man, ged.AddPerson(1)), ged.AddPerson(1));
+    Load(ged);
+    m_options.spouseOption = 1;
+    m_options.duplicateLine = 1;
+    m_options.lineThickness = 0;
+    m_options.SetKindAndGenerations(kKindDescendants, 0, 2, false, 0);
+    CRtTreeGroup g(&m_options, m_view->EngineHost());
+    ASSERT_EQ(g.BuildFromRootCouple(Ind(man), nullptr, 0, 2), 1);
+    const std::vector<CRtLine> lines = g.CollectLines();
+    const auto dup = std::find_if(lines.begin(), lines.end(), [](const CRtLine &l) { return l.kind == kLineDuplicate; });
+    ASSERT_NE(dup, lines.end());
+    const RtRect b = g.GetRect();
+    QImage img(b.Width() + 41, b.Height() + 41, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.translate(-(b.left - 20), b.top + 20);
+    const QTransform t = p.transform();
+    g.Draw(p, QRect());
+    p.end();
+    const int swing = m_options.Dim(kDimHalfZagHeight);
+    ASSERT_GE(swing, 3);
+    const QPoint a = t.map(QPoint(dup->points[0].x(), -dup->points[0].y()));
+    const QPoint z = t.map(QPoint(dup->points[1].x(), -dup->points[1].y()));
+    int highest = a.y(), lowest = a.y();
+    for (int x = a.x() + 1; x < z.x(); ++x)
+        for (int y = a.y() - 2 * swing; y <= a.y() + 2 * swing; ++y)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) {
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+    EXPECT_LE(highest, a.y() - swing + 1);
+    EXPECT_GE(lowest, a.y() + swing - 1);
+}

@@ -9,6 +9,8 @@
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpaint.h"
+#include "diagram/options/boxfeatures.h"
 #include "testing/diagramfixture.h"
 
 #include <QBuffer>
@@ -410,4 +412,244 @@ TEST_F(ChartFileTest, RowHeightAndOpenModes)
     // Mode 2 only with more than one layer.
     ASSERT_EQ(ReadChart(*view, bytes, 2), kRead);
     EXPECT_FALSE(view->Options().fixedLayout);
+}
+
+namespace {
+
+// A man (1) and his wife (2) with his parents (3, 4) and grandparents (5,
+// 6), a sister (7) with her husband (8) and son (9), and three children of
+// whom the second (12) has a family with a child of its own.
+DiagramTest::Ged ShapedFamily()
+{
+    DiagramTest::Ged g;
+    const int man = g.AddPerson(0);
+    const int wife = g.AddPerson(1);
+    const int father = g.AddPerson(0);
+    const int mother = g.AddPerson(1);
+    const int grandfather = g.AddPerson(0);
+    const int grandmother = g.AddPerson(1);
+    const int sister = g.AddPerson(1);
+    const int brotherInLaw = g.AddPerson(0);
+    const int parents = g.AddFamily(father, mother);
+    g.AddChild(parents, man);
+    g.AddChild(parents, sister);
+    g.AddChild(g.AddFamily(grandfather, grandmother), father);
+    g.AddChild(g.AddFamily(brotherInLaw, sister), g.AddPerson(0));
+    const int family = g.AddFamily(man, wife);
+    for (int i = 0; i < 3; ++i) {
+        const int child = g.AddPerson(i % 2);
+        g.AddChild(family, child);
+        if (i == 1)
+            g.AddChild(g.AddFamily(g.AddPerson(1 - i % 2), child), g.AddPerson(0));
+    }
+    return g;
+}
+
+QImage TreePicture(const CRtTreeGroup &g)
+{
+    const QRect b = DiagramBounds(g).adjusted(-20, -20, 20, 20);
+    QImage img(b.width() / 4 + 1, b.height() / 4 + 1, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(0.25, 0.25);
+    p.translate(-b.left(), -b.top());
+    PaintDiagram(g, p, 300);
+    p.end();
+    return img;
+}
+
+std::vector<CRtNode *> ShownBoxes(const CRtTreeGroup &g)
+{
+    std::vector<CRtNode *> boxes;
+    for (CRtTree *t : g.treeList)
+        t->ForEachBox([&](CRtNode *n) {
+            if (n->visible && n->GetRecord() && n != g.mainTree->rootBox)
+                boxes.push_back(n);
+        });
+    return boxes;
+}
+
+int VisibleBoxes(const CRtTreeGroup &g)
+{
+    int shown = 0;
+    for (CRtTree *t : g.treeList)
+        t->ForEachBox([&](CRtNode *n) { shown += n->visible; });
+    return shown;
+}
+
+int HiddenBoxes(const CRtTreeGroup &g)
+{
+    int hidden = 0;
+    for (CRtTree *t : g.treeList)
+        t->ForEachBox([&](CRtNode *n) { hidden += (n->flags & kBoxHiddenBox) && !n->visible; });
+    return hidden;
+}
+
+} // namespace
+
+// A chart keeps its trees as the user shaped them, per kind and orientation:
+// a closed branch, a hidden box, a set with its own vertical offset, a route
+// and a box's own feature set. Written, read into a fresh window and written
+// again gives the same bytes and the same picture.
+TEST_F(ChartFileTest, ChartsKeepTheShapeOfTheirTrees)
+{
+    Load(ShapedFamily());
+    for (int kind : {kKindAncestors, kKindDescendants, kKindBoth, kKindAllRelatives})
+        for (int orientation = 0; orientation < 4; ++orientation) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " orientation " << orientation);
+            CRelTreeView::DefaultOptions().orientation = orientation;
+            auto view = MakeView();
+            ASSERT_TRUE(view->BuildDiagramFromRoot(Ind(1), nullptr, true, kind));
+            CRtTreeGroup &g = *view->MainTree();
+            ASSERT_EQ(g.orientation.orientation, orientation);
+
+            // A closed branch: the first box whose toggle takes boxes away.
+            const int all = VisibleBoxes(g);
+            for (CRtNode *box : ShownBoxes(g)) {
+                view->ToggleBranch(box);
+                if (VisibleBoxes(g) < all)
+                    break;
+                view->ToggleBranch(box);
+            }
+            EXPECT_LT(VisibleBoxes(g), all);
+            std::vector<CRtNode *> shown = ShownBoxes(g);
+            ASSERT_GE(shown.size(), 2u);
+            shown.back()->ChangeFlags(kBoxHiddenBox, true);
+            shown.back()->visible = false;
+            CRtNode *root = g.mainTree->rootBox;
+            ASSERT_TRUE(root->AddRoute(5));
+            ASSERT_TRUE(shown.front()->AddRoute(5));
+            view->Routes().push_back(CRtRoute{5, 0xffc08000u, 8, 0});
+            CTO_AccentSet features;
+            features.DisableAll();
+            root->settings->ownFeatures = view->InternOverrideSet(features);
+            root->settings->preventLinking = true;
+            if (!g.mainTree->sets.empty()) {
+                CRtSet &s = *g.mainTree->sets.front();
+                s.flags |= kSetOwnOffset | kSetHoldsPositions;
+                s.rowOffset = 40;
+            }
+            view->RelayoutTrees();
+            const int shownBefore = VisibleBoxes(g);
+            const int hiddenBefore = HiddenBoxes(g);
+            EXPECT_GE(hiddenBefore, 1);
+            const QByteArray first = ChartBytes(*view);
+
+            auto read = MakeView();
+            ASSERT_EQ(ReadChart(*read, first), kRead);
+            ASSERT_NE(read->MainTree(), nullptr);
+            const CRtTreeGroup &h = *read->MainTree();
+            EXPECT_EQ(ChartBytes(*read), first);
+            EXPECT_EQ(h.BoxCount(), g.BoxCount());
+            EXPECT_EQ(VisibleBoxes(h), shownBefore);
+            EXPECT_EQ(HiddenBoxes(h), hiddenBefore);
+            EXPECT_EQ(h.orientation.orientation, orientation);
+            ASSERT_NE(h.mainTree->rootBox, nullptr);
+            ASSERT_NE(h.mainTree->rootBox->settings, nullptr);
+            EXPECT_EQ(h.mainTree->rootBox->settings->routes, std::vector<int>{5});
+            ASSERT_EQ(read->Routes().size(), 1u);
+            EXPECT_EQ(read->Routes()[0].colour, QRgb(0xffc08000u));
+            EXPECT_TRUE(h.mainTree->rootBox->settings->preventLinking);
+            ASSERT_EQ(read->CountOverrideSets(), 1);
+            EXPECT_NE(h.mainTree->rootBox->settings->ownFeatures, nullptr);
+            EXPECT_TRUE(TreePicture(h) == TreePicture(g));
+            // The set the box shares is still counted: freeing the box's
+            // reference frees it, not before.
+            read->ReleaseOverrideSet(h.mainTree->rootBox->settings->ownFeatures);
+            EXPECT_EQ(read->CountOverrideSets(), 0);
+        }
+    CRelTreeView::DefaultOptions().orientation = 0;
+}
+
+// People deleted after the chart was saved: the tree is still shown, a set
+// whose person is gone shows the empty stand-in person, and the chart
+// written again names no record that is gone (id 0) and reads again.
+TEST_F(ChartFileTest, ChartWhosePeopleAreGoneStillShowsItsTree)
+{
+    Load(ShapedFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    const int boxes = m_view->MainTree()->BoxCount();
+    const QByteArray first = ChartBytes(*m_view);
+    m_view.reset();
+
+    // The root man (1) and his son with a family (11) are deleted.
+    Ind(1)->SetFlag(kNodeDeleted);
+    Ind(11)->SetFlag(kNodeDeleted);
+    struct Undelete
+    {
+        ~Undelete()
+        {
+            FindIndRecById(1)->ClearFlag(kNodeDeleted);
+            FindIndRecById(11)->ClearFlag(kNodeDeleted);
+        }
+    } undelete;
+    auto read = MakeView();
+    ASSERT_EQ(ReadChart(*read, first), kRead);
+    ASSERT_NE(read->MainTree(), nullptr);
+    EXPECT_EQ(read->MainTree()->BoxCount(), boxes);
+    EXPECT_EQ(read->RootIndividual(), nullptr) << "a deleted root is no root";
+    bool standIn = false;
+    for (CRtTree *t : read->MainTree()->treeList)
+        t->ForEachBox([&](CRtNode *n) { standIn = standIn || n->GetRecord() == RtMissingPersonPlaceholder(); });
+    EXPECT_TRUE(standIn);
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    read->RenderScreen(painter, image.rect(), true);
+    painter.end();
+    const QByteArray second = ChartBytes(*read);
+    auto again = MakeView();
+    ASSERT_EQ(ReadChart(*again, second), kRead);
+    EXPECT_EQ(ChartBytes(*again), second);
+
+    // Both kinds with the man's father (3), his sister's husband (8) and
+    // a family box's spouse (2) gone as well: still read, drawn, rewritten.
+    for (int kind : {kKindAncestors, kKindAllRelatives}) {
+        SCOPED_TRACE(kind);
+        FindIndRecById(1)->ClearFlag(kNodeDeleted);
+        auto view = MakeView();
+        ASSERT_TRUE(view->BuildDiagramFromRoot(Ind(1), nullptr, true, kind));
+        const QByteArray chart = ChartBytes(*view);
+        for (int gone : {2, 3, 8})
+            Ind(gone)->SetFlag(kNodeDeleted);
+        auto shown = MakeView();
+        const int result = ReadChart(*shown, chart);
+        for (int gone : {2, 3, 8})
+            Ind(gone)->ClearFlag(kNodeDeleted);
+        ASSERT_EQ(result, kRead);
+        ASSERT_NE(shown->MainTree(), nullptr);
+        QImage picture(600, 400, QImage::Format_RGB32);
+        QPainter p(&picture);
+        shown->RenderScreen(p, picture.rect(), true);
+        p.end();
+        const QByteArray rewritten = ChartBytes(*shown);
+        auto third = MakeView();
+        ASSERT_EQ(ReadChart(*third, rewritten), kRead);
+        EXPECT_EQ(ChartBytes(*third), rewritten);
+    }
+}
+
+// An Everyone diagram (one tree layer per group of connected people, the
+// groups' own places): the chart keeps every tree where it stood.
+TEST_F(ChartFileTest, EveryoneChartKeepsEveryTree)
+{
+    DiagramTest::Ged g;
+    const int h = g.AddPerson(0), w = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h, w), g.AddPerson(0));
+    const int h2 = g.AddPerson(0), w2 = g.AddPerson(1);
+    g.AddChild(g.AddFamily(h2, w2), g.AddPerson(1));
+    g.AddPerson(0);
+    Load(g);
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(h2), nullptr));
+    ASSERT_EQ(m_view->CountTreeLayers(), 3);
+    const QByteArray first = ChartBytes(*m_view);
+    auto read = MakeView();
+    ASSERT_EQ(ReadChart(*read, first), kRead);
+    ASSERT_EQ(read->CountTreeLayers(), 3);
+    for (int i = 0; i < m_view->CountLayers(); ++i) {
+        SCOPED_TRACE(i);
+        const RtRect a = m_view->GetLayerAt(i)->GetRect(), b = read->GetLayerAt(i)->GetRect();
+        EXPECT_EQ(std::tie(a.left, a.top, a.right, a.bottom), std::tie(b.left, b.top, b.right, b.bottom));
+    }
+    EXPECT_EQ(read->GetLayerAt(0), read->MainTree());
+    EXPECT_EQ(ChartBytes(*read), first);
 }

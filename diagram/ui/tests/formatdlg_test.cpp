@@ -11,6 +11,9 @@
 #include "core/startup.h"
 #include "ui/comboptsize.h"
 #include "ui/fontcombo.h"
+#include "diagram/ui/rtfmtpagedata.h"
+#include "model/ui/comborec.h"
+#include "testing/diagramfixture.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -207,4 +210,90 @@ TEST(FormatSheet, TextPageMixedTextAndWordWrap)
     ASSERT_TRUE(dlg.Apply());
     EXPECT_FALSE(a.wordWrap);
     EXPECT_FALSE(b.wordWrap);
+}
+
+namespace {
+
+class FormatDataPage : public DiagramTest::DiagramFixture
+{
+protected:
+    static std::unique_ptr<CRtItemText> DataText(int base, const char *relation)
+    {
+        auto t = std::make_unique<CRtItemText>();
+        t->rect.left = 0;
+        t->rect.top = 50;
+        t->rect.right = 80;
+        t->SetText(QStringLiteral("<%INDI.NAME%>"));
+        t->basePersonId = base;
+        t->relation = QString::fromLatin1(relation);
+        return t;
+    }
+};
+
+} // namespace
+
+// The Data page: a relation expression that leads from one individual to
+// another is taken, one that leads to a date or is no reference is refused
+// with the message and nothing applied; a relation the items disagree on
+// shows "(multiple)", disabled, and each item keeps its own; the base
+// person chosen (or "Diagram Root") is applied to all.
+TEST_F(FormatDataPage, RelationIsCheckedAndMixedValuesKept)
+{
+    Load(DiagramTest::Pedigree(3));
+    struct Case
+    {
+        const char *relation;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"%INDI.FAMC>HUSB>%", true},
+        {"  %INDI.FAMC>WIFE>%  ", true},
+        {"%INDI.BIRT.DATE%", false},
+        {"=Number(1)", false},
+        {"nonsense", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.relation);
+        EXPECT_EQ(CRtFmtPageData::IsValidRelation(QString::fromLatin1(c.relation)), c.valid);
+    }
+
+    auto a = DataText(2, "%INDI.FAMC>HUSB>%"), b = DataText(2, "");
+    auto rect = FmtRect(0, 4, 0, 1);
+    {
+        // Only items with data get the page.
+        CRtFormatDlg none({rect.get()});
+        EXPECT_FALSE(none.HasPage(kFmtPageData));
+    }
+    CUtMessageScript script;
+    CRtFormatDlg dlg({a.get(), b.get(), rect.get()});
+    ASSERT_TRUE(dlg.HasPage(kFmtPageData));
+    CRtFmtPageData *page = dlg.DataPage();
+    EXPECT_TRUE(page->Values().mixedRelation);
+    EXPECT_FALSE(page->Values().mixedBase);
+    EXPECT_EQ(page->relationEdit->text(), QStringLiteral("(multiple)"));
+    EXPECT_FALSE(page->relationEdit->isEnabled());
+    EXPECT_FALSE(page->insertButton->isEnabled());
+    EXPECT_EQ(page->personCombo->GetSelectedRecord(), Ind(2));
+
+    // The base person back to the diagram's root; the relations stay.
+    page->personCombo->SelectDefault();
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a->basePersonId, 0);
+    EXPECT_EQ(b->basePersonId, 0);
+    EXPECT_EQ(a->relation, QStringLiteral("%INDI.FAMC>HUSB>%"));
+    EXPECT_EQ(b->relation, QString());
+
+    // One item: a date reference is refused, nothing changes.
+    CRtFormatDlg one({b.get()});
+    CRtFmtPageData *single = one.DataPage();
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->relationEdit->isEnabled());
+    single->relationEdit->setText(QStringLiteral("%INDI.BIRT.DATE%"));
+    EXPECT_FALSE(one.Apply());
+    EXPECT_EQ(script.Texts().value(0), QStringLiteral("Relation Expression is not valid.  See Help"));
+    EXPECT_EQ(b->relation, QString());
+    single->relationEdit->setText(QStringLiteral(" %INDI.FAMC>WIFE>% "));
+    ASSERT_TRUE(one.Apply());
+    EXPECT_EQ(b->relation, QStringLiteral("%INDI.FAMC>WIFE>%"));
 }

@@ -689,6 +689,50 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
     EXPECT_EQ(menus, 0);
 }
 
+// "Properties..." in an item's menu: only a text about a chosen person (also
+// inside a group) offers it, and it asks for that person's properties; a
+// base person deleted since leaves it out.
+TEST_F(RelTreeItemsTest, ItemPropertiesShowTheLinkedPerson)
+{
+    Load(ItemsFamily());
+    std::vector<CRecordNode *> asked;
+    QObject::connect(m_view.get(), &CRelTreeView::recordPropertiesRequested, m_view.get(),
+            [&asked](CRecordNode *record) { asked.push_back(record); });
+    QMenu *opened = nullptr;
+    QStringList shown;
+    m_view->runContextMenu = [&](QMenu &menu, QPoint) {
+        shown.clear();
+        for (QAction *a : menu.actions())
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (!menu.actions().isEmpty() && menu.actions().last()->text() == QStringLiteral("Properties..."))
+            menu.actions().last()->trigger();
+        opened = &menu;
+    };
+    auto about = std::make_unique<CRtItemText>();
+    about->rect = RtRect{0, 200, 300, 100};
+    about->basePersonId = 3;
+    auto group = std::make_unique<CRtItemGroup>();
+    group->AppendChild(std::move(about));
+    m_view->AddItem(std::move(group));
+    auto plain = std::make_unique<CRtItemText>();
+    plain->rect = RtRect{1000, 200, 1300, 100};
+    m_view->AddItem(std::move(plain));
+
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(150, 150)));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(shown.mid(shown.size() - 2), (QStringList{"-", "Properties..."}));
+    EXPECT_EQ(asked, (std::vector<CRecordNode *>{Ind(3)}));
+
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(1150, 150)));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Properties..."))) << "a text about no one";
+
+    Ind(3)->SetFlag(kNodeDeleted);
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(150, 150)));
+    Ind(3)->ClearFlag(kNodeDeleted);
+    EXPECT_FALSE(shown.contains(QStringLiteral("Properties..."))) << "a base person deleted since";
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 // The rescaling sizes of a page-grid corner drag and the scale text.
 TEST_F(RelTreeItemsTest, PageDragSizesAndScale)
 {

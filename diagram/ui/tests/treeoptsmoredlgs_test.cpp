@@ -15,6 +15,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
+#include "ui/uiappsink.h"
 
 #include <QApplication>
 #include <QCheckBox>

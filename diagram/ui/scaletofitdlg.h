@@ -1,0 +1,25 @@
+#pragma once
+
+// "Specify Rows Per Page" (or columns): how many rows of boxes of the
+// uniform row height one printed page holds, for Scale Diagram to Fit Exact
+// Number of Rows per Page.
+
+#include <QDialog>
+
+class QLineEdit;
+
+class CScaleToFitDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // A count of 0 starts at 6.
+    CScaleToFitDlg(bool rows, int count, QWidget *parent = nullptr);
+
+    int m_count = 0;   // after OK: 1 or more
+    QLineEdit *CountEdit() const { return m_edit; }
+
+    void accept() override;
+
+private:
+    QLineEdit *m_edit = nullptr;
+};
