@@ -85,6 +85,11 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
                                   UtMessageBox(r.MainWindow(), QStringLiteral("The Waterfall diagram type is not installed."));
                           }),
                           r.WhenDataOpen());
+             // Pedigree and fan charts, each from its dialog.
+             r.AddCommand(CommandId::ChartPedigree, r.IfDataOpen([] { CSubViewRelTree::OpenPedigreeChart(); }),
+                          r.WhenDataOpen());
+             r.AddCommand(CommandId::ChartFan, r.IfDataOpen([] { CSubViewRelTree::OpenFanChart(); }),
+                          r.WhenDataOpen());
          }},
         // -- end of chart files --
         {"media", RegisterMediaUi},

@@ -157,6 +157,11 @@ QString documentKey(const QString &path)
 
 QString SessionsFolder()
 {
+    // A separate LINDOREL_HOME (a second set-up, a test) keeps its own
+    // sessions, as it keeps its own instance channel.
+    const QString home = qEnvironmentVariable("LINDOREL_HOME");
+    if (!home.isEmpty())
+        return home + QStringLiteral("/run/Sessions");
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return data.isEmpty() ? QString() : data + QStringLiteral("/Lindorel/Sessions");
 }

@@ -6,6 +6,7 @@
 #include "core/appids.h"
 #include "core/startup.h"
 #include "core/stdiofile.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
@@ -14,6 +15,8 @@
 #include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/famconnmapdlg.h"
+#include "diagram/ui/pedigreechartdlg.h"
+#include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/reusewindowdlg.h"
@@ -263,6 +266,9 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
     SetFrameHelpId(27);
     if (request.action != CSubViewOpenRequest::Diagram)
         return false;
+    // A pedigree or fan chart: the caller builds it from its dialog.
+    if (request.kind == kOpenPedigreeChart || request.kind == kOpenFanChart)
+        return true;
     auto *person = dynamic_cast<CIndRec *>(request.record);
     auto *family = dynamic_cast<CFamRec *>(request.family);
     const int kind = request.diagramKind;
@@ -430,6 +436,18 @@ bool CSubViewRelTree::OnCommand(int commandId)
         }
         break;
     case CommandId::DiagramScale: RunDiagramScale(m_view, this); break;
+    case CommandId::DrawFanChart: {
+        // Insert into Diagram > Fan Chart...: a fan chart added to this diagram.
+        CPickTreeDlg dlg(this);
+        // Without a current person the chart starts from the diagram's root.
+        if (!dlg.rootPerson)
+            dlg.SetRootPerson(m_view->RootIndividual());
+        if (AppExecDialog(&dlg) == QDialog::Accepted) {
+            m_view->BuildFanChart(dlg.Settings(), true);
+            UpdateFrameTitle();
+        }
+        break;
+    }
     case CommandId::DiagramSave: SaveChart(); return true;
     case CommandId::DiagramSaveAsChart: SaveChartAs(); return true;
     case CommandId::DiagramSaveAsCustomType: SaveCustomDiagramType(); return true;
@@ -541,6 +559,7 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case CommandId::DiagramScale:
     case CommandId::DiagramZoomSlider:
+    case CommandId::DrawFanChart:
         *enabled = true;
         return true;
     case CommandId::DiagramConnectionMapper:
@@ -611,7 +630,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawDescendantTree:
     case CommandId::DrawAncestorDescendantTree:
     case CommandId::DrawAllRelativesTree:
-    case CommandId::DrawFanChart:
     case CommandId::DiagramResetAncestorBars: return true;
     default: return false;
     }
@@ -850,6 +868,52 @@ CSubViewRelTree *CSubViewRelTree::OpenChartFile(const QString &path, int mode)
         UtMessageBox(owner, QString::fromLatin1(RtFileText::kUnableToDisplayChart));
         return nullptr;
     }
+    sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
+    sub->SyncPrinterPage();
+    sub->UpdateFrameTitle();
+    sub->UpdateStatusPanes();
+    return sub;
+}
+
+CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
+{
+    CQkApp *app = QkApp();
+    if (!app)
+        return nullptr;
+    CPedigreeChartDlg dlg(app->GetMainFrame());
+    if (AppExecDialog(&dlg) != QDialog::Accepted)
+        return nullptr;
+    auto *sub = dynamic_cast<CSubViewRelTree *>(
+        app->OpenDiagram(kOpenPedigreeChart, -1, dlg.rootPerson, nullptr, false));
+    if (!sub)
+        return nullptr;
+    // The page the charts are fitted to is the window's paper in the
+    // orientation of the chart's options.
+    sub->SetPrintOrientation(dlg.options.printLandscape ? 2 : 1, false);
+    sub->SyncPrinterPage();
+    sub->m_view->BuildPedigreeCharts(dlg.Settings(), dlg.options);
+    sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
+    sub->SyncPrinterPage();
+    sub->UpdateFrameTitle();
+    sub->UpdateStatusPanes();
+    return sub;
+}
+
+CSubViewRelTree *CSubViewRelTree::OpenFanChart()
+{
+    CQkApp *app = QkApp();
+    if (!app)
+        return nullptr;
+    CPickTreeDlg dlg(app->GetMainFrame());
+    if (AppExecDialog(&dlg) != QDialog::Accepted)
+        return nullptr;
+    auto *sub =
+        dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(kOpenFanChart, -1, dlg.rootPerson, nullptr, false));
+    if (!sub)
+        return nullptr;
+    sub->SetPrintOrientation(2, false);   // fan charts print landscape
+    sub->SyncPrinterPage();
+    sub->m_view->BuildFanChart(dlg.Settings(), false);
     sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
     sub->SyncPrinterPage();
     sub->UpdateFrameTitle();

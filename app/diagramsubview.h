@@ -78,6 +78,12 @@ public:
     static CSubViewRelTree *OpenChartFile(const QString &path, int mode);
     // View > Charts > Saved Charts...: the project's chart list.
     static void OpenSavedCharts();
+    // View > Charts > Pedigree Chart... and Fan Chart...: the chart's dialog,
+    // then the chart in a Diagram Window (open kinds 5 and 6). Null when
+    // cancelled.
+    enum : int { kOpenPedigreeChart = 5, kOpenFanChart = 6 };
+    static CSubViewRelTree *OpenPedigreeChart();
+    static CSubViewRelTree *OpenFanChart();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

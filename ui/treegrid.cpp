@@ -2,44 +2,125 @@
 
 #include "prefs/prefvalues.h"
 #include "ui/dlgtoolbar.h"
+#include "ui/kitcolours.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiimages.h"
 #include "ui/virtualkey.h"
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QToolTip>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
 namespace {
 
-// The inner frame: draws the optional one-pixel frame and nothing else.
-class CGridFrame : public QWidget
-{
-public:
-    explicit CGridFrame(QWidget *parent, bool framed) : QWidget(parent), m_framed(framed)
-    {
-        setObjectName(QStringLiteral("GridWnd"));
-        if (framed)
-            setContentsMargins(1, 1, 1, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_framed)
-            return;
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::Shadow));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    bool m_framed;
-};
+constexpr int kGridToolTipLength = 79;   // an 80-character buffer with its terminator
 
 } // namespace
+
+CGridWnd::CGridWnd(QWidget *parent, bool framed) : QWidget(parent), m_framed(framed)
+{
+    setObjectName(QStringLiteral("GridWnd"));
+    if (framed)
+        setContentsMargins(1, 1, 1, 1);
+}
+
+void CGridWnd::SetToolBar(CDlgToolBar *bar)
+{
+    if (m_toolBar)
+        m_toolBar->removeEventFilter(this);
+    m_toolBar = bar;
+    if (bar) {
+        // The band shows through the bar.
+        bar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: 0px; }"));
+        bar->installEventFilter(this);
+    }
+    update();
+}
+
+bool CGridWnd::RouteCommand(int commandId)
+{
+    if (!m_toolBar || !m_toolBar->CommandOwner() || commandId == 0)
+        return false;
+    return m_toolBar->CommandOwner()->OnCmdMsg(commandId);
+}
+
+QString CGridWnd::ToolTipFromCommandString(const QString &text)
+{
+    const int feed = text.indexOf(QLatin1Char('\n'));
+    QString tip = feed < 0 ? text : text.mid(feed + 1);
+    if (tip.size() > kGridToolTipLength)
+        tip.truncate(kGridToolTipLength);
+    return tip;
+}
+
+QString CGridWnd::ToolTipFor(int commandId) const
+{
+    if (commandId == 0)
+        return QString();
+    if (m_toolBar)
+        for (QAction *a : m_toolBar->actions())
+            if (a->data().toInt() == commandId)
+                return ToolTipFromCommandString(a->toolTip());
+    return QString();
+}
+
+QRect CGridWnd::BandRect() const
+{
+    if (!m_toolBar || !m_toolBar->isVisibleTo(this))
+        return QRect();
+    const QRect bar = m_toolBar->geometry();
+    return QRect(0, bar.top(), width(), bar.height());
+}
+
+void CGridWnd::PaintBackground(QPainter &p) const
+{
+    const QRect band = BandRect();
+    if (!band.isEmpty()) {
+        p.setPen(KitSchemeColour(55));
+        p.drawLine(band.left(), band.top(), band.right(), band.top());
+        p.setPen(KitSchemeColour(56));
+        p.drawLine(band.left(), band.top() + 1, band.right(), band.top() + 1);
+        const QRect fill(band.left(), band.top() + 2, band.width(), std::max(0, band.height() - 1));
+        QLinearGradient gradient(fill.topLeft(), fill.bottomLeft());
+        gradient.setColorAt(0, KitSchemeColour(53));
+        gradient.setColorAt(1, KitSchemeColour(54));
+        p.fillRect(fill, gradient);
+    }
+    if (m_framed) {
+        p.setPen(palette().color(QPalette::Shadow));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void CGridWnd::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintBackground(p);
+}
+
+bool CGridWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolBar && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        QAction *action = m_toolBar->actionAt(help->pos());
+        const int id = action ? action->data().toInt() : 0;
+        if (id == 0)
+            return false;   // not ours to answer
+        const QString tip = ToolTipFor(id);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, m_toolBar);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 CTreeGrid::CTreeGrid(QWidget *parent) : QWidget(parent)
 {
@@ -78,7 +159,7 @@ bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QW
         }
         m_filterBarHeight = m_filterBar->sizeHint().height();
     }
-    m_frame = new CGridFrame(this, (gridFlags & kGridFramed) != 0);
+    m_frame = new CGridWnd(this, (gridFlags & kGridFramed) != 0);
     m_frame->show();
     if ((gridFlags & kGridHeaderButtons) && m_headerShown) {
         m_buttonA = new CUButton;
@@ -188,6 +269,7 @@ void CTreeGrid::CreateToolBar(int count, const int ids[], const QString &strip, 
     m_toolBar = new CDlgToolBar(m_frame);
     m_toolBar->setObjectName(QStringLiteral("59392"));
     m_toolBar->SetCommandOwner(owner);
+    m_frame->SetToolBar(m_toolBar);
     m_toolBar->setIconSize(QSize(imageWidth, imageHeight));
     int cell = 0;
     for (int i = 0; i < count; ++i) {

@@ -23,6 +23,48 @@ class CDlgCmdTarget;
 class CDlgToolBar;
 class CTreeGridHeadDlg;
 
+// CGridWnd: the inner frame of a tree grid ("GridWnd"), which carries the
+// column header, the outline and the optional tool bar. It paints the band
+// behind the tool bar (two lines in colour-scheme entries 55 and 56 along its
+// top, then a gradient from entry 53 to entry 54), the optional one-pixel
+// frame, passes commands it does not handle to the tool bar's owner, and
+// gives the tool bar its tooltips from the buttons' command strings.
+class CGridWnd : public QWidget
+{
+    Q_OBJECT
+public:
+    CGridWnd(QWidget *parent, bool framed);
+
+    // The tool bar it carries (not owned; null for none).
+    void SetToolBar(CDlgToolBar *bar);
+    CDlgToolBar *ToolBar() const { return m_toolBar; }
+    bool IsFramed() const { return m_framed; }
+
+    // A command of the tool bar: to the tool bar's owner. False when there
+    // is no tool bar or owner, or the owner has no handler for it.
+    bool RouteCommand(int commandId);
+
+    // The tooltip of a command string: the text after the first line break
+    // (all of it without one), at most 79 characters.
+    static QString ToolTipFromCommandString(const QString &text);
+    // The tooltip a button of the tool bar shows: from the command string
+    // its owner gave the button (id 0 or an unknown id: none).
+    QString ToolTipFor(int commandId) const;
+
+    // The tool bar's band in this window's coordinates (empty without one).
+    QRect BandRect() const;
+    // Paints the band and the frame (what a paint does).
+    void PaintBackground(QPainter &painter) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    CDlgToolBar *m_toolBar = nullptr;   // not owned (a child)
+    bool m_framed = false;
+};
+
 class CTreeGrid : public QWidget, public CTreeBoxAdviseSink, public CColumnHeaderAdviseSink, public CUButtonSink
 {
     Q_OBJECT
@@ -44,7 +86,7 @@ public:
     CTreeBox *Box() const { return m_box; }
     CColumnHeader *Header() const { return m_header; }
     CTreeGridHeadDlg *FilterBar() const { return m_filterBar; }
-    QWidget *InnerFrame() const { return m_frame; }
+    CGridWnd *InnerFrame() const { return m_frame; }
     CDlgToolBar *ToolBar() const { return m_toolBar; }
     bool HeaderShown() const { return m_headerShown; }
     int ResizingColumn() const { return m_resizingColumn; }
@@ -99,7 +141,7 @@ private:
 
     CColumnHeader *m_header = nullptr;      // child of the frame
     CTreeBox *m_box = nullptr;              // child of the frame
-    QWidget *m_frame = nullptr;             // child of the grid
+    CGridWnd *m_frame = nullptr;            // child of the grid
     CUButton *m_buttonA = nullptr;
     CUButton *m_buttonB = nullptr;
     CDlgToolBar *m_toolBar = nullptr;       // child of the frame

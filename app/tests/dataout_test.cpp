@@ -16,6 +16,7 @@
 #include "core/ui/messageservice.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
+#include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
@@ -153,17 +154,69 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
     EXPECT_EQ(sub->View()->RootIndividual(), m_john);
 }
 
-// Catches chart kinds whose builder is not part of the program looking
-// enabled, or disabled without saying why.
-TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
+// Catches View > Charts > Pedigree Chart... and Fan Chart... building nothing,
+// losing their settings, or Insert into Diagram > Fan Chart... replacing the
+// diagram instead of adding to it.
+TEST_F(DataOut, PedigreeAndFanCharts_BuildFromTheirDialogs)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    for (int id : {CommandId::ChartPedigree, CommandId::ChartFan}) {
+    QString general;
+    ASSERT_TRUE(m_app->GetAppFolder(36, general, true));
+    const QString pedigreeFile = QDir(general).filePath(QStringLiteral("PedigreeChart.qkdata"));
+    QFile::remove(pedigreeFile);
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(Run(CommandId::ChartPedigree)) << m_frame->Commands()->DisabledReason(CommandId::ChartPedigree).toStdString();
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    EXPECT_EQ(view->RootIndividual(), m_john);
+    EXPECT_EQ(view->Options().special, 4);
+    EXPECT_EQ(view->CountTreeLayers(), 0);
+    ASSERT_GT(view->CountLayers(), 1);   // a chart group and its title
+    EXPECT_EQ(view->ShortTitle(), QStringLiteral("Pedigree Chart"));
+    EXPECT_TRUE(view->PageBoundariesShown());
+    EXPECT_TRUE(QFile::exists(pedigreeFile));
+    const int pedigreeLayers = view->CountLayers();
+
+    // A fan chart added to the pedigree: one more item, the kind kept.
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::DrawFanChart));
+    EXPECT_EQ(view->CountLayers(), pedigreeLayers + 1);
+    EXPECT_EQ(view->Options().special, 4);
+    EXPECT_EQ(view->GetLayerAt(0)->Kind(), kLayerGroup);
+    EXPECT_EQ(view->RootIndividual(), m_john);
+
+    // The fan chart on its own, of the current person.
+    m_app->ShowInFocusWindow(m_john, 0, nullptr);
+    SpinIdle(5);
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(Run(CommandId::ChartFan));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->Options().special, 2);
+    EXPECT_EQ(sub->View()->CountLayers(), 1);
+    EXPECT_EQ(sub->View()->ShortTitle(), QStringLiteral("Fan Chart"));
+    EXPECT_TRUE(QFile::exists(QDir(general).filePath(QStringLiteral("FanChart.qkdata"))));
+
+    // Cancelling the dialog changes nothing.
+    m_dialogs->Push(QStringLiteral("cancel"));
+    ASSERT_TRUE(Run(CommandId::ChartPedigree));
+    EXPECT_EQ(m_app->GetActiveSubView(), sub);
+    EXPECT_EQ(sub->View()->Options().special, 2);
+    EXPECT_EQ(sub->View()->CountLayers(), 1);
+}
+
+// Catches chart kinds of the Charts menu left disabled with a person current
+// now that each has its builder.
+TEST_F(DataOut, ChartCommandsOfEveryKind_AreEnabledWithAPersonCurrent)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartPedigree,
+                   CommandId::ChartFan, CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
+                   CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(Enabled(id));
-        EXPECT_TRUE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")))
-            << m_frame->Commands()->DisabledReason(id).toStdString();
-        EXPECT_FALSE(m_frame->ExecuteCommand(id));
+        EXPECT_TRUE(Enabled(id)) << m_frame->Commands()->DisabledReason(id).toStdString();
+        EXPECT_FALSE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")));
     }
     // The Charts menu shows the built kinds enabled.
     QMenu *charts = m_frame->FindMenuPath(QStringLiteral("View|Charts"));

@@ -541,11 +541,9 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     EXPECT_TRUE(commands->Action(CommandId::DiagramScaleToFitRows)->isEnabled());
     EXPECT_EQ(commands->Action(CommandId::DiagramScaleToFitRows)->text(),
               QStringLiteral("Scale Diagram to Fit Exact Number of Rows per Page..."));
-    for (int id : {CommandId::DrawFanChart}) {
-        commands->Update(id);
-        EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
-        EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
-    }
+    // Insert into Diagram > Fan Chart... is always there.
+    commands->Update(CommandId::DrawFanChart);
+    EXPECT_TRUE(commands->Action(CommandId::DrawFanChart)->isEnabled());
     // Diagram Statistics opens its window on the diagram's counts.
     commands->Update(CommandId::DiagramStatistics);
     EXPECT_TRUE(commands->Action(CommandId::DiagramStatistics)->isEnabled());

@@ -369,13 +369,17 @@ bool CRtItemTextPie::FitLines(int k, const std::vector<qreal> &widths, qreal lh,
     const int left = RtMulDiv(quality, margins[1], 1000);
     const qreal fraction = PieSweep(toAngle, fromAngle) / 3600.0;
     lines.assign(size_t(k), CRtItemTextPieLine());
+    // Text read the other way round starts on the innermost arc (the top of
+    // the lines as the reader sees them).
+    const bool flipped = ReadsInward();
     int pos = 0;
-    for (int i = 0; i < k; ++i, x += lh, y += lh) {
+    for (int i = 0; i < k; ++i) {
         CRtItemTextPieLine &line = lines[size_t(i)];
-        line.x = float(x);
-        line.y = float(y);
-        line.width = float(-2 * x);
-        line.height = float(-2 * y);
+        const int r = flipped ? k - 1 - i : i;
+        line.x = float(x + r * lh);
+        line.y = float(y + r * lh);
+        line.width = float(-2 * line.x);
+        line.height = float(-2 * line.y);
         line.first = pos;
         if (pos >= len)
             continue;
@@ -464,6 +468,15 @@ void CRtItemTextPie::Layout()
     BuildGlyphs(widths, f);
 }
 
+bool CRtItemTextPie::ReadsInward() const
+{
+    const int sweep = PieSweep(toAngle, fromAngle);
+    if (sweep >= 3600 || sweep <= 0)
+        return false;
+    const int middle = PieNorm(fromAngle + sweep / 2);
+    return middle > 900 && middle < 2700;
+}
+
 void CRtItemTextPie::BuildGlyphs(const std::vector<qreal> &widths, const QFont &measured)
 {
     // Outlines are drawn in the regular style of the family and size.
@@ -473,24 +486,37 @@ void CRtItemTextPie::BuildGlyphs(const std::vector<qreal> &widths, const QFont &
     outline.setWeight(QFont::Normal);
     auto path = std::make_unique<QPainterPath>();
     QHash<QChar, QPainterPath> glyphs;
-    const int from = PieNorm(fromAngle);
+    // Text on a segment that points downwards runs the other way round
+    // (anticlockwise, its tops towards the centre), so that it reads from
+    // left to right and not upside down; the room past the end of the arc
+    // is then taken before the from-angle.
+    const bool inward = ReadsInward();
+    int from = PieNorm(fromAngle);
     int to = PieNorm(toAngle);
-    if (PieSweep(toAngle, fromAngle) < 3500)
-        to = PieNorm(to + 100);
+    if (PieSweep(toAngle, fromAngle) < 3500) {
+        if (inward)
+            from = PieNorm(from - 100);
+        else
+            to = PieNorm(to + 100);
+    }
     const int sweep = PieSweep(to, from);
-    const double theta0 = M_PI / 2 - from * M_PI / 1800.0, span = sweep * M_PI / 1800.0;
+    const double span = sweep * M_PI / 1800.0;
+    const double theta0 = inward ? M_PI / 2 - to * M_PI / 1800.0 : M_PI / 2 - from * M_PI / 1800.0;
+    const double direction = inward ? 1.0 : -1.0;
+    const qreal ascent = inward ? QFontMetricsF(outline).ascent() : 0.0;
     for (const CRtItemTextPieLine &line : m_lines) {
         if (line.count <= 0)
             continue;
-        // The line's arc as a polyline, clockwise from the from-angle.
-        const double a = line.width / 2.0, b = line.height / 2.0;
+        // The line's arc as a polyline from where the text starts; text
+        // read inwards has its base line an ascent further out.
+        const double a = line.width / 2.0 + ascent, b = line.height / 2.0 + ascent;
         const double r = std::max(a, b);
         const double step = r > kPieFlatness ? 2 * std::acos(1 - kPieFlatness / r) : span;
         const int steps = std::clamp(int(std::ceil(span / std::max(step, 1e-3))), 1, 20000);
         std::vector<QPointF> poly;
         poly.reserve(size_t(steps) + 1);
         for (int i = 0; i <= steps; ++i) {
-            const double th = theta0 - span * i / steps;
+            const double th = theta0 + direction * span * i / steps;
             poly.emplace_back(a * std::cos(th), b * std::sin(th));
         }
         // Walk to the start offset.

@@ -123,6 +123,10 @@ public:
     const QPainterPath *GlyphPath() const { return m_glyphs.get(); }
     // The font the text is measured in (pixel size in diagram units).
     QFont MeasureFont() const;
+    // Whether the segment points downwards, so that its text runs
+    // anticlockwise with the tops of the letters towards the centre (read
+    // from left to right, not upside down).
+    bool ReadsInward() const;
 
     int toAngle = 450;
     int fromAngle = 3150;

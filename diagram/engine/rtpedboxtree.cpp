@@ -34,13 +34,14 @@ void CRtPedBoxTree::Grow(CRtPedBox *slot, int generation, CRtPedBox **last)
     Grow(slot->mother.get(), generation + 1, last);
 }
 
-void CRtPedBoxTree::Fill(CIndRec *root)
+void CRtPedBoxTree::Fill(CIndRec *root, const std::unordered_set<const CIndRec *> &placed)
 {
     if (m_root)
-        FillSlot(m_root.get(), root, false, true);
+        FillSlot(m_root.get(), root, false, true, placed);
 }
 
-void CRtPedBoxTree::FillSlot(CRtPedBox *slot, CIndRec *person, bool suppressed, bool isRoot)
+void CRtPedBoxTree::FillSlot(CRtPedBox *slot, CIndRec *person, bool suppressed, bool isRoot,
+                             const std::unordered_set<const CIndRec *> &placed)
 {
     if (!slot)
         return;
@@ -49,7 +50,7 @@ void CRtPedBoxTree::FillSlot(CRtPedBox *slot, CIndRec *person, bool suppressed, 
     if (suppressed) {
         slot->kind = CRtPedBox::kHidden;
         slot->person = nullptr;
-    } else if (person && !isRoot && person->HasFlag(kNodeMark20)) {
+    } else if (person && !isRoot && placed.count(person)) {
         slot->kind = CRtPedBox::kShownElsewhere;
         slot->person = person;
         hideAbove = true;
@@ -60,8 +61,8 @@ void CRtPedBoxTree::FillSlot(CRtPedBox *slot, CIndRec *person, bool suppressed, 
             if (CFamRec *family = person->GetNextParentFamily(nullptr))
                 family->GetPartners(&father, &mother);
     }
-    FillSlot(slot->father.get(), father, hideAbove, false);
-    FillSlot(slot->mother.get(), mother, hideAbove, false);
+    FillSlot(slot->father.get(), father, hideAbove, false, placed);
+    FillSlot(slot->mother.get(), mother, hideAbove, false, placed);
 }
 
 CRtPedBox *CRtPedBoxTree::GetGenerationStart(int n) const

@@ -23,7 +23,7 @@ TEST_F(DiagramFixture, PedigreeSlotsRunFathersFirst)
     Load(DiagramTest::Pedigree(4));   // person n's parents are 2n and 2n+1
     CRtPedBoxTree tree;
     ASSERT_TRUE(tree.Build(4));
-    tree.Fill(Ind(1));
+    tree.Fill(Ind(1), {});
     for (int g = 0; g < 4; ++g) {
         SCOPED_TRACE(g);
         const std::vector<CRtPedBox *> row = PedGeneration(tree, g);
@@ -43,11 +43,14 @@ TEST_F(DiagramFixture, PedigreeSlotsRunFathersFirst)
 TEST_F(DiagramFixture, PedigreeSlotsOfPeopleShownElsewhere)
 {
     Load(DiagramTest::Pedigree(3));
-    Ind(1)->SetFlag(kNodeMark20);   // the root is shown all the same
-    Ind(2)->SetFlag(kNodeMark20);   // the father was placed on another page
+    // The root is shown all the same; the father was placed on another page.
+    const std::unordered_set<const CIndRec *> placed{Ind(1), Ind(2)};
+    // A record flag left over from elsewhere means nothing to the slots.
+    Ind(3)->SetFlag(kNodeMark20);
     CRtPedBoxTree tree;
     ASSERT_TRUE(tree.Build(4));
-    tree.Fill(Ind(1));
+    tree.Fill(Ind(1), placed);
+    EXPECT_EQ(tree.Root()->mother->kind, CRtPedBox::kShow);
     EXPECT_EQ(tree.Root()->kind, CRtPedBox::kShow);
     EXPECT_EQ(tree.Root()->father->kind, CRtPedBox::kShownElsewhere);
     EXPECT_EQ(tree.Root()->father->person, Ind(2));
@@ -59,6 +62,5 @@ TEST_F(DiagramFixture, PedigreeSlotsOfPeopleShownElsewhere)
     const CRtPedBox *top = tree.Root()->mother->mother->father.get();
     EXPECT_EQ(top->kind, CRtPedBox::kShow);
     EXPECT_EQ(top->person, nullptr);
-    Ind(1)->ClearFlag(kNodeMark20);
-    Ind(2)->ClearFlag(kNodeMark20);
+    Ind(3)->ClearFlag(kNodeMark20);
 }

@@ -46,6 +46,8 @@ struct CRTypeStep;
 class CRtNode;
 class CRtPersonBoxes;
 class CRtSet;
+struct CRtFanSettings;
+struct CRtPedigreeSettings;
 class CTreeDraw;
 class CBoxFeaturesDlg;
 class CTO_AccentSet;
@@ -170,6 +172,31 @@ public:
     QString ShortTitle(bool locked = false) const;
     QString LongTitle(bool locked = false) const;
     QString TypeCaption() const;
+
+    // ---- pages for books and reports (reltreebookpages.cpp) ----
+    // The page metrics of a book's page: a printable area of pw x ph pixels
+    // at dpiX x dpiY (mmW x mmH millimetres); the diagram's scaling applies.
+    void PrepareBookPage(int pw, int ph, int mmW, int mmH, int dpiX, int dpiY);
+    // Where page k's centre lies in the diagram (the origin for a negative
+    // page): the grid's top-left corner plus the page's column and row.
+    QPoint BookPageCentre(int page) const;
+    // Draws page k with the print options into a painter whose device area
+    // of width x height the page fills.
+    void DrawPageForBook(QPainter &painter, int width, int height, int page);
+    // Page k as a picture of pw x ph pixels with the resolution dpiX x dpiY:
+    // format 3 a JPEG file (quality 90), 8 a PNG file; other formats write
+    // nothing. False without layers, for a page past the grid, when the
+    // picture cannot be made or its file cannot be written; *failed is set
+    // when drawing failed (a caller may free resources and try again).
+    bool SavePageAsImage(int format, const QString &path, int pw, int ph, int mmW, int mmH, int dpiX, int dpiY,
+                         int page, bool *failed);
+    // Pedigree charts: the window emptied, then chart 1 of the settings'
+    // root and its continuation charts with the given diagram options
+    // (reltreecharts.cpp). False when no chart could be made.
+    bool BuildPedigreeCharts(const CRtPedigreeSettings &settings, const CTreeOpts &options);
+    // A fan chart: into an emptied window with default options, or added to
+    // what the window shows (keepExisting; its root, options and kind kept).
+    bool BuildFanChart(const CRtFanSettings &settings, bool keepExisting);
 
     // ---- selection (the root box after a build) ----
     CRtNode *CurrentBox() const { return m_selBoxes.empty() ? nullptr : m_selBoxes.front(); }

@@ -3,13 +3,19 @@
 // notifications (one per keystroke, one for Clear, stored texts).
 
 #include "ui/tests/uitestsupport.h"
+#include "ui/dlgtoolbar.h"
+#include "ui/kitcolours.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
 #include "testing/scopedsink.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -255,4 +261,72 @@ TEST_F(TreeGridTest, FilterBar_TemplatesShowTheirFields)
     QWidget host;
     RecordingGrid g;
     EXPECT_FALSE(g.Create(0, CTreeBox::kStyleTreeColumns, Rect(0, 0, 700, 300), &host, 1, 0, 0, nullptr, 12345));
+}
+
+// The grid window's tool-bar band, frame, command routing and tooltips.
+namespace {
+
+class RecordingTarget : public CDlgCmdTarget
+{
+public:
+    std::vector<int> commands;
+    bool OnCmdMsg(int id) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(TreeGridTest, GridWndPaintsTheBandRoutesCommandsAndGivesTips)
+{
+    Make(0, CTreeGrid::kGridFramed);
+    CGridWnd *frame = grid->InnerFrame();
+    // Without a tool bar: no band, the frame only; commands go nowhere.
+    EXPECT_TRUE(frame->BandRect().isEmpty());
+    EXPECT_FALSE(frame->RouteCommand(501));
+    RecordingTarget owner;
+    const int ids[] = {501, 0, 502};
+    grid->CreateToolBar(3, ids, QString(), &owner, QString(), QString(), 16, 16);
+    ASSERT_EQ(frame->ToolBar(), grid->ToolBar());
+    QApplication::processEvents();
+    const QRect band = frame->BandRect();
+    ASSERT_FALSE(band.isEmpty());
+    EXPECT_EQ(band.width(), frame->width());
+    EXPECT_EQ(band.top(), grid->ToolBar()->y());
+
+    // The band's top lines and gradient in the scheme's colours, the frame
+    // in the shadow colour.
+    QImage image(frame->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        frame->PaintBackground(p);
+    }
+    const int x = frame->width() / 2;
+    auto rgb = [&image](int px, int py) { return image.pixel(px, py) & 0xffffffu; };
+    EXPECT_EQ(rgb(x, band.top()), KitSchemeColour(55).rgb() & 0xffffffu);
+    EXPECT_EQ(rgb(x, band.top() + 1), KitSchemeColour(56).rgb() & 0xffffffu);
+    EXPECT_NE(rgb(x, band.top() + 3), 0xffffffu);
+    EXPECT_EQ(rgb(0, frame->height() / 2), frame->palette().color(QPalette::Shadow).rgb() & 0xffffffu);
+    EXPECT_EQ(rgb(x, band.top() - 5), 0xffffffu);
+
+    // With LINDOREL_GRID_SHOTS set to a folder: the grid as drawn, to look at.
+    if (const QString shots = qEnvironmentVariable("LINDOREL_GRID_SHOTS"); !shots.isEmpty())
+        grid->grab().save(shots + QStringLiteral("/grid-toolbar.png"));
+
+    // Commands go to the tool bar's owner.
+    EXPECT_TRUE(frame->RouteCommand(502));
+    grid->ToolBar()->ButtonAt(0)->trigger();
+    EXPECT_EQ(owner.commands, (std::vector<int>{502, 501}));
+
+    // Tooltips: the text after the first line break, cut to 79 characters.
+    EXPECT_EQ(CGridWnd::ToolTipFromCommandString(QStringLiteral("Add a link\nAdd Link")), QStringLiteral("Add Link"));
+    EXPECT_EQ(CGridWnd::ToolTipFromCommandString(QStringLiteral("Whole")), QStringLiteral("Whole"));
+    EXPECT_EQ(CGridWnd::ToolTipFromCommandString(QString(100, QLatin1Char('x'))).size(), 79);
+    grid->ToolBar()->ButtonAt(2)->setToolTip(QStringLiteral("Delete the link\nDelete Link"));
+    EXPECT_EQ(frame->ToolTipFor(502), QStringLiteral("Delete Link"));
+    EXPECT_TRUE(frame->ToolTipFor(0).isEmpty());
+    EXPECT_TRUE(frame->ToolTipFor(999).isEmpty());
 }

@@ -1,0 +1,109 @@
+// Pedigree charts and fan charts in the Diagram Window: the window set up
+// for a chart, the engine's chart builders run, their items put in front.
+
+#include "diagram/engine/rtfanchart.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtpedigree.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/indrec.h"
+#include "recordlists/recentrecords.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+struct ChartBuildingFlag
+{
+    explicit ChartBuildingFlag(bool &flag) : flag(flag) { flag = true; }
+    ~ChartBuildingFlag() { flag = false; }
+    bool &flag;
+};
+
+struct ChartWaitCursor
+{
+    ChartWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ChartWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+bool CRelTreeView::BuildPedigreeCharts(const CRtPedigreeSettings &settings, const CTreeOpts &options)
+{
+    ChartBuildingFlag building(m_building);
+    m_picturesPending = false;
+    ClearDiagram();
+    m_opts = options;
+    m_opts.special = 4;
+    m_rootIndividual = settings.rootPerson;
+    m_rootFamily = nullptr;
+    if (settings.rootPerson)
+        AddRecentRecord(settings.rootPerson);
+    ChartWaitCursor wait;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+
+    bool built = false;
+    try {
+        CRtPedigreeBuilder builder(settings, m_logicalDpi, m_pageLogW, m_pageLogH);
+        built = builder.BuildPedigreeCharts();
+        std::vector<std::unique_ptr<CRtLayer>> layers = builder.TakeLayers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            LinkLayerFront(std::move(*it));
+    } catch (...) {
+        built = false;
+    }
+    if (settings.fitOnPage) {
+        m_showPageBoundaries = true;
+        m_showPageNumbers = true;
+    }
+    emit titleChanged();
+    CentrePageGrid();
+    CentreOnRoot(true);
+    m_windowReady = true;
+    m_scrollDirty = true;
+    ViewWholeDiagram();
+    InvalidateDiagram();
+    return built;
+}
+
+bool CRelTreeView::BuildFanChart(const CRtFanSettings &settings, bool keepExisting)
+{
+    ChartBuildingFlag building(m_building);
+    m_picturesPending = false;
+    if (!keepExisting) {
+        ClearDiagram();
+        m_opts = DefaultOptions();
+        m_opts.printLandscape = 1;
+    }
+    if (!m_rootIndividual && !m_rootFamily)
+        m_rootIndividual = settings.rootPerson;
+    if (!keepExisting)
+        m_opts.special = 2;
+    if (settings.rootPerson)
+        AddRecentRecord(settings.rootPerson);
+    ChartWaitCursor wait;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+
+    bool built = false;
+    try {
+        CRtFanChartBuilder builder(settings, m_logicalDpi);
+        if (std::unique_ptr<CRtItemGroup> chart = builder.BuildFanChart()) {
+            LinkLayerFront(std::move(chart));
+            built = true;
+        }
+    } catch (...) {
+    }
+    // A chart added to a diagram changes it: closing asks to save it.
+    if (keepExisting && built)
+        m_edited = true;
+    emit titleChanged();
+    CentrePageGrid();
+    CentreOnRoot(true);
+    m_windowReady = true;
+    m_scrollDirty = true;
+    InvalidateDiagram();
+    return built;
+}
