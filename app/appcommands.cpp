@@ -399,6 +399,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::DiagramDrawingBar, "", "Display Shape Toolbar", nullptr},
     {AppMenuRow::Command, CommandId::DiagramZoom100, "", "Set Zoom to 100%", nullptr},
     {AppMenuRow::Command, CommandId::DiagramSetZoomLevel, "", "&Set Zoom Level...", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramZoomSlider, "", "Zoom", nullptr},
     {AppMenuRow::Command, CommandId::DiagramCentreOnRoot, "", "&Centre on Diagram Root", nullptr},
     {AppMenuRow::Command, CommandId::DiagramNoSpouseInfo, "", "No Spouse Info", nullptr},
     {AppMenuRow::Command, CommandId::DiagramOneBoxPerMarriage, "", "One Box Per Marriage", nullptr},

@@ -19,7 +19,10 @@
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reusewindowdlg.h"
 #include "diagram/ui/selecttreedlg.h"
+#include "diagram/ui/zoomsliderdlg.h"
+#include "prefs/prefvalues.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
@@ -29,6 +32,7 @@
 #include "ui/treebox.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -458,6 +462,14 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSave: SaveChart(); return true;
     case CommandId::DiagramSaveAsChart: SaveChartAs(); return true;
     case CommandId::DiagramSaveAsCustomType: SaveCustomDiagramType(); return true;
+    case CommandId::DiagramZoomSlider: {
+        // The popup opens below its tool-bar button (at the mouse without one).
+        CMainFrame *frame = QkApp() ? QkApp()->GetMainFrame() : nullptr;
+        const QRect button = frame ? frame->GetToolBarButtonRect(CommandId::DiagramZoomSlider) : QRect();
+        const QPoint at = button.isValid() ? button.bottomLeft() + QPoint(0, 1) : QCursor::pos();
+        CZoomSliderDlg::Open(m_view, at, frame ? static_cast<QWidget *>(frame) : window());
+        break;
+    }
     case CommandId::DiagramCopyDiagram:
     case CommandId::DiagramSaveAsBmp:
     case CommandId::DiagramSaveAsJpeg:
@@ -481,8 +493,9 @@ bool CSubViewRelTree::OnCommand(int commandId)
         break;
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
-        if (CanSaveAsPdf())
-            SaveAsPdf();
+        // With "Dgm Stats Output File" set the diagram's statistics go there.
+        if (CanSaveAsPdf() && SaveAsPdf() && !Prefs::dgmStatsOutputFile.isEmpty())
+            m_view->ShowStatistics(Prefs::dgmStatsOutputFile);
         return true;
     default:
         if (IsUnbuiltDiagramCommand(commandId))
@@ -556,6 +569,7 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         *enabled = !IsDiagramOptionsOpen();
         return true;
     case CommandId::DiagramScale:
+    case CommandId::DiagramZoomSlider:
     case CommandId::DrawFanChart:
     case CommandId::DrawAncestorTree:
     case CommandId::DrawDescendantTree:
@@ -623,13 +637,11 @@ QString CSubViewRelTree::CommandText(int commandId) const
     return text;
 }
 
-bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
+bool CSubViewRelTree::IsUnbuiltDiagramCommand(int)
 {
-    // Commands of the Diagram menu whose dialogs or windows come later.
-    switch (commandId) {
-    case CommandId::DiagramStatistics: return true;
-    default: return false;
-    }
+    // Every command of the Diagram menu has its dialog or window now; the
+    // check stays for commands that are added before their windows.
+    return false;
 }
 
 int CSubViewRelTree::ExportModeOf(int commandId)
@@ -657,6 +669,22 @@ QString CSubViewRelTree::UnavailableReason(int commandId) const
     if (!IsUnbuiltDiagramCommand(commandId))
         return QString();
     return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");
+}
+
+int CSubViewRelTree::CheckReuse()
+{
+    if (!m_view->ChartPath().isEmpty())
+        return CResuseWindowDlg::kNewWindow;
+    bool changed = false;
+    switch (Prefs::instDgmCloseWarning) {
+    case 0: changed = m_view->IsEdited() || m_view->BranchesToggled(); break;
+    case 1: changed = m_view->IsEdited(); break;
+    default: break;
+    }
+    if (!changed)
+        return CResuseWindowDlg::kReuse;
+    CQkApp *app = QkApp();
+    return CResuseWindowDlg::Ask(app && app->GetMainFrame() ? static_cast<QWidget *>(app->GetMainFrame()) : window());
 }
 
 bool CSubViewRelTree::CanSaveAsPdf() const

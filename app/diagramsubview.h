@@ -43,6 +43,10 @@ public:
     static int ExportModeOf(int commandId);
 
     bool CanSaveAsPdf() const override;
+    // Whether a new working diagram may replace this one
+    // (CResuseWindowDlg::Choice): a chart never; a diagram changed as the
+    // "Inst Dgm Close Warning" preference counts changes after asking.
+    int CheckReuse();
     bool CanPrintPreview() const override { return true; }
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;

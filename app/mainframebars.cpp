@@ -290,11 +290,12 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
             continue;
         }
         bar->addAction(action);
-        // Drop-down buttons open their menu.
+        // Drop-down buttons open their menu (the zoom button's command opens
+        // its own popup below it).
         static const QList<int> dropDowns = {
             CommandId::SourceDropDown,      CommandId::MediaDropDown,     CommandId::ChartsDropDown,
             CommandId::PublishDropDown,     CommandId::ViewQueryWindow,   CommandId::ViewMapWindow,
-            CommandId::ViewWebSearchWindow, CommandId::DiagramZoomSlider, CommandId::MediaPaneLayout};
+            CommandId::ViewWebSearchWindow, CommandId::MediaPaneLayout};
         if (dropDowns.contains(command)) {
             if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
                 const bool whole = command != CommandId::ViewQueryWindow && command != CommandId::ViewMapWindow &&

@@ -2,6 +2,8 @@
 // records, result sets, file reload, diagram openers, tool windows and help.
 
 #include "app/childframe.h"
+#include "app/diagramsubview.h"
+#include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
@@ -722,6 +724,14 @@ CSubView *CQkApp::OpenDiagram(int kind, int diagramKind, CRecordNode *individual
         else if (auto *last = qobject_cast<CQkView *>(d->lastDiagramView.data());
                  last && last->IsReusable() && last->GetViewKind() == SubViewKind::Diagram)
             view = last;
+        // A diagram the user changed is replaced only when the user agrees.
+        if (auto *diagram = view ? dynamic_cast<CSubViewRelTree *>(view->GetSubView()) : nullptr) {
+            const int choice = diagram->CheckReuse();
+            if (choice == CResuseWindowDlg::kCancel)
+                return nullptr;
+            if (choice == CResuseWindowDlg::kNewWindow)
+                view = nullptr;
+        }
         if (view)
             ActivateSubViewFrame(view);
     }

@@ -32,12 +32,24 @@
 //                           of the all-relatives diagram of 10,000
 //                           individuals; /1 the same edit followed by a
 //                           rebuild and layout, as before the refresh
+//   BM_DupRegister/10000:   the duplicate pass of the Diagram Window (marks
+//                           cleared, records counted, boxes registered, the
+//                           registry finished) over the all-relatives diagram
+//                           of 10,000 individuals (remarriages and proxies
+//                           counted)
+//   BM_DupDraw/10000:       the links of that registry (ribbons, hooks and
+//                           ovals) drawn whole to a window-sized QImage
+//                           (11,278 shown boxes, 705 linked groups of 1,444
+//                           boxes: about 7 ms to register, 28 ms to draw; with
+//                           "Dups AutoClose" off the diagram shows 268,273
+//                           boxes, 4,771 groups: 171 ms and 339 ms)
 //
 // The family files come from the shared generator beside the project (see
 // LindorelTest::GeneratedGedcom), made once per machine in the temporary
 // folder. Each run reports the boxes and trees built and the memory the
 // diagram holds (heap in use after the build less before it).
 
+#include "diagram/engine/rtdups.h"
 #include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtpersonbox.h"
@@ -397,6 +409,90 @@ void BM_EditRefresh(benchmark::State &state)
     state.counters["visible"] = double(group->VisibleBoxes().size());
 }
 BENCHMARK(BM_EditRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window's side of the duplicate pass: the registry only.
+struct DupHost : CRtVisitHost
+{
+    explicit DupHost(CRtDupMap &m) : map(m) {}
+    void SelectBox(CRtNode *) override {}
+    void DeselectBox(CRtNode *) override {}
+    void AddIndividualBox(CRtNode *box, int kind, CIndRec *person) override { map.AddIndividualBox(box, kind, person); }
+    void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) override { map.AddFamilyBox(box, kind, family); }
+    CRtDupMap &map;
+};
+
+void DupPass(CRtTreeGroup &group, CRtDupMap &map)
+{
+    map.ClearBoxes(true);
+    DupHost host(map);
+    group.VisitBoxes(host, kVisitDupStart);
+    group.VisitBoxes(host, kVisitDupCount);
+    group.VisitBoxes(host, kVisitDupRegister);
+    map.FinishRegistration();
+}
+
+void DupDiagram(benchmark::State &state, bool draw)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.dupsIncRems = true;
+    options.dupsIncProxies = true;
+    options.dupsRibbons = true;
+    options.ScaleDimensions(300);
+    auto group = std::make_unique<CRtTreeGroup>(&options);
+    if (!group->BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    CRtDupMap map;
+    map.SetOwner(&options);
+    DupPass(*group, map);
+    const RtRect b = group->GetRect();
+    QImage img(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (!draw) {
+            DupPass(*group, map);
+            continue;
+        }
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.scale(96.0 / 300.0, 96.0 / 300.0);
+        p.translate(-b.left, b.top);
+        map.DrawLinks(p, nullptr);
+    }
+    size_t linked = 0, open = 0;
+    for (const auto &g : map.Groups())
+        if (!g->closed) {
+            ++open;
+            linked += g->boxes.size();
+        }
+    state.counters["visible"] = double(group->VisibleBoxes().size());
+    state.counters["groups"] = double(open);
+    state.counters["linked"] = double(linked);
+}
+
+void BM_DupRegister(benchmark::State &state)
+{
+    DupDiagram(state, false);
+}
+BENCHMARK(BM_DupRegister)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DupDraw(benchmark::State &state)
+{
+    DupDiagram(state, true);
+}
+BENCHMARK(BM_DupDraw)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void DrawDiagram(benchmark::State &state, bool pictures)
 {

@@ -23,6 +23,8 @@
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "diagram/ui/rtdiagramstatsdlg.h"
+#include <QPlainTextEdit>
 #include "diagram/ui/copydiagramdlg.h"
 #include "diagram/ui/scaletofitdlg.h"
 #include "diagram/ui/diagramexport.h"
@@ -36,6 +38,7 @@
 #include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
+#include "prefs/prefvalues.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -230,6 +233,26 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
             << pages << " " << info.toStdString();
         EXPECT_TRUE(info.contains(QLatin1String(c.size))) << info.toStdString();
     }
+    // Save as PDF File writes the statistics beside it when
+    // "Dgm Stats Output File" names a file (UTF-16 with its byte-order mark).
+    {
+        const QString stats = Home() + QStringLiteral("/diagram-stats.txt");
+        const QString saved = Prefs::dgmStatsOutputFile;
+        Prefs::dgmStatsOutputFile = stats;
+        CUtDialogScript script({Home() + QStringLiteral("/by-command.pdf")});
+        EXPECT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::DiagramSaveAsPdf));
+        Prefs::dgmStatsOutputFile = saved;
+        EXPECT_TRUE(QFileInfo::exists(Home() + QStringLiteral("/by-command.pdf")));
+        QFile file(stats);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 2);
+        EXPECT_EQ(bytes.left(2), QByteArray("\xff\xfe", 2));
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                (bytes.size() - 2) / 2);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Number of Boxes = %1\r\n").arg(view->MainTree()->CountVisibleBoxes())))
+            << text.toStdString();
+    }
     // A larger scale spreads the diagram over more pages.
     view->Options().scaling = 10000;
     view->OnOptionsChanged(3, false);
@@ -326,6 +349,55 @@ TEST_F(AppTest, DiagramWindow_PlacementSlots)
     CSubView *fourth = m_app->OpenDiagram(0, 1, root, nullptr, true);
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->GetPlacementIndex(), 2);
+}
+
+// A changed working diagram is replaced only after the question: Cancel
+// opens nothing, "Open in New Window" opens a second window, "Reuse This
+// Window" builds into the changed one; an unchanged one is reused silently.
+TEST_F(AppTest, DiagramWindow_ReusingAChangedDiagramAsks)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    struct Restore
+    {
+        int closeWarning = Prefs::instDgmCloseWarning;
+        bool reuse = Prefs::workspaceReuse[SubViewKind::Diagram];
+        ~Restore()
+        {
+            Prefs::instDgmCloseWarning = closeWarning;
+            Prefs::workspaceReuse[SubViewKind::Diagram] = reuse;
+        }
+    } restore;
+    Prefs::instDgmCloseWarning = 0;
+    Prefs::workspaceReuse[SubViewKind::Diagram] = true;
+    CSubView *first = m_app->OpenDiagram(0, 1, root, nullptr, false);
+    ASSERT_NE(first, nullptr);
+    {
+        CUtDialogScript script;
+        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), first);   // unchanged: reused, no question
+        EXPECT_TRUE(script.Starts().isEmpty());
+    }
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(first);
+    ASSERT_NE(diagram, nullptr);
+    diagram->View()->SetEdited(true);
+    {
+        CUtDialogScript script({QStringLiteral("cancel")});
+        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), nullptr);
+        EXPECT_EQ(script.Starts().size(), 1);
+    }
+    {
+        CUtDialogScript script({QStringLiteral("reuse")});
+        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), first);
+    }
+    diagram->View()->SetEdited(true);
+    CSubView *second = nullptr;
+    {
+        CUtDialogScript script({QStringLiteral("ok")});
+        second = m_app->OpenDiagram(0, 0, root, nullptr, false);
+    }
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
 }
 
 // Another paper keeps boxes the same size on the screen (the zoom changes
@@ -474,6 +546,29 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     // Insert into Diagram > Fan Chart... is always there.
     commands->Update(CommandId::DrawFanChart);
     EXPECT_TRUE(commands->Action(CommandId::DrawFanChart)->isEnabled());
+    // Diagram Statistics opens its window on the diagram's counts.
+    commands->Update(CommandId::DiagramStatistics);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramStatistics)->isEnabled());
+    QString statistics;
+    QTimer::singleShot(0, [&statistics] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dlg = qobject_cast<CRtDiagramStatsDlg *>(w)) {
+                statistics = dlg->TextEdit()->toPlainText();
+                dlg->accept();
+            }
+    });
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramStatistics));
+    EXPECT_TRUE(statistics.startsWith(QStringLiteral("Number of Boxes = %1\n").arg(view->MainTree()->CountVisibleBoxes())))
+        << statistics.toStdString();
+    EXPECT_TRUE(statistics.contains(QStringLiteral("Number of Trees = 1\n")));
+    // Check for Duplicates asks, then registers the diagram's duplicates.
+    {
+        CUtMessageScript script({kIdOk});
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramCheckDuplicates));
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_TRUE(view->Options().dupsCheckFor);
+    }
+
     // Moving mode checks and unchecks.
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     commands->Update(CommandId::DiagramMoving);

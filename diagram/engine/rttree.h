@@ -105,13 +105,24 @@ public:
     std::unordered_map<const void *, quint8> marks;
     int routeCounter = 0;
     CRtNode *waitingBox = nullptr;
+    // The route whose off-route boxes a walk collects (operation 13): its id,
+    // which kinds of box are wanted, and the boxes gathered.
+    struct OffRoute
+    {
+        int id = 0;
+        bool familyBoxes = false;   // family boxes off the route
+        bool otherBoxes = false;    // ancestor and spouse boxes off the route
+        std::vector<CRtNode *> boxes;
+    };
+    OffRoute *offRoute = nullptr;   // not owned; null outside operation 13
 };
 
 // Operations of CRtNode::Visit.
 enum RtVisitOp : int {
     kVisitSelectMarked = 1, kVisitSelectAll = 2, kVisitInvert = 3, kVisitFixSize = 4, kVisitDupStart = 5,
     kVisitDupCount = 6, kVisitDupRegisterClose = 7, kVisitDupRegister = 8, kVisitRemoveRoute = 9,
-    kVisitSelectRoute = 10, kVisitCountRoute = 11, kVisitFindWaiting = 14
+    kVisitSelectRoute = 10, kVisitCountRoute = 11, kVisitRouteForward = 12, kVisitOffRoute = 13,
+    kVisitFindWaiting = 14
 };
 // Set flag bits.
 enum RtSetFlag : quint16 {
@@ -533,6 +544,28 @@ public:
     // The person's parent family as the diagram follows it.
     CFamRec *ChooseParentFamily(CIndRec *person) const;
 
+    // Tree-wide operations (rtvisit.cpp).
+    // Collapses every shown branch without a selected box (sub-trees
+    // included); true when a selected box lies in the tree.
+    bool CloseUnselected();
+    // "Keep Near Parents" on a parent box of an all-relatives diagram: the
+    // sole-ancestor bytes become at most one set byte, the father's side
+    // when asked and his box has a sibling sub-tree, else the mother's on
+    // the same terms, else neither. False when nothing was to change.
+    bool SetKeepNearSide(bool father, bool mother);
+    // The box of this tree from which `other` hangs (through anchor boxes),
+    // with the other-families byte of the sub-tree hanging from it; null
+    // when `other` does not hang below this tree.
+    CRtNodeAnc *FindAnchorBoxTo(const CRtTree *other, bool *otherFamilies) const;
+    // The nearest tree holding both this tree and `other` (either may be
+    // it); null when there is none.
+    const CRtTree *FindCommonTree(const CRtTree *other) const;
+    // The sub-tree of `owner` that this tree hangs in, with its code: 8 the
+    // sibling sub-tree of the owner's father box, 9 of its mother box, 10
+    // the father's other-families sub-tree, 11 the mother's; null (code 0)
+    // otherwise.
+    const CRtTree *RelationTo(const CRtTree *owner, int *code) const;
+
     bool HasShownBox() const;
     CRtSet *FirstShownSet() const;
     // Calls fn on every box of this tree (not of its sub-trees).
@@ -803,6 +836,10 @@ public:
     // One visitor operation on every box of every tree in walk order;
     // false when a box stopped the walk.
     bool VisitBoxes(CRtVisitHost &host, int operation, int argument = 0);
+    // "Close Unselected Branches": the main tree's branches without a
+    // selected box collapse (rtvisit.cpp); the caller rebuilds the rows and
+    // lays out again.
+    void CloseUnselectedBranches();
 
     // Refresh in place after record edits; 0 without a main tree. Sets
     // `treeChanged` when the caller must lay out again; `refreshFailed` or

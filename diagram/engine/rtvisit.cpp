@@ -71,6 +71,23 @@ bool IsProxy(const CRtNode &box)
     return f && f->set && (f->set->flags & kSetAnchor);
 }
 
+// Whether a box of a family box's shown child sets, or below them, carries
+// the route.
+bool RouteBelow(const CRtNodeFam &box, int id)
+{
+    for (const auto &set : box.childSets) {
+        if (!set->IsVisible())
+            continue;
+        for (const auto &f : set->boxes) {
+            if ((f->visible && f->HasRoute(id)) || (f->spouse && f->spouse->visible && f->spouse->HasRoute(id)))
+                return true;
+            if (f->expansion == kExpShown && RouteBelow(*f, id))
+                return true;
+        }
+    }
+    return false;
+}
+
 void Count(CRtVisitHost &host, const void *record)
 {
     if (!record)
@@ -205,6 +222,52 @@ bool CRtNode::Visit(CRtVisitHost &host, int op, int arg)
         if (HasRoute(arg))
             ++host.routeCounter;
         return true;
+    case kVisitRouteForward: {
+        // A family box on the route under a parent box that is not its
+        // set's current box: the parent box comes forward.
+        if (GetBoxKind() != kBoxFamily || !HasRoute(arg))
+            return true;
+        CRtNodeFam *parent = static_cast<CRtNodeFam *>(this)->set ? static_cast<CRtNodeFam *>(this)->set->parentBox
+                                                                  : nullptr;
+        if (!parent || !parent->set || parent->expansion != kExpShown)
+            return true;
+        CRtNodeFam *old = parent->set->GetCurrentBox();
+        if (old == parent)
+            return true;
+        const bool carried = old && old->HasRoute(arg);
+        parent->set->SwapCurrentBox(parent);
+        parent->tree->Layout();
+        tree->group->treeChanged = true;
+        if (carried) {
+            old->RemoveRoute(arg);
+            parent->AddRoute(arg);
+        }
+        return true;
+    }
+    case kVisitOffRoute: {
+        CRtVisitHost::OffRoute *r = host.offRoute;
+        if (!r || !visible)
+            return true;
+        bool wanted = false;
+        switch (GetBoxKind()) {
+        case kBoxAncestor: wanted = r->otherBoxes; break;
+        case kBoxFamily: wanted = r->familyBoxes; break;
+        case kBoxSpouse: {
+            wanted = r->otherBoxes;
+            const CRtNodeFam *fb = static_cast<CRtNodeSpoz *>(this)->owner;
+            // A spouse whose later family leads to the route stays.
+            if (wanted && fb && !fb->current && fb->expansion == kExpShown && RouteBelow(*fb, r->id))
+                wanted = false;
+            break;
+        }
+        default: break;
+        }
+        if (!wanted || HasRoute(r->id) || (tree->rootBox == this && !tree->anchor))
+            return true;
+        if (std::find(r->boxes.begin(), r->boxes.end(), this) == r->boxes.end())
+            r->boxes.push_back(this);
+        return true;
+    }
     case kVisitFindWaiting:
         if (picture && picture->state == kPicWaiting) {
             host.waitingBox = this;
@@ -350,4 +413,123 @@ bool CRtTreeGroup::VisitBoxes(CRtVisitHost &host, int op, int arg)
             return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Tree-wide operations
+
+namespace {
+
+bool CloseUnselectedInSet(CRtSet &set);
+
+// An ancestor box and what lies above it: its parents collapse when no
+// selected box lies among them or in its sibling sub-tree (which hangs from
+// them); its other-families sub-tree is closed on its own.
+bool CloseUnselectedAbove(CRtNodeAnc &a)
+{
+    bool above = false;
+    if (a.expansion == kExpShown) {
+        for (CRtNodeAnc *p : {a.parents.father.get(), a.parents.mother.get()})
+            if (p && p->visible)
+                above = CloseUnselectedAbove(*p) || above;
+        if (a.siblingTree)
+            above = a.siblingTree->CloseUnselected() || above;
+        if (!above)
+            a.ExpandParents(false);
+    }
+    const bool side = a.otherFamiliesTree && a.otherFamiliesTree->CloseUnselected();
+    return above || side || a.selected;
+}
+
+bool CloseUnselectedInSet(CRtSet &set)
+{
+    bool holds = false;
+    for (const auto &b : set.boxes) {
+        CRtNodeFam &f = *b;
+        if (!f.ShownOrSpouseShown())
+            continue;
+        bool below = false;
+        if (f.expansion == kExpShown && !f.childSets.empty()) {
+            for (const auto &c : f.childSets)
+                if (c->IsVisible())
+                    below = CloseUnselectedInSet(*c) || below;
+            if (!below)
+                f.SetChildrenShown(false);
+        }
+        const bool selected = (f.visible && f.selected) || (f.spouse && f.spouse->visible && f.spouse->selected);
+        holds = holds || below || selected;
+    }
+    return holds;
+}
+
+} // namespace
+
+bool CRtTree::CloseUnselected()
+{
+    bool holds = false;
+    for (const auto &s : sets)
+        if (s->IsVisible())
+            holds = CloseUnselectedInSet(*s) || holds;
+    for (CRtNodeAnc *p : {parents.father.get(), parents.mother.get()})
+        if (p && p->visible)
+            holds = CloseUnselectedAbove(*p) || holds;
+    return holds;
+}
+
+void CRtTreeGroup::CloseUnselectedBranches()
+{
+    if (mainTree && mainTree->HasShownBox())
+        mainTree->CloseUnselected();
+}
+
+bool CRtTree::SetKeepNearSide(bool father, bool mother)
+{
+    if ((father && soleAncFatherSide) || (mother && soleAncMotherSide)
+        || (!soleAncFatherSide && !soleAncMotherSide && !father && !mother))
+        return false;
+    const bool fatherSide = father && parents.father && parents.father->siblingTree;
+    const bool motherSide = !fatherSide && mother && parents.mother && parents.mother->siblingTree;
+    soleAncFatherSide = fatherSide;
+    soleAncMotherSide = motherSide;
+    return true;
+}
+
+CRtNodeAnc *CRtTree::FindAnchorBoxTo(const CRtTree *other, bool *otherFamilies) const
+{
+    for (const CRtTree *t = other; t && t->anchor; t = t->anchor->tree)
+        if (t->anchor->tree == this) {
+            if (otherFamilies)
+                *otherFamilies = t->otherFamilies;
+            return t->anchor;
+        }
+    return nullptr;
+}
+
+const CRtTree *CRtTree::FindCommonTree(const CRtTree *other) const
+{
+    for (const CRtTree *t = this; t; t = t->anchor ? t->anchor->tree : nullptr)
+        if (t == other || t->FindAnchorBoxTo(other, nullptr))
+            return t;
+    return nullptr;
+}
+
+const CRtTree *CRtTree::RelationTo(const CRtTree *owner, int *code) const
+{
+    *code = 0;
+    const CRtTree *t = this;
+    while (t->anchor && t->anchor->tree != owner)
+        t = t->anchor->tree;
+    if (!t->anchor || !owner)
+        return nullptr;
+    const CRtNodeAnc *a = t->anchor;
+    const bool father = a == owner->parents.father.get();
+    if (!father && a != owner->parents.mother.get())
+        return nullptr;
+    if (a->siblingTree.get() == t)
+        *code = father ? 8 : 9;
+    else if (a->otherFamiliesTree.get() == t)
+        *code = father ? 10 : 11;
+    else
+        return nullptr;
+    return t;
 }

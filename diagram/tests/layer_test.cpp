@@ -6,6 +6,7 @@
 #include "diagram/engine/rttree.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 

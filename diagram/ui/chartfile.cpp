@@ -321,8 +321,17 @@ void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, c
                 throw 0;
         }
     }
-    // The duplicate map (its registry is not kept yet: empty).
-    file.WriteUInt32(0);
+    // The duplicate map: its groups with their colours (boxes are registered
+    // again when the chart is built).
+    {
+        RtLayerStream out(file);
+        if (m_dupMap)
+            m_dupMap->Write(out, recordId);
+        else
+            CRtDupMap().Write(out, recordId);
+        if (out.status() != QDataStream::Ok)
+            throw 0;
+    }
 }
 
 bool CRelTreeView::SaveChartFile(const QString &path, const QString &identity, const QString &projectTitle,
@@ -447,11 +456,16 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
             throw -1;
         layers.push_back(std::move(layer));
     }
-    // The duplicate map: pairs of record id and count (its registry is not kept yet).
-    const quint32 duplicates = readCount(file, 8);
-    for (quint32 i = 0; i < duplicates; ++i) {
-        file.ReadUInt32();
-        file.ReadUInt32();
+    // The duplicate map. Charts of earlier versions of this program end with
+    // a bare zero count (four bytes): they hold no groups.
+    CRtDupMap &dupMap = DupMap();
+    dupMap.RemoveAll();
+    if (file.BytesLeft() == 4) {
+        if (file.ReadUInt32() != 0)
+            throw -1;
+    } else {
+        RtLayerStream in(file);
+        dupMap.Read(in, individualById, familyById);
     }
     if (mode == 2 && layers.size() > 1) {
         m_opts.fixedLayout = true;

@@ -130,29 +130,6 @@ int OpenAll(CRtNode *box, int generations)
 
 // Closes the open branches below a family box (above an ancestor box) that
 // hold no selected box; whether the box's own branch holds one.
-bool CloseUnselected(CRtNode *box)
-{
-    bool holds = false;
-    if (box->GetBoxKind() == kBoxFamily) {
-        auto *f = static_cast<CRtNodeFam *>(box);
-        for (const auto &set : f->childSets)
-            for (const auto &b : set->boxes) {
-                holds = CloseUnselected(b.get()) || holds;
-                holds = holds || (b->spouse && b->spouse->selected);
-            }
-        if (!holds && f->expansion == kExpShown && !f->childSets.empty())
-            f->SetChildrenShown(false);
-    } else if (box->GetBoxKind() == kBoxAncestor) {
-        auto *a = static_cast<CRtNodeAnc *>(box);
-        for (CRtNodeAnc *p : {a->parents.father.get(), a->parents.mother.get()})
-            if (p)
-                holds = CloseUnselected(p) || holds;
-        if (!holds && a->expansion == kExpShown)
-            a->ExpandParents(false);
-    }
-    return holds || box->selected;
-}
-
 bool IsVertical(const CRtNode *box)
 {
     return !box->tree->group->orientation.Turned();
@@ -305,16 +282,9 @@ void CRelTreeView::ExpandAllLevels()
 void CRelTreeView::CloseUnselectedBranches()
 {
     CommandWaitCursor wait;
-    for (CRtTree *t : AllTrees()) {
-        if (t->anchor)
-            continue;   // sub-trees are reached through their anchors' boxes
-        for (const auto &s : t->sets)
-            for (const auto &b : s->boxes)
-                CloseUnselected(b.get());
-        for (CRtNodeAnc *p : {t->parents.father.get(), t->parents.mother.get()})
-            if (p)
-                CloseUnselected(p);
-    }
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->CloseUnselectedBranches();
     AfterTreesChanged(true, true);
 }
 
@@ -454,6 +424,18 @@ bool CRelTreeView::BoxStateToggle(int id)
 bool CRelTreeView::KeepNearParentsState(bool *enabled, bool *checked) const
 {
     *enabled = *checked = false;
+    if (m_selBoxes.size() == 1 && m_selBoxes.front()->GetBoxKind() == kBoxAncestor) {
+        // A parent box of a tree's root row in an all-relatives diagram:
+        // its sibling sub-tree kept on its side.
+        const CRtNode *box = m_selBoxes.front();
+        const CRtTree *t = box->tree;
+        const bool father = box == t->parents.father.get(), mother = box == t->parents.mother.get();
+        if (t->group->kind != kKindAllRelatives || (!father && !mother))
+            return false;
+        *enabled = true;
+        *checked = father ? t->soleAncFatherSide : t->soleAncMotherSide;
+        return true;
+    }
     if (m_selBoxes.size() != 1 || m_selBoxes.front()->GetBoxKind() != kBoxFamily)
         return false;
     const auto *f = static_cast<const CRtNodeFam *>(m_selBoxes.front());
@@ -470,6 +452,13 @@ void CRelTreeView::KeepNearParents()
     bool enabled = false, checked = false;
     if (!KeepNearParentsState(&enabled, &checked))
         return;
+    if (m_selBoxes.front()->GetBoxKind() == kBoxAncestor) {
+        CRtNode *box = m_selBoxes.front();
+        const bool father = box == box->tree->parents.father.get();
+        if (box->tree->SetKeepNearSide(father && !checked, !father && !checked))
+            AfterTreesChanged(false, true);
+        return;
+    }
     CRtSet *set = static_cast<CRtNodeFam *>(m_selBoxes.front())->set;
     if (!checked) {
         // Only one family of a sibling group is kept near its parents.
@@ -831,9 +820,9 @@ void CRelTreeView::CheckForDuplicates()
     } restore{m_opts, autoClose};
     m_opts.dupsAutoClose = true;
     CommandWaitCursor wait;
-    RebuildDiagram();
-    m_scrollDirty = true;
-    viewport()->update();
+    // Every later occurrence of a duplicated branch closes; the first stays.
+    RefreshDuplicates(true);
+    AfterTreesChanged(true, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -1086,7 +1075,7 @@ bool CRelTreeView::IsBoxCommand(int id)
         C::DiagramInvertSelection, C::DiagramSelectMarked, C::DiagramMarkBoxes, C::DiagramClearSelectedMarks,
         C::DiagramClearAllMarks, C::DiagramFindNextBox, C::DiagramCheckDuplicates, C::MoveUp, C::MoveDown,
         C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery, C::DiagramChooseColours,
-        C::DiagramResetAncestorBars};
+        C::DiagramResetAncestorBars, C::DiagramStatistics};
     return kIds.count(id) != 0;
 }
 
@@ -1189,6 +1178,10 @@ bool CRelTreeView::OnBoxCommand(int id)
     case C::DiagramFormat: OverrideBoxFeatures(); break;
     case C::DiagramChooseColours: ChooseColours(); break;
     case C::DiagramResetAncestorBars: ResetSubTreeBars(); break;
+    case C::DiagramStatistics:
+        if (CountLayers())
+            ShowStatistics();
+        break;
     case C::DiagramMarksUsingQuery:
         if (HasTreeLayer())
             MarksUsingQuery();
@@ -1273,6 +1266,7 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
     case C::DiagramClearAllMarks:
     case C::DiagramMarksUsingQuery:
     case C::DiagramCheckDuplicates: *enabled = trees; break;
+    case C::DiagramStatistics: *enabled = CountLayers() > 0; break;
     case C::DiagramSelectedSameHeightMax:
     case C::DiagramSelectedSameHeightMin:
     case C::DiagramSelectedSameWidthMax:

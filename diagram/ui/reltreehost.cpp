@@ -323,6 +323,9 @@ std::unique_ptr<CRtLayer> CRelTreeView::UnlinkLayer(CRtLayer *layer)
         return nullptr;
     std::unique_ptr<CRtLayer> out = std::move(*it);
     m_layers.erase(it);
+    // The registry may hold the layer's boxes; the next pass registers again.
+    if (out->Kind() == kLayerTreeGroup && m_dupMap)
+        m_dupMap->ClearBoxes(false);
     if (out.get() == m_mainTree)
         m_mainTree = nullptr;
     return out;
@@ -334,6 +337,8 @@ void CRelTreeView::DeleteTreeLayers()
     for (CRtNode *box : m_selBoxes)
         box->selected = false;
     m_selBoxes.clear();
+    if (m_dupMap)
+        m_dupMap->ClearBoxes(false);
     std::erase_if(m_layers, [](const auto &l) { return l->Kind() == kLayerTreeGroup; });
     m_mainTree = nullptr;
     m_scrollDirty = true;

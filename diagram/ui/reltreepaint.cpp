@@ -138,6 +138,7 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         if (m_mainTree && m_relColumns.IsShown())
             m_relColumns.Draw(painter, m_mainTree->orientation,
                               CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi), m_opts.relTextCol, clip);
+        DrawDuplicateLinks(painter, clip);
         if (screen && !m_printing && m_moveMode == 1)
             DrawBarMarkers(painter);
         DrawSelection(painter);

@@ -573,7 +573,9 @@ bool CRelTreeView::ConnectRouteBoxes(int id)
     }
     CRtNode *a = selected[1];
     CRtNode *b = selected[0];
-    if (a->tree != b->tree) {
+    // Boxes of two sub-trees connect through the tree that holds both.
+    const CRtTree *common = a->tree == b->tree ? a->tree : a->tree->FindCommonTree(b->tree);
+    if (!common) {
         UtMessageBox(this, QStringLiteral("The selected boxes cannot be used for this function as they do not belong "
                                           "to the same tree."));
         return false;
@@ -588,78 +590,102 @@ bool CRelTreeView::ConnectRouteBoxes(int id)
             ClearRoute(id);
     }
     AttachRoutes();
-    // An ancestor box joins the family sets through its line of child boxes
-    // down to the root row.
-    auto descend = [id](CRtNode *box, CRtNode *other) -> CRtNode * {
-        if (!box || box->GetBoxKind() != kBoxAncestor)
-            return box;
-        auto *anc = static_cast<CRtNodeAnc *>(box);
-        // Down the child boxes to the first box that is no ancestor box (a
-        // root row's parents answer a box of that row), marking the way; the
-        // other box on the way ends it. The walk is bounded and stops where a
-        // box answers itself.
-        CRtNode *n = anc;
-        for (int guard = 0; n && guard < 4096; ++guard) {
-            n->AddRoute(id);
-            if (n == other)
-                return nullptr;
-            if (n->GetBoxKind() != kBoxAncestor)
-                return n;
-            CRtNode *next = nullptr;
-            auto *a2 = static_cast<CRtNodeAnc *>(n);
-            if (a2->childLink == &a2->tree->parents) {
-                // A parent of the root row: down to the root set from which
-                // the other box descends.
-                const CRtSet *target = SetOf(other);
-                for (const auto &set : a2->tree->sets)
-                    if (target && (set.get() == target || IsAbove(set.get(), target))) {
-                        next = PrincipalBox(set.get());
-                        break;
-                    }
+    // The way between two boxes of one tree.
+    auto markInTree = [id](CRtNode *a, CRtNode *b) {
+        // An ancestor box joins the family sets through its line of child boxes
+        // down to the root row.
+        auto descend = [id](CRtNode *box, CRtNode *other) -> CRtNode * {
+            if (!box || box->GetBoxKind() != kBoxAncestor)
+                return box;
+            auto *anc = static_cast<CRtNodeAnc *>(box);
+            // Down the child boxes to the first box that is no ancestor box (a
+            // root row's parents answer a box of that row), marking the way; the
+            // other box on the way ends it. The walk is bounded and stops where a
+            // box answers itself.
+            CRtNode *n = anc;
+            for (int guard = 0; n && guard < 4096; ++guard) {
+                n->AddRoute(id);
+                if (n == other)
+                    return nullptr;
+                if (n->GetBoxKind() != kBoxAncestor)
+                    return n;
+                CRtNode *next = nullptr;
+                auto *a2 = static_cast<CRtNodeAnc *>(n);
+                if (a2->childLink == &a2->tree->parents) {
+                    // A parent of the root row: down to the root set from which
+                    // the other box descends.
+                    const CRtSet *target = SetOf(other);
+                    for (const auto &set : a2->tree->sets)
+                        if (target && (set.get() == target || IsAbove(set.get(), target))) {
+                            next = PrincipalBox(set.get());
+                            break;
+                        }
+                }
+                if (!next)
+                    next = n->GetChildBox();
+                n = next == n ? nullptr : next;
             }
-            if (!next)
-                next = n->GetChildBox();
-            n = next == n ? nullptr : next;
-        }
-        return nullptr;
-    };
-    CRtNode *ja = descend(a, b);
-    CRtNode *jb = ja ? descend(b, a) : nullptr;
-    if (ja && jb && ja != jb) {
-        CRtNodeFam *fa = FamilyBoxOf(ja);
-        CRtNodeFam *fb = FamilyBoxOf(jb);
-        CRtSet *p = SetOf(ja);
-        CRtSet *q = SetOf(jb);
-        if (fa && fb && p && q) {
-            if (p == q) {
-                MarkBetween(p, fa, fb, id);
-            } else if (IsAbove(p, q)) {
-                CRtNodeFam *e = BoxFromWhich(p, q);
-                MarkUp(fb, e, id);
-                if (e != fa)
-                    MarkBetween(p, e, fa, id);
-            } else if (IsAbove(q, p)) {
-                CRtNodeFam *e = BoxFromWhich(q, p);
-                MarkUp(fa, e, id);
-                if (e != fb)
-                    MarkBetween(q, e, fb, id);
-            } else {
-                CRtSet *r = SetAbove(p);
-                while (r && r != q && !IsAbove(r, q))
-                    r = SetAbove(r);
-                if (r) {
-                    CRtNodeFam *ea = BoxFromWhich(r, p);
-                    CRtNodeFam *eb = r == q ? fb : BoxFromWhich(r, q);
-                    MarkUp(fa, ea, id);
-                    if (r != q)
-                        MarkUp(fb, eb, id);
-                    MarkBetween(r, ea, eb, id);
+            return nullptr;
+        };
+        CRtNode *ja = descend(a, b);
+        CRtNode *jb = ja ? descend(b, a) : nullptr;
+        if (ja && jb && ja != jb) {
+            CRtNodeFam *fa = FamilyBoxOf(ja);
+            CRtNodeFam *fb = FamilyBoxOf(jb);
+            CRtSet *p = SetOf(ja);
+            CRtSet *q = SetOf(jb);
+            if (fa && fb && p && q) {
+                if (p == q) {
+                    MarkBetween(p, fa, fb, id);
+                } else if (IsAbove(p, q)) {
+                    CRtNodeFam *e = BoxFromWhich(p, q);
+                    MarkUp(fb, e, id);
+                    if (e != fa)
+                        MarkBetween(p, e, fa, id);
+                } else if (IsAbove(q, p)) {
+                    CRtNodeFam *e = BoxFromWhich(q, p);
+                    MarkUp(fa, e, id);
+                    if (e != fb)
+                        MarkBetween(q, e, fb, id);
+                } else {
+                    CRtSet *r = SetAbove(p);
+                    while (r && r != q && !IsAbove(r, q))
+                        r = SetAbove(r);
+                    if (r) {
+                        CRtNodeFam *ea = BoxFromWhich(r, p);
+                        CRtNodeFam *eb = r == q ? fb : BoxFromWhich(r, q);
+                        MarkUp(fa, ea, id);
+                        if (r != q)
+                            MarkUp(fb, eb, id);
+                        MarkBetween(r, ea, eb, id);
+                    }
                 }
             }
         }
+        a->AddRoute(id);
+        b->AddRoute(id);
+    };
+    // In each sub-tree from the box to the tree's root box, then on from the
+    // box the sub-tree hangs from, up to the tree that holds both.
+    auto climb = [&](CRtNode *x) {
+        for (int guard = 0; x && x->tree != common && guard < 4096; ++guard) {
+            CRtNode *root = x->tree->rootBox;
+            if (root && root != x)
+                markInTree(x, root);
+            else
+                x->AddRoute(id);
+            x = x->tree->anchor;
+        }
+        return x;
+    };
+    CRtNode *ea = climb(a);
+    CRtNode *eb = climb(b);
+    if (ea && eb) {
+        if (ea == eb)
+            ea->AddRoute(id);
+        else
+            markInTree(ea, eb);
     }
-    a->AddRoute(id);
-    b->AddRoute(id);
     viewport()->update();
     return true;
 }

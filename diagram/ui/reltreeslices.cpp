@@ -181,6 +181,7 @@ void CRelTreeView::RunScreenSlice()
                                    [this](const std::unique_ptr<CRtLayer> &l) { return l.get() == m_mainTree; });
         for (auto it = std::make_reverse_iterator(behind); it != m_layers.rend(); ++it)
             (*it)->Draw(p, pass.clip);
+        DrawDuplicateLinks(p, pass.clip);
         DrawSelection(p);
         if (m_showPageBoundaries && m_pageLinesAllowed)
             DrawPageLines(p, pass.clip, true);

@@ -122,6 +122,8 @@ void CRelTreeView::DeleteAllLayers()
     m_selBoxes.clear();
     m_relColumns.Clear();
     m_mainTree = nullptr;
+    if (m_dupMap)
+        m_dupMap->ClearBoxes(false);
     m_layers.clear();
 }
 
@@ -134,6 +136,8 @@ void CRelTreeView::ClearDiagram()
     m_hMin = m_hMax = m_vMin = m_vMax = 0;
     m_scrollDirty = true;
     DeleteAllLayers();
+    if (m_dupMap)
+        m_dupMap->RemoveAll();
     m_rootIndividual = nullptr;
     m_rootFamily = nullptr;
     m_builtKind = -1;
@@ -221,6 +225,7 @@ void CRelTreeView::RecalcRelColumns()
 void CRelTreeView::RelayoutTrees()
 {
     RelTreeMeasurerScope scope(m_boxes.get());
+    RefreshDuplicates(false);
     struct Columns
     {
         CRelTreeView *view;
@@ -278,6 +283,9 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
     ApplyOptions();
     ComputePageMetrics();
     RemeasureBoxes();
+    // Link colours are dealt again when their counts changed.
+    if (m_dupMap && m_dupMap->ColourCountsChanged())
+        m_dupMap->ResetColours();
     RelayoutTrees();
     UpdatePageMetrics();
     if (percent != GetZoomPercent())
@@ -718,6 +726,10 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
     try {
         switch (hint) {
         case BroadcastHint::DataChanged: {
+            // Deleted records are still readable now, not after the commit:
+            // their duplicate groups go while they can be recognised.
+            if (m_dupMap)
+                m_dupMap->ClearBoxes(true);
             if (m_layers.empty())
                 break;
             if (m_rootIndividual && m_rootIndividual->IsDeleted())

@@ -17,6 +17,7 @@
 // thread only.
 
 #include "core/broadcasthint.h"
+#include "diagram/engine/rtdups.h"
 #include "diagram/engine/rtrelcolumns.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
@@ -514,6 +515,24 @@ public:
     // `select` and deselecting out of the selection chain.
     void VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select);
 
+    // The duplicate-box registry (owned, made on first use) and its pass:
+    // every box registered again when "Dups Check For" is on (closing the
+    // later occurrences of duplicated branches when asked), then finished.
+    // Every re-layout runs it; the links are drawn over the boxes while
+    // "Dups Show Links" is on too (reltreedups.cpp).
+    CRtDupMap &DupMap();
+    void RefreshDuplicates(bool closeBranches);
+    void DrawDuplicateLinks(QPainter &painter, const QRect &clip);
+    // Diagram Statistics: the counts, the text, and the text shown in the
+    // statistics window (or, with a path, written there as UTF-16).
+    struct DiagramStatistics
+    {
+        int boxes = 0, individuals = 0, trees = 0;
+    };
+    DiagramStatistics CountStatistics() const;
+    QString StatisticsText() const;
+    bool ShowStatistics(const QString &outputPath = QString());
+
     // Zoom commands.
     void OnZoomIn() { ZoomIn(); }
     void OnZoomOut() { ZoomOut(); }
@@ -620,6 +639,7 @@ private:
         int references = 0;
     };
     std::vector<OverrideSet> m_overrideSets;   // most recent first
+    std::unique_ptr<CRtDupMap> m_dupMap;
 
     // ---- relationship paths and routes (reltreepaths.cpp) ----
 public:

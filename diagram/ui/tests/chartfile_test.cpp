@@ -240,9 +240,10 @@ TEST_F(ChartFileTest, UnknownLayerKindIsRefused)
     rect->rect = ChartRect(0, 10, 10, 0);
     m_view->AddItem(std::move(rect));
     QByteArray bytes = ChartBytes(*m_view);
-    // The rectangle's record is the last 42 bytes before the duplicate map;
-    // its kind stands just before it.
-    const int kindAt = int(bytes.size()) - 4 - 42 - 4;
+    // The rectangle's record is the last 42 bytes before the duplicate map
+    // (two last colours and an empty group count); its kind stands just
+    // before it.
+    const int kindAt = int(bytes.size()) - 12 - 42 - 4;
     ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + kindAt), quint32(kLayerRect));
     qToLittleEndian<quint32>(12, bytes.data() + kindAt);
     auto view = MakeView();

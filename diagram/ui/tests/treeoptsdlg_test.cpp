@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -765,4 +767,45 @@ TEST_F(TreeOptsSheetTest, GapChangeRefreshesWithoutRebuild)
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(m_sink.calls, QStringList({QStringLiteral("refresh")}));
     EXPECT_EQ(m_target.dims[kDimSibGap], 600);
+}
+
+// "Options..." beside "Check for duplicates" opens Duplicate Options on a
+// copy of the options: whatever it was given comes back through its
+// controls on OK (no value lost or changed on the way), and Cancel takes
+// nothing back.
+TEST_F(TreeOptsSheetTest, DuplicateOptionsDialogFromTheGeneralPage)
+{
+    for (const char *answer : {"cancel", "ok"}) {
+        SCOPED_TRACE(answer);
+        m_target = builtIn();
+        m_target.dupsShowLinks = false;
+        m_target.dupsRibbons = true;
+        m_target.dupsIncRems = true;
+        m_target.dupIndCurve = 77;
+        m_target.dupFamCols = 3;
+        m_target.dupHookWidth = 50;
+        m_target.dupOvalDepth = 0;
+        m_target.dupFamFill[2] = qRgb(1, 2, 3);
+        const CTreeOpts before = m_target;
+        auto sheet = Sheet(CTreeOptsDlg::kPageMain);
+        CTreeOptsPage *page = sheet->PageAt(CTreeOptsDlg::kPageMain);
+        auto *button = page->Ctl<QPushButton>(2217);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        {
+            CUtDialogScript script({QString::fromLatin1(answer)});
+            button->click();
+            EXPECT_EQ(script.Starts().size(), 1);
+        }
+        CUtMessageScript messages({kIdOk, kIdOk});
+        ASSERT_TRUE(sheet->Apply());
+        EXPECT_EQ(m_target.dupsShowLinks, before.dupsShowLinks);
+        EXPECT_EQ(m_target.dupsRibbons, before.dupsRibbons);
+        EXPECT_EQ(m_target.dupsIncRems, before.dupsIncRems);
+        EXPECT_EQ(m_target.dupIndCurve, 77);
+        EXPECT_EQ(m_target.dupFamCols, 3);
+        EXPECT_EQ(m_target.dupHookWidth, 50);
+        EXPECT_EQ(m_target.dupOvalDepth, 0);
+        EXPECT_EQ(m_target.dupFamFill[2], qRgb(1, 2, 3));
+    }
 }
