@@ -4,6 +4,8 @@
 
 #include "diagram/ui/reltreeview.h"
 
+#include "language/engine/qklanguage.h"
+
 #include "diagram/engine/rtdnalines.h"
 #include "diagram/engine/rteveryone.h"
 #include "model/relations/relcache.h"
@@ -163,9 +165,24 @@ void CRelTreeView::ApplyOptions()
 {
     ComputeDerivedDimensions();
     OnBackgroundChanged();
-    // The text scheme: the options' one from the program's scheme list, else
-    // the default scheme, and the options then name the one taken.
+    // The text scheme: with a diagram language, that language's variant of
+    // the named scheme when it exists and reads; else the options' one from
+    // the program's scheme list, else the default scheme, and the options
+    // then name the one taken.
     m_scheme = ResolveTextScheme(m_opts.textScheme, m_opts.textSchemeType);
+    m_schemeVariant.clear();
+    const QString language = m_opts.GetLanguageId();
+    const QString variantFolder = language.isEmpty() ? QString() : LangTextSchemesFolder(language, false);
+    if (!variantFolder.isEmpty() && !m_opts.textScheme.isEmpty()) {
+        const QString path = variantFolder + QLatin1Char('/') + m_opts.textScheme + QStringLiteral(".qkt");
+        CTextTemplate variant;
+        if (QFileInfo::exists(path) && variant.ReadIni(path)) {
+            variant.name = m_scheme.name;
+            variant.deleted = variant.modified = false;
+            m_scheme = variant;
+            m_schemeVariant = path;
+        }
+    }
     m_scheme.PrepareFonts(m_logicalDpi);
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
     m_boxes->backgroundPictures = true;

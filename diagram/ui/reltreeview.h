@@ -122,6 +122,9 @@ public:
     // Layer at an index from the front (0 = front-most, drawn last).
     CRtLayer *GetLayerAt(int index) const;
     bool IsEdited() const { return m_edited; }
+    // The language variant file the boxes' text scheme was read from (empty:
+    // the scheme of the program's list).
+    const QString &SchemeVariantPath() const { return m_schemeVariant; }
     bool IsWindowReady() const { return m_windowReady; }
 
     // One tree from a person (kind 0-3; -1: an empty diagram). Quick
@@ -379,6 +382,7 @@ private:
     QString m_customTypeName;
     QString m_chartPath;
     bool m_edited = false;
+    QString m_schemeVariant;
     bool m_branchesToggled = false;
     bool m_building = false;
     bool m_rebuilding = false;
