@@ -238,23 +238,38 @@ void CSelectDgmRootDlg::OnChoose()
     }
 }
 
+bool CSelectDgmRootDlg::ReadGenerationsField(QWidget *dialog, QComboBox *field, bool check, int *out)
+{
+    int v = 0;
+    if (ParseGenerations(field->currentText(), &v)) {
+        *out = std::max(1, v);
+        return true;
+    }
+    if (!check)
+        return true;
+    UtMessageBox(dialog, QStringLiteral("Please enter an integer between 1 and 999, or All."));
+    field->setFocus();
+    return false;
+}
+
+bool CSelectDgmRootDlg::AskParentFamily(CIndRec *person, const std::function<CFamRec *(CIndRec *)> &choose,
+                                        CFamRec **family)
+{
+    if (!person || person->GetParentFamilies().size() < 2)
+        return true;
+    CFamRec *chosen = choose ? choose(person) : person->GetNextParentFamily(nullptr);
+    if (!chosen)
+        return false;
+    *family = chosen;
+    return true;
+}
+
 void CSelectDgmRootDlg::accept()
 {
     // Generations: the fields of the kind are checked; another one is read
     // as it is (kept when it does not read).
     int up = generationsUp, down = generationsDown;
-    auto read = [this](QComboBox *c, bool check, int *out) {
-        int v = 0;
-        if (ParseGenerations(c->currentText(), &v)) {
-            *out = std::max(1, v);
-            return true;
-        }
-        if (!check)
-            return true;
-        UtMessageBox(this, QStringLiteral("Please enter an integer between 1 and 999, or All."));
-        c->setFocus();
-        return false;
-    };
+    auto read = [this](QComboBox *c, bool check, int *out) { return ReadGenerationsField(this, c, check, out); };
     const bool rows = specialKind != 1 && specialKind != 3 && !noGenerations;
     if (!read(m_up, rows && diagramKind != 1, &up))
         return;
@@ -275,17 +290,9 @@ void CSelectDgmRootDlg::accept()
         UtMessageBox(this, QStringLiteral("Please select an Individual"));
         return;
     }
-    if (individual && diagramKind != 1 && specialKind == 0) {
-        int parents = 0;
-        for (CFamRec *f = individual->GetNextParentFamily(nullptr); f; f = individual->GetNextParentFamily(f))
-            ++parents;
-        if (parents >= 2) {
-            CFamRec *chosen = chooseParentFamily ? chooseParentFamily(individual) : individual->GetNextParentFamily(nullptr);
-            if (!chosen)
-                return;   // cancelled: this dialog stays open as it was
-            family = chosen;
-        }
-    }
+    // Cancelling the parent family question keeps this dialog open as it was.
+    if (individual && diagramKind != 1 && specialKind == 0 && !AskParentFamily(individual, chooseParentFamily, &family))
+        return;
     rootIndividual = individual;
     rootFamily = family;
     generationsUp = up;

@@ -81,6 +81,13 @@ public:
     // for anything else.
     static bool ParseGenerations(const QString &text, int *out);
     static QString GenerationsText(int generations);
+    // Reads a generations field into *out: a field that must be checked and
+    // does not read gives the range message, takes the focus and answers
+    // false; one that need not be keeps *out.
+    static bool ReadGenerationsField(QWidget *dialog, QComboBox *field, bool check, int *out);
+    // A root person with two or more parent families is asked which (the
+    // first one without a chooser) into *family; false when cancelled.
+    static bool AskParentFamily(CIndRec *person, const std::function<CFamRec *(CIndRec *)> &choose, CFamRec **family);
 
     int exec() override;
     void accept() override;

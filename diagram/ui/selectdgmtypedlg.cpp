@@ -1,5 +1,7 @@
 #include "diagram/ui/selectdgmtypedlg.h"
 
+#include "diagram/ui/selectdgmrootdlg.h"
+
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -179,12 +181,8 @@ void CSelectDgmTypeDlg::accept()
         family = nullptr;
     } else if (individual) {
         family = nullptr;
-        if (individual->GetParentFamilies().size() >= 2) {
-            CFamRec *parents = chooseParentFamily ? chooseParentFamily(individual) : individual->GetNextParentFamily();
-            if (!parents)
-                return;   // cancelled: the dialog stays as it was
-            family = parents;
-        }
+        if (!CSelectDgmRootDlg::AskParentFamily(individual, chooseParentFamily, &family))
+            return;   // cancelled: the dialog stays as it was
     }
     rootIndividual = individual;
     rootFamily = family;

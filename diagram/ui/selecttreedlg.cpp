@@ -203,19 +203,8 @@ void CSelectTreeDlg::accept()
     Prepare();
     const int type = m_type->currentIndex();
     int up = generationsUp, down = generationsDown;
-    auto read = [this](QComboBox *c, bool check, int *out) {
-        int v = 0;
-        if (CSelectDgmRootDlg::ParseGenerations(c->currentText(), &v)) {
-            *out = std::max(1, v);
-            return true;
-        }
-        if (!check)
-            return true;
-        UtMessageBox(this, QStringLiteral("Please enter an integer between 1 and 999, or All."));
-        c->setFocus();
-        return false;
-    };
-    if (!read(m_up, type != 1, &up) || !read(m_down, type != 0, &down))
+    if (!CSelectDgmRootDlg::ReadGenerationsField(this, m_up, type != 1, &up) ||
+        !CSelectDgmRootDlg::ReadGenerationsField(this, m_down, type != 0, &down))
         return;
     CDataNode *chosen = m_root->GetSelectedRecord();
     const bool couple = m_rootType->currentIndex() == 1;
@@ -226,16 +215,8 @@ void CSelectTreeDlg::accept()
         return;
     }
     CFamRec *parents = nullptr;
-    if (individual) {
-        int count = 0;
-        for (CFamRec *f = individual->GetNextParentFamily(nullptr); f; f = individual->GetNextParentFamily(f))
-            ++count;
-        if (count >= 2) {
-            parents = chooseParentFamily ? chooseParentFamily(individual) : individual->GetNextParentFamily(nullptr);
-            if (!parents)
-                return;   // cancelled: this dialog stays open as it was
-        }
-    }
+    if (!CSelectDgmRootDlg::AskParentFamily(individual, chooseParentFamily, &parents))
+        return;   // cancelled: this dialog stays open as it was
     rootIndividual = individual;
     rootFamily = individual ? parents : family;
     treeType = type;
