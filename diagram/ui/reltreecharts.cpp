@@ -27,6 +27,27 @@ struct ChartWaitCursor
 
 } // namespace
 
+void CRelTreeView::PrepareChartBuild(CIndRec *root)
+{
+    if (root)
+        AddRecentRecord(root);
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+}
+
+void CRelTreeView::ShowBuiltChart(bool wholeDiagram)
+{
+    emit titleChanged();
+    CentrePageGrid();
+    CentreOnRoot(true);
+    m_windowReady = true;
+    m_scrollDirty = true;
+    if (wholeDiagram)
+        ViewWholeDiagram();
+    InvalidateDiagram();
+}
+
 bool CRelTreeView::BuildPedigreeCharts(const CRtPedigreeSettings &settings, const CTreeOpts &options)
 {
     ChartBuildingFlag building(m_building);
@@ -36,12 +57,8 @@ bool CRelTreeView::BuildPedigreeCharts(const CRtPedigreeSettings &settings, cons
     m_opts.special = 4;
     m_rootIndividual = settings.rootPerson;
     m_rootFamily = nullptr;
-    if (settings.rootPerson)
-        AddRecentRecord(settings.rootPerson);
     ChartWaitCursor wait;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    PrepareChartBuild(settings.rootPerson);
 
     bool built = false;
     try {
@@ -57,13 +74,7 @@ bool CRelTreeView::BuildPedigreeCharts(const CRtPedigreeSettings &settings, cons
         m_showPageBoundaries = true;
         m_showPageNumbers = true;
     }
-    emit titleChanged();
-    CentrePageGrid();
-    CentreOnRoot(true);
-    m_windowReady = true;
-    m_scrollDirty = true;
-    ViewWholeDiagram();
-    InvalidateDiagram();
+    ShowBuiltChart(true);
     return built;
 }
 
@@ -80,12 +91,8 @@ bool CRelTreeView::BuildFanChart(const CRtFanSettings &settings, bool keepExisti
         m_rootIndividual = settings.rootPerson;
     if (!keepExisting)
         m_opts.special = 2;
-    if (settings.rootPerson)
-        AddRecentRecord(settings.rootPerson);
     ChartWaitCursor wait;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    PrepareChartBuild(settings.rootPerson);
 
     bool built = false;
     try {
@@ -99,11 +106,6 @@ bool CRelTreeView::BuildFanChart(const CRtFanSettings &settings, bool keepExisti
     // A chart added to a diagram changes it: closing asks to save it.
     if (keepExisting && built)
         m_edited = true;
-    emit titleChanged();
-    CentrePageGrid();
-    CentreOnRoot(true);
-    m_windowReady = true;
-    m_scrollDirty = true;
-    InvalidateDiagram();
+    ShowBuiltChart(false);
     return built;
 }

@@ -383,6 +383,10 @@ private:
     QString m_chartPath;
     bool m_edited = false;
     QString m_schemeVariant;
+    // The start and end that pedigree and fan chart builds share: options
+    // applied, page metrics and zoom; then the title, centring and repaint.
+    void PrepareChartBuild(CIndRec *root);
+    void ShowBuiltChart(bool wholeDiagram);
     bool m_branchesToggled = false;
     bool m_building = false;
     bool m_rebuilding = false;
