@@ -15,6 +15,12 @@
 #include "model/tree/datatree.h"
 #include "testing/testenv.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace BenchDiagram {
@@ -61,6 +67,23 @@ inline CRelTreeView *View()
         return nullptr;
     view->SetZoomPercent(10000);
     return view.get();
+}
+
+// The window benchmarks' main: offscreen unless told otherwise, the build's
+// data folder, then the benchmarks; the record tree and the windows are left
+// to the system.
+inline int RunWindowBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 } // namespace BenchDiagram
