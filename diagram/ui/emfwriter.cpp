@@ -375,7 +375,8 @@ public:
         const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * m_dpi / 72.0;
         const qint32 height = -std::max(1, int(std::lround(pixels * scale)));
         const QLineF baseline = m_transform.map(QLineF(p, p + QPointF(1, 0)));
-        int escapement = int(std::lround(-baseline.angle() * 10));
+        // Both count counter-clockwise as seen, in a frame whose y runs down.
+        int escapement = int(std::lround(baseline.angle() * 10));
         escapement = ((escapement % 3600) + 3600) % 3600;
         SelectFont(font, height, escapement);
         if (m_textColor != m_pen.color()) {

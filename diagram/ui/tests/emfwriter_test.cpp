@@ -188,11 +188,12 @@ TEST(EmfWriter, RecordsHoldWhatWasDrawn)
     ASSERT_EQ(EmfOfType(records, 42).size(), 1u);
 
     // Brushes: red, then green; a pen 3 wide in blue, a dashed one.
-    std::vector<quint32> brushColours, penColours, penStyles;
+    std::vector<quint32> brushColours, penColours, penStyles, penWidths;
     for (const EmfRec *b : EmfOfType(records, 39))
         brushColours.push_back(b->U32(16));
     for (const EmfRec *pen : EmfOfType(records, 38)) {
         penStyles.push_back(pen->U32(12));
+        penWidths.push_back(pen->U32(16));
         penColours.push_back(pen->U32(24));
     }
     ASSERT_GE(brushColours.size(), 2u);
@@ -200,6 +201,7 @@ TEST(EmfWriter, RecordsHoldWhatWasDrawn)
     EXPECT_EQ(brushColours[1], 0x00c800u);
     ASSERT_GE(penColours.size(), 2u);
     EXPECT_EQ(penColours[0], 0xff0000u);
+    EXPECT_EQ(penWidths[0], 3u);
     EXPECT_EQ(penStyles[1], 1u);   // dash
 
     // The dashed line under scale(2, 2): (20, 120) to (80, 120).
@@ -251,6 +253,44 @@ TEST(EmfWriter, RecordsHoldWhatWasDrawn)
     EXPECT_EQ(clip.I32(56), 50);
     EXPECT_EQ(clip.I32(60), 300);
     EXPECT_LT(&clip - records.data(), &records[records.size() - 2] - records.data());
+}
+
+// Text turned with the painter keeps its angle as the font's escapement
+// (tenths of a degree, counter-clockwise as seen) and its height under a
+// scale; a font change makes a new font, the same font none.
+TEST(EmfWriter, TurnedAndScaledTextKeepsItsFont)
+{
+    struct Case
+    {
+        qreal rotate;
+        qreal scale;
+        int escapement;
+        int height;
+    };
+    const Case cases[] = {{0, 1, 0, -12}, {-90, 1, 900, -12}, {90, 1, 2700, -12}, {0, 2.5, 0, -30}, {-30, 2, 300, -24}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotate);
+        CEmfDevice device(QSize(200, 200), 96);
+        QPainter p(&device);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.translate(100, 100);
+        p.rotate(c.rotate);
+        p.scale(c.scale, c.scale);
+        p.drawText(QPointF(0, 0), QStringLiteral("Ab"));
+        p.drawText(QPointF(0, 20), QStringLiteral("Cd"));
+        p.end();
+        const std::vector<EmfRec> records = EmfWalk(device.Data());
+        const auto fonts = EmfOfType(records, 82);
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_EQ(fonts[0]->I32(12), c.height);
+        EXPECT_EQ(fonts[0]->I32(20), c.escapement);
+        const auto texts = EmfOfType(records, 84);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->I32(36), 100);
+        EXPECT_EQ(texts[0]->I32(40), 100);
+    }
 }
 
 #ifdef LINDOREL_HAVE_EMF2SVG
