@@ -27,7 +27,6 @@
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
-#include <QPaintDevice>
 #include <QPoint>
 #include <QRect>
 #include <QString>
