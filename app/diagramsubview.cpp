@@ -479,11 +479,10 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSaveAsTga:
     case CommandId::DiagramSaveAsPng:
     case CommandId::DiagramSaveAsPsd:
-        RtCopyOrSaveDiagram(m_view, ExportModeOf(commandId), this);
-        return true;
     case CommandId::DiagramSaveAsEmf:
     case CommandId::DiagramSaveAsWmf:
-        return true;   // disabled: metafiles are not written
+        RtCopyOrSaveDiagram(m_view, ExportModeOf(commandId), this);
+        return true;
     case CommandId::DiagramScaleToFitRows:
         if (m_view->CountTreeLayers() > 0)
             m_view->ScaleToFitRows(this);
@@ -539,11 +538,9 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     case CommandId::DiagramSaveAsTga:
     case CommandId::DiagramSaveAsPng:
     case CommandId::DiagramSaveAsPsd:
-        *enabled = hasLayer;
-        return true;
     case CommandId::DiagramSaveAsEmf:
     case CommandId::DiagramSaveAsWmf:
-        *enabled = false;
+        *enabled = hasLayer;
         return true;
     case CommandId::DiagramScaleToFitRows:
         *enabled = hasTree;
@@ -664,8 +661,6 @@ int CSubViewRelTree::ExportModeOf(int commandId)
 
 QString CSubViewRelTree::UnavailableReason(int commandId) const
 {
-    if (commandId == CommandId::DiagramSaveAsEmf || commandId == CommandId::DiagramSaveAsWmf)
-        return QString::fromLatin1(RtExportText::kMetafileUnavailable);
     if (!IsUnbuiltDiagramCommand(commandId))
         return QString();
     return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");

@@ -1105,8 +1105,8 @@ TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
 
 // Diagram > Save Diagram As > PNG File (.png)...: the save options (closed
 // here), the file prompt, a PNG of 96 dpi (3779 pixels per metre) and the
-// question whether to view it; the metafile formats stay greyed with the
-// reason; Copy Diagram... puts the picture on the clipboard.
+// question whether to view it; Copy Diagram... puts the picture on the
+// clipboard; Enhanced Metafile (.emf)... writes a metafile.
 TEST_F(AppTest, DiagramWindow_SaveDiagramAsPngAndCopyDiagram)
 {
     ASSERT_TRUE(StartApp());
@@ -1114,12 +1114,8 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramAsPngAndCopyDiagram)
     CSubViewRelTree *sub = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
     CCommandTable *commands = m_app->GetMainFrame()->Commands();
-    for (int id : {CommandId::DiagramSaveAsEmf, CommandId::DiagramSaveAsWmf}) {
-        commands->Update(id);
-        EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
-        EXPECT_TRUE(commands->Action(id)->statusTip().contains(QStringLiteral("Windows formats"))) << id;
-    }
-    for (int id : {CommandId::DiagramSaveAsPng, CommandId::DiagramSaveAsGif, CommandId::DiagramCopyDiagram}) {
+    for (int id : {CommandId::DiagramSaveAsPng, CommandId::DiagramSaveAsGif, CommandId::DiagramCopyDiagram,
+                   CommandId::DiagramSaveAsEmf, CommandId::DiagramSaveAsWmf}) {
         commands->Update(id);
         EXPECT_TRUE(commands->Action(id)->isEnabled()) << id;
     }
@@ -1146,6 +1142,21 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramAsPngAndCopyDiagram)
     acceptOptions();
     ASSERT_TRUE(commands->Execute(CommandId::DiagramCopyDiagram));
     EXPECT_EQ(QApplication::clipboard()->image().size(), png.size());
+
+    // Enhanced Metafile (.emf)...: the same dialog path, a metafile file.
+    const QString emfPath = dir.filePath(QStringLiteral("Diagram.emf"));
+    {
+        CUtDialogScript prompt{emfPath};
+        CUtMessageScript script{kIdNo};
+        acceptOptions();
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramSaveAsEmf));
+        ASSERT_EQ(script.Count(), 1);
+    }
+    QFile emf(emfPath);
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    const QByteArray emfBytes = emf.readAll();
+    ASSERT_GT(emfBytes.size(), 108);
+    EXPECT_EQ(emfBytes.mid(40, 4), QByteArray(" EMF"));
 }
 
 // View > Charts > Everyone...: the root dialog without generation rows, then

@@ -51,9 +51,7 @@ CCopyDiagramDlg::CCopyDiagramDlg(int mode, int pageCount, QWidget *parent)
     auto *formatLayout = new QVBoxLayout(m_formatGroup);
     m_metafile = new QRadioButton(QStringLiteral("Enhanced Metafile"), m_formatGroup);
     m_bitmap = new QRadioButton(QStringLiteral("Bitmap"), m_formatGroup);
-    // Windows metafiles are not written here: the clipboard gets a bitmap.
-    m_metafile->setEnabled(false);
-    m_metafile->setToolTip(QStringLiteral("Not available: Enhanced Metafiles are a Windows format."));
+    m_metafile->setToolTip(QStringLiteral("The diagram as lines and text (Enhanced Metafile and SVG), with the bitmap"));
     formatLayout->addWidget(m_metafile);
     formatLayout->addWidget(m_bitmap);
     layout->addWidget(m_formatGroup);

@@ -6,24 +6,29 @@
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/copydiagramdlg.h"
 #include "diagram/ui/diagramimagefile.h"
+#include "diagram/ui/emfwriter.h"
 #include "diagram/ui/reltreeview.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include <cmath>
 
-QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString *error)
+bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels,
+                                const std::function<QPaintDevice *(const QSize &)> &device, QString *error)
 {
     if (m_pageLogW <= 0 || m_pageLogH <= 0 || m_pageScreenW <= 0 || m_pageScreenH <= 0)
         ComputePageMetrics();
     if (m_pageLogW <= 0 || m_pageLogH <= 0) {
         if (error)
             *error = QString::fromLatin1(RtExportText::kNoGrid);
-        return QImage();
+        return false;
     }
     // Device pixels per logical unit: 100% zoom, or the window's zoom.
     int wx = m_pageLogW, wy = -m_pageLogH, vx = m_pageScreenW, vy = m_pageScreenH;
@@ -34,7 +39,7 @@ QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString
     const double sx = double(vx) / wx;
     const double sy = double(vy) / -wy;
     if (!(sx > 0) || !(sy > 0))
-        return QImage();
+        return false;
 
     const bool onePage = request.page >= 0;
     RtRect r = onePage ? GetPageRect(request.page)
@@ -43,7 +48,7 @@ QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString
     if (r.Width() <= 0 || r.Height() <= 0) {
         if (error)
             *error = QString::fromLatin1(RtExportText::kNoDiagram);
-        return QImage();
+        return false;
     }
     const RtRect page = r;
     if (!onePage && !request.allPages && request.margin > 0) {
@@ -58,23 +63,24 @@ QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString
     }
     const double width = std::ceil(r.Width() * sx);
     const double height = std::ceil(r.Height() * sy);
-    if (width < 1 || height < 1 || width > 65535 || height > 65535 || width * height > double(kRtMaxExportPixels)) {
+    const bool tooLarge = width > 65535 || height > 65535 || width * height > double(kRtMaxExportPixels);
+    if (width < 1 || height < 1 || (limitPixels && tooLarge) || width > 2e6 || height > 2e6) {
         if (error)
             *error = QStringLiteral("The picture would be %1 by %2 pixels.").arg(width).arg(height);
-        return QImage();
+        return false;
     }
-    QImage image(int(width), int(height), QImage::Format_RGB32);
-    if (image.isNull()) {
+    QPaintDevice *target = device(QSize(int(width), int(height)));
+    if (!target) {
         if (error)
             *error = QStringLiteral("Not enough memory for the picture.");
-        return QImage();
+        return false;
     }
-    image.fill(Qt::white);
-    const int dpm = request.screenDpi * 10000 / 254;
-    image.setDotsPerMeterX(dpm);
-    image.setDotsPerMeterY(dpm);
-
-    QPainter painter(&image);
+    QPainter painter(target);
+    if (!painter.isActive()) {
+        if (error)
+            *error = QStringLiteral("The picture could not be drawn.");
+        return false;
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(sx, sy);
@@ -109,6 +115,24 @@ QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);
     painter.end();
+    return true;
+}
+
+QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString *error)
+{
+    QImage image;
+    const auto device = [&image, &request](const QSize &size) -> QPaintDevice * {
+        image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull())
+            return nullptr;
+        image.fill(Qt::white);
+        const int dpm = request.screenDpi * 10000 / 254;
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        return &image;
+    };
+    if (!RenderExport(request, true, device, error))
+        return QImage();
     return image;
 }
 
@@ -120,10 +144,65 @@ bool RtWritePictureFile(const QImage &image, int mode, const QString &path, int 
     return RtSaveBytes(path, bytes, error);
 }
 
+QByteArray RtRenderMetafile(CRelTreeView *view, const RtExportRequest &request, QString *error)
+{
+    if (!view)
+        return QByteArray();
+    std::unique_ptr<CEmfDevice> device;
+    const QString description = RtEmfDescription(!request.allPages && request.page < 0, request.page);
+    const auto make = [&](const QSize &size) -> QPaintDevice * {
+        device = std::make_unique<CEmfDevice>(size, request.screenDpi, description);
+        return device.get();
+    };
+    if (!view->RenderExport(request, false, make, error) || !device)
+        return QByteArray();
+    return device->Data();
+}
+
+QByteArray RtRenderSvg(CRelTreeView *view, const RtExportRequest &request, QString *error)
+{
+    if (!view)
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setResolution(request.screenDpi);
+    svg.setTitle(QStringLiteral("Lindorel"));
+    const auto make = [&](const QSize &size) -> QPaintDevice * {
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        return &svg;
+    };
+    if (!view->RenderExport(request, false, make, error))
+        return QByteArray();
+    buffer.close();
+    return bytes;
+}
+
+QMimeData *RtMetafileMimeData(CRelTreeView *view, const RtExportRequest &request)
+{
+    const QByteArray emf = RtRenderMetafile(view, request);
+    if (emf.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(RtExportMime::kEmf), emf);
+    data->setData(QString::fromLatin1(RtExportMime::kXEmf), emf);
+    const QByteArray svg = RtRenderSvg(view, request);
+    if (!svg.isEmpty())
+        data->setData(QString::fromLatin1(RtExportMime::kSvg), svg);
+    // The bitmap too, unless it would be too large to make.
+    const QImage image = view->RenderExportPicture(request);
+    if (!image.isNull())
+        data->setImageData(image);
+    return data;
+}
+
 bool RtCopyOrSaveDiagram(CRelTreeView *view, int mode, QWidget *owner, QString *written)
 {
     using namespace RtPictureFormat;
-    if (!view || (mode != kClipboard && !RtIsPictureFileMode(mode)))
+    if (!view || (mode != kClipboard && mode != kEnhancedMetafile && !RtIsPictureFileMode(mode)))
         return false;
     if (view->CountLayers() == 0) {
         UtMessageBox(owner, QString::fromLatin1(RtExportText::kNoDiagram));
@@ -157,24 +236,50 @@ bool RtCopyOrSaveDiagram(CRelTreeView *view, int mode, QWidget *owner, QString *
     request.screenDpi = dpi;
 
     QString error;
-    QImage image;
-    {
+    const bool metafile = mode == kEnhancedMetafile || (mode == kClipboard && dlg.m_format == 1);
+    if (metafile) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        image = view->RenderExportPicture(request, &error);
+        QByteArray emf;
+        QMimeData *data = nullptr;
+        if (mode == kClipboard)
+            data = RtMetafileMimeData(view, request);
+        else
+            emf = RtRenderMetafile(view, request, &error);
         QApplication::restoreOverrideCursor();
-    }
-    if (mode == kClipboard) {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        if (image.isNull() || !clipboard) {
-            UtMessageBox(owner, QString::fromLatin1(RtExportText::kUnableCopy));
+        if (mode == kClipboard) {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (!data || !clipboard) {
+                delete data;
+                UtMessageBox(owner, QString::fromLatin1(RtExportText::kUnableCopyMetafile));
+                return false;
+            }
+            clipboard->setMimeData(data);
+            return true;
+        }
+        if (emf.isEmpty() || !RtSaveBytes(path, emf, &error)) {
+            UtMessageBox(owner, QString::fromLatin1(RtExportText::kUnableSaveMetafile));
             return false;
         }
-        clipboard->setImage(image);
-        return true;
-    }
-    if (image.isNull() || !RtWritePictureFile(image, mode, path, dpi, &error)) {
-        UtMessageBox(owner, QString::fromLatin1(RtExportText::kUnableFormat));
-        return false;
+    } else {
+        QImage image;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            image = view->RenderExportPicture(request, &error);
+            QApplication::restoreOverrideCursor();
+        }
+        if (mode == kClipboard) {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (image.isNull() || !clipboard) {
+                UtMessageBox(owner, QString::fromLatin1(RtExportText::kUnableCopy));
+                return false;
+            }
+            clipboard->setImage(image);
+            return true;
+        }
+        if (image.isNull() || !RtWritePictureFile(image, mode, path, dpi, &error)) {
+            UtMessageBox(owner, QString::fromLatin1(RtExportText::kUnableFormat));
+            return false;
+        }
     }
     if (written)
         *written = path;

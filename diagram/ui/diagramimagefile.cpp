@@ -1,5 +1,7 @@
 #include "diagram/ui/diagramimagefile.h"
 
+#include "diagram/ui/emfwriter.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -190,7 +192,7 @@ RtPictureFileKind RtPictureFileKindOf(int mode)
 
 bool RtIsPictureFileMode(int mode)
 {
-    return mode >= RtPictureFormat::kBmp && mode <= RtPictureFormat::kPsd;
+    return mode >= RtPictureFormat::kBmp && mode <= RtPictureFormat::kPlaceableMetafile;
 }
 
 QByteArray RtEncodePicture(const QImage &image, int mode, int dpiX, int dpiY, QString *error)
@@ -220,6 +222,13 @@ QByteArray RtEncodePicture(const QImage &image, int mode, int dpiX, int dpiY, QS
                : mode == kPcx ? RtEncodePcx(image, dpiX, dpiY)
                : mode == kTga ? RtEncodeTga(image)
                               : RtEncodePsd(image, dpiX, dpiY);
+    case kPlaceableMetafile: {
+        // Coordinates of 16 bits.
+        QByteArray bytes = RtEncodePlaceableMetafile(image, dpiX);
+        if (bytes.isEmpty() && error)
+            *error = QStringLiteral("The picture is too large for this format.");
+        return bytes;
+    }
     default:
         if (error)
             *error = QStringLiteral("This format is not written by this program.");

@@ -3,16 +3,16 @@
 // Picture files of a diagram: the raster formats of Save Diagram As, each
 // written from 24-bit RGB pixels. Qt writes BMP, JPEG, TIFF and PNG; GIF,
 // PCX, Targa and Photoshop files are encoded here (Qt has no writer for
-// them).
+// them), the placeable metafile in emfwriter.cpp (one bitmap record).
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 namespace RtPictureFormat {
-// The export modes of the Diagram Window, in command order. Enhanced
-// Metafile (1) and placeable metafile (10) are Windows vector formats that
-// this program does not write.
+// The export modes of the Diagram Window, in command order. The Enhanced
+// Metafile (1) is drawn as vectors (emfwriter.h); the placeable metafile
+// (10) holds the bitmap.
 enum : int {
     kClipboard = 0,
     kEnhancedMetafile = 1,
@@ -29,7 +29,7 @@ enum : int {
 } // namespace RtPictureFormat
 
 // The save dialog's title, default extension and filter of an export mode
-// (empty for the clipboard and the formats not written).
+// (empty for the clipboard).
 struct RtPictureFileKind
 {
     QString title;
@@ -37,7 +37,7 @@ struct RtPictureFileKind
     QString filter;
 };
 RtPictureFileKind RtPictureFileKindOf(int mode);
-// True for the modes 2-9 (the raster files).
+// True for the modes 2-10 (the files made from the bitmap).
 bool RtIsPictureFileMode(int mode);
 
 // The picture in the format's bytes, at a resolution in dots per inch

@@ -290,6 +290,11 @@ public:
     // The picture of Copy Diagram... and Save Diagram As (diagramexport.cpp):
     // null with the reason in *error when there is none or it is too large.
     QImage RenderExportPicture(const RtExportRequest &request, QString *error = nullptr);
+    // The same picture painted into a device made for its size in pixels
+    // (a metafile or a vector drawing); limitPixels refuses what a bitmap
+    // could not hold. False with the reason in *error.
+    bool RenderExport(const RtExportRequest &request, bool limitPixels,
+                      const std::function<QPaintDevice *(const QSize &)> &device, QString *error = nullptr);
     bool IsPrinting() const { return m_printing; }
     // The background picture changed: loaded again on the next paint.
     void OnBackgroundChanged();

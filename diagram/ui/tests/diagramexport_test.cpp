@@ -190,8 +190,9 @@ TEST(DiagramPictureFiles, EveryFormatReadsBackTheSamePicture)
     EXPECT_EQ(qFromBigEndian<quint32>(png.constData() + phys + 4), 3779u);
     EXPECT_EQ(qFromBigEndian<quint32>(png.constData() + phys + 8), 3779u);
     EXPECT_EQ(png.indexOf("gAMA"), -1);
-    // Metafiles and the clipboard are not file formats here.
-    for (int mode : {kClipboard, kEnhancedMetafile, kPlaceableMetafile}) {
+    // The clipboard is no file format; the Enhanced Metafile is drawn as
+    // vectors, not encoded from the bitmap.
+    for (int mode : {kClipboard, kEnhancedMetafile}) {
         QString error;
         EXPECT_TRUE(RtEncodePicture(TestPicture(4, 4, 2), mode, 96, 96, &error).isEmpty());
         EXPECT_FALSE(error.isEmpty());
