@@ -12,6 +12,7 @@
 #include "model/records/indrec.h"
 #include "viewfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -203,4 +204,24 @@ TEST_F(SelectTreeTest, SpouseDisplayOptions)
         EXPECT_EQ(dlg.showRemarriageBoxes, ok ? 1 : 0);
         EXPECT_EQ(dlg.remarriageLine, ok ? 4 : 1);
     }
+}
+
+// Pictures of the two dialogs to look at (run with LINDOREL_SHOTS set to a
+// folder, under a real display).
+TEST_F(SelectTreeTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("LINDOREL_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LINDOREL_SHOTS not set";
+    Load(DiagramTest::Pedigree(3));
+    CSelectTreeDlg tree;
+    tree.rootIndividual = Ind(1);
+    tree.treeType = 3;
+    tree.show();
+    QApplication::processEvents();
+    tree.grab().save(folder + QStringLiteral("/choose-tree.png"));
+    CSpozDisplayOptsDlg spouse;
+    spouse.show();
+    QApplication::processEvents();
+    spouse.grab().save(folder + QStringLiteral("/spouse-display-options.png"));
 }
