@@ -122,6 +122,8 @@ void CRelTreeView::DeleteAllLayers()
     m_selBoxes.clear();
     m_relColumns.Clear();
     m_mainTree = nullptr;
+    m_linkedType = 0;
+    m_linkedKeys.clear();
     if (m_dupMap)
         m_dupMap->ClearBoxes(false);
     m_layers.clear();
@@ -451,6 +453,12 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
                 return group;
             },
             [this](std::unique_ptr<CRtTreeGroup> group) { LinkLayerFront(std::move(group)); }, m_opts.orientation);
+        // Remembered (as record ids) to place the trees again after edits.
+        m_linkedKeys.clear();
+        for (const auto &root : plan.roots)
+            CRtLinkedTree::CollectKeys(*root, m_linkedKeys);
+        std::sort(m_linkedKeys.begin(), m_linkedKeys.end());
+        m_linkedType = type;
         CRtTreeGroup *main = plan.roots.front()->group;
         if (!main || !main->mainTree) {
             plan.Free();
@@ -683,7 +691,43 @@ bool CRelTreeView::RefreshTreesInPlace()
         return false;
     PruneSelection();
     RelayoutTrees();
-    return true;
+    return PlaceLinkedTreesAgain();
+}
+bool CRelTreeView::PlaceLinkedTreesAgain()
+{
+    if (!m_linkedType || m_dnaLine)
+        return true;
+    CIndRec *person = m_builtFromCouple ? nullptr : m_rootIndividual;
+    CFamRec *family = m_builtFromCouple ? m_rootFamily : nullptr;
+    if ((!person && !family) || (person && person->IsDeleted()) || (family && family->IsDeleted()))
+        return false;
+    CRtMultiTreePlan plan;
+    bool ok = false;
+    try {
+        if (plan.Plan(m_linkedType, person, family)) {
+            std::vector<CRtLinkedTree *> roots;
+            for (const auto &root : plan.roots)
+                roots.push_back(root.get());
+            std::vector<CRtTreeGroup *> groups;
+            for (const auto &l : m_layers)
+                if (l->Kind() == kLayerTreeGroup)
+                    groups.push_back(static_cast<CRtTreeGroup *>(l.get()));
+            if (CRtLinkedTree::AttachGroups(roots, groups, m_linkedKeys)) {
+                RelTreeMeasurerScope scope(m_boxes.get());
+                const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+                plan.LayoutChildren(gapX, gapY);
+                if (m_linkedType == CRtMultiTreePlan::kEveryone)
+                    plan.PlaceRoots(gapX, gapY);
+                ok = true;
+            }
+        }
+    } catch (...) {
+        ok = false;
+    }
+    plan.Free();
+    if (ok)
+        RelayoutTrees();
+    return ok;
 }
 bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
 {
@@ -713,7 +757,7 @@ bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
         return false;
     PruneSelection();
     RelayoutTrees();
-    return true;
+    return PlaceLinkedTreesAgain();
 }
 // --- end refresh in place ---
 
