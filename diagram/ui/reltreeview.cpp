@@ -703,6 +703,7 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
         return false;
     CRtMultiTreePlan plan;
     bool ok = false;
+    std::vector<CRtTreeGroup *> moved;
     try {
         if (plan.Plan(m_linkedType, person, family)) {
             std::vector<CRtLinkedTree *> roots;
@@ -713,11 +714,19 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
                 if (l->Kind() == kLayerTreeGroup)
                     groups.push_back(static_cast<CRtTreeGroup *>(l.get()));
             if (CRtLinkedTree::AttachGroups(roots, groups, m_linkedKeys)) {
-                RelTreeMeasurerScope scope(m_boxes.get());
-                const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
-                plan.LayoutChildren(gapX, gapY);
-                if (m_linkedType == CRtMultiTreePlan::kEveryone)
-                    plan.PlaceRoots(gapX, gapY);
+                std::vector<QPoint> origins;
+                for (const CRtTreeGroup *g : groups)
+                    origins.push_back(g->GetOrigin());
+                {
+                    RelTreeMeasurerScope scope(m_boxes.get());
+                    const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+                    plan.LayoutChildren(gapX, gapY);
+                    if (m_linkedType == CRtMultiTreePlan::kEveryone)
+                        plan.PlaceRoots(gapX, gapY);
+                }
+                for (size_t i = 0; i < groups.size(); ++i)
+                    if (groups[i]->GetOrigin() != origins[i])
+                        moved.push_back(groups[i]);
                 ok = true;
             }
         }
@@ -725,9 +734,19 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
         ok = false;
     }
     plan.Free();
-    if (ok)
+    if (!ok || moved.empty())
+        return ok;
+    // Only the trees that moved are laid out again at their new places (the
+    // page-boundary pass looks at them all).
+    if (m_avoidPageBoundaries) {
         RelayoutTrees();
-    return ok;
+    } else {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (CRtTreeGroup *g : moved)
+            g->Relayout();
+        RecalcRelColumns();
+    }
+    return true;
 }
 bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
 {
