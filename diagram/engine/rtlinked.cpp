@@ -535,9 +535,16 @@ bool CRtLinkedTree::AttachGroups(const std::vector<CRtLinkedTree *> &roots, cons
         if (root)
             attach(*root);
     // A built tree the plan no longer wants would stand beside the tree that
-    // now shows its people.
-    for (bool u : used)
-        ok = ok && u;
+    // now shows its people. (A second group of a key that is still planned
+    // is a tree added by hand: left alone.)
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        if (used[i])
+            continue;
+        bool keyUsed = false;
+        for (size_t j = 0; j < byKey.size() && !keyUsed; ++j)
+            keyUsed = used[j] && byKey[j].first == byKey[i].first;
+        ok = ok && keyUsed;
+    }
     return ok;
 }
 

@@ -120,7 +120,9 @@ public:
     // tree still in the diagram is planned no more: only a new build makes
     // and removes trees. A planned tree whose group was taken out of the
     // diagram keeps no group (it places nothing of its own); groups no built
-    // key names (trees added by hand) are not touched.
+    // key names (trees added by hand) are not touched. Of several groups with
+    // one root the first in `groups` is taken: the caller lists the groups
+    // built with the plan first.
     static bool AttachGroups(const std::vector<CRtLinkedTree *> &roots, const std::vector<CRtTreeGroup *> &groups,
                              const std::vector<RtLinkedKey> &built);
     // Frees the child nodes, the outline and the queues.

@@ -709,10 +709,12 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
             std::vector<CRtLinkedTree *> roots;
             for (const auto &root : plan.roots)
                 roots.push_back(root.get());
+            // Back to front: the planned trees were there before any tree
+            // added by hand, which goes in front.
             std::vector<CRtTreeGroup *> groups;
-            for (const auto &l : m_layers)
-                if (l->Kind() == kLayerTreeGroup)
-                    groups.push_back(static_cast<CRtTreeGroup *>(l.get()));
+            for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+                if ((*it)->Kind() == kLayerTreeGroup)
+                    groups.push_back(static_cast<CRtTreeGroup *>(it->get()));
             if (CRtLinkedTree::AttachGroups(roots, groups, m_linkedKeys)) {
                 std::vector<QPoint> origins;
                 for (const CRtTreeGroup *g : groups)

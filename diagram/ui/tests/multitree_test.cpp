@@ -195,6 +195,34 @@ TEST_F(MultiTreeViewTest, LinkedTrees_RemovedTreeStaysOutAfterRefresh)
     CUndoLog::Reset();
 }
 
+// A tree added by hand, even one from the root of a linked tree, is
+// refreshed but not placed: the diagram is not built again and the tree
+// keeps its place.
+TEST_F(MultiTreeViewTest, LinkedTrees_TreeAddedByHandKeepsItsPlace)
+{
+    Load(LinkedEditFamily());
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(1), nullptr));
+    const CRtTreeGroup *main = m_view->MainTree();
+    CRtAddTreeRequest request;
+    request.kind = kKindAllRelatives;
+    request.person = Ind(2);
+    ASSERT_TRUE(m_view->AddTree(request));
+    const auto before = Groups();
+    ASSERT_EQ(before.size(), 4u);
+    const CRtTreeGroup *added = before.front();
+    ASSERT_NE(added, main);
+    const QPoint origin = added->GetOrigin();
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(LinkedFam(2)->AddNewChild(nullptr, true, false));
+    }
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+    EXPECT_EQ(Groups(), before);
+    EXPECT_EQ(m_view->MainTree(), main);
+    EXPECT_EQ(added->GetOrigin(), origin);
+    CUndoLog::Reset();
+}
+
 // A family without partners gives an Everyone diagram nothing to start
 // from: the message, and an empty diagram.
 TEST_F(MultiTreeViewTest, Everyone_FamilyWithoutPartners_Message)
