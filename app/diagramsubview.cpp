@@ -1,4 +1,5 @@
 #include "app/diagramsubview.h"
+#include "projects/ui/deffiles.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -932,6 +933,13 @@ void CSubViewRelTree::OpenSavedCharts()
     if (!projectOpen(owner))
         return;
     CRtChartListDlg dlg(owner, chartsFolder());
+    dlg.importChart = [app](QWidget *parent) {
+        return app && ImportDefinitionFile(parent, app, DefinitionKind::Chart, false);
+    };
+    dlg.exportChart = [app](QWidget *parent, const QString &path) {
+        if (app)
+            ExportDefinitionFile(parent, app, DefinitionKind::Chart, path);
+    };
     if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().isEmpty())
         return;
     OpenChartFile(dlg.ChosenPath(), dlg.OpenMode());

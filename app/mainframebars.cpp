@@ -77,7 +77,7 @@ const QList<BarSpec> &barSpecs()
           CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, 0,
           CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, 0,
           CommandId::DiagramDrawingBar},
-         "Spouse\tButton\tPage\tAvoid\tIn\tOut\tFit\tArea\tOpts\tConnect\tMove\tSelect\tShapes",
+         "Spouse\tButton\tPage\tAvoid\tIn\tOut\tFit\tArea\tZoom\tConnect\tMove\tSelect\tShapes",
          "toolbar-157.svg",
          "the Diagram Window"},
         {694,

@@ -18,6 +18,10 @@
 //                       trees placed, every group laid out), from the same
 //                       root; the window's all-relatives diagram is built
 //                       again afterwards
+//   BM_ViewEveryoneEdit/0: a child added to the root's family of that
+//                       Everyone diagram and the change broadcast: the trees
+//                       refreshed in place and the linked trees placed again
+//   BM_ViewEveryoneEdit/1: the same edit followed by a rebuild instead
 //
 // The family file comes from the shared generator (LindorelTest::
 // GeneratedGedcom), made once per machine in the temporary folder.
@@ -30,6 +34,7 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
@@ -153,6 +158,39 @@ void BM_ViewEveryone(benchmark::State &state)
     view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives);
 }
 BENCHMARK(BM_ViewEveryone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ViewEveryoneEdit(benchmark::State &state)
+{
+    CRelTreeView *view = BenchDiagram::View();
+    if (!view) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    const bool rebuild = state.range(0) != 0;
+    CIndRec *root = view->RootIndividual();
+    CFamRec *family = root ? root->GetNextSpouseFamily(nullptr) : nullptr;
+    if (!family || !view->BuildMultiTreeDiagram(1, root, nullptr)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    const CRtTreeGroup *main = view->MainTree();
+    bool inPlace = true;
+    for (auto _ : state) {
+        if (!family->AddNewChild(nullptr, true, false)) {
+            state.SkipWithError("edit failed");
+            return;
+        }
+        if (rebuild)
+            view->RebuildDiagram();
+        else
+            view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+        inPlace = inPlace && view->MainTree() == main;
+    }
+    state.counters["inPlace"] = inPlace ? 1 : 0;
+    state.counters["trees"] = view->CountTreeLayers();
+    view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives);
+}
+BENCHMARK(BM_ViewEveryoneEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -464,6 +464,90 @@ void CRtLinkedTree::PlaceInRows(CRtLinkedTree &node, bool wrap, RtRect &area, Rt
     area.right = std::max(area.right, cursor.right);
 }
 
+// ---------------------------------------------------------------------------
+// Placing again after a refresh
+
+RtLinkedKey CRtLinkedTree::KeyOf(const CRtLinkedTree &node)
+{
+    if (node.rootIndividual)
+        return RtLinkedKey{false, node.rootIndividual->GetRecordId()};
+    if (node.rootFamily)
+        return RtLinkedKey{true, node.rootFamily->GetRecordId()};
+    return RtLinkedKey{};
+}
+
+RtLinkedKey CRtLinkedTree::KeyOfGroup(const CRtTreeGroup &group)
+{
+    if (!group.mainTree)
+        return RtLinkedKey{};
+    if (group.builtFromFamily)
+        return group.mainTree->rootFamily ? RtLinkedKey{true, group.mainTree->rootFamily->GetRecordId()} : RtLinkedKey{};
+    return group.mainTree->rootPerson ? RtLinkedKey{false, group.mainTree->rootPerson->GetRecordId()} : RtLinkedKey{};
+}
+
+void CRtLinkedTree::CollectKeys(const CRtLinkedTree &node, std::vector<RtLinkedKey> &keys)
+{
+    keys.push_back(KeyOf(node));
+    for (const auto &child : node.children)
+        CollectKeys(*child, keys);
+}
+
+bool CRtLinkedTree::AttachGroups(const std::vector<CRtLinkedTree *> &roots, const std::vector<CRtTreeGroup *> &groups,
+                                 const std::vector<RtLinkedKey> &built)
+{
+    const auto wasBuilt = [&built](const RtLinkedKey &key) {
+        return std::binary_search(built.begin(), built.end(), key);
+    };
+    // The groups standing for built keys, by key (the first of each).
+    std::vector<std::pair<RtLinkedKey, CRtTreeGroup *>> byKey;
+    for (CRtTreeGroup *g : groups) {
+        if (!g)
+            continue;
+        const RtLinkedKey key = KeyOfGroup(*g);
+        if (key.id && wasBuilt(key))
+            byKey.emplace_back(key, g);
+    }
+    std::stable_sort(byKey.begin(), byKey.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<bool> used(byKey.size(), false);
+
+    bool ok = true;
+    std::function<void(CRtLinkedTree &)> attach = [&](CRtLinkedTree &node) {
+        node.group = nullptr;
+        const RtLinkedKey key = KeyOf(node);
+        if (!key.id || !wasBuilt(key)) {
+            ok = false;   // a tree the diagram does not have yet
+        } else {
+            auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                       [](const auto &entry, const RtLinkedKey &k) { return entry.first < k; });
+            for (; it != byKey.end() && it->first == key; ++it) {
+                const size_t i = size_t(it - byKey.begin());
+                if (!used[i]) {
+                    used[i] = true;
+                    node.group = it->second;
+                    break;
+                }
+            }
+        }
+        for (auto &child : node.children)
+            attach(*child);
+    };
+    for (CRtLinkedTree *root : roots)
+        if (root)
+            attach(*root);
+    // A built tree the plan no longer wants would stand beside the tree that
+    // now shows its people. (A second group of a key that is still planned
+    // is a tree added by hand: left alone.)
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        if (used[i])
+            continue;
+        bool keyUsed = false;
+        for (size_t j = 0; j < byKey.size() && !keyUsed; ++j)
+            keyUsed = used[j] && byKey[j].first == byKey[i].first;
+        ok = ok && keyUsed;
+    }
+    return ok;
+}
+
 void CRtLinkedTree::FreeChildren(CRtLinkedTree &node)
 {
     node.children.clear();

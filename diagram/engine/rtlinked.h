@@ -64,6 +64,17 @@ private:
     std::unordered_set<T *> m_seen;
 };
 
+// The root a linked tree is built from: a person, else a family. Kept as
+// record ids, so a diagram can remember its plan without holding records.
+struct RtLinkedKey
+{
+    bool family = false;
+    int id = 0;
+
+    bool operator==(const RtLinkedKey &o) const { return family == o.family && id == o.id; }
+    bool operator<(const RtLinkedKey &o) const { return family != o.family ? family < o.family : id < o.id; }
+};
+
 class CRtLinkedTree
 {
 public:
@@ -96,6 +107,24 @@ public:
     // Moves the node's tree group and those of all its descendants (drawing
     // frame); the caller lays the groups out again.
     static void MoveBy(CRtLinkedTree &node, int dx, int dy);
+    // The root a node's tree is built from (a node given both roots is built
+    // from its individual); the root a built group stands for.
+    static RtLinkedKey KeyOf(const CRtLinkedTree &node);
+    static RtLinkedKey KeyOfGroup(const CRtTreeGroup &group);
+    // The keys of the node and its descendants, depth first.
+    static void CollectKeys(const CRtLinkedTree &node, std::vector<RtLinkedKey> &keys);
+    // After a refresh in place: gives the nodes of a fresh plan (`roots`) the
+    // groups built earlier for their roots, so the trees can be placed again.
+    // `built` holds the keys planned when the diagram was built (sorted).
+    // False when the records now need a tree that was not built, or a built
+    // tree still in the diagram is planned no more: only a new build makes
+    // and removes trees. A planned tree whose group was taken out of the
+    // diagram keeps no group (it places nothing of its own); groups no built
+    // key names (trees added by hand) are not touched. Of several groups with
+    // one root the first in `groups` is taken: the caller lists the groups
+    // built with the plan first.
+    static bool AttachGroups(const std::vector<CRtLinkedTree *> &roots, const std::vector<CRtTreeGroup *> &groups,
+                             const std::vector<RtLinkedKey> &built);
     // Frees the child nodes, the outline and the queues.
     static void FreeChildren(CRtLinkedTree &node);
 

@@ -2,15 +2,18 @@
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/utfile.h"
 #include "core/utpath.h"
 #include "diagram/ui/chartfile.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,9 +21,15 @@ CRtChartDlg::CRtChartDlg(QWidget *parent, const QString &name, const QString &fo
                          bool chart)
     : QDialog(parent), m_folder(folder), m_extension(extension), m_chart(chart)
 {
-    setWindowTitle(chart ? QStringLiteral("Save Chart") : QStringLiteral("Save Custom Diagram Type"));
+    setWindowTitle(chart ? QStringLiteral("Save Diagram as Chart") : QStringLiteral("Save Custom Diagram Type"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(chart ? QStringLiteral("Chart name:") : QStringLiteral("Diagram type name:"), this));
+    if (chart) {
+        auto *note = new QLabel(
+            QStringLiteral("To access saved diagrams, click on 'Charts' on the main toolbar, and then 'Saved Charts'."), this);
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
+    layout->addWidget(new QLabel(chart ? QStringLiteral("New Chart Name:") : QStringLiteral("Diagram type name:"), this));
     m_edit = new QLineEdit(name, this);
     m_edit->setObjectName(QStringLiteral("name"));
     layout->addWidget(m_edit);
@@ -28,6 +37,11 @@ CRtChartDlg::CRtChartDlg(QWidget *parent, const QString &name, const QString &fo
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // OK only while there is a name.
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    const auto update = [this, ok] { ok->setEnabled(!m_edit->text().isEmpty()); };
+    connect(m_edit, &QLineEdit::textChanged, this, update);
+    update();
 }
 
 void CRtChartDlg::accept()
@@ -59,34 +73,166 @@ void CRtChartDlg::accept()
 CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder) : QDialog(parent), m_folder(folder)
 {
     setWindowTitle(QStringLiteral("Saved Charts"));
-    auto *layout = new QVBoxLayout(this);
+    setSizeGripEnabled(true);
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *header = new QLabel(QStringLiteral("Charts"), this);
+    header->setFrameShape(QFrame::StyledPanel);
+    left->addWidget(header);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("charts"));
-    m_list->addItems(RtListFiles(folder, QString::fromLatin1(RtChartFile::kExtension)));
-    if (m_list->count())
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    left->addWidget(m_list, 1);
+    layout->addLayout(left, 1);
+    auto *buttons = new QVBoxLayout;
+    m_open = new QPushButton(QStringLiteral("Open"), this);
+    m_open->setDefault(true);
+    m_import = new QPushButton(QStringLiteral("Import"), this);
+    m_export = new QPushButton(QStringLiteral("Export"), this);
+    m_delete = new QPushButton(QStringLiteral("Delete"), this);
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton *b : {m_open, m_import, m_export, m_delete, close})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_open, &QPushButton::clicked, this, &CRtChartListDlg::OpenSelected);
+    connect(m_import, &QPushButton::clicked, this, &CRtChartListDlg::ImportChart);
+    connect(m_export, &QPushButton::clicked, this, &CRtChartListDlg::ExportSelected);
+    connect(m_delete, &QPushButton::clicked, this, &CRtChartListDlg::DeleteSelected);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CRtChartListDlg::UpdateButtons);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        m_list->setCurrentItem(item);
+        Choose(m_list->row(item), 0);
+    });
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &CRtChartListDlg::ShowMenu);
+    Refill();
+    resize(420, 300);
+}
+
+void CRtChartListDlg::showEvent(QShowEvent *event)
+{
+    m_import->setVisible(static_cast<bool>(importChart));
+    m_export->setVisible(static_cast<bool>(exportChart));
+    QDialog::showEvent(event);
+}
+
+void CRtChartListDlg::Refill()
+{
+    m_list->clear();
+    const QStringList names = RtListFiles(m_folder, QString::fromLatin1(RtChartFile::kExtension));
+    if (names.isEmpty()) {
+        // The empty list says so in a row that cannot be chosen.
+        auto *none = new QListWidgetItem(QStringLiteral("No Charts"), m_list);
+        none->setFlags(Qt::NoItemFlags);
+        none->setData(Qt::UserRole, true);
+    } else {
+        m_list->addItems(names);
         m_list->setCurrentRow(0);
-    layout->addWidget(m_list);
-    if (!m_list->count())
-        layout->addWidget(new QLabel(QStringLiteral("This project has no saved charts."), this));
-    auto *buttons = new QDialogButtonBox(this);
-    m_open = buttons->addButton(QStringLiteral("Open"), QDialogButtonBox::AcceptRole);
-    m_openFixed = buttons->addButton(QStringLiteral("Open with Box Autosizing Disabled"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    m_open->setEnabled(m_list->count() > 0);
-    m_openFixed->setEnabled(m_list->count() > 0);
-    connect(m_open, &QPushButton::clicked, this, [this] { Choose(m_list->currentRow(), 0); });
-    connect(m_openFixed, &QPushButton::clicked, this, [this] { Choose(m_list->currentRow(), 1); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { Choose(m_list->currentRow(), 0); });
-    layout->addWidget(buttons);
+    }
+    UpdateButtons();
+}
+
+void CRtChartListDlg::UpdateButtons()
+{
+    int selected = 0;
+    for (QListWidgetItem *item : m_list->selectedItems())
+        selected += !item->data(Qt::UserRole).toBool();
+    m_delete->setEnabled(selected >= 1);
+    m_open->setEnabled(selected == 1);
+    m_export->setEnabled(selected == 1);
+}
+
+QString CRtChartListDlg::PathOf(int row) const
+{
+    QListWidgetItem *item = m_list->item(row);
+    if (!item || item->data(Qt::UserRole).toBool())
+        return QString();
+    return QDir(m_folder).filePath(item->text() + QLatin1Char('.') + QString::fromLatin1(RtChartFile::kExtension));
 }
 
 void CRtChartListDlg::Choose(int row, int mode)
 {
-    QListWidgetItem *item = m_list->item(row);
-    if (!item)
+    const QString path = PathOf(row);
+    if (path.isEmpty())
         return;
-    m_path = QDir(m_folder).filePath(item->text() + QLatin1Char('.') + QString::fromLatin1(RtChartFile::kExtension));
+    if (!QDir(m_folder).exists()) {
+        m_path.clear();
+        m_mode = 0;
+        return;
+    }
+    m_path = path;
     m_mode = mode;
     QDialog::accept();
+}
+
+void CRtChartListDlg::OpenSelected()
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    if (selected.size() == 1)
+        Choose(m_list->row(selected.front()), 0);
+}
+
+void CRtChartListDlg::DeleteSelected()
+{
+    QList<QListWidgetItem *> selected;
+    for (QListWidgetItem *item : m_list->selectedItems())
+        if (!item->data(Qt::UserRole).toBool())
+            selected << item;
+    if (selected.isEmpty())
+        return;
+    const QString ask = selected.size() > 1 ? QStringLiteral("Selected charts will be deleted")
+                                            : QStringLiteral("Selected chart will be deleted");
+    if (UtMessageBox(this, ask, QString(), kMbOkCancel) != kIdOk)
+        return;
+    bool failed = false;
+    for (QListWidgetItem *item : selected) {
+        if (TryRemoveFile(PathOf(m_list->row(item))))
+            delete item;
+        else
+            failed = true;
+    }
+    if (failed)
+        UtMessageBox(this, QStringLiteral("An error has occurred.  One or more deletions failed."));
+    if (!m_list->count())
+        Refill();
+    UpdateButtons();
+}
+
+void CRtChartListDlg::ExportSelected()
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    if (selected.size() != 1 || !exportChart)
+        return;
+    const QString path = PathOf(m_list->row(selected.front()));
+    if (!path.isEmpty())
+        exportChart(this, path);
+}
+
+void CRtChartListDlg::ImportChart()
+{
+    if (importChart && importChart(this))
+        Refill();
+}
+
+void CRtChartListDlg::ShowMenu(const QPoint &at)
+{
+    QListWidgetItem *item = m_list->itemAt(at);
+    if (!item || item->data(Qt::UserRole).toBool() || m_list->selectedItems() != QList<QListWidgetItem *>{item})
+        return;
+    const int row = m_list->row(item);
+    QMenu menu(this);
+    QAction *open = menu.addAction(QStringLiteral("Open"));
+    QAction *fixed = menu.addAction(QStringLiteral("Open with Box Autosizing Disabled"));
+    menu.addSeparator();
+    QAction *remove = menu.addAction(QStringLiteral("Delete"));
+    const QRect rowRect = m_list->visualItemRect(item);
+    QAction *chosen = menu.exec(m_list->viewport()->mapToGlobal(QPoint(at.x(), rowRect.bottom())));
+    if (chosen == open)
+        Choose(row, 0);
+    else if (chosen == fixed)
+        Choose(row, 1);
+    else if (chosen == remove)
+        DeleteSelected();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -41,9 +43,29 @@ public:
     // Chooses a row and a mode as the buttons do (tests).
     void Choose(int row, int mode);
 
+    // Import and Export are the application's (installing a chart file in
+    // the folder, saving a copy of one); without them the buttons are hidden.
+    std::function<bool(QWidget *)> importChart;
+    std::function<void(QWidget *, const QString &)> exportChart;
+    void showEvent(QShowEvent *event) override;
+
+    // The buttons' work, callable from tests.
+    void OpenSelected();
+    void DeleteSelected();
+    void ExportSelected();
+    void ImportChart();
+    void Refill();
+    void UpdateButtons();
+    QPushButton *OpenButton() const { return m_open; }
+    QPushButton *ExportButton() const { return m_export; }
+    QPushButton *DeleteButton() const { return m_delete; }
+
 private:
+    void ShowMenu(const QPoint &at);
+    QString PathOf(int row) const;
+
     QListWidget *m_list;
-    QPushButton *m_open, *m_openFixed;
+    QPushButton *m_open, *m_import, *m_export, *m_delete;
     QString m_folder, m_path;
     int m_mode = 0;
 };

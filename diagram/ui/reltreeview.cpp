@@ -124,6 +124,8 @@ void CRelTreeView::DeleteAllLayers()
     m_selBoxes.clear();
     m_relColumns.Clear();
     m_mainTree = nullptr;
+    m_linkedType = 0;
+    m_linkedKeys.clear();
     if (m_dupMap)
         m_dupMap->ClearBoxes(false);
     m_layers.clear();
@@ -468,6 +470,12 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
                 return group;
             },
             [this](std::unique_ptr<CRtTreeGroup> group) { LinkLayerFront(std::move(group)); }, m_opts.orientation);
+        // Remembered (as record ids) to place the trees again after edits.
+        m_linkedKeys.clear();
+        for (const auto &root : plan.roots)
+            CRtLinkedTree::CollectKeys(*root, m_linkedKeys);
+        std::sort(m_linkedKeys.begin(), m_linkedKeys.end());
+        m_linkedType = type;
         CRtTreeGroup *main = plan.roots.front()->group;
         if (!main || !main->mainTree) {
             plan.Free();
@@ -700,6 +708,63 @@ bool CRelTreeView::RefreshTreesInPlace()
         return false;
     PruneSelection();
     RelayoutTrees();
+    return PlaceLinkedTreesAgain();
+}
+bool CRelTreeView::PlaceLinkedTreesAgain()
+{
+    if (!m_linkedType || m_dnaLine)
+        return true;
+    CIndRec *person = m_builtFromCouple ? nullptr : m_rootIndividual;
+    CFamRec *family = m_builtFromCouple ? m_rootFamily : nullptr;
+    if ((!person && !family) || (person && person->IsDeleted()) || (family && family->IsDeleted()))
+        return false;
+    CRtMultiTreePlan plan;
+    bool ok = false;
+    std::vector<CRtTreeGroup *> moved;
+    try {
+        if (plan.Plan(m_linkedType, person, family)) {
+            std::vector<CRtLinkedTree *> roots;
+            for (const auto &root : plan.roots)
+                roots.push_back(root.get());
+            // Back to front: the planned trees were there before any tree
+            // added by hand, which goes in front.
+            std::vector<CRtTreeGroup *> groups;
+            for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+                if ((*it)->Kind() == kLayerTreeGroup)
+                    groups.push_back(static_cast<CRtTreeGroup *>(it->get()));
+            if (CRtLinkedTree::AttachGroups(roots, groups, m_linkedKeys)) {
+                std::vector<QPoint> origins;
+                for (const CRtTreeGroup *g : groups)
+                    origins.push_back(g->GetOrigin());
+                {
+                    RelTreeMeasurerScope scope(m_boxes.get());
+                    const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+                    plan.LayoutChildren(gapX, gapY);
+                    if (m_linkedType == CRtMultiTreePlan::kEveryone)
+                        plan.PlaceRoots(gapX, gapY);
+                }
+                for (size_t i = 0; i < groups.size(); ++i)
+                    if (groups[i]->GetOrigin() != origins[i])
+                        moved.push_back(groups[i]);
+                ok = true;
+            }
+        }
+    } catch (...) {
+        ok = false;
+    }
+    plan.Free();
+    if (!ok || moved.empty())
+        return ok;
+    // Only the trees that moved are laid out again at their new places (the
+    // page-boundary pass looks at them all).
+    if (m_avoidPageBoundaries) {
+        RelayoutTrees();
+    } else {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (CRtTreeGroup *g : moved)
+            g->Relayout();
+        RecalcRelColumns();
+    }
     return true;
 }
 bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
@@ -730,7 +795,7 @@ bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
         return false;
     PruneSelection();
     RelayoutTrees();
-    return true;
+    return PlaceLinkedTreesAgain();
 }
 // --- end refresh in place ---
 

@@ -18,6 +18,7 @@
 
 #include "core/broadcasthint.h"
 #include "diagram/engine/rtdups.h"
+#include "diagram/engine/rtlinked.h"
 #include "diagram/engine/rtrelcolumns.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
@@ -378,6 +379,8 @@ private:
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
     int m_dnaLine = 0;                                 // the DNA line shown (RtDnaLine), 0 none
+    int m_linkedType = 0;                              // linked trees built (CRtMultiTreePlan type), 0 none
+    std::vector<RtLinkedKey> m_linkedKeys;             // the roots they were planned from, sorted
     CIndRec *m_rootIndividual = nullptr;               // not owned
     CFamRec *m_rootFamily = nullptr;                   // not owned
     std::vector<CRtNode *> m_selBoxes;                 // most recent first; not owned
@@ -524,6 +527,12 @@ public:
     // Converts the built trees to another spouse display; false when they
     // must be built again.
     bool ConvertSpouseDisplay(int from, int to);
+    // A linked-tree diagram after a refresh or conversion in place: the
+    // child trees placed again under the boxes that link them (for
+    // Everyone, the other groups' trees in rows below); false when the
+    // records now need other trees, which only a build makes. True for
+    // other diagrams.
+    bool PlaceLinkedTreesAgain();
     // One box visitor operation over every tree group, selecting through
     // `select` and deselecting out of the selection chain.
     void VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select);

@@ -2,6 +2,7 @@
 // for Duplicates, the registry in chart files) and Diagram Statistics.
 
 #include "diagram/ui/chartfile.h"
+#include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/rtdiagramstatsdlg.h"
 #include "diagram/ui/tests/viewfixture.h"
@@ -18,6 +19,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -286,6 +293,94 @@ TEST(ReuseWindowDlg, MoreAndAnswers)
     }
     if (!UtCanShowModalBoxes())
         EXPECT_EQ(CResuseWindowDlg::Ask(nullptr), CResuseWindowDlg::kReuse);
+}
+
+// The chart name: OK stays off while the edit is empty; blanks are refused
+// as no name and a slash with the file-name message, the dialog staying
+// open; a good name closes it, trimmed.
+TEST(ChartNameDlg, RefusesBlankAndSlashNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CRtChartDlg dlg(nullptr, QString(), folder.path(), QStringLiteral("qkc"), true);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Save Diagram as Chart"));
+    auto *ok = dlg.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isEnabled());
+    struct Case
+    {
+        const char *typed;
+        bool accepted;
+        const char *message;   // the start of the message shown, if any
+    };
+    const Case cases[] = {{"   ", false, "Please enter new chart name"},
+                          {"a/b", false, ""},
+                          {"  Cousins  ", true, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dlg.setResult(QDialog::Rejected);
+        dlg.Edit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(ok->isEnabled());
+        CUtMessageScript script({kIdOk});
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(script.Count(), c.message ? 1 : 0);
+        if (c.message && script.Count())
+            EXPECT_TRUE(script.Texts().front().startsWith(QString::fromLatin1(c.message))) << script.Texts().front().toStdString();
+    }
+    EXPECT_EQ(dlg.Name(), QStringLiteral("Cousins"));
+}
+
+// Saved charts: two selected charts leave only Delete on; deleting asks
+// (plural wording), removes the files and rows; an empty folder says "No
+// Charts" with every button off; one chart opens by its path.
+TEST(ChartListDlg, SelectionButtonsAndDelete)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *name : {"Alpha", "Beta", "Gamma"}) {
+        QFile f(QDir(folder.path()).filePath(QString::fromLatin1(name) + QStringLiteral(".qkc")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        CRtChartListDlg dlg(nullptr, folder.path());
+        ASSERT_EQ(dlg.List()->count(), 3);
+        EXPECT_TRUE(dlg.OpenButton()->isEnabled());
+        dlg.List()->item(0)->setSelected(true);
+        dlg.List()->item(1)->setSelected(true);
+        EXPECT_FALSE(dlg.OpenButton()->isEnabled());
+        EXPECT_FALSE(dlg.ExportButton()->isEnabled());
+        EXPECT_TRUE(dlg.DeleteButton()->isEnabled());
+        {
+            CUtMessageScript cancel({kIdCancel});
+            dlg.DeleteSelected();
+            ASSERT_EQ(cancel.Count(), 1);
+            EXPECT_EQ(cancel.Texts().front(), QStringLiteral("Selected charts will be deleted"));
+        }
+        EXPECT_EQ(dlg.List()->count(), 3);
+        {
+            CUtMessageScript ok({kIdOk});
+            dlg.DeleteSelected();
+        }
+        ASSERT_EQ(dlg.List()->count(), 1);
+        EXPECT_EQ(dlg.List()->item(0)->text(), QStringLiteral("Gamma"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Alpha.qkc"))));
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Gamma.qkc"))));
+        dlg.List()->clearSelection();
+        dlg.List()->item(0)->setSelected(true);
+        dlg.OpenSelected();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.ChosenPath(), QDir(folder.path()).filePath(QStringLiteral("Gamma.qkc")));
+        EXPECT_EQ(dlg.OpenMode(), 0);
+    }
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("Gamma.qkc")));
+    CRtChartListDlg empty(nullptr, folder.path());
+    ASSERT_EQ(empty.List()->count(), 1);
+    EXPECT_EQ(empty.List()->item(0)->text(), QStringLiteral("No Charts"));
+    empty.List()->selectAll();
+    EXPECT_FALSE(empty.OpenButton()->isEnabled());
+    EXPECT_FALSE(empty.DeleteButton()->isEnabled());
+    empty.Choose(0, 0);
+    EXPECT_TRUE(empty.ChosenPath().isEmpty());
 }
 
 // Connecting two boxes of different sub-trees: the root's father's sister

@@ -5,10 +5,17 @@
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/ui/messageservice.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datatree.h"
+#include "model/tree/undolog.h"
 #include "testing/diagramfixture.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <functional>
+#include <map>
 
 using DiagramTest::Ged;
 
@@ -66,6 +73,154 @@ TEST_F(MultiTreeViewTest, Everyone_OneTreePerGroup)
     EXPECT_EQ(Groups().size(), 3u);
     EXPECT_EQ(m_view->Options().special, 1);
     EXPECT_EQ(m_view->RootIndividual(), Ind(h2));
+}
+
+// The linked trees follow a record edit refreshed in place:
+//   1 x 2 (F1) with a son 10; the wife 2 is the child of 3 x 4 (F2), with a
+//   sister 5; apart from them 6 x 7 (F3), and 7 the child of 8 x 9 (F4).
+Ged LinkedEditFamily()
+{
+    Ged g;
+    for (int sex : {0, 1, 0, 1, 1, 0, 1, 0, 1, 0})
+        g.AddPerson(sex);
+    g.AddChild(g.AddFamily(1, 2), 10);
+    const int wifeParents = g.AddFamily(3, 4);
+    g.AddChild(wifeParents, 2);
+    g.AddChild(wifeParents, 5);
+    g.AddFamily(6, 7);
+    g.AddChild(g.AddFamily(8, 9), 7);
+    return g;
+}
+
+CFamRec *LinkedFam(int id)
+{
+    return dynamic_cast<CFamRec *>(CDataTree::LookupRecord(1, id));
+}
+
+// Where each tree stands against the root's tree: left edge and top against
+// the root tree's left edge and bottom, by the tree's root record.
+std::map<QString, std::pair<int, int>> TreePlaces(const std::vector<const CRtTreeGroup *> &groups)
+{
+    std::map<QString, std::pair<int, int>> out;
+    if (groups.empty())
+        return out;
+    const RtRect main = groups.front()->GetRect();
+    for (const CRtTreeGroup *g : groups) {
+        const RtLinkedKey key = CRtLinkedTree::KeyOfGroup(*g);
+        const RtRect r = g->GetRect();
+        out[QStringLiteral("%1%2").arg(key.family ? 'F' : 'I').arg(key.id)] = {r.left - main.left, r.top - main.bottom};
+    }
+    return out;
+}
+
+// An edit that keeps the trees refreshes them in place and places the
+// linked trees again where a fresh build puts them (not over the grown root
+// tree); an edit that needs another tree builds the diagram again.
+TEST_F(MultiTreeViewTest, LinkedTrees_PlacedAgainAfterRefresh)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        std::function<void()> edit;
+        bool inPlace;       // the same tree groups after the edit
+        size_t treesAfter;
+    };
+    const Case cases[] = {
+        // The root's tree loses its lower row: the wife's parents' tree
+        // moves up under it.
+        {"son unlinked (all relatives plus)", 4,
+         [] { ASSERT_TRUE(Ind(10)->UnlinkFromFamily(LinkedFam(1), false, false)); }, true, 2},
+        // ... and, in an Everyone diagram, stands alone: a tree of his own.
+        {"son unlinked (everyone)", 1,
+         [] { ASSERT_TRUE(Ind(10)->UnlinkFromFamily(LinkedFam(1), false, false)); }, false, 4},
+        // 6 becomes the couple's son: his wife's parents need a tree of
+        // their own under the root's.
+        {"son with in-laws linked (all relatives plus)", 4,
+         [] { ASSERT_TRUE(LinkedFam(1)->AddChildLink(Ind(6))); }, false, 3},
+        {"son with in-laws linked (everyone)", 1,
+         [] { ASSERT_TRUE(LinkedFam(1)->AddChildLink(Ind(6))); }, false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(LinkedEditFamily());
+        ASSERT_TRUE(m_view->BuildMultiTreeDiagram(c.type, Ind(1), nullptr));
+        const auto before = Groups();
+        ASSERT_GE(before.size(), 2u);
+        {
+            CUndoStep step(489);
+            c.edit();
+        }
+        m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+        const auto after = Groups();
+        ASSERT_EQ(after.size(), c.treesAfter);
+        EXPECT_EQ(after == before, c.inPlace);
+        const RtRect main = after.front()->GetRect();
+        for (size_t i = 1; i < after.size(); ++i)
+            EXPECT_LT(after[i]->GetRect().top, main.bottom) << "tree " << i << " overlaps the root's tree";
+        const auto places = TreePlaces(after);
+        m_view->RebuildDiagram();
+        EXPECT_EQ(places, TreePlaces(Groups()));
+        CUndoLog::Reset();
+    }
+}
+
+// A linked tree taken out of the diagram stays out after an edit; the trees
+// left are placed again as if it had never been planned (the other group's
+// tree moves up into its room).
+TEST_F(MultiTreeViewTest, LinkedTrees_RemovedTreeStaysOutAfterRefresh)
+{
+    Load(LinkedEditFamily());
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(1), nullptr));
+    auto groups = Groups();
+    ASSERT_EQ(groups.size(), 3u);
+    const CRtTreeGroup *wifeTree = nullptr;
+    for (const CRtTreeGroup *g : groups)
+        if (CRtLinkedTree::KeyOfGroup(*g) == RtLinkedKey{false, 2})
+            wifeTree = g;
+    ASSERT_NE(wifeTree, nullptr);
+    ASSERT_TRUE(m_view->UnlinkLayer(const_cast<CRtTreeGroup *>(wifeTree)));
+    const RtRect main = m_view->MainTree()->GetRect();
+    const int otherTop = Groups().back()->GetRect().top;
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(LinkedFam(2)->AddNewChild(nullptr, true, false));
+    }
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+    groups = Groups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups.front()->GetRect().top, main.top);
+    EXPECT_LT(groups.back()->GetRect().top, main.bottom);
+    EXPECT_GT(groups.back()->GetRect().top, otherTop);
+    CUndoLog::Reset();
+}
+
+// A tree added by hand, even one from the root of a linked tree, is
+// refreshed but not placed: the diagram is not built again and the tree
+// keeps its place.
+TEST_F(MultiTreeViewTest, LinkedTrees_TreeAddedByHandKeepsItsPlace)
+{
+    Load(LinkedEditFamily());
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(1, Ind(1), nullptr));
+    const CRtTreeGroup *main = m_view->MainTree();
+    CRtAddTreeRequest request;
+    request.kind = kKindAllRelatives;
+    request.person = Ind(2);
+    ASSERT_TRUE(m_view->AddTree(request));
+    const auto before = Groups();
+    ASSERT_EQ(before.size(), 4u);
+    const CRtTreeGroup *added = before.front();
+    ASSERT_NE(added, main);
+    const QPoint origin = added->GetOrigin();
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(LinkedFam(2)->AddNewChild(nullptr, true, false));
+    }
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+    EXPECT_EQ(Groups(), before);
+    EXPECT_EQ(m_view->MainTree(), main);
+    EXPECT_EQ(added->GetOrigin(), origin);
+    CUndoLog::Reset();
 }
 
 // A family without partners gives an Everyone diagram nothing to start
