@@ -971,6 +971,23 @@ void CRtLayout::ApplyOffsets(CRtTree &t, int base)
     }
 }
 
+namespace {
+
+// A child set hangs from its parents' children's bar: a bar dropped below
+// its row's place takes the set's boxes down with it, so it never runs
+// through them.
+int BarLeadIn(const CRtNode &n)
+{
+    const CRtSet *s = nullptr;
+    if (n.GetBoxKind() == kBoxFamily)
+        s = static_cast<const CRtNodeFam &>(n).set;
+    else if (n.GetBoxKind() == kBoxSpouse && static_cast<const CRtNodeSpoz &>(n).owner)
+        s = static_cast<const CRtNodeSpoz &>(n).owner->set;
+    return s && s->parentBox ? std::max(0, s->parentBox->childLineDrop) : 0;
+}
+
+} // namespace
+
 void CRtLayout::SetBands()
 {
     // Row extents: the bands beside the tallest visible box of the row.
@@ -982,7 +999,8 @@ void CRtLayout::SetBands()
                 for (const CRtNode *n : r.boxes)
                     if (n->visible) {
                         any = true;
-                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop());
+                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop()
+                                                        + BarLeadIn(*n));
                     }
                 r.extentB = tallest;
                 r.extentA = any ? alignedBand + tallest + unalignedBand : 0;
@@ -1025,7 +1043,7 @@ void CRtLayout::Vertical(CRtTree &t)
             n->rect.bottom = bandTop - alignedBand - tallest + n->extents.bottom;
             n->rect.top = n->rect.bottom + n->height;
         }
-        if (const int drop = n->RowDrop()) {
+        if (const int drop = n->RowDrop() + BarLeadIn(*n)) {
             n->rect.top -= drop;
             n->rect.bottom -= drop;
         }

@@ -1087,6 +1087,46 @@ TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
     }
 }
 
+// The children hang from their bar: dragged far down, the bar takes the
+// children's row with it and never runs through their boxes; dragged back
+// up, they come back.
+TEST_F(RelTreeMouseTest, ChildrenFollowTheirDroppedBar)
+{
+    Load(SmallFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    m_view->SetZoomPercent(20000);
+    auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
+    ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
+    std::vector<CRtNode *> children{BoxOf(3), BoxOf(4)};
+    ASSERT_TRUE(children[0] && children[1]);
+    const auto gaps = [&] {
+        std::vector<int> out;
+        for (const CRtNode *c : children)
+            out.push_back(parents->lineY - (c->rect.top + c->extents.top));
+        return out;
+    };
+    const std::vector<int> before = gaps();
+    for (int g : before)
+        ASSERT_GT(g, 0) << "the bar above the children";
+    const RtRect r = CRelTreeView::DrawnRect(*parents);
+    const QSize c = m_view->ClientSize();
+    m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, c.height() / 3, true);
+    const QPoint bar = m_view->LogicalToClient(QPointF(QPoint(parents->midX, parents->lineY))).toPoint();
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+    QTest::mousePress(Port(), Qt::LeftButton, {}, bar);
+    for (int dy : {-10, -100, -300})
+        QTest::mouseMove(Port(), Offset(bar, 0, dy));
+    EXPECT_GT(parents->childLineDrop, 200);
+    EXPECT_EQ(gaps(), before) << "mid-drag";
+    QTest::mouseMove(Port(), Offset(bar, 0, -60));
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, Offset(bar, 0, -60));
+    EXPECT_GT(parents->childLineDrop, 30);
+    EXPECT_LT(parents->childLineDrop, 200);
+    EXPECT_EQ(gaps(), before) << "after the drag";
+}
+
 // A children's bar moved freely leaves its row's place; with moves kept
 // within the row, a click on it offers the place back (Cancel keeps the
 // bar where it is, OK puts it back) and drags nothing; a bar moved within
