@@ -986,6 +986,18 @@ int BarLeadIn(const CRtNode &n)
     return s && s->parentBox ? std::max(0, s->parentBox->childLineDrop) : 0;
 }
 
+// The same upwards: parents stand above their child's bar when it is raised.
+int BarLift(const CRtNode &n)
+{
+    if (n.GetBoxKind() != kBoxAncestor)
+        return 0;
+    const CRtParentPair *pair = static_cast<const CRtNodeAnc &>(n).childLink;
+    const CRtNode *child = pair ? pair->owner : nullptr;
+    return child && child->GetBoxKind() == kBoxAncestor
+               ? std::max(0, static_cast<const CRtNodeAnc *>(child)->junctionHeight)
+               : 0;
+}
+
 } // namespace
 
 void CRtLayout::SetBands()
@@ -1000,7 +1012,7 @@ void CRtLayout::SetBands()
                     if (n->visible) {
                         any = true;
                         tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop()
-                                                        + BarLeadIn(*n));
+                                                        + BarLeadIn(*n) + BarLift(*n));
                     }
                 r.extentB = tallest;
                 r.extentA = any ? alignedBand + tallest + unalignedBand : 0;
@@ -1043,9 +1055,16 @@ void CRtLayout::Vertical(CRtTree &t)
             n->rect.bottom = bandTop - alignedBand - tallest + n->extents.bottom;
             n->rect.top = n->rect.bottom + n->height;
         }
-        if (const int drop = n->RowDrop() + BarLeadIn(*n)) {
+        // A row aligned on its bottoms already went down with the lead-in
+        // its tallest box took; a row of parents aligned on its tops already
+        // went up with its band.
+        if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0)) {
             n->rect.top -= drop;
             n->rect.bottom -= drop;
+        }
+        if (const int lift = topAligned ? 0 : BarLift(*n)) {
+            n->rect.top += lift;
+            n->rect.bottom += lift;
         }
         if (n->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(n);

@@ -750,6 +750,56 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
     EXPECT_GT(father->junctionY, father->rect.top);
 }
 
+// An ancestor's bar raised far up takes the parents with it: it never runs
+// through their boxes, and they keep their distance from it.
+TEST_F(RelTreeMouseTest, RaisedAncestorBarStaysBelowTheParents)
+{
+    for (const auto &[orientation, alignment] : {std::pair{0, 0}, {0, 1}, {3, 0}, {3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation << " alignment " << alignment);
+        struct Restore
+        {
+            ~Restore()
+            {
+                CRelTreeView::DefaultOptions().orientation = 0;
+                CRelTreeView::DefaultOptions().alignment = 0;
+            }
+        } restore;
+        CRelTreeView::DefaultOptions().orientation = orientation;
+        CRelTreeView::DefaultOptions().alignment = alignment;
+        Load(DiagramTest::Pedigree(3));
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+        ASSERT_EQ(m_view->Options().orientation, orientation);
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        m_view->SetZoomPercent(20000);
+        auto *father = static_cast<CRtNodeAnc *>(BoxOf(2));
+        ASSERT_TRUE(father && father->ParentsShown());
+        const int x = (father->rect.CentreX() + father->parents.CoupleX()) / 2;
+        const int up = orientation == 3 ? -1 : 1;   // towards the parents, as drawn (y up)
+        const RtRect r = CRelTreeView::DrawnRect(*father);
+        const QSize c = m_view->ClientSize();
+        m_view->ScrollPointTo(r.CentreX(), up > 0 ? r.top : r.bottom, c.width() / 2,
+                              up > 0 ? c.height() * 2 / 3 : c.height() / 3, true);
+        const QPoint bar
+            = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(x, father->junctionY))))
+                  .toPoint();
+        CRtHitInfo hit;
+        ASSERT_EQ(m_view->HitTest(hit, bar), 12);
+        const auto gap = [&] {
+            int low = INT_MAX;
+            for (int id : {4, 5})
+                if (const CRtNode *p = BoxOf(id))
+                    low = std::min(low, p->rect.bottom - p->extents.bottom);
+            return low - static_cast<CRtNodeAnc *>(BoxOf(2))->junctionY;
+        };
+        const int before = gap();
+        ASSERT_GT(before, 0);
+        Drag(bar, {Offset(bar, 0, up * 10), Offset(bar, 0, up * 150), Offset(bar, 0, up * 300)});
+        EXPECT_GT(static_cast<CRtNodeAnc *>(BoxOf(2))->junctionHeight, 200);
+        EXPECT_EQ(gap(), before) << "the parents keep their distance from the bar";
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+    }
+}
+
 // Enter opens and closes the selected box's branch; losing the focus ends
 // Select Area to View.
 TEST_F(RelTreeMouseTest, EnterTogglesBranchAndFocusLossEndsAreaTool)
@@ -1092,39 +1142,59 @@ TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
 // up, they come back.
 TEST_F(RelTreeMouseTest, ChildrenFollowTheirDroppedBar)
 {
-    Load(SmallFamily());
-    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
-    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-    m_view->SetZoomPercent(20000);
-    auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
-    ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
-    std::vector<CRtNode *> children{BoxOf(3), BoxOf(4)};
-    ASSERT_TRUE(children[0] && children[1]);
-    const auto gaps = [&] {
-        std::vector<int> out;
-        for (const CRtNode *c : children)
-            out.push_back(parents->lineY - (c->rect.top + c->extents.top));
-        return out;
-    };
-    const std::vector<int> before = gaps();
-    for (int g : before)
-        ASSERT_GT(g, 0) << "the bar above the children";
-    const RtRect r = CRelTreeView::DrawnRect(*parents);
-    const QSize c = m_view->ClientSize();
-    m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, c.height() / 3, true);
-    const QPoint bar = m_view->LogicalToClient(QPointF(QPoint(parents->midX, parents->lineY))).toPoint();
-    CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, bar), 9);
-    QTest::mousePress(Port(), Qt::LeftButton, {}, bar);
-    for (int dy : {-10, -100, -300})
-        QTest::mouseMove(Port(), Offset(bar, 0, dy));
-    EXPECT_GT(parents->childLineDrop, 200);
-    EXPECT_EQ(gaps(), before) << "mid-drag";
-    QTest::mouseMove(Port(), Offset(bar, 0, -60));
-    QTest::mouseRelease(Port(), Qt::LeftButton, {}, Offset(bar, 0, -60));
-    EXPECT_GT(parents->childLineDrop, 30);
-    EXPECT_LT(parents->childLineDrop, 200);
-    EXPECT_EQ(gaps(), before) << "after the drag";
+    // Top-down and bottom-up, rows aligned on their tops and on their bottoms.
+    for (const auto &[orientation, alignment] : {std::pair{0, 0}, {0, 1}, {3, 0}, {3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation << " alignment " << alignment);
+        Load(SmallFamily());
+        struct Restore
+        {
+            ~Restore()
+            {
+                CRelTreeView::DefaultOptions().orientation = 0;
+                CRelTreeView::DefaultOptions().alignment = 0;
+            }
+        } restore;
+        CRelTreeView::DefaultOptions().orientation = orientation;
+        CRelTreeView::DefaultOptions().alignment = alignment;
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        m_view->SetZoomPercent(20000);
+        auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
+        ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
+        ASSERT_EQ(parents->tree->group->orientation.orientation, orientation);
+        std::vector<CRtNode *> children{BoxOf(3), BoxOf(4)};
+        ASSERT_TRUE(children[0] && children[1]);
+        const auto gaps = [&] {
+            std::vector<int> out;
+            for (const CRtNode *c : children)
+                out.push_back(parents->lineY - (c->rect.top + c->extents.top));
+            return out;
+        };
+        const std::vector<int> before = gaps();
+        for (int g : before)
+            ASSERT_GT(g, 0) << "the bar above the children";
+        const RtRect r = CRelTreeView::DrawnRect(*parents);
+        const QSize c = m_view->ClientSize();
+        const int down = orientation == 3 ? -1 : 1;   // towards the children, as drawn (y up)
+        m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, down > 0 ? c.height() / 3 : c.height() * 2 / 3,
+                              true);
+        const QPoint bar
+            = m_view->LogicalToClient(QPointF(parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY))))
+                  .toPoint();
+        CRtHitInfo hit;
+        ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, bar);
+        for (int dy : {10, 100, 300})
+            QTest::mouseMove(Port(), Offset(bar, 0, -down * dy));
+        EXPECT_GT(parents->childLineDrop, 200);
+        EXPECT_EQ(gaps(), before) << "mid-drag";
+        QTest::mouseMove(Port(), Offset(bar, 0, -down * 60));
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, Offset(bar, 0, -down * 60));
+        EXPECT_GT(parents->childLineDrop, 30);
+        EXPECT_LT(parents->childLineDrop, 200);
+        EXPECT_EQ(gaps(), before) << "after the drag";
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+    }
 }
 
 // A children's bar moved freely leaves its row's place; with moves kept
