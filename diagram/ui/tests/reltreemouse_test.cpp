@@ -739,6 +739,16 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
     CRtHitInfo hit;
     ASSERT_EQ(m_view->HitTest(hit, bar), 12);
     EXPECT_EQ(hit.box, father);
+    // Hit along the whole bar the marker covers, out to the grandparents'
+    // lines, not only between the father and their midpoint.
+    for (const CRtNodeAnc *p : {father->parents.father.get(), father->parents.mother.get()}) {
+        ASSERT_TRUE(p && p->visible);
+        const int px = father->rect.CentreX() + (p->rect.CentreX() - father->rect.CentreX()) * 9 / 10;
+        const QPoint along
+            = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(px, y0)))).toPoint();
+        EXPECT_EQ(m_view->HitTest(hit, along), 12);
+        EXPECT_EQ(hit.box, father);
+    }
     Drag(bar, {Offset(bar, 0, 10), Offset(bar, 0, 40)});
     father = static_cast<CRtNodeAnc *>(BoxOf(2));
     EXPECT_NEAR(father->junctionY, y0 + 40, 4);
