@@ -130,6 +130,7 @@ const std::vector<HelpDialogEntry> kDialogs = {
     {275, "CUtProgressDlg", "Progress"},
     {472, "CTTFontDialog", "Font"},
     {651, "CQkFontPage", "Font page"},
+    {456, "CDgmDisplayOrderDlg", "Movement Control Box"},
 };
 
 const std::vector<HelpDialogEntry> kWindows = {

@@ -971,6 +971,35 @@ void CRtLayout::ApplyOffsets(CRtTree &t, int base)
     }
 }
 
+namespace {
+
+// A child set hangs from its parents' children's bar: a bar dropped below
+// its row's place takes the set's boxes down with it, so it never runs
+// through them.
+int BarLeadIn(const CRtNode &n)
+{
+    const CRtSet *s = nullptr;
+    if (n.GetBoxKind() == kBoxFamily)
+        s = static_cast<const CRtNodeFam &>(n).set;
+    else if (n.GetBoxKind() == kBoxSpouse && static_cast<const CRtNodeSpoz &>(n).owner)
+        s = static_cast<const CRtNodeSpoz &>(n).owner->set;
+    return s && s->parentBox ? std::max(0, s->parentBox->childLineDrop) : 0;
+}
+
+// The same upwards: parents stand above their child's bar when it is raised.
+int BarLift(const CRtNode &n)
+{
+    if (n.GetBoxKind() != kBoxAncestor)
+        return 0;
+    const CRtParentPair *pair = static_cast<const CRtNodeAnc &>(n).childLink;
+    const CRtNode *child = pair ? pair->owner : nullptr;
+    return child && child->GetBoxKind() == kBoxAncestor
+               ? std::max(0, static_cast<const CRtNodeAnc *>(child)->junctionHeight)
+               : 0;
+}
+
+} // namespace
+
 void CRtLayout::SetBands()
 {
     // Row extents: the bands beside the tallest visible box of the row.
@@ -982,7 +1011,8 @@ void CRtLayout::SetBands()
                 for (const CRtNode *n : r.boxes)
                     if (n->visible) {
                         any = true;
-                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop());
+                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop()
+                                                        + BarLeadIn(*n) + BarLift(*n));
                     }
                 r.extentB = tallest;
                 r.extentA = any ? alignedBand + tallest + unalignedBand : 0;
@@ -1025,9 +1055,16 @@ void CRtLayout::Vertical(CRtTree &t)
             n->rect.bottom = bandTop - alignedBand - tallest + n->extents.bottom;
             n->rect.top = n->rect.bottom + n->height;
         }
-        if (const int drop = n->RowDrop()) {
+        // A row aligned on its bottoms already went down with the lead-in
+        // its tallest box took; a row of parents aligned on its tops already
+        // went up with its band.
+        if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0)) {
             n->rect.top -= drop;
             n->rect.bottom -= drop;
+        }
+        if (const int lift = topAligned ? 0 : BarLift(*n)) {
+            n->rect.top += lift;
+            n->rect.bottom += lift;
         }
         if (n->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(n);

@@ -208,10 +208,28 @@ namespace {
 
 // Icons hang below a top-aligned box; bottom-up diagrams turn that over, so
 // that they stay clear of the lines to the parents.
+bool PersonBoxBottomUp(const CRtNode &box)
+{
+    return box.tree && box.tree->group && box.tree->group->orientation.orientation == 3;
+}
+
 bool PersonBoxIconsBelow(const CRtNode &box, const CRtBoxFeatures &f)
 {
-    const bool bottomUp = box.tree && box.tree->group && box.tree->group->orientation.orientation == 3;
-    return f.topAligned != bottomUp;
+    return f.topAligned != PersonBoxBottomUp(box);
+}
+
+// The side of the drawn box that faces its children: below the box in the
+// layout frame, turned by the orientation.
+enum PersonBoxSide { kSideBelow, kSideAbove, kSideRight, kSideLeft };
+
+PersonBoxSide PersonBoxChildrenSide(const CRtNode &box)
+{
+    switch (box.tree && box.tree->group ? box.tree->group->orientation.orientation : 0) {
+    case 1: return kSideRight;
+    case 2: return kSideLeft;
+    case 3: return kSideAbove;
+    default: return kSideBelow;
+    }
 }
 
 } // namespace
@@ -991,7 +1009,9 @@ int PersonBoxChildrenField(const CDataNode *record)
 
 bool RtNoOffspringMarked(const CRtNode &box, const CTreeOpts &o)
 {
-    if (!o.noChildMark || !box.IsTopAligned())
+    // Rows aligned on their tops as drawn: a bottom-up diagram keeps its
+    // alignment bytes turned over in the layout frame.
+    if (!o.noChildMark || box.IsTopAligned() == PersonBoxBottomUp(box))
         return false;
     const CRtNodeFam *fam = nullptr;
     if (box.GetBoxKind() == kBoxFamily)
@@ -1080,8 +1100,15 @@ void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMa
     RtResolveFeatures(box, o, f, screenTarget);
     if (f.category == 5)
         return;   // proxies show no icons
-    // The marker goes below the frame (rows are top-aligned), icons below it.
-    extents.bottom += RtNoOffspringRoom(box, o);
+    // The marker goes on the children's side of the frame; icons on that
+    // side stand beyond it.
+    const int markRoom = RtNoOffspringRoom(box, o);
+    switch (PersonBoxChildrenSide(box)) {
+    case kSideBelow: extents.bottom += markRoom; break;
+    case kSideAbove: extents.top += markRoom; break;
+    case kSideRight: extents.right += markRoom; break;
+    case kSideLeft: extents.left += markRoom; break;
+    }
     PersonBoxNumber number;
     if (PersonBoxNumberPlace(box, o, m_dpi, number)) {
         const int room = number.area.width() + number.area.height() / 3;
@@ -1134,7 +1161,9 @@ int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeat
     const RtRect R = RtDrawingRect(box);
     const bool below = PersonBoxIconsBelow(box, f);
     int x = R.left;
-    int y = below ? R.bottom - RtNoOffspringRoom(box, o) : R.top;
+    const PersonBoxSide markSide = PersonBoxChildrenSide(box);
+    int y = below ? R.bottom - (markSide == kSideBelow ? RtNoOffspringRoom(box, o) : 0)
+                  : R.top + (markSide == kSideAbove ? RtNoOffspringRoom(box, o) : 0);
     int rowHeight = 0;
     bool first = true;
     const int gapX = o.Dim(kDimIconGapX), gapY = o.Dim(kDimIconGapY);
@@ -1292,13 +1321,18 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     p.drawPath(outline);
     p.restore();
     if (f.category != 5 && RtNoOffspringMarked(box, o)) {
-        // A line across the box, the offset below its frame.
-        const RtRect R = RtDrawingRect(box);
-        const int y = R.bottom - o.scaledNoChildOffset;
+        // A line across the box, the offset beyond its frame on the
+        // children's side: below it in the layout frame, then turned.
+        const int y = box.rect.bottom - o.scaledNoChildOffset;
+        QPoint a(box.rect.left, y), b(box.rect.right, y);
+        if (box.tree && box.tree->group) {
+            a = box.tree->group->orientation.ToDrawing(a);
+            b = box.tree->group->orientation.ToDrawing(b);
+        }
         p.save();
         p.setPen(CreateLinePen(false, false, o.noChildThickness,
                                blackAndWhite ? QColor(Qt::black) : QColor::fromRgb(o.noChildColour), m_dpi, false));
-        p.drawLine(QPoint(R.left, -y), QPoint(R.right, -y));
+        p.drawLine(QPoint(a.x(), -a.y()), QPoint(b.x(), -b.y()));
         p.restore();
     }
     PersonBoxNumber number;

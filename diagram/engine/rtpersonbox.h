@@ -95,8 +95,9 @@ void RtResolveFeatures(const CRtNode &box, const CTreeOpts &options, CRtBoxFeatu
 int RtBoxSex(const CDataNode *record);
 
 // Whether a family or spouse box carries the no-offspring marker ("No Child
-// Mark"; rows aligned on their tops): no children here and the records say
-// there are none. The room it takes below the box: twice "No Child Offset".
+// Mark"; rows aligned on their tops as drawn): no children here and the
+// records say there are none. The room it takes on the box's children's side
+// (below it in the layout frame): twice "No Child Offset".
 bool RtNoOffspringMarked(const CRtNode &box, const CTreeOpts &options);
 int RtNoOffspringRoom(const CRtNode &box, const CTreeOpts &options);
 

@@ -57,6 +57,13 @@ bool RtTreeBarOf(const CRtTree &t, RtTreeBar *bar)
     if (hanging.empty())
         return false;
     int lo = t.parents.CoupleX(), hi = lo;
+    // The parents' lines come down to the bar too: a lone child hanging
+    // between them still has the whole bar to be grabbed by.
+    for (const CRtNodeAnc *p : {t.parents.father.get(), t.parents.mother.get()})
+        if (p && p->visible) {
+            lo = std::min(lo, p->rect.CentreX());
+            hi = std::max(hi, p->rect.CentreX());
+        }
     for (const CRtNode *n : hanging) {
         lo = std::min(lo, n->rect.CentreX());
         hi = std::max(hi, n->rect.CentreX());

@@ -1,5 +1,6 @@
 // The no-offspring marker of family and spouse boxes: when the records say a
-// couple or a person has no children, and the room it takes below the box.
+// couple or a person has no children, and the room it takes on the box's
+// children's side.
 
 #include "personbox_fixture.h"
 
@@ -71,34 +72,63 @@ TEST_F(PersonBoxFixture, NoOffspring_MarkFollowsTheRecords)
     }
 }
 
-// Drawn: a line of the marker's colour across the box, the offset below it.
-TEST_F(PersonBoxFixture, NoOffspring_MarkIsDrawnBelowTheBox)
+// Drawn: a line of the marker's colour across the box, the offset beyond it
+// on the children's side in every orientation (below, right, left, above as
+// drawn), nothing on the parents' side; the room is on that side too.
+TEST_F(PersonBoxFixture, NoOffspring_MarkIsDrawnOnTheChildrensSide)
 {
-    Ged ged;
-    const int husband = ged.AddPerson(0);
-    ged.people[size_t(husband)].extra = "1 NCHI 0\n";
-    ged.AddFamily(husband, ged.AddPerson(1));
-    Load(ged);
-    m_options.spouseOption = 2;
-    m_options.noChildMark = true;
-    m_options.noChildColour = qRgb(200, 0, 0);
-    m_options.noChildThickness = 12;
-    auto g = BuildPerson(kKindDescendants, husband, 0, 2);
-    g->personBoxes = m_boxes.get();
-    const CRtNode *f = BoxOfRecord(*g, husband, kBoxFamily);
-    ASSERT_TRUE(f);
-    const RtRect b = g->GetRect();
-    QImage img(b.Width() + 200, b.Height() + 400, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.translate(-b.left + 100, b.top + 100);
-    g->Draw(p, QRect());
-    p.end();
-    const int y = -(f->rect.bottom - m_options.scaledNoChildOffset) + b.top + 100;
-    const int x = f->rect.CentreX() - b.left + 100;
-    const QColor c = img.pixelColor(x, y);
-    EXPECT_GT(c.red(), 150);
-    EXPECT_LT(c.green(), 80);
+    struct Case
+    {
+        int orientation, alignment;
+        int dx, dy;   // the children's side in the image (y down)
+        bool marked;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, true},  {1, 0, 1, 0, true},  {2, 0, -1, 0, true}, {3, 0, 0, -1, true},
+        {0, 1, 0, 1, false}, {3, 1, 0, -1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " alignment " << c.alignment);
+        Ged ged;
+        const int husband = ged.AddPerson(0);
+        ged.people[size_t(husband)].extra = "1 NCHI 0\n";
+        ged.AddFamily(husband, ged.AddPerson(1));
+        Load(ged);
+        m_options.spouseOption = 2;
+        m_options.noChildMark = true;
+        m_options.noChildColour = qRgb(200, 0, 0);
+        m_options.noChildThickness = 12;
+        m_options.orientation = c.orientation;
+        m_options.alignment = c.alignment;
+        auto g = BuildPerson(kKindDescendants, husband, 0, 2);
+        ASSERT_EQ(g->orientation.orientation, c.orientation);
+        g->personBoxes = m_boxes.get();
+        const CRtNode *f = BoxOfRecord(*g, husband, kBoxFamily);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(RtNoOffspringMarked(*f, m_options), c.marked);
+        EXPECT_EQ(f->extents.bottom >= 2 * m_options.scaledNoChildOffset, c.marked) << "room on the layout's lower side";
+        const RtRect b = g->GetRect();
+        QImage img(b.Width() + 400, b.Height() + 400, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.translate(-b.left + 200, b.top + 200);
+        g->Draw(p, QRect());
+        p.end();
+        // The drawn box in the image, then a point the offset beyond each of
+        // its two sides across the generations.
+        const RtRect d = g->orientation.ToDrawing(f->rect);
+        const QRect box(d.left - b.left + 200, -d.top + b.top + 200, d.Width(), d.Height());
+        const int off = m_options.scaledNoChildOffset;
+        auto beyond = [&](int sx, int sy) {
+            const QPoint centre = box.center();
+            const int x = sx > 0 ? box.right() + off : sx < 0 ? box.left() - off : centre.x();
+            const int y = sy > 0 ? box.bottom() + off : sy < 0 ? box.top() - off : centre.y();
+            const QColor px = img.pixelColor(x, y);
+            return px.red() > 150 && px.green() < 80;
+        };
+        EXPECT_EQ(beyond(c.dx, c.dy), c.marked) << "children's side";
+        EXPECT_FALSE(beyond(-c.dx, -c.dy)) << "parents' side";
+    }
 }
 
 // Spouse numbers: once a person's families stand in another order than the

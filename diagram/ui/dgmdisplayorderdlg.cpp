@@ -5,6 +5,7 @@
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
 #include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -110,7 +111,10 @@ void CDgmDisplayOrderDlg::Rebind(CRelTreeView *view)
 CDgmDisplayOrderDlg::CDgmDisplayOrderDlg(QWidget *parent) : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("456"));
+    // Its Help button opens the box's page through the dialog help.
+    setProperty("templateId", 456);
     setWindowTitle(QStringLiteral("Movement Control Box"));
+    setWindowIcon(UiAppIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -193,8 +197,6 @@ CDgmDisplayOrderDlg::CDgmDisplayOrderDlg(QWidget *parent) : QDialog(parent, Qt::
     auto *help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("57670"));
     help->setAutoDefault(false);
-    help->setEnabled(false);
-    help->setToolTip(QStringLiteral("Help is not available in this version."));
     layout->addWidget(help, 0, Qt::AlignRight);
 
     connect(m_set, &QPushButton::clicked, this, [this] { OnSetFixedPoint(); });

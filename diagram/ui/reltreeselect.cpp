@@ -983,8 +983,16 @@ const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
                 // The bar from an ancestor up to the parents' couple.
                 auto *a = static_cast<CRtNodeAnc *>(n);
                 if (a->visible && a->ParentsShown()) {
-                    const int x0 = a->rect.CentreX(), x1 = a->parents.CoupleX();
-                    e.bars.push_back({a->junctionY, std::min(x0, x1), std::max(x0, x1), a, 12});
+                    // Over the whole bar its marker covers: the parents' lines
+                    // come down to it as well as the child's goes up.
+                    int x0 = std::min(a->rect.CentreX(), a->parents.CoupleX());
+                    int x1 = std::max(a->rect.CentreX(), a->parents.CoupleX());
+                    for (const CRtNodeAnc *p : {a->parents.father.get(), a->parents.mother.get()})
+                        if (p && p->visible) {
+                            x0 = std::min(x0, p->rect.CentreX());
+                            x1 = std::max(x1, p->rect.CentreX());
+                        }
+                    e.bars.push_back({a->junctionY, x0, x1, a, 12});
                 }
                 return;
             }

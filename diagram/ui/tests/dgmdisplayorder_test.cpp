@@ -13,8 +13,11 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "ui/commandids.h"
+#include "ui/dialoghelp.h"
+#include "ui/uiimages.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -486,4 +489,28 @@ TEST_F(DisplayOrderTest, OpensAtTheRememberedPlace)
     ASSERT_TRUE(box);
     EXPECT_GE(box->frameGeometry().left(), client.left());
     EXPECT_EQ(box->frameGeometry().top(), client.top());
+}
+
+// The box carries the program's icon in its title bar, and its Help button is
+// live with the box's template id, so the dialog help opens the box's page.
+TEST_F(DisplayOrderTest, ProgramIconAndHelp)
+{
+    const QString images = UiImageFolder();
+    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+    struct Restore
+    {
+        QString folder;
+        ~Restore() { UiSetImageFolder(folder); }
+    } restore{images};
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CDgmDisplayOrderDlg *box = Box();
+    const QImage icon = box->windowIcon().pixmap(QSize(16, 16)).toImage();
+    ASSERT_FALSE(icon.isNull()) << "no window icon";
+    EXPECT_EQ(icon, UiAppIcon().pixmap(QSize(16, 16)).toImage()) << "not the program's icon";
+    auto *help = Control<QPushButton>(box, 57670);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isEnabled());
+    EXPECT_TRUE(IsDialogHelpButton(help));
+    EXPECT_EQ(DialogTemplateId(box), 456);
 }

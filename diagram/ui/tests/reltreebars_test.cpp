@@ -240,3 +240,29 @@ TEST_F(RelTreeBarsTest, ResetBlueAncestorBarsFromTheBoxMenu)
     ASSERT_TRUE(RtTreeBarOf(*sub, &bar));
     EXPECT_EQ(bar.y, RtTreeBarBase(*sub));
 }
+
+// A lone child between its parents: the tree's bar runs between the
+// parents' lines, and is hit (and marked) along all of it, not only above
+// the child.
+TEST_F(RelTreeBarsTest, TreeBarSpansTheParentsLines)
+{
+    for (int orientation = 0; orientation < 4; ++orientation) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        Build(orientation);
+        const CRtNodeAnc *mother = main->parents.mother.get();
+        ASSERT_TRUE(mother && mother->visible && father->visible);
+        RtTreeBar bar;
+        ASSERT_TRUE(RtTreeBarOf(*main, &bar));
+        const int fx = father->rect.CentreX(), mx = mother->rect.CentreX();
+        EXPECT_LE(bar.x0, std::min(fx, mx));
+        EXPECT_GE(bar.x1, std::max(fx, mx));
+        const int rx = main->sets.front()->GetCurrentBox()->rect.CentreX();
+        for (int px : {fx, mx}) {
+            CRtHitInfo hit;
+            const QPoint at = Client(QPoint(rx + (px - rx) * 3 / 4, bar.y));
+            EXPECT_EQ(m_view->HitTest(hit, at), kHitTreeBar);
+            EXPECT_EQ(hit.tree, main);
+        }
+    }
+    CRelTreeView::DefaultOptions().orientation = 0;
+}

@@ -739,6 +739,16 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
     CRtHitInfo hit;
     ASSERT_EQ(m_view->HitTest(hit, bar), 12);
     EXPECT_EQ(hit.box, father);
+    // Hit along the whole bar the marker covers, out to the grandparents'
+    // lines, not only between the father and their midpoint.
+    for (const CRtNodeAnc *p : {father->parents.father.get(), father->parents.mother.get()}) {
+        ASSERT_TRUE(p && p->visible);
+        const int px = father->rect.CentreX() + (p->rect.CentreX() - father->rect.CentreX()) * 9 / 10;
+        const QPoint along
+            = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(px, y0)))).toPoint();
+        EXPECT_EQ(m_view->HitTest(hit, along), 12);
+        EXPECT_EQ(hit.box, father);
+    }
     Drag(bar, {Offset(bar, 0, 10), Offset(bar, 0, 40)});
     father = static_cast<CRtNodeAnc *>(BoxOf(2));
     EXPECT_NEAR(father->junctionY, y0 + 40, 4);
@@ -748,6 +758,56 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
     Drag(bar2, {Offset(bar2, 0, -10), Offset(bar2, 0, -2000)});
     father = static_cast<CRtNodeAnc *>(BoxOf(2));
     EXPECT_GT(father->junctionY, father->rect.top);
+}
+
+// An ancestor's bar raised far up takes the parents with it: it never runs
+// through their boxes, and they keep their distance from it.
+TEST_F(RelTreeMouseTest, RaisedAncestorBarStaysBelowTheParents)
+{
+    for (const auto &[orientation, alignment] : {std::pair{0, 0}, {0, 1}, {3, 0}, {3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation << " alignment " << alignment);
+        struct Restore
+        {
+            ~Restore()
+            {
+                CRelTreeView::DefaultOptions().orientation = 0;
+                CRelTreeView::DefaultOptions().alignment = 0;
+            }
+        } restore;
+        CRelTreeView::DefaultOptions().orientation = orientation;
+        CRelTreeView::DefaultOptions().alignment = alignment;
+        Load(DiagramTest::Pedigree(3));
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+        ASSERT_EQ(m_view->Options().orientation, orientation);
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        m_view->SetZoomPercent(20000);
+        auto *father = static_cast<CRtNodeAnc *>(BoxOf(2));
+        ASSERT_TRUE(father && father->ParentsShown());
+        const int x = (father->rect.CentreX() + father->parents.CoupleX()) / 2;
+        const int up = orientation == 3 ? -1 : 1;   // towards the parents, as drawn (y up)
+        const RtRect r = CRelTreeView::DrawnRect(*father);
+        const QSize c = m_view->ClientSize();
+        m_view->ScrollPointTo(r.CentreX(), up > 0 ? r.top : r.bottom, c.width() / 2,
+                              up > 0 ? c.height() * 2 / 3 : c.height() / 3, true);
+        const QPoint bar
+            = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(x, father->junctionY))))
+                  .toPoint();
+        CRtHitInfo hit;
+        ASSERT_EQ(m_view->HitTest(hit, bar), 12);
+        const auto gap = [&] {
+            int low = INT_MAX;
+            for (int id : {4, 5})
+                if (const CRtNode *p = BoxOf(id))
+                    low = std::min(low, p->rect.bottom - p->extents.bottom);
+            return low - static_cast<CRtNodeAnc *>(BoxOf(2))->junctionY;
+        };
+        const int before = gap();
+        ASSERT_GT(before, 0);
+        Drag(bar, {Offset(bar, 0, up * 10), Offset(bar, 0, up * 150), Offset(bar, 0, up * 300)});
+        EXPECT_GT(static_cast<CRtNodeAnc *>(BoxOf(2))->junctionHeight, 200);
+        EXPECT_EQ(gap(), before) << "the parents keep their distance from the bar";
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+    }
 }
 
 // Enter opens and closes the selected box's branch; losing the focus ends
@@ -1083,6 +1143,66 @@ TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
         const int expected = c.dragged == 6 ? c.dx : -c.dx;
         EXPECT_NEAR(gapAfter - gapBefore, expected, 3);
         EXPECT_NEAR(sub->handOffset, expected, 3);
+        m_view->SetMoveMode(CRelTreeView::kMoveOff);
+    }
+}
+
+// The children hang from their bar: dragged far down, the bar takes the
+// children's row with it and never runs through their boxes; dragged back
+// up, they come back.
+TEST_F(RelTreeMouseTest, ChildrenFollowTheirDroppedBar)
+{
+    // Top-down and bottom-up, rows aligned on their tops and on their bottoms.
+    for (const auto &[orientation, alignment] : {std::pair{0, 0}, {0, 1}, {3, 0}, {3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation << " alignment " << alignment);
+        Load(SmallFamily());
+        struct Restore
+        {
+            ~Restore()
+            {
+                CRelTreeView::DefaultOptions().orientation = 0;
+                CRelTreeView::DefaultOptions().alignment = 0;
+            }
+        } restore;
+        CRelTreeView::DefaultOptions().orientation = orientation;
+        CRelTreeView::DefaultOptions().alignment = alignment;
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        m_view->SetZoomPercent(20000);
+        auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
+        ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
+        ASSERT_EQ(parents->tree->group->orientation.orientation, orientation);
+        std::vector<CRtNode *> children{BoxOf(3), BoxOf(4)};
+        ASSERT_TRUE(children[0] && children[1]);
+        const auto gaps = [&] {
+            std::vector<int> out;
+            for (const CRtNode *c : children)
+                out.push_back(parents->lineY - (c->rect.top + c->extents.top));
+            return out;
+        };
+        const std::vector<int> before = gaps();
+        for (int g : before)
+            ASSERT_GT(g, 0) << "the bar above the children";
+        const RtRect r = CRelTreeView::DrawnRect(*parents);
+        const QSize c = m_view->ClientSize();
+        const int down = orientation == 3 ? -1 : 1;   // towards the children, as drawn (y up)
+        m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, down > 0 ? c.height() / 3 : c.height() * 2 / 3,
+                              true);
+        const QPoint bar
+            = m_view->LogicalToClient(QPointF(parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY))))
+                  .toPoint();
+        CRtHitInfo hit;
+        ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, bar);
+        for (int dy : {10, 100, 300})
+            QTest::mouseMove(Port(), Offset(bar, 0, -down * dy));
+        EXPECT_GT(parents->childLineDrop, 200);
+        EXPECT_EQ(gaps(), before) << "mid-drag";
+        QTest::mouseMove(Port(), Offset(bar, 0, -down * 60));
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, Offset(bar, 0, -down * 60));
+        EXPECT_GT(parents->childLineDrop, 30);
+        EXPECT_LT(parents->childLineDrop, 200);
+        EXPECT_EQ(gaps(), before) << "after the drag";
         m_view->SetMoveMode(CRelTreeView::kMoveOff);
     }
 }
