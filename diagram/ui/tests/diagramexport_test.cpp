@@ -10,7 +10,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefvalues.h"
-#include "testing/diagramfixture.h"
+#include "viewfixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -204,22 +204,13 @@ TEST(DiagramPictureFiles, EveryFormatReadsBackTheSamePicture)
 
 namespace {
 
-class DiagramExportTest : public DiagramTest::DiagramFixture
+class DiagramExportTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
+        MakeView(QSize(800, 600), QSize(2400, 3000));
         Load(DiagramTest::Pedigree(4));
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 2400;
-        page.vertRes = page.physH = 3000;
-        m_view->SetPrinterPage(page);
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
         m_savedMargin = Prefs::saveDiagramMargin;
     }
@@ -238,7 +229,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<CRelTreeView> m_view;
     int m_savedMargin = 500;
 };
 

@@ -10,7 +10,7 @@
 #include "diagram/ui/reltreeview.h"
 
 #include "core/ui/messageservice.h"
-#include "testing/diagramfixture.h"
+#include "viewfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -381,25 +381,15 @@ TEST(PlaceableMetafile, OneBitmapRecordOfThePicture)
 
 namespace {
 
-class DiagramMetafileTest : public DiagramTest::DiagramFixture
+class DiagramMetafileTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
+        MakeView(QSize(800, 600), QSize(2400, 3000));
         Load(DiagramTest::Pedigree(4));
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 2400;
-        page.vertRes = page.physH = 3000;
-        m_view->SetPrinterPage(page);
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     }
-    void TearDown() override { m_view.reset(); }
 
     // Accepts the options dialog once it shows, the metafile chosen first
     // when asked.
@@ -414,7 +404,6 @@ protected:
         });
     }
 
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 } // namespace

@@ -6,32 +6,21 @@
 #include "diagram/ui/scaletofitdlg.h"
 
 #include "core/startup.h"
-#include "testing/diagramfixture.h"
+#include "viewfixture.h"
 #include "ui/commandids.h"
 
 #include <QLineEdit>
 
 namespace {
 
-class ScaleToFitTest : public DiagramTest::DiagramFixture
+class ScaleToFitTest : public DiagramTest::ViewFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        CRelTreeView::DefaultOptions() = CTreeOpts();
-        CRelTreeView::DefaultOptions().SetDefaults(0);
+        MakeView(QSize(800, 600), QSize(2400, 3000));
         Load(DiagramTest::Pedigree(4));
-        m_view = std::make_unique<CRelTreeView>();
-        m_view->resize(800, 600);
-        RtPrinterPage page;
-        page.dpiX = page.dpiY = 300;
-        page.horzRes = page.physW = 2400;
-        page.vertRes = page.physH = 3000;
-        m_view->SetPrinterPage(page);
     }
-    void TearDown() override { m_view.reset(); }
-    std::unique_ptr<CRelTreeView> m_view;
 };
 
 } // namespace
