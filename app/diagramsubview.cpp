@@ -873,11 +873,18 @@ CSubViewRelTree *CSubViewRelTree::OpenChartFile(const QString &path, int mode)
         UtMessageBox(owner, QString::fromLatin1(RtFileText::kUnableToDisplayChart));
         return nullptr;
     }
-    sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
-    sub->SyncPrinterPage();
-    sub->UpdateFrameTitle();
-    sub->UpdateStatusPanes();
+    sub->SettleAfterBuild();
     return sub;
+}
+
+// A window just built or read: its paper in the orientation of its options,
+// the title and the status panes.
+void CSubViewRelTree::SettleAfterBuild()
+{
+    SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
+    SyncPrinterPage();
+    UpdateFrameTitle();
+    UpdateStatusPanes();
 }
 
 CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
@@ -897,10 +904,7 @@ CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
     sub->SetPrintOrientation(dlg.options.printLandscape ? 2 : 1, false);
     sub->SyncPrinterPage();
     sub->m_view->BuildPedigreeCharts(dlg.Settings(), dlg.options);
-    sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
-    sub->SyncPrinterPage();
-    sub->UpdateFrameTitle();
-    sub->UpdateStatusPanes();
+    sub->SettleAfterBuild();
     return sub;
 }
 
@@ -919,10 +923,7 @@ CSubViewRelTree *CSubViewRelTree::OpenFanChart()
     sub->SetPrintOrientation(2, false);   // fan charts print landscape
     sub->SyncPrinterPage();
     sub->m_view->BuildFanChart(dlg.Settings(), false);
-    sub->SetPrintOrientation(sub->m_view->Options().printLandscape ? 2 : 1, false);
-    sub->SyncPrinterPage();
-    sub->UpdateFrameTitle();
-    sub->UpdateStatusPanes();
+    sub->SettleAfterBuild();
     return sub;
 }
 

@@ -91,6 +91,7 @@ protected:
 private:
     void UpdateStatusPanes();
     void AddTreeFromDialog(int kind);
+    void SettleAfterBuild();
     // The Property Box, the status bar and the selection panes follow the view.
     void ConnectSelection();
 
