@@ -239,8 +239,9 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
         const QString stats = Home() + QStringLiteral("/diagram-stats.txt");
         const QString saved = Prefs::dgmStatsOutputFile;
         Prefs::dgmStatsOutputFile = stats;
-        CUtDialogScript script({Home() + QStringLiteral("/by-command.pdf")});
+        CUtDialogScript script({QStringLiteral("layout"), Home() + QStringLiteral("/by-command.pdf")});
         EXPECT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::DiagramSaveAsPdf));
+        EXPECT_EQ(script.Starts().first(), QStringLiteral("643")) << "the layout is asked first";
         Prefs::dgmStatsOutputFile = saved;
         EXPECT_TRUE(QFileInfo::exists(Home() + QStringLiteral("/by-command.pdf")));
         QFile file(stats);
@@ -252,6 +253,30 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
                                                 (bytes.size() - 2) / 2);
         EXPECT_TRUE(text.startsWith(QStringLiteral("Number of Boxes = %1\r\n").arg(view->MainTree()->CountVisibleBoxes())))
             << text.toStdString();
+    }
+    // One page sized to the diagram: the printed size plus the margins; the
+    // window's pages are as they were.
+    {
+        view->Options().scaling = 10000;
+        view->OnOptionsChanged(3, false);
+        const int gridPages = view->PageCount();
+        RtRect extent;
+        int width = 0, height = 0;
+        ASSERT_TRUE(view->GetPrintedDiagramSize(&extent, &width, &height));
+        const QString onePage = Home() + QStringLiteral("/one-page.pdf");
+        CUtDialogScript script({QStringLiteral("onepage"), onePage});
+        EXPECT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::DiagramSaveAsPdf));
+        ASSERT_TRUE(QFileInfo::exists(onePage));
+        EXPECT_EQ(view->PageCount(), gridPages);
+        const QString info = DiagramPdfInfo(onePage);
+        if (!info.isEmpty()) {
+            EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+            ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+            EXPECT_NEAR(m.captured(1).toDouble(), (width + 1000) * 72.0 / 1000, 1.0);
+            EXPECT_NEAR(m.captured(2).toDouble(), (height + 1000) * 72.0 / 1000, 1.0);
+        }
     }
     // A larger scale spreads the diagram over more pages.
     view->Options().scaling = 10000;
