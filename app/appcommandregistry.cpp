@@ -2,6 +2,8 @@
 
 #include "app/appcommands.h"
 #include "app/commandtable.h"
+#include "app/diagramsubview.h"
+#include "diagram/ui/reltreeview.h"
 #include "app/mainframe.h"
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
@@ -117,6 +119,12 @@ void CAppCommandRegistry::OpenSpecialDiagram(int type, CRecordNode *person, CRec
         m_app->OpenDiagram(type, 3, person, family, false);
     else if (type >= 7 && type <= 10 && person)
         m_app->OpenDiagram(type, type <= 8 ? 1 : 3, person, nullptr, true);
+}
+
+QWidget *CAppCommandRegistry::ActiveDiagramView() const
+{
+    auto *diagram = m_app ? dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView()) : nullptr;
+    return diagram ? diagram->View() : nullptr;
 }
 
 CIndRec *CAppCommandRegistry::CurrentIndividual() const

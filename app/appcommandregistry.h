@@ -47,6 +47,7 @@ public:
     void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
     void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
     void OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family) override;
+    QWidget *ActiveDiagramView() const override;
     CIndRec *CurrentIndividual() const override;
     QList<CRecordNode *> SelectedRecords() const override;
     void ShowRecordInPropertyBox(CRecordNode *record) override;

@@ -306,7 +306,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::QueryAllCustom, "&View|&Query", "All Custom Queries...", "the custom query list"},
     {AppMenuRow::Command, CommandId::QueryNewCustom, "&View|&Query", "New Custom Query...", "the new custom query dialog"},
     {AppMenuRow::Command, CommandId::PublishBooks, "", "Books", "the book list window"},
-    {AppMenuRow::Command, CommandId::DiagramSaveAsPdf, "", "Save as &PDF File...", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramSaveAsPdf, "", "&PDF File (.pdf)...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramOptions, "", "Diagram &Options...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramPageSetup, "", "Page Set&up...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramScale, "", "Diagram &Scale...", nullptr},

@@ -20,6 +20,8 @@
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/saveaspdfdlg.h"
+#include "report/document/printsettings.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "diagram/ui/selecttreedlg.h"
 #include "diagram/ui/zoomsliderdlg.h"
@@ -41,6 +43,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+
+#include <iterator>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -494,7 +498,7 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
         // With "Dgm Stats Output File" set the diagram's statistics go there.
-        if (CanSaveAsPdf() && SaveAsPdf() && !Prefs::dgmStatsOutputFile.isEmpty())
+        if (CanSaveAsPdf() && SaveAsPdfWithLayout() && !Prefs::dgmStatsOutputFile.isEmpty())
             m_view->ShowStatistics(Prefs::dgmStatsOutputFile);
         return true;
     default:
@@ -686,6 +690,38 @@ int CSubViewRelTree::CheckReuse()
 bool CSubViewRelTree::CanSaveAsPdf() const
 {
     return m_view->CountLayers() > 0;
+}
+
+bool CSubViewRelTree::SaveAsPdfWithLayout()
+{
+    SyncPrinterPage();
+    RtRect extent;
+    int width = 0, height = 0;
+    m_view->GetPrintedDiagramSize(&extent, &width, &height);
+    QPrinter *printer = HasPrinterSettings() ? GetPrinter() : nullptr;
+    const bool pdfPrinter = printer && CPrintSettings::IsPdfPrinterName(printer->printerName());
+    int margins[4] = {500, 500, 500, 500};
+    CQkApp *app = QkApp();
+    QWidget *owner = app && app->GetMainFrame() ? static_cast<QWidget *>(app->GetMainFrame()) : window();
+    const int choice = CRtSaveAsPdfDlg::Ask(owner, width, height, pdfPrinter, margins);
+    if (choice == CRtSaveAsPdfDlg::kCancel)
+        return false;
+    m_pdfOnePage = choice == CRtSaveAsPdfDlg::kOnePage;
+    std::copy(std::begin(margins), std::end(margins), std::begin(m_pdfMargins));
+    const bool saved = SaveAsPdf();
+    m_pdfOnePage = false;
+    return saved;
+}
+
+bool CSubViewRelTree::WritePdfFile(const QString &path)
+{
+    if (!m_pdfOnePage)
+        return WritePdf(path);
+    QString error;
+    if (m_view->WriteOnePagePdf(path, m_pdfMargins, &error))
+        return true;
+    UtMessageBox(this, error);
+    return false;
 }
 
 void CSubViewRelTree::resizeEvent(QResizeEvent *event)

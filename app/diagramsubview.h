@@ -43,6 +43,12 @@ public:
     static int ExportModeOf(int commandId);
 
     bool CanSaveAsPdf() const override;
+    // Save as PDF File: the pages of the page layout, or one page sized to
+    // the diagram when the PDF dialog chose it.
+    bool WritePdfFile(const QString &path) override;
+    // Save as PDF File... as the command runs it: the layout question, the
+    // file name, the file. False when cancelled or not written.
+    bool SaveAsPdfWithLayout();
     // Whether a new working diagram may replace this one
     // (CResuseWindowDlg::Choice): a chart never; a diagram changed as the
     // "Inst Dgm Close Warning" preference counts changes after asking.
@@ -89,6 +95,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool m_pdfOnePage = false;           // while a one-page PDF is being saved
+    int m_pdfMargins[4] = {500, 500, 500, 500};
     void UpdateStatusPanes();
     void AddTreeFromDialog(int kind);
     void SettleAfterBuild();

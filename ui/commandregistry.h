@@ -116,6 +116,9 @@ public:
         Q_UNUSED(person);
         Q_UNUSED(family);
     }
+    // The diagram view of the active window when it is a Diagram Window,
+    // else null. Hosts without diagrams have none.
+    virtual QWidget *ActiveDiagramView() const { return nullptr; }
     // The person the active window has selected, or null.
     virtual CIndRec *CurrentIndividual() const = 0;
     // Every record the active window has selected (its current record when

@@ -471,6 +471,7 @@ TEST_F(DataOut, DiagramSavedAsPdf_HoldsTheBoxesText)
     EXPECT_FALSE(m_frame->Commands()->DisabledReason(CommandId::DiagramSaveAsPdf).isEmpty());
     ASSERT_TRUE(Run(CommandId::ChartAncestorsAndDescendants));
     const QString pdf = Home() + QStringLiteral("/John diagram.pdf");
+    m_dialogs->Push(QStringLiteral("layout"));   // the pages of the page layout
     m_dialogs->Push(pdf);
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
     ASSERT_TRUE(QFile::exists(pdf));
@@ -478,6 +479,7 @@ TEST_F(DataOut, DiagramSavedAsPdf_HoldsTheBoxesText)
         EXPECT_TRUE(DataOutPdfText(pdf).contains(QStringLiteral("John"))) << DataOutPdfText(pdf).toStdString();
     // Cancelling the chooser writes nothing.
     QFile::remove(pdf);
+    m_dialogs->Push(QStringLiteral("layout"));
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
     EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -646,6 +646,7 @@ TEST_F(Desktop, Pdf_FolderOfTheLastFileKeptAfterACancel)
     ASSERT_NE(diagram, nullptr);
     const QString folder = Home() + QStringLiteral("/pdfs");
     QDir().mkpath(folder);
+    m_dialogs->Push(QStringLiteral("layout"));   // the pages of the page layout
     m_dialogs->Push(folder + QStringLiteral("/First.pdf"));
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
     ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/First.pdf")));
@@ -655,9 +656,11 @@ TEST_F(Desktop, Pdf_FolderOfTheLastFileKeptAfterACancel)
     EXPECT_EQ(QDir::cleanPath(remembered), folder);
 
     // Cancelled: nothing written, the folder stays and is offered again.
+    m_dialogs->Push(QStringLiteral("layout"));
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
     m_app->GetDialogFolder(3, remembered);
     EXPECT_EQ(QDir::cleanPath(remembered), folder);
+    m_dialogs->Push(QStringLiteral("layout"));
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
     ASSERT_FALSE(m_dialogs->Starts().isEmpty());
     EXPECT_TRUE(m_dialogs->Starts().constLast().startsWith(folder + QLatin1Char('/')))

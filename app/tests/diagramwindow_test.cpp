@@ -239,8 +239,9 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
         const QString stats = Home() + QStringLiteral("/diagram-stats.txt");
         const QString saved = Prefs::dgmStatsOutputFile;
         Prefs::dgmStatsOutputFile = stats;
-        CUtDialogScript script({Home() + QStringLiteral("/by-command.pdf")});
+        CUtDialogScript script({QStringLiteral("layout"), Home() + QStringLiteral("/by-command.pdf")});
         EXPECT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::DiagramSaveAsPdf));
+        EXPECT_EQ(script.Starts().first(), QStringLiteral("643")) << "the layout is asked first";
         Prefs::dgmStatsOutputFile = saved;
         EXPECT_TRUE(QFileInfo::exists(Home() + QStringLiteral("/by-command.pdf")));
         QFile file(stats);
@@ -252,6 +253,30 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
                                                 (bytes.size() - 2) / 2);
         EXPECT_TRUE(text.startsWith(QStringLiteral("Number of Boxes = %1\r\n").arg(view->MainTree()->CountVisibleBoxes())))
             << text.toStdString();
+    }
+    // One page sized to the diagram: the printed size plus the margins; the
+    // window's pages are as they were.
+    {
+        view->Options().scaling = 10000;
+        view->OnOptionsChanged(3, false);
+        const int gridPages = view->PageCount();
+        RtRect extent;
+        int width = 0, height = 0;
+        ASSERT_TRUE(view->GetPrintedDiagramSize(&extent, &width, &height));
+        const QString onePage = Home() + QStringLiteral("/one-page.pdf");
+        CUtDialogScript script({QStringLiteral("onepage"), onePage});
+        EXPECT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::DiagramSaveAsPdf));
+        ASSERT_TRUE(QFileInfo::exists(onePage));
+        EXPECT_EQ(view->PageCount(), gridPages);
+        const QString info = DiagramPdfInfo(onePage);
+        if (!info.isEmpty()) {
+            EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+            ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+            EXPECT_NEAR(m.captured(1).toDouble(), (width + 1000) * 72.0 / 1000, 1.0);
+            EXPECT_NEAR(m.captured(2).toDouble(), (height + 1000) * 72.0 / 1000, 1.0);
+        }
     }
     // A larger scale spreads the diagram over more pages.
     view->Options().scaling = 10000;
@@ -1312,4 +1337,107 @@ TEST_F(AppTest, DiagramWindow_ResetBlueAncestorBarsPutsASubTreeBarBack)
     RtTreeBar bar;
     ASSERT_TRUE(RtTreeBarOf(*tree, &bar));
     EXPECT_EQ(bar.y, RtTreeBarBase(*tree));
+}
+
+// Add > Into a Diagram > New Individual and New Couple while a Diagram Window
+// is active: Choose Location asks first; Cancel makes no record; the current
+// diagram takes the new person as a tree of its own in front (the diagram
+// keeps its root and its other trees); a new diagram opens on a new couple.
+TEST_F(AppTest, DiagramWindow_NewIndividualAndCoupleAskWhereToShowThem)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    OpenRootDiagram(m_app.get(), 3, &root, &sub);
+    ASSERT_FALSE(HasFatalFailure());
+    CMainFrame *frame = m_app->GetMainFrame();
+    CRelTreeView *view = sub->View();
+    const auto people = [] {
+        QList<CIndRec *> out;
+        for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+            if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted())
+                out.append(p);
+        return out;
+    };
+    const QList<CIndRec *> before = people();
+    const int layers = view->CountTreeLayers();
+    CRtTreeGroup *main = view->MainTree();
+
+    {   // Cancel: nothing made, the diagram untouched.
+        CUtDialogScript script({QStringLiteral("cancel")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddIndividualIntoDiagram));
+        EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("543")});
+    }
+    EXPECT_EQ(people().size(), before.size());
+    EXPECT_EQ(view->CountTreeLayers(), layers);
+
+    view->SetEdited(false);
+    {   // Into the current diagram.
+        CUtDialogScript script({QStringLiteral("ok")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddIndividualIntoDiagram));
+        EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("543")});
+    }
+    const QList<CIndRec *> after = people();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    CIndRec *added = nullptr;
+    for (CIndRec *p : after)
+        if (!before.contains(p))
+            added = p;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(m_app->GetActiveSubView(), sub) << "the person went to another window";
+    EXPECT_EQ(view->CountTreeLayers(), layers + 1);
+    auto *front = dynamic_cast<CRtTreeGroup *>(view->GetLayerAt(0));
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->kind, kKindAllRelatives);
+    bool shown = false;
+    for (const CRtNode *b : front->VisibleBoxes())
+        shown = shown || b->GetRecord() == added;
+    EXPECT_TRUE(shown) << "the new person has no box in the added tree";
+    EXPECT_EQ(view->MainTree(), main);
+    EXPECT_EQ(view->RootIndividual(), root);
+    EXPECT_TRUE(view->IsEdited());
+
+    {   // A couple into the current diagram: its family heads the added tree.
+        CUtDialogScript script({QStringLiteral("ok"), QStringLiteral("1")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddCoupleIntoDiagram));
+    }
+    ASSERT_EQ(people().size(), after.size() + 2);
+    EXPECT_EQ(m_app->GetActiveSubView(), sub);
+    ASSERT_EQ(view->CountTreeLayers(), layers + 2);
+    auto *coupleTree = dynamic_cast<CRtTreeGroup *>(view->GetLayerAt(0));
+    ASSERT_NE(coupleTree, nullptr);
+    ASSERT_NE(coupleTree->mainTree, nullptr);
+    ASSERT_NE(coupleTree->mainTree->rootFamily, nullptr);
+    EXPECT_EQ(coupleTree->mainTree->rootFamily->CountPartners(), 2);
+    EXPECT_EQ(view->RootIndividual(), root);
+
+    const QList<CIndRec *> afterCouple = people();
+    QList<CDataNode *> families;
+    for (CDataNode *n = CDataNode::GetRecordRoot(1)->GetFirstChild(); n; n = n->GetNextSibling())
+        families.append(n);
+    {   // A new couple into a new diagram: where, then the new person's sex
+        // (a changed diagram may then ask to be kept).
+        CUtDialogScript script({QStringLiteral("new"), QStringLiteral("0"), QStringLiteral("ok")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddCoupleIntoDiagram));
+        ASSERT_GE(script.Starts().size(), 2);
+        EXPECT_EQ(script.Starts().mid(0, 2), (QStringList{QStringLiteral("543"), QStringLiteral("Choose Sex")}));
+    }
+    EXPECT_EQ(people().size(), afterCouple.size() + 2);
+    auto *other = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, sub);
+    ASSERT_NE(other->View()->RootFamily(), nullptr);
+    EXPECT_FALSE(families.contains(other->View()->RootFamily())) << "not the new couple's family";
+    EXPECT_EQ(other->View()->RootIndividual(), nullptr);
+    EXPECT_EQ(view->CountTreeLayers(), layers + 2) << "the first diagram changed";
+
+    // From a window that is not a diagram, no question: a new diagram.
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    {
+        CUtDialogScript script({QStringLiteral("ok"), QStringLiteral("ok")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddIndividualIntoDiagram));
+        EXPECT_FALSE(script.Starts().contains(QStringLiteral("543")));
+    }
+    EXPECT_EQ(people().size(), afterCouple.size() + 3);
+    EXPECT_NE(dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView()), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "diagram/ui/chartfile.h"
+#include "report/document/printsettings.h"
 
 #include "core/stdiofile.h"
 #include "diagram/engine/rtlayer.h"
@@ -381,14 +382,19 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     m_showPageNumbers = file.ReadByte() != 0;
     m_avoidPageBoundaries = file.ReadByte() != 0;
     m_uniformRowHeight = version <= 4 ? 0 : std::max(0, int(file.ReadInt32()));
+    int printOrientation = 0;   // none stored
     file.ReadCountedString(&m_customTypeName);
     if (version >= 8) {
         // Kept as stored: counted string (units of the file's width) and values.
         const qint64 start = file.Device()->pos();
         QString name;
         file.ReadCountedString(&name);
-        for (int i = 0; i < kPrintSettingsValues; ++i)
-            file.ReadUInt32();
+        quint32 values[kPrintSettingsValues];
+        for (quint32 &value : values)
+            value = file.ReadUInt32();
+        // Flags, then the orientation (1 portrait, 2 landscape).
+        if (values[0] & CPrintSettings::kOrientationSet)
+            printOrientation = int(values[1]);
         const qint64 end = file.Device()->pos();
         if (file.IsWide()) {
             file.Device()->seek(start);
@@ -397,6 +403,9 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
         }
     }
     m_opts.ReadBinary(file, version);
+    // The printer's orientation the chart was printed in is the diagram's.
+    if (printOrientation)
+        m_opts.printLandscape = printOrientation == 2 ? 1 : 0;
 
     CIndRec *rootPerson = nullptr;
     CFamRec *rootFamily = nullptr;

@@ -1,6 +1,7 @@
 #include "diagram/ui/diagramui.h"
 
 #include "core/ui/messageservice.h"
+#include "diagram/ui/chooseinsertlocationdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selectdgmrootdlg.h"
@@ -13,6 +14,9 @@
 #include "model/tree/undolog.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -107,34 +111,82 @@ void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
         registry.OpenSpecialDiagram(type, dlg.rootIndividual, dlg.rootIndividual ? nullptr : dlg.rootFamily);
 }
 
-// Add > Into a Diagram > New Individual: a new person, alone in a new
-// all-relatives diagram, in one undo step.
+// Where New Individual and New Couple show their records: while a Diagram
+// Window is active the user is asked (Cancel stops the command), else a new
+// diagram opens. The view of the diagram chosen, or null for a new diagram.
+bool chooseInsertLocation(CCommandRegistry &registry, bool couple, QPointer<CRelTreeView> *into)
+{
+    *into = qobject_cast<CRelTreeView *>(registry.ActiveDiagramView());
+    if (!*into)
+        return true;
+    const int choice = CChooseInsertLocationDlg::Ask(registry.MainWindow(), couple);
+    if (choice == CChooseInsertLocationDlg::kCancel)
+        return false;
+    if (choice == CChooseInsertLocationDlg::kNewDiagram)
+        *into = nullptr;
+    return true;
+}
+
+// Shows a new person or couple: an all-relatives tree added to the chosen
+// diagram (with its orientation and alignment, every generation), else a new
+// all-relatives diagram.
+void showNewRecords(CCommandRegistry &registry, CRelTreeView *into, CIndRec *person, CFamRec *family)
+{
+    if (into) {
+        CRtAddTreeRequest request;
+        request.kind = kKindAllRelatives;
+        request.person = family ? nullptr : person;
+        request.family = family;
+        request.orientation = into->Options().orientation;
+        request.alignment = into->Options().alignment;
+        request.countDownFromEach = into->Options().relsCountDownFromTop != 0;
+        into->AddTree(request);
+    } else if (family) {
+        registry.OpenDiagram(kKindAllRelatives, nullptr, family);
+    } else if (person) {
+        registry.OpenDiagram(kKindAllRelatives, person, nullptr);
+    }
+}
+
+// Add > Into a Diagram > New Individual: a new person, in one undo step.
 void newIndividualIntoDiagram(CCommandRegistry &registry)
 {
     const bool recording = CUndoLog::IsRecording();
     if (recording)
         CUndoLog::BeginStep(485, 1);
-    CRecordNode *person = nullptr;
+    const auto endStep = qScopeGuard([recording] {
+        if (recording)
+            CUndoLog::EndStep();
+    });
+    QPointer<CRelTreeView> into;
+    if (!chooseInsertLocation(registry, false, &into))
+        return;
     try {
+        CIndRec *person = nullptr;
         if (CDataNode *root = CDataNode::GetRecordRoot(0))
-            person = static_cast<CRecordNode *>(root->AddChild());
+            person = dynamic_cast<CIndRec *>(root->AddChild());
         CDataNode::BroadcastAndCommit();
         if (person)
-            registry.OpenDiagram(3, person, nullptr);
+            showNewRecords(registry, into, person, nullptr);
     } catch (...) {
         UtMessageBox(registry.MainWindow(), QString::fromLatin1(Lindorel::kProblemOccurredText));
     }
-    if (recording)
-        CUndoLog::EndStep();
 }
 
 // Add > Into a Diagram > New Couple: a new person with a new spouse, their
-// family in a new all-relatives diagram, in one undo step.
+// family shown, in one undo step.
 void newCoupleIntoDiagram(CCommandRegistry &registry)
 {
     const bool recording = CUndoLog::IsRecording();
     if (recording)
         CUndoLog::BeginStep(487);
+    const auto endStep = qScopeGuard([recording] {
+        if (recording)
+            CUndoLog::EndStep();
+    });
+    QPointer<CRelTreeView> into;
+    if (!chooseInsertLocation(registry, true, &into))
+        return;
     try {
         CDataNode *root = CDataNode::GetRecordRoot(0);
         auto *person = root ? dynamic_cast<CIndRec *>(root->AddChild()) : nullptr;
@@ -143,15 +195,11 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
         if (person)
             person->AddSpouse(&family, false, &newFamily, &cancelled);
         CDataNode::BroadcastAndCommit();
-        if (family)
-            registry.OpenDiagram(3, nullptr, family);
-        else if (person)
-            registry.OpenDiagram(3, person, nullptr);
+        if (person || family)
+            showNewRecords(registry, into, person, family);
     } catch (...) {
         UtMessageBox(registry.MainWindow(), QString::fromLatin1(Lindorel::kProblemOccurredText));
     }
-    if (recording)
-        CUndoLog::EndStep();
 }
 
 } // namespace

@@ -125,8 +125,12 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         m_scheme.PrepareFonts(m_logicalDpi);
         // Screen drawing uses the screen pens and marks the current box with
         // the focus frame; print and export use the device pens and no frame.
-        if (m_boxes)
+        // Selection handles and frames belong to the screen: printed pages,
+        // the preview and exported pictures show the diagram only.
+        if (m_boxes) {
             m_boxes->screenTarget = screen && !m_printing;
+            m_boxes->suppressHandles = !m_boxes->screenTarget;
+        }
         const CRtNode *focus = screen && !m_printing && m_boxes ? CurrentBox() : nullptr;
         for (const auto &l : m_layers)
             if (l->Kind() == kLayerTreeGroup)
@@ -141,7 +145,8 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         DrawDuplicateLinks(painter, clip);
         if (screen && !m_printing && m_moveMode == 1)
             DrawBarMarkers(painter);
-        DrawSelection(painter);
+        if (screen && !m_printing)
+            DrawSelection(painter);
         if (screen && m_showPageBoundaries && m_pageLinesAllowed)
             DrawPageLines(painter, clip, true);
     } catch (...) {

@@ -296,6 +296,14 @@ public:
     // could not hold. False with the reason in *error.
     bool RenderExport(const RtExportRequest &request, bool limitPixels,
                       const std::function<QPaintDevice *(const QSize &)> &device, QString *error = nullptr);
+    // The diagram's extent (drawn items and relationship labels included)
+    // and its printed width and height in thousandths of an inch at the
+    // print scale (reltreepdf.cpp); false without a diagram or page metrics.
+    bool GetPrintedDiagramSize(RtRect *extent, int *width, int *height);
+    // One PDF page sized to the printed diagram plus the margins (top, left,
+    // bottom, right in thousandths of an inch; each side at most 3250 mm),
+    // written over the path only once complete; false with the reason.
+    bool WriteOnePagePdf(const QString &path, const int margins[4], QString *error = nullptr);
     bool IsPrinting() const { return m_printing; }
     // The background picture changed: loaded again on the next paint.
     void OnBackgroundChanged();

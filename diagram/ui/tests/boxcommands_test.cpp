@@ -844,6 +844,29 @@ TEST_F(BoxCommandsTest, BlackAndWhitePrintingHasNoColour)
     EXPECT_FALSE(m_view->PersonBoxes()->blackAndWhite) << "the screen keeps its colours";
 }
 
+// Selected boxes keep their handles and frames on the screen: a printed
+// page is the same with or without a selection.
+TEST_F(BoxCommandsTest, SelectionIsNotPrinted)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const auto printed = [this] {
+        QImage image(850, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        m_view->PrintGridPage(painter, image.rect(), -1, 100, 100);
+        painter.end();
+        return image;
+    };
+    m_view->SelectBox(nullptr, false);
+    ASSERT_TRUE(m_view->SelectedBoxes().empty());
+    const QImage plain = printed();
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(2)), false);
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(1)), true);
+    ASSERT_EQ(m_view->SelectedBoxes().size(), 2u);
+    EXPECT_EQ(printed(), plain);
+}
+
 // Keep Near Parents on one child's family, then on a sibling's, leaves only
 // the second kept near the parents.
 TEST_F(BoxCommandsTest, KeepNearParentsKeepsOneSiblingFamily)

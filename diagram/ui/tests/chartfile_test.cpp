@@ -1,6 +1,6 @@
 // Chart files and diagram-type files of the Diagram Window: round trips of
-// every layer kind and of a whole chart, damaged and newer files, saving
-// over an existing file, and the route counter.
+// every layer kind and of a whole chart, damaged and newer files, files of
+// earlier versions, saving over an existing file, and the route counter.
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"
@@ -10,7 +10,10 @@
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpaint.h"
+#include "diagram/engine/rtrecords.h"
 #include "diagram/options/boxfeatures.h"
+#include "diagram/options/treeoptsfields_p.h"
+#include "report/document/printsettings.h"
 #include "testing/diagramfixture.h"
 
 #include <QBuffer>
@@ -652,4 +655,222 @@ TEST_F(ChartFileTest, EveryoneChartKeepsEveryTree)
     }
     EXPECT_EQ(read->GetLayerAt(0), read->MainTree());
     EXPECT_EQ(ChartBytes(*read), first);
+}
+
+namespace {
+
+// A counted string as the file's width has it: 8-bit characters in narrow
+// files.
+void WriteStringAsVersion(CUtStdioFile &f, const QString &text)
+{
+    if (f.IsWide()) {
+        f.WriteCountedString(text);
+        return;
+    }
+    const QByteArray bytes = text.toLatin1();
+    f.WriteInt32(qint32(bytes.size()));
+    f.Write(bytes.constData(), bytes.size());
+}
+
+// A font as the file's width has it: 8-bit face names (32 bytes) in narrow
+// files.
+void WriteFontAsVersion(CUtStdioFile &f, const LogFont &font)
+{
+    if (f.IsWide()) {
+        f.WriteLogFont(font);
+        return;
+    }
+    for (qint32 v : {font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation, font.lfWeight})
+        f.WriteInt32(v);
+    for (quint8 b : {font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
+                     font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily})
+        f.WriteByte(b);
+    QByteArray face = font.lfFaceName.toLatin1().left(31);
+    face.resize(32, '\0');
+    f.Write(face.constData(), 32);
+}
+
+// The options block as a program of an earlier file version wrote it: only
+// the rows that version held, in the same order.
+void WriteOptionsAsVersion(CUtStdioFile &f, const CTreeOpts &opts, int version)
+{
+    using namespace TreeOptsStore;
+    const_cast<CTreeOpts &>(opts).StoreGenerations();
+    for (const Row &r : kRows) {
+        if (r.since > version)
+            continue;
+        switch (r.special) {
+        case Special::None:
+            switch (r.bin) {
+            case Bin::None: break;
+            case Bin::Int32:
+                if (r.c)
+                    f.WriteUInt32(ToColorRef(opts.*r.c));
+                else
+                    f.WriteInt32(opts.*r.i);
+                break;
+            case Bin::Byte: f.WriteByte((r.b ? (opts.*r.b) : (opts.*r.i) != 0) ? 1 : 0); break;
+            case Bin::String: WriteStringAsVersion(f, opts.*r.s); break;
+            case Bin::Font: WriteFontAsVersion(f, ParseFont(opts.*r.s)); break;
+            }
+            break;
+        case Special::Reserved: f.WriteByte(0); break;
+        case Special::DupColours:
+            for (int col = 0; col < 4; ++col)
+                for (QRgb c : DupColumn(opts, col))
+                    f.WriteUInt32(ToColorRef(c));
+            break;
+        case Special::Slots:
+            for (const auto &slot : opts.generationSlots) {
+                f.WriteInt32(slot[0]);
+                f.WriteInt32(slot[1]);
+            }
+            break;
+        case Special::CondSets: opts.WriteBinaryFeatures(f); break;
+        case Special::MarrLine: f.WriteInt32(opts.marrStatusLine[size_t(r.index)]); break;
+        case Special::ColourTable:
+            for (const CTreeColour &c : opts.colours) {
+                f.WriteUInt32(ToColorRef(c.colour));
+                f.WriteByte(c.transparent ? 1 : 0);
+            }
+            break;
+        case Special::Dim: f.WriteInt32(opts.dims[size_t(r.index)]); break;
+        case Special::Titles: break;
+        }
+    }
+}
+
+struct OldChart
+{
+    int version = 0;
+    qint32 rowHeight = 25;            // from version 5
+    QString typeName = QStringLiteral("Gwynne Type");
+    qint32 printOrientation = 0;      // from version 8: 0 none, 1 portrait, 2 landscape
+    quint32 rootPerson = 0;           // from version 7
+    const CRtTreeGroup *tree = nullptr;   // the only layer (versions 7 and later here)
+};
+
+// A chart file of an earlier version: the header, the fields that version
+// held (8-bit strings up to version 10) and the bare duplicate map.
+QByteArray OldChartBytes(const OldChart &c, const CTreeOpts &opts)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CUtStdioFile f(&buffer);
+    f.WriteHeader(RtChartFile::kMagic, RtChartFile::kSignature, c.version);
+    f.SetWide(c.version >= 11);
+    WriteStringAsVersion(f, QStringLiteral("{PROJECT-ID}"));
+    WriteStringAsVersion(f, QStringLiteral("Gwynne"));
+    f.WriteUInt32(96);
+    f.WriteByte(1);   // show hidden boxes
+    f.WriteByte(1);   // page boundaries
+    f.WriteByte(0);   // page numbers
+    f.WriteByte(1);   // avoid page boundaries
+    if (c.version >= 5)
+        f.WriteInt32(c.rowHeight);
+    WriteStringAsVersion(f, c.typeName);
+    if (c.version >= 8) {
+        WriteStringAsVersion(f, QStringLiteral("Office Printer"));
+        const qint32 v[13] = {c.printOrientation ? CPrintSettings::kOrientationSet : 0, c.printOrientation, 9,
+                              2970, 2100, 3300, 2400, 280, 200, 50, 50, 300, 300};
+        for (qint32 value : v)
+            f.WriteInt32(value);
+    }
+    WriteOptionsAsVersion(f, opts, c.version);
+    if (c.version >= 7) {
+        f.WriteUInt32(c.rootPerson);
+        f.WriteUInt32(0);   // root family
+        f.WriteUInt32(1);   // one route
+        f.WriteUInt32(0x0000ff);
+        f.WriteInt32(12);
+        f.WriteInt32(0);
+        f.WriteInt32(31);
+        f.WriteUInt32(0);   // override sets
+        f.WriteUInt32(0);   // silhouettes
+        f.WriteUInt32(0);
+    }
+    f.WriteInt32(c.tree ? 0 : -1);
+    f.WriteUInt32(c.tree ? 1 : 0);
+    if (c.tree) {
+        f.WriteUInt32(kLayerTreeGroup);
+        RtLayerStream out(f);
+        out << qint32(0) << quint8(0);   // rotation, aspect lock (no position lock yet)
+        RtWriteGroupRecord(out, *c.tree);
+    }
+    f.WriteUInt32(0);   // duplicate map
+    return bytes;
+}
+
+} // namespace
+
+// Charts of earlier versions read as each version held them: the row height
+// from version 5, the stored root and routes from version 7, the print
+// settings (their orientation setting "Print landscape") from version 8,
+// wide strings from version 11; options a version lacked take their values
+// of that time.
+TEST_F(ChartFileTest, EarlierVersionsReadAsTheyWereWritten)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CTreeOpts opts = m_view->Options();
+    opts.alignment = 2;        // held from version 7
+    opts.styleRels = 0;        // held from version 7; older files: 1
+    opts.dupLineWidth = 33;    // held from version 14; older files: 10
+    opts.lineThickness = 7;    // held from version 3
+    opts.printLandscape = 1;
+    const quint32 rootId = quint32(Ind(2)->GetRecordId());
+
+    const struct
+    {
+        int version;
+        qint32 orientation;
+        int rowHeight, alignment, styleRels, landscape;
+        bool tree;
+    } cases[] = {
+        {4, 0, 0, 0, 1, 1, false},
+        {6, 0, 25, 0, 1, 1, false},
+        {7, 0, 25, 2, 0, 1, true},
+        {10, 1, 25, 2, 0, 0, true},   // portrait print settings: not landscape
+        {10, 2, 25, 2, 0, 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.orientation);
+        OldChart old;
+        old.version = c.version;
+        old.printOrientation = c.orientation;
+        old.rootPerson = rootId;
+        old.tree = c.tree ? m_view->MainTree() : nullptr;
+        auto view = MakeView();
+        ASSERT_EQ(ReadChart(*view, OldChartBytes(old, opts)), kRead);
+        EXPECT_EQ(view->UniformRowHeight(), c.rowHeight);
+        EXPECT_EQ(view->CustomTypeName(), QStringLiteral("Gwynne Type"));
+        EXPECT_EQ(view->Options().alignment, c.alignment);
+        EXPECT_EQ(view->Options().styleRels, c.styleRels);
+        EXPECT_EQ(view->Options().dupLineWidth, 10);
+        EXPECT_EQ(view->Options().lineThickness, 7);
+        EXPECT_EQ(view->Options().printLandscape, c.landscape);
+        EXPECT_EQ(view->ChartPath(), QStringLiteral("/charts/Shaped.qkc"));
+        EXPECT_FALSE(view->IsEdited());
+        if (c.version < 7) {
+            EXPECT_EQ(view->RootIndividual(), nullptr);
+            EXPECT_TRUE(view->Routes().empty());
+            EXPECT_EQ(view->CountLayers(), 0);
+        } else {
+            // The stored root, not the tree's.
+            EXPECT_EQ(view->RootIndividual(), Ind(2));
+            ASSERT_EQ(view->Routes().size(), 1u);
+            EXPECT_EQ(view->Routes().front().id, 31);
+            ASSERT_NE(view->MainTree(), nullptr);
+            EXPECT_EQ(view->MainTree()->mainTree->rootPerson, Ind(1));
+            EXPECT_EQ(VisibleBoxes(*view->MainTree()), VisibleBoxes(*m_view->MainTree()));
+        }
+        // Cut anywhere, it is refused with the short-read code.
+        const QByteArray bytes = OldChartBytes(old, opts);
+        for (int cut : {30, int(bytes.size()) / 2, int(bytes.size()) - 1}) {
+            auto cutView = MakeView();
+            EXPECT_EQ(ReadChart(*cutView, bytes.left(cut)), -1) << "cut at " << cut;
+        }
+    }
 }

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QMenu>
+
+#include <functional>
 #include <QPushButton>
 #include <QTest>
 #include <QFile>
@@ -687,6 +689,66 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
     QTest::mouseMove(Port(), At(QPoint(3100, 2900)));
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(3100, 2900)));
     EXPECT_EQ(menus, 0);
+}
+
+// The rows of the three menus and their sub-menus, in order: the box menu
+// (with moving on and hidden boxes shown), the item menu's Order and
+// Grouping, the diagram menu's Insert into Diagram.
+TEST_F(RelTreeItemsTest, ContextMenuRowsInOrder)
+{
+    // Texts, "-" for a separator; a sub-menu's rows follow its title in [].
+    const std::function<QStringList(const QMenu &)> rows = [&rows](const QMenu &menu) {
+        QStringList out;
+        for (QAction *a : menu.actions()) {
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->menu())
+                out << QStringLiteral("[") + rows(*a->menu()).join(QLatin1Char('|')) + QStringLiteral("]");
+        }
+        return out;
+    };
+    QStringList shown;
+    m_view->runContextMenu = [&](QMenu &menu, QPoint) { shown = rows(menu); };
+
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(2000, 2000)));
+    EXPECT_EQ(shown, (QStringList{"Copy", "Paste", "-", "Insert into Diagram",
+                                  "[Ancestor Tree...|Descendant Tree...|Ancestor && Descendant Tree...|"
+                                  "All Relatives Tree...|-|Fan Chart...|-|Text Box|Picture...|-|Rectangle|"
+                                  "Rounded Rectangle|Ellipse|Polygon|-|Line|Multi-Segment Line|Pie Shape|"
+                                  "Pie Shape with Text|Arrow|-|Freehand]",
+                                  "Diagram Root...", "-", "Sundry Colours...", "Diagram Options..."}));
+
+    AddRect(0, 200);
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(100, 150)));
+    EXPECT_EQ(shown, (QStringList{"Copy", "Paste", "-", "Order",
+                                  "[Bring to Front|Send to Back|Bring Forward|Send Backward]", "Grouping",
+                                  "[Group|Ungroup]", "-", "Format..."}));
+
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtNode *son = m_view->MainTree()->FindBox(Ind(3));
+    ASSERT_NE(son, nullptr);
+    const auto centre = [&](CRtNode *box) {
+        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const QSize c = m_view->ClientSize();
+        m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
+        return m_view->BoxCentreClient(*box);
+    };
+    const QStringList boxRows{"Autosize Box", "Align With Others in Same Row", "Box Size Affects Row Size",
+                              "Attach to Row", "Keep Near Parents", "-", "Expand Branch (one level)",
+                              "Expand Branch (all levels)", "Close Branch", "Select Branch Boxes", "-", "Hide",
+                              "Mark", "-", "Order", "[Bring to Front|Send to Back|Bring Forward|Send Backward]",
+                              "Format...", "-", "Properties..."};
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
+    EXPECT_EQ(shown, boxRows);
+
+    // Moving branches puts Reset Branch Moves first; shown hidden boxes
+    // make Hide read "Hidden".
+    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    m_view->SetShowHiddenBoxes(true);
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
+    QStringList expected = QStringList{"Reset Branch Moves", "-"} + boxRows;
+    expected[expected.indexOf(QStringLiteral("Hide"))] = QStringLiteral("Hidden");
+    EXPECT_EQ(shown, expected);
 }
 
 // "Properties..." in an item's menu: only a text about a chosen person (also
