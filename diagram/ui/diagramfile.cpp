@@ -4,6 +4,7 @@
 #include "diagram/ui/chartfile.h"
 
 #include "core/stdiofile.h"
+#include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
@@ -107,9 +108,8 @@ bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec
     } catch (int code) {
         // A damaged body leaves nothing half shown.
         ClearDiagram();
-        *error = code == 2 ? QStringLiteral("This diagram type cannot be opened: the Everyone and All Relatives + "
-                                            "Indirect Relatives diagrams are not available in this version.")
-                           : QString::fromLatin1(RtFileText::kProblem);
+        (void)code;
+        *error = QString::fromLatin1(RtFileText::kProblem);
         return false;
     } catch (...) {
         ClearDiagram();
@@ -150,8 +150,36 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
             items.push_back(std::move(layer));
         }
     }
-    if (code == RtDiagramFile::kCodeEveryone || code == RtDiagramFile::kCodeAllRelativesPlus)
-        throw 2;   // their builders are not part of this version
+    if (code == RtDiagramFile::kCodeEveryone || code == RtDiagramFile::kCodeAllRelativesPlus) {
+        // Linked trees of the root with the type's options (kept as a
+        // rebuild keeps them), the type's drawn items around them.
+        if (!person && !family)
+            throw 0;
+        const int type =
+            code == RtDiagramFile::kCodeEveryone ? CRtMultiTreePlan::kEveryone : CRtMultiTreePlan::kAllRelativesPlus;
+        bool built = false;
+        {
+            RtFlagGuard keepOptions(m_rebuilding);
+            built = BuildMultiTreeDiagram(type, person, person ? nullptr : family);
+        }
+        if (!built)
+            throw 0;
+        const size_t at = size_t(std::clamp<qint32>(treeIndex, 0, qint32(items.size())));
+        std::vector<std::unique_ptr<CRtLayer>> layers;
+        for (size_t i = 0; i < at; ++i)
+            layers.push_back(std::move(items[i]));
+        for (auto &tree : m_layers)
+            layers.push_back(std::move(tree));
+        for (size_t i = at; i < items.size(); ++i)
+            layers.push_back(std::move(items[i]));
+        m_layers = std::move(layers);
+        if (typeName)
+            m_customTypeName = *typeName;
+        m_edited = false;
+        emit titleChanged();
+        InvalidateDiagram();
+        return;
+    }
     ApplyOptions();
     ComputePageMetrics();
     if (code == RtDiagramFile::kCodeTree) {

@@ -8,6 +8,10 @@
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/ui/selectdgmrootdlg.h"
+#include "model/tree/datanode.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/selectfamdlg.h"
 
 #include <QScopeGuard>
 
@@ -74,4 +78,38 @@ bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
         ToggleToolMode(m_toolMode);   // back to the plain pointer
     InvalidateDiagram();
     return true;
+}
+
+// The empty-space menu's "Diagram Root...": the root dialog on the diagram's
+// options and root; on OK the chosen root and generations, built again.
+void CRelTreeView::ChooseDiagramRoot()
+{
+    CSelectDgmRootDlg dlg(this);
+    dlg.diagramKind = m_opts.contents;
+    dlg.rootIndividual = m_rootIndividual;
+    dlg.rootFamily = m_rootIndividual ? nullptr : m_rootFamily;
+    dlg.generationsUp = m_opts.ancGens;
+    dlg.generationsDown = m_opts.descGens;
+    dlg.countDownFromEach = m_opts.relsCountDownFromTop != 0;
+    dlg.options = &m_opts;
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
+        CRecSelExDlg picker(&dlg);
+        picker.m_nRecordKind = recordKind;
+        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
+        picker.m_pResult = current;
+        if (picker.DoModal() != QDialog::Accepted)
+            return nullptr;
+        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    };
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
+        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
+        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+    };
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_rootIndividual = dlg.rootIndividual;
+    m_rootFamily = dlg.rootFamily;
+    m_builtFromCouple = !m_rootIndividual && m_rootFamily;
+    RebuildDiagram();
+    m_edited = true;
 }

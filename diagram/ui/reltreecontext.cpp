@@ -316,9 +316,8 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     QMenu *insert = menu.addMenu(QStringLiteral("Insert into Diagram"));
     BuildInsertMenu(insert, true);
     wire(insert);
-    // The diagram root chooser is not built yet: the item shows, greyed.
-    AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, false)->setStatusTip(
-        QStringLiteral("Not available yet"));
+    QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, HasTreeLayer());
+    connect(root, &QAction::triggered, this, [this] { ChooseDiagramRoot(); });
     menu.addSeparator();
     run(AddCommand(&menu, QStringLiteral("Sundry Colours..."), CommandId::DiagramChooseColours, true));
     run(AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true));

@@ -788,6 +788,8 @@ public:
     // Adds a tree layer in front, at the window's centre, and switches tree
     // moving on; false with the failure message when it cannot be built.
     bool AddTree(const CRtAddTreeRequest &request);
+    // "Diagram Root...": the root dialog, then the diagram built again.
+    void ChooseDiagramRoot();
     bool MoveWithinRow() const { return m_moveWithinRow; }
     void SetMoveWithinRow(bool on) { m_moveWithinRow = on; }
     CRtNode *FixedPointBox() const { return m_fixedPointBox; }

@@ -5,6 +5,9 @@
 
 #include "diagram/ui/selecttreedlg.h"
 
+#include "diagram/engine/rteveryone.h"
+#include "diagram/ui/selectdgmrootdlg.h"
+
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
@@ -16,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -224,4 +228,50 @@ TEST_F(SelectTreeTest, Pictures)
     spouse.show();
     QApplication::processEvents();
     spouse.grab().save(folder + QStringLiteral("/spouse-display-options.png"));
+}
+
+// An Everyone diagram saved as a diagram type opens again around another
+// root (its builder is part of the program now).
+TEST_F(SelectTreeTest, EveryoneTypeOpensAroundARoot)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildMultiTreeDiagram(CRtMultiTreePlan::kEveryone, Ind(1), nullptr));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Everyone test.qkdx"));
+    QString error;
+    ASSERT_TRUE(m_view->SaveDiagramAs(path, &error)) << error.toStdString();
+    m_view->ClearDiagram();
+    ASSERT_TRUE(m_view->ReadDiagramFile(path, Ind(2), nullptr, &error)) << error.toStdString();
+    EXPECT_GE(m_view->CountTreeLayers(), 1);
+    EXPECT_EQ(m_view->Options().special, 1);
+    EXPECT_EQ(m_view->RootIndividual(), Ind(2));
+    EXPECT_FALSE(m_view->IsEdited());
+}
+
+// "Diagram Root..." builds the diagram again around the chosen person;
+// Cancel changes nothing.
+TEST_F(SelectTreeTest, DiagramRootRebuildsAroundTheChoice)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetEdited(false);
+    {
+        CSelectDgmRootDriver cancel([](CSelectDgmRootDlg &) { return int(QDialog::Rejected); });
+        m_view->ChooseDiagramRoot();
+    }
+    EXPECT_EQ(m_view->RootIndividual(), Ind(1));
+    EXPECT_FALSE(m_view->IsEdited());
+    {
+        CSelectDgmRootDriver choose([this](CSelectDgmRootDlg &dlg) {
+            dlg.SetChosen(Ind(2));
+            dlg.accept();
+            return dlg.result();
+        });
+        m_view->ChooseDiagramRoot();
+    }
+    EXPECT_EQ(m_view->RootIndividual(), Ind(2));
+    ASSERT_NE(m_view->MainTree(), nullptr);
+    EXPECT_EQ(m_view->MainTree()->mainTree->rootPerson, Ind(2));
+    EXPECT_EQ(m_view->MainTree()->kind, kKindAncestors);
+    EXPECT_TRUE(m_view->IsEdited());
 }
