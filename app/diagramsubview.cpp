@@ -789,13 +789,9 @@ bool projectOpen(QWidget *owner)
 
 } // namespace
 
-bool CSubViewRelTree::SaveChart()
+// Writes the chart to its path; a window holding a saved chart is not reused.
+bool CSubViewRelTree::WriteChart(const QString &path)
 {
-    if (!projectOpen(this))
-        return false;
-    const QString path = m_view->ChartPath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return SaveChartAs();
     QString error;
     if (!m_view->SaveChartFile(path, GetFileIdText(), projectTitle(), &error)) {
         UtMessageBox(this, QString::fromLatin1(RtFileText::kUnableToSaveDiagram) + QLatin1Char(' ') + error);
@@ -805,6 +801,16 @@ bool CSubViewRelTree::SaveChart()
         view->SetReusable(false);
     UpdateFrameTitle();
     return true;
+}
+
+bool CSubViewRelTree::SaveChart()
+{
+    if (!projectOpen(this))
+        return false;
+    const QString path = m_view->ChartPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return SaveChartAs();
+    return WriteChart(path);
 }
 
 bool CSubViewRelTree::SaveChartAs()
@@ -821,15 +827,7 @@ bool CSubViewRelTree::SaveChartAs()
         return false;
     const QString path =
         QDir(folder).filePath(dlg.Name() + QLatin1Char('.') + QString::fromLatin1(RtChartFile::kExtension));
-    QString error;
-    if (!m_view->SaveChartFile(path, GetFileIdText(), projectTitle(), &error)) {
-        UtMessageBox(this, QString::fromLatin1(RtFileText::kUnableToSaveDiagram) + QLatin1Char(' ') + error);
-        return false;
-    }
-    if (CQkView *view = GetParentView())
-        view->SetReusable(false);
-    UpdateFrameTitle();
-    return true;
+    return WriteChart(path);
 }
 
 bool CSubViewRelTree::SaveCustomDiagramType()

@@ -100,6 +100,7 @@ private:
     void UpdateStatusPanes();
     void AddTreeFromDialog(int kind);
     void SettleAfterBuild();
+    bool WriteChart(const QString &path);
     // The Property Box, the status bar and the selection panes follow the view.
     void ConnectSelection();
 

@@ -189,18 +189,26 @@ CIndRec *PickRoot(int n)
     return nullptr;
 }
 
+// The generated file of n people and its root; null with the reason given
+// to the benchmark when either is missing.
+CIndRec *LoadedRoot(benchmark::State &state, int n)
+{
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return nullptr;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root)
+        state.SkipWithError("no root person");
+    return root;
+}
+
 void BM_AllRelatives(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
@@ -233,15 +241,9 @@ BENCHMARK(BM_AllRelatives)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 void BM_Everyone(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 1);
@@ -299,15 +301,9 @@ BENCHMARK(BM_Everyone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->
 void BM_Relayout(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
@@ -335,15 +331,9 @@ BENCHMARK(BM_Relayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->
 void BM_RelayoutLimitOverhang(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
@@ -371,15 +361,9 @@ void BM_EditRefresh(benchmark::State &state)
 {
     const int n = 10000;
     const bool rebuild = state.range(0) != 0;
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
@@ -434,15 +418,9 @@ void DupPass(CRtTreeGroup &group, CRtDupMap &map)
 void DupDiagram(benchmark::State &state, bool draw)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
@@ -617,15 +595,9 @@ BENCHMARK(BM_FirstPaintPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->Ite
 void BM_GroupRecord(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
-        state.SkipWithError("the family file could not be made or read");
+    CIndRec *root = LoadedRoot(state, n);
+    if (!root)
         return;
-    }
-    CIndRec *root = PickRoot(n);
-    if (!root) {
-        state.SkipWithError("no root person");
-        return;
-    }
     CTreeOpts options;
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);

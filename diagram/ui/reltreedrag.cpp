@@ -149,12 +149,7 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
                          ? hit.box
                          : nullptr;
     if (m_moveWithinRow && owner && (owner->flags & kBoxBarMoved)) {
-        if (UtMessageBox(this,
-                         QStringLiteral("You have elected to move items within the row/column that they are attached "
-                                        "to.  But the bar you have chosen to move is no longer attached to any "
-                                        "row/column.  Do you wish to re-attach it to its row/column now?"),
-                         QString(), kMbOkCancel)
-            == kIdOk) {
+        if (AskReattachBar()) {
             owner->ChangeFlags(kBoxBarMoved, false);
             if (code == 12)
                 static_cast<CRtNodeAnc *>(owner)->junctionHeight = 0;
@@ -1133,6 +1128,18 @@ bool CRelTreeView::ResetChildBars()
 // ---------------------------------------------------------------------------
 // The bars of whole trees
 
+// Moves within the row: a bar moved off its row's place is offered its place
+// back (true on OK).
+bool CRelTreeView::AskReattachBar()
+{
+    return UtMessageBox(this,
+                        QStringLiteral("You have elected to move items within the row/column that they are attached "
+                                       "to.  But the bar you have chosen to move is no longer attached to any "
+                                       "row/column.  Do you wish to re-attach it to its row/column now?"),
+                        QString(), kMbOkCancel)
+           == kIdOk;
+}
+
 void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
 {
     if (!tree || !tree->group)
@@ -1140,12 +1147,7 @@ void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
     // Moves within the row: a tree bar moved off its row's place is offered
     // its place back, and is not dragged either way.
     if (m_moveWithinRow && !tree->parentsFollow) {
-        if (UtMessageBox(this,
-                         QStringLiteral("You have elected to move items within the row/column that they are attached "
-                                        "to.  But the bar you have chosen to move is no longer attached to any "
-                                        "row/column.  Do you wish to re-attach it to its row/column now?"),
-                         QString(), kMbOkCancel)
-            == kIdOk) {
+        if (AskReattachBar()) {
             tree->parentsFollow = true;
             RtSetTreeBarRise(*tree, 0, false);
             m_edited = true;

@@ -790,6 +790,8 @@ public:
     bool AddTree(const CRtAddTreeRequest &request);
     // "Diagram Root...": the root dialog, then the diagram built again.
     void ChooseDiagramRoot();
+    // The question a bar moved off its row asks before it is dragged within the row.
+    bool AskReattachBar();
     bool MoveWithinRow() const { return m_moveWithinRow; }
     void SetMoveWithinRow(bool on) { m_moveWithinRow = on; }
     CRtNode *FixedPointBox() const { return m_fixedPointBox; }
