@@ -283,6 +283,7 @@ int main(int argc, char **argv)
                 opened.reread ? "  (read again: duplicate ids)" : "");
     std::printf("charset         %s\n", qPrintable(result.charsetName));
     std::printf("lines           %lld\n", static_cast<long long>(result.lineCount));
+    std::printf("parts           %d (read on other threads)\n", result.partsRead);
     std::printf("problems        %lld%s%s\n", static_cast<long long>(result.problemCount),
                 result.reportPath.isEmpty() ? "" : "  report: ", qPrintable(result.reportPath));
     for (int k = 0; k < kRecordKindCount; ++k)

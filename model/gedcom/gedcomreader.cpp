@@ -34,8 +34,15 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <new>
@@ -656,6 +663,48 @@ struct SavedLine
     quint32 flags;
 };
 
+// What the threads reading parts of one file share with the thread that
+// started them.
+struct PartShared
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> bytesDone{0};   // bytes of the parts read so far, for the progress
+    std::atomic<size_t> next{0};        // the next part to read
+    std::mutex lock;
+    std::condition_variable finished;
+    size_t finishedParts = 0;           // guarded by lock
+};
+
+// Where a part's reading may be taken up to: a record line, and how much of
+// each of the part's lists comes before it.
+struct PartCheckpoint
+{
+    qint64 offset = 0;        // the record line's first byte, within the part
+    qint64 linesBefore = 0;   // the part's lines before it
+    size_t messages = 0;
+    size_t links = 0;
+    size_t words = 0;
+    size_t records = 0;
+    size_t problems = 0;
+    bool sawTrailer = false;
+};
+
+// A record read in a part: its id, counts and messages are decided when the
+// parts are joined, in the order of the file.
+struct PartRecord
+{
+    CRecordNode *record;
+    const char16_t *xref;   // in the part's TextArena
+    const char16_t *tag;
+    int xrefLength;
+    int tagLength;
+    int kind;
+    qint64 line;
+    size_t message;   // the part's messages before it
+};
+
+struct ReadPart;
+
 class Reader
 {
 public:
@@ -668,7 +717,16 @@ public:
         m_recording = bool(m_options.onHeader);
     }
 
+    // A reader of one part of main's file, on a worker thread.
+    Reader(const Reader &main, PartShared *shared, ReadPart &part);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
     int Run(GedcomStream &stream, const QString &path);
+    // Reads the part's lines (a part reader); stops at the first thing that
+    // only the whole file's reader may do (PartCheckpoint).
+    void ReadPartLines();
     // True when the header changed the options: the read stopped, and the
     // options and the lines read so far are handed over for the read again.
     bool TakeRestart(GedcomReadOptions *options, std::vector<SavedLine> *lines)
@@ -683,6 +741,26 @@ public:
 private:
     bool SetUpRoots();
     void ReadLines();
+    // At the record line `line`: reads the rest of the file in parts on
+    // several threads and takes their results in; false, with nothing done,
+    // when the file is not read so.
+    bool ReadRestInParts(const GedcomLine &line);
+    void AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineBase);
+    // The id, count and messages of a record read, in the order of the file.
+    void RegisterRecord(CRecordNode *record, int kind, QStringView xref, QStringView tag, qint64 line);
+    // A part reader met something only the whole file's reader may do (a
+    // tag the schema gets for it, an unknown record ...): it stops, and the
+    // whole file's reader reads on from the part's last checkpoint.
+    bool StopPart()
+    {
+        if (!m_part)
+            return false;
+        m_partStopped = true;
+        m_stop = true;
+        return true;
+    }
+    PartCheckpoint Checkpoint(const GedcomLine &line, size_t problemsBefore) const;
+    PartCheckpoint WholePart() const;
     void HandleLine(const GedcomLine &line);
     bool ReadByteLine(const GedcomLine &line);
     void AskHeader();
@@ -789,10 +867,351 @@ private:
     QSet<QString> m_wordSplits;
     QStringList m_unknownRecords;
     bool m_stop = false;
+    // Reading in parts: the part reader's shared state (null in the whole
+    // file's reader), its records and word splits in file order, its last
+    // checkpoint; the whole file's reader keeps the parts' link texts.
+    PartShared *m_part = nullptr;
+    std::vector<PartRecord> m_partRecords;
+    std::vector<QString> m_wordOrder;
+    PartCheckpoint m_checkpoint;
+    bool m_partStopped = false;
+    bool m_splitTried = false;
+    qint64 m_bytesReported = 0;
+    std::vector<TextArena> m_partTexts;
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
     int m_checkKind = 0;
     qint64 m_checkLine = 0;
 };
+
+// One part of a file read on a worker thread: a stretch of whole records
+// (it begins at a record line), its stream, and its reader's results.
+struct ReadPart
+{
+    qint64 from = 0;
+    qint64 to = 0;
+    GedcomStream stream;
+    GedcomReadResult result;
+    std::unique_ptr<Reader> reader;
+    bool cancelled = false;
+    bool outOfMemory = false;
+};
+
+// A part reader starts as the whole file's reader stands between two
+// records: options, record kinds and record types, not its state. Its
+// records go under list roots of its own until they are taken in.
+Reader::Reader(const Reader &main, PartShared *shared, ReadPart &part)
+    : m_options(main.m_options), m_result(part.result), m_progress(nullptr), m_target(nullptr),
+      m_replay(nullptr), m_report(std::numeric_limits<int>::max()), m_kindByTag(main.m_kindByTag)
+{
+    m_options.onHeader = nullptr;
+    m_options.versionProbe = false;
+    m_headerAsked = true;
+    m_headerDone = true;
+    m_sawHeader = true;
+    m_part = shared;
+    m_stream = &part.stream;
+    for (int k = 0; k < kKinds; ++k) {
+        if (!main.m_roots[k])
+            continue;
+        auto *root = new CDataNode(main.m_roots[k]->GetFieldType());
+        root->SetFlag(kNodeListRoot);
+        m_roots[k] = root;
+    }
+}
+
+Reader::~Reader()
+{
+    if (!m_part)
+        return;
+    // Records not taken in (read past a checkpoint, or a part left unused).
+    for (CDataNode *&root : m_roots) {
+        delete root;
+        root = nullptr;
+    }
+}
+
+PartCheckpoint Reader::Checkpoint(const GedcomLine &line, size_t problemsBefore) const
+{
+    PartCheckpoint c;
+    c.offset = m_stream->lineStart();
+    c.linesBefore = line.number - 1;
+    c.messages = m_report.Entries().size();
+    c.links = m_links.size();
+    c.words = m_wordOrder.size();
+    c.records = m_partRecords.size();
+    c.problems = problemsBefore;
+    c.sawTrailer = m_sawTrailer;
+    return c;
+}
+
+PartCheckpoint Reader::WholePart() const
+{
+    PartCheckpoint c;
+    c.offset = m_stream->byteSize();
+    c.linesBefore = m_stream->lineNumber();
+    c.messages = m_report.Entries().size();
+    c.links = m_links.size();
+    c.words = m_wordOrder.size();
+    c.records = m_partRecords.size();
+    c.problems = m_stream->problems().size();
+    c.sawTrailer = m_sawTrailer;
+    return c;
+}
+
+// Entries beyond this many in one part: the whole file's reader reads on
+// (its report keeps only so many anyway).
+constexpr qint64 kPartReportLimit = 5000;
+
+void Reader::ReadPartLines()
+{
+    GedcomLine line;
+    for (;;) {
+        const size_t problemsBefore = m_stream->problems().size();
+        if (m_stop || !m_stream->readLine(line))
+            break;
+        if (line.level == 0 && !line.has(GedcomLine::Rest)) {
+            // The record before is finished as the record line would finish it.
+            CommitValues();
+            FinishRecord();
+            m_checkpoint = Checkpoint(line, problemsBefore);
+        }
+        // Lines the byte mode does not hand out (a NUL, an over-long line),
+        // problems beyond what the stream keeps, a flood of report entries.
+        if (!m_stream->readsBytes() || m_stream->problemCount() != qint64(m_stream->problems().size()) ||
+            m_report.Count() > kPartReportLimit) {
+            StopPart();
+            break;
+        }
+        if (line.has(GedcomLine::Undecoded)) {
+            if (ReadByteLine(line))
+                continue;
+            m_stream->decodeLine(line);
+        }
+        HandleLine(line);
+        NoteCutLine(line);
+    }
+    if (!m_partStopped) {
+        CommitValues();
+        FinishRecord();
+        m_checkpoint = WholePart();
+    }
+    CheckCancel();
+}
+
+namespace {
+
+// The first line start at or after from that begins a record ("0 " after a
+// CR or LF: neither byte is part of a line, so a "0" after one begins a
+// line whatever the file's line ends); end when there is none.
+qint64 NextRecordStart(const uchar *data, qint64 from, qint64 end)
+{
+    for (qint64 p = std::max<qint64>(from, 1); p + 1 < end; ++p) {
+        if (data[p] == '0' && data[p + 1] == ' ' && (data[p - 1] == '\n' || data[p - 1] == '\r'))
+            return p;
+    }
+    return end;
+}
+
+// How many threads read a file in parts: the options', else the
+// LINDOREL_READ_THREADS setting of the environment, else one per processor.
+int ReadThreadCount(const GedcomReadOptions &options)
+{
+    int threads = options.readThreads;
+    if (threads <= 0) {
+        bool ok = false;
+        const int env = qEnvironmentVariableIntValue("LINDOREL_READ_THREADS", &ok);
+        threads = ok && env > 0 ? env : int(std::thread::hardware_concurrency());
+    }
+    return std::clamp(threads, 1, 64);
+}
+
+void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared, const Reader *main)
+{
+    {
+        // Nodes come from this thread's own pools; continuation lines
+        // gather in this thread's own buffer.
+        CNodePoolScope pools;
+        CLoadBuffer::Batch batch;
+        for (size_t i; (i = shared->next.fetch_add(1)) < parts->size();) {
+            ReadPart &part = *(*parts)[i];
+            try {
+                if (shared->cancel.load())
+                    throw CancelLoad();
+                part.reader = std::make_unique<Reader>(*main, shared, part);
+                part.reader->ReadPartLines();
+            } catch (const CancelLoad &) {
+                part.cancelled = true;
+                shared->cancel.store(true);
+            } catch (const std::bad_alloc &) {
+                part.outOfMemory = true;
+                shared->cancel.store(true);
+            }
+            CLoadBuffer::Commit();
+            std::lock_guard<std::mutex> guard(shared->lock);
+            ++shared->finishedParts;
+            shared->finished.notify_all();
+        }
+    }
+}
+
+} // namespace
+
+bool Reader::ReadRestInParts(const GedcomLine &line)
+{
+    m_splitTried = true;
+    const int threads = ReadThreadCount(m_options);
+    const qint64 start = m_stream->lineStart();
+    const qint64 size = m_stream->byteSize();
+    const qint64 rest = size - start;
+    // Parts of a few megabytes, about three per thread (threads that finish
+    // early take the parts left); a small file is read on one thread.
+    constexpr qint64 kMinPart = qint64(1) << 20;
+    constexpr qint64 kMinRest = qint64(8) << 20;
+    qint64 partBytes = m_options.readPartBytes;
+    if (partBytes <= 0) {
+        if (rest < kMinRest)
+            return false;
+        partBytes = std::max(kMinPart, rest / (qint64(threads) * 3));
+    }
+    if (threads < 2 || !m_stream->readsBytes() || !m_stream->byteData())
+        return false;
+    const uchar *data = m_stream->byteData();
+    std::vector<qint64> cuts{start};
+    for (qint64 at = start + partBytes; at < size;) {
+        const qint64 p = NextRecordStart(data, at, size);
+        if (p >= size)
+            break;
+        cuts.push_back(p);
+        at = p + partBytes;
+    }
+    cuts.push_back(size);
+    if (cuts.size() < 3)
+        return false;
+
+    // The record before is finished here, as its reader would at this line.
+    CommitValues();
+    FinishRecord();
+
+    std::vector<std::unique_ptr<ReadPart>> parts;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        auto part = std::make_unique<ReadPart>();
+        part->from = cuts[i];
+        part->to = cuts[i + 1];
+        if (!part->stream.openReadPart(*m_stream, part->from, part->to))
+            return false;
+        parts.push_back(std::move(part));
+    }
+
+    PartShared shared;
+    {
+        // While the parts are read this thread makes nodes only through pools
+        // of its own (the shared pools take no lock).
+        CNodePoolScope pools;
+        std::vector<std::thread> workers;
+        struct Joiner
+        {
+            std::vector<std::thread> &workers;
+            PartShared &shared;
+            ~Joiner()
+            {
+                if (std::uncaught_exceptions() > 0)
+                    shared.cancel.store(true);
+                for (std::thread &t : workers)
+                    if (t.joinable())
+                        t.join();
+            }
+        } joiner{workers, shared};
+        const size_t count = std::min(parts.size(), size_t(threads));
+        for (size_t i = 0; i < count; ++i) {
+            try {
+                workers.emplace_back(ReadParts, &parts, &shared, this);
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        if (workers.empty())
+            ReadParts(&parts, &shared, this);
+        std::unique_lock<std::mutex> lock(shared.lock);
+        for (bool first = true; shared.finishedParts < parts.size(); first = false) {
+            if (!first)
+                shared.finished.wait_for(lock, std::chrono::milliseconds(50));
+            if (m_progress && shared.finishedParts < parts.size()) {
+                lock.unlock();
+                m_progress->SetProgress(start + shared.bytesDone.load(), size);
+                if (m_progress->IsCancelled())
+                    shared.cancel.store(true);
+                lock.lock();
+            }
+        }
+    }
+    for (const auto &part : parts) {
+        if (part->outOfMemory)
+            throw std::bad_alloc();
+    }
+    if (shared.cancel.load())
+        throw CancelLoad();
+
+    // The parts are taken in in the order of the file. A part that stopped
+    // is taken up to its checkpoint, and this reader reads on from there.
+    qint64 lineBase = line.number - 1;
+    for (const auto &partPtr : parts) {
+        ReadPart &part = *partPtr;
+        Reader &r = *part.reader;
+        PartCheckpoint upTo = r.m_checkpoint;
+        // After the trailer: the warnings of records that follow it are this
+        // reader's to give.
+        if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
+            upTo = PartCheckpoint();
+        AbsorbPart(part, upTo, lineBase);
+        if (r.m_partStopped || upTo.offset < part.to - part.from) {
+            m_stream->seekByteLine(part.from + upTo.offset, lineBase + upTo.linesBefore);
+            m_linesSinceProgress = 0;
+            return true;
+        }
+        lineBase += upTo.linesBefore;
+    }
+    m_stream->seekByteLine(size, lineBase);
+    return true;
+}
+
+void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineBase)
+{
+    Reader &r = *part.reader;
+    m_stream->takeProblems(part.stream, upTo.problems, lineBase);
+    const std::vector<CLoadReport::Entry> &entries = r.m_report.Entries();
+    size_t next = 0;
+    const auto registerUpTo = [&](size_t message) {
+        for (; next < upTo.records && r.m_partRecords[next].message <= message; ++next) {
+            const PartRecord &pr = r.m_partRecords[next];
+            pr.record->Unlink();
+            m_roots[pr.kind]->LinkChildAfter(pr.record, m_tails[pr.kind]);
+            m_tails[pr.kind] = pr.record;
+            RegisterRecord(pr.record, pr.kind, QStringView(pr.xref, pr.xrefLength), QStringView(pr.tag, pr.tagLength),
+                           pr.line + lineBase);
+        }
+    };
+    for (size_t i = 0; i < upTo.messages; ++i) {
+        registerUpTo(i);
+        const CLoadReport::Entry &e = entries[i];
+        m_report.Add(e.line > 0 ? e.line + lineBase : e.line, e.severity, e.text);
+    }
+    registerUpTo(std::numeric_limits<size_t>::max());
+    for (size_t i = 0; i < upTo.links; ++i) {
+        PendingLink link = r.m_links[i];
+        link.line += lineBase;
+        m_links.push_back(link);
+    }
+    // The link texts stay where they are until the links are resolved.
+    m_partTexts.push_back(std::move(r.m_xrefTexts));
+    for (size_t i = 0; i < upTo.words && m_wordSplits.size() < 1000; ++i)
+        m_wordSplits.insert(r.m_wordOrder[i]);
+    m_result.embeddedMedia = m_result.embeddedMedia || part.result.embeddedMedia;
+    m_result.blobs = m_result.blobs || part.result.blobs;
+    if (upTo.sawTrailer)
+        m_sawTrailer = true;
+    if (upTo.offset > 0)
+        ++m_result.partsRead;
+}
 
 QString Reader::Shorten(QStringView text) const
 {
@@ -840,6 +1259,14 @@ bool Reader::SetUpRoots()
 
 void Reader::CheckCancel()
 {
+    if (m_part) {
+        const qint64 at = m_stream->bytePosition();
+        m_part->bytesDone.fetch_add(at - m_bytesReported, std::memory_order_relaxed);
+        m_bytesReported = at;
+        if (m_part->cancel.load(std::memory_order_relaxed))
+            throw CancelLoad();
+        return;
+    }
     if (!m_progress)
         return;
     m_progress->SetProgress(m_stream->bytePosition(), m_stream->byteSize());
@@ -1147,7 +1574,13 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
             qsizetype e = 0;
             while (e < value.size() && value[e].isLetterOrNumber())
                 ++e;
-            m_wordSplits.insert(m_lastWord + u'-' + value.left(e));
+            const QString split = m_lastWord + u'-' + value.left(e);
+            if (!m_part)
+                m_wordSplits.insert(split);
+            else if (!m_wordSplits.contains(split)) {
+                m_wordSplits.insert(split);
+                m_wordOrder.push_back(split);
+            }
         }
         // The user said the writer cut at blanks and dropped them: put the blank back.
         if (m_options.repairWordWrap)
@@ -1159,6 +1592,8 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
         return;
     }
     // The field takes no continuation: keep the line as a field of its own.
+    if (StopPart())
+        return;
     const CTypeNode *type = target->GetFieldType();
     CTypeNode *custom = type ? type->AddCustomTagType(line.tag.toString()) : nullptr;
     if (!custom) {
@@ -1331,6 +1766,8 @@ void Reader::HandleRecordLine(const GedcomLine &line)
                 kind = k;
     }
     CDataNode *root = kind >= 0 ? m_roots[kind] : nullptr;
+    if ((!root || kind == kHeaderKind) && StopPart())
+        return;
     if (!root || (kind == kHeaderKind && root->GetFirstChild())) {
         // A record this program does not know, or a second header: kept as read.
         m_inUnknown = true;
@@ -1352,26 +1789,15 @@ void Reader::HandleRecordLine(const GedcomLine &line)
         delete made;
         record = new CRecordNode(type);
     }
-    if (kind != kHeaderKind) {
+    if (m_part) {
         const QStringView xref = line.xref;
-        const int id = XrefNumber(line.xref);
-        if (!xref.isEmpty() && !m_byXref[kind].Insert(xref, record)) {
-            m_result.duplicateIds = true;
-            m_report.Warn(line.number, QStringLiteral("Duplicate record id @%1@: the record is given a new id").arg(xref));
-            m_needIds.push_back(record);
-        } else {
-            if (id > 0 && !m_options.duplicateIdMode && m_usedIds[kind].Insert(id)) {
-                record->SetRecordId(id);
-            } else {
-                m_needIds.push_back(record);
-                if (xref.isEmpty())
-                    m_report.Note(line.number, QStringLiteral("A %1 record without id is given one").arg(tag.toString()));
-            }
-        }
+        PartRecord entry{record, m_xrefTexts.Add(xref), nullptr, int(xref.size()), int(tag.size()), kind,
+                         line.number, m_report.Entries().size()};
+        entry.tag = m_xrefTexts.Add(tag);
+        m_partRecords.push_back(entry);
     } else {
-        m_sawHeader = true;
+        RegisterRecord(record, kind, line.xref, tag, line.number);
     }
-    ++m_result.recordCounts[kind];
     root->LinkChildAfter(record, m_tails[kind]);
     m_tails[kind] = record;
     m_record = record;
@@ -1410,6 +1836,29 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     open.cache = CacheFor(type);
     open.lastChild = record->GetLastChild();
     m_stack.push_back(open);
+}
+
+void Reader::RegisterRecord(CRecordNode *record, int kind, QStringView xref, QStringView tag, qint64 line)
+{
+    if (kind != kHeaderKind) {
+        const int id = XrefNumber(xref);
+        if (!xref.isEmpty() && !m_byXref[kind].Insert(xref, record)) {
+            m_result.duplicateIds = true;
+            m_report.Warn(line, QStringLiteral("Duplicate record id @%1@: the record is given a new id").arg(xref));
+            m_needIds.push_back(record);
+        } else {
+            if (id > 0 && !m_options.duplicateIdMode && m_usedIds[kind].Insert(id)) {
+                record->SetRecordId(id);
+            } else {
+                m_needIds.push_back(record);
+                if (xref.isEmpty())
+                    m_report.Note(line, QStringLiteral("A %1 record without id is given one").arg(tag.toString()));
+            }
+        }
+    } else {
+        m_sawHeader = true;
+    }
+    ++m_result.recordCounts[kind];
 }
 
 void Reader::HandleFieldLine(const GedcomLine &line)
@@ -1643,6 +2092,8 @@ void Reader::OpenField(const GedcomLine &line, int level)
         type = entry->inlineTwin;
         form = 1;
     }
+    if ((!type || entry->customMade || type->IsCustomTag() || IsTag(tag, u"_PEDI")) && StopPart())
+        return;
     if (type && type->IsCustomTag())
         entry->customMade = true;   // made by an earlier load: still uncategorised data
     if (!type || entry->customMade) {
@@ -1721,6 +2172,9 @@ void Reader::ReadLines()
     }
     while (!m_stop && m_stream->readLine(line)) {
         if (line.has(GedcomLine::Undecoded)) {
+            if (line.level == 0 && !m_splitTried && !m_recording && m_headerDone &&
+                (m_headerAsked || !m_options.onHeader) && !m_options.versionProbe && ReadRestInParts(line))
+                continue;
             if (!m_recording && ReadByteLine(line))
                 continue;
             m_stream->decodeLine(line);
@@ -1808,6 +2262,8 @@ void Reader::HandleLine(const GedcomLine &line)
         m_linesSinceProgress = 0;
         CheckCancel();
     }
+    if ((line.has(GedcomLine::Rest) || line.has(GedcomLine::Cut) || line.level < 0) && StopPart())
+        return;
     if (line.has(GedcomLine::Rest)) {
         HandleLineRest(line);
         return;
@@ -1890,6 +2346,7 @@ void Reader::FreeLinkState()
 {
     m_links = LinkList();
     m_xrefTexts = TextArena();
+    std::vector<TextArena>().swap(m_partTexts);
     for (int k = 0; k < kKinds; ++k) {
         m_byXref[k] = XrefIndex();
         m_usedIds[k] = IdSet();

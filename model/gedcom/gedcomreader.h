@@ -61,6 +61,13 @@ struct GedcomReadOptions
     // Lines longer than this many characters are read in parts of at most this
     // length (the whole value is kept); 0: the stream's own limit (1 MiB).
     qsizetype linePartLength = 0;
+    // A large file in the byte mode (UTF-8, ASCII) is read in parts on
+    // several threads once its header is read: at most this many threads
+    // (0: one per processor; 1: one thread), parts of about this many bytes
+    // (0: chosen by the file's size). The tree, the report and everything
+    // written back are those of a read on one thread.
+    int readThreads = 0;
+    qint64 readPartBytes = 0;
     // Asked once, as soon as the header is read (at the record line after it;
     // for a file with nothing after its header, at the end of the lines):
     // header holds the header's source, version, FILE and version class. The
@@ -99,6 +106,7 @@ struct GedcomReadResult
     qint64 problemCount = 0;       // entries of the load report
     int recordCounts[12] = {};     // records read per kind
     int unknownRecords = 0;        // records of a kind the schema does not know (kept verbatim)
+    int partsRead = 0;             // parts of the file read on other threads and taken in (readThreads)
     int recordCount() const;
 };
 

@@ -150,6 +150,64 @@ void GedcomStream::startReading()
         addProblem(m_detection.charLineNumber, GedcomProblem::Kind::UnknownCharset);
 }
 
+bool GedcomStream::openReadPart(const GedcomStream &whole, qint64 from, qint64 to)
+{
+    close();
+    if (!whole.m_reading || !whole.m_byteMode || from < 0 || to > whole.m_size || from > to)
+        return false;
+    m_data = whole.m_data + from;
+    m_size = to - from;
+    m_mapped = whole.m_mapped;
+    m_released = 0;
+    m_detection = whole.m_detection;
+    m_charset = whole.m_charset;
+    m_maxLineLength = whole.m_maxLineLength;
+    m_hardLimit = whole.m_hardLimit;
+    m_keepRest = whole.m_keepRest;
+    m_byteLinesWanted = true;
+    m_pos = 0;
+    m_reading = true;
+    m_eof = m_pos >= m_size;
+    m_len = m_cur = m_scan = 0;
+    m_bad.clear();
+    m_badIdx = 0;
+    m_needsCompose = false;
+    m_lineHasNul = false;
+    m_skipRest = false;
+    m_inRest = false;
+    m_hasPending = false;
+    m_byteMode = true;
+    m_lineNo = 0;
+    m_lineStart = 0;
+    m_problems.clear();
+    m_problemCount = 0;
+    return true;
+}
+
+void GedcomStream::seekByteLine(qint64 pos, qint64 lineNo)
+{
+    m_pos = std::clamp<qint64>(pos, 0, m_size);
+    m_lineNo = lineNo;
+    m_lineStart = m_pos;
+    m_hasPending = false;
+    m_inRest = false;
+    m_skipRest = false;
+    m_len = m_cur = m_scan = 0;
+    m_bad.clear();
+    m_badIdx = 0;
+    m_eof = m_pos >= m_size;
+    releaseReadPages(m_pos);
+}
+
+void GedcomStream::takeProblems(const GedcomStream &part, size_t count, qint64 lineBase)
+{
+    count = std::min(count, part.m_problems.size());
+    for (size_t i = 0; i < count; ++i) {
+        const GedcomProblem &p = part.m_problems[i];
+        addProblem(p.line > 0 ? p.line + lineBase : p.line, p.kind);
+    }
+}
+
 void GedcomStream::closeRead()
 {
     m_reading = false;
@@ -513,6 +571,7 @@ bool GedcomStream::readByteLine(GedcomLine &line)
         }
         m_pos = next;
         ++m_lineNo;
+        m_lineStart = start;
         const qsizetype len = i - start;
         const char *text = reinterpret_cast<const char *>(b + start);
         releaseReadPages(start);
@@ -553,6 +612,7 @@ bool GedcomStream::readByteLine(GedcomLine &line)
 void GedcomStream::switchToDecoding(qsizetype from)
 {
     m_byteMode = false;
+    m_lineStart = from;
     m_pos = from;
     m_len = m_cur = m_scan = 0;
     m_bad.clear();

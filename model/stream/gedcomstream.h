@@ -113,6 +113,23 @@ public:
 
     // The first problems found (at most maxStoredProblems) and the number of all.
     const std::vector<GedcomProblem> &problems() const { return m_problems; }
+
+    // Reading a file in parts on several threads. A part stream reads the
+    // bytes [from, to) of whole (an open reading stream in the byte mode;
+    // from is a line start) as whole would read them, its lines numbered from
+    // 1; it shares whole's bytes, which must outlive it, and gives back the
+    // mapped pages that lie wholly within its bytes once it has read them.
+    bool openReadPart(const GedcomStream &whole, qint64 from, qint64 to);
+    // The bytes being read (valid while reading).
+    const uchar *byteData() const { return m_data; }
+    // The byte offset where the line last handed out began (the byte mode,
+    // and the line at which it switched to decoding).
+    qint64 lineStart() const { return m_lineStart; }
+    // Goes on reading at byte pos (a line start, in the byte mode) as if
+    // lineNo lines had been read; the problems of a part read elsewhere join
+    // this stream's list (the first count of them, lines offset by lineBase).
+    void seekByteLine(qint64 pos, qint64 lineNo);
+    void takeProblems(const GedcomStream &part, size_t count, qint64 lineBase);
     qint64 problemCount() const { return m_problemCount; }
     static constexpr size_t maxStoredProblems = 1000;
 
@@ -209,6 +226,7 @@ private:
     GedcomLine m_pending;
     bool m_hasPending = false;
     qint64 m_lineNo = 0;
+    qint64 m_lineStart = 0;
     int m_maxLineLength = 255;
     qsizetype m_hardLimit = 1 << 20;
     std::vector<GedcomProblem> m_problems;

@@ -19,6 +19,7 @@
 #include "schema_testutil.h"
 #include "testing/testenv.h"
 
+#include <QDirIterator>
 #include <QBuffer>
 #include <QFile>
 #include <QStringList>
@@ -32,6 +33,18 @@
 namespace GedioTest {
 
 using FixtureSinks::NullSink;
+
+// Every GEDCOM fixture of the reader tests, sorted.
+inline QStringList AllGedcomFixtures()
+{
+    QStringList files;
+    QDirIterator it(LindorelTest::dataDir() + QStringLiteral("/gedio"), {QStringLiteral("*.ged")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
 
 // A field's value with its line breaks (the display text of a multi-line
 // field flattens them).

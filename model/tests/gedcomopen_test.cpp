@@ -7,23 +7,10 @@
 
 #include "model/gedcom/gedcomopen.h"
 
-#include <QDirIterator>
 
 using namespace GedioTest;
 
 namespace {
-
-// Every GEDCOM fixture of the reader tests.
-QStringList AllFixtures()
-{
-    QStringList files;
-    QDirIterator it(LindorelTest::dataDir() + QStringLiteral("/gedio"), {QStringLiteral("*.ged")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
 
 QString ReportOf(const GedcomReadResult &r)
 {
@@ -126,7 +113,7 @@ protected:
 // as the two reads did.
 TEST_F(GedcomOpen, EveryFixture_OneReadLeavesWhatTwoReadsLeft)
 {
-    const QStringList files = AllFixtures();
+    const QStringList files = AllGedcomFixtures();
     ASSERT_GT(files.size(), 20);
     for (const QString &file : files) {
         for (const bool exclude : {false, true}) {
@@ -148,7 +135,7 @@ TEST_F(GedcomOpen, EveryFixture_OneReadLeavesWhatTwoReadsLeft)
 // writes back the same bytes.
 TEST_F(GedcomOpen, EveryFixture_ForeignReadingStoresTheSameValues)
 {
-    for (const QString &file : AllFixtures()) {
+    for (const QString &file : AllGedcomFixtures()) {
         SCOPED_TRACE(file.toStdString());
         Renew();
         GedcomReadOptions own;

@@ -169,9 +169,17 @@ void Prefault(char *p, std::size_t bytes)
 #endif
 }
 
+// A thread's own pool (CNodePoolScope) takes blocks of this size from the
+// shared pool it stands for.
+constexpr std::size_t kThreadBlockBytes = 8u << 20;
+
+struct NodePool;
+std::mutex g_sharedPoolLock;   // guards the shared pools while thread pools take blocks
+
 struct NodePool
 {
     FreeBlock *freeLists[kMaxPooled / kGranule + 1] = {};
+    NodePool *shared = nullptr;   // a thread's pool: the pool its blocks come from
     std::vector<Chunk> chunks;
     char *cursor = nullptr;
     std::size_t left = 0;
@@ -229,8 +237,39 @@ struct NodePool
         return true;
     }
 
+    // Hands out [result, result + bytes) from the current chunk (a new one
+    // when it has too little left) to a thread's pool. Called with
+    // g_sharedPoolLock held.
+    char *TakeBlock(std::size_t bytes, bool *faultAhead)
+    {
+        if (left < bytes)
+            NewChunk(bytes);
+        char *p = cursor;
+        cursor += bytes;
+        left -= bytes;
+        *faultAhead = faultedTo != nullptr;
+        // The thread faults its block in itself.
+        if (faultedTo && faultedTo < cursor)
+            faultedTo = cursor;
+        return p;
+    }
+
     void NewChunk(std::size_t need)
     {
+        if (shared) {
+            // What was left of the last block stays unused (at most a few
+            // hundred bytes touched); the next one comes from the shared pool.
+            const std::size_t bytes = std::max(kThreadBlockBytes, need);
+            bool faultAhead = false;
+            {
+                std::lock_guard<std::mutex> guard(g_sharedPoolLock);
+                cursor = shared->TakeBlock(bytes, &faultAhead);
+            }
+            left = bytes;
+            chunkBytes += bytes;
+            faultedTo = faultAhead ? cursor : nullptr;
+            return;
+        }
         std::size_t bytes = std::max(nextChunk, need);
         if (reserved > bytes)
             bytes = reserved;
@@ -289,7 +328,7 @@ struct NodePool
         const std::size_t rounded = Round(size);
         --liveNodes;
         liveBytes -= rounded;
-        if (liveNodes == 0) {
+        if (liveNodes == 0 && !shared) {
             Release();
             return;
         }
@@ -304,6 +343,31 @@ struct NodePool
         // Only what the current chunk cannot hold; a hostile size is capped.
         bytes = std::min(bytes, kMaxReserve);
         reserved = bytes > left ? bytes - left : 0;
+    }
+
+    // A thread's pool at its end: its free blocks and counts go to the
+    // shared pool (its blocks are the shared pool's already). Called with
+    // g_sharedPoolLock held.
+    void GiveBackTo(NodePool &to)
+    {
+        for (std::size_t i = 0; i < std::size(freeLists); ++i) {
+            FreeBlock *head = freeLists[i];
+            if (!head)
+                continue;
+            FreeBlock *tail = head;
+            while (tail->next)
+                tail = tail->next;
+            tail->next = to.freeLists[i];
+            to.freeLists[i] = head;
+            freeLists[i] = nullptr;
+        }
+        to.liveNodes += liveNodes;
+        to.liveBytes += liveBytes;
+        liveNodes = 0;
+        liveBytes = 0;
+        cursor = nullptr;
+        left = 0;
+        faultedTo = nullptr;
     }
 
     void Release()
@@ -340,6 +404,15 @@ struct LiveCounts
     quint64 textBytes = 0;
 };
 LiveCounts g_live;
+
+// The pools of a thread within a CNodePoolScope.
+struct ThreadPools
+{
+    NodePool nodes;
+    NodePool texts;
+    LiveCounts live;
+};
+thread_local ThreadPools *t_pools = nullptr;
 
 NodePool *MakeNodePool()
 {
@@ -420,11 +493,42 @@ void ReserveNodePool(quint64 nodeBytes, quint64 textBytes)
     TextPool().Reserve(std::size_t(textBytes));
 }
 
+CNodePoolScope::CNodePoolScope()
+{
+    if (t_pools)
+        return;   // nested: the outer scope's pools go on
+    auto *pools = new ThreadPools;
+    pools->nodes.shared = &Pool();
+    pools->texts.shared = &TextPool();
+    t_pools = pools;
+    m_pools = pools;
+}
+
+CNodePoolScope::~CNodePoolScope()
+{
+    auto *pools = static_cast<ThreadPools *>(m_pools);
+    if (!pools)
+        return;
+    t_pools = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_sharedPoolLock);
+        pools->nodes.GiveBackTo(Pool());
+        pools->texts.GiveBackTo(TextPool());
+        g_live.nodes += pools->live.nodes;
+        g_live.nodeBytes += pools->live.nodeBytes;
+        g_live.texts += pools->live.texts;
+        g_live.textBytes += pools->live.textBytes;
+    }
+    delete pools;
+}
+
 void *CDataNode::operator new(std::size_t size)
 {
-    void *p = size > kMaxPooled ? ::operator new(size) : Pool().Alloc(size);
-    ++g_live.nodes;
-    g_live.nodeBytes += NodePool::Round(size);
+    ThreadPools *own = t_pools;
+    void *p = size > kMaxPooled ? ::operator new(size) : own ? own->nodes.Alloc(size) : Pool().Alloc(size);
+    LiveCounts &live = own ? own->live : g_live;
+    ++live.nodes;
+    live.nodeBytes += NodePool::Round(size);
     return p;
 }
 
@@ -432,13 +536,18 @@ void CDataNode::operator delete(void *p, std::size_t size)
 {
     if (!p)
         return;
-    --g_live.nodes;
-    g_live.nodeBytes -= NodePool::Round(size);
+    ThreadPools *own = t_pools;
+    LiveCounts &live = own ? own->live : g_live;
+    --live.nodes;
+    live.nodeBytes -= NodePool::Round(size);
     if (size > kMaxPooled) {
         ::operator delete(p);
         return;
     }
-    Pool().Free(p, size);
+    if (own)
+        own->nodes.Free(p, size);
+    else
+        Pool().Free(p, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -595,11 +704,13 @@ inline std::size_t BlockSize(int length, bool narrow)
 
 void *AllocTextBlock(std::size_t bytes)
 {
-    void *block = bytes <= kMaxPooled ? TextPool().Alloc(bytes) : std::malloc(bytes);
+    ThreadPools *own = t_pools;
+    void *block = bytes > kMaxPooled ? std::malloc(bytes) : own ? own->texts.Alloc(bytes) : TextPool().Alloc(bytes);
     if (!block)
         throw std::bad_alloc();
-    ++g_live.texts;
-    g_live.textBytes += NodePool::Round(bytes);
+    LiveCounts &live = own ? own->live : g_live;
+    ++live.texts;
+    live.textBytes += NodePool::Round(bytes);
     return block;
 }
 } // namespace
@@ -734,12 +845,16 @@ void CCompactText::Free()
         return;
     const std::size_t bytes = std::size_t(HeapBytes());
     void *block = BlockOf(m_data);
-    --g_live.texts;
-    g_live.textBytes -= NodePool::Round(bytes);
-    if (bytes <= kMaxPooled)
-        TextPool().Free(block, bytes);
-    else
+    ThreadPools *own = t_pools;
+    LiveCounts &live = own ? own->live : g_live;
+    --live.texts;
+    live.textBytes -= NodePool::Round(bytes);
+    if (bytes > kMaxPooled)
         std::free(block);
+    else if (own)
+        own->texts.Free(block, bytes);
+    else
+        TextPool().Free(block, bytes);
     m_data = nullptr;
 }
 
@@ -1763,9 +1878,10 @@ struct LoadBufferState
     int batches = 0;
 };
 
+// One buffer per thread: threads reading parts of one file each fill their own.
 LoadBufferState &LoadState()
 {
-    static LoadBufferState state;
+    thread_local LoadBufferState state;
     return state;
 }
 

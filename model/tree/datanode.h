@@ -101,7 +101,7 @@ private:
 // and the text goes into the field once, when the buffer is committed. Without
 // an open batch every append is committed at once (callers outside a file
 // read see the value change at each call); a GEDCOM read opens a batch and
-// commits when the field's lines end. One buffer at a time; UI thread only.
+// commits when the field's lines end. One buffer at a time on each thread.
 class CDataNode;
 
 class CLoadBuffer
@@ -147,6 +147,25 @@ NodePoolStats GetNodePoolStats();
 // to make: the pools take them as one chunk each (mapped, faulted in as they
 // fill) instead of growing step by step. Untouched parts cost no memory.
 void ReserveNodePool(quint64 nodeBytes, quint64 textBytes);
+
+// While alive, the nodes and short texts made or freed on its thread come
+// from pools of the thread's own, which take large blocks from the shared
+// pools under a lock (a load reading parts of one file on several threads).
+// At its end the thread's free blocks and live counts join the shared pools.
+// While any scope lives, every thread that makes or frees pooled nodes must
+// be within one (the shared pools themselves take no lock). Nested scopes on
+// one thread are the outer one.
+class CNodePoolScope
+{
+public:
+    CNodePoolScope();
+    ~CNodePoolScope();
+    CNodePoolScope(const CNodePoolScope &) = delete;
+    CNodePoolScope &operator=(const CNodePoolScope &) = delete;
+
+private:
+    void *m_pools = nullptr;
+};
 
 // Links between nodes in 32 bits. Pooled nodes live in one reserved range of
 // addresses (see the node pool in datanode.cpp), so a node is named by its

@@ -642,7 +642,9 @@ void CDataTree::UnlinkAfter(CDataNode *node, CDataNode *prev)
         prev->m_nextSibling = node->m_nextSibling;
     else
         parent->m_firstChild = node->m_nextSibling;
-    if (parent->IsListRoot() && RootTail(parent) == node)
+    // Only the last record can be the tail (a list root of no kind finds its
+    // tail by walking the list).
+    if (parent->IsListRoot() && !node->m_nextSibling && RootTail(parent) == node)
         SetRootTail(parent, prev);
     node->m_parent = nullptr;
     node->m_nextSibling = nullptr;
