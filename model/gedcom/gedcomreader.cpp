@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -548,45 +549,53 @@ private:
 };
 
 // The pending links in blocks: a small first block (most files have few
-// links), then blocks of 2 MB. No copy of the whole list as it grows.
+// links), each next one twice as large up to 2 MB (a part of a file read on
+// its own thread holds a few thousand). No copy of the whole list as it grows.
 class LinkList
 {
 public:
     void push_back(const PendingLink &link)
     {
-        if (m_blocks.empty()) {
-            m_blocks.emplace_back(sizeof(PendingLink) * kFirst);
-            m_used = 0;
-        } else if (m_used == (m_blocks.size() == 1 ? kFirst : kBlock)) {
-            m_blocks.emplace_back(sizeof(PendingLink) * kBlock);
+        if (m_used == m_room) {
+            m_room = BlockSize(m_blocks.size());
+            m_blocks.emplace_back(sizeof(PendingLink) * m_room);
             m_used = 0;
         }
         m_blocks.back().As<PendingLink>()[m_used++] = link;
+        ++m_size;
     }
-    size_t size() const
-    {
-        if (m_blocks.empty())
-            return 0;
-        return m_blocks.size() == 1 ? m_used : kFirst + (m_blocks.size() - 2) * kBlock + m_used;
-    }
+    size_t size() const { return m_size; }
     const PendingLink &operator[](size_t i) const
     {
-        if (i < kFirst)
-            return m_blocks[0].As<PendingLink>()[i];
-        i -= kFirst;
-        return m_blocks[1 + i / kBlock].As<PendingLink>()[i % kBlock];
+        size_t block;
+        if (i < kGrown) {
+            // Blocks 0 .. kDoublings - 1 hold kFirst << block links each.
+            block = size_t(std::bit_width(i / kFirst + 1)) - 1;
+            i -= kFirst * ((size_t(1) << block) - 1);
+        } else {
+            i -= kGrown;
+            block = kDoublings + i / kBlock;
+            i %= kBlock;
+        }
+        return m_blocks[block].As<PendingLink>()[i];
     }
 
 private:
     static constexpr size_t kFirst = 4096;
     static constexpr size_t kBlock = ReaderBlock::kMapped / sizeof(PendingLink);
+    static constexpr size_t kDoublings = size_t(std::bit_width(kBlock / kFirst)) - 1;   // blocks below kBlock
+    static constexpr size_t kGrown = kFirst * ((size_t(1) << kDoublings) - 1);            // links in them
+    static_assert((kFirst << kDoublings) == kBlock);
+    static size_t BlockSize(size_t index) { return index < kDoublings ? kFirst << index : kBlock; }
     std::vector<ReaderBlock> m_blocks;
     size_t m_used = 0;
+    size_t m_room = 0;
+    size_t m_size = 0;
 };
 
 // Texts kept until the links are resolved, in blocks that never move (a
 // growing string would copy everything read so far at each doubling): a
-// first block of 64 K characters, then blocks of 2 MB.
+// first block of 64 K characters, each next one twice as large up to 2 MB.
 class TextArena
 {
 public:
@@ -619,7 +628,10 @@ private:
     void Room(size_t n)
     {
         if (m_left < n) {
-            const size_t block = std::max<size_t>(m_blocks.empty() ? kFirst : kBlock, n);
+            // Each block twice the one before, up to 2 MB.
+            const size_t grown = m_blocks.empty() ? kFirst : std::min(kBlock, m_lastBlock * 2);
+            const size_t block = std::max(grown, n);
+            m_lastBlock = block;
             m_blocks.emplace_back(block * sizeof(char16_t));
             m_next = m_blocks.back().As<char16_t>();
             m_left = block;
@@ -631,6 +643,7 @@ private:
     std::vector<ReaderBlock> m_blocks;
     char16_t *m_next = nullptr;
     size_t m_left = 0;
+    size_t m_lastBlock = 0;
 };
 
 class CancelLoad
@@ -794,6 +807,7 @@ private:
     void Append(OpenNode &parent, CDataNode *node);
     void AssignIds();
     void ResolveLinks();
+    void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
     void FreeLinkState();
     void RewriteKeptPointers();
     void ReadHeaderInfo();
@@ -877,7 +891,18 @@ private:
     bool m_partStopped = false;
     bool m_splitTried = false;
     qint64 m_bytesReported = 0;
-    std::vector<TextArena> m_partTexts;
+    // The parts' links taken in whole, with their texts: resolved between
+    // m_links' first m_linksBeforeParts and the rest.
+    struct PartLinks
+    {
+        LinkList links;
+        size_t count = 0;
+        qint64 lineBase = 0;
+        TextArena texts;
+    };
+    std::vector<PartLinks> m_partLinks;
+    size_t m_linksBeforeParts = std::numeric_limits<size_t>::max();
+    QSet<QString> m_reportedMissing;   // missing targets reported
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
     int m_checkKind = 0;
     qint64 m_checkLine = 0;
@@ -1154,7 +1179,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     // The parts are taken in in the order of the file. A part that stopped
     // is taken up to its checkpoint, and this reader reads on from there.
     qint64 lineBase = line.number - 1;
-    for (const auto &partPtr : parts) {
+    m_linksBeforeParts = m_links.size();
+    for (auto &partPtr : parts) {
         ReadPart &part = *partPtr;
         Reader &r = *part.reader;
         PartCheckpoint upTo = r.m_checkpoint;
@@ -1163,8 +1189,12 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
             upTo = PartCheckpoint();
         AbsorbPart(part, upTo, lineBase);
-        if (r.m_partStopped || upTo.offset < part.to - part.from) {
-            m_stream->seekByteLine(part.from + upTo.offset, lineBase + upTo.linesBefore);
+        const bool stopped = r.m_partStopped || upTo.offset < part.to - part.from;
+        const qint64 resumeAt = part.from + upTo.offset;
+        // What is left of the part (records read past its checkpoint) goes now.
+        partPtr.reset();
+        if (stopped) {
+            m_stream->seekByteLine(resumeAt, lineBase + upTo.linesBefore);
             m_linesSinceProgress = 0;
             return true;
         }
@@ -1196,13 +1226,8 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
         m_report.Add(e.line > 0 ? e.line + lineBase : e.line, e.severity, e.text);
     }
     registerUpTo(std::numeric_limits<size_t>::max());
-    for (size_t i = 0; i < upTo.links; ++i) {
-        PendingLink link = r.m_links[i];
-        link.line += lineBase;
-        m_links.push_back(link);
-    }
-    // The link texts stay where they are until the links are resolved.
-    m_partTexts.push_back(std::move(r.m_xrefTexts));
+    // The links and their texts stay where they are until they are resolved.
+    m_partLinks.push_back(PartLinks{std::move(r.m_links), upTo.links, lineBase, std::move(r.m_xrefTexts)});
     for (size_t i = 0; i < upTo.words && m_wordSplits.size() < 1000; ++i)
         m_wordSplits.insert(r.m_wordOrder[i]);
     m_result.embeddedMedia = m_result.embeddedMedia || part.result.embeddedMedia;
@@ -1522,7 +1547,9 @@ void Reader::CheckValue()
     if (!node)
         return;
     m_checkNode = nullptr;
-    const QString tag = node->GetFieldType() ? node->GetFieldType()->Tag() : QString();
+    // The tag only for a message: copying the type's text on every date and
+    // name would make the threads reading parts of a file share its count.
+    const auto tagOf = [node] { return node->GetFieldType() ? node->GetFieldType()->Tag() : QString(); };
     if (m_checkKind == 1) {
         const auto *date = static_cast<const CDateNode *>(node);
         if (date->GetKind() == CDateValue::KindPhrase) {
@@ -1531,17 +1558,17 @@ void Reader::CheckValue()
             if (!why.isEmpty())
                 m_report.Warn(m_checkLine, QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
                                                           "kept as written, as a date phrase")
-                                               .arg(tag, Shorten(*phrase), why));
+                                               .arg(tagOf(), Shorten(*phrase), why));
         } else if (date->RunsBackwards()) {
             m_report.Warn(m_checkLine, QStringLiteral("%1 %2 runs backwards (its second date is earlier than "
                                                       "its first): kept as read")
-                                           .arg(tag, Shorten(date->ToGedcom())));
+                                           .arg(tagOf(), Shorten(date->ToGedcom())));
         }
     } else if (m_checkKind == 2) {
         const QString value = static_cast<const CNameNode *>(node)->GetValue();
         if (CNameNode::HasUnsplitSlashes(value))
             m_report.Note(m_checkLine, QStringLiteral("%1 %2 has more slashes than a surname needs: kept as written")
-                                           .arg(tag, Shorten(value)));
+                                           .arg(tagOf(), Shorten(value)));
     }
 }
 
@@ -2346,7 +2373,8 @@ void Reader::FreeLinkState()
 {
     m_links = LinkList();
     m_xrefTexts = TextArena();
-    std::vector<TextArena>().swap(m_partTexts);
+    std::vector<PartLinks>().swap(m_partLinks);
+    m_reportedMissing = QSet<QString>();
     for (int k = 0; k < kKinds; ++k) {
         m_byXref[k] = XrefIndex();
         m_usedIds[k] = IdSet();
@@ -2376,11 +2404,27 @@ void Reader::AssignIds()
 
 void Reader::ResolveLinks()
 {
+    // In the file's order: the links read here before the parts, the parts'
+    // (each part's lists go as soon as its links are resolved), the links
+    // read here after them.
+    size_t step = 0;
+    const size_t before = std::min(m_linksBeforeParts, m_links.size());
+    for (size_t i = 0; i < before; ++i)
+        ResolveLink(m_links[i], 0, ++step);
+    for (PartLinks &part : m_partLinks) {
+        for (size_t i = 0; i < part.count; ++i)
+            ResolveLink(part.links[i], part.lineBase, ++step);
+        part = PartLinks();
+    }
+    for (size_t i = before, n = m_links.size(); i < n; ++i)
+        ResolveLink(m_links[i], 0, ++step);
+}
+
+void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)
+{
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
-    QSet<QString> reported;
-    for (size_t i = 0, n = m_links.size(); i < n; ++i) {
-        PollCancel(i + 1);
-        const PendingLink &l = m_links[i];
+    {
+        PollCancel(step);
         // A key without a copy: the pool does not change while links resolve.
         const QStringView key(l.xref, l.xrefLength);
         struct
@@ -2388,7 +2432,7 @@ void Reader::ResolveLinks()
             CDataNode *node;
             QString xref;
             qint64 line;
-        } link{l.node, QString(), l.line};
+        } link{l.node, QString(), l.line + lineBase};
         // The table a record was found in is its kind: no look-up of the
         // kind through its type per link.
         CRecordNode *target = nullptr;
@@ -2420,11 +2464,11 @@ void Reader::ResolveLinks()
                 delete link.node;
             }
             own->SetUnresolved(link.xref);
-            if (!reported.contains(link.xref)) {
-                reported.insert(link.xref);
+            if (!m_reportedMissing.contains(link.xref)) {
+                m_reportedMissing.insert(link.xref);
                 m_report.Warn(link.line, QStringLiteral("Pointer to a missing record @%1@ is kept").arg(link.xref));
             }
-            continue;
+            return;
         }
         if (own) {
             own->SetTarget(kind, target->GetRecordId());

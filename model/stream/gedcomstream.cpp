@@ -298,7 +298,7 @@ bool GedcomStream::refill()
 void GedcomStream::releaseReadPages(qsizetype upTo)
 {
 #if defined(__linux__)
-    if (!m_mapped || upTo - m_released < kReleaseStep)
+    if (!m_mapped || (upTo - m_released < kReleaseStep && upTo < m_size))
         return;
     static const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
     const quintptr base = reinterpret_cast<quintptr>(m_data);
@@ -527,6 +527,7 @@ bool GedcomStream::readByteLine(GedcomLine &line)
         const qsizetype start = m_pos;
         if (start >= m_size) {
             m_eof = true;
+            releaseReadPages(m_size);
             return false;
         }
         const qsizetype limit = start + m_hardLimit < m_size ? start + m_hardLimit + 1 : m_size;

@@ -171,7 +171,7 @@ void Prefault(char *p, std::size_t bytes)
 
 // A thread's own pool (CNodePoolScope) takes blocks of this size from the
 // shared pool it stands for.
-constexpr std::size_t kThreadBlockBytes = 8u << 20;
+constexpr std::size_t kThreadBlockBytes = 2u << 20;
 
 struct NodePool;
 std::mutex g_sharedPoolLock;   // guards the shared pools while thread pools take blocks
