@@ -21,6 +21,9 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr const char kLoadNoticeKey[] = "\\Load Notices";
@@ -41,7 +44,8 @@ QString noticeName(const QString &path)
             .toHex());
 }
 
-QString contentDigest(const QString &path)
+// stop: asked between blocks; a stopped digest is empty.
+QString contentDigest(const QString &path, const std::atomic<bool> *stop = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -49,12 +53,52 @@ QString contentDigest(const QString &path)
     // BLAKE2b: as strong, and six times as fast as Qt's SHA-256 on a large
     // file (the digest is taken on every open that shows a notice).
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    if (!hash.addData(&file))
-        return QString();
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return QString();
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0)
+            return QString();
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(block.constData(), n));
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
+
+struct CContentDigestAhead::State
+{
+    std::atomic<bool> stop{false};
+    QString digest;
+    std::thread worker;
+};
+
+CContentDigestAhead::CContentDigestAhead(const QString &path) : m_state(std::make_unique<State>())
+{
+    State *state = m_state.get();
+    try {
+        state->worker = std::thread([state, path] { state->digest = contentDigest(path, &state->stop); });
+    } catch (const std::system_error &) {
+        state->digest = contentDigest(path);
+    }
+}
+
+CContentDigestAhead::~CContentDigestAhead()
+{
+    m_state->stop.store(true);
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+}
+
+QString CContentDigestAhead::Take()
+{
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+    return m_state->digest;
+}
 
 QString LogFilesFolder(const CQkApp *app)
 {
@@ -138,21 +182,35 @@ void RunLogFilesDialog(CQkApp *app, QWidget *parent)
     RunRecordDialog(&dialog);
 }
 
-bool LoadNoticeShownFor(const QString &path)
+namespace {
+// The digest a notice was shown for, or empty.
+QString storedNotice(const QString &path)
 {
     CRegKey key;
     if (!key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QString::fromLatin1(kLoadNoticeKey),
                   RegAccess::Read))
-        return false;
+        return QString();
     QString stored;
-    if (!key.QueryStringValue(noticeName(path), &stored) || stored.isEmpty())
-        return false;
-    return stored == contentDigest(path);
+    return key.QueryStringValue(noticeName(path), &stored) ? stored : QString();
+}
+} // namespace
+
+bool LoadNoticeOnRecord(const QString &path)
+{
+    return !storedNotice(path).isEmpty();
 }
 
-void RememberLoadNotice(const QString &path)
+bool LoadNoticeShownFor(const QString &path, CContentDigestAhead *ahead)
 {
-    const QString digest = contentDigest(path);
+    const QString stored = storedNotice(path);
+    if (stored.isEmpty())
+        return false;
+    return stored == (ahead ? ahead->Take() : contentDigest(path));
+}
+
+void RememberLoadNotice(const QString &path, CContentDigestAhead *ahead)
+{
+    const QString digest = ahead ? ahead->Take() : contentDigest(path);
     if (digest.isEmpty())
         return;
     CRegKey key;
@@ -162,15 +220,8 @@ void RememberLoadNotice(const QString &path)
 
 void CarryLoadNotice(const QString &path)
 {
-    CRegKey key;
-    if (!key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QString::fromLatin1(kLoadNoticeKey),
-                  RegAccess::Read))
-        return;
-    QString stored;
-    if (!key.QueryStringValue(noticeName(path), &stored) || stored.isEmpty())
-        return;
-    key.Close();
-    RememberLoadNotice(path);
+    if (LoadNoticeOnRecord(path))
+        RememberLoadNotice(path);
 }
 
 int RunValidationAndShow(CQkApp *app, QWidget *parent)

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class CQkApp;
 class QDialog;
 class QWidget;
@@ -33,8 +35,29 @@ void RunLogFilesDialog(CQkApp *app, QWidget *parent);
 
 // The load notice (report, validation question) comes once per version of a
 // file: true when it was shown for this file with exactly these contents.
-bool LoadNoticeShownFor(const QString &path);
-void RememberLoadNotice(const QString &path);
+// The digest the notice is kept by, taken on a thread of its own while the
+// file loads (the load uses the same bytes; a large file's digest then costs
+// no waiting). Take waits for it; the destructor stops an unused one.
+class CContentDigestAhead
+{
+public:
+    explicit CContentDigestAhead(const QString &path);
+    ~CContentDigestAhead();
+    CContentDigestAhead(const CContentDigestAhead &) = delete;
+    CContentDigestAhead &operator=(const CContentDigestAhead &) = delete;
+    // The digest of the file at path (empty when it could not be read).
+    QString Take();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// A notice was shown for some contents of the file at path.
+bool LoadNoticeOnRecord(const QString &path);
+// With ahead (started on the same path), its digest is used.
+bool LoadNoticeShownFor(const QString &path, CContentDigestAhead *ahead = nullptr);
+void RememberLoadNotice(const QString &path, CContentDigestAhead *ahead = nullptr);
 // After this program wrote the file: when a notice was shown for it, the new
 // contents count as noticed too.
 void CarryLoadNotice(const QString &path);

@@ -21,6 +21,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/wordsplitdlg.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -174,6 +175,14 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     } loadScope(app);
     CUndoLog::Clear();
 
+    // The load notice is kept by the file's digest: taken while the file
+    // loads when a notice is on record for it, or once its header shows
+    // another program's file (whose open brings a notice).
+    std::optional<CContentDigestAhead> digest;
+    const bool notices = !request && !suppress;
+    if (notices && LoadNoticeOnRecord(path))
+        digest.emplace(path);
+
     GedcomIoOptions options;
     options.forImport = request != nullptr;
     // The questions of a file of another version or program come once its
@@ -189,6 +198,8 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                 return false;
             }
         } else if (versionClass == 4) {
+            if (notices && !digest)
+                digest.emplace(path);
             // Both settings can keep data out: other programs' extensions
             // stored as uncategorised or excluded ("LS Gedcom Exts" 1, 2)
             // and fields not valid for GEDCOM 5.5.1 excluded.
@@ -276,7 +287,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         } else {
             // The notice comes once for each version of the file: loading the
             // same unchanged file again says nothing (its report is kept).
-            const bool noticed = !suppress && LoadNoticeShownFor(path);
+            const bool noticed = !suppress && LoadNoticeShownFor(path, digest ? &*digest : nullptr);
             bool validate = false;
             bool noticeShown = false;
             if (!result.reportPath.isEmpty()) {
@@ -302,7 +313,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                 noticeShown = true;
             }
             if (noticeShown)
-                RememberLoadNotice(path);
+                RememberLoadNotice(path, digest ? &*digest : nullptr);
             if (validate && app)
                 RunValidationAndShow(app, app->GetMainFrame());
         }
