@@ -32,7 +32,7 @@ const DTMonthTable kFrTable{13, kFrAbbrev, kFrNames};
 
 } // namespace
 
-bool g_bMonthOutOfRange = false;
+thread_local bool g_bMonthOutOfRange = false;
 
 const DateSettings &dateSettings()
 {

@@ -42,8 +42,10 @@ void setDateSettings(const DateSettings &settings);
 
 // Raised by DTDate::ParseUser when a typed numeric month was out of range while a day
 // was given and no month name was used; the invalid-date dialog reads (and clears) it
-// to explain the day/month order.
-extern bool g_bMonthOutOfRange;
+// to explain the day/month order. One per thread: file readers on other threads
+// parse dates leniently at the same time and must neither race on it nor raise
+// the dialog's flag.
+extern thread_local bool g_bMonthOutOfRange;
 
 // One calendar's months: GEDCOM abbreviation and display name for months 1..count.
 struct DTMonthTable

@@ -79,7 +79,7 @@ CFamRec::~CFamRec()
 
 int CFamRec::GetLiveCount()
 {
-    return s_liveCount;
+    return s_liveCount.load(std::memory_order_relaxed);
 }
 
 bool CFamRec::BindLinkTypes(const CTypeNode *familyType)

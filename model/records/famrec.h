@@ -19,6 +19,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 class CIndRec;
 class CDateNode;
 class CDateValue;
@@ -206,7 +208,8 @@ public:
     void FillFieldCombo(QList<CFieldComboEntry> &entries) const;
 
 private:
-    static inline int s_liveCount = 0;
+    // Atomic: file readers make records on several threads at once.
+    static inline std::atomic<int> s_liveCount{0};
 };
 
 // The first spouse family of A (or B) that has the other as partner, or a new

@@ -18,6 +18,8 @@
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr int kTypeFile = 3060;
@@ -615,14 +617,25 @@ bool CRectNode::WriteGedcom(GedcomStream &stream, int level) const
 // ---------------------------------------------------------------------------
 // CObjNode
 
+namespace {
+// File readers make media links on several threads at once: the flag is only
+// ever set here (cleared before a read, read after it), through an atomic view.
+void NoteMediaLinkMade()
+{
+    std::atomic_ref<bool> flag(GetDataTreeFlags().inRecordMedia);
+    if (!flag.load(std::memory_order_relaxed))
+        flag.store(true, std::memory_order_relaxed);
+}
+} // namespace
+
 CObjNode::CObjNode() : CMediaObject(this)
 {
-    GetDataTreeFlags().inRecordMedia = true;
+    NoteMediaLinkMade();
 }
 
 CObjNode::CObjNode(const CTypeNode *type) : CComplexNode(type), CMediaObject(this)
 {
-    GetDataTreeFlags().inRecordMedia = true;
+    NoteMediaLinkMade();
 }
 
 int CObjNode::GetDisplayText(QString &out, int mode) const

@@ -176,7 +176,7 @@ CIndRec::~CIndRec()
 
 int CIndRec::GetLiveCount()
 {
-    return s_liveCount;
+    return s_liveCount.load(std::memory_order_relaxed);
 }
 
 bool CIndRec::BindTypes(const CTypeNode *t)

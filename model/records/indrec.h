@@ -21,6 +21,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 #include <functional>
 
 class CDateNode;
@@ -332,7 +334,8 @@ public:
     void OnDeleteNotify(bool applies) override;
 
 private:
-    static inline int s_liveCount = 0;
+    // Atomic: file readers make records on several threads at once.
+    static inline std::atomic<int> s_liveCount{0};
     QList<CDataNode *> m_witnessLinks;   // not owned
 };
 

@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -48,7 +49,8 @@ constexpr int kLinesInRecord = 125;
 constexpr int kLinesInContinuation = 380;
 constexpr int kBlobLineLength = 72;
 
-int g_mediaRecordCount = 0;
+// Atomic: file readers make records on several threads at once.
+std::atomic<int> g_mediaRecordCount{0};
 
 using RecordDetail::TextOf;
 
@@ -183,7 +185,7 @@ CObjRec::~CObjRec()
 
 int CObjRec::GetMediaRecordCount()
 {
-    return g_mediaRecordCount;
+    return g_mediaRecordCount.load(std::memory_order_relaxed);
 }
 
 void CObjRec::OnDeleteNotify(bool applies)

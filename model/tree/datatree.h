@@ -72,7 +72,8 @@ struct DataTreeFlags
     // Set by pedigree and sex changes; read and cleared by the commit.
     bool relationshipsChanged = false;
     // Set when a media link node is created; cleared by the GEDCOM reader at the
-    // start of a load; read by the document after the load.
+    // start of a load; read by the document after the load. Readers on several
+    // threads set it at once through std::atomic_ref (CObjNode).
     bool inRecordMedia = false;
     // Set when media files changed (CObjRec::OnFileChanged); the commit reads it
     // during its broadcast and clears it afterwards.

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <cstdint>
 
 namespace {
@@ -17,7 +18,11 @@ QHash<QString, NodeFactory::CreateFn> &Registry()
 }
 
 // Loads create millions of nodes: the class lookup by name is cached per field
-// type (direct-mapped by the type's address). Any registration change empties it.
+// type (direct-mapped by the type's address). Readers on several threads make
+// nodes at once, so each thread keeps its own cache; a registration change
+// bumps the generation, and a thread that sees a newer one empties its cache
+// before the next lookup. Registration itself stays on the start-up thread,
+// before any reader runs.
 struct TypeCacheEntry
 {
     const CTypeNode *type = nullptr;
@@ -26,12 +31,32 @@ struct TypeCacheEntry
     NodeFactory::CreateFn fn = nullptr;
 };
 constexpr std::size_t kTypeCacheSize = 1024;
-TypeCacheEntry g_typeCache[kTypeCacheSize];
+
+struct TypeCache
+{
+    quint64 generation = 0;
+    TypeCacheEntry entries[kTypeCacheSize];
+};
+
+std::atomic<quint64> g_registrationGeneration{1};
 
 void ClearTypeCache()
 {
-    for (TypeCacheEntry &e : g_typeCache)
-        e = TypeCacheEntry();
+    g_registrationGeneration.fetch_add(1, std::memory_order_release);
+}
+
+// This thread's cache, emptied when the registrations changed since it was
+// last used.
+TypeCache &ThreadTypeCache()
+{
+    thread_local TypeCache cache;
+    const quint64 now = g_registrationGeneration.load(std::memory_order_acquire);
+    if (cache.generation != now) {
+        for (TypeCacheEntry &e : cache.entries)
+            e = TypeCacheEntry();
+        cache.generation = now;
+    }
+    return cache;
 }
 
 std::size_t CacheSlot(const CTypeNode *type)
@@ -74,7 +99,7 @@ CDataNode *NodeFactory::CreateForType(const CTypeNode *type)
 {
     if (!type)
         return nullptr;
-    TypeCacheEntry &entry = g_typeCache[CacheSlot(type)];
+    TypeCacheEntry &entry = ThreadTypeCache().entries[CacheSlot(type)];
     if (entry.type != type || entry.valueType != type->ValueType() || entry.className != type->DataClassName()) {
         CreateFn fn = Registry().value(type->DataClassName(), nullptr);
         if (!fn) {

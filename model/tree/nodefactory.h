@@ -11,8 +11,9 @@
 // model set-up calls once (RegisterStandardNodeClasses covers this file's and
 // the record tree's own classes).
 //
-// Threads: registration at start-up on the user-interface thread; lookups from
-// that thread.
+// Threads: registration at start-up on the user-interface thread, before any
+// file reader runs; Create, CreateForType and Lookup may then be called from
+// several threads at once (each thread keeps its own lookup cache).
 
 #include <QString>
 

@@ -6,13 +6,15 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 
+#include <atomic>
 #include <limits>
 
 namespace {
 
 struct Counters
 {
-    int highest[kRecordKindCount] = {};
+    // Atomic: readers of a file on several threads raise them at once.
+    std::atomic<int> highest[kRecordKindCount] = {};
     bool suspended = false;
     bool forced = false;
 };
@@ -32,13 +34,23 @@ bool ValidKind(int kind)
 
 int RecordIdCounters::GetHighest(int kind)
 {
-    return ValidKind(kind) ? IdCounters().highest[kind] : 0;
+    return ValidKind(kind) ? IdCounters().highest[kind].load(std::memory_order_relaxed) : 0;
 }
 
 void RecordIdCounters::SetHighest(int kind, int id)
 {
     if (ValidKind(kind))
-        IdCounters().highest[kind] = id;
+        IdCounters().highest[kind].store(id, std::memory_order_relaxed);
+}
+
+void RecordIdCounters::RaiseHighest(int kind, int id)
+{
+    if (!ValidKind(kind))
+        return;
+    std::atomic<int> &counter = IdCounters().highest[kind];
+    int now = counter.load(std::memory_order_relaxed);
+    while (now >= 0 && id > now && !counter.compare_exchange_weak(now, id, std::memory_order_relaxed)) {
+    }
 }
 
 void RecordIdCounters::SetSuspended(bool suspended)
@@ -65,12 +77,14 @@ int RecordIdCounters::TakeNextId(int kind)
 {
     if (!ValidKind(kind))
         return 0;
-    int &counter = IdCounters().highest[kind];
-    if (counter < 0 || counter == std::numeric_limits<int>::max()) {
-        counter = -1;
+    std::atomic<int> &counter = IdCounters().highest[kind];
+    const int now = counter.load(std::memory_order_relaxed);
+    if (now < 0 || now == std::numeric_limits<int>::max()) {
+        counter.store(-1, std::memory_order_relaxed);
         return 0;
     }
-    return ++counter;
+    counter.store(now + 1, std::memory_order_relaxed);
+    return now + 1;
 }
 
 void RecordIdCounters::NumberNewRecord(CDataNode *record)
@@ -83,7 +97,11 @@ void RecordIdCounters::NumberNewRecord(CDataNode *record)
 
 void RecordIdCounters::Reset()
 {
-    IdCounters() = Counters();
+    Counters &c = IdCounters();
+    for (std::atomic<int> &highest : c.highest)
+        highest.store(0, std::memory_order_relaxed);
+    c.suspended = false;
+    c.forced = false;
 }
 
 bool LookupRecordIdMap(int kind, int id, CRecordNode **out)

@@ -5,7 +5,9 @@
 // automatic numbering is on. Records with an id above 0 are found through the
 // kind's id map.
 //
-// Threads: user-interface thread only.
+// Threads: user-interface thread, except RaiseHighest and GetHighest, which
+// file readers on other threads call while they give the records they make
+// the ids of the file (the counters are atomic; the rest of the tree is not).
 
 #include <QString>
 #include <QtGlobal>
@@ -18,6 +20,9 @@ struct RecordIdCounters
     // Highest record id of a kind (the next new record gets one more); 0-11.
     static int GetHighest(int kind);
     static void SetHighest(int kind, int id);
+    // Sets the kind's highest id to id when id is above it and the counter is
+    // not exhausted (below 0); safe from several threads at once.
+    static void RaiseHighest(int kind, int id);
     // Numbering of new records is on while the first switch is clear or the
     // second is set: the reader sets the first while it takes ids from the file;
     // the second forces numbering in that time (records the reader makes).

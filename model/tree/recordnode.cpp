@@ -50,9 +50,10 @@ void CRecordNode::SetRecordId(int id)
         return;
     const int old = m_recordId;
     m_recordId = id;
-    const int kind = GetRecordKind();
-    if (id > RecordIdCounters::GetHighest(kind) && RecordIdCounters::GetHighest(kind) >= 0)
-        RecordIdCounters::SetHighest(kind, id);
+    // A file reader may give records ids on several threads at once: the
+    // kind's highest id is raised atomically. The id map is the tree's, kept
+    // only for records under their list root (user-interface thread).
+    RecordIdCounters::RaiseHighest(GetRecordKind(), id);
     if (GetParent() && GetParent()->IsListRoot())
         CDataTree::OnRecordIdChanged(this, old);
 }
@@ -254,11 +255,12 @@ qint64 FloorDiv(qint64 a, qint64 b)
 // as CRecordNode::GetChangeTime gives it. Asking the zone costs about as much as
 // formatting the rest of a record, so the offset is asked once per UTC day and
 // kept; a day whose two ends have different offsets (a zone transition) is
-// converted second by second.
+// converted second by second. Kept per thread: records may be written on a
+// worker thread while the user-interface thread writes others.
 LocalStamp LocalStampOf(qint64 secs, const CRecordNode *record)
 {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    static QHash<qint64, int> offsets;   // UTC day -> offset in seconds, or kMixed
+    thread_local const QTimeZone zone = QTimeZone::systemTimeZone();
+    thread_local QHash<qint64, int> offsets;   // UTC day -> offset in seconds, or kMixed
     constexpr int kMixed = INT_MIN;
     LocalStamp out;
     const qint64 day = FloorDiv(secs, 86400);

@@ -114,6 +114,12 @@ CDateNode::~CDateNode()
         t_readNode = nullptr;
 }
 
+void CDateNode::ForgetReadLine()
+{
+    t_readNode = nullptr;
+    t_readValue = QString();
+}
+
 bool CDateNode::SetFromGedcomValue(const QString &value)
 {
     t_readNode = this;

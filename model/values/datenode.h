@@ -47,6 +47,11 @@ public:
     bool SetFromGedcomValue(const QString &value) override;
     // A CONC (1) or CONT (2) line continuing a long phrase written to a file.
     bool AppendContinuation(const QString &value, int kind) override;
+    // Forgets the raw value of the date line this thread read last (kept for
+    // its continuation lines). A file reader on a pooled thread calls it when
+    // its stretch of records ends: the node may then be freed on another
+    // thread, and a node made later at the same address must not find it.
+    static void ForgetReadLine();
     bool CopyValueFrom(const CDataNode *other) override;
     int CompareText(const CDataNode *other, int flags = 0) const override;
     bool SupportsFormat(int code) const override;
