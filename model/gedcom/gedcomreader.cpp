@@ -919,6 +919,7 @@ struct ReadPart
     std::unique_ptr<Reader> reader;
     bool cancelled = false;
     bool outOfMemory = false;
+    bool failed = false;   // anything else thrown: the whole file's reader reads the part itself
 };
 
 // A part reader starts as the whole file's reader stands between two
@@ -1062,6 +1063,9 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
             try {
                 if (shared->cancel.load())
                     throw CancelLoad();
+                // A date continued over lines is matched by its node's address,
+                // which a part read before on this thread may have used.
+                CDateNode::ForgetReadLine();
                 part.reader = std::make_unique<Reader>(*main, shared, part);
                 part.reader->ReadPartLines();
             } catch (const CancelLoad &) {
@@ -1070,6 +1074,8 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
             } catch (const std::bad_alloc &) {
                 part.outOfMemory = true;
                 shared->cancel.store(true);
+            } catch (...) {
+                part.failed = true;
             }
             CLoadBuffer::Commit();
             std::lock_guard<std::mutex> guard(shared->lock);
@@ -1182,6 +1188,11 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     m_linksBeforeParts = m_links.size();
     for (auto &partPtr : parts) {
         ReadPart &part = *partPtr;
+        if (part.failed || !part.reader) {
+            m_stream->seekByteLine(part.from, lineBase);
+            m_linesSinceProgress = 0;
+            return true;
+        }
         Reader &r = *part.reader;
         PartCheckpoint upTo = r.m_checkpoint;
         // After the trailer: the warnings of records that follow it are this
@@ -1763,9 +1774,10 @@ void Reader::FinishRecord()
 // zone asked once per local day.
 qint64 Reader::ChangeSecs(QDate date, QTime time)
 {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    // A zone object of this reader's own: the readers of a file's parts each
+    // convert on their own thread.
     if (!m_stampClock)
-        m_stampClock = std::make_unique<CLocalStampClock>(zone);
+        m_stampClock = std::make_unique<CLocalStampClock>(QTimeZone::systemTimeZone());
     return m_stampClock->SecsOf(date, time);
 }
 

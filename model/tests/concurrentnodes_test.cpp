@@ -52,16 +52,14 @@
 namespace ConcurrentNodesTest {
 
 // ---------------------------------------------------------------------------
-// Shared state that is not yet safe from several threads. The node and text
-// pools, and the buffer that gathers a field's continuation lines, serve one
-// thread for now: whatever takes memory from the pools or gives it back (a
-// node's allocation, a text value stored, a node freed) and every use of the
-// continuation buffer runs under one lock here, and nothing else does. Once
-// the pools serve several threads, kPoolsServeThreads goes true; once the
-// buffer is one per thread, kBufferPerThread goes true; the test is then fully
-// concurrent.
-constexpr bool kPoolsServeThreads = false;
-constexpr bool kBufferPerThread = false;
+// The node and text pools serve several threads, each within a
+// CNodePoolScope, and the buffer that gathers a field's continuation lines is
+// one per thread. The lock below stays for a check that wants the old single
+// thread use back (set either switch false): whatever takes memory from the
+// pools or gives it back, and every use of the continuation buffer, then runs
+// under one lock.
+constexpr bool kPoolsServeThreads = true;
+constexpr bool kBufferPerThread = true;
 
 std::recursive_mutex &SharedLock()
 {
@@ -582,6 +580,7 @@ TEST_F(ConcurrentNodes, FourReaderThreads_MakeWhatOneThreadMakes)
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([this, t, &zone] {
+                CNodePoolScope pools;
                 Maker maker(m_types, t, zone);
                 maker.Run(&m_concurrent[t]);
             });

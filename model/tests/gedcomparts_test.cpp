@@ -40,12 +40,14 @@ protected:
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
     }
 
-    PartsOutcome Read(const QString &path, GedcomReadOptions options, int threads, IGedcomProgress *progress = nullptr)
+    // partBytes 1: a part per record.
+    PartsOutcome Read(const QString &path, GedcomReadOptions options, int threads, IGedcomProgress *progress = nullptr,
+                      qint64 partBytes = 1)
     {
         Renew();
         options.reportFolder = m_dir.path();
         options.readThreads = threads;
-        options.readPartBytes = 1;   // a part per record
+        options.readPartBytes = partBytes;
         GedcomReadResult r;
         ReadGedcomFile(path, options, &r, progress);
         PartsOutcome o;
@@ -70,10 +72,10 @@ protected:
 
     // Reads path on one thread and in parts; expects the same outcome and
     // gives the parts' read.
-    PartsOutcome Compare(const QString &path, const GedcomReadOptions &options)
+    PartsOutcome Compare(const QString &path, const GedcomReadOptions &options, qint64 partBytes = 1)
     {
         const PartsOutcome one = Read(path, options, 1);
-        const PartsOutcome parts = Read(path, options, 4);
+        const PartsOutcome parts = Read(path, options, 4, nullptr, partBytes);
         EXPECT_EQ(one.partsRead, 0);
         EXPECT_EQ(parts.status, one.status);
         EXPECT_EQ(parts.lines, one.lines);
@@ -241,6 +243,19 @@ TEST_F(GedcomParts, WordSplitBound_TheFirstOnesOfTheFile)
     const PartsOutcome parts = Compare(WriteFile(QStringLiteral("splits.ged"), text), options);
     EXPECT_EQ(parts.wordSplits.size(), 1000);
     EXPECT_GT(parts.partsRead, 100);
+}
+
+// Catches the threads' own pools going wrong once a thread needs more than
+// its first block of memory (each block taken from the shared pools under a
+// lock): a file whose parts make several megabytes of nodes on each thread.
+TEST_F(GedcomParts, LargeParts_ManyBlocksPerThread)
+{
+    const QByteArray text = Head() + People(12000) + "0 TRLR\r\n";
+    GedcomReadOptions options;
+    options.foreignFile = true;
+    const PartsOutcome parts = Compare(WriteFile(QStringLiteral("large.ged"), text), options, 256 * 1024);
+    EXPECT_GT(parts.partsRead, 8);
+    EXPECT_EQ(parts.counts[0], 12000);
 }
 
 namespace {
