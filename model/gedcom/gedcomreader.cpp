@@ -808,6 +808,7 @@ private:
     void AssignIds();
     void ResolveLinks();
     void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
+    bool ResolveFoundLink(const PendingLink &link) const;
     void FreeLinkState();
     void RewriteKeptPointers();
     void ReadHeaderInfo();
@@ -2419,17 +2420,102 @@ void Reader::ResolveLinks()
     // In the file's order: the links read here before the parts, the parts'
     // (each part's lists go as soon as its links are resolved), the links
     // read here after them.
-    size_t step = 0;
+    struct Segment
+    {
+        const LinkList *links;
+        size_t from;
+        size_t to;
+        qint64 lineBase;
+    };
+    std::vector<Segment> segments;
     const size_t before = std::min(m_linksBeforeParts, m_links.size());
-    for (size_t i = 0; i < before; ++i)
-        ResolveLink(m_links[i], 0, ++step);
-    for (PartLinks &part : m_partLinks) {
-        for (size_t i = 0; i < part.count; ++i)
-            ResolveLink(part.links[i], part.lineBase, ++step);
-        part = PartLinks();
+    segments.push_back(Segment{&m_links, 0, before, 0});
+    for (const PartLinks &part : m_partLinks)
+        segments.push_back(Segment{&part.links, 0, part.count, part.lineBase});
+    segments.push_back(Segment{&m_links, before, m_links.size(), 0});
+    size_t total = 0;
+    for (const Segment &seg : segments)
+        total += seg.to - seg.from;
+
+    // Links found at once whose targets keep no list of them are resolved on
+    // several threads first (their counts on the targets add up alike in any
+    // order); the rest follow here in the file's order, with the messages.
+    std::vector<quint8> done;
+    const int threads = ReadThreadCount(m_options);
+    constexpr size_t kBlock = 8192;
+    constexpr size_t kParallelFrom = 2 * kBlock;
+    if (threads > 1 && total >= kParallelFrom && !m_target) {
+        done.assign(total, 0);
+        std::vector<std::pair<size_t, size_t>> blocks;   // segment, first link of a block
+        for (size_t k = 0; k < segments.size(); ++k)
+            for (size_t i = segments[k].from; i < segments[k].to; i += kBlock)
+                blocks.emplace_back(k, i);
+        std::vector<size_t> firstIndex(segments.size());
+        for (size_t k = 0, at = 0; k < segments.size(); at += segments[k].to - segments[k].from, ++k)
+            firstIndex[k] = at;
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            CNodePoolScope pools;
+            for (size_t b; (b = next.fetch_add(1)) < blocks.size();) {
+                const Segment &seg = segments[blocks[b].first];
+                const size_t end = std::min(seg.to, blocks[b].second + kBlock);
+                for (size_t i = blocks[b].second; i < end; ++i)
+                    done[firstIndex[blocks[b].first] + i - seg.from] = ResolveFoundLink((*seg.links)[i]);
+            }
+        };
+        std::vector<std::thread> workers;
+        try {
+            for (int t = 1; t < std::min<int>(threads, int(blocks.size())); ++t)
+                workers.emplace_back(work);
+        } catch (const std::system_error &) {
+        }
+        {
+            CNodePoolScope pools;
+            work();
+        }
+        for (std::thread &t : workers)
+            t.join();
     }
-    for (size_t i = before, n = m_links.size(); i < n; ++i)
-        ResolveLink(m_links[i], 0, ++step);
+    size_t step = 0;
+    for (size_t k = 0, index = 0; k < segments.size(); ++k) {
+        const Segment &seg = segments[k];
+        for (size_t i = seg.from; i < seg.to; ++i, ++index) {
+            if (done.empty() || !done[index])
+                ResolveLink((*seg.links)[i], seg.lineBase, ++step);
+        }
+        if (k > 0 && k + 1 < segments.size())
+            m_partLinks[k - 1] = PartLinks();
+    }
+}
+
+// A link whose target is read and keeps no list of the links to it, resolved
+// as ResolveLink would (any thread, each link once); false, with nothing
+// done, for any other.
+bool Reader::ResolveFoundLink(const PendingLink &l) const
+{
+    if (l.own)
+        return false;
+    const QStringView key(l.xref, l.xrefLength);
+    CRecordNode *target = nullptr;
+    if (l.kind >= 0 && l.kind < kKinds) {
+        target = m_byXref[l.kind].Find(key);
+    } else {
+        for (int k = 0; k < kKinds && !target; ++k)
+            target = m_byXref[k].Find(key);
+    }
+    if (!target || target->GetRecordId() <= 0)
+        return false;
+    auto *assoc = dynamic_cast<CAssocNode *>(l.node);
+    if (assoc && assoc->TargetListsLink())
+        return false;
+    if (GetGedcomLinkSink().SetLinkTarget(l.node, target))
+        return true;
+    if (assoc) {
+        assoc->AssignTarget(target);
+        return true;
+    }
+    l.node->SetFromGedcomValue(u'@' + CGedcomReaderLink::XrefOf(target) + u'@');
+    return true;
 }
 
 void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)

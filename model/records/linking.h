@@ -102,6 +102,13 @@ protected:
     // it (witnesses, media frames) keep that list here.
     virtual void OnTargetLive(CRecordNode *target, bool live);
 
+public:
+    // True for a link whose OnTargetLive keeps it in a list of its target: the
+    // order of that list is the order links are resolved in, so a load
+    // resolves these in the file's order (others on several threads). A
+    // class that overrides OnTargetLive overrides this too.
+    virtual bool TargetListsLink() const { return false; }
+
 private:
     void AdjustCount(CRecordNode *record, int delta);
 

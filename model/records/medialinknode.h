@@ -26,6 +26,8 @@ public:
     // link points at no media record.
     CDataNode *GetNextFrameLink() const;
 
+    bool TargetListsLink() const override { return true; }
+
 protected:
     void OnTargetLive(CRecordNode *target, bool live) override;
 };

@@ -28,6 +28,8 @@ public:
     void GetRoleLabel(QString &out) const;
     CIndRec *GetWitness() const;
 
+    bool TargetListsLink() const override { return true; }
+
 protected:
     void OnTargetLive(CRecordNode *target, bool live) override;
 };

@@ -5,6 +5,8 @@
 
 #include "gedcomio_fixture.h"
 
+#include "model/datamodel.h"
+#include "model/records/objrec.h"
 #include "model/tree/recordkind.h"
 
 #include <atomic>
@@ -24,6 +26,8 @@ struct PartsOutcome
     bool duplicateIds = false;
     std::vector<int> counts;
     int partsRead = 0;
+    QStringList mediaLinks;   // per media record, the records of the links to it, in its list's order
+    std::vector<int> linkCounts;   // every record's count of links to it, kind by kind
 };
 
 class GedcomParts : public GedioTestBase
@@ -31,7 +35,7 @@ class GedcomParts : public GedioTestBase
 protected:
     // A fresh schema and tree for each read: a read adds custom tag types to
     // the schema, which would change how the next read sees them.
-    void Renew()
+    virtual void Renew()
     {
         FreeDataTree();
         m_schema = std::make_unique<CSchema>();
@@ -67,6 +71,24 @@ protected:
         o.duplicateIds = r.duplicateIds;
         o.counts.assign(std::begin(r.recordCounts), std::end(r.recordCounts));
         o.partsRead = r.partsRead;
+        for (int k = 0; k < kRecordKindCount; ++k) {
+            const CDataNode *root = CDataNode::GetRecordRoot(k);
+            for (const CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+                o.linkCounts.push_back(static_cast<const CRecordNode *>(n)->GetLinkCount());
+        }
+        if (const CDataNode *media = CDataNode::GetRecordRoot(int(RecordKind::Media))) {
+            for (const CDataNode *n = media->GetFirstChild(); n; n = n->GetNextSibling()) {
+                const auto *record = dynamic_cast<const CObjRec *>(n);
+                if (!record)
+                    continue;   // the bare tree of most fixtures has no media class
+                QStringList owners;
+                for (const CDataNode *link : record->GetBackLinks()) {
+                    const CRecordNode *owner = link->GetOwnerRecord();
+                    owners.append(owner ? QString::number(owner->GetRecordId()) : QStringLiteral("-"));
+                }
+                o.mediaLinks.append(owners.join(u','));
+            }
+        }
         return o;
     }
 
@@ -84,6 +106,8 @@ protected:
         EXPECT_EQ(parts.counts, one.counts);
         EXPECT_EQ(parts.report, one.report);
         EXPECT_EQ(parts.wordSplits, one.wordSplits);
+        EXPECT_EQ(parts.mediaLinks, one.mediaLinks);
+        EXPECT_EQ(parts.linkCounts, one.linkCounts);
         EXPECT_TRUE(parts.written == one.written) << "written:\n"
                                                   << parts.written.left(3000).toStdString() << "\none thread:\n"
                                                   << one.written.left(3000).toStdString();
@@ -245,17 +269,52 @@ TEST_F(GedcomParts, WordSplitBound_TheFirstOnesOfTheFile)
     EXPECT_GT(parts.partsRead, 100);
 }
 
+// The program's whole model: record classes, link classes and sinks, load
+// passes (a bare tree has none of them).
+class GedcomPartsModel : public GedcomParts
+{
+protected:
+    void SetUp() override
+    {
+        GedcomParts::SetUp();
+        FreeDataTree();
+        m_schema.reset();
+        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+            qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
+        ASSERT_TRUE(InitDataModel(&m_sink));
+    }
+    void TearDown() override { FreeDataModel(); }
+    void Renew() override
+    {
+        FreeDataModel();
+        ASSERT_TRUE(InitDataModel(&m_sink));
+    }
+};
+
 // Catches the threads' own pools going wrong once a thread needs more than
 // its first block of memory (each block taken from the shared pools under a
-// lock): a file whose parts make several megabytes of nodes on each thread.
-TEST_F(GedcomParts, LargeParts_ManyBlocksPerThread)
+// lock): a file whose parts make several megabytes of nodes on each thread;
+// and links resolved on several threads ending otherwise than in the file's
+// order (the records' link counts, the media records' lists of links).
+TEST_F(GedcomPartsModel, LargeParts_ManyBlocksPerThread)
 {
-    const QByteArray text = Head() + People(12000) + "0 TRLR\r\n";
+    // Links of every sort among them: to media (whose records list the links
+    // to them in order), to missing records, associations.
+    const QByteArray text = Head() + People(12000, [](int i) {
+                                if (i % 97 == 0)
+                                    return QByteArray("1 OBJE @M1@\r\n1 OBJE @M2@\r\n");
+                                if (i % 101 == 0)
+                                    return "1 FAMC @F9" + QByteArray::number(i) + "@\r\n1 ASSO @I" +
+                                           QByteArray::number(i / 2) + "@\r\n2 RELA Friend\r\n";
+                                return QByteArray();
+                            }) + "0 @M1@ OBJE\r\n1 FILE a.jpg\r\n0 @M2@ OBJE\r\n1 FILE b.jpg\r\n0 TRLR\r\n";
     GedcomReadOptions options;
     options.foreignFile = true;
     const PartsOutcome parts = Compare(WriteFile(QStringLiteral("large.ged"), text), options, 256 * 1024);
     EXPECT_GT(parts.partsRead, 8);
     EXPECT_EQ(parts.counts[0], 12000);
+    ASSERT_EQ(parts.mediaLinks.size(), 2);
+    EXPECT_EQ(parts.mediaLinks[0].count(u',') + 1, 12000 / 97);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "model/tree/datanode.h"
 
+#include <atomic>
 #include <QDateTime>
 
 // A field whose value lies in its sub-fields.
@@ -52,7 +53,8 @@ public:
 
     // Links that point at this record (kept by the link fields).
     int GetLinkCount() const { return m_linkCount; }
-    void AddLinkCount(int delta) { m_linkCount += delta; }
+    // Atomic: a load resolves links to one record on several threads.
+    void AddLinkCount(int delta) { std::atomic_ref<int>(m_linkCount).fetch_add(delta, std::memory_order_relaxed); }
 
     // Change time (local time, second precision); invalid when never stamped.
     QDateTime GetChangeTime() const;
