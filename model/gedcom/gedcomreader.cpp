@@ -55,6 +55,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -610,6 +613,14 @@ public:
         m_left -= n;
         return out;
     }
+    // Two texts one after the other in one block; the first one's start.
+    const char16_t *AddJoined(QStringView first, QStringView second)
+    {
+        Room(size_t(first.size() + second.size()));
+        const char16_t *out = Add(first);
+        Add(second);
+        return out;
+    }
     // The same for Latin-1 bytes, widened on the way.
     const char16_t *Add(QLatin1StringView text)
     {
@@ -707,13 +718,12 @@ struct PartCheckpoint
 struct PartRecord
 {
     CRecordNode *record;
-    const char16_t *xref;   // in the part's TextArena
-    const char16_t *tag;
-    int xrefLength;
-    int tagLength;
-    int kind;
+    const char16_t *xref;   // in the part's TextArena, the record line's tag right after it
     qint64 line;
-    size_t message;   // the part's messages before it
+    quint32 message;        // the part's messages before it (a part stops at a few thousand)
+    qint32 xrefLength;
+    qint16 kind;
+    quint16 tagLength;
 };
 
 struct ReadPart;
@@ -1228,8 +1238,8 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
             pr.record->Unlink();
             m_roots[pr.kind]->LinkChildAfter(pr.record, m_tails[pr.kind]);
             m_tails[pr.kind] = pr.record;
-            RegisterRecord(pr.record, pr.kind, QStringView(pr.xref, pr.xrefLength), QStringView(pr.tag, pr.tagLength),
-                           pr.line + lineBase);
+            RegisterRecord(pr.record, pr.kind, QStringView(pr.xref, pr.xrefLength),
+                           QStringView(pr.xref + pr.xrefLength, pr.tagLength), pr.line + lineBase);
         }
     };
     for (size_t i = 0; i < upTo.messages; ++i) {
@@ -1831,10 +1841,10 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     }
     if (m_part) {
         const QStringView xref = line.xref;
-        PartRecord entry{record, m_xrefTexts.Add(xref), nullptr, int(xref.size()), int(tag.size()), kind,
-                         line.number, m_report.Entries().size()};
-        entry.tag = m_xrefTexts.Add(tag);
-        m_partRecords.push_back(entry);
+        const QStringView recordTag = tag.left(0xffff);
+        m_partRecords.push_back(PartRecord{record, m_xrefTexts.AddJoined(xref, recordTag), line.number,
+                                           quint32(m_report.Entries().size()), qint32(xref.size()), qint16(kind),
+                                           quint16(recordTag.size())});
     } else {
         RegisterRecord(record, kind, line.xref, tag, line.number);
     }
@@ -2831,6 +2841,12 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                 HeaderInfo() = GedcomHeaderInfo{m_result.headerSource, m_result.headerVersion};
             if (!m_result.probeStopped)
                 RunRepairsAndPasses();
+#if defined(__GLIBC__)
+            // The parts' threads made and freed their lists in heaps of their
+            // own, which keep freed pages until told to give them back.
+            if (m_result.partsRead > 0)
+                malloc_trim(0);
+#endif
         }
     } catch (const CancelLoad &) {
         m_result.cancelled = true;
