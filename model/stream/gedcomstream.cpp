@@ -132,20 +132,8 @@ void GedcomStream::startReading()
     }
     if (m_charset == GedcomCharset::Unknown)
         m_charset = GedcomCharset::Utf8; // empty input
-    m_reading = true;
-    m_eof = m_pos >= m_size;
-    m_len = m_cur = m_scan = 0;
-    m_bad.clear();
-    m_badIdx = 0;
-    m_needsCompose = false;
-    m_lineHasNul = false;
-    m_skipRest = false;
-    m_inRest = false;
-    m_hasPending = false;
+    resetReadState();
     m_byteMode = m_byteLinesWanted && (m_charset == GedcomCharset::Utf8 || m_charset == GedcomCharset::Ascii);
-    m_lineNo = 0;
-    m_problems.clear();
-    m_problemCount = 0;
     if (m_detection.charValueUnknown)
         addProblem(m_detection.charLineNumber, GedcomProblem::Kind::UnknownCharset);
 }
@@ -166,6 +154,14 @@ bool GedcomStream::openReadPart(const GedcomStream &whole, qint64 from, qint64 t
     m_keepRest = whole.m_keepRest;
     m_byteLinesWanted = true;
     m_pos = 0;
+    resetReadState();
+    m_byteMode = true;
+    return true;
+}
+
+// Reading from m_pos on, with nothing decoded, handed out or found yet.
+void GedcomStream::resetReadState()
+{
     m_reading = true;
     m_eof = m_pos >= m_size;
     m_len = m_cur = m_scan = 0;
@@ -176,12 +172,10 @@ bool GedcomStream::openReadPart(const GedcomStream &whole, qint64 from, qint64 t
     m_skipRest = false;
     m_inRest = false;
     m_hasPending = false;
-    m_byteMode = true;
     m_lineNo = 0;
-    m_lineStart = 0;
+    m_lineStart = m_pos;
     m_problems.clear();
     m_problemCount = 0;
-    return true;
 }
 
 void GedcomStream::seekByteLine(qint64 pos, qint64 lineNo)

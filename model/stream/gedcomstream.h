@@ -183,6 +183,7 @@ public:
 
 private:
     void startReading();
+    void resetReadState();
     bool refill();
     void releaseReadPages(qsizetype upTo);
     bool readByteLine(GedcomLine &line);

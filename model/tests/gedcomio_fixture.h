@@ -185,6 +185,15 @@ protected:
     QByteArray WriteToBytes() { return WriteTreeToBytes(); }
 
     QString TempPath(const QString &name) const { return m_dir.filePath(name); }
+    // Writes bytes to a file of that name in the test's folder; its path.
+    QString WriteTempFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = TempPath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
 
     NullSink m_sink;
     std::unique_ptr<CSchema> m_schema;

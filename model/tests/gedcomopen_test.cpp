@@ -93,15 +93,6 @@ protected:
             *out = r;
         return Finish(r.read);
     }
-
-    QString WriteFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = TempPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
 };
 
 } // namespace
@@ -159,7 +150,7 @@ TEST_F(GedcomOpen, EveryFixture_ForeignReadingStoresTheSameValues)
 // the one read reads again as foreign); a CONC after a blank or a mark gives none.
 TEST_F(GedcomOpen, ForeignFile_WordSplitsFromEveryKindOfValue)
 {
-    const QString path = WriteFile(QStringLiteral("splits.ged"),
+    const QString path = WriteTempFile(QStringLiteral("splits.ged"),
                                    "0 HEAD\r\n1 SOUR OTHERPROG\r\n1 NOTE Made by Wash\r\n2 CONC ington\r\n"
                                    "1 CHAR UTF-8\r\n"
                                    "0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n1 OCCU Black\r\n2 CONC smith\r\n"
@@ -208,7 +199,7 @@ TEST_F(GedcomOpen, HeaderDecision_AskedOnceAndObeyed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = WriteFile(QString::fromLatin1(c.name) + QStringLiteral(".ged"), c.text);
+        const QString path = WriteTempFile(QString::fromLatin1(c.name) + QStringLiteral(".ged"), c.text);
         QStringList calls;
         GedcomOpenOptions options;
         options.reportFolder = m_dir.path();
@@ -245,7 +236,7 @@ TEST_F(GedcomOpen, DuplicateIds_ReadAgainOnlyForOtherVersions)
         SCOPED_TRACE(current ? "current version" : "other program");
         const QByteArray text = QByteArray("0 HEAD\r\n1 SOUR ") + (current ? "LINDOREL\r\n2 VERS 7.0" : "OTHERPROG") +
                                 "\r\n0 @I5@ INDI\r\n1 NAME A /B/\r\n0 @I5@ INDI\r\n1 NAME C /D/\r\n0 TRLR\r\n";
-        const QString path = WriteFile(current ? QStringLiteral("dup1.ged") : QStringLiteral("dup2.ged"), text);
+        const QString path = WriteTempFile(current ? QStringLiteral("dup1.ged") : QStringLiteral("dup2.ged"), text);
         int rereads = 0;
         GedcomOpenOptions options;
         options.reportFolder = m_dir.path();
@@ -270,7 +261,7 @@ TEST_F(GedcomOpen, ForeignFile_WordSplitQuestionRepairsOnYesOnly)
 {
     const QByteArray note = "1 NOTE She kept the\r\n2 CONC animals of the farm and was a fine horse\r\n2 CONC woman\r\n"
                             "1 OCCU Black \r\n2 CONC smith\r\n";
-    const QString foreign = WriteFile(QStringLiteral("wrapped.ged"),
+    const QString foreign = WriteTempFile(QStringLiteral("wrapped.ged"),
                                       "0 HEAD\r\n1 SOUR OTHERPROG\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n" +
                                           note + "0 TRLR\r\n");
     const Outcome plain = OneRead(foreign, false);
@@ -285,11 +276,11 @@ TEST_F(GedcomOpen, ForeignFile_WordSplitQuestionRepairsOnYesOnly)
     } const cases[] = {
         {"foreign, No", foreign, false, true, false},
         {"foreign, Yes", foreign, true, true, true},
-        {"this program's file", WriteFile(QStringLiteral("own.ged"),
+        {"this program's file", WriteTempFile(QStringLiteral("own.ged"),
                                           "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0\r\n0 @I1@ INDI\r\n" + note +
                                               "0 TRLR\r\n"),
          true, false, false},
-        {"foreign without cut words", WriteFile(QStringLiteral("clean.ged"),
+        {"foreign without cut words", WriteTempFile(QStringLiteral("clean.ged"),
                                                 "0 HEAD\r\n1 SOUR OTHERPROG\r\n0 @I1@ INDI\r\n1 NOTE a \r\n"
                                                 "2 CONC b\r\n0 TRLR\r\n"),
          true, false, false},

@@ -113,15 +113,6 @@ protected:
                                                   << one.written.left(3000).toStdString();
         return parts;
     }
-
-    QString WriteFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = TempPath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
 };
 
 QByteArray Head(const char *source = "OTHERPROG")
@@ -249,7 +240,7 @@ TEST_F(GedcomParts, BorderCases_ReadAsOneThread)
         SCOPED_TRACE(c.name);
         GedcomReadOptions options;
         options.foreignFile = c.foreign;
-        const PartsOutcome parts = Compare(WriteFile(QStringLiteral("border.ged"), c.text), options);
+        const PartsOutcome parts = Compare(WriteTempFile(QStringLiteral("border.ged"), c.text), options);
         EXPECT_EQ(parts.partsRead > 0, c.partsTakenIn);
     }
 }
@@ -264,7 +255,7 @@ TEST_F(GedcomParts, WordSplitBound_TheFirstOnesOfTheFile)
                             }) + "0 TRLR\r\n";
     GedcomReadOptions options;
     options.foreignFile = true;
-    const PartsOutcome parts = Compare(WriteFile(QStringLiteral("splits.ged"), text), options);
+    const PartsOutcome parts = Compare(WriteTempFile(QStringLiteral("splits.ged"), text), options);
     EXPECT_EQ(parts.wordSplits.size(), 1000);
     EXPECT_GT(parts.partsRead, 100);
 }
@@ -310,7 +301,7 @@ TEST_F(GedcomPartsModel, LargeParts_ManyBlocksPerThread)
                             }) + "0 @M1@ OBJE\r\n1 FILE a.jpg\r\n0 @M2@ OBJE\r\n1 FILE b.jpg\r\n0 TRLR\r\n";
     GedcomReadOptions options;
     options.foreignFile = true;
-    const PartsOutcome parts = Compare(WriteFile(QStringLiteral("large.ged"), text), options, 256 * 1024);
+    const PartsOutcome parts = Compare(WriteTempFile(QStringLiteral("large.ged"), text), options, 256 * 1024);
     EXPECT_GT(parts.partsRead, 8);
     EXPECT_EQ(parts.counts[0], 12000);
     ASSERT_EQ(parts.mediaLinks.size(), 2);
@@ -335,7 +326,7 @@ public:
 // cancels while the parts are read; nothing stays, the read says so.
 TEST_F(GedcomParts, Cancel_WhileReadingParts_LeavesNothing)
 {
-    const QString path = WriteFile(QStringLiteral("cancel.ged"), Head() + People(400) + "0 TRLR\r\n");
+    const QString path = WriteTempFile(QStringLiteral("cancel.ged"), Head() + People(400) + "0 TRLR\r\n");
     CancellingProgress progress;
     GedcomReadOptions options;
     options.foreignFile = true;
