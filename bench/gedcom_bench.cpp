@@ -33,6 +33,8 @@
 #include "model/tree/recordkind.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/values/atommgr.h"
+#include "passclock.h"
 #include "prefs/prefvalues.h"
 
 #include <QCoreApplication>
@@ -259,6 +261,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const long baseKb = PeakKilobytes();
+    PassClock::Install();
 
     // As the program opens a file (CModelGedcomIo::Read), without its
     // progress window and questions.
@@ -270,7 +273,9 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpu0 = std::clock();
+    PassClock::Start();
     const int cause = OpenGedcomFile(input, options, &opened);
+    PassClock::Stop();
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
     const double loadCpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const long loadFaults = MinorFaults() - faults0;
@@ -292,6 +297,17 @@ int main(int argc, char **argv)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
     std::printf("load seconds    %.3f\n", loadSeconds);
     std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
+    std::printf("load steps ms  ");
+    for (int i = 0; i < PassClock::kSteps; ++i)
+        std::printf(" %s %.1f", PassClock::kStepNames[i], PassClock::StepMs(i));
+    std::printf("\n");
+    if (cause == 0) {
+        // The shared-value lists once more (the load filled them already).
+        QElapsedTimer lists;
+        lists.start();
+        FillAtomLists();
+        std::printf("shared lists ms %.1f (filled again)\n", lists.nsecsElapsed() / 1e6);
+    }
     std::printf("page faults     %ld (the load)\n", loadFaults);
     const NodePoolStats pool = GetNodePoolStats();
     std::printf("nodes           %llu (%.1f MB), texts %llu (%.1f MB), pools %.1f MB\n",

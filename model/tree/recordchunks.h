@@ -1,0 +1,74 @@
+#pragma once
+
+// Splitting the records of the tree into runs that worker threads read side by
+// side, for the passes after a load that look at each record on its own (the
+// shared-value lists, the parents of each person). The records stay as they
+// are: the workers only read, the caller's thread waits for them and then puts
+// together what they found in the order of the runs, so that the result is the
+// one a single walk over the records in order gives.
+//
+// Threads: called on the user-interface thread while nothing changes the tree.
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace RecordChunks {
+
+// Below this many items a walk stays on the calling thread: starting threads
+// costs more than they save.
+inline constexpr std::size_t kMinParallel = 8192;
+
+// How many runs `count` items are split into: one per core, at most `limit`,
+// one for a small count.
+inline int RunsFor(std::size_t count, int limit = 16)
+{
+    if (count < kMinParallel)
+        return 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(limit),
+                                                                 count / (kMinParallel / 2)})));
+}
+
+// Calls work(run, begin, end) for `runs` consecutive ranges of [0, count),
+// the first on the calling thread and the others on threads of their own;
+// returns when all are done. What a run throws (no memory) is thrown again on
+// the calling thread once every run has ended.
+inline void ForEachRun(std::size_t count, int runs, const std::function<void(int, std::size_t, std::size_t)> &work)
+{
+    runs = std::max(1, runs);
+    auto bounds = [count, runs](int run) { return count * std::size_t(run) / std::size_t(runs); };
+    if (runs == 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<std::exception_ptr> failed(static_cast<std::size_t>(runs));
+    auto guarded = [&](int run) {
+        try {
+            work(run, bounds(run), bounds(run + 1));
+        } catch (...) {
+            failed[std::size_t(run)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(runs - 1));
+    for (int run = 1; run < runs; ++run) {
+        try {
+            threads.emplace_back(guarded, run);
+        } catch (const std::system_error &) {
+            guarded(run);   // no thread to be had: the run is done here
+        }
+    }
+    guarded(0);
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::exception_ptr &e : failed)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+} // namespace RecordChunks
