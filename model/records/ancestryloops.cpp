@@ -5,12 +5,16 @@
 #include "model/records/famrec.h"
 #include "model/records/linking.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordnode.h"
 
 #include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -97,60 +101,95 @@ private:
 
 int s_passId = 0;
 
-// The walk's state of each person (0 unseen, 1 + depth while on the path, -1
-// done), kept in a table indexed by record number: the walk visits the people
-// in the order of the list, so the table is read nearly in order, where a hash
-// by address would miss the cache on every person of a large tree. A number
-// far beyond the people's count, or one that two records share, goes to a
-// hash.
-class WalkState
+// The place of each person in the list, found by record number: a table
+// indexed by number, read nearly in order (a hash by address would miss the
+// cache on every person of a large tree). A number far beyond the people's
+// count, or one that two records share, goes to a hash. Read-only once built,
+// so the workers that gather the parents share it.
+class PersonIndex
 {
 public:
-    explicit WalkState(const CDataNode *individualsRoot)
+    explicit PersonIndex(const std::vector<CRecordNode *> &people)
     {
         int highest = 0;
-        for (const CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
-            ++m_count;
-            highest = std::max(highest, static_cast<const CRecordNode *>(n)->GetRecordId());
+        for (const CRecordNode *p : people)
+            highest = std::max(highest, p->GetRecordId());
+        if (highest > 0 && size_t(highest) <= 4 * people.size() + 65536)
+            m_slots.assign(size_t(highest) + 1, 0);
+        for (size_t i = 0; i < people.size(); ++i) {
+            const int id = people[i]->GetRecordId();
+            if (id > 0 && size_t(id) < m_slots.size() && !m_slots[size_t(id)])
+                m_slots[size_t(id)] = uint32_t(i + 1);
+            else
+                m_other.insert(people[i], uint32_t(i));
         }
-        if (highest > 0 && size_t(highest) <= 4 * m_count + 65536)
-            m_slots.resize(size_t(highest) + 1);
+        m_people = &people;
     }
 
-    size_t People() const { return m_count; }
-
-    int Value(const CRecordNode *person) const
-    {
-        const int id = person->GetRecordId();
-        if (id > 0 && size_t(id) < m_slots.size() && m_slots[size_t(id)].person == person)
-            return m_slots[size_t(id)].state;
-        return m_other.value(person, 0);
-    }
-
-    void Set(const CRecordNode *person, int state)
+    uint32_t Of(const CRecordNode *person) const
     {
         const int id = person->GetRecordId();
         if (id > 0 && size_t(id) < m_slots.size()) {
-            Slot &slot = m_slots[size_t(id)];
-            if (!slot.person || slot.person == person) {
-                slot.person = person;
-                slot.state = state;
-                return;
-            }
+            const uint32_t slot = m_slots[size_t(id)];
+            if (slot && (*m_people)[slot - 1] == person)
+                return slot - 1;
         }
-        m_other.insert(person, state);
+        return m_other.value(person, 0);
     }
 
 private:
-    struct Slot
-    {
-        const CRecordNode *person = nullptr;
-        int state = 0;
-    };
-    std::vector<Slot> m_slots;
-    QHash<const CRecordNode *, int> m_other;
-    size_t m_count = 0;
+    std::vector<uint32_t> m_slots;   // 1 + the place of the first person of a number; 0 none
+    QHash<const CRecordNode *, uint32_t> m_other;
+    const std::vector<CRecordNode *> *m_people = nullptr;
 };
+
+// The parents of every person as places in the list, in the order ParentsOf
+// gives them: the parents of person i are parents[begins[i]] to
+// parents[begins[i + 1]].
+struct ParentTable
+{
+    std::vector<uint32_t> begins;
+    std::vector<uint32_t> parents;
+};
+
+// Gathered by runs of people on worker threads (each person's fields and
+// families are only read), then joined in the order of the runs.
+ParentTable GatherParents(const CDataNode *individualsRoot, const std::vector<CRecordNode *> &people,
+                          const PersonIndex &index)
+{
+    const size_t count = people.size();
+    const int runs = RecordChunks::RunsFor(count);
+    std::vector<std::vector<uint32_t>> runParents(static_cast<size_t>(runs));
+    ParentTable table;
+    table.begins.assign(count + 1, 0);
+    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+        ParentFinder finder(individualsRoot, count);
+        std::vector<uint32_t> &out = runParents[size_t(run)];
+        out.reserve(2 * (end - begin));
+        for (size_t i = begin; i < end; ++i) {
+            table.begins[i] = uint32_t(out.size());   // within the run for now
+            for (CRecordNode *parent : finder.ParentsOf(people[i]))
+                out.push_back(index.Of(parent));
+        }
+    });
+    size_t total = 0;
+    for (const auto &r : runParents)
+        total += r.size();
+    if (total >= std::numeric_limits<uint32_t>::max())
+        throw std::bad_alloc();
+    table.parents.reserve(total);
+    for (int run = 0; run < runs; ++run) {
+        const size_t first = count * size_t(run) / size_t(runs);
+        const size_t last = count * size_t(run + 1) / size_t(runs);
+        const uint32_t base = uint32_t(table.parents.size());
+        for (size_t i = first; i < last; ++i)
+            table.begins[i] += base;
+        table.parents.insert(table.parents.end(), runParents[size_t(run)].begin(), runParents[size_t(run)].end());
+        std::vector<uint32_t>().swap(runParents[size_t(run)]);
+    }
+    table.begins[count] = uint32_t(table.parents.size());
+    return table;
+}
 
 } // namespace
 
@@ -159,40 +198,44 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, GedcomLoadCont
     QList<AncestryLoop> loops;
     if (!individualsRoot)
         return loops;
-    // Depth-first over the parent links with an explicit stack. State 1: on
-    // the path being walked; 2: done. A link back to a person on the path
-    // closes a loop.
-    WalkState state(individualsRoot);
+    if (context && context->Cancelled())
+        return loops;
+    std::vector<CRecordNode *> people;
+    for (CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling())
+        people.push_back(static_cast<CRecordNode *>(n));
+    const PersonIndex index(people);
+    const ParentTable table = GatherParents(individualsRoot, people, index);
+    // Depth-first over the parent links with an explicit stack. The state of
+    // each person: 0 unseen, 1 + depth while on the path being walked, -1
+    // done. A link back to a person on the path closes a loop.
+    std::vector<int> state(people.size(), 0);
     struct Frame
     {
-        CRecordNode *person;
-        Parents parents;
-        qsizetype next = 0;
+        uint32_t person;
+        uint32_t next;   // the next parent to follow, as a place in table.parents
     };
     std::vector<Frame> path;
-    ParentFinder finder(individualsRoot, state.People());
-    for (CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
-        auto *start = static_cast<CRecordNode *>(n);
-        if (state.Value(start) != 0)
+    for (uint32_t start = 0; start < people.size(); ++start) {
+        if (state[start] != 0)
             continue;
-        state.Set(start, 1);
-        path.push_back({start, finder.ParentsOf(start)});
+        state[start] = 1;
+        path.push_back({start, table.begins[start]});
         while (!path.empty()) {
             if (context && context->Cancelled())
                 return loops;
             Frame &top = path.back();
-            if (top.next == top.parents.size()) {
-                state.Set(top.person, -1);
+            if (top.next == table.begins[top.person + 1]) {
+                state[top.person] = -1;
                 path.pop_back();
                 continue;
             }
-            CRecordNode *parent = top.parents[top.next++];
-            const int seen = state.Value(parent);
+            const uint32_t parent = table.parents[top.next++];
+            const int seen = state[parent];
             if (seen > 0) {
-                loops.append({parent, int(path.size()) - (seen - 1)});
+                loops.append({people[parent], int(path.size()) - (seen - 1)});
             } else if (seen == 0) {
-                state.Set(parent, int(path.size()) + 1);
-                path.push_back({parent, finder.ParentsOf(parent)});
+                state[parent] = int(path.size()) + 1;
+                path.push_back({parent, table.begins[parent]});
             }
         }
     }
