@@ -12,9 +12,11 @@
 #include "model/gedcom/loadreport.h"
 #include "model/records/famrec.h"
 #include "model/schema/typenode.h"
+#include "model/tree/recordchunks.h"
 
 #include <QHash>
 #include <QPair>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
@@ -124,6 +126,30 @@ std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
     return earlier;
 }
 
+// Whether a record lists a family link twice (the same role and target).
+bool HasRepeatedLink(CDataNode *record, int listed)
+{
+    int links = 0;
+    for (CDataNode *c = record->GetFirstChild(); c && links <= listed; c = c->GetNextSibling())
+        if (IsMembershipType(c->GetTypeId()))
+            ++links;
+    if (links > listed) {
+        const std::vector<CAssocNode *> earlier = EarlierLinksOf(record);
+        return std::any_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; });
+    }
+    QVarLengthArray<QPair<int, const CRecordNode *>, 16> seen;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        CAssocNode *link = nullptr;
+        if (!IsMergeCandidate(n, &link))
+            continue;
+        const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            return true;
+        seen.append(key);
+    }
+    return false;
+}
+
 } // namespace
 
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report,
@@ -131,28 +157,39 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
 {
     int merged = 0;
     constexpr int kListed = 16;
+    if (context && context->Cancelled())
+        return merged;
+    // Nearly no record lists a link twice: runs of records are looked through
+    // side by side on worker threads (they only read), and the records found
+    // are merged here one after another in the order of the lists, so that
+    // the report says what a walk in order says.
+    std::vector<CDataNode *> records;
+    for (CDataNode *root : {individualsRoot, familiesRoot})
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
+            records.push_back(record);
+    const int runs = RecordChunks::RunsFor(records.size());
+    std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
+    RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            if (HasRepeatedLink(records[i], kListed))
+                found[size_t(run)].push_back(records[i]);
+    });
     std::vector<CAssocNode *> earlier;
     std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;
-    for (CDataNode *root : {individualsRoot, familiesRoot}) {
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+    for (const std::vector<CDataNode *> &runRecords : found) {
+        for (CDataNode *record : runRecords) {
             if (context && context->Cancelled())
                 return merged;
-            // A record of few family links (nearly every one) is checked
-            // against a short list of the first link of each role and target;
-            // one of many through its links sorted, so a family with many
-            // children loads in linear time.
+            // A record of few family links is checked against a short list of
+            // the first link of each role and target; one of many through its
+            // links sorted, so a family with many children loads in linear time.
             int links = 0;
             for (CDataNode *c = record->GetFirstChild(); c && links <= kListed; c = c->GetNextSibling())
                 if (IsMembershipType(c->GetTypeId()))
                     ++links;
             const bool sorted = links > kListed;
-            if (sorted) {
+            if (sorted)
                 earlier = EarlierLinksOf(record);
-                // Nothing listed twice (nearly always): the record's links
-                // are not walked again.
-                if (std::none_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; }))
-                    continue;
-            }
             size_t order = 0;
             listed.clear();
             CDataNode *n = record->GetFirstChild();
