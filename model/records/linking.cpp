@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -531,8 +532,18 @@ QString RecordXref(const CRecordNode *record)
     if (!record || record->GetRecordId() <= 0 || row < 0)
         return QString();
     const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
-    return QStringLiteral("@") + QChar(schema->Row(row).letter) + QString::number(record->GetRecordId())
-        + QStringLiteral("@");
+    // Made in one piece: the load report names a record so for every link it
+    // repairs or sets aside.
+    char16_t text[16];
+    qsizetype length = 0;
+    text[length++] = u'@';
+    text[length++] = schema->Row(row).letter;
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, record->GetRecordId());
+    for (const char *d = digits; d < end; ++d)
+        text[length++] = char16_t(*d);
+    text[length++] = u'@';
+    return QString(reinterpret_cast<const QChar *>(text), length);
 }
 
 bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level, bool *typed)
@@ -1100,9 +1111,10 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
     CLoadReport *report = context ? context->report : nullptr;
     const bool secondTree = context && context->secondTree;
     QHash<QPair<const CRecordNode *, int>, CDataNode *> lastAdded;
-    // A link set aside is replaced by the field that keeps it: the field
-    // before a later link of the record may be such a one.
-    QHash<const CDataNode *, CDataNode *> putAside;
+    // The link set aside last and the field that now keeps it.
+    const CDataNode *asideLink = nullptr;
+    CDataNode *asidePut = nullptr;
+    AsideTypeCache asideTypes;
     const CDataNode *lastRecord = nullptr;
     int added = 0;
     for (const std::vector<Missing> &runMissing : missing) {
@@ -1127,17 +1139,18 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
                 // The family is full (a copy of a person whose id the
                 // file repeats, a careless merge): the person's link
                 // is kept aside rather than making a third partner.
-                const QString owner = RecordXref(static_cast<CRecordNode *>(record));
-                const QString family = RecordXref(target);
-                CDataNode *prev = m.prev;
-                if (prev && !putAside.isEmpty())
-                    prev = putAside.value(prev, prev);
-                if (CDataNode *put = SetFamilyLinkAside(link, secondTree, prev)) {
-                    putAside.insert(n, put);   // stands where the link stood
+                const QString owner = report ? RecordXref(static_cast<CRecordNode *>(record)) : QString();
+                const QString family = report ? RecordXref(target) : QString();
+                // The field before it may be the one that keeps the link set
+                // aside just before (a person of many such links).
+                CDataNode *prev = m.prev && m.prev == asideLink ? asidePut : m.prev;
+                if (CDataNode *put = SetFamilyLinkAside(link, secondTree, prev, &asideTypes)) {
+                    asideLink = n;   // the field that stands where the link stood
+                    asidePut = put;
                     if (report)
-                        report->Warn(0, QStringLiteral("%1 FAMS %2: the family already has two partners; the "
-                                                       "link is kept as uncategorised data (_FAMS)")
-                                            .arg(owner, family));
+                        report->Warn(0, owner + QLatin1String(" FAMS ") + family
+                                            + QLatin1String(": the family already has two partners; the link is "
+                                                            "kept as uncategorised data (_FAMS)"));
                 }
                 continue;
             }
