@@ -23,15 +23,31 @@ namespace RecordChunks {
 // costs more than they save.
 inline constexpr std::size_t kMinParallel = 8192;
 
-// How many runs `count` items are split into: one per core, at most `limit`,
-// one for a small count.
-inline int RunsFor(std::size_t count, int limit = 16)
+// How the records are split; tests change it to run the split on small trees
+// (minItems 1) or to keep every walk on one thread (maxRuns 1).
+struct Tuning
 {
-    if (count < kMinParallel)
+    std::size_t minItems = kMinParallel;   // fewer items: one run
+    std::size_t itemsPerRun = kMinParallel / 2;
+    int maxRuns = 16;
+};
+
+inline Tuning &Settings()
+{
+    static Tuning tuning;
+    return tuning;
+}
+
+// How many runs `count` items are split into: one per core, at most
+// Settings().maxRuns, one for a small count.
+inline int RunsFor(std::size_t count)
+{
+    const Tuning &t = Settings();
+    if (count < std::max<std::size_t>(1, t.minItems) || t.maxRuns <= 1)
         return 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(limit),
-                                                                 count / (kMinParallel / 2)})));
+    return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(t.maxRuns),
+                                                                 count / std::max<std::size_t>(1, t.itemsPerRun)})));
 }
 
 // Calls work(run, begin, end) for `runs` consecutive ranges of [0, count),
