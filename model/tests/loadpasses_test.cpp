@@ -183,6 +183,19 @@ QByteArray Loops()
     return out;
 }
 
+// Same-sex couples: every third family has two men, the second as WIFE.
+QByteArray SameSexCouples()
+{
+    QByteArray out;
+    for (int f = 1; f <= 90; ++f) {
+        const QByteArray second = f % 3 ? "F" : "M";
+        out += "0 @I" + Num(2 * f) + "@ INDI\n1 SEX M\n1 FAMS @F" + Num(f) + "@\n";
+        out += "0 @I" + Num(2 * f + 1) + "@ INDI\n1 SEX " + second + "\n1 FAMS @F" + Num(f) + "@\n";
+        out += "0 @F" + Num(f) + "@ FAM\n1 HUSB @I" + Num(2 * f) + "@\n1 WIFE @I" + Num(2 * f + 1) + "@\n";
+    }
+    return out;
+}
+
 // A tree of random links of every kind (one-sided, listed twice, loops),
 // with places and occupations in several spellings.
 QByteArray Mixed()
@@ -242,6 +255,7 @@ TEST_F(LoadPasses, SplitIntoRuns_SameRecordsReportAndLists)
         {"repeated ids", RepeatedIds(), "the family already has two partners", 148},
         {"many partners", ManyPartners(), "already has two partners: HUSB", 118},
         {"ancestry loops", Loops(), "(an ancestry loop)", 2},
+        {"same-sex couples", SameSexCouples(), "the partners keep the roles the file gives them", 30},
         {"mixed", Mixed(), "", 0},
     };
     for (const Case &c : cases) {
