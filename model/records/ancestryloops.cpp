@@ -109,15 +109,15 @@ int s_passId = 0;
 class PersonIndex
 {
 public:
-    explicit PersonIndex(const std::vector<CRecordNode *> &people)
+    explicit PersonIndex(const std::vector<CDataNode *> &people)
     {
         int highest = 0;
-        for (const CRecordNode *p : people)
-            highest = std::max(highest, p->GetRecordId());
+        for (const CDataNode *p : people)
+            highest = std::max(highest, static_cast<const CRecordNode *>(p)->GetRecordId());
         if (highest > 0 && size_t(highest) <= 4 * people.size() + 65536)
             m_slots.assign(size_t(highest) + 1, 0);
         for (size_t i = 0; i < people.size(); ++i) {
-            const int id = people[i]->GetRecordId();
+            const int id = static_cast<const CRecordNode *>(people[i])->GetRecordId();
             if (id > 0 && size_t(id) < m_slots.size() && !m_slots[size_t(id)])
                 m_slots[size_t(id)] = uint32_t(i + 1);
             else
@@ -139,8 +139,8 @@ public:
 
 private:
     std::vector<uint32_t> m_slots;   // 1 + the place of the first person of a number; 0 none
-    QHash<const CRecordNode *, uint32_t> m_other;
-    const std::vector<CRecordNode *> *m_people = nullptr;
+    QHash<const CDataNode *, uint32_t> m_other;
+    const std::vector<CDataNode *> *m_people = nullptr;
 };
 
 // The parents of every person as places in the list, in the order ParentsOf
@@ -154,7 +154,7 @@ struct ParentTable
 
 // Gathered by runs of people on worker threads (each person's fields and
 // families are only read), then joined in the order of the runs.
-ParentTable GatherParents(const CDataNode *individualsRoot, const std::vector<CRecordNode *> &people,
+ParentTable GatherParents(const CDataNode *individualsRoot, const std::vector<CDataNode *> &people,
                           const PersonIndex &index)
 {
     const size_t count = people.size();
@@ -168,7 +168,7 @@ ParentTable GatherParents(const CDataNode *individualsRoot, const std::vector<CR
         out.reserve(2 * (end - begin));
         for (size_t i = begin; i < end; ++i) {
             table.begins[i] = uint32_t(out.size());   // within the run for now
-            for (CRecordNode *parent : finder.ParentsOf(people[i]))
+            for (CRecordNode *parent : finder.ParentsOf(static_cast<const CRecordNode *>(people[i])))
                 out.push_back(index.Of(parent));
         }
     });
@@ -200,9 +200,7 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, GedcomLoadCont
         return loops;
     if (context && context->Cancelled())
         return loops;
-    std::vector<CRecordNode *> people;
-    for (CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling())
-        people.push_back(static_cast<CRecordNode *>(n));
+    const std::vector<CDataNode *> &people = RecordChunks::ListRecords({individualsRoot});
     const PersonIndex index(people);
     const ParentTable table = GatherParents(individualsRoot, people, index);
     // Depth-first over the parent links with an explicit stack. The state of
@@ -232,7 +230,7 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, GedcomLoadCont
             const uint32_t parent = table.parents[top.next++];
             const int seen = state[parent];
             if (seen > 0) {
-                loops.append({people[parent], int(path.size()) - (seen - 1)});
+                loops.append({static_cast<CRecordNode *>(people[parent]), int(path.size()) - (seen - 1)});
             } else if (seen == 0) {
                 state[parent] = int(path.size()) + 1;
                 path.push_back({parent, table.begins[parent]});

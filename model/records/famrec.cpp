@@ -1137,9 +1137,7 @@ void InstallPartnerRoleReport()
             return;
         // The families are looked at by runs side by side (they are only
         // read), the report lines written here in the order of the list.
-        std::vector<const CDataNode *> families;
-        for (CDataNode *n = context.roots[int(RecordKind::Family)]->GetFirstChild(); n; n = n->GetNextSibling())
-            families.push_back(n);
+        const std::vector<CDataNode *> &families = RecordChunks::ListRecords({context.roots[int(RecordKind::Family)]});
         std::vector<char> kept(families.size(), 0);
         RecordChunks::ForEachRun(families.size(), RecordChunks::RunsFor(families.size()),
                                  [&](int, size_t begin, size_t end) {

@@ -163,10 +163,7 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
     // side by side on worker threads (they only read), and the records found
     // are merged here one after another in the order of the lists, so that
     // the report says what a walk in order says.
-    std::vector<CDataNode *> records;
-    for (CDataNode *root : {individualsRoot, familiesRoot})
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
-            records.push_back(record);
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
     const int runs = RecordChunks::RunsFor(records.size());
     std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
     RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {

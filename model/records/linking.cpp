@@ -1050,10 +1050,7 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
     if (context && context->Cancelled())
         return 0;
     // The individuals, then the families, in the order of their lists.
-    std::vector<CDataNode *> records;
-    for (CDataNode *root : {individualsRoot, familiesRoot})
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
-            records.push_back(record);
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
     const int runs = RecordChunks::RunsFor(records.size());
     // Every field naming a record counts, as it does for GetReciprocalLink (the
     // reader's stand-ins included). The records of many links are found by

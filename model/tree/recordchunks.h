@@ -9,10 +9,13 @@
 //
 // Threads: called on the user-interface thread while nothing changes the tree.
 
+#include "model/tree/datanode.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -48,6 +51,28 @@ inline int RunsFor(std::size_t count)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(t.maxRuns),
                                                                  count / std::max<std::size_t>(1, t.itemsPerRun)})));
+}
+
+// A list of records the passes fill one after another (each empties it
+// first): it keeps its room between them, so that the passes after a load of
+// a million records do not each take fresh pages from the system for their
+// list (clearing fresh pages costs more than the walk that fills them).
+// One pass at a time, on the user-interface thread.
+inline std::vector<CDataNode *> &RecordList()
+{
+    static std::vector<CDataNode *> list;
+    return list;
+}
+
+// Fills RecordList() with the records under the roots, in order.
+inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> roots)
+{
+    std::vector<CDataNode *> &list = RecordList();
+    list.clear();
+    for (CDataNode *root : roots)
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
+            list.push_back(record);
+    return list;
 }
 
 // Calls work(run, begin, end) for `runs` consecutive ranges of [0, count),

@@ -253,10 +253,11 @@ void FillAtomLists()
     // The records of every kind in order; runs of them are counted side by
     // side, and the runs' counts put together in order, so that the spelling
     // a list keeps for texts differing in case is the first one of the tree.
-    std::vector<const CDataNode *> records;
+    std::vector<CDataNode *> &records = RecordChunks::RecordList();
+    records.clear();
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
-        const CDataNode *root = CDataNode::GetRecordRoot(kind);
-        for (const CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
             records.push_back(r);
     }
     const int runs = RecordChunks::RunsFor(records.size());
