@@ -155,18 +155,24 @@ bool HasRepeatedLink(CDataNode *record, int listed)
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report,
                               GedcomLoadContext *context)
 {
+    if (context && context->Cancelled())
+        return 0;
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
+    return MergeDuplicateFamilyLinksOf(records.data(), records.size(), report, context);
+}
+
+int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadReport *report,
+                                GedcomLoadContext *context)
+{
     int merged = 0;
     constexpr int kListed = 16;
-    if (context && context->Cancelled())
-        return merged;
     // Nearly no record lists a link twice: runs of records are looked through
     // side by side on worker threads (they only read), and the records found
     // are merged here one after another in the order of the lists, so that
     // the report says what a walk in order says.
-    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
-    const int runs = RecordChunks::RunsFor(records.size());
+    const int runs = RecordChunks::RunsFor(count);
     std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
-    RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
+    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             if (HasRepeatedLink(records[i], kListed))
                 found[size_t(run)].push_back(records[i]);

@@ -1051,14 +1051,19 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
         return 0;
     // The individuals, then the families, in the order of their lists.
     const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
-    const int runs = RecordChunks::RunsFor(records.size());
+    return RepairFamilyBackLinksOf(records.data(), records.size(), context);
+}
+
+int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadContext *context)
+{
+    const int runs = RecordChunks::RunsFor(count);
     // Every field naming a record counts, as it does for GetReciprocalLink (the
     // reader's stand-ins included). The records of many links are found by
     // runs of records side by side, and indexed here.
     FamilyLinkIndex present;
     {
         std::vector<std::vector<const CDataNode *>> many(static_cast<size_t>(runs));
-        RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
+        RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
                 if (FamilyLinkIndex::HasManyLinks(records[i]))
                     many[size_t(run)].push_back(records[i]);
@@ -1077,7 +1082,7 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
         CDataNode *prev;
     };
     std::vector<std::vector<Missing>> missing(static_cast<size_t>(runs));
-    RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
+    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
         FamilyLinkIndex::Reader reader(present);
         std::vector<Missing> &out = missing[size_t(run)];
         for (size_t i = begin; i < end; ++i) {
@@ -1242,20 +1247,19 @@ void RegisterRecordNodeClasses()
     static bool passAdded = false;
     if (!passAdded) {
         passAdded = true;
+        // Links a file lists twice are merged, then the missing back-links
+        // made, over one list of the records (neither adds nor takes a
+        // record); before the passes that walk families.
         GedcomLoadPass pass;
-        pass.order = -100;   // before the passes that walk families
+        pass.order = -110;
         pass.run = [](GedcomLoadContext &context) {
-            if (context.roots)
-                RepairFamilyBackLinks(context.roots[0], context.roots[1], &context);
+            if (!context.roots || context.Cancelled())
+                return;
+            const std::vector<CDataNode *> &records = RecordChunks::ListRecords({context.roots[0], context.roots[1]});
+            MergeDuplicateFamilyLinksOf(records.data(), records.size(), context.report, &context);
+            if (!context.cancelled)
+                RepairFamilyBackLinksOf(records.data(), records.size(), &context);
         };
         AddGedcomLoadPass(pass);
-        // Links a file lists twice are merged before the back-links are made.
-        GedcomLoadPass merge;
-        merge.order = -110;
-        merge.run = [](GedcomLoadContext &context) {
-            if (context.roots)
-                MergeDuplicateFamilyLinks(context.roots[0], context.roots[1], context.report, &context);
-        };
-        AddGedcomLoadPass(merge);
     }
 }

@@ -199,6 +199,13 @@ bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level,
 int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot,
                           GedcomLoadContext *context = nullptr);
 
+// The two above over records listed by the caller (the individuals, then the
+// families, in the order of their lists), for a load that merges and repairs
+// in one walk over its record lists.
+int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, class CLoadReport *report,
+                                GedcomLoadContext *context);
+int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadContext *context);
+
 // Deletes, as edits in the open undo step, every link field elsewhere in the
 // tree that points at the record (link classes and the reader's stand-in
 // links), so that none is left pointing at it once the commit frees it. Run by
