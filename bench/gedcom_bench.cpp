@@ -10,6 +10,9 @@
 //        (--same-as: the written file must match REF byte for byte, apart
 //        from the header's DATE and TIME lines; exit status 1 otherwise)
 //        gedcom_bench --split FILE       the bare line splitter alone
+//        gedcom_bench --runs N FILE      the passes after the read split the
+//                                        records into at most N runs (1: one
+//                                        walk in order, no worker threads)
 //        gedcom_bench --compare N FILE   N rounds of the splitter and the load,
 //                                        each in a process of its own, side by side
 // Exit status 0 when the file was read (status 0 or 2), 1 otherwise.
@@ -30,6 +33,7 @@
 #include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordkind.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -231,6 +235,8 @@ int main(int argc, char **argv)
             split = true;
         else if (!std::strcmp(argv[i], "--compare") && i + 1 < argc)
             compareRounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            RecordChunks::Settings().maxRuns = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             output = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--same-as") && i + 1 < argc)

@@ -253,6 +253,10 @@ void InstallAncestryLoopCheck()
         if (context.cancelled)
             return;
         for (const AncestryLoop &loop : loops) {
+            if (!context.report->KeepsText()) {
+                context.report->Warn(0, QString());   // counted; the report keeps the text of its first entries
+                continue;
+            }
             QString name;
             loop.person->GetDisplayText(name, 0);
             QString who = RecordXref(loop.person);

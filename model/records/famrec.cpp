@@ -1147,10 +1147,14 @@ void InstallPartnerRoleReport()
                                      }
                                  });
         for (size_t i = 0; i < families.size(); ++i) {
-            if (kept[i])
-                context.report->Note(0, QStringLiteral("Family %1: the partners keep the roles the file gives them "
-                                                       "(by sex it would have two husbands or two wives)")
-                                            .arg(RecordXref(static_cast<const CRecordNode *>(families[i]))));
+            if (!kept[i])
+                continue;
+            // The report keeps the text of its first entries only.
+            context.report->Note(0, context.report->KeepsText()
+                                        ? QStringLiteral("Family %1: the partners keep the roles the file gives them "
+                                                         "(by sex it would have two husbands or two wives)")
+                                              .arg(RecordXref(static_cast<const CRecordNode *>(families[i])))
+                                        : QString());
         }
     };
     g_partnerRolePass = AddGedcomLoadPass(pass);

@@ -224,9 +224,12 @@ int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadRe
                             first->InsertChild(child, nullptr, true);
                     }
                     if (report) {
-                        report->Note(0, QStringLiteral("%1 %2 %3 was listed twice; merged into the first")
-                                            .arg(RecordXref(static_cast<CRecordNode *>(record)), TagOf(link),
-                                                 RecordXref(link->GetLinkedRecord())));
+                        // The report keeps the text of its first entries only.
+                        report->Note(0, report->KeepsText()
+                                            ? QStringLiteral("%1 %2 %3 was listed twice; merged into the first")
+                                                  .arg(RecordXref(static_cast<CRecordNode *>(record)), TagOf(link),
+                                                       RecordXref(link->GetLinkedRecord()))
+                                            : QString());
                     }
                     link->AssignTarget(nullptr);   // leaves the target's link count
                     link->Unlink();

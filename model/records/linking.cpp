@@ -1141,8 +1141,10 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
                 // The family is full (a copy of a person whose id the
                 // file repeats, a careless merge): the person's link
                 // is kept aside rather than making a third partner.
-                const QString owner = report ? RecordXref(static_cast<CRecordNode *>(record)) : QString();
-                const QString family = report ? RecordXref(target) : QString();
+                // The report keeps the text of its first entries only.
+                const bool text = report && report->KeepsText();
+                const QString owner = text ? RecordXref(static_cast<CRecordNode *>(record)) : QString();
+                const QString family = text ? RecordXref(target) : QString();
                 // The field before it may be the one that keeps the link set
                 // aside just before (a person of many such links).
                 CDataNode *prev = m.prev && m.prev == asideLink ? asidePut : m.prev;
@@ -1150,9 +1152,10 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
                     asideLink = n;   // the field that stands where the link stood
                     asidePut = put;
                     if (report)
-                        report->Warn(0, owner + QLatin1String(" FAMS ") + family
-                                            + QLatin1String(": the family already has two partners; the link is "
-                                                            "kept as uncategorised data (_FAMS)"));
+                        report->Warn(0, text ? owner + QLatin1String(" FAMS ") + family
+                                                   + QLatin1String(": the family already has two partners; the link "
+                                                                   "is kept as uncategorised data (_FAMS)")
+                                             : QString());
                 }
                 continue;
             }

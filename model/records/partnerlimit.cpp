@@ -100,18 +100,22 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
         CDataNode *next = n->GetNextSibling();
         const CRecordNode *target = IsHusbOrWifeType(n->GetTypeId()) ? n->GetLinkedRecord() : nullptr;
         if (target && target != husbandPlace && target != wifePlace) {
-            const QString tag = report ? FamilyLinkTag(n) : QString();
-            const QString xref = report ? RecordXref(target) : QString();
+            // The report keeps the text of its first entries only.
+            const bool text = report && report->KeepsText();
+            const QString tag = text ? FamilyLinkTag(n) : QString();
+            const QString xref = text ? RecordXref(target) : QString();
             auto *link = dynamic_cast<CAssocNode *>(n);
             if (CDataNode *put = link ? SetFamilyLinkAside(link, secondTree, prev, &types) : nullptr) {
                 n = put;   // stands where the link stood
                 ++aside;
-                if (report) {
+                if (text) {
                     if (familyXref.isNull())
                         familyXref = RecordXref(family);
                     report->Warn(0, QLatin1String("Family ") + familyXref + QLatin1String(" already has two partners: ")
                                         + tag + u' ' + xref + QLatin1String(" is kept as uncategorised data (_") + tag
                                         + u')');
+                } else if (report) {
+                    report->Warn(0, QString());   // counted
                 }
             }
         }
