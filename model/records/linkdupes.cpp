@@ -126,28 +126,35 @@ std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
     return earlier;
 }
 
-// Whether a record lists a family link twice (the same role and target).
-bool HasRepeatedLink(CDataNode *record, int listed)
+// What one walk over a record's fields tells of its family links
+// (FamilyLinkShape): whether it has any, more than `listed`, or one listed
+// twice (the same role and target).
+uint8_t ShapeOf(CDataNode *record, int listed)
 {
     int links = 0;
-    for (CDataNode *c = record->GetFirstChild(); c && links <= listed; c = c->GetNextSibling())
-        if (IsMembershipType(c->GetTypeId()))
-            ++links;
-    if (links > listed) {
-        const std::vector<CAssocNode *> earlier = EarlierLinksOf(record);
-        return std::any_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; });
-    }
     QVarLengthArray<QPair<int, const CRecordNode *>, 16> seen;
+    bool repeated = false;
     for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!IsMembershipType(n->GetTypeId()))
+            continue;
+        if (++links > listed)
+            break;
         CAssocNode *link = nullptr;
-        if (!IsMergeCandidate(n, &link))
+        if (repeated || !IsMergeCandidate(n, &link))
             continue;
         const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
         if (std::find(seen.begin(), seen.end(), key) != seen.end())
-            return true;
-        seen.append(key);
+            repeated = true;
+        else
+            seen.append(key);
     }
-    return false;
+    if (links > listed) {
+        // Many links: found through them sorted.
+        const std::vector<CAssocNode *> earlier = EarlierLinksOf(record);
+        repeated = std::any_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; });
+    }
+    return uint8_t((links ? kHasFamilyLinks : 0) | (links > listed ? kManyFamilyLinks : 0)
+                   | (repeated ? kRepeatedFamilyLink : 0));
 }
 
 } // namespace
@@ -162,7 +169,7 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
 }
 
 int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadReport *report,
-                                GedcomLoadContext *context)
+                                GedcomLoadContext *context, std::vector<uint8_t> *shapes)
 {
     int merged = 0;
     constexpr int kListed = 16;
@@ -172,10 +179,16 @@ int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadRe
     // the report says what a walk in order says.
     const int runs = RecordChunks::RunsFor(count);
     std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
+    if (shapes)
+        shapes->assign(count, 0);
     RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            if (HasRepeatedLink(records[i], kListed))
+        for (size_t i = begin; i < end; ++i) {
+            const uint8_t shape = ShapeOf(records[i], kListed);
+            if (shapes)
+                (*shapes)[i] = shape;
+            if (shape & kRepeatedFamilyLink)
                 found[size_t(run)].push_back(records[i]);
+        }
     });
     std::vector<CAssocNode *> earlier;
     std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;

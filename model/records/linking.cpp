@@ -1054,23 +1054,32 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
     return RepairFamilyBackLinksOf(records.data(), records.size(), context);
 }
 
-int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadContext *context)
+int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadContext *context,
+                            const std::vector<uint8_t> *shapes)
 {
+    if (shapes && shapes->size() != count)
+        shapes = nullptr;
     const int runs = RecordChunks::RunsFor(count);
     // Every field naming a record counts, as it does for GetReciprocalLink (the
     // reader's stand-ins included). The records of many links are found by
     // runs of records side by side, and indexed here.
     FamilyLinkIndex present;
     {
-        std::vector<std::vector<const CDataNode *>> many(static_cast<size_t>(runs));
-        RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i)
-                if (FamilyLinkIndex::HasManyLinks(records[i]))
-                    many[size_t(run)].push_back(records[i]);
-        });
-        for (const auto &runRecords : many)
-            for (const CDataNode *record : runRecords)
-                present.Index(record);
+        if (shapes) {
+            for (size_t i = 0; i < count; ++i)
+                if ((*shapes)[i] & kManyFamilyLinks)
+                    present.Index(records[i]);
+        } else {
+            std::vector<std::vector<const CDataNode *>> many(static_cast<size_t>(runs));
+            RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                    if (FamilyLinkIndex::HasManyLinks(records[i]))
+                        many[size_t(run)].push_back(records[i]);
+            });
+            for (const auto &runRecords : many)
+                for (const CDataNode *record : runRecords)
+                    present.Index(record);
+        }
     }
     // The links that may lack their back-link, found by runs of records side
     // by side while nothing changes (nearly every link has its back-link);
@@ -1086,6 +1095,8 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
         FamilyLinkIndex::Reader reader(present);
         std::vector<Missing> &out = missing[size_t(run)];
         for (size_t i = begin; i < end; ++i) {
+            if (shapes && !((*shapes)[i] & kHasFamilyLinks))
+                continue;   // nothing to repair
             CDataNode *record = records[i];
             for (CDataNode *n = record->GetFirstChild(), *prev = nullptr; n; prev = n, n = n->GetNextSibling()) {
                 if (!IsFamilyLinkType(n->GetTypeId()))
@@ -1259,9 +1270,10 @@ void RegisterRecordNodeClasses()
             if (!context.roots || context.Cancelled())
                 return;
             const std::vector<CDataNode *> &records = RecordChunks::ListRecords({context.roots[0], context.roots[1]});
-            MergeDuplicateFamilyLinksOf(records.data(), records.size(), context.report, &context);
+            std::vector<uint8_t> shapes;
+            MergeDuplicateFamilyLinksOf(records.data(), records.size(), context.report, &context, &shapes);
             if (!context.cancelled)
-                RepairFamilyBackLinksOf(records.data(), records.size(), &context);
+                RepairFamilyBackLinksOf(records.data(), records.size(), &context, &shapes);
         };
         AddGedcomLoadPass(pass);
     }
