@@ -10,6 +10,7 @@
 // Threads: called on the user-interface thread while nothing changes the tree.
 
 #include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -64,11 +65,25 @@ inline std::vector<CDataNode *> &RecordList()
     return list;
 }
 
+// Room for the records under the roots of the open tree (whose counts the
+// tree keeps), taken at once rather than by doubling.
+inline void ReserveRecords(std::vector<CDataNode *> &list, std::initializer_list<CDataNode *> roots)
+{
+    std::size_t count = 0;
+    for (CDataNode *root : roots)
+        for (int kind = 0; root && kind < kRecordKindCount; ++kind)
+            if (root == CDataNode::GetRecordRoot(kind))
+                count += std::size_t(std::max(0, CDataNode::GetRecordCount(kind)));
+    if (count > list.capacity())
+        list.reserve(count);
+}
+
 // Fills RecordList() with the records under the roots, in order.
 inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> roots)
 {
     std::vector<CDataNode *> &list = RecordList();
     list.clear();
+    ReserveRecords(list, roots);
     for (CDataNode *root : roots)
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
             list.push_back(record);

@@ -255,6 +255,11 @@ void FillAtomLists()
     // a list keeps for texts differing in case is the first one of the tree.
     std::vector<CDataNode *> &records = RecordChunks::RecordList();
     records.clear();
+    size_t count = 0;
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        count += size_t(std::max(0, CDataNode::GetRecordCount(kind)));
+    if (count > records.capacity())
+        records.reserve(count);
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
         CDataNode *root = CDataNode::GetRecordRoot(kind);
         for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
