@@ -10,6 +10,9 @@
 //        (--same-as: the written file must match REF byte for byte, apart
 //        from the header's DATE and TIME lines; exit status 1 otherwise)
 //        gedcom_bench --split FILE       the bare line splitter alone
+//        gedcom_bench --runs N FILE      the passes after the read split the
+//                                        records into at most N runs (1: one
+//                                        walk in order, no worker threads)
 //        gedcom_bench --compare N FILE   N rounds of the splitter and the load,
 //                                        each in a process of its own, side by side
 // Exit status 0 when the file was read (status 0 or 2), 1 otherwise.
@@ -30,9 +33,12 @@
 #include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordkind.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/values/atommgr.h"
+#include "passclock.h"
 #include "prefs/prefvalues.h"
 
 #include <QCoreApplication>
@@ -229,6 +235,8 @@ int main(int argc, char **argv)
             split = true;
         else if (!std::strcmp(argv[i], "--compare") && i + 1 < argc)
             compareRounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            RecordChunks::Settings().maxRuns = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             output = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--same-as") && i + 1 < argc)
@@ -259,6 +267,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const long baseKb = PeakKilobytes();
+    PassClock::Install();
 
     // As the program opens a file (CModelGedcomIo::Read), without its
     // progress window and questions.
@@ -270,7 +279,9 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpu0 = std::clock();
+    PassClock::Start();
     const int cause = OpenGedcomFile(input, options, &opened);
+    PassClock::Stop();
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
     const double loadCpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const long loadFaults = MinorFaults() - faults0;
@@ -293,6 +304,17 @@ int main(int argc, char **argv)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
     std::printf("load seconds    %.3f\n", loadSeconds);
     std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
+    std::printf("load steps ms  ");
+    for (int i = 0; i < PassClock::kSteps; ++i)
+        std::printf(" %s %.1f", PassClock::kStepNames[i], PassClock::StepMs(i));
+    std::printf("\n");
+    if (cause == 0) {
+        // The shared-value lists once more (the load filled them already).
+        QElapsedTimer lists;
+        lists.start();
+        FillAtomLists();
+        std::printf("shared lists ms %.1f (filled again)\n", lists.nsecsElapsed() / 1e6);
+    }
     std::printf("page faults     %ld (the load)\n", loadFaults);
     const NodePoolStats pool = GetNodePoolStats();
     std::printf("nodes           %llu (%.1f MB), texts %llu (%.1f MB), pools %.1f MB\n",

@@ -15,6 +15,7 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "passclock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,7 +154,9 @@ void Load(benchmark::State &state, const Generator &make)
     options.writeReport = false;
     for (auto _ : state) {
         GedcomReadResult result;
+        PassClock::Start();
         ReadGedcomBytes(bytes, QStringLiteral("worst.ged"), options, &result);
+        PassClock::Stop();
         // Every case reads in full (the long value in parts of the stream's
         // line limit): anything but 0 means the case did not load.
         if (result.status != 0) {
@@ -161,6 +164,8 @@ void Load(benchmark::State &state, const Generator &make)
             break;
         }
         state.counters["status"] = result.status;
+        for (int i = 0; i < PassClock::kSteps; ++i)
+            state.counters[QByteArray(PassClock::kStepNames[i]).append("_ms").toStdString()] = PassClock::StepMs(i);
         const NodePoolStats pool = GetNodePoolStats();
         state.counters["nodes_MB"] = double(pool.liveBytes + pool.liveTextBytes) / (1 << 20);
         state.counters["pool_MB"] = double(pool.reservedBytes) / (1 << 20);
@@ -195,6 +200,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the model could not be set up (LINDOREL_DATA_DIR)\n");
         return 1;
     }
+    PassClock::Install();
     {
         // The first load fills the reader's lazy caches; no case should pay for it.
         GedcomReadOptions options;

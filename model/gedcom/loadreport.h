@@ -38,6 +38,10 @@ public:
     void Warn(qint64 line, const QString &text) { Add(line, Severity::Warning, text); }
     void Error(qint64 line, const QString &text) { Add(line, Severity::Error, text); }
 
+    // Whether the next entry's text is kept (the report keeps the first
+    // maxEntries and counts the rest): a caller of many entries makes the
+    // text only while it is.
+    bool KeepsText() const { return int(m_entries.size()) < m_maxEntries; }
     bool IsEmpty() const { return m_total == 0; }
     qint64 Count() const { return m_total; }
     qint64 CountOf(Severity severity) const { return m_bySeverity[int(severity)]; }

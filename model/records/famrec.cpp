@@ -20,6 +20,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 #include "model/tree/nodefactory.h"
+#include "model/tree/recordchunks.h"
 
 #include <QHash>
 
@@ -1134,12 +1135,26 @@ void InstallPartnerRoleReport()
     pass.run = [](GedcomLoadContext &context) {
         if (!context.roots || !context.report || !context.roots[int(RecordKind::Family)])
             return;
-        for (CDataNode *n = context.roots[int(RecordKind::Family)]->GetFirstChild(); n; n = n->GetNextSibling()) {
-            auto *family = dynamic_cast<CFamRec *>(n);
-            if (family && family->HasPartnerInRoleOfOtherSex())
-                context.report->Note(0, QStringLiteral("Family %1: the partners keep the roles the file gives them "
-                                                       "(by sex it would have two husbands or two wives)")
-                                            .arg(RecordXref(family)));
+        // The families are looked at by runs side by side (they are only
+        // read), the report lines written here in the order of the list.
+        const std::vector<CDataNode *> &families = RecordChunks::ListRecords({context.roots[int(RecordKind::Family)]});
+        std::vector<char> kept(families.size(), 0);
+        RecordChunks::ForEachRun(families.size(), RecordChunks::RunsFor(families.size()),
+                                 [&](int, size_t begin, size_t end) {
+                                     for (size_t i = begin; i < end; ++i) {
+                                         auto *family = dynamic_cast<const CFamRec *>(families[i]);
+                                         kept[i] = family && family->HasPartnerInRoleOfOtherSex();
+                                     }
+                                 });
+        for (size_t i = 0; i < families.size(); ++i) {
+            if (!kept[i])
+                continue;
+            // The report keeps the text of its first entries only.
+            context.report->Note(0, context.report->KeepsText()
+                                        ? QStringLiteral("Family %1: the partners keep the roles the file gives them "
+                                                         "(by sex it would have two husbands or two wives)")
+                                              .arg(RecordXref(static_cast<const CRecordNode *>(families[i])))
+                                        : QString());
         }
     };
     g_partnerRolePass = AddGedcomLoadPass(pass);

@@ -12,9 +12,11 @@
 #include "model/gedcom/loadreport.h"
 #include "model/records/famrec.h"
 #include "model/schema/typenode.h"
+#include "model/tree/recordchunks.h"
 
 #include <QHash>
 #include <QPair>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
@@ -124,35 +126,86 @@ std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
     return earlier;
 }
 
+// What one walk over a record's fields tells of its family links
+// (FamilyLinkShape): whether it has any, more than `listed`, or one listed
+// twice (the same role and target).
+uint8_t ShapeOf(CDataNode *record, int listed)
+{
+    int links = 0;
+    QVarLengthArray<QPair<int, const CRecordNode *>, 16> seen;
+    bool repeated = false;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!IsMembershipType(n->GetTypeId()))
+            continue;
+        if (++links > listed)
+            break;
+        CAssocNode *link = nullptr;
+        if (repeated || !IsMergeCandidate(n, &link))
+            continue;
+        const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            repeated = true;
+        else
+            seen.append(key);
+    }
+    if (links > listed) {
+        // Many links: found through them sorted.
+        const std::vector<CAssocNode *> earlier = EarlierLinksOf(record);
+        repeated = std::any_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; });
+    }
+    return uint8_t((links ? kHasFamilyLinks : 0) | (links > listed ? kManyFamilyLinks : 0)
+                   | (repeated ? kRepeatedFamilyLink : 0));
+}
+
 } // namespace
 
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report,
                               GedcomLoadContext *context)
 {
+    if (context && context->Cancelled())
+        return 0;
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
+    return MergeDuplicateFamilyLinksOf(records.data(), records.size(), report, context);
+}
+
+int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadReport *report,
+                                GedcomLoadContext *context, std::vector<uint8_t> *shapes)
+{
     int merged = 0;
     constexpr int kListed = 16;
+    // Nearly no record lists a link twice: runs of records are looked through
+    // side by side on worker threads (they only read), and the records found
+    // are merged here one after another in the order of the lists, so that
+    // the report says what a walk in order says.
+    const int runs = RecordChunks::RunsFor(count);
+    std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
+    if (shapes)
+        shapes->assign(count, 0);
+    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const uint8_t shape = ShapeOf(records[i], kListed);
+            if (shapes)
+                (*shapes)[i] = shape;
+            if (shape & kRepeatedFamilyLink)
+                found[size_t(run)].push_back(records[i]);
+        }
+    });
     std::vector<CAssocNode *> earlier;
     std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;
-    for (CDataNode *root : {individualsRoot, familiesRoot}) {
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+    for (const std::vector<CDataNode *> &runRecords : found) {
+        for (CDataNode *record : runRecords) {
             if (context && context->Cancelled())
                 return merged;
-            // A record of few family links (nearly every one) is checked
-            // against a short list of the first link of each role and target;
-            // one of many through its links sorted, so a family with many
-            // children loads in linear time.
+            // A record of few family links is checked against a short list of
+            // the first link of each role and target; one of many through its
+            // links sorted, so a family with many children loads in linear time.
             int links = 0;
             for (CDataNode *c = record->GetFirstChild(); c && links <= kListed; c = c->GetNextSibling())
                 if (IsMembershipType(c->GetTypeId()))
                     ++links;
             const bool sorted = links > kListed;
-            if (sorted) {
+            if (sorted)
                 earlier = EarlierLinksOf(record);
-                // Nothing listed twice (nearly always): the record's links
-                // are not walked again.
-                if (std::none_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; }))
-                    continue;
-            }
             size_t order = 0;
             listed.clear();
             CDataNode *n = record->GetFirstChild();
@@ -184,9 +237,12 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
                             first->InsertChild(child, nullptr, true);
                     }
                     if (report) {
-                        report->Note(0, QStringLiteral("%1 %2 %3 was listed twice; merged into the first")
-                                            .arg(RecordXref(static_cast<CRecordNode *>(record)), TagOf(link),
-                                                 RecordXref(link->GetLinkedRecord())));
+                        // The report keeps the text of its first entries only.
+                        report->Note(0, report->KeepsText()
+                                            ? QStringLiteral("%1 %2 %3 was listed twice; merged into the first")
+                                                  .arg(RecordXref(static_cast<CRecordNode *>(record)), TagOf(link),
+                                                       RecordXref(link->GetLinkedRecord()))
+                                            : QString());
                     }
                     link->AssignTarget(nullptr);   // leaves the target's link count
                     link->Unlink();

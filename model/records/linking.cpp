@@ -17,6 +17,7 @@
 #include "model/gedcom/loadreport.h"
 #include "model/records/objrec.h"
 #include "model/tree/nodefactory.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordkind.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -530,8 +532,18 @@ QString RecordXref(const CRecordNode *record)
     if (!record || record->GetRecordId() <= 0 || row < 0)
         return QString();
     const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
-    return QStringLiteral("@") + QChar(schema->Row(row).letter) + QString::number(record->GetRecordId())
-        + QStringLiteral("@");
+    // Made in one piece: the load report names a record so for every link it
+    // repairs or sets aside.
+    char16_t text[16];
+    qsizetype length = 0;
+    text[length++] = u'@';
+    text[length++] = schema->Row(row).letter;
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, record->GetRecordId());
+    for (const char *d = digits; d < end; ++d)
+        text[length++] = char16_t(*d);
+    text[length++] = u'@';
+    return QString(reinterpret_cast<const QChar *>(text), length);
 }
 
 bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level, bool *typed)
@@ -856,21 +868,78 @@ constexpr int kScanLinks = 16;
 class FamilyLinkIndex
 {
 public:
-    // Counts the records' family links; the records with many go into the index.
-    void Build(std::initializer_list<CDataNode *> roots)
+    // Whether a record has so many family links that it is looked up through
+    // the index (counting every field of a family link type, whether or not
+    // it names a record: the index is only a quicker way to the same answer).
+    static bool HasManyLinks(const CDataNode *record)
     {
-        for (CDataNode *root : roots) {
-            for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record;
-                 record = record->GetNextSibling()) {
-                int links = 0;
-                for (CDataNode *n = record->GetFirstChild(); n && links <= kScanLinks; n = n->GetNextSibling())
-                    if (SideOf(n->GetTypeId()) != LinkSide::None && n->GetLinkedRecord())
-                        ++links;
-                if (links > kScanLinks)
-                    Index(record);
-            }
-        }
+        int links = 0;
+        for (CDataNode *n = record->GetFirstChild(); n && links <= kScanLinks; n = n->GetNextSibling())
+            if (SideOf(n->GetTypeId()) != LinkSide::None)
+                ++links;
+        return links > kScanLinks;
     }
+
+    // Puts a record of many links into the index.
+    void Index(const CDataNode *record)
+    {
+        OwnerLinks &links = m_indexed[record];
+        // Counted first and taken at once (see EarlierLinksOf).
+        size_t count = 0;
+        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+            if (SideOf(n->GetTypeId()) != LinkSide::None)
+                ++count;
+        links.sorted.reserve(links.sorted.size() + count);
+        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+            const LinkSide side = SideOf(n->GetTypeId());
+            if (side == LinkSide::None)
+                continue;
+            if (const CRecordNode *target = n->GetLinkedRecord())
+                links.sorted.push_back({RecordIdOf(target), target, side});
+        }
+        if (!std::is_sorted(links.sorted.begin(), links.sorted.end()))
+            std::sort(links.sorted.begin(), links.sorted.end());
+    }
+
+    // Looks links up for one worker thread while the tree and the index do
+    // not change: the index is only read (the place of the last link found
+    // is the reader's own). A field that names its record in another way than
+    // a link class does (the reader's stand-in) is not asked for its record
+    // here: the answer is then "not found", and the caller looks again on its
+    // own thread.
+    class Reader
+    {
+    public:
+        explicit Reader(const FamilyLinkIndex &index) : m_index(index) {}
+
+        bool SurelyHas(const CDataNode *owner, LinkSide side, const CDataNode *target)
+        {
+            if (!m_index.m_indexed.empty()) {
+                if (const auto it = m_index.m_indexed.find(owner); it != m_index.m_indexed.end()) {
+                    if (owner != m_owner) {
+                        m_owner = owner;
+                        m_finger = 0;
+                    }
+                    return OwnerLinks::Find(it->second.sorted, &m_finger, {RecordIdOf(target), target, side});
+                }
+            }
+            for (CDataNode *n = owner->GetFirstChild(); n; n = n->GetNextSibling()) {
+                if (SideOf(n->GetTypeId()) != side)
+                    continue;
+                const auto *link = dynamic_cast<const CAssocNode *>(n);
+                if (!link)
+                    return false;
+                if (link->GetLinkedRecord() == target)
+                    return true;
+            }
+            return false;
+        }
+
+    private:
+        const FamilyLinkIndex &m_index;
+        const CDataNode *m_owner = nullptr;
+        size_t m_finger = 0;
+    };
 
     bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target)
     {
@@ -969,26 +1038,6 @@ private:
         }
     };
 
-    void Index(const CDataNode *record)
-    {
-        OwnerLinks &links = m_indexed[record];
-        // Counted first and taken at once (see EarlierLinksOf).
-        size_t count = 0;
-        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
-            if (SideOf(n->GetTypeId()) != LinkSide::None)
-                ++count;
-        links.sorted.reserve(links.sorted.size() + count);
-        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
-            const LinkSide side = SideOf(n->GetTypeId());
-            if (side == LinkSide::None)
-                continue;
-            if (const CRecordNode *target = n->GetLinkedRecord())
-                links.sorted.push_back({RecordIdOf(target), target, side});
-        }
-        if (!std::is_sorted(links.sorted.begin(), links.sorted.end()))
-            std::sort(links.sorted.begin(), links.sorted.end());
-    }
-
     std::unordered_map<const CDataNode *, OwnerLinks> m_indexed;
     QSet<FamilyLinkKey> m_added;   // links added to indexed records by the repair
     QHash<const CDataNode *, int> m_addedCounts;
@@ -998,10 +1047,71 @@ private:
 
 int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, GedcomLoadContext *context)
 {
+    if (context && context->Cancelled())
+        return 0;
+    // The individuals, then the families, in the order of their lists.
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individualsRoot, familiesRoot});
+    return RepairFamilyBackLinksOf(records.data(), records.size(), context);
+}
+
+int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadContext *context,
+                            const std::vector<uint8_t> *shapes)
+{
+    if (shapes && shapes->size() != count)
+        shapes = nullptr;
+    const int runs = RecordChunks::RunsFor(count);
     // Every field naming a record counts, as it does for GetReciprocalLink (the
-    // reader's stand-ins included).
+    // reader's stand-ins included). The records of many links are found by
+    // runs of records side by side, and indexed here.
     FamilyLinkIndex present;
-    present.Build({individualsRoot, familiesRoot});
+    {
+        if (shapes) {
+            for (size_t i = 0; i < count; ++i)
+                if ((*shapes)[i] & kManyFamilyLinks)
+                    present.Index(records[i]);
+        } else {
+            std::vector<std::vector<const CDataNode *>> many(static_cast<size_t>(runs));
+            RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                    if (FamilyLinkIndex::HasManyLinks(records[i]))
+                        many[size_t(run)].push_back(records[i]);
+            });
+            for (const auto &runRecords : many)
+                for (const CDataNode *record : runRecords)
+                    present.Index(record);
+        }
+    }
+    // The links that may lack their back-link, found by runs of records side
+    // by side while nothing changes (nearly every link has its back-link);
+    // each with the field before it, where a link set aside is put.
+    struct Missing
+    {
+        CDataNode *record;
+        CDataNode *link;
+        CDataNode *prev;
+    };
+    std::vector<std::vector<Missing>> missing(static_cast<size_t>(runs));
+    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+        FamilyLinkIndex::Reader reader(present);
+        std::vector<Missing> &out = missing[size_t(run)];
+        for (size_t i = begin; i < end; ++i) {
+            if (shapes && !((*shapes)[i] & kHasFamilyLinks))
+                continue;   // nothing to repair
+            CDataNode *record = records[i];
+            for (CDataNode *n = record->GetFirstChild(), *prev = nullptr; n; prev = n, n = n->GetNextSibling()) {
+                if (!IsFamilyLinkType(n->GetTypeId()))
+                    continue;
+                // Only a link class makes a back-link (a stand-in is left alone).
+                const auto *link = dynamic_cast<const CAssocNode *>(n);
+                const CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
+                if (target && !reader.SurelyHas(target, BackSide(SideOf(n->GetTypeId())), record))
+                    out.push_back({record, n, prev});
+            }
+        }
+    });
+    // Each of them is looked at again and repaired in the order of the
+    // records: what the repairs before it added counts, and the report lists
+    // the links set aside as a walk in order finds them.
     // The partners of the families that are asked to take one, counted once
     // per family.
     QHash<const CRecordNode *, int> partners;
@@ -1014,64 +1124,74 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
     CLoadReport *report = context ? context->report : nullptr;
     const bool secondTree = context && context->secondTree;
     QHash<QPair<const CRecordNode *, int>, CDataNode *> lastAdded;
+    // The link set aside last and the field that now keeps it.
+    const CDataNode *asideLink = nullptr;
+    CDataNode *asidePut = nullptr;
+    AsideTypeCache asideTypes;
+    const CDataNode *lastRecord = nullptr;
     int added = 0;
-    for (CDataNode *root : {individualsRoot, familiesRoot}) {
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
-            if (context && context->Cancelled())
-                return added;
-            for (CDataNode *n = record->GetFirstChild(), *next = nullptr, *prev = nullptr; n; prev = n, n = next) {
-                next = n->GetNextSibling();
-                if (!IsFamilyLinkType(n->GetTypeId()))
-                    continue;
-                // Nearly every link has its back-link: the class is asked only
-                // for one that has none.
-                CRecordNode *target = n->GetLinkedRecord();
-                if (!target)
-                    continue;
-                const LinkSide back = BackSide(SideOf(n->GetTypeId()));
-                if (present.Has(target, back, record))
-                    continue;
-                auto *link = dynamic_cast<CAssocNode *>(n);
-                if (!link || !link->GetFieldType())
-                    continue;
-                if (back == LinkSide::FamilyToSpouse && partnersOf(target) >= kMaxFamilyPartners) {
-                    // The family is full (a copy of a person whose id the
-                    // file repeats, a careless merge): the person's link
-                    // is kept aside rather than making a third partner.
-                    const QString owner = RecordXref(static_cast<CRecordNode *>(record));
-                    const QString family = RecordXref(target);
-                    if (CDataNode *put = SetFamilyLinkAside(link, secondTree, prev)) {
-                        n = put;   // stands where the link stood
-                        if (report)
-                            report->Warn(0, QStringLiteral("%1 FAMS %2: the family already has two partners; the "
-                                                           "link is kept as uncategorised data (_FAMS)")
-                                                .arg(owner, family));
-                    }
-                    continue;
-                }
-                int ownerSex = kSexUnknown;
-                if (auto *ind = dynamic_cast<CIndRec *>(record))
-                    ownerSex = ind->GetSex();
-                int backId = link->GetBackLinkTypeId(ownerSex);
-                if (!backId && link->GetTypeId() == RecTypeId::Fams)
-                    backId = RecTypeId::Husb;   // unknown sex: the reader's sex repair follows
-                // A back-link goes right after the one last added of its type to
-                // the same record (where its sort rank would put it too): a
-                // family that gains 100,000 children must not be scanned for
-                // the place of each.
-                CDataNode *&last = lastAdded[{target, backId}];
-                if (last && last->GetParent() != target)
-                    last = nullptr;
-                auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, last, false, false));
-                if (!backLink)
-                    continue;
-                last = backLink;
-                backLink->AssignTarget(static_cast<CRecordNode *>(record));
-                present.Added(target, back, record);
-                if (back == LinkSide::FamilyToSpouse)
-                    ++partnersOf(target);
-                ++added;
+    for (const std::vector<Missing> &runMissing : missing) {
+        for (const Missing &m : runMissing) {
+            CDataNode *record = m.record;
+            if (record != lastRecord) {
+                if (context && context->Cancelled())
+                    return added;
+                lastRecord = record;
             }
+            CDataNode *n = m.link;
+            CRecordNode *target = n->GetLinkedRecord();
+            if (!target)
+                continue;
+            const LinkSide back = BackSide(SideOf(n->GetTypeId()));
+            if (present.Has(target, back, record))
+                continue;
+            auto *link = dynamic_cast<CAssocNode *>(n);
+            if (!link || !link->GetFieldType())
+                continue;
+            if (back == LinkSide::FamilyToSpouse && partnersOf(target) >= kMaxFamilyPartners) {
+                // The family is full (a copy of a person whose id the
+                // file repeats, a careless merge): the person's link
+                // is kept aside rather than making a third partner.
+                // The report keeps the text of its first entries only.
+                const bool text = report && report->KeepsText();
+                const QString owner = text ? RecordXref(static_cast<CRecordNode *>(record)) : QString();
+                const QString family = text ? RecordXref(target) : QString();
+                // The field before it may be the one that keeps the link set
+                // aside just before (a person of many such links).
+                CDataNode *prev = m.prev && m.prev == asideLink ? asidePut : m.prev;
+                if (CDataNode *put = SetFamilyLinkAside(link, secondTree, prev, &asideTypes)) {
+                    asideLink = n;   // the field that stands where the link stood
+                    asidePut = put;
+                    if (report)
+                        report->Warn(0, text ? owner + QLatin1String(" FAMS ") + family
+                                                   + QLatin1String(": the family already has two partners; the link "
+                                                                   "is kept as uncategorised data (_FAMS)")
+                                             : QString());
+                }
+                continue;
+            }
+            int ownerSex = kSexUnknown;
+            if (auto *ind = dynamic_cast<CIndRec *>(record))
+                ownerSex = ind->GetSex();
+            int backId = link->GetBackLinkTypeId(ownerSex);
+            if (!backId && link->GetTypeId() == RecTypeId::Fams)
+                backId = RecTypeId::Husb;   // unknown sex: the reader's sex repair follows
+            // A back-link goes right after the one last added of its type to
+            // the same record (where its sort rank would put it too): a
+            // family that gains 100,000 children must not be scanned for
+            // the place of each.
+            CDataNode *&last = lastAdded[{target, backId}];
+            if (last && last->GetParent() != target)
+                last = nullptr;
+            auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, last, false, false));
+            if (!backLink)
+                continue;
+            last = backLink;
+            backLink->AssignTarget(static_cast<CRecordNode *>(record));
+            present.Added(target, back, record);
+            if (back == LinkSide::FamilyToSpouse)
+                ++partnersOf(target);
+            ++added;
         }
     }
     return added;
@@ -1141,20 +1261,20 @@ void RegisterRecordNodeClasses()
     static bool passAdded = false;
     if (!passAdded) {
         passAdded = true;
+        // Links a file lists twice are merged, then the missing back-links
+        // made, over one list of the records (neither adds nor takes a
+        // record); before the passes that walk families.
         GedcomLoadPass pass;
-        pass.order = -100;   // before the passes that walk families
+        pass.order = -110;
         pass.run = [](GedcomLoadContext &context) {
-            if (context.roots)
-                RepairFamilyBackLinks(context.roots[0], context.roots[1], &context);
+            if (!context.roots || context.Cancelled())
+                return;
+            const std::vector<CDataNode *> &records = RecordChunks::ListRecords({context.roots[0], context.roots[1]});
+            std::vector<uint8_t> shapes;
+            MergeDuplicateFamilyLinksOf(records.data(), records.size(), context.report, &context, &shapes);
+            if (!context.cancelled)
+                RepairFamilyBackLinksOf(records.data(), records.size(), &context, &shapes);
         };
         AddGedcomLoadPass(pass);
-        // Links a file lists twice are merged before the back-links are made.
-        GedcomLoadPass merge;
-        merge.order = -110;
-        merge.run = [](GedcomLoadContext &context) {
-            if (context.roots)
-                MergeDuplicateFamilyLinks(context.roots[0], context.roots[1], context.report, &context);
-        };
-        AddGedcomLoadPass(merge);
     }
 }

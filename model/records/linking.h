@@ -28,6 +28,9 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 class CFamRec;
 class CIndRec;
 struct GedcomLoadContext;
@@ -205,6 +208,23 @@ bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level,
 // cancelled. The number of links added.
 int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot,
                           GedcomLoadContext *context = nullptr);
+
+// The two above over records listed by the caller (the individuals, then the
+// families, in the order of their lists), for a load that merges and repairs
+// over one list of its records. The merge can leave, per record, what its walk
+// saw of the record's family links (the FamilyLinkShape bits, as before the
+// merge, which keeps the first link of each role and target) for the repair,
+// which then walks no record without family links and counts no record's links
+// again.
+enum FamilyLinkShape : uint8_t {
+    kHasFamilyLinks = 1,       // a FAMC, FAMS, HUSB, WIFE or CHIL field
+    kManyFamilyLinks = 2,      // more than 16 of them
+    kRepeatedFamilyLink = 4,   // one listed twice
+};
+int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, class CLoadReport *report,
+                                GedcomLoadContext *context, std::vector<uint8_t> *shapes = nullptr);
+int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadContext *context,
+                            const std::vector<uint8_t> *shapes = nullptr);
 
 // Deletes, as edits in the open undo step, every link field elsewhere in the
 // tree that points at the record (link classes and the reader's stand-in

@@ -36,19 +36,26 @@ QString FamilyLinkTag(const CDataNode *node)
 
 } // namespace
 
-CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev)
+CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev, AsideTypeCache *types)
 {
     CDataNode *owner = link ? link->GetParent() : nullptr;
     const CTypeNode *ownerType = owner ? owner->GetFieldType() : nullptr;
     CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
     if (!owner || !ownerType || !target || !link->GetFieldType())
         return nullptr;
-    const QString tag = u'_' + FamilyLinkTag(link);
-    CTypeNode *type = ownerType->FindChildByTag(tag);
-    if (!type)
-        type = ownerType->AddCustomTagType(tag);
-    if (!type)
-        return nullptr;
+    CTypeNode *type = nullptr;
+    if (types && types->type && types->ownerType == ownerType && types->linkTypeId == link->GetTypeId()) {
+        type = types->type;
+    } else {
+        const QString tag = u'_' + FamilyLinkTag(link);
+        type = ownerType->FindChildByTag(tag);
+        if (!type)
+            type = ownerType->AddCustomTagType(tag);
+        if (!type)
+            return nullptr;
+        if (types)
+            *types = {ownerType, link->GetTypeId(), type};
+    }
     auto *aside = new CGedcomReaderLink(type);
     owner->LinkChildAfter(aside, link);
     while (CDataNode *child = link->GetFirstChild()) {
@@ -87,20 +94,29 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
     else if (!wifePlace)
         wifePlace = FirstPartnerOfRole(family, RecTypeId::Husb, husbandPlace);
     int aside = 0;
+    AsideTypeCache types;
+    QString familyXref;
     for (CDataNode *n = family->GetFirstChild(), *prev = nullptr; n;) {
         CDataNode *next = n->GetNextSibling();
         const CRecordNode *target = IsHusbOrWifeType(n->GetTypeId()) ? n->GetLinkedRecord() : nullptr;
         if (target && target != husbandPlace && target != wifePlace) {
-            const QString tag = FamilyLinkTag(n);
-            const QString xref = RecordXref(target);
+            // The report keeps the text of its first entries only.
+            const bool text = report && report->KeepsText();
+            const QString tag = text ? FamilyLinkTag(n) : QString();
+            const QString xref = text ? RecordXref(target) : QString();
             auto *link = dynamic_cast<CAssocNode *>(n);
-            if (CDataNode *put = link ? SetFamilyLinkAside(link, secondTree, prev) : nullptr) {
+            if (CDataNode *put = link ? SetFamilyLinkAside(link, secondTree, prev, &types) : nullptr) {
                 n = put;   // stands where the link stood
                 ++aside;
-                if (report)
-                    report->Warn(0, QStringLiteral("Family %1 already has two partners: %2 %3 is kept as "
-                                                   "uncategorised data (_%2)")
-                                        .arg(RecordXref(family), tag, xref));
+                if (text) {
+                    if (familyXref.isNull())
+                        familyXref = RecordXref(family);
+                    report->Warn(0, QLatin1String("Family ") + familyXref + QLatin1String(" already has two partners: ")
+                                        + tag + u' ' + xref + QLatin1String(" is kept as uncategorised data (_") + tag
+                                        + u')');
+                } else if (report) {
+                    report->Warn(0, QString());   // counted
+                }
             }
         }
         prev = n;

@@ -15,6 +15,7 @@ class CAssocNode;
 class CDataNode;
 class CLoadReport;
 class CRecordNode;
+class CTypeNode;
 
 // Keeps two partners of the family. The first HUSB link takes the husband's
 // place and the first WIFE link of another person the wife's; a family
@@ -32,4 +33,13 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
 // holding the link's sub-fields; the link is freed. The new field, or null
 // (nothing changed) when the link names no record or the type cannot be made.
 // prev, when given, is the link's previous sibling (found otherwise).
-CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev = nullptr);
+// types, when given, keeps the uncategorised type found last, for a caller
+// that sets many links aside while the schema stays as it is.
+struct AsideTypeCache
+{
+    const CTypeNode *ownerType = nullptr;
+    int linkTypeId = 0;
+    CTypeNode *type = nullptr;
+};
+CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev = nullptr,
+                              AsideTypeCache *types = nullptr);

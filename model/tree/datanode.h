@@ -18,9 +18,12 @@
 // Threads: created, changed and freed on the user-interface thread only; the
 // query worker reads the tree while the user-interface thread waits for it.
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <cstring>
 
 class CTypeNode;
 class CRecordNode;
@@ -83,6 +86,21 @@ public:
     QString ToString() const;
     bool IsEmpty() const { return m_data == nullptr; }
     int Length() const;
+    // The characters where they are kept, without a copy: Latin-1 when all
+    // are (so that two equal texts are always kept alike), UTF-16 otherwise.
+    // Valid while the text is unchanged.
+    QAnyStringView View() const
+    {
+        if (!m_data)
+            return {};
+        const quintptr bits = reinterpret_cast<quintptr>(m_data);
+        const char *block = reinterpret_cast<const char *>(bits & ~quintptr(1));
+        int length = 0;
+        std::memcpy(&length, block, sizeof length);   // the block starts with its length
+        if (bits & 1)
+            return QLatin1StringView(block + sizeof length, length);
+        return QStringView(reinterpret_cast<const char16_t *>(block + sizeof length), length);
+    }
     // Heap bytes used (0 when empty).
     int HeapBytes() const;
     void Swap(CCompactText &other) { qSwap(m_data, other.m_data); }
@@ -585,6 +603,8 @@ public:
     const char *GetClassName() const override { return "CPlainTextNode"; }
 
     QString GetValue() const { return m_text.ToString(); }
+    // The value without a copy (see CCompactText::View).
+    QAnyStringView ValueView() const { return m_text.View(); }
     // Assigns without undo step or change mark (loading, copying).
     void AssignValue(const QString &text) { m_text.Set(text); }
     // The reader's value as read, "@@" collapsed (what SetFromGedcomValue

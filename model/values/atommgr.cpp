@@ -4,9 +4,16 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordkind.h"
+#include "model/tree/recordchunks.h"
 #include "model/values/atomnode.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -25,24 +32,127 @@ bool IsAtomValueType(const CTypeNode *type)
     return vt == kVtAtom || vt == kVtAtomPlaceR || vt == kVtAddress || vt == kVtPlace;
 }
 
-// Counts the values of the shared-value fields below a node (the node
-// included), by list and exact text: most values repeat, and the lists' own
-// case-folded order is built once per distinct text afterwards.
-void CountAtomsBelow(const CDataNode *node, QHash<QString, int> *counts)
+// One distinct text of one field type, as the walk over the records finds it:
+// a view into the field's own text (the tree does not change meanwhile) and
+// how many fields hold it.
+struct CountedText
 {
-    for (const CDataNode *n = node; n; n = n->GetNextSibling()) {
-        if (IsAtomValueType(n->GetFieldType())) {
-            if (auto *atom = dynamic_cast<const CAtomNode *>(n)) {
-                const int index = CAtomMgr::IndexOf(AtomListOfNode(atom));
-                if (index >= 0) {
-                    const QString value = atom->GetValue();
-                    if (!value.isEmpty())
-                        ++counts[index][value];
+    const CTypeNode *type;
+    QAnyStringView text;
+    size_t hash;
+    int uses;
+};
+
+// The distinct texts of one run of records in the order first met, found by
+// a table of places keyed by type and text (no string is made for a field
+// whose text was met before: most values repeat).
+class TextCounter
+{
+public:
+    void Count(const CTypeNode *type, QAnyStringView text)
+    {
+        const size_t hash = HashOf(type, text);
+        if (m_slots.empty() || 2 * (m_texts.size() + 1) > m_slots.size())
+            Grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = m_slots[i];
+            if (!slot) {
+                m_texts.push_back({type, text, hash, 1});
+                m_slots[i] = uint32_t(m_texts.size());
+                return;
+            }
+            CountedText &t = m_texts[slot - 1];
+            if (t.hash == hash && t.type == type && Same(t.text, text)) {
+                ++t.uses;
+                return;
+            }
+        }
+    }
+
+    // Adds what another counter found (a later run) after this one's texts.
+    void Take(const TextCounter &later)
+    {
+        for (const CountedText &t : later.m_texts) {
+            if (m_slots.empty() || 2 * (m_texts.size() + 1) > m_slots.size())
+                Grow();
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = t.hash & mask;; i = (i + 1) & mask) {
+                const uint32_t slot = m_slots[i];
+                if (!slot) {
+                    m_texts.push_back(t);
+                    m_slots[i] = uint32_t(m_texts.size());
+                    break;
+                }
+                CountedText &have = m_texts[slot - 1];
+                if (have.hash == t.hash && have.type == t.type && Same(have.text, t.text)) {
+                    have.uses += t.uses;
+                    break;
                 }
             }
         }
+    }
+
+    const std::vector<CountedText> &Texts() const { return m_texts; }
+
+private:
+    // Equal texts are kept alike (Latin-1 when they can be), so texts kept
+    // differently differ.
+    static bool IsLatin1(QAnyStringView text)
+    {
+        return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+    }
+
+    static bool Same(QAnyStringView a, QAnyStringView b)
+    {
+        return IsLatin1(a) == IsLatin1(b) && a.size_bytes() == b.size_bytes()
+            && std::memcmp(a.data(), b.data(), size_t(a.size_bytes())) == 0;
+    }
+
+    static size_t HashOf(const CTypeNode *type, QAnyStringView text)
+    {
+        // FNV-1a over the bytes as kept, then the type and the form mixed in.
+        uint64_t h = 1469598103934665603ull;
+        const auto *bytes = static_cast<const unsigned char *>(text.data());
+        for (qsizetype i = 0, n = text.size_bytes(); i < n; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        h ^= reinterpret_cast<quintptr>(type) + (IsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0);
+        h *= 0xff51afd7ed558ccdull;
+        return size_t(h ^ (h >> 29));
+    }
+
+    void Grow()
+    {
+        m_slots.assign(std::max<size_t>(64, m_slots.size() * 2), 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = 0; k < m_texts.size(); ++k) {
+            size_t i = m_texts[k].hash & mask;
+            while (m_slots[i])
+                i = (i + 1) & mask;
+            m_slots[i] = uint32_t(k + 1);
+        }
+    }
+
+    std::vector<CountedText> m_texts;
+    std::vector<uint32_t> m_slots;   // 1 + the place in m_texts; 0 free
+};
+
+// Counts the texts of the shared-value fields below a node (the node
+// included) and below its later siblings, in the order of a walk that takes a
+// node before its fields.
+void CountAtomsBelow(const CDataNode *node, TextCounter *counter)
+{
+    for (const CDataNode *n = node; n; n = n->GetNextSibling()) {
+        const CTypeNode *type = n->GetFieldType();
+        if (IsAtomValueType(type)) {
+            if (auto *atom = dynamic_cast<const CAtomNode *>(n)) {
+                const QAnyStringView value = atom->ValueView();
+                if (!value.isEmpty())
+                    counter->Count(type, value);
+            }
+        }
         if (const CDataNode *child = n->GetFirstChild())
-            CountAtomsBelow(child, counts);
+            CountAtomsBelow(child, counter);
     }
 }
 
@@ -140,16 +250,52 @@ CAtomMgr *AtomListOfNode(const CDataNode *node)
 void FillAtomLists()
 {
     CAtomMgr::ClearAll();
-    QHash<QString, int> counts[CAtomMgr::ListCount];
+    // The records of every kind in order; runs of them are counted side by
+    // side, and the runs' counts put together in order, so that the spelling
+    // a list keeps for texts differing in case is the first one of the tree.
+    std::vector<CDataNode *> &records = RecordChunks::RecordList();
+    records.clear();
+    size_t count = 0;
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        count += size_t(std::max(0, CDataNode::GetRecordCount(kind)));
+    if (count > records.capacity())
+        records.reserve(count);
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
-        const CDataNode *root = CDataNode::GetRecordRoot(kind);
-        const CDataNode *first = root ? root->GetFirstChild() : nullptr;
-        if (first)
-            CountAtomsBelow(first, counts);
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+            records.push_back(r);
     }
-    for (int i = 0; i < CAtomMgr::ListCount; ++i) {
-        CAtomMgr *list = CAtomMgr::Get(i);
-        for (auto it = counts[i].cbegin(); it != counts[i].cend(); ++it)
-            list->Add(it.key(), it.value());
+    const int runs = RecordChunks::RunsFor(records.size());
+    std::vector<TextCounter> counters(static_cast<size_t>(runs));
+    RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
+        TextCounter &counter = counters[size_t(run)];
+        for (size_t i = begin; i < end; ++i) {
+            const CDataNode *record = records[i];
+            const CTypeNode *type = record->GetFieldType();
+            if (IsAtomValueType(type)) {
+                if (auto *atom = dynamic_cast<const CAtomNode *>(record)) {
+                    const QAnyStringView value = atom->ValueView();
+                    if (!value.isEmpty())
+                        counter.Count(type, value);
+                }
+            }
+            if (const CDataNode *child = record->GetFirstChild())
+                CountAtomsBelow(child, &counter);
+        }
+    });
+    for (size_t run = 1; run < counters.size(); ++run)
+        counters[0].Take(counters[run]);
+    // The list of each field type, found once per type.
+    QHash<const CTypeNode *, CAtomMgr *> lists;
+    for (const CountedText &t : counters[0].Texts()) {
+        auto it = lists.find(t.type);
+        if (it == lists.end()) {
+            int index = t.type->ValueListIndex();
+            if (index < 0)
+                index = GetValueListIndexForTypeId(t.type->TypeId());
+            it = lists.insert(t.type, CAtomMgr::Get(index));
+        }
+        if (*it)
+            (*it)->Add(t.text.toString(), t.uses);
     }
 }

@@ -1,0 +1,346 @@
+// The passes after the lines of a file are read (duplicate links merged,
+// back-links repaired, partner links beyond two set aside, ancestry loops
+// found, the shared-value lists filled) look for their work by runs of
+// records on worker threads. Whatever the split, a load must give the records,
+// the written file, the load report (its lines in the same order) and the
+// shared-value lists that one walk over the records in order gives.
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/records/ancestryloops.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordchunks.h"
+#include "model/tree/undolog.h"
+#include "model/values/atommgr.h"
+#include "model/values/atomnode.h"
+
+#include "gedcomio_fixture.h"
+#include "testing/testenv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+using namespace GedioTest;
+
+namespace {
+
+// What a load leaves: the file written back, the report, the lists.
+struct Loaded
+{
+    int status = -1;
+    QByteArray written;
+    QString report;
+    QStringList lists;   // "list|value|uses" in the lists' order
+};
+
+class LoadPasses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+            qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
+        ASSERT_TRUE(InitDataModel(&m_sink));
+        ASSERT_TRUE(m_dir.isValid());
+        CUndoLog::Reset();
+        m_saved = RecordChunks::Settings();
+    }
+    void TearDown() override
+    {
+        RecordChunks::Settings() = m_saved;
+        FreeDataModel();
+    }
+
+    Loaded Load(const QByteArray &records)
+    {
+        GedcomReadOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n" + records + "0 TRLR\n", QStringLiteral("passes.ged"), options,
+                        &result);
+        Loaded out;
+        out.status = result.status;
+        QFile report(result.reportPath);
+        if (report.open(QIODevice::ReadOnly))
+            out.report = QString::fromUtf8(report.readAll());
+        const QString path = m_dir.filePath(QStringLiteral("written.ged"));
+        EXPECT_EQ(WriteGedcomFile(path, path), 0);
+        QFile written(path);
+        if (written.open(QIODevice::ReadOnly)) {
+            // The header's date and time are the clock's.
+            for (const QByteArray &line : written.readAll().split('\n'))
+                if (!line.startsWith("1 DATE") && !line.startsWith("2 TIME"))
+                    out.written += line + '\n';
+        }
+        for (int i = 0; i < CAtomMgr::ListCount; ++i)
+            CAtomMgr::Get(i)->VisitAll([&](const QString &value, int uses) {
+                out.lists << QStringLiteral("%1|%2|%3").arg(i).arg(value).arg(uses);
+            });
+        return out;
+    }
+
+    // One walk in order, then the records split into runs of a few each.
+    std::pair<Loaded, Loaded> LoadBothWays(const QByteArray &records)
+    {
+        RecordChunks::Settings().maxRuns = 1;
+        const Loaded oneWalk = Load(records);
+        RecordChunks::Settings() = {1, 3, 16};
+        const Loaded split = Load(records);
+        return {oneWalk, split};
+    }
+
+    NullSink m_sink;
+    QTemporaryDir m_dir;
+    RecordChunks::Tuning m_saved;
+};
+
+QByteArray Num(int n)
+{
+    return QByteArray::number(n);
+}
+
+// Many children: F1 names 300 children, some twice, some not at all; some of
+// them do not name it, one names it twice.
+QByteArray ManyChildren()
+{
+    QByteArray out = "0 @F1@ FAM\n1 HUSB @I1000@\n";
+    for (int i = 1; i <= 300; ++i) {
+        if (i % 11 == 0)
+            continue;   // named by the child only
+        out += "1 CHIL @I" + Num(i) + "@\n";
+        if (i % 37 == 0)
+            out += "1 CHIL @I" + Num(i) + "@\n";   // listed twice
+    }
+    for (int i = 300; i >= 1; --i) {
+        out += "0 @I" + Num(i) + "@ INDI\n";
+        if (i % 13 != 0)
+            out += "1 FAMC @F1@\n";   // I13, I26, ... lack it
+        if (i == 50)
+            out += "1 FAMC @F1@\n";
+    }
+    return out + "0 @I1000@ INDI\n1 SEX M\n";
+}
+
+// Many spouse families: I1 names 200 families; most name him, some do not,
+// and some are full already (their two partners are others).
+QByteArray ManySpouses()
+{
+    QByteArray out = "0 @I1@ INDI\n1 SEX M\n";
+    for (int f = 1; f <= 200; ++f)
+        out += "1 FAMS @F" + Num(f) + "@\n";
+    out += "0 @I2@ INDI\n1 SEX M\n0 @I3@ INDI\n1 SEX F\n";
+    for (int f = 1; f <= 210; ++f) {
+        out += "0 @F" + Num(f) + "@ FAM\n";
+        if (f % 9 == 0)
+            out += "1 HUSB @I2@\n1 WIFE @I3@\n";   // full: I1's link is set aside
+        else if (f % 5 != 0)
+            out += "1 HUSB @I1@\n";   // F5, F10, ... do not name him
+    }
+    return out;
+}
+
+// Repeated ids: 150 records of I1, each a spouse and a child of F1.
+QByteArray RepeatedIds()
+{
+    QByteArray out = "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n";
+    for (int i = 0; i < 150; ++i)
+        out += i % 2 ? "0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n1 FAMC @F1@\n"
+                     : "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F1@\n";
+    return out;
+}
+
+// Many partners: F1 has 120 HUSB lines and 120 children.
+QByteArray ManyPartners()
+{
+    QByteArray out = "0 @F1@ FAM\n";
+    for (int i = 1; i <= 120; ++i)
+        out += "1 HUSB @P" + Num(i) + "@\n";
+    for (int i = 1; i <= 120; ++i)
+        out += "1 CHIL @C" + Num(i) + "@\n";
+    for (int i = 1; i <= 120; ++i)
+        out += "0 @P" + Num(i) + "@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @C" + Num(i) + "@ INDI\n1 FAMC @F1@\n";
+    return out;
+}
+
+// Ancestry loops: a man who is his own father, a loop through 40
+// generations, and people whose parents lie after them in the list.
+QByteArray Loops()
+{
+    QByteArray out = "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n";
+    // I100 is the child of I101, ..., I139 the child of I100.
+    for (int i = 100; i < 140; ++i) {
+        const int parent = i == 139 ? 100 : i + 1;
+        out += "0 @I" + Num(i) + "@ INDI\n1 SEX M\n1 FAMC @F" + Num(i) + "@\n1 FAMS @F" + Num(i == 100 ? 139 : i - 1)
+            + "@\n";
+        out += "0 @F" + Num(i) + "@ FAM\n1 HUSB @I" + Num(parent) + "@\n1 CHIL @I" + Num(i) + "@\n";
+    }
+    return out;
+}
+
+// Same-sex couples: every third family has two men, the second as WIFE.
+QByteArray SameSexCouples()
+{
+    QByteArray out;
+    for (int f = 1; f <= 90; ++f) {
+        const QByteArray second = f % 3 ? "F" : "M";
+        out += "0 @I" + Num(2 * f) + "@ INDI\n1 SEX M\n1 FAMS @F" + Num(f) + "@\n";
+        out += "0 @I" + Num(2 * f + 1) + "@ INDI\n1 SEX " + second + "\n1 FAMS @F" + Num(f) + "@\n";
+        out += "0 @F" + Num(f) + "@ FAM\n1 HUSB @I" + Num(2 * f) + "@\n1 WIFE @I" + Num(2 * f + 1) + "@\n";
+    }
+    return out;
+}
+
+// A tree of random links of every kind (one-sided, listed twice, loops),
+// with places and occupations in several spellings.
+QByteArray Mixed()
+{
+    std::mt19937 random(5);
+    auto pick = [&random](int n) { return int(random() % unsigned(n)) + 1; };
+    const int people = 500;
+    const int families = 200;
+    std::map<int, QByteArray> ind, fam;
+    for (int f = 1; f <= families; ++f) {
+        const int husband = 2 * pick(people / 2) - 1;
+        const int wife = 2 * pick(people / 2);
+        fam[f] += "1 HUSB @I" + Num(husband) + "@\n1 WIFE @I" + Num(wife) + "@\n";
+        if (pick(10) > 1)
+            ind[husband] += "1 FAMS @F" + Num(f) + "@\n";
+        ind[wife] += "1 FAMS @F" + Num(f) + "@\n";
+        for (int k = pick(5); k > 0; --k) {
+            const int child = pick(people);
+            const int how = pick(20);
+            if (how != 1)
+                fam[f] += "1 CHIL @I" + Num(child) + "@\n";
+            if (how != 2)
+                ind[child] += "1 FAMC @F" + Num(f) + "@\n";
+            if (how == 3)
+                fam[f] += "1 CHIL @I" + Num(child) + "@\n";
+        }
+    }
+    const char *places[] = {"London", "LONDON", "london", "Zürich", "ZÜRICH", "Łódź", "łódź", "Paris"};
+    const char *jobs[] = {"Smith", "smith", "Baker", "BAKER"};
+    QByteArray out;
+    for (int i = 1; i <= people; ++i) {
+        out += "0 @I" + Num(i) + "@ INDI\n1 SEX " + (i % 2 ? "M" : "F") + "\n1 BIRT\n2 PLAC "
+            + places[pick(8) - 1] + "\n1 OCCU " + jobs[pick(4) - 1] + "\n" + ind[i];
+    }
+    for (int f = 1; f <= families; ++f)
+        out += "0 @F" + Num(f) + "@ FAM\n" + fam[f];
+    return out;
+}
+
+} // namespace
+
+// Catches a split walk that repairs, merges, sets aside or finds loops other
+// than one walk in order does, or reports them in another order.
+TEST_F(LoadPasses, SplitIntoRuns_SameRecordsReportAndLists)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray records;
+        const char *reportLine;   // a line the report must hold
+        int times;                // how many times
+    };
+    const Case cases[] = {
+        {"many children", ManyChildren(), "was listed twice; merged into the first", 9},
+        {"many spouse families", ManySpouses(), "the family already has two partners", 22},
+        // One copy takes the wife's place the family has free.
+        {"repeated ids", RepeatedIds(), "the family already has two partners", 148},
+        {"many partners", ManyPartners(), "already has two partners: HUSB", 118},
+        {"ancestry loops", Loops(), "(an ancestry loop)", 2},
+        {"same-sex couples", SameSexCouples(), "the partners keep the roles the file gives them", 30},
+        {"mixed", Mixed(), "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [oneWalk, split] = LoadBothWays(c.records);
+        EXPECT_EQ(oneWalk.status, 0);
+        EXPECT_EQ(split.status, 0);
+        EXPECT_EQ(split.written, oneWalk.written);
+        EXPECT_EQ(split.report, oneWalk.report);
+        EXPECT_EQ(split.lists, oneWalk.lists);
+        if (*c.reportLine)
+            EXPECT_EQ(split.report.count(QString::fromUtf8(c.reportLine)), c.times) << split.report.toStdString();
+    }
+}
+
+// Catches the repair missing a back-link or adding one twice when the links
+// are looked for by runs: every link of the written file has its back-link,
+// once.
+TEST_F(LoadPasses, SplitIntoRuns_EveryLinkPairedOnce)
+{
+    RecordChunks::Settings() = {1, 2, 16};
+    const Loaded loaded = Load(ManyChildren());
+    const QString out = QString::fromUtf8(loaded.written);
+    for (int i = 1; i <= 300; ++i) {
+        SCOPED_TRACE(i);
+        // I143 and I286 are named by neither side.
+        EXPECT_EQ(out.count(QStringLiteral("1 CHIL @I%1@\r\n").arg(i)), i % 143 ? 1 : 0);
+    }
+    EXPECT_EQ(out.count(QStringLiteral("1 FAMC @F1@\r\n")), 298);
+}
+
+// Catches loops lost or counted wrong when the parents are gathered by runs:
+// the man who is his own father, and the loop of 40 generations found once
+// from its first person.
+TEST_F(LoadPasses, AncestryLoops_FoundFromTheirFirstPerson)
+{
+    RecordChunks::Settings() = {1, 4, 16};
+    const Loaded loaded = Load(Loops());
+    EXPECT_TRUE(loaded.report.contains(QStringLiteral("@I1@ [unnamed person] is their own parent (an ancestry loop)")))
+        << loaded.report.toStdString();
+    EXPECT_TRUE(loaded.report.contains(QStringLiteral("@I100@ [unnamed person] is their own ancestor through 40 generations")))
+        << loaded.report.toStdString();
+}
+
+// Catches the shared-value lists keeping the wrong spelling of texts that
+// differ in case (the first of the tree is kept), losing uses, or mixing up
+// texts kept one byte a character with texts that are not.
+TEST_F(LoadPasses, SharedLists_FirstSpellingAndEveryUse)
+{
+    RecordChunks::Settings() = {1, 1, 16};
+    const Loaded loaded = Load("0 @I1@ INDI\n1 BIRT\n2 PLAC london\n1 OCCU Smith\n"
+                               "0 @I2@ INDI\n1 BIRT\n2 PLAC London\n1 DEAT\n2 PLAC Łódź\n"
+                               "0 @I3@ INDI\n1 BIRT\n2 PLAC LONDON\n1 OCCU smith\n1 OCCU Baker\n"
+                               "0 @I4@ INDI\n1 BIRT\n2 PLAC ŁÓDŹ\n1 DEAT\n2 PLAC Zürich\n"
+                               "0 @I5@ INDI\n1 BIRT\n2 PLAC zürich\n");
+    const QStringList expected = {
+        QStringLiteral("0|london|3"), QStringLiteral("0|Zürich|2"), QStringLiteral("0|Łódź|2"),
+        QStringLiteral("1|Baker|1"),  QStringLiteral("1|Smith|2"),
+    };
+    EXPECT_EQ(loaded.lists, expected);
+}
+
+// Catches the view of a stored text disagreeing with the text: one byte a
+// character or two, doubled "@" collapsed, empty.
+TEST(CompactTextView, SameAsTheText)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool viaGedcom;
+    } cases[] = {
+        {"empty", QString(), false},
+        {"latin-1", QStringLiteral("Zürich"), false},
+        {"wide", QStringLiteral("Łódź"), false},
+        {"at signs collapsed", QStringLiteral("a@@b"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CCompactText text;
+        if (c.viaGedcom)
+            text.SetCollapsingAts(c.text);
+        else
+            text.Set(c.text);
+        EXPECT_EQ(text.View().toString(), text.ToString());
+        EXPECT_EQ(text.View().size(), text.Length());
+    }
+}

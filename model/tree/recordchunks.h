@@ -1,0 +1,130 @@
+#pragma once
+
+// Splitting the records of the tree into runs that worker threads read side by
+// side, for the passes after a load that look at each record on its own (the
+// shared-value lists, the parents of each person). The records stay as they
+// are: the workers only read, the caller's thread waits for them and then puts
+// together what they found in the order of the runs, so that the result is the
+// one a single walk over the records in order gives.
+//
+// Threads: called on the user-interface thread while nothing changes the tree.
+
+#include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace RecordChunks {
+
+// Below this many items a walk stays on the calling thread: starting threads
+// costs more than they save.
+inline constexpr std::size_t kMinParallel = 8192;
+
+// How the records are split; tests change it to run the split on small trees
+// (minItems 1) or to keep every walk on one thread (maxRuns 1).
+struct Tuning
+{
+    std::size_t minItems = kMinParallel;   // fewer items: one run
+    std::size_t itemsPerRun = kMinParallel / 2;
+    int maxRuns = 16;
+};
+
+inline Tuning &Settings()
+{
+    static Tuning tuning;
+    return tuning;
+}
+
+// How many runs `count` items are split into: one per core, at most
+// Settings().maxRuns, one for a small count.
+inline int RunsFor(std::size_t count)
+{
+    const Tuning &t = Settings();
+    if (count < std::max<std::size_t>(1, t.minItems) || t.maxRuns <= 1)
+        return 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(t.maxRuns),
+                                                                 count / std::max<std::size_t>(1, t.itemsPerRun)})));
+}
+
+// A list of records the passes fill one after another (each empties it
+// first): it keeps its room between them, so that the passes after a load of
+// a million records do not each take fresh pages from the system for their
+// list (clearing fresh pages costs more than the walk that fills them).
+// One pass at a time, on the user-interface thread.
+inline std::vector<CDataNode *> &RecordList()
+{
+    static std::vector<CDataNode *> list;
+    return list;
+}
+
+// Room for the records under the roots of the open tree (whose counts the
+// tree keeps), taken at once rather than by doubling.
+inline void ReserveRecords(std::vector<CDataNode *> &list, std::initializer_list<CDataNode *> roots)
+{
+    std::size_t count = 0;
+    for (CDataNode *root : roots)
+        for (int kind = 0; root && kind < kRecordKindCount; ++kind)
+            if (root == CDataNode::GetRecordRoot(kind))
+                count += std::size_t(std::max(0, CDataNode::GetRecordCount(kind)));
+    if (count > list.capacity())
+        list.reserve(count);
+}
+
+// Fills RecordList() with the records under the roots, in order.
+inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> roots)
+{
+    std::vector<CDataNode *> &list = RecordList();
+    list.clear();
+    ReserveRecords(list, roots);
+    for (CDataNode *root : roots)
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
+            list.push_back(record);
+    return list;
+}
+
+// Calls work(run, begin, end) for `runs` consecutive ranges of [0, count),
+// the first on the calling thread and the others on threads of their own;
+// returns when all are done. What a run throws (no memory) is thrown again on
+// the calling thread once every run has ended.
+inline void ForEachRun(std::size_t count, int runs, const std::function<void(int, std::size_t, std::size_t)> &work)
+{
+    runs = std::max(1, runs);
+    auto bounds = [count, runs](int run) { return count * std::size_t(run) / std::size_t(runs); };
+    if (runs == 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<std::exception_ptr> failed(static_cast<std::size_t>(runs));
+    auto guarded = [&](int run) {
+        try {
+            work(run, bounds(run), bounds(run + 1));
+        } catch (...) {
+            failed[std::size_t(run)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(runs - 1));
+    for (int run = 1; run < runs; ++run) {
+        try {
+            threads.emplace_back(guarded, run);
+        } catch (const std::system_error &) {
+            guarded(run);   // no thread to be had: the run is done here
+        }
+    }
+    guarded(0);
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::exception_ptr &e : failed)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+} // namespace RecordChunks
