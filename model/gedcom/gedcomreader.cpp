@@ -1049,6 +1049,9 @@ qint64 NextRecordStart(const uchar *data, qint64 from, qint64 end)
     return end;
 }
 
+// A file this large is read in parts (what follows its header).
+constexpr qint64 kLargeFileBytes = qint64(8) << 20;
+
 // How many threads read a file in parts: the options', else the
 // LINDOREL_READ_THREADS setting of the environment, else one per processor.
 int ReadThreadCount(const GedcomReadOptions &options)
@@ -1108,7 +1111,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     // Parts of a few megabytes, about three per thread (threads that finish
     // early take the parts left); a small file is read on one thread.
     constexpr qint64 kMinPart = qint64(1) << 20;
-    constexpr qint64 kMinRest = qint64(8) << 20;
+    constexpr qint64 kMinRest = kLargeFileBytes;
     qint64 partBytes = m_options.readPartBytes;
     if (partBytes <= 0) {
         if (rest < kMinRest)
@@ -2841,12 +2844,6 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                 HeaderInfo() = GedcomHeaderInfo{m_result.headerSource, m_result.headerVersion};
             if (!m_result.probeStopped)
                 RunRepairsAndPasses();
-#if defined(__GLIBC__)
-            // The parts' threads made and freed their lists in heaps of their
-            // own, which keep freed pages until told to give them back.
-            if (m_result.partsRead > 0)
-                malloc_trim(0);
-#endif
         }
     } catch (const CancelLoad &) {
         m_result.cancelled = true;
@@ -3086,6 +3083,13 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target)
         FillAtomLists();
+#if defined(__GLIBC__)
+    // The threads that read parts of a large file and ran the load passes made
+    // and freed their lists in heaps of their own, which keep freed pages
+    // until told to give them back.
+    if (stream.byteSize() >= kLargeFileBytes)
+        malloc_trim(0);
+#endif
     stream.close();
     return cause;
 }

@@ -365,6 +365,19 @@ struct NodePool
         to.liveBytes += liveBytes;
         liveNodes = 0;
         liveBytes = 0;
+#if defined(__linux__)
+        // The unused rest of the last block stays unused: its pages (faulted
+        // in ahead, a whole huge page at first touch) go back to the system.
+        // Only whole pages within the block: the next block may begin on the
+        // page the block ends on.
+        if (faultedTo && left > 0) {
+            const quintptr page = 4096;
+            const quintptr from = (reinterpret_cast<quintptr>(cursor) + page - 1) & ~(page - 1);
+            const quintptr to = (reinterpret_cast<quintptr>(cursor) + left) & ~(page - 1);
+            if (to > from)
+                ::madvise(reinterpret_cast<void *>(from), std::size_t(to - from), MADV_DONTNEED);
+        }
+#endif
         cursor = nullptr;
         left = 0;
         faultedTo = nullptr;
