@@ -163,10 +163,7 @@ bool GedcomStream::openReadPart(const GedcomStream &whole, qint64 from, qint64 t
 void GedcomStream::resetReadState()
 {
     m_reading = true;
-    m_eof = m_pos >= m_size;
-    m_len = m_cur = m_scan = 0;
-    m_bad.clear();
-    m_badIdx = 0;
+    dropDecoded();
     m_needsCompose = false;
     m_lineHasNul = false;
     m_skipRest = false;
@@ -186,10 +183,7 @@ void GedcomStream::seekByteLine(qint64 pos, qint64 lineNo)
     m_hasPending = false;
     m_inRest = false;
     m_skipRest = false;
-    m_len = m_cur = m_scan = 0;
-    m_bad.clear();
-    m_badIdx = 0;
-    m_eof = m_pos >= m_size;
+    dropDecoded();
     releaseReadPages(m_pos);
 }
 
@@ -609,6 +603,12 @@ void GedcomStream::switchToDecoding(qsizetype from)
     m_byteMode = false;
     m_lineStart = from;
     m_pos = from;
+    dropDecoded();
+}
+
+// Nothing decoded is held: reading goes on at m_pos.
+void GedcomStream::dropDecoded()
+{
     m_len = m_cur = m_scan = 0;
     m_bad.clear();
     m_badIdx = 0;

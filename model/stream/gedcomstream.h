@@ -184,6 +184,7 @@ public:
 private:
     void startReading();
     void resetReadState();
+    void dropDecoded();
     bool refill();
     void releaseReadPages(qsizetype upTo);
     bool readByteLine(GedcomLine &line);

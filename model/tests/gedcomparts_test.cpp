@@ -270,9 +270,7 @@ protected:
         GedcomParts::SetUp();
         FreeDataTree();
         m_schema.reset();
-        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-            qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
-        ASSERT_TRUE(InitDataModel(&m_sink));
+        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
     }
     void TearDown() override { FreeDataModel(); }
     void Renew() override

@@ -33,9 +33,7 @@ class GedcomRepair : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-            qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
-        ASSERT_TRUE(InitDataModel(&m_sink));
+        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
         ASSERT_TRUE(m_dir.isValid());
     }
     void TearDown() override { FreeDataModel(); }

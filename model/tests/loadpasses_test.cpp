@@ -44,9 +44,7 @@ class LoadPasses : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-            qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
-        ASSERT_TRUE(InitDataModel(&m_sink));
+        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
         ASSERT_TRUE(m_dir.isValid());
         CUndoLog::Reset();
         m_saved = RecordChunks::Settings();

@@ -58,9 +58,7 @@ TEST(LoadReportFile, WrittenForTheUserOnly)
 TEST(LoadReportFile, ReaderDefaultIsTheUsersFolder)
 {
     GedioTest::NullSink sink;
-    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-        qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
-    ASSERT_TRUE(InitDataModel(&sink));
+    ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&sink));
     GedcomReadOptions options;
     options.foreignFile = true;
     GedcomReadResult result;

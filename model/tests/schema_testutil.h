@@ -3,9 +3,11 @@
 // Helpers for the schema tests: the program's compiled schema, and a writer of
 // small unscrambled schemas in the file's record format.
 
+#include "model/datamodel.h"
 #include "model/schema/schema.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 #include <QtEndian>
 
@@ -24,6 +26,15 @@ inline CSchema &GlobalSchema()
     if (!s.IsLoaded())
         s.LoadFile(BuiltSchemaPath());
     return s;
+}
+
+// The program's whole model (record and link classes, sinks, load passes)
+// set up on the schema the build compiled.
+inline bool InitBuiltDataModel(CDataNodeSink *sink)
+{
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", QFileInfo(BuiltSchemaPath()).absolutePath().toLocal8Bit());
+    return InitDataModel(sink);
 }
 
 // Writes schema records as the loader reads them.

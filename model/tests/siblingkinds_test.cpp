@@ -28,9 +28,7 @@ class SiblingKinds : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-            qputenv("LINDOREL_DATA_DIR", QFileInfo(SchemaTest::BuiltSchemaPath()).absolutePath().toLocal8Bit());
-        ASSERT_TRUE(InitDataModel(&m_sink));
+        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
         GedcomReadOptions options;
         options.writeReport = false;
         GedcomReadResult result;
