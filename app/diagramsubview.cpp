@@ -13,6 +13,7 @@
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/diagramexport.h"
+#include "diagram/ui/diagramui.h"
 #include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/famconnmapdlg.h"
@@ -30,7 +31,6 @@
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
 #include "recordlists/ui/recselexdlg.h"
-#include "recordlists/ui/selectfamdlg.h"
 #include "ui/commandids.h"
 #include "ui/treebox.h"
 
@@ -998,10 +998,7 @@ void CSubViewRelTree::AddTreeFromDialog(int kind)
     dlg.orientation = m_view->Options().orientation;
     dlg.alignment = m_view->Options().alignment;
     dlg.countDownFromEach = m_view->Options().relsCountDownFromTop != 0;
-    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
-        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
-        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
-    };
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
     if (AppExecDialog(&dlg) != QDialog::Accepted)
         return;
     CRtAddTreeRequest request;

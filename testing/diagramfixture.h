@@ -103,6 +103,20 @@ struct Ged
     }
 };
 
+// A man (1) with his parents (2, 3); his father's parents (4, 5) have a
+// second son (6), the man's uncle, who stands in the father's sub-tree.
+inline Ged UncleFamily()
+{
+    Ged g;
+    for (int sex : {0, 0, 1, 0, 1, 0})
+        g.AddPerson(sex);
+    g.AddChild(g.AddFamily(2, 3), 1);
+    const int grand = g.AddFamily(4, 5);
+    g.AddChild(grand, 2);
+    g.AddChild(grand, 6);
+    return g;
+}
+
 // Ancestors of person 1 over `generations` rows (person n's parents are 2n
 // and 2n+1).
 inline Ged Pedigree(int generations)

@@ -214,6 +214,17 @@ CRtNodeFam *CRtSet::GetCurrentBox() const
     return boxes.empty() ? nullptr : boxes.front().get();
 }
 
+CRtNodeFam *CRtSet::GetPrincipalBox() const
+{
+    CRtNodeFam *current = GetCurrentBox();
+    if (current && current->visible)
+        return current;
+    for (const auto &b : boxes)
+        if (b->visible)
+            return b.get();
+    return current;
+}
+
 quint16 CRtSet::SetFlags(quint16 bits, bool set)
 {
     flags = set ? quint16(flags | bits) : quint16(flags & ~bits);

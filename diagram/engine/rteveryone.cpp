@@ -41,28 +41,27 @@ RtConnectedGroups RtConnectedGroups::Number()
         if (ra != rb)
             parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
     };
+    auto joinPartners = [&](int a, const CFamRec *f) {
+        CIndRec *h = nullptr, *w = nullptr;
+        f->GetPartners(&h, &w);
+        for (const CIndRec *p : {h, w})
+            if (p)
+                join(a, p);
+    };
     // Joining every person with the partners and children of his families
     // (and the partners of his parents' families) connects each family.
     for (size_t i = 0; i < people.size(); ++i) {
         for (CFamRec *f : people[i]->GetSpouseFamilies()) {
             if (f->IsDeleted())
                 continue;
-            CIndRec *h = nullptr, *w = nullptr;
-            f->GetPartners(&h, &w);
-            for (const CIndRec *p : {h, w})
-                if (p)
-                    join(int(i), p);
+            joinPartners(int(i), f);
             for (const CIndRec *c : f->GetChildren())
                 join(int(i), c);
         }
         for (CFamRec *f : people[i]->GetParentFamilies()) {
             if (f->IsDeleted())
                 continue;
-            CIndRec *h = nullptr, *w = nullptr;
-            f->GetPartners(&h, &w);
-            for (const CIndRec *p : {h, w})
-                if (p)
-                    join(int(i), p);
+            joinPartners(int(i), f);
             // Siblings without parents are joined through the first child.
             const QList<CIndRec *> children = f->GetChildren();
             if (!children.isEmpty())

@@ -441,6 +441,9 @@ public:
     CRtSet &operator=(const CRtSet &) = delete;
 
     CRtNodeFam *GetCurrentBox() const;
+    // The box that stands for the set: its current box when shown, else its
+    // first shown box, else the current one.
+    CRtNodeFam *GetPrincipalBox() const;
     // The first family box that is shown or has a shown spouse box.
     CRtNodeFam *GetFirstShownChild() const;
     quint16 SetFlags(quint16 bits, bool set);

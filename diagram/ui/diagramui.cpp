@@ -18,6 +18,24 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+CRecordNode *PickDiagramRootRecord(QWidget *parent, int recordKind, CRecordNode *current, int requiredSex)
+{
+    CRecSelExDlg picker(parent);
+    picker.m_nRecordKind = recordKind;
+    picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
+    picker.m_pResult = current;
+    picker.m_nRequiredSex = requiredSex;
+    if (picker.DoModal() != QDialog::Accepted)
+        return nullptr;
+    return dynamic_cast<CRecordNode *>(picker.m_pResult);
+}
+
+CFamRec *AskDiagramParentFamily(QWidget *parent, CIndRec *individual)
+{
+    CSelectFamDlg choose(parent, individual, CSelectFamDlg::kParentFamilies);
+    return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+}
+
 namespace {
 
 // The root of a new diagram: the current person or couple, else the file
@@ -49,19 +67,10 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     dlg.generationsUp = kindOpts.ancGens;
     dlg.generationsDown = kindOpts.descGens;
     dlg.countDownFromEach = kindOpts.relsCountDownFromTop != 0;
-    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
-        CRecSelExDlg picker(&dlg);
-        picker.m_nRecordKind = recordKind;
-        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
-        picker.m_pResult = current;
-        if (picker.DoModal() != QDialog::Accepted)
-            return nullptr;
-        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) {
+        return PickDiagramRootRecord(&dlg, recordKind, current);
     };
-    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
-        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
-        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
-    };
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
     if (dlg.exec() != QDialog::Accepted)
         return;
     defaults.SetDiagramKind(kind, defaults.special);
@@ -88,20 +97,10 @@ void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
     dlg.noGenerations = dna;
     dlg.rootIndividual = person;
     dlg.rootFamily = person ? nullptr : family;
-    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
-        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
-        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
-    };
-    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
-        CRecSelExDlg picker(&dlg);
-        picker.m_nRecordKind = recordKind;
-        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
-        picker.m_pResult = current;
-        if (dlg.dnaDiagram == 7 && recordKind == 0)
-            picker.m_nRequiredSex = kSexMale;   // the Y chromosome goes from father to son
-        if (picker.DoModal() != QDialog::Accepted)
-            return nullptr;
-        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) {
+        // The Y chromosome goes from father to son.
+        return PickDiagramRootRecord(&dlg, recordKind, current, dlg.dnaDiagram == 7 && recordKind == 0 ? kSexMale : 3);
     };
     if (dlg.exec() != QDialog::Accepted)
         return;

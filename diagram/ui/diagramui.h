@@ -10,3 +10,14 @@
 class CCommandRegistry;
 
 void RegisterDiagramUi(CCommandRegistry &registry);
+
+// The program's pickers for the root dialogs (which know no record list of
+// their own): the record list of a kind (individuals of one sex when
+// requiredSex is 0 male or 1 female), and the question which parent family
+// of a person. Null when the user cancels.
+class CFamRec;
+class CIndRec;
+class CRecordNode;
+class QWidget;
+CRecordNode *PickDiagramRootRecord(QWidget *parent, int recordKind, CRecordNode *current, int requiredSex = 3);
+CFamRec *AskDiagramParentFamily(QWidget *parent, CIndRec *individual);

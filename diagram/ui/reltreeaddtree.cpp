@@ -2,6 +2,7 @@
 // Descendant Tree..., All Relatives Tree...: one more tree layer in the
 // diagram, in front, at the centre of the window.
 
+#include "diagram/ui/diagramui.h"
 #include "diagram/ui/reltreeview.h"
 
 #include "core/ui/messageservice.h"
@@ -10,8 +11,6 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "model/tree/datanode.h"
-#include "recordlists/ui/recselexdlg.h"
-#include "recordlists/ui/selectfamdlg.h"
 
 #include <QScopeGuard>
 
@@ -92,19 +91,10 @@ void CRelTreeView::ChooseDiagramRoot()
     dlg.generationsDown = m_opts.descGens;
     dlg.countDownFromEach = m_opts.relsCountDownFromTop != 0;
     dlg.options = &m_opts;
-    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) -> CRecordNode * {
-        CRecSelExDlg picker(&dlg);
-        picker.m_nRecordKind = recordKind;
-        picker.m_pListRoot = CDataNode::GetRecordRoot(recordKind);
-        picker.m_pResult = current;
-        if (picker.DoModal() != QDialog::Accepted)
-            return nullptr;
-        return dynamic_cast<CRecordNode *>(picker.m_pResult);
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) {
+        return PickDiagramRootRecord(&dlg, recordKind, current);
     };
-    dlg.chooseParentFamily = [&dlg](CIndRec *individual) -> CFamRec * {
-        CSelectFamDlg choose(&dlg, individual, CSelectFamDlg::kParentFamilies);
-        return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
-    };
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_rootIndividual = dlg.rootIndividual;

@@ -862,19 +862,11 @@ void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool 
 
 namespace {
 
-// The box that stands for a set: its current box when shown, else its first
-// shown box, else none.
+// The box that stands for a set when one is shown, else none.
 CRtNodeFam *ShownPrincipal(const CRtSet *set)
 {
-    if (!set)
-        return nullptr;
-    CRtNodeFam *current = set->GetCurrentBox();
-    if (current && current->visible)
-        return current;
-    for (const auto &b : set->boxes)
-        if (b->visible)
-            return b.get();
-    return nullptr;
+    CRtNodeFam *box = set ? set->GetPrincipalBox() : nullptr;
+    return box && box->visible ? box : nullptr;
 }
 
 // The list a set stands in: its parent box's child sets, or its tree's top sets.

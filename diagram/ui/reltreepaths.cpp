@@ -36,19 +36,9 @@ bool Shown(const CRtNode *box)
     return box && box->visible;
 }
 
-// The box that stands for a set: its current box when shown, else the first
-// shown box, else the current one.
 CRtNode *PrincipalBox(const CRtSet *set)
 {
-    if (!set)
-        return nullptr;
-    CRtNodeFam *current = set->GetCurrentBox();
-    if (current && current->visible)
-        return current;
-    for (const auto &b : set->boxes)
-        if (b->visible)
-            return b.get();
-    return current;
+    return set ? set->GetPrincipalBox() : nullptr;
 }
 
 CRtNode *PrincipalOfPerson(const std::vector<std::unique_ptr<CRtSet>> &sets, const CIndRec *person)

@@ -782,8 +782,8 @@ private:
         m_stop = true;
         return true;
     }
-    PartCheckpoint Checkpoint(const GedcomLine &line, size_t problemsBefore) const;
-    PartCheckpoint WholePart() const;
+    // The part's lists so far, to be taken in up to the line at offset.
+    PartCheckpoint Checkpoint(qint64 offset, qint64 linesBefore, size_t problems) const;
     void HandleLine(const GedcomLine &line);
     bool ReadByteLine(const GedcomLine &line);
     void AskHeader();
@@ -967,30 +967,16 @@ Reader::~Reader()
     }
 }
 
-PartCheckpoint Reader::Checkpoint(const GedcomLine &line, size_t problemsBefore) const
+PartCheckpoint Reader::Checkpoint(qint64 offset, qint64 linesBefore, size_t problems) const
 {
     PartCheckpoint c;
-    c.offset = m_stream->lineStart();
-    c.linesBefore = line.number - 1;
+    c.offset = offset;
+    c.linesBefore = linesBefore;
     c.messages = m_report.Entries().size();
     c.links = m_links.size();
     c.words = m_wordOrder.size();
     c.records = m_partRecords.size();
-    c.problems = problemsBefore;
-    c.sawTrailer = m_sawTrailer;
-    return c;
-}
-
-PartCheckpoint Reader::WholePart() const
-{
-    PartCheckpoint c;
-    c.offset = m_stream->byteSize();
-    c.linesBefore = m_stream->lineNumber();
-    c.messages = m_report.Entries().size();
-    c.links = m_links.size();
-    c.words = m_wordOrder.size();
-    c.records = m_partRecords.size();
-    c.problems = m_stream->problems().size();
+    c.problems = problems;
     c.sawTrailer = m_sawTrailer;
     return c;
 }
@@ -1010,7 +996,7 @@ void Reader::ReadPartLines()
             // The record before is finished as the record line would finish it.
             CommitValues();
             FinishRecord();
-            m_checkpoint = Checkpoint(line, problemsBefore);
+            m_checkpoint = Checkpoint(m_stream->lineStart(), line.number - 1, problemsBefore);
         }
         // Lines the byte mode does not hand out (a NUL, an over-long line),
         // problems beyond what the stream keeps, a flood of report entries.
@@ -1030,7 +1016,7 @@ void Reader::ReadPartLines()
     if (!m_partStopped) {
         CommitValues();
         FinishRecord();
-        m_checkpoint = WholePart();
+        m_checkpoint = Checkpoint(m_stream->byteSize(), m_stream->lineNumber(), m_stream->problems().size());
     }
     CheckCancel();
 }

@@ -18,22 +18,9 @@
 #include <QTest>
 
 using DiagramTest::Ged;
+using DiagramTest::UncleFamily;
 
 namespace {
-
-// A man (1) with his parents (2, 3); his father's parents (4, 5) have a
-// second son (6), who stands in the father's sub-tree.
-Ged UncleFamily()
-{
-    Ged g;
-    for (int sex : {0, 0, 1, 0, 1, 0})
-        g.AddPerson(sex);
-    g.AddChild(g.AddFamily(2, 3), 1);
-    const int grand = g.AddFamily(4, 5);
-    g.AddChild(grand, 2);
-    g.AddChild(grand, 6);
-    return g;
-}
 
 class RelTreeBarsTest : public DiagramTest::ViewFixture
 {

@@ -1116,14 +1116,7 @@ TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Ged g;
-        for (int sex : {0, 0, 1, 0, 1, 0})
-            g.AddPerson(sex);
-        g.AddChild(g.AddFamily(2, 3), 1);
-        const int grand = g.AddFamily(4, 5);
-        g.AddChild(grand, 2);
-        g.AddChild(grand, 6);
-        Load(g);
+        Load(DiagramTest::UncleFamily());
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAllRelatives));
         CRtNode *uncle = BoxOf(6), *root = BoxOf(1);
         ASSERT_TRUE(uncle && root);
