@@ -14,6 +14,7 @@
 #include "model/records/noterec.h"
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "model/values/agenode.h"
@@ -818,7 +819,10 @@ private:
     void AssignIds();
     void ResolveLinks();
     void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
-    bool ResolveFoundLink(const PendingLink &link) const;
+    // The targets of the reader's own links it resolved, counted afterwards
+    // on one thread (CGedcomReaderLink::AddTargetCount).
+    using CountedTargets = std::vector<std::pair<int, int>>;
+    bool ResolveFoundLink(const PendingLink &link, CountedTargets *counted) const;
     void FreeLinkState();
     void RewriteKeptPointers();
     void ReadHeaderInfo();
@@ -852,6 +856,9 @@ private:
 
     CDataNode *m_roots[kKinds] = {};
     CDataNode *m_tails[kKinds] = {};
+    // The records linked under the open tree's roots, in the order of each
+    // list (the whole file's reader only), kept for the passes after the read.
+    std::vector<CDataNode *> m_listed[kKinds];
     std::vector<std::pair<QString, int>> m_kindByTag;   // record tag -> kind
 
     std::deque<TypeCache> m_cacheStore;
@@ -1227,6 +1234,8 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
             pr.record->Unlink();
             m_roots[pr.kind]->LinkChildAfter(pr.record, m_tails[pr.kind]);
             m_tails[pr.kind] = pr.record;
+            if (!m_target)
+                m_listed[pr.kind].push_back(pr.record);
             RegisterRecord(pr.record, pr.kind, QStringView(pr.xref, pr.xrefLength),
                            QStringView(pr.xref + pr.xrefLength, pr.tagLength), pr.line + lineBase);
         }
@@ -1757,6 +1766,10 @@ void Reader::FinishRecord()
         }
         if (m_recordKind == kHeaderKind && !m_headerDone)
             m_headerDone = true;
+        // A note's text goes into its field as soon as the record ends, on
+        // the thread that read it (the passes after the read find it there).
+        if (m_recordKind == kNoteKind)
+            GetGedcomRecordLoadSink().CommitLoadedText(m_record);
     }
     m_record = nullptr;
     m_recordKind = -1;
@@ -1839,6 +1852,8 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     }
     root->LinkChildAfter(record, m_tails[kind]);
     m_tails[kind] = record;
+    if (!m_part && !m_target)
+        m_listed[kind].push_back(record);
     m_record = record;
     m_recordKind = kind;
 
@@ -2453,13 +2468,14 @@ void Reader::ResolveLinks()
         for (size_t k = 0, at = 0; k < segments.size(); at += segments[k].to - segments[k].from, ++k)
             firstIndex[k] = at;
         std::atomic<size_t> next{0};
+        std::vector<CountedTargets> counted(blocks.size());
         const auto work = [&] {
             CNodePoolScope pools;
             for (size_t b; (b = next.fetch_add(1)) < blocks.size();) {
                 const Segment &seg = segments[blocks[b].first];
                 const size_t end = std::min(seg.to, blocks[b].second + kBlock);
                 for (size_t i = blocks[b].second; i < end; ++i)
-                    done[firstIndex[blocks[b].first] + i - seg.from] = ResolveFoundLink((*seg.links)[i]);
+                    done[firstIndex[blocks[b].first] + i - seg.from] = ResolveFoundLink((*seg.links)[i], &counted[b]);
             }
         };
         std::vector<std::thread> workers;
@@ -2474,6 +2490,9 @@ void Reader::ResolveLinks()
         }
         for (std::thread &t : workers)
             t.join();
+        for (const CountedTargets &targets : counted)
+            for (const auto &[kind, id] : targets)
+                CGedcomReaderLink::AddTargetCount(kind, id);
     }
     size_t step = 0;
     for (size_t k = 0, index = 0; k < segments.size(); ++k) {
@@ -2490,20 +2509,30 @@ void Reader::ResolveLinks()
 // A link whose target is read and keeps no list of the links to it, resolved
 // as ResolveLink would (any thread, each link once); false, with nothing
 // done, for any other.
-bool Reader::ResolveFoundLink(const PendingLink &l) const
+bool Reader::ResolveFoundLink(const PendingLink &l, CountedTargets *counted) const
 {
-    if (l.own)
-        return false;
     const QStringView key(l.xref, l.xrefLength);
     CRecordNode *target = nullptr;
+    int kind = -1;
     if (l.kind >= 0 && l.kind < kKinds) {
         target = m_byXref[l.kind].Find(key);
+        kind = l.kind;
     } else {
-        for (int k = 0; k < kKinds && !target; ++k)
+        for (int k = 0; k < kKinds && !target; ++k) {
             target = m_byXref[k].Find(key);
+            kind = k;
+        }
     }
     if (!target || target->GetRecordId() <= 0)
         return false;
+    if (l.own) {
+        // The link's count on its target waits for the caller.
+        auto *own = static_cast<CGedcomReaderLink *>(l.node);
+        if (!own->SetTargetUncounted(kind, target->GetRecordId()))
+            return false;
+        counted->emplace_back(kind, target->GetRecordId());
+        return true;
+    }
     auto *assoc = dynamic_cast<CAssocNode *>(l.node);
     if (assoc && assoc->TargetListsLink())
         return false;
@@ -2698,11 +2727,29 @@ void Reader::RunRepairsAndPasses()
 {
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
     CGedcomRecordLoadSink &recordSink = GetGedcomRecordLoadSink();
+    // The lists as read stand for the tree's lists in the passes below (a
+    // list a pass changes is walked again).
+    if (!m_target) {
+        for (int k = 0; k < kKinds; ++k)
+            RecordChunks::KeepRecordList(k, std::move(m_listed[k]));
+    }
     size_t step = 0;
     if (CDataNode *fams = m_roots[kFamilyKind]) {
-        for (CDataNode *n = fams->GetFirstChild(); n; n = n->GetNextSibling()) {
+        const std::vector<CDataNode *> &families = RecordChunks::ListRecords({fams});
+        // Nearly every family needs none of the repairs: runs of families
+        // are looked at side by side, and the repairs made in order on the
+        // others.
+        std::vector<quint8> may(families.size(), 1);
+        RecordChunks::ForEachRun(families.size(), RecordChunks::RunsFor(families.size()),
+                                 [&](int, size_t begin, size_t end) {
+                                     for (size_t i = begin; i < end; ++i)
+                                         may[i] = linkSink.MayRepairFamily(static_cast<CRecordNode *>(families[i]));
+                                 });
+        for (size_t i = 0; i < families.size(); ++i) {
             PollCancel(++step);
-            auto *fam = static_cast<CRecordNode *>(n);
+            if (!may[i])
+                continue;
+            auto *fam = static_cast<CRecordNode *>(families[i]);
             // A family of more than two partners keeps two before the
             // repairs below look at its partners.
             linkSink.LimitPartners(fam, m_target != nullptr, &m_report);
@@ -2712,7 +2759,8 @@ void Reader::RunRepairsAndPasses()
                 m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));
         }
     }
-    // Note records keep their text in a load buffer until the whole record is read.
+    // Note records keep their text in a load buffer until the whole record is
+    // read (each is committed when it ends; this commits what is left).
     if (m_roots[kNoteKind]) {
         for (CDataNode *n = m_roots[kNoteKind]->GetFirstChild(); n; n = n->GetNextSibling()) {
             PollCancel(++step);
@@ -3069,6 +3117,7 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target)
         FillAtomLists();
+    RecordChunks::ForgetRecordLists();
 #if defined(__GLIBC__)
     // The threads that read parts of a large file and ran the load passes made
     // and freed their lists in heaps of their own, which keep freed pages
@@ -3089,6 +3138,7 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target)
         FillAtomLists();
+    RecordChunks::ForgetRecordLists();
     stream.close();
     return cause;
 }

@@ -173,6 +173,15 @@ public:
     // true when the family was changed.
     virtual bool ConvertChildRelationshipTags(CRecordNode *family) = 0;
     virtual bool FixPartnerRolesBySex(CRecordNode *family) = 0;
+    // False only when none of the family repairs (these two and LimitPartners)
+    // would change the family, whatever they change in other families first.
+    // Only reads: asked for runs of families side by side, so that the
+    // repairs run in order on the few that may need them.
+    virtual bool MayRepairFamily(const CRecordNode *family) const
+    {
+        (void)family;
+        return true;
+    }
     // A family keeps at most two partners (the husband's and the wife's
     // place): further HUSB and WIFE lines become uncategorised data, each
     // listed in the report. Runs before the other family repairs. The number

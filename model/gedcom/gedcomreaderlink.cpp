@@ -131,6 +131,22 @@ void CGedcomReaderLink::SetTarget(int kind, int id)
     CountTarget(+1);
 }
 
+bool CGedcomReaderLink::SetTargetUncounted(int kind, int id)
+{
+    if (m_kind >= 0 || !GetParent() || IsDeleted())
+        return false;
+    m_kind = kind;
+    m_id = id;
+    m_xref.Clear();
+    return true;
+}
+
+void CGedcomReaderLink::AddTargetCount(int kind, int id)
+{
+    if (kind >= 0 && id > 0)
+        TargetCounts().Add(kind, id, +1);
+}
+
 void CGedcomReaderLink::SetTarget(const CRecordNode *record)
 {
     const int kind = record ? record->GetRecordKind() : -1;

@@ -22,6 +22,13 @@ public:
     // Points at the record of that kind and id (no undo, no change mark: the
     // reader and repairs).
     void SetTarget(int kind, int id);
+    // The reader's, for links it resolves on several threads: points a link
+    // that names no record yet at the record of that kind and id like
+    // SetTarget, leaving the count of links to it to the caller, who adds it
+    // with AddTargetCount on one thread. False, with nothing done, for a link
+    // that names a record already or is not in a tree.
+    bool SetTargetUncounted(int kind, int id);
+    static void AddTargetCount(int kind, int id);
     // Points at the record as an edit: automatic undo step, old value, change
     // mark. Null unlinks.
     void SetTarget(const CRecordNode *record);

@@ -1122,6 +1122,40 @@ bool CFamRec::HasPartnerInRoleOfOtherSex() const
     return false;
 }
 
+bool CFamRec::MayNeedLoadRepair() const
+{
+    // The repairs of other families set only sexes not yet known and change
+    // only their own family's fields, so a family that passes here stays one
+    // that needs nothing.
+    int partners = 0;
+    int men = 0;
+    int women = 0;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        if (id == RecTypeId::Chil) {
+            if (n->GetFirstChild())
+                return true;   // relationship tags, maybe
+            continue;
+        }
+        if (id != RecTypeId::Husb && id != RecTypeId::Wife)
+            continue;
+        const CRecordNode *record = n->GetLinkedRecord();
+        if (!record)
+            continue;
+        if (++partners > kMaxFamilyPartners)
+            return true;
+        const CIndRec *ind = LinkedInd(n);
+        if (!ind)
+            continue;
+        const int sex = ind->GetSex();
+        if (sex != (id == RecTypeId::Husb ? kSexMale : kSexFemale))
+            return true;   // unknown, or not the role's
+        if (++(sex == kSexMale ? men : women) > 1)
+            return true;
+    }
+    return false;
+}
+
 namespace {
 int g_partnerRolePass = 0;
 } // namespace

@@ -177,6 +177,12 @@ public:
     bool FixPartnerRolesBySex();
     // A HUSB link to a woman or a WIFE link to a man (a role kept from a file).
     bool HasPartnerInRoleOfOtherSex() const;
+    // False when none of the repairs a load makes to each family (at most two
+    // partners, child relationship tags, roles and sexes by each other)
+    // would change this one, whatever they change in other families: at most
+    // two partners, each of a known sex that its role agrees with, one of
+    // each sex, and no child link with fields of its own. Only reads.
+    bool MayNeedLoadRepair() const;
 
     // ------------------------------------------------------------------
     // Order

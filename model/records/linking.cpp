@@ -1237,6 +1237,11 @@ public:
     {
         return LimitFamilyPartners(family, secondTree, report);
     }
+    bool MayRepairFamily(const CRecordNode *record) const override
+    {
+        const auto *family = dynamic_cast<const CFamRec *>(record);
+        return !family || family->MayNeedLoadRepair();
+    }
 };
 } // namespace
 

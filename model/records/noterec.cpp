@@ -90,6 +90,8 @@ CDataNode *CNoteRec::GetTextField() const
 void CNoteRec::CommitLoadedText()
 {
     CDataNode *field = GetTextField();
+    if (field && !m_loadPending)
+        return;   // committed already, or nothing was read
     if (!field) {
         const CTypeNode *type = GetFieldType() ? GetFieldType()->FindChildById(kTypeNoteText) : nullptr;
         if (type) {
@@ -110,6 +112,7 @@ void CNoteRec::CommitLoadedText()
     m_loadHead.Clear();
     m_loadBuffer.clear();
     m_loadBuffer.squeeze();
+    m_loadPending = false;
 }
 
 int CNoteRec::GetDisplayText(QString &out, int mode) const
@@ -132,6 +135,7 @@ bool CNoteRec::SetFromGedcomValue(const QString &value)
 {
     m_loadBuffer.clear();
     m_loadHead.SetCollapsingAts(value);
+    m_loadPending = true;
     return true;
 }
 
@@ -141,6 +145,7 @@ bool CNoteRec::AppendContinuation(const QString &value, int kind)
         m_loadBuffer = m_loadHead.ToString();
         m_loadHead.Clear();
     }
+    m_loadPending = true;
     if (kind == 2)
         m_loadBuffer += QChar(10);
     m_loadBuffer += value.contains(QLatin1String("@@")) ? ValueNode::CollapseAts(value) : value;

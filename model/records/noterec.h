@@ -43,7 +43,8 @@ public:
     // The text field (first child of type 3125); null when there is none.
     CDataNode *GetTextField() const;
     // Moves the load buffer into the text field (created when missing) and
-    // empties the buffer. No undo step and no change mark.
+    // empties the buffer. No undo step and no change mark. Once the text is
+    // in its field, a second call changes nothing.
     void CommitLoadedText();
     // The text read so far (empty once committed).
     QString GetLoadBuffer() const { return m_loadBuffer.isEmpty() ? m_loadHead.ToString() : m_loadBuffer; }
@@ -61,4 +62,5 @@ private:
     // moved into the buffer only when continuation lines follow.
     CCompactText m_loadHead;
     QString m_loadBuffer;
+    bool m_loadPending = false;   // text read and not yet committed
 };

@@ -6,9 +6,11 @@
 #include "gedcomio_fixture.h"
 
 #include "model/datamodel.h"
+#include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/objrec.h"
 #include "model/tree/recordkind.h"
 
+#include <algorithm>
 #include <atomic>
 
 using namespace GedioTest;
@@ -28,6 +30,7 @@ struct PartsOutcome
     int partsRead = 0;
     QStringList mediaLinks;   // per media record, the records of the links to it, in its list's order
     std::vector<int> linkCounts;   // every record's count of links to it, kind by kind
+    std::vector<int> pointerCounts;   // the same of the reader's own links (citations)
 };
 
 class GedcomParts : public GedioTestBase
@@ -74,7 +77,11 @@ protected:
         for (int k = 0; k < kRecordKindCount; ++k) {
             const CDataNode *root = CDataNode::GetRecordRoot(k);
             for (const CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+            {
                 o.linkCounts.push_back(static_cast<const CRecordNode *>(n)->GetLinkCount());
+                o.pointerCounts.push_back(
+                    CGedcomReaderLink::CountLinksTo(k, static_cast<const CRecordNode *>(n)->GetRecordId()));
+            }
         }
         if (const CDataNode *media = CDataNode::GetRecordRoot(int(RecordKind::Media))) {
             for (const CDataNode *n = media->GetFirstChild(); n; n = n->GetNextSibling()) {
@@ -108,6 +115,7 @@ protected:
         EXPECT_EQ(parts.wordSplits, one.wordSplits);
         EXPECT_EQ(parts.mediaLinks, one.mediaLinks);
         EXPECT_EQ(parts.linkCounts, one.linkCounts);
+        EXPECT_EQ(parts.pointerCounts, one.pointerCounts);
         EXPECT_TRUE(parts.written == one.written) << "written:\n"
                                                   << parts.written.left(3000).toStdString() << "\none thread:\n"
                                                   << one.written.left(3000).toStdString();
@@ -295,6 +303,10 @@ TEST_F(GedcomPartsModel, LargeParts_ManyBlocksPerThread)
                                 if (i % 101 == 0)
                                     return "1 FAMC @F9" + QByteArray::number(i) + "@\r\n1 ASSO @I" +
                                            QByteArray::number(i / 2) + "@\r\n2 RELA Friend\r\n";
+                                // Citations: the reader's own links, resolved
+                                // on several threads, their counts added after.
+                                if (i % 3 == 0)
+                                    return QByteArray("1 DEAT\r\n2 SOUR @S1@\r\n3 PAGE p. 4\r\n1 SOUR @S1@\r\n");
                                 return QByteArray();
                             }) + "0 @M1@ OBJE\r\n1 FILE a.jpg\r\n0 @M2@ OBJE\r\n1 FILE b.jpg\r\n0 TRLR\r\n";
     GedcomReadOptions options;
@@ -304,6 +316,7 @@ TEST_F(GedcomPartsModel, LargeParts_ManyBlocksPerThread)
     EXPECT_EQ(parts.counts[0], 12000);
     ASSERT_EQ(parts.mediaLinks.size(), 2);
     EXPECT_EQ(parts.mediaLinks[0].count(u',') + 1, 12000 / 97);
+    EXPECT_GT(*std::max_element(parts.pointerCounts.begin(), parts.pointerCounts.end()), 7000);
 }
 
 namespace {

@@ -298,6 +298,47 @@ TEST_F(LoadPasses, AncestryLoops_FoundFromTheirFirstPerson)
         << loaded.report.toStdString();
 }
 
+// Catches a pass handed a list of records that no longer stands for the
+// tree (a record deleted or moved since it was kept, a list that never
+// matched), or a list kept past the load that made it.
+TEST_F(LoadPasses, KeptRecordLists_OnlyWhileTheListStands)
+{
+    Load("0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 @F1@ FAM\n");
+    CDataNode *people = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(people, nullptr);
+    EXPECT_EQ(RecordChunks::KeptRecords(people), nullptr);   // the load's lists are gone
+    std::vector<CDataNode *> walked;
+    for (CDataNode *n = people->GetFirstChild(); n; n = n->GetNextSibling())
+        walked.push_back(n);
+    ASSERT_EQ(walked.size(), 3u);
+
+    RecordChunks::KeepRecordList(0, {walked[0], walked[2]});   // one missing
+    EXPECT_EQ(RecordChunks::KeptRecords(people), nullptr);
+    RecordChunks::KeepRecordList(0, {walked[1], walked[0], walked[2]});   // out of order at its ends
+    EXPECT_EQ(RecordChunks::KeptRecords(people), nullptr);
+
+    RecordChunks::KeepRecordList(0, walked);
+    ASSERT_NE(RecordChunks::KeptRecords(people), nullptr);
+    EXPECT_EQ(RecordChunks::ListRecords({people, CDataNode::GetRecordRoot(1)}).size(), 4u);
+    // The families' list was not kept: it is walked.
+    EXPECT_EQ(RecordChunks::ListRecords({CDataNode::GetRecordRoot(1)}).size(), 1u);
+
+    // A record moved to the end of the list.
+    walked[0]->Unlink();
+    people->LinkChildAfter(walked[0], people->GetLastChild());
+    EXPECT_EQ(RecordChunks::KeptRecords(people), nullptr);
+    EXPECT_EQ(RecordChunks::ListRecords({people}), (std::vector<CDataNode *>{walked[1], walked[2], walked[0]}));
+
+    // A record deleted.
+    RecordChunks::KeepRecordList(0, RecordChunks::ListRecords({people}));
+    ASSERT_NE(RecordChunks::KeptRecords(people), nullptr);
+    walked[2]->Unlink();
+    delete walked[2];
+    EXPECT_EQ(RecordChunks::KeptRecords(people), nullptr);
+    EXPECT_EQ(RecordChunks::ListRecords({people}), (std::vector<CDataNode *>{walked[1], walked[0]}));
+    RecordChunks::ForgetRecordLists();
+}
+
 // Catches the shared-value lists keeping the wrong spelling of texts that
 // differ in case (the first of the tree is kept), losing uses, or mixing up
 // texts kept one byte a character with texts that are not.

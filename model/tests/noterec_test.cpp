@@ -46,6 +46,10 @@ TEST_F(MediaSourceTest, NoteRec_Load_GathersTextIntoField)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Value(second), QStringLiteral("mail me@home"));
     EXPECT_EQ(Write(second).first(), QStringLiteral("0 @N13@ NOTE mail me@@home"));
+    // Notes are committed as each ends and once more after the read: the
+    // second commit keeps the text.
+    note->CommitLoadedText();
+    EXPECT_EQ(Value(note), QStringLiteral("First\nsecond part"));
 }
 
 // Without the record classes' load sink the reader's default still moves the

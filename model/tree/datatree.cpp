@@ -103,6 +103,7 @@ struct TreeState
     CDataNode *tails[kRecordKindCount] = {};   // not owned: last record of each root
     RecordIdMap idMaps[kRecordKindCount];
     int counts[kRecordKindCount] = {};
+    quint64 listGenerations[kRecordKindCount] = {};   // one more whenever a record joins or leaves the list
 
     CRecordNode *changedHead = nullptr;     // chain through m_nextChanged
     QList<CDataNode *> deleted;             // owned unless held by the undo log
@@ -764,6 +765,12 @@ void CDataTree::OnRootEmptied(const CDataNode *root)
     s.tails[kind] = nullptr;
     s.idMaps[kind].clear();
     s.counts[kind] = 0;
+    ++s.listGenerations[kind];
+}
+
+quint64 CDataTree::RecordListGeneration(int kind)
+{
+    return kind >= 0 && kind < kRecordKindCount ? TreeS().listGenerations[kind] : 0;
 }
 
 void CDataTree::RegisterRecord(CRecordNode *record)
@@ -773,6 +780,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
         return;
     TreeState &s = TreeS();
     ++s.counts[kind];
+    ++s.listGenerations[kind];
     if (record->m_recordId > 0)
         s.idMaps[kind].insert(record->m_recordId, record);
 }
@@ -784,6 +792,7 @@ void CDataTree::UnregisterRecord(CRecordNode *record, CDataNode *oldRoot)
     if (kind < 0)
         return;
     --s.counts[kind];
+    ++s.listGenerations[kind];
     if (record->m_recordId > 0)
         s.idMaps[kind].remove(record->m_recordId, record);
 }

@@ -176,4 +176,9 @@ public:
     static void UnregisterRecord(CRecordNode *record, CDataNode *oldRoot);
     static void OnRecordIdChanged(CRecordNode *record, int oldId);
     static CRecordNode *LookupRecord(int kind, int id);
+    // Changes whenever a record joins or leaves the open tree's list of that
+    // kind (moving a record within the list counts as both): a list of the
+    // records taken at one value is the list as it stands while the value is
+    // the same.
+    static quint64 RecordListGeneration(int kind);
 };

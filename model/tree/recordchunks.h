@@ -10,6 +10,7 @@
 // Threads: called on the user-interface thread while nothing changes the tree.
 
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
 
 #include <algorithm>
@@ -78,6 +79,72 @@ inline void ReserveRecords(std::vector<CDataNode *> &list, std::initializer_list
         list.reserve(count);
 }
 
+// The records of the open tree's lists as whoever filled them last saw them
+// (the reader, which links every record it reads): the passes after a load
+// take a list from here rather than walking the records' sibling links again,
+// a cache miss per record, a large part of a pass that looks at a few fields
+// of each. A kept list stands for its root only while no record has joined or
+// left that list since (CDataTree::RecordListGeneration).
+struct KeptList
+{
+    std::vector<CDataNode *> records;
+    quint64 generation = 0;
+    bool kept = false;
+};
+
+inline KeptList *KeptLists()
+{
+    static KeptList lists[kRecordKindCount];
+    return lists;
+}
+
+// Keeps the records of the open tree's list of that kind, in order; a list
+// that does not match the root (its count, first and last record) is not kept.
+inline void KeepRecordList(int kind, std::vector<CDataNode *> records)
+{
+    if (kind < 0 || kind >= kRecordKindCount)
+        return;
+    KeptList &kept = KeptLists()[kind];
+    kept = KeptList();
+    const CDataNode *root = CDataNode::GetRecordRoot(kind);
+    if (!root || records.size() != std::size_t(std::max(0, CDataNode::GetRecordCount(kind))))
+        return;
+    if (!records.empty() && (records.front() != root->GetFirstChild() || records.back() != root->GetLastChild()))
+        return;
+    kept.records = std::move(records);
+    kept.generation = CDataTree::RecordListGeneration(kind);
+    kept.kept = true;
+}
+
+inline void ForgetRecordLists()
+{
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        KeptLists()[kind] = KeptList();
+}
+
+// The kept list of the records under root when it still holds; null otherwise.
+inline const std::vector<CDataNode *> *KeptRecords(const CDataNode *root)
+{
+    for (int kind = 0; root && kind < kRecordKindCount; ++kind) {
+        if (root != CDataNode::GetRecordRoot(kind))
+            continue;
+        const KeptList &kept = KeptLists()[kind];
+        return kept.kept && kept.generation == CDataTree::RecordListGeneration(kind) ? &kept.records : nullptr;
+    }
+    return nullptr;
+}
+
+// Appends the records under root to list, in order.
+inline void AppendRecords(std::vector<CDataNode *> &list, CDataNode *root)
+{
+    if (const std::vector<CDataNode *> *kept = KeptRecords(root)) {
+        list.insert(list.end(), kept->begin(), kept->end());
+        return;
+    }
+    for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
+        list.push_back(record);
+}
+
 // Fills RecordList() with the records under the roots, in order.
 inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> roots)
 {
@@ -85,8 +152,23 @@ inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> 
     list.clear();
     ReserveRecords(list, roots);
     for (CDataNode *root : roots)
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling())
-            list.push_back(record);
+        AppendRecords(list, root);
+    return list;
+}
+
+// Fills RecordList() with the records of every list of the open tree, the
+// lists in the order of their kinds.
+inline std::vector<CDataNode *> &ListAllRecords()
+{
+    std::vector<CDataNode *> &list = RecordList();
+    list.clear();
+    std::size_t count = 0;
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        count += std::size_t(std::max(0, CDataNode::GetRecordCount(kind)));
+    if (count > list.capacity())
+        list.reserve(count);
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        AppendRecords(list, CDataNode::GetRecordRoot(kind));
     return list;
 }
 

@@ -253,18 +253,7 @@ void FillAtomLists()
     // The records of every kind in order; runs of them are counted side by
     // side, and the runs' counts put together in order, so that the spelling
     // a list keeps for texts differing in case is the first one of the tree.
-    std::vector<CDataNode *> &records = RecordChunks::RecordList();
-    records.clear();
-    size_t count = 0;
-    for (int kind = 0; kind < kRecordKindCount; ++kind)
-        count += size_t(std::max(0, CDataNode::GetRecordCount(kind)));
-    if (count > records.capacity())
-        records.reserve(count);
-    for (int kind = 0; kind < kRecordKindCount; ++kind) {
-        CDataNode *root = CDataNode::GetRecordRoot(kind);
-        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
-            records.push_back(r);
-    }
+    const std::vector<CDataNode *> &records = RecordChunks::ListAllRecords();
     const int runs = RecordChunks::RunsFor(records.size());
     std::vector<TextCounter> counters(static_cast<size_t>(runs));
     RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
