@@ -693,6 +693,7 @@ struct SavedLine
 struct PartShared
 {
     std::atomic<bool> cancel{false};
+    std::atomic<bool> abandon{false};   // the parts not read yet are not needed (one before stopped)
     std::atomic<qint64> bytesDone{0};   // bytes of the parts read so far, for the progress
     std::atomic<size_t> next{0};        // the next part to read
     std::mutex lock;
@@ -938,6 +939,7 @@ struct ReadPart
     bool cancelled = false;
     bool outOfMemory = false;
     bool failed = false;   // anything else thrown: the whole file's reader reads the part itself
+    bool finished = false;   // guarded by PartShared::lock
 };
 
 // A part reader starts as the whole file's reader stands between two
@@ -1068,7 +1070,7 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
         for (size_t i; (i = shared->next.fetch_add(1)) < parts->size();) {
             ReadPart &part = *(*parts)[i];
             try {
-                if (shared->cancel.load())
+                if (shared->cancel.load() || shared->abandon.load())
                     throw CancelLoad();
                 // A date continued over lines is matched by its node's address,
                 // which a part read before on this thread may have used.
@@ -1077,7 +1079,8 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
                 part.reader->ReadPartLines();
             } catch (const CancelLoad &) {
                 part.cancelled = true;
-                shared->cancel.store(true);
+                if (!shared->abandon.load())
+                    shared->cancel.store(true);
             } catch (const std::bad_alloc &) {
                 part.outOfMemory = true;
                 shared->cancel.store(true);
@@ -1086,6 +1089,7 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
             }
             CLoadBuffer::Commit();
             std::lock_guard<std::mutex> guard(shared->lock);
+            part.finished = true;
             ++shared->finishedParts;
             shared->finished.notify_all();
         }
@@ -1140,10 +1144,45 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         parts.push_back(std::move(part));
     }
 
+    // The parts are taken in in the order of the file, each as soon as it and
+    // those before it are read, while the later ones are still being read. A
+    // part that stopped is taken up to its checkpoint, the parts after it are
+    // left, and this reader reads on from there.
+    qint64 lineBase = line.number - 1;
+    m_linksBeforeParts = m_links.size();
+    size_t taken = 0;
+    bool resume = false;
+    qint64 resumeAt = size;
+    qint64 resumeLines = 0;
+    // Takes in the next part; true when this reader reads on from it.
+    const auto takeNext = [&]() -> bool {
+        std::unique_ptr<ReadPart> &partPtr = parts[taken++];
+        ReadPart &part = *partPtr;
+        if (part.failed || !part.reader) {
+            resumeAt = part.from;
+            resumeLines = lineBase;
+            return true;
+        }
+        Reader &r = *part.reader;
+        PartCheckpoint upTo = r.m_checkpoint;
+        // After the trailer: the warnings of records that follow it are this
+        // reader's to give.
+        if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
+            upTo = PartCheckpoint();
+        AbsorbPart(part, upTo, lineBase);
+        const bool stopped = r.m_partStopped || upTo.offset < part.to - part.from;
+        resumeAt = part.from + upTo.offset;
+        resumeLines = lineBase + upTo.linesBefore;
+        lineBase += upTo.linesBefore;
+        // What is left of the part (records read past its checkpoint) goes now.
+        partPtr.reset();
+        return stopped;
+    };
+
     PartShared shared;
     {
-        // While the parts are read this thread makes nodes only through pools
-        // of its own (the shared pools take no lock).
+        // While the parts are read this thread makes and frees nodes only
+        // through pools of its own (the shared pools take no lock).
         CNodePoolScope pools;
         std::vector<std::thread> workers;
         struct Joiner
@@ -1171,6 +1210,16 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
             ReadParts(&parts, &shared, this);
         std::unique_lock<std::mutex> lock(shared.lock);
         for (bool first = true; shared.finishedParts < parts.size(); first = false) {
+            while (!resume && taken < parts.size() && parts[taken]->finished && !shared.cancel.load()) {
+                lock.unlock();
+                if (takeNext()) {
+                    resume = true;
+                    shared.abandon.store(true);
+                }
+                lock.lock();
+            }
+            if (shared.finishedParts == parts.size())
+                break;
             if (!first)
                 shared.finished.wait_for(lock, std::chrono::milliseconds(50));
             if (m_progress && shared.finishedParts < parts.size()) {
@@ -1183,42 +1232,19 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         }
     }
     for (const auto &part : parts) {
-        if (part->outOfMemory)
+        if (part && part->outOfMemory)
             throw std::bad_alloc();
     }
     if (shared.cancel.load())
         throw CancelLoad();
-
-    // The parts are taken in in the order of the file. A part that stopped
-    // is taken up to its checkpoint, and this reader reads on from there.
-    qint64 lineBase = line.number - 1;
-    m_linksBeforeParts = m_links.size();
-    for (auto &partPtr : parts) {
-        ReadPart &part = *partPtr;
-        if (part.failed || !part.reader) {
-            m_stream->seekByteLine(part.from, lineBase);
-            m_linesSinceProgress = 0;
-            return true;
-        }
-        Reader &r = *part.reader;
-        PartCheckpoint upTo = r.m_checkpoint;
-        // After the trailer: the warnings of records that follow it are this
-        // reader's to give.
-        if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
-            upTo = PartCheckpoint();
-        AbsorbPart(part, upTo, lineBase);
-        const bool stopped = r.m_partStopped || upTo.offset < part.to - part.from;
-        const qint64 resumeAt = part.from + upTo.offset;
-        // What is left of the part (records read past its checkpoint) goes now.
-        partPtr.reset();
-        if (stopped) {
-            m_stream->seekByteLine(resumeAt, lineBase + upTo.linesBefore);
-            m_linesSinceProgress = 0;
-            return true;
-        }
-        lineBase += upTo.linesBefore;
+    while (!resume && taken < parts.size())
+        resume = takeNext();
+    if (resume) {
+        m_stream->seekByteLine(resumeAt, resumeLines);
+        m_linesSinceProgress = 0;
+    } else {
+        m_stream->seekByteLine(size, lineBase);
     }
-    m_stream->seekByteLine(size, lineBase);
     return true;
 }
 
@@ -1308,7 +1334,7 @@ void Reader::CheckCancel()
         const qint64 at = m_stream->bytePosition();
         m_part->bytesDone.fetch_add(at - m_bytesReported, std::memory_order_relaxed);
         m_bytesReported = at;
-        if (m_part->cancel.load(std::memory_order_relaxed))
+        if (m_part->cancel.load(std::memory_order_relaxed) || m_part->abandon.load(std::memory_order_relaxed))
             throw CancelLoad();
         return;
     }
