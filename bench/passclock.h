@@ -4,8 +4,8 @@
 // the program's own load passes by their order, split a load into the read
 // (lines, ids, links, the per-family repairs), the media passes (embedded
 // pictures, the upgrade of older files), the family links (duplicates merged,
-// back-links repaired), the passes up to the partner roles, the ancestry loop
-// check, and the rest (the shared-value lists, the load report).
+// back-links repaired), and the checks (partner roles, ancestry loops and the
+// shared-value lists side by side, the load report).
 
 #include "model/gedcom/gedcomreader.h"
 
@@ -15,8 +15,8 @@
 
 namespace PassClock {
 
-inline constexpr int kSteps = 6;
-inline const char *const kStepNames[kSteps] = {"read", "media", "links", "roles", "loops", "rest"};
+inline constexpr int kSteps = 4;
+inline const char *const kStepNames[kSteps] = {"read", "media", "links", "checks"};
 
 struct State
 {
@@ -33,7 +33,9 @@ inline State &Clock()
 // Once, after the model has registered its passes.
 inline void Install()
 {
-    const int orders[kSteps - 1] = {INT_MIN, -120, -95, 95, 105};
+    // None between the checks: a pass there would keep them from running
+    // side by side.
+    const int orders[kSteps - 1] = {INT_MIN, -120, -95};
     for (int i = 0; i < kSteps - 1; ++i) {
         GedcomLoadPass pass;
         pass.order = orders[i];

@@ -75,6 +75,10 @@ struct LoadPassEntry
     GedcomLoadPass pass;
 };
 
+// Whether the load just made filled the shared-value lists (beside the passes
+// that only read); the thread that loads only.
+thread_local bool t_sharedListsFilled = false;
+
 std::vector<LoadPassEntry> &LoadPasses()
 {
     static std::vector<LoadPassEntry> passes;
@@ -828,6 +832,8 @@ private:
     void RewriteKeptPointers();
     void ReadHeaderInfo();
     void RunRepairsAndPasses();
+    void RunPassesSideBySide(const std::vector<LoadPassEntry> &passes, size_t begin, size_t end, bool sharedLists,
+                             const GedcomLoadContext &base);
     void TakeHeaderExtensions();
     void EmptyData();
     void CheckCancel();
@@ -2817,7 +2823,23 @@ void Reader::RunRepairsAndPasses()
     context.result = &m_result;
     context.report = &m_report;
     context.progress = m_progress;
-    for (const LoadPassEntry &p : passes) {
+    // Passes that only read go side by side on a large tree; the shared-value
+    // lists of the open tree are filled beside the last of them.
+    size_t records = 0;
+    for (int k = 0; k < kKinds; ++k)
+        records += size_t(std::max(0, m_result.recordCounts[k]));
+    const bool sideBySide = RecordChunks::RunsFor(records) > 1;
+    for (size_t i = 0; i < passes.size();) {
+        size_t end = i;
+        while (sideBySide && end < passes.size() && passes[end].pass.readsOnly)
+            ++end;
+        const bool lists = !m_target && end == passes.size();
+        if (end - i + (lists ? 1 : 0) >= 2) {
+            RunPassesSideBySide(passes, i, end, lists, context);
+            i = end;
+            continue;
+        }
+        const LoadPassEntry &p = passes[i++];
         if (!p.pass.run)
             continue;
         if (m_progress && !p.pass.name.isEmpty())
@@ -2826,6 +2848,99 @@ void Reader::RunRepairsAndPasses()
         if (context.cancelled || (m_progress && m_progress->IsCancelled()))
             throw CancelLoad();
     }
+}
+
+void Reader::RunPassesSideBySide(const std::vector<LoadPassEntry> &passes, size_t begin, size_t end,
+                                 bool sharedLists, const GedcomLoadContext &base)
+{
+    // Each pass on a thread of its own with a report of its own, appended
+    // here in the order of the passes; this thread keeps the progress.
+    struct Job
+    {
+        const GedcomLoadPass *pass = nullptr;   // null: the shared-value lists
+        CLoadReport report;
+        GedcomLoadContext context;
+        std::exception_ptr error;
+    };
+    std::atomic<bool> stop{false};
+    std::deque<Job> jobs;
+    for (size_t i = begin; i < end; ++i) {
+        if (!passes[i].pass.run)
+            continue;
+        Job &job = jobs.emplace_back();
+        job.pass = &passes[i].pass;
+        if (m_progress && !job.pass->name.isEmpty() && jobs.size() == 1)
+            m_progress->SetProgressText(job.pass->name);
+    }
+    if (sharedLists)
+        jobs.emplace_back();
+    std::mutex lock;
+    std::condition_variable done;
+    size_t left = jobs.size();
+    std::vector<std::thread> threads;
+    const auto runJob = [&](Job &job) {
+        try {
+            if (job.pass)
+                job.pass->run(job.context);
+            else
+                FillAtomLists();
+        } catch (...) {
+            job.error = std::current_exception();
+            stop.store(true);
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        --left;
+        done.notify_all();
+    };
+    for (Job &job : jobs) {
+        // Copied only now: the report's limit follows the entries made so far.
+        job.report = m_report.Continuation();
+        job.context = base;
+        job.context.report = &job.report;
+        job.context.progress = nullptr;
+        job.context.cancelFlag = &stop;
+        job.context.pollCountdown = 0;
+    }
+    try {
+        for (Job &job : jobs)
+            threads.emplace_back(runJob, std::ref(job));
+    } catch (const std::system_error &) {
+        // No thread to be had: the jobs without one run here, in order.
+        for (size_t i = threads.size(); i < jobs.size(); ++i)
+            runJob(jobs[i]);
+    } catch (...) {
+        stop.store(true);
+        for (std::thread &t : threads)
+            t.join();
+        throw;
+    }
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        while (left > 0) {
+            done.wait_for(guard, std::chrono::milliseconds(50));
+            if (m_progress && left > 0) {
+                guard.unlock();
+                if (m_progress->IsCancelled())
+                    stop.store(true);
+                guard.lock();
+            }
+        }
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (Job &job : jobs)
+        if (job.error)
+            std::rethrow_exception(job.error);
+    for (const Job &job : jobs)
+        if (job.context.cancelled)
+            throw CancelLoad();
+    if (stop.load() || (m_progress && m_progress->IsCancelled()))
+        throw CancelLoad();
+    for (const Job &job : jobs)
+        if (job.pass)
+            m_report.Append(job.report);
+    if (sharedLists)
+        t_sharedListsFilled = true;
 }
 
 void Reader::EmptyData()
@@ -2924,9 +3039,11 @@ int Reader::Run(GedcomStream &stream, const QString &path)
 
     if (fatal) {
         EmptyData();
+        t_sharedListsFilled = false;
         m_result.status = 4;
     } else if (m_result.probeStopped) {
         EmptyData();
+        t_sharedListsFilled = false;
         m_result.status = 0;
     } else {
         int records = m_result.recordCount();
@@ -3096,6 +3213,8 @@ CGedcomFileLoadSink &GetGedcomFileLoadSink()
 
 bool GedcomLoadContext::Cancelled()
 {
+    if (cancelFlag && cancelFlag->load(std::memory_order_relaxed))
+        cancelled = true;
     if (cancelled || !progress)
         return cancelled;
     if (--pollCountdown > 0)
@@ -3140,8 +3259,9 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
         }
         return int(cause);
     }
+    t_sharedListsFilled = false;
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
-    if (!target)
+    if (!target && !t_sharedListsFilled)
         FillAtomLists();
     RecordChunks::ForgetRecordLists();
 #if defined(__GLIBC__)
@@ -3161,8 +3281,9 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
     GedcomStream stream;
     stream.setByteLines(true);
     stream.openReadBytes(bytes);
+    t_sharedListsFilled = false;
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
-    if (!target)
+    if (!target && !t_sharedListsFilled)
         FillAtomLists();
     RecordChunks::ForgetRecordLists();
     stream.close();

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -155,6 +156,7 @@ struct GedcomLoadContext
     // where it is; the reader then empties the tree (status 4).
     bool Cancelled();
     bool cancelled = false;
+    const std::atomic<bool> *cancelFlag = nullptr;   // set by the reader for a pass beside others
     int pollCountdown = 0;
     static constexpr int kPollEvery = 4096;
 };
@@ -236,6 +238,11 @@ struct GedcomLoadPass
     QString name;    // progress text; empty for none
     int order = 0;
     std::function<void(GedcomLoadContext &)> run;
+    // The pass only reads the tree and writes the report: on a large tree it
+    // runs on a thread of its own beside the passes of this kind next to it
+    // (its report lines still come in the order of the passes). It then asks
+    // its context whether the load was cancelled; the progress is not its.
+    bool readsOnly = false;
 };
 int AddGedcomLoadPass(GedcomLoadPass pass);
 void RemoveGedcomLoadPass(int id);

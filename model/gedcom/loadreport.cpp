@@ -13,6 +13,18 @@ void CLoadReport::Add(qint64 line, Severity severity, const QString &text)
         m_entries.push_back(Entry{line, severity, text});
 }
 
+void CLoadReport::Append(const CLoadReport &other)
+{
+    qint64 kept[3] = {0, 0, 0};
+    for (const Entry &e : other.m_entries) {
+        Add(e.line, e.severity, e.text);
+        ++kept[int(e.severity)];
+    }
+    m_total += other.m_total - qint64(other.m_entries.size());
+    for (int s = 0; s < 3; ++s)
+        m_bySeverity[s] += other.m_bySeverity[s] - kept[s];
+}
+
 void CLoadReport::Clear()
 {
     m_total = 0;

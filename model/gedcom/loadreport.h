@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 class CLoadReport
@@ -47,6 +48,14 @@ public:
     qint64 CountOf(Severity severity) const { return m_bySeverity[int(severity)]; }
     const std::vector<Entry> &Entries() const { return m_entries; }
     void Clear();
+
+    // An empty report for entries that follow this one's, made elsewhere (a
+    // pass on another thread): it keeps texts while this one has room for
+    // them, so that what it gives Append is what adding them here gives.
+    CLoadReport Continuation() const { return CLoadReport(std::max(0, m_maxEntries - int(m_entries.size()))); }
+    // Adds other's entries after this one's, as if each had been added here;
+    // what other only counted is counted.
+    void Append(const CLoadReport &other);
 
     // The report as text: a title naming the file, then one line per entry
     // ("Line 12: ..."), then a count of the entries left out.

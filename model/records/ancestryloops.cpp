@@ -271,6 +271,7 @@ void InstallAncestryLoopCheck()
         return;
     GedcomLoadPass pass;
     pass.order = 100;   // after the family repairs
+    pass.readsOnly = true;   // the report's lines written from what it found
     pass.run = [](GedcomLoadContext &context) {
         if (!context.roots || !context.report)
             return;

@@ -1166,6 +1166,7 @@ void InstallPartnerRoleReport()
         return;
     GedcomLoadPass pass;
     pass.order = 90;   // after the family repairs
+    pass.readsOnly = true;
     pass.run = [](GedcomLoadContext &context) {
         if (!context.roots || !context.report || !context.roots[int(RecordKind::Family)])
             return;

@@ -7,7 +7,8 @@
 // together what they found in the order of the runs, so that the result is the
 // one a single walk over the records in order gives.
 //
-// Threads: called on the user-interface thread while nothing changes the tree.
+// Threads: called on the thread that loads (or on the threads of passes that
+// only read, side by side) while nothing changes the tree.
 
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -59,10 +60,10 @@ inline int RunsFor(std::size_t count)
 // first): it keeps its room between them, so that the passes after a load of
 // a million records do not each take fresh pages from the system for their
 // list (clearing fresh pages costs more than the walk that fills them).
-// One pass at a time, on the user-interface thread.
+// One list per thread: passes that only read may run side by side.
 inline std::vector<CDataNode *> &RecordList()
 {
-    static std::vector<CDataNode *> list;
+    thread_local std::vector<CDataNode *> list;
     return list;
 }
 
@@ -145,9 +146,14 @@ inline void AppendRecords(std::vector<CDataNode *> &list, CDataNode *root)
         list.push_back(record);
 }
 
-// Fills RecordList() with the records under the roots, in order.
-inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> roots)
+// The records under the roots, in order: the kept list of a single root, else
+// RecordList() filled with them. Valid until the next call on this thread or
+// a change to the lists.
+inline const std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> roots)
 {
+    if (roots.size() == 1)
+        if (const std::vector<CDataNode *> *kept = KeptRecords(*roots.begin()))
+            return *kept;
     std::vector<CDataNode *> &list = RecordList();
     list.clear();
     ReserveRecords(list, roots);
@@ -158,7 +164,7 @@ inline std::vector<CDataNode *> &ListRecords(std::initializer_list<CDataNode *> 
 
 // Fills RecordList() with the records of every list of the open tree, the
 // lists in the order of their kinds.
-inline std::vector<CDataNode *> &ListAllRecords()
+inline const std::vector<CDataNode *> &ListAllRecords()
 {
     std::vector<CDataNode *> &list = RecordList();
     list.clear();
