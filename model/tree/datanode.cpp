@@ -179,6 +179,10 @@ std::mutex g_sharedPoolLock;   // guards the shared pools while thread pools tak
 struct NodePool
 {
     FreeBlock *freeLists[kMaxPooled / kGranule + 1] = {};
+    // A thread's pool: the last block of each free list, so that the lists go
+    // back to the shared pool without a walk over them (a load that frees a
+    // million texts on a thread would miss the cache once per block).
+    FreeBlock *freeTails[kMaxPooled / kGranule + 1] = {};
     NodePool *shared = nullptr;   // a thread's pool: the pool its blocks come from
     std::vector<Chunk> chunks;
     char *cursor = nullptr;
@@ -304,6 +308,8 @@ struct NodePool
         if (head) {
             FreeBlock *block = head;
             head = block->next;
+            if (!head)
+                freeTails[rounded / kGranule] = nullptr;
             ++liveNodes;
             liveBytes += rounded;
             return block;
@@ -334,6 +340,8 @@ struct NodePool
         }
         FreeBlock *block = static_cast<FreeBlock *>(p);
         FreeBlock *&head = freeLists[rounded / kGranule];
+        if (!head)
+            freeTails[rounded / kGranule] = block;
         block->next = head;
         head = block;
     }
@@ -354,12 +362,13 @@ struct NodePool
             FreeBlock *head = freeLists[i];
             if (!head)
                 continue;
-            FreeBlock *tail = head;
-            while (tail->next)
-                tail = tail->next;
+            FreeBlock *tail = freeTails[i];
             tail->next = to.freeLists[i];
+            if (!to.freeLists[i])
+                to.freeTails[i] = tail;
             to.freeLists[i] = head;
             freeLists[i] = nullptr;
+            freeTails[i] = nullptr;
         }
         to.liveNodes += liveNodes;
         to.liveBytes += liveBytes;
@@ -400,6 +409,7 @@ struct NodePool
         range.committed = 0;
         chunkBytes = 0;
         std::memset(freeLists, 0, sizeof(freeLists));
+        std::memset(freeTails, 0, sizeof(freeTails));
         cursor = nullptr;
         left = 0;
         faultedTo = nullptr;
