@@ -18,11 +18,15 @@
 #include "gedcomio_fixture.h"
 #include "testing/testenv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <random>
 
@@ -296,6 +300,67 @@ TEST_F(LoadPasses, AncestryLoops_FoundFromTheirFirstPerson)
         << loaded.report.toStdString();
     EXPECT_TRUE(loaded.report.contains(QStringLiteral("@I100@ [unnamed person] is their own ancestor through 40 generations")))
         << loaded.report.toStdString();
+}
+
+namespace {
+
+std::atomic<bool> g_sidePassStarted{false};
+std::atomic<bool> g_sidePassSawCancel{false};
+
+// Cancels once the pass below has started on its thread.
+class CancelOnceStarted : public IGedcomProgress
+{
+public:
+    void SetProgressText(const QString &) override {}
+    void SetProgress(qint64, qint64) override {}
+    bool IsCancelled() override { return g_sidePassStarted.load(); }
+};
+
+} // namespace
+
+// Catches a cancel or a failure lost while passes that only read run side by
+// side on threads of their own: the user cancels while such a pass runs (it
+// learns of it through its context, not the progress), or such a pass runs
+// out of memory; either way the load ends with nothing left, the shared-value
+// lists included, and says why.
+TEST_F(LoadPasses, SideBySide_CancelOrFailureEndsTheLoad)
+{
+    RecordChunks::Settings() = {1, 3, 16};
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "out of memory" : "cancelled");
+        g_sidePassStarted = false;
+        g_sidePassSawCancel = false;
+        GedcomLoadPass pass;
+        pass.order = 150;
+        pass.readsOnly = true;
+        pass.run = [fail](GedcomLoadContext &context) {
+            if (fail)
+                throw std::bad_alloc();
+            g_sidePassStarted = true;
+            QElapsedTimer clock;
+            clock.start();
+            while (!context.Cancelled() && clock.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            g_sidePassSawCancel = context.Cancelled();
+        };
+        const int id = AddGedcomLoadPass(pass);
+        CancelOnceStarted progress;
+        GedcomReadOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n" + ManyChildren() + "0 @I2000@ INDI\n1 BIRT\n2 PLAC Town\n0 TRLR\n",
+                        QStringLiteral("side.ged"), options, &result, &progress);
+        RemoveGedcomLoadPass(id);
+        EXPECT_EQ(g_sidePassSawCancel.load(), !fail);
+        EXPECT_EQ(result.status, 4);
+        EXPECT_EQ(result.errorText, fail ? QStringLiteral("Not enough memory to load the file.")
+                                         : QStringLiteral("Loading was cancelled."));
+        EXPECT_EQ(CDataNode::GetRecordRoot(0)->GetFirstChild(), nullptr);
+        int listed = 0;
+        for (int i = 0; i < CAtomMgr::ListCount; ++i)
+            CAtomMgr::Get(i)->VisitAll([&](const QString &, int) { ++listed; });
+        EXPECT_EQ(listed, 0);
+    }
 }
 
 // Catches a pass handed a list of records that no longer stands for the
