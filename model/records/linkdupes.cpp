@@ -177,11 +177,11 @@ int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadRe
     // side by side on worker threads (they only read), and the records found
     // are merged here one after another in the order of the lists, so that
     // the report says what a walk in order says.
-    const int runs = RecordChunks::RunsFor(count);
+    const int runs = RecordChunks::FineRunsFor(count);
     std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
     if (shapes)
         shapes->assign(count, 0);
-    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+    RecordChunks::ForEachRunShared(count, runs, [&](int run, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const uint8_t shape = ShapeOf(records[i], kListed);
             if (shapes)

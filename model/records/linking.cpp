@@ -1090,8 +1090,11 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
         CDataNode *link;
         CDataNode *prev;
     };
-    std::vector<std::vector<Missing>> missing(static_cast<size_t>(runs));
-    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+    // Finer runs shared by the threads: the families, last in the list, cost
+    // several times what the people cost.
+    const int scanRuns = RecordChunks::FineRunsFor(count);
+    std::vector<std::vector<Missing>> missing(static_cast<size_t>(scanRuns));
+    RecordChunks::ForEachRunShared(count, scanRuns, [&](int run, size_t begin, size_t end) {
         FamilyLinkIndex::Reader reader(present);
         std::vector<Missing> &out = missing[size_t(run)];
         for (size_t i = begin; i < end; ++i) {

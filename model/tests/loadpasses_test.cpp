@@ -363,6 +363,35 @@ TEST_F(LoadPasses, SideBySide_CancelOrFailureEndsTheLoad)
     }
 }
 
+// Catches runs shared by fewer threads losing, repeating or reordering items,
+// or a failure in one run lost: each item of each split is seen once, in the
+// run ForEachRun would give it, and what a run throws reaches the caller.
+TEST_F(LoadPasses, SharedRuns_EveryItemOnceInItsRun)
+{
+    RecordChunks::Settings() = {1, 100, 4};   // at most 4 threads
+    for (const auto &[count, runs] : std::vector<std::pair<size_t, int>>{{10000, 37}, {5, 5}, {1, 3}, {4000, 1}}) {
+        SCOPED_TRACE(std::to_string(count) + " items in " + std::to_string(runs) + " runs");
+        std::vector<std::atomic<int>> seen(count);
+        std::vector<std::pair<size_t, size_t>> ranges(static_cast<size_t>(runs));
+        RecordChunks::ForEachRunShared(count, runs, [&](int run, size_t begin, size_t end) {
+            ranges[size_t(run)] = {begin, end};
+            for (size_t i = begin; i < end; ++i)
+                ++seen[i];
+        });
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(seen[i].load(), 1) << i;
+        for (int run = 0; run < runs; ++run)
+            EXPECT_EQ(ranges[size_t(run)], std::make_pair(count * size_t(run) / size_t(runs),
+                                                          count * size_t(run + 1) / size_t(runs)));
+    }
+    EXPECT_THROW(RecordChunks::ForEachRunShared(1000, 20,
+                                                [](int run, size_t, size_t) {
+                                                    if (run == 13)
+                                                        throw std::bad_alloc();
+                                                }),
+                 std::bad_alloc);
+}
+
 // Catches a pass handed a list of records that no longer stands for the
 // tree (a record deleted or moved since it was kept, a list that never
 // matched), or a list kept past the load that made it.

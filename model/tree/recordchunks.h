@@ -15,6 +15,7 @@
 #include "model/tree/recordkind.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -213,6 +214,39 @@ inline void ForEachRun(std::size_t count, int runs, const std::function<void(int
     for (const std::exception_ptr &e : failed)
         if (e)
             std::rethrow_exception(e);
+}
+
+// For work whose cost differs much from record to record (a family's links
+// cost several times a person's to check, and the families come last): more
+// runs than RunsFor gives, at least `perRun` items each, so that the threads
+// of ForEachRunShared share the costly ones.
+inline int FineRunsFor(std::size_t count, std::size_t perRun = 1024)
+{
+    const int runs = RunsFor(count);
+    if (runs <= 1)
+        return runs;
+    return int(std::max<std::size_t>(std::size_t(runs), std::min<std::size_t>(std::size_t(runs) * 8,
+                                                                              count / std::max<std::size_t>(1, perRun))));
+}
+
+// Calls work(run, begin, end) for `runs` consecutive ranges of [0, count) as
+// ForEachRun does, on at most one thread per core (RunsFor(count)), each
+// thread taking the next range left; returns when all are done. What a run
+// throws is thrown again on the calling thread once every run has ended.
+inline void ForEachRunShared(std::size_t count, int runs, const std::function<void(int, std::size_t, std::size_t)> &work)
+{
+    runs = std::max(1, runs);
+    const int threads = std::min(runs, RunsFor(count));
+    if (threads <= 1) {
+        for (int run = 0; run < runs; ++run)
+            work(run, count * std::size_t(run) / std::size_t(runs), count * std::size_t(run + 1) / std::size_t(runs));
+        return;
+    }
+    std::atomic<int> next{0};
+    ForEachRun(std::size_t(threads), threads, [&](int, std::size_t, std::size_t) {
+        for (int run; (run = next.fetch_add(1)) < runs;)
+            work(run, count * std::size_t(run) / std::size_t(runs), count * std::size_t(run + 1) / std::size_t(runs));
+    });
 }
 
 } // namespace RecordChunks
