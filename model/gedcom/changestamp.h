@@ -10,10 +10,30 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <mutex>
+
+// The offsets of the days that clocks on several threads have met (the
+// readers of a file's parts, each with a clock of its own): a clock that has
+// not met a day asks here before it asks the zone, so that each day is asked
+// once per file, not once per part. Any thread.
+class CSharedDayOffsets
+{
+public:
+    bool Find(qint64 day, int *offset) const;
+    void Add(qint64 day, int offset);
+
+private:
+    mutable std::mutex m_lock;
+    QHash<qint64, int> m_offsets;
+};
+
 class CLocalStampClock
 {
 public:
-    explicit CLocalStampClock(const QTimeZone &zone) : m_zone(zone) {}
+    // shared: the offsets other clocks found (not owned; may be null).
+    explicit CLocalStampClock(const QTimeZone &zone, CSharedDayOffsets *shared = nullptr) : m_zone(zone), m_shared(shared)
+    {
+    }
 
     // What QDateTime(date, time, zone).toSecsSinceEpoch() gives (a time the zone
     // skips: the day's midnight in the system's local time, as the reader always
@@ -24,5 +44,6 @@ public:
 
 private:
     QTimeZone m_zone;
+    CSharedDayOffsets *m_shared = nullptr;
     QHash<qint64, int> m_dayOffsets; // Julian day -> offset from UTC in seconds, or kMixedDay
 };

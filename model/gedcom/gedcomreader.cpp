@@ -897,6 +897,8 @@ private:
     QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
     QString m_wideValue;                 // an ASCII line's value widened for a value class
     std::unique_ptr<CLocalStampClock> m_stampClock;   // change stamps to seconds
+    CSharedDayOffsets m_ownDays;                       // the days the clocks of this file met
+    CSharedDayOffsets *m_days = &m_ownDays;            // a part's reader: the whole file reader's
     CDataNode *m_lastWordNode = nullptr;
     // The field (or record) that took the value of a line longer than the
     // stream's part length: the rest of the line goes there.
@@ -962,6 +964,7 @@ Reader::Reader(const Reader &main, PartShared *shared, ReadPart &part)
     m_sawHeader = true;
     m_part = shared;
     m_stream = &part.stream;
+    m_days = main.m_days;
     for (int k = 0; k < kKinds; ++k) {
         if (!main.m_roots[k])
             continue;
@@ -1820,9 +1823,9 @@ void Reader::FinishRecord()
 qint64 Reader::ChangeSecs(QDate date, QTime time)
 {
     // A zone object of this reader's own: the readers of a file's parts each
-    // convert on their own thread.
+    // convert on their own thread; the days they met are shared.
     if (!m_stampClock)
-        m_stampClock = std::make_unique<CLocalStampClock>(QTimeZone::systemTimeZone());
+        m_stampClock = std::make_unique<CLocalStampClock>(QTimeZone::systemTimeZone(), m_days);
     return m_stampClock->SecsOf(date, time);
 }
 

@@ -45,3 +45,25 @@ TEST(LocalStampClock, EveryDayOfFourYears_SameAsQDateTime)
                   ThroughQDateTime(QDate(2021, 3, 28), QTime(4, 5, 6), zone));
     }
 }
+
+// Catches a clock that takes a day from the offsets another clock found (the
+// readers of a file's parts share them) and converts otherwise than alone: a
+// clock fills the shared offsets over two years, the days of changes of
+// clocks among them; a second clock then converts every day from them.
+TEST(LocalStampClock, SharedDays_SameAsQDateTime)
+{
+    for (const QByteArray &id : {QByteArray("Europe/Berlin"), QByteArray("Australia/Lord_Howe")}) {
+        SCOPED_TRACE(id.constData());
+        const QTimeZone zone(id);
+        ASSERT_TRUE(zone.isValid());
+        CSharedDayOffsets days;
+        CLocalStampClock first(zone, &days);
+        CLocalStampClock second(zone, &days);
+        for (QDate d(2020, 1, 1); d < QDate(2022, 1, 1); d = d.addDays(1))
+            first.SecsOf(d, QTime(12, 0));
+        for (QDate d(2020, 1, 1); d < QDate(2022, 1, 1); d = d.addDays(1))
+            for (const QTime &t : {QTime(0, 0), QTime(2, 30), QTime(3, 0), QTime(23, 59, 59)})
+                ASSERT_EQ(second.SecsOf(d, t), ThroughQDateTime(d, t, zone))
+                    << d.toString(Qt::ISODate).toStdString() << " " << t.toString().toStdString();
+    }
+}

@@ -233,7 +233,7 @@ struct Batch
 class Maker
 {
 public:
-    Maker(const Types &types, int thread, const QTimeZone &zone) : m_t(types), m_thread(thread), m_clock(zone) {}
+    Maker(const Types &types, int thread, const QTimeZone &zone) : m_t(types), m_thread(thread), m_clock(zone, &Days()) {}
 
     void Run(Batch *out)
     {
@@ -457,6 +457,12 @@ private:
 
     const Types &m_t;
     const int m_thread;
+    // The days the readers' clocks met, shared as the readers of one file share them.
+    static CSharedDayOffsets &Days()
+    {
+        static CSharedDayOffsets days;
+        return days;
+    }
     CLocalStampClock m_clock;   // one per reader, as each reader keeps its own
 };
 
