@@ -6,10 +6,14 @@
 // day and keeps the answer.
 
 #include <QDate>
+
+#include <climits>
 #include <QHash>
 #include <QTime>
 #include <QTimeZone>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 // The offsets of the days that clocks on several threads have met (the
@@ -19,10 +23,16 @@
 class CSharedDayOffsets
 {
 public:
+    CSharedDayOffsets();
     bool Find(qint64 day, int *offset) const;
     void Add(qint64 day, int offset);
 
 private:
+    // The days of 1900 to 2099 (nearly every stamp) in a table read without a
+    // lock, 0 where no clock has met the day; the others in a hash.
+    static constexpr qint64 kFirstDay = 2415021;   // 1 January 1900
+    static constexpr qint64 kDays = 73049;         // to 31 December 2099
+    std::unique_ptr<std::atomic<int>[]> m_dense;
     mutable std::mutex m_lock;
     QHash<qint64, int> m_offsets;
 };
@@ -41,6 +51,10 @@ public:
     // a day with a change of clocks, or a zone that cannot say, goes through
     // QDateTime.
     qint64 SecsOf(QDate date, QTime time);
+
+    // What a day's offset is kept as: an offset from UTC in seconds, or this
+    // for a day whose offset changes (converted through QDateTime).
+    static constexpr int kMixedDay = INT_MIN;
 
 private:
     QTimeZone m_zone;

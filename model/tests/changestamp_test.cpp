@@ -59,11 +59,14 @@ TEST(LocalStampClock, SharedDays_SameAsQDateTime)
         CSharedDayOffsets days;
         CLocalStampClock first(zone, &days);
         CLocalStampClock second(zone, &days);
-        for (QDate d(2020, 1, 1); d < QDate(2022, 1, 1); d = d.addDays(1))
-            first.SecsOf(d, QTime(12, 0));
-        for (QDate d(2020, 1, 1); d < QDate(2022, 1, 1); d = d.addDays(1))
-            for (const QTime &t : {QTime(0, 0), QTime(2, 30), QTime(3, 0), QTime(23, 59, 59)})
-                ASSERT_EQ(second.SecsOf(d, t), ThroughQDateTime(d, t, zone))
-                    << d.toString(Qt::ISODate).toStdString() << " " << t.toString().toStdString();
+        // Days the table holds, and days before it (kept apart).
+        for (const int year : {2020, 1898}) {
+            for (QDate d(year, 1, 1); d < QDate(year + 2, 1, 1); d = d.addDays(1))
+                first.SecsOf(d, QTime(12, 0));
+            for (QDate d(year, 1, 1); d < QDate(year + 2, 1, 1); d = d.addDays(1))
+                for (const QTime &t : {QTime(0, 0), QTime(2, 30), QTime(3, 0), QTime(23, 59, 59)})
+                    ASSERT_EQ(second.SecsOf(d, t), ThroughQDateTime(d, t, zone))
+                        << d.toString(Qt::ISODate).toStdString() << " " << t.toString().toStdString();
+        }
     }
 }
