@@ -157,8 +157,20 @@ int MonthNumber(QStringView m)
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     if (m.size() != 3)
         return 0;
+    // ASCII letters only (a change stamp's month), upper-cased by hand: a
+    // compare that folds case per call costs more than the rest of the line.
+    char up[3];
+    for (int k = 0; k < 3; ++k) {
+        const char16_t c = m[k].unicode();
+        if (c >= u'a' && c <= u'z')
+            up[k] = char(c - u'a' + 'A');
+        else if (c >= u'A' && c <= u'Z')
+            up[k] = char(c);
+        else
+            return 0;
+    }
     for (int i = 0; i < 12; ++i)
-        if (m.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+        if (up[0] == names[i][0] && up[1] == names[i][1] && up[2] == names[i][2])
             return i + 1;
     return 0;
 }
@@ -1538,16 +1550,20 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
             w[i] = char16_t(uchar(line.value8[i]));
         lineValue = m_wideValue;
     }
-    QString value = plain ? CollapseAts(lineValue) : lineValue.toString();
+    // A plain text collapses its "@@"; any other class reads the line as it
+    // is, from the view where it can (a date makes no string of it).
+    QString collapsed = plain ? CollapseAts(lineValue) : QString();
+    QStringView value = plain ? QStringView(collapsed) : lineValue;
     bool keptAsText = false;
-    if (!node->SetFromGedcomValue(value)) {
+    if (!(plain ? node->SetFromGedcomValue(collapsed) : node->SetFromGedcomView(value))) {
         keptAsText = true;
         // The field's class holds no such value (a fact written "1 BIRT Y", a
         // text on a link field): keep the text in a plain text node of the type.
         delete node;
         auto *text = new CPlainTextNode(type);
-        value = CollapseAts(lineValue);
-        text->SetFromGedcomValue(value);
+        collapsed = CollapseAts(lineValue);
+        value = collapsed;
+        text->SetFromGedcomValue(collapsed);
         node = text;
         m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
                                        .arg(type->Tag(), Shorten(lineValue)));
@@ -2568,7 +2584,7 @@ bool Reader::ResolveFoundLink(const PendingLink &l, CountedTargets *counted) con
         counted->emplace_back(kind, target->GetRecordId());
         return true;
     }
-    auto *assoc = dynamic_cast<CAssocNode *>(l.node);
+    auto *assoc = AsAssocNode(l.node);
     if (assoc && assoc->TargetListsLink())
         return false;
     if (GetGedcomLinkSink().SetLinkTarget(l.node, target))
@@ -2639,7 +2655,7 @@ void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)
                 own->SetUnresolved(CGedcomReaderLink::XrefOf(target));
             }
         } else if (linkSink.SetLinkTarget(link.node, target)) {
-        } else if (auto *assoc = dynamic_cast<CAssocNode *>(link.node)) {
+        } else if (auto *assoc = AsAssocNode(link.node)) {
             assoc->AssignTarget(target);
         } else {
             link.node->SetFromGedcomValue(u'@' + CGedcomReaderLink::XrefOf(target) + u'@');

@@ -81,7 +81,7 @@ struct KeyedFamilyLink
 
 bool IsMergeCandidate(CDataNode *n, CAssocNode **link)
 {
-    *link = IsMembershipType(n->GetTypeId()) ? dynamic_cast<CAssocNode *>(n) : nullptr;
+    *link = IsMembershipType(n->GetTypeId()) ? AsAssocNode(n) : nullptr;
     return *link && (*link)->GetLinkedRecord() && IsFamilyLink(*link);
 }
 

@@ -926,7 +926,7 @@ public:
             for (CDataNode *n = owner->GetFirstChild(); n; n = n->GetNextSibling()) {
                 if (SideOf(n->GetTypeId()) != side)
                     continue;
-                const auto *link = dynamic_cast<const CAssocNode *>(n);
+                const auto *link = AsAssocNode(n);
                 if (!link)
                     return false;
                 if (link->GetLinkedRecord() == target)
@@ -1105,7 +1105,7 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
                 if (!IsFamilyLinkType(n->GetTypeId()))
                     continue;
                 // Only a link class makes a back-link (a stand-in is left alone).
-                const auto *link = dynamic_cast<const CAssocNode *>(n);
+                const auto *link = AsAssocNode(n);
                 const CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
                 if (target && !reader.SurelyHas(target, BackSide(SideOf(n->GetTypeId())), record))
                     out.push_back({record, n, prev});
@@ -1148,7 +1148,7 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
             const LinkSide back = BackSide(SideOf(n->GetTypeId()));
             if (present.Has(target, back, record))
                 continue;
-            auto *link = dynamic_cast<CAssocNode *>(n);
+            auto *link = AsAssocNode(n);
             if (!link || !link->GetFieldType())
                 continue;
             if (back == LinkSide::FamilyToSpouse && partnersOf(target) >= kMaxFamilyPartners) {
@@ -1213,7 +1213,7 @@ class CReaderFamilyLinks final : public CGedcomLinkSink
 public:
     bool SetLinkTarget(CDataNode *link, CRecordNode *target) override
     {
-        auto *assoc = dynamic_cast<CAssocNode *>(link);
+        auto *assoc = AsAssocNode(link);
         if (!assoc)
             return false;
         assoc->AssignTarget(target);

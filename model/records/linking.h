@@ -46,6 +46,7 @@ public:
     explicit CAssocNode(const CTypeNode *type) : CDataNode(type) {}
     ~CAssocNode() override;
     const char *GetClassName() const override { return "CAssocNode"; }
+    bool IsAssocNode() const final { return true; }
 
     CRecordNode *GetLinkedRecord() const override { return m_target; }
     bool IsLinkType() const override { return true; }
@@ -117,6 +118,16 @@ private:
 
     CRecordNode *m_target = nullptr;   // not owned
 };
+
+// The node as a record link, or null: a cheap dynamic_cast<CAssocNode *>.
+inline CAssocNode *AsAssocNode(CDataNode *node)
+{
+    return node && node->IsAssocNode() ? static_cast<CAssocNode *>(node) : nullptr;
+}
+inline const CAssocNode *AsAssocNode(const CDataNode *node)
+{
+    return node && node->IsAssocNode() ? static_cast<const CAssocNode *>(node) : nullptr;
+}
 
 // FAMC link: carries up to two pedigree sub-fields (3094).
 class CAssocFamcNode : public CAssocNode

@@ -454,6 +454,9 @@ public:
     // Value from a GEDCOM line (also the generic text setter); the base accepts
     // only the empty value.
     virtual bool SetFromGedcomValue(const QString &value);
+    // The same from a view of a line (the reader's, for a class that reads its
+    // value without a string of its own); the base makes the string.
+    virtual bool SetFromGedcomView(QStringView value) { return SetFromGedcomValue(value.toString()); }
     // A CONC (kind 1) or CONT (kind 2) continuation of the value.
     virtual bool AppendContinuation(const QString &value, int kind) { return false; }
     // Copies the value of a node of the same class without undo step.
@@ -481,6 +484,11 @@ public:
     virtual bool WriteGedcom(GedcomStream &stream, int level) const;
     virtual CRecordNode *GetLinkedRecord() const { return nullptr; }
     virtual bool IsLinkType() const { return false; }
+    // The class is a shared-value field (CAtomNode) or a link to a record
+    // (CAssocNode): what the walks over a whole tree ask instead of a
+    // dynamic_cast, which compares class names.
+    virtual bool IsAtomNode() const { return false; }
+    virtual bool IsAssocNode() const { return false; }
     virtual bool IsLongText() const { return false; }
     virtual bool CompareDate(int qualifier, int op, const DTDate &date) const { return false; }
     virtual bool CompareEnum(int qualifier, int op, int index) const { return false; }

@@ -145,7 +145,8 @@ void CountAtomsBelow(const CDataNode *node, TextCounter *counter)
     for (const CDataNode *n = node; n; n = n->GetNextSibling()) {
         const CTypeNode *type = n->GetFieldType();
         if (IsAtomValueType(type)) {
-            if (auto *atom = dynamic_cast<const CAtomNode *>(n)) {
+            if (n->IsAtomNode()) {
+                const auto *atom = static_cast<const CAtomNode *>(n);
                 const QAnyStringView value = atom->ValueView();
                 if (!value.isEmpty())
                     counter->Count(type, value);
@@ -262,7 +263,8 @@ void FillAtomLists()
             const CDataNode *record = records[i];
             const CTypeNode *type = record->GetFieldType();
             if (IsAtomValueType(type)) {
-                if (auto *atom = dynamic_cast<const CAtomNode *>(record)) {
+                if (record->IsAtomNode()) {
+                    const auto *atom = static_cast<const CAtomNode *>(record);
                     const QAnyStringView value = atom->ValueView();
                     if (!value.isEmpty())
                         counter.Count(type, value);

@@ -18,6 +18,7 @@ public:
     CAtomNode() = default;
     explicit CAtomNode(const CTypeNode *type) : CPlainTextNode(type) {}
     const char *GetClassName() const override { return "CAtomNode"; }
+    bool IsAtomNode() const final { return true; }
 
     // The shared list of the field (null when its type names none).
     CAtomMgr *GetAtomManager() const;

@@ -1,5 +1,7 @@
 #include "model/values/datenode.h"
 
+#include <algorithm>
+
 #include "core/json.h"
 #include "model/stream/gedcomstream.h"
 #include "model/tree/nodefactory.h"
@@ -125,6 +127,16 @@ bool CDateNode::SetFromGedcomValue(const QString &value)
     t_readNode = this;
     t_readValue = value;
     return CDateValue::SetFromGedcomValue(QStringView(value));
+}
+
+bool CDateNode::SetFromGedcomView(QStringView value)
+{
+    t_readNode = this;
+    // Kept for continuation lines, in the thread's string (its room is kept:
+    // no string is made per date).
+    t_readValue.resize(value.size());
+    std::copy(value.begin(), value.end(), t_readValue.begin());
+    return CDateValue::SetFromGedcomValue(value);
 }
 
 bool CDateNode::AppendContinuation(const QString &value, int kind)

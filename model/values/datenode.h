@@ -28,7 +28,7 @@ CBirthDateSink &GetBirthDateSink();             // never null
 // The record-tree node of a date field. Value setters reached by the user run as
 // edits (automatic undo step, old value recorded, change mark); the CDateValue
 // setters it inherits do not and serve loading, copying and temporary nodes.
-class CDateNode : public CDataNode, public CDateValue
+class CDateNode final : public CDataNode, public CDateValue
 {
 public:
     CDateNode() = default;
@@ -45,6 +45,7 @@ public:
     int GetDisplayText(QString &out, int mode = 0) const override;
     int GetFieldText(QString &out, int size, int format = 0) const override;
     bool SetFromGedcomValue(const QString &value) override;
+    bool SetFromGedcomView(QStringView value) override;
     // A CONC (1) or CONT (2) line continuing a long phrase written to a file.
     bool AppendContinuation(const QString &value, int kind) override;
     // Forgets the raw value of the date line this thread read last (kept for
