@@ -129,7 +129,7 @@ bool IsPointer(QStringView value)
 QString CollapseAts(QStringView value)
 {
     QString out = value.toString();
-    if (out.contains(QStringLiteral("@@")))
+    if (ValueNode::HasDoubledAt(value))
         out.replace(QStringLiteral("@@"), QStringLiteral("@"));
     return out;
 }
@@ -489,6 +489,39 @@ struct OpenNode
     TypeCache *cache = nullptr;
     CDataNode *lastChild = nullptr;
     OpenKind kind = OpenKind::Normal;
+};
+
+// The open fields of the record being read, by level: a vector whose room
+// is kept and whose size is a plain count, so that the few steps of each
+// line (cut back to the line's level, push its field) cost no call.
+class OpenStack
+{
+public:
+    bool empty() const { return m_size == 0; }
+    size_t size() const { return m_size; }
+    OpenNode &back() { return m_items[m_size - 1]; }
+    const OpenNode &back() const { return m_items[m_size - 1]; }
+    OpenNode &operator[](size_t i) { return m_items[i]; }
+    const OpenNode &operator[](size_t i) const { return m_items[i]; }
+    void clear() { m_size = 0; }
+    void resize(size_t n)
+    {
+        while (m_size < n)
+            push_back(OpenNode());
+        m_size = n;
+    }
+    void push_back(const OpenNode &open)
+    {
+        if (m_size < m_items.size())
+            m_items[m_size] = open;
+        else
+            m_items.push_back(open);
+        ++m_size;
+    }
+
+private:
+    std::vector<OpenNode> m_items;
+    size_t m_size = 0;
 };
 
 struct PendingLink
@@ -882,7 +915,7 @@ private:
 
     std::deque<TypeCache> m_cacheStore;
     std::unordered_map<const CTypeNode *, TypeCache *> m_caches;
-    std::vector<OpenNode> m_stack;   // m_stack[level]
+    OpenStack m_stack;   // m_stack[level]
     LinkList m_links;
     TextArena m_xrefTexts;             // the pointer texts of m_links
     XrefIndex m_byXref[kKinds];

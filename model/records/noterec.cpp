@@ -148,7 +148,7 @@ bool CNoteRec::AppendContinuation(const QString &value, int kind)
     m_loadPending = true;
     if (kind == 2)
         m_loadBuffer += QChar(10);
-    m_loadBuffer += value.contains(QLatin1String("@@")) ? ValueNode::CollapseAts(value) : value;
+    m_loadBuffer += ValueNode::HasDoubledAt(value) ? ValueNode::CollapseAts(value) : value;
     return true;
 }
 

@@ -165,7 +165,7 @@ bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level)
 
 QString CollapseAts(const QString &text)
 {
-    if (!text.contains(QStringLiteral("@@")))
+    if (!HasDoubledAt(text))
         return text;
     QString out;
     UtAppendCollapsingAts(out, text);

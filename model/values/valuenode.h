@@ -94,6 +94,19 @@ void StartDisplayText(const CDataNode *node, QString &out, bool withLabel);
 bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level);
 // Every "@@" collapsed to one "@" (GEDCOM doubles at-signs).
 QString CollapseAts(const QString &text);
+// Whether the text holds "@@" (a plain scan: a string search for so short a
+// needle costs more than the rest of reading a value).
+inline bool HasDoubledAt(QStringView text)
+{
+    if (text.size() < 2)
+        return false;
+    const char16_t *p = text.utf16();
+    const char16_t *last = p + text.size() - 1;
+    for (; p < last; ++p)
+        if (*p == u'@' && p[1] == u'@')
+            return true;
+    return false;
+}
 // Locale collation without regard to case: -1, 0, 1.
 int CollateNoCase(const QString &a, const QString &b);
 // A text made ready for many comparisons: CompareCollationKeys of two keys
