@@ -873,6 +873,9 @@ private:
     // on one thread (CGedcomReaderLink::AddTargetCount).
     using CountedTargets = std::vector<std::pair<int, int>>;
     bool ResolveFoundLink(const PendingLink &link, CountedTargets *counted) const;
+    // The record a link names and its kind (the table it was found in: no
+    // look-up of the kind through its type per link); null when none.
+    CRecordNode *FindTarget(const PendingLink &link, int *kind) const;
     void FreeLinkState();
     void RewriteKeptPointers();
     void ReadHeaderInfo();
@@ -2593,20 +2596,27 @@ void Reader::ResolveLinks()
 // A link whose target is read and keeps no list of the links to it, resolved
 // as ResolveLink would (any thread, each link once); false, with nothing
 // done, for any other.
+CRecordNode *Reader::FindTarget(const PendingLink &l, int *kind) const
+{
+    // A key without a copy: the pool does not change while links resolve.
+    const QStringView key(l.xref, l.xrefLength);
+    if (l.kind >= 0 && l.kind < kKinds) {
+        *kind = l.kind;
+        return m_byXref[l.kind].Find(key);
+    }
+    CRecordNode *target = nullptr;
+    *kind = -1;
+    for (int k = 0; k < kKinds && !target; ++k) {
+        target = m_byXref[k].Find(key);
+        *kind = k;
+    }
+    return target;
+}
+
 bool Reader::ResolveFoundLink(const PendingLink &l, CountedTargets *counted) const
 {
-    const QStringView key(l.xref, l.xrefLength);
-    CRecordNode *target = nullptr;
     int kind = -1;
-    if (l.kind >= 0 && l.kind < kKinds) {
-        target = m_byXref[l.kind].Find(key);
-        kind = l.kind;
-    } else {
-        for (int k = 0; k < kKinds && !target; ++k) {
-            target = m_byXref[k].Find(key);
-            kind = k;
-        }
-    }
+    CRecordNode *target = FindTarget(l, &kind);
     if (!target || target->GetRecordId() <= 0)
         return false;
     if (l.own) {
@@ -2635,29 +2645,16 @@ void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
     {
         PollCancel(step);
-        // A key without a copy: the pool does not change while links resolve.
-        const QStringView key(l.xref, l.xrefLength);
         struct
         {
             CDataNode *node;
             QString xref;
             qint64 line;
         } link{l.node, QString(), l.line + lineBase};
-        // The table a record was found in is its kind: no look-up of the
-        // kind through its type per link.
-        CRecordNode *target = nullptr;
         int kind = -1;
-        if (l.kind >= 0 && l.kind < kKinds) {
-            target = m_byXref[l.kind].Find(key);
-            kind = l.kind;
-        } else {
-            for (int k = 0; k < kKinds && !target; ++k) {
-                target = m_byXref[k].Find(key);
-                kind = k;
-            }
-        }
+        CRecordNode *target = FindTarget(l, &kind);
         if (!target)
-            link.xref = key.toString();
+            link.xref = QStringView(l.xref, l.xrefLength).toString();
         auto *own = l.own ? static_cast<CGedcomReaderLink *>(link.node) : nullptr;
         if (!target) {
             if (!own) {

@@ -137,21 +137,24 @@ private:
     std::vector<uint32_t> m_slots;   // 1 + the place in m_texts; 0 free
 };
 
+// Counts the node's own text when it is a shared-value field.
+void CountAtom(const CDataNode *node, TextCounter *counter)
+{
+    const CTypeNode *type = node->GetFieldType();
+    if (!IsAtomValueType(type) || !node->IsAtomNode())
+        return;
+    const QAnyStringView value = static_cast<const CAtomNode *>(node)->ValueView();
+    if (!value.isEmpty())
+        counter->Count(type, value);
+}
+
 // Counts the texts of the shared-value fields below a node (the node
 // included) and below its later siblings, in the order of a walk that takes a
 // node before its fields.
 void CountAtomsBelow(const CDataNode *node, TextCounter *counter)
 {
     for (const CDataNode *n = node; n; n = n->GetNextSibling()) {
-        const CTypeNode *type = n->GetFieldType();
-        if (IsAtomValueType(type)) {
-            if (n->IsAtomNode()) {
-                const auto *atom = static_cast<const CAtomNode *>(n);
-                const QAnyStringView value = atom->ValueView();
-                if (!value.isEmpty())
-                    counter->Count(type, value);
-            }
-        }
+        CountAtom(n, counter);
         if (const CDataNode *child = n->GetFirstChild())
             CountAtomsBelow(child, counter);
     }
@@ -261,15 +264,7 @@ void FillAtomLists()
         TextCounter &counter = counters[size_t(run)];
         for (size_t i = begin; i < end; ++i) {
             const CDataNode *record = records[i];
-            const CTypeNode *type = record->GetFieldType();
-            if (IsAtomValueType(type)) {
-                if (record->IsAtomNode()) {
-                    const auto *atom = static_cast<const CAtomNode *>(record);
-                    const QAnyStringView value = atom->ValueView();
-                    if (!value.isEmpty())
-                        counter.Count(type, value);
-                }
-            }
+            CountAtom(record, &counter);
             if (const CDataNode *child = record->GetFirstChild())
                 CountAtomsBelow(child, &counter);
         }
