@@ -5,9 +5,15 @@
 #include "model/records/recordexportoptions.h"
 #include "model/stream/gedcomstream.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+#include "model/values/textnode.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -23,7 +29,8 @@ GedcomExportState &State()
 class ExportScope
 {
 public:
-    explicit ExportScope(const GedcomExportSettings &s) : m_records(MakeRecordOptions(s))
+    ExportScope(const GedcomExportSettings &s, QSet<const CDataNode *> keptIn, QSet<const CDataNode *> leftOut)
+        : m_records(MakeRecordOptions(s))
     {
         GedcomExportState &st = State();
         st = GedcomExportState();
@@ -36,13 +43,21 @@ public:
         st.markedOnly = s.markedOnly;
         st.mediaRecordsOption = s.mediaRecordsOption;
         st.sourceRecordsOption = s.sourceRecordsOption;
-        st.oldMediaLayout = s.oldMediaLayout;
+        st.oldMediaLayout = s.destination == GedcomExportDestination::ThisProgramV6;
+        st.forOtherPrograms = s.ForOtherPrograms();
+        st.keptIn = std::move(keptIn);
+        st.leftOut = std::move(leftOut);
+        // Text kept private in a plain-text file for another program loses
+        // its "[[" and "]]": those are this program's markers.
+        CEditMultiNode::exportUnwrapsPrivate =
+            s.ForOtherPrograms() && s.notesToPlainText && !s.excludePrivateNotes;
     }
     ~ExportScope()
     {
         const qint64 unmappable = State().unmappable;
         State() = GedcomExportState();
         State().unmappable = unmappable;
+        CEditMultiNode::exportUnwrapsPrivate = false;
     }
 
 private:
@@ -56,7 +71,7 @@ private:
         o.pathSetting = s.pathSetting;
         o.excludePrivateNotes = s.excludePrivateNotes;
         o.notesToPlainText = s.notesToPlainText;
-        o.oldMediaLayout = s.oldMediaLayout;
+        o.oldMediaLayout = s.destination == GedcomExportDestination::ThisProgramV6;
         o.mediaRecordsOption = s.mediaRecordsOption;
         o.sourceRecordsOption = s.sourceRecordsOption;
         return o;
@@ -82,14 +97,107 @@ const Key kKeys[] = {
     {"FileTag", &GedcomExportSettings::fileTagSetting, nullptr, 0, 2},
     {"Paths", &GedcomExportSettings::pathSetting, nullptr, 0, 1},
     {"MarkedOnly", nullptr, &GedcomExportSettings::markedOnly, 0, 1},
-    {"OldMediaLayout", nullptr, &GedcomExportSettings::oldMediaLayout, 0, 1},
 };
+
+constexpr int kTypeSourceTemplateLink = 3174;   // _SRCT under a source
+constexpr int kTypeSubmitterLink = 3121;        // SUBM under the header
+
+bool Writes(const CDataNode *record, const GedcomExportSettings &settings)
+{
+    return !record->IsDeleted() && (!settings.markedOnly || record->HasFlag(kNodeMarked));
+}
+
+// The records of a kind, deleted ones passed over.
+template <typename F>
+void ForEachRecord(RecordKind kind, F f)
+{
+    const CDataNode *root = CDataNode::GetRecordRoot(int(kind));
+    for (const CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        if (!n->IsDeleted())
+            f(n);
+}
+
+// What a file for another program needs of the source templates: those its
+// sources follow, unless their fields are copied into notes (then none).
+// Returns the templates to leave out and adds those to write to keptIn.
+QSet<const CDataNode *> TemplatesLeftOut(const GedcomExportSettings &settings, QSet<const CDataNode *> *keptIn)
+{
+    QSet<const CDataNode *> used;
+    const bool copied = settings.sourceRecordsOption == 1 || settings.sourceRecordsOption == 2;
+    if (!copied) {
+        ForEachRecord(RecordKind::Source, [&](const CDataNode *source) {
+            if (!Writes(source, settings))
+                return;
+            for (const CDataNode *c = source->GetFirstChild(); c; c = c->GetNextSibling())
+                if (c->GetTypeId() == kTypeSourceTemplateLink)
+                    if (const CDataNode *t = c->GetLinkedRecord(); t && !t->IsDeleted())
+                        used.insert(t);
+        });
+    }
+    QSet<const CDataNode *> out;
+    ForEachRecord(RecordKind::SourceTemplate, [&](const CDataNode *t) {
+        if (used.contains(t))
+            keptIn->insert(t);
+        else
+            out.insert(t);
+    });
+    return out;
+}
+
+// The submitter the header names: the header's own submitter link when it
+// points at a record, else the first submitter record; null when the tree has
+// none.
+const CRecordNode *ExportSubmitter()
+{
+    const CDataNode *headerRoot = CDataNode::GetRecordRoot(int(RecordKind::Header));
+    const CDataNode *header = headerRoot ? headerRoot->GetFirstChild() : nullptr;
+    for (const CDataNode *c = header ? header->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        if (c->IsDeleted() || c->GetTypeId() != kTypeSubmitterLink)
+            continue;
+        const CRecordNode *target = c->GetLinkedRecord();
+        if (target && !target->IsDeleted() && !GedcomXrefOf(target).isEmpty())
+            return target;
+    }
+    const CRecordNode *first = nullptr;
+    ForEachRecord(RecordKind::Submitter, [&](const CDataNode *n) {
+        const auto *r = static_cast<const CRecordNode *>(n);
+        if (!first && !GedcomXrefOf(r).isEmpty())
+            first = r;
+    });
+    return first;
+}
+
+// The submitter record made for a file whose tree has none: the next free
+// submitter number.
+QStringList MadeSubmitterLines(QString *xref)
+{
+    int highest = 0;
+    ForEachRecord(RecordKind::Submitter, [&](const CDataNode *n) {
+        highest = std::max(highest, static_cast<const CRecordNode *>(n)->GetRecordId());
+    });
+    *xref = QStringLiteral("U%1").arg(highest + 1);
+    return {QStringLiteral("0 @%1@ SUBM").arg(*xref), QStringLiteral("1 NAME %1").arg(QLatin1String(kGedcomExportSubmitterName))};
+}
 
 } // namespace
 
 const GedcomExportState &GetGedcomExportState()
 {
     return State();
+}
+
+bool GedcomExportLeavesOut(const CDataNode *record)
+{
+    const GedcomExportState &st = State();
+    if (!st.running || !record || st.keptIn.contains(record))
+        return false;
+    return st.leftOut.contains(record) || (st.markedOnly && !record->HasFlag(kNodeMarked));
+}
+
+void GedcomExportSettings::SetDestination(GedcomExportDestination d)
+{
+    destination = d;
+    notesToPlainText = d == GedcomExportDestination::OtherPrograms;
 }
 
 QString GedcomExportSettings::ToText() const
@@ -99,6 +207,7 @@ QString GedcomExportSettings::ToText() const
         const int v = k.intField ? this->*k.intField : int(this->*k.boolField);
         out += QStringLiteral("%1=%2\n").arg(QLatin1String(k.name)).arg(v);
     }
+    out += QStringLiteral("Destination=%1\n").arg(int(destination));
     return out;
 }
 
@@ -113,6 +222,10 @@ GedcomExportSettings GedcomExportSettings::FromText(const QString &text)
         const QString name = line.left(eq).trimmed();
         bool ok = false;
         const int v = line.mid(eq + 1).trimmed().toInt(&ok);
+        if (name == QLatin1String("Destination") && ok && v >= 0 && v <= 2)
+            s.destination = GedcomExportDestination(v);
+        else if (name == QLatin1String("OldMediaLayout") && ok && v == 1)   // the earlier key
+            s.destination = GedcomExportDestination::ThisProgramV6;
         for (const Key &k : kKeys) {
             if (name != QLatin1String(k.name))
                 continue;
@@ -139,6 +252,27 @@ int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, 
     }
     ws.realPath = path;
     ws.markedOnly = settings.markedOnly;
+    // Which records go in: the marked ones of a marked-only export, but the
+    // submitter and the templates the written sources follow always; a file
+    // for another program leaves out the templates no written source follows
+    // (all of them when their fields are copied into notes).
+    QSet<const CDataNode *> keptIn, leftOut;
+    if (settings.ForOtherPrograms())
+        leftOut = TemplatesLeftOut(settings, &keptIn);
+    else if (settings.markedOnly)
+        TemplatesLeftOut(settings, &keptIn);
+    // GEDCOM 5.5.1 asks for one submitter, named by the header.
+    if (const CRecordNode *submitter = ExportSubmitter()) {
+        keptIn.insert(submitter);
+        ws.headerSubmitter = GedcomXrefOf(submitter);
+    } else {
+        ws.addedRecordLines = MadeSubmitterLines(&ws.headerSubmitter);
+    }
+    ws.includeRecord = [&keptIn, &leftOut, &settings](const CDataNode *record) {
+        if (keptIn.contains(record))
+            return true;
+        return !leftOut.contains(record) && (!settings.markedOnly || record->HasFlag(kNodeMarked));
+    };
     GedcomStream stream;
     QString why;
     if (!stream.openWrite(path, ws.charset, ws.withBom, &why)) {
@@ -148,7 +282,7 @@ int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, 
     }
     bool ok = false;
     {
-        ExportScope scope(settings);
+        ExportScope scope(settings, keptIn, leftOut);
         ok = WriteGedcomTreeCaught(stream, ws, &why, internalError);
         State().unmappable = stream.unmappableCount();
     }

@@ -10,7 +10,24 @@
 //
 // UI thread only.
 
+#include <QSet>
 #include <QString>
+
+class CDataNode;
+
+// The name of the submitter record an export makes when the tree holds none
+// (GEDCOM 5.5.1 asks for a submitter with a name).
+inline constexpr const char kGedcomExportSubmitterName[] = "Unknown";
+
+// Whom the exported file is for. Another program gets a plain GEDCOM 5.5.1
+// file (templates only where its sources use them, text another program can
+// read); this program's own versions get its own form.
+enum class GedcomExportDestination
+{
+    OtherPrograms = 0,   // "Other programs (GEDCOM 5.5.1)"
+    ThisProgram = 1,     // this program, version 7 or later
+    ThisProgramV6 = 2,   // this program, version 6 or earlier (the old media layout)
+};
 
 // The export dialog's settings.
 struct GedcomExportSettings
@@ -29,7 +46,13 @@ struct GedcomExportSettings
     int fileTagSetting = 1;             // 0 and 2 write "_FILE" as "FILE"
     int pathSetting = 0;                // 1 makes relative media paths absolute
     bool markedOnly = false;            // only records carrying the mark 0x80
-    bool oldMediaLayout = false;        // destination: this program's version 6 or earlier
+    GedcomExportDestination destination = GedcomExportDestination::OtherPrograms;
+
+    bool ForOtherPrograms() const { return destination == GedcomExportDestination::OtherPrograms; }
+    // Sets the destination with the note options that suit it: a file for
+    // another program gets its notes as plain text, one for this program
+    // keeps the markup (the user may change either afterwards).
+    void SetDestination(GedcomExportDestination d);
 
     // The settings as "key=value" lines and back (the dialog keeps them with the
     // project); unknown keys are ignored, bad values keep the default.
@@ -50,9 +73,20 @@ struct GedcomExportState
     int mediaRecordsOption = 0;
     int sourceRecordsOption = 0;
     bool oldMediaLayout = false;
+    bool forOtherPrograms = false;
+    // Records the export writes although unmarked (a marked-only export's
+    // submitter and the templates its sources follow) and records it leaves
+    // out although they would be written (templates no source uses, in a
+    // file for another program).
+    QSet<const CDataNode *> keptIn;
+    QSet<const CDataNode *> leftOut;
     qint64 unmappable = 0;   // characters the charset could not hold (last export)
 };
 const GedcomExportState &GetGedcomExportState();
+
+// True while an export runs that does not write the record: the link writers
+// then leave out their pointer to it. False outside an export.
+bool GedcomExportLeavesOut(const CDataNode *record);
 
 // Exports to path (replaced only when the whole file was written). 0, or a file
 // error cause; *internalError set when the writer failed unexpectedly.

@@ -257,8 +257,8 @@ bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
     bool ok = true;
     if (m_kind >= 0) {
         const CRecordNode *record = GetLinkedRecord();
-        // An export of marked records leaves out links to records it does not write.
-        if (record && GetGedcomExportState().markedOnly && !record->HasFlag(kNodeMarked))
+        // An export leaves out links to records it does not write.
+        if (GedcomExportLeavesOut(record))
             record = nullptr;
         QChar letter;
         int id = 0;

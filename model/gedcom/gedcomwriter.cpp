@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int kTypeSubmitterLink = 3121;   // SUBM under the header
+
 // Header fields the writer owns: written fresh on every save, never copied from
 // the tree.
 bool IsOwnedHeaderField(const CDataNode *node)
@@ -63,6 +65,8 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
                          .arg(t.hour(), 2, 10, QLatin1Char('0'))
                          .arg(t.minute(), 2, 10, QLatin1Char('0'))
                          .arg(t.second(), 2, 10, QLatin1Char('0')));
+    if (ok && !settings.headerSubmitter.isEmpty())
+        ok = s.writePointerLine(1, u"SUBM", settings.headerSubmitter);
     if (ok && !settings.realPath.isEmpty())
         ok = s.writeLine(1, {}, u"FILE", settings.realPath);
     ok = ok && s.writeLine(1, {}, u"GEDC") && s.writeLine(2, {}, u"VERS", u"5.5.1") &&
@@ -72,6 +76,9 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
         for (const CDataNode *n = header->GetFirstChild(); ok && n; n = n->GetNextSibling()) {
             if (n->IsDeleted() || IsOwnedHeaderField(n))
                 continue;
+            if (!settings.headerSubmitter.isEmpty() && n->GetTypeId() == kTypeSubmitterLink)
+                continue;   // the export names its submitter itself
+
             ok = n->WriteGedcom(s, 1);
         }
     }
@@ -101,6 +108,17 @@ bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
         value = plain->GetValue();
     else
         text->GetDisplayText(value, 0);
+    // An export writes the text as it writes other notes: plain text when it
+    // asks for it, private parts dropped or unwrapped.
+    if (CEditRichNode::exportPlainText && dynamic_cast<const CEditRichNode *>(text))
+        value = CEditRichNode::exportPlainText(value);
+    if ((CEditMultiNode::exportExcludesPrivate || CEditMultiNode::exportUnwrapsPrivate) &&
+        value.contains(QLatin1String("[["))) {
+        QString filtered;
+        const bool unwrap = !CEditMultiNode::exportExcludesPrivate;
+        SplitBracketedText(value, filtered, unwrap, unwrap, false);
+        value = filtered;
+    }
     const CTypeNode *tt = text->GetFieldType();
     if (!s.writeText(0, GedcomXrefOf(record), record->GetFieldType()->GetGedcomTag(), value,
                      GedcomLineSplit{qint16(tt->LineSplit1()), qint16(tt->LineSplit2())}))
@@ -153,7 +171,8 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
         for (const CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
             if (n->IsDeleted())
                 continue;
-            if (settings.markedOnly && !n->HasFlag(kNodeMarked))
+            if (settings.includeRecord ? !settings.includeRecord(n)
+                                       : settings.markedOnly && !n->HasFlag(kNodeMarked))
                 continue;
             const auto *record = static_cast<const CRecordNode *>(n);
             const CDataNode *first = record->GetFirstChild();
@@ -217,6 +236,9 @@ bool WriteGedcomTree(GedcomStream &stream, const GedcomWriteSettings &settings)
         return false;
     if (!WriteRecords(stream, settings))
         return false;
+    for (const QString &line : settings.addedRecordLines)
+        if (!stream.WriteLine(line))
+            return false;
     if (!settings.markedOnly) {
         // Records of kinds this program does not know, as they were read.
         const QStringList &unknown = GedcomUnknownRecords();

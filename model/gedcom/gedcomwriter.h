@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -49,6 +50,15 @@ struct GedcomWriteSettings
     // by default individuals come first, so that a reader that resolves an
     // ADOP fact's FAMC only when the family follows keeps the adoption.
     bool familiesFirst = GedcomFamiliesFirst();
+    // Export: decides which records are written (replaces markedOnly when set).
+    std::function<bool(const CDataNode *)> includeRecord;
+    // Export: the submitter the header names ("U1"); when set, "1 SUBM" with it
+    // follows the header's date and the header's own submitter links are not
+    // copied. Empty (the save): the header's fields as they stand.
+    QString headerSubmitter;
+    // Export: lines of records the tree does not hold (a submitter made for
+    // the file), written after the tree's records, CR LF added by the stream.
+    QStringList addedRecordLines;
 };
 
 // What other subsystems write inside the header; the named lists register it.

@@ -117,7 +117,7 @@ const CDataNode *PartnerWrittenInOtherRole(const CFamRec *family)
 bool WriteLinkUnderTag(const CDataNode *link, GedcomStream &stream, int level, QStringView tag)
 {
     const CRecordNode *target = link->GetLinkedRecord();
-    if (target && GetGedcomExportState().markedOnly && !target->HasFlag(kNodeMarked))
+    if (GedcomExportLeavesOut(target))
         target = nullptr;
     QChar letter;
     int id = 0;

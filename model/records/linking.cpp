@@ -586,8 +586,8 @@ bool CAssocNode::WriteGedcom(GedcomStream &stream, int level) const
     if (!type)
         return true;
     const CRecordNode *target = m_target;
-    // An export of marked records leaves out links to records it does not write.
-    if (target && GetGedcomExportState().markedOnly && !target->HasFlag(kNodeMarked))
+    // An export leaves out links to records it does not write.
+    if (GedcomExportLeavesOut(target))
         target = nullptr;
     // Written from the record's letter and id without building the "@I12@"
     // text: a save writes a link line for most records.

@@ -194,7 +194,9 @@ bool CNoteRec::WriteGedcom(GedcomStream &stream, int /*level*/) const
             }
         } else if (ex.notesToPlainText) {
             const QString plain = GetNoteMarkupSink().MarkupToPlainText(markup, !ex.excludePrivateNotes);
-            if (!SplitLongTextForGedcom(stream, plain, 0, prefix, split, true))
+            // Kept private parts lose their markers in a file for another
+            // program (the splitter's switch); this program keeps them.
+            if (!SplitLongTextForGedcom(stream, plain, 0, prefix, split, false))
                 return false;
             if (field->GetFirstChild()) {
                 if (!stream.WriteLine(QStringLiteral("1 _TEXT")))

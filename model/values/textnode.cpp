@@ -77,9 +77,11 @@ bool SplitLongTextForGedcom(GedcomStream &stream, const QString &text, int level
 {
     GedcomLineSplit split;
     split.first = qint16(continuationAllowed);
-    if (CEditMultiNode::exportExcludesPrivate && !keepPrivate && text.contains(kOpen)) {
+    if ((CEditMultiNode::exportExcludesPrivate || CEditMultiNode::exportUnwrapsPrivate) && !keepPrivate &&
+        text.contains(kOpen)) {
         QString filtered;
-        SplitBracketedText(text, filtered, false, false, false);
+        const bool unwrap = !CEditMultiNode::exportExcludesPrivate;
+        SplitBracketedText(text, filtered, unwrap, unwrap, false);
         return stream.writeLongText(prefix, level, filtered, split);
     }
     return stream.writeLongText(prefix, level, text, split);
@@ -541,6 +543,43 @@ int CEditMultiNode::ReadTextPiece(QString &out, int length, bool includePrivateP
 
 // ---------------------------------------------------------------------------
 // CNoteTextNode
+
+namespace {
+
+// The sub-fields that carry a rich text's markup: its link table (record
+// links and the format marker) and the citations placed in the text (those
+// with a link id).
+bool IsMarkupField(const CDataNode *node)
+{
+    const int id = node->GetTypeId();
+    if ((id >= 3159 && id <= 3167) || id == 3169 || id == 3188 || id == 3189)
+        return true;
+    if (id == 3115)
+        for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->GetTypeId() == 3170)
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool CEditRichNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    if (!exportPlainText)
+        return CEditMultiNode::WriteGedcom(stream, level);
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return false;
+    if (m_value.IsEmpty() && !GetFirstChild())
+        return true;
+    const QString prefix = QString::number(level) + u' ' + ValueNode::GedcomTag(type) + u' ';
+    if (!SplitLongTextForGedcom(stream, exportPlainText(GetValue()), level, prefix, type->LineSplit1(), false))
+        return false;
+    for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling())
+        if (!c->IsDeleted() && !IsMarkupField(c) && !c->WriteGedcom(stream, level + 1))
+            return false;
+    return true;
+}
 
 bool CNoteTextNode::WriteGedcom(GedcomStream &stream, int level) const
 {

@@ -13,7 +13,9 @@
 //   - includePrivate (on) and stripMarkers (off): set by the report engine for
 //     the span of one report, read by display and report texts;
 //   - exportExcludesPrivate (off): on only while a GEDCOM export that leaves
-//     private text out is running.
+//     private text out is running;
+//   - exportUnwrapsPrivate (off): on only while a plain-text export for another
+//     program keeps private text: it is written without its markers.
 // UI thread only (reports and exports run there).
 
 #include "model/values/valuenode.h"
@@ -36,7 +38,8 @@ QString &SplitBracketedText(const QString &text, QString &out, bool includePriva
 // Writes text as a GEDCOM line that starts with prefix (level, blank, tag,
 // blank) followed by "CONC" and "CONT" continuation lines one level deeper;
 // continuationAllowed 0 writes every continuation as CONT. Private parts are
-// removed first while exportExcludesPrivate is on, unless keepPrivate. False at
+// removed first while exportExcludesPrivate is on (their markers while
+// exportUnwrapsPrivate is on), unless keepPrivate. False at
 // the first line the stream refuses.
 bool SplitLongTextForGedcom(GedcomStream &stream, const QString &text, int level, const QString &prefix,
                             int continuationAllowed, bool keepPrivate);
@@ -48,6 +51,7 @@ public:
     static inline bool includePrivate = true;
     static inline bool stripMarkers = false;
     static inline bool exportExcludesPrivate = false;
+    static inline bool exportUnwrapsPrivate = false;
 
     CEditMultiNode() = default;
     explicit CEditMultiNode(const CTypeNode *type) : CDataNode(type) {}
@@ -148,6 +152,14 @@ public:
     // While set, editors do not reload the text from the node after a commit.
     bool GetNoReload() const { return m_noReload; }
     void SetNoReload(bool noReload) { m_noReload = noReload; }
+
+    // Set while a GEDCOM export writes notes as plain text (the record layer
+    // sets it for the span of the export): the markup's plain text, private
+    // parts as the export's options say. Then a rich-text field writes that
+    // text, and of its sub-fields neither the markup's link table nor the
+    // citations placed in the text.
+    static inline QString (*exportPlainText)(const QString &markup) = nullptr;
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
 
 private:
     bool m_noReload = false;
