@@ -5,21 +5,60 @@
 #include "app/qkapp.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "core/registry.h"
 #include "core/utfile.h"
 #include "model/gedcom/gedcomexport.h"
+#include "model/ui/gedcomexportdlg.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// The options of the last export, kept in the user's settings.
+QString ExportOptionsKey()
+{
+    return QString::fromLatin1(kRegProductKey) + QStringLiteral("\\Gedcom Export");
+}
+
+GedcomExportSettings LoadExportOptions()
+{
+    CRegKey key;
+    QString text;
+    if (key.Open(RegHive::CurrentUser, ExportOptionsKey(), RegAccess::Read)) {
+        key.QueryStringValue(QStringLiteral("Options"), &text);
+        key.Close();
+    }
+    if (text.isEmpty()) {
+        GedcomExportSettings first;
+        first.SetDestination(GedcomExportDestination::OtherPrograms);
+        return first;
+    }
+    return GedcomExportSettings::FromText(text.replace(u';', u'\n'));
+}
+
+void SaveExportOptions(const GedcomExportSettings &settings)
+{
+    CRegKey key;
+    if (key.Create(RegHive::CurrentUser, ExportOptionsKey())) {
+        key.SetStringValue(QStringLiteral("Options"), settings.ToText().replace(u'\n', u';'));
+        key.Close();
+    }
+}
+
+} // namespace
 
 bool RunGedcomExport(QWidget *parent, CQkApp *app)
 {
     if (!app || !app->IsDataOpen())
         return false;
-    GedcomExportSettings settings;
-    CExportFmtDlg format(parent, settings.formatIndex);
-    if (AppExecDialog(&format) != QDialog::Accepted)
+    CGedcomExportDlg options(parent, LoadExportOptions(), [](QWidget *owner, int current) {
+        CExportFmtDlg format(owner, current);
+        return AppExecDialog(&format) == QDialog::Accepted ? format.Format() : -1;
+    });
+    if (RunGedcomExportDlg(options) != QDialog::Accepted)
         return false;
-    if (format.Format() >= 0)
-        settings.formatIndex = format.Format();
+    const GedcomExportSettings settings = options.Settings();
+    SaveExportOptions(settings);
     app->CommitAllEdits(true);
 
     QString folder;

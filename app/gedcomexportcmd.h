@@ -1,11 +1,11 @@
 #pragma once
 
 // File > Import/Export > Export > GEDCOM File...: writes the open tree as a
-// GEDCOM file for another program. The export options dialog is not part of
-// the program yet: the format chooser (CExportFmtDlg) stands in for it, the
-// other options keep their defaults. Then a save chooser asks for the file
-// (in tests the active CUtDialogScript answers both: the format dialog by its
-// template id "713", the chooser with the path).
+// GEDCOM file. The export options dialog (CGedcomExportDlg) runs first, with
+// the options of the last export (kept in the user's settings; a first export
+// is for other programs); its "Other Format..." runs the format chooser
+// (CExportFmtDlg). Then a save chooser asks for the file (in tests the active
+// CUtDialogScript answers both, or a CGedcomExportDlgDriver the options).
 
 class CQkApp;
 class QWidget;

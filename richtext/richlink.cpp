@@ -59,8 +59,7 @@ int ChildLinkId(const CDataNode *child)
 
 bool WantedInExport(const CRecordNode *target)
 {
-    const GedcomExportState &state = GetGedcomExportState();
-    return !(state.running && state.markedOnly) || target->HasFlag(kNodeMarked);
+    return !GedcomExportLeavesOut(target);
 }
 
 bool SetLinkIdChild(CDataNode *child, int id)
