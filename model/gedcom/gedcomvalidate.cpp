@@ -7,6 +7,8 @@
 #include "model/values/datenode.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 #include "model/records/linking.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
@@ -284,7 +286,12 @@ int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder)
 {
     const QString title = mode == 1 ? QStringLiteral("Process imported Gedcom extensions on project creation")
                                     : QStringLiteral("Recover Uncategorised Data");
-    std::vector<CDataNode *> udfs;
+    struct Udf
+    {
+        CRecordNode *record;
+        CDataNode *field;
+    };
+    std::vector<Udf> udfs;
     // Mode 1 walks the record-type table from its second entry (the header is
     // the first); the task does the same.
     CSchema *schema = GetDataTreeSchema();
@@ -296,7 +303,7 @@ int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder)
                 continue;
             ForEachField(r, [&](CDataNode *field) {
                 if (field->GetFieldType() && field->GetFieldType()->IsCustomTag())
-                    udfs.push_back(field);
+                    udfs.push_back(Udf{static_cast<CRecordNode *>(r), field});
             });
         }
     }
@@ -305,13 +312,22 @@ int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder)
     const bool ownStep = CUndoLog::IsRecordingOn() && !CUndoLog::IsStepOpen();
     if (ownStep)
         CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-    for (CDataNode *field : udfs) {
-        // Fields below a field recovered or deleted already are skipped.
-        bool alive = true;
-        for (CDataNode *p = field; p; p = p->GetParent())
-            if (p->IsDeleted())
-                alive = false;
-        if (!alive || !field->GetParent())
+    // Fields below a field recovered or deleted already are skipped. They are
+    // looked for among the fields the record holds now, not through the field
+    // itself: with change tracking off (a new project's import) a deleted
+    // field no undo step holds is freed at once, and its sub-fields with it.
+    const CRecordNode *liveRecord = nullptr;
+    QSet<const CDataNode *> liveFields;
+    for (const Udf &udf : udfs) {
+        if (udf.record != liveRecord) {
+            liveRecord = udf.record;
+            liveFields.clear();
+            ForEachField(udf.record, [&](CDataNode *field) { liveFields.insert(field); });
+        }
+        if (!liveFields.contains(udf.field))
+            continue;
+        CDataNode *field = udf.field;
+        if (!field->GetParent())
             continue;
         CDataNode *parent = field->GetParent();
         const CTypeNode *custom = field->GetFieldType();
@@ -337,6 +353,7 @@ int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder)
                         child->MoveTo(made, nullptr);
                     parent->DeleteChild(field);
                     ++changes;
+                    liveRecord = nullptr;   // the record's fields are looked at again
                     lines.append(QStringLiteral("%1: %2 is now a %3 field")
                                      .arg(RecordLabel(parent->GetOwnerRecord()), custom->Tag(), known->Label()));
                     continue;
@@ -348,6 +365,7 @@ int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder)
             note.clear();
             if (r.fn && r.fn(field, &note)) {
                 ++changes;
+                liveRecord = nullptr;
                 if (!note.isEmpty())
                     lines.append(note);
                 break;
@@ -450,7 +468,7 @@ void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *c
     CDataNode::BroadcastAndCommit();
 }
 
-int FixDateOrderOfAllRecords()
+int FixDateOrderOfAllRecords(CLoadReport *report)
 {
     int changed = 0;
     const bool ownStep = CUndoLog::IsRecordingOn() && !CUndoLog::IsStepOpen();
@@ -462,10 +480,26 @@ int FixDateOrderOfAllRecords()
             if (r->IsDeleted())
                 continue;
             auto *record = static_cast<CRecordNode *>(r);
-            const bool facts = record->ReorderFacts();
-            const bool lds = record->ReorderLdsOrdinances();
-            if (facts || lds)
-                ++changed;
+            QStringList what;
+            if (auto *individual = dynamic_cast<CIndRec *>(record)) {
+                if (!individual->AreSpousesInMarriageOrder() && individual->ReorderSpouses())
+                    what << QStringLiteral("spouses put in marriage order");
+            } else if (auto *family = dynamic_cast<CFamRec *>(record)) {
+                if (!family->AreChildrenInBirthOrder() && family->ReorderChildren())
+                    what << QStringLiteral("children put in birth order");
+            }
+            if (!record->AreFactsInDateOrder() && record->ReorderFacts())
+                what << QStringLiteral("events and attributes put in date order");
+            if (!record->AreLdsOrdinancesInDateOrder() && record->ReorderLdsOrdinances())
+                what << QStringLiteral("LDS ordinances put in date order");
+            if (what.isEmpty())
+                continue;
+            ++changed;
+            // The report keeps the text of its first entries only.
+            if (report)
+                report->Note(0, report->KeepsText() ? RecordLabel(record) + QStringLiteral(": ") +
+                                                          what.join(QStringLiteral(", "))
+                                                    : QString());
         }
     }
     if (ownStep)

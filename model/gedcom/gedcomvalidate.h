@@ -49,7 +49,11 @@ bool UdfMayHoldLinks();
 // *count is raised by one per object replaced. Progress is optional.
 void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *count);
 
-// For every family and individual, corrects the order of spouses, children and
-// facts (the record classes' ReorderFacts and ReorderLdsOrdinances). Returns the
-// number of records changed.
-int FixDateOrderOfAllRecords();
+// For every family and individual, corrects the order of spouses (marriage
+// order), children (birth order), events and attributes and LDS ordinances
+// (date order), each only where it is out of order. Returns the number of
+// records changed; with a report, one note per record changed naming what was
+// put in order. The records are marked changed (and so stamped) only while
+// change tracking is on.
+class CLoadReport;
+int FixDateOrderOfAllRecords(CLoadReport *report = nullptr);

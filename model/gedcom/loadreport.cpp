@@ -40,6 +40,13 @@ QString CLoadReport::ToText(const QString &gedcomPath) const
                .arg(m_bySeverity[2])
                .arg(m_bySeverity[1])
                .arg(m_bySeverity[0]);
+    out += EntriesText();
+    return out;
+}
+
+QString CLoadReport::EntriesText() const
+{
+    QString out;
     for (const Entry &e : m_entries) {
         const char *kind = e.severity == Severity::Error     ? "Error"
                            : e.severity == Severity::Warning ? "Warning"
@@ -64,6 +71,31 @@ QString CLoadReport::WriteFile(const QString &gedcomPath, const QString &folder)
     QString text = ToText(gedcomPath);
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return LoadReportWritePrivate(path, "\xEF\xBB\xBF" + text.toUtf8()) ? path : QString();
+}
+
+QString CLoadReport::AppendToFile(const QString &reportPath, const QString &gedcomPath, const QString &heading,
+                                  const QString &folder) const
+{
+    QByteArray bytes;
+    QString path = reportPath;
+    QFile existing(reportPath);
+    if (!reportPath.isEmpty() && existing.open(QIODevice::ReadOnly)) {
+        bytes = existing.readAll();
+        existing.close();
+        if (!bytes.endsWith("\r\n"))
+            bytes += "\r\n";
+    } else {
+        const QString dir = folder.isEmpty() ? LoadReportUserFolder() : folder;
+        if (dir.isEmpty() || !QDir().mkpath(dir))
+            return QString();
+        path = QDir(dir).filePath(QFileInfo(gedcomPath).completeBaseName() + QStringLiteral(" Load Report.txt"));
+        bytes = "\xEF\xBB\xBF" +
+                QStringLiteral("Load report for %1\n").arg(QDir::toNativeSeparators(gedcomPath)).toUtf8();
+    }
+    QString text = QStringLiteral("\n") + heading + QStringLiteral("\n\n") + EntriesText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    bytes += text.toUtf8();
+    return LoadReportWritePrivate(path, bytes) ? path : QString();
 }
 
 QString LoadReportUserFolder()

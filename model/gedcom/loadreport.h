@@ -66,7 +66,16 @@ public:
     // path written, or an empty text when it could not be.
     QString WriteFile(const QString &gedcomPath, const QString &folder) const;
 
+    // Adds what was done to the file's records after the load (a heading, then
+    // this report's entries) to the load report at reportPath; when there is
+    // none yet, writes this report as the file's load report (WriteFile, the
+    // heading first). The path written, or an empty text when it could not be.
+    QString AppendToFile(const QString &reportPath, const QString &gedcomPath, const QString &heading,
+                         const QString &folder) const;
+
 private:
+    QString EntriesText() const;
+
     int m_maxEntries;
     qint64 m_total = 0;
     qint64 m_bySeverity[3] = {0, 0, 0};

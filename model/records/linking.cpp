@@ -1195,6 +1195,18 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
             if (back == LinkSide::FamilyToSpouse)
                 ++partnersOf(target);
             ++added;
+            // The record that gains the link is changed by the load: listed,
+            // its change date kept as read. The report keeps the text of its
+            // first entries only.
+            if (report)
+                report->Note(0, report->KeepsText()
+                                    ? RecordXref(target) + u' ' + backLink->GetFieldType()->Tag() + u' ' +
+                                          RecordXref(static_cast<CRecordNode *>(record)) +
+                                          QLatin1String(": the link back was added (") +
+                                          RecordXref(static_cast<CRecordNode *>(record)) + u' ' +
+                                          link->GetFieldType()->Tag() + u' ' + RecordXref(target) +
+                                          QLatin1String(" had no link back)")
+                                    : QString());
         }
     }
     return added;

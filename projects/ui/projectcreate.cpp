@@ -10,6 +10,7 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "model/gedcom/gedcomvalidate.h"
+#include "model/gedcom/loadreport.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/objrec.h"
@@ -255,7 +256,11 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         app->CloseDataViews();
 
-        GetDataTreeFlags().changeTracking = true;
+        // Change tracking stays off until the project is saved again below:
+        // what the steps up to then do to the imported records (extensions
+        // recovered, local media objects made records, date order) is part
+        // of the import, not an edit of the user's, and leaves the records'
+        // change dates as the file gave them.
         if (mode == 1) {
             if (Prefs::lsGedcomExts == 0) {
                 progress.Text(QStringLiteral("Processing Gedcom Extensions..."));
@@ -308,12 +313,27 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         if (mode == 1 && Prefs::lsImportSort) {
             progress.Text(QStringLiteral("Checking date order of spouses, children and facts ..."));
             CDataNode::BroadcastAndCommit();
-            FixDateOrderOfAllRecords();
+            // Each record put in order is listed in the load report, which
+            // the message at the end points to.
+            CLoadReport order;
+            const int reordered = FixDateOrderOfAllRecords(&order);
+            if (reordered > 0) {
+                const QString heading =
+                    QStringLiteral("After the load: %1 record(s) put in date order, as the preference \"Check date "
+                                   "order of spouses, children & facts on import\" asks (their change dates are "
+                                   "kept as the file gave them):")
+                        .arg(reordered);
+                const QString written = order.AppendToFile(request.loadReportPath, importFile, heading,
+                                                           dataFolder + QStringLiteral("/Log Files"));
+                if (!written.isEmpty())
+                    request.loadReportPath = written;
+            }
         }
 
         progress.End();
         CDataNode::BroadcastAndCommit();
         CUndoLog::Reset();
+        GetDataTreeFlags().changeTracking = true;
         app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
         {
