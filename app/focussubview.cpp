@@ -3,6 +3,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/prefswiring.h"
+#include "app/propertyboxhost.h"
 #include "app/recordhintwiring.h"
 #include "app/mainframe.h"
 #include "focus/ui/focuswnd.h"
@@ -33,7 +34,11 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
     setObjectName(QStringLiteral("CSubViewRelship"));
     m_window = new CFocusWnd(this);
     m_window->setGeometry(rect());
-    connect(m_window, &CFocusWnd::currentRecordChanged, this, [this] { UpdateFrameTitle(); });
+    connect(m_window, &CFocusWnd::currentRecordChanged, this, [this] {
+        UpdateFrameTitle();
+        // The Property Box follows at idle time, once the selection settled.
+        MarkPropertyBoxSelectionChanged(QkApp());
+    });
     connect(m_window, &CFocusWnd::propertyBoxRequested, this, [] {
         if (CQkApp *app = QkApp())
             app->ShowPropertyBox();

@@ -3,12 +3,15 @@
 #include "app/broadcastsink.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "app/qkview.h"
+#include "app/subview.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -181,4 +184,28 @@ void SyncPropertyBox(CQkApp *app, CRecordNode *record)
     CPropertyDlg *box = FindPropertyBox(app);
     if (IsPropertyBoxShown(box) && box->IsSync())
         box->ShowRecord(record);
+}
+
+void MarkPropertyBoxSelectionChanged(CQkApp *app)
+{
+    if (CPropertyDlg *box = FindPropertyBox(app))
+        box->SetSyncPending(true);
+}
+
+void FollowSelectionInPropertyBox(CQkApp *app)
+{
+    CPropertyDlg *box = FindPropertyBox(app);
+    if (!IsPropertyBoxShown(box))
+        return;
+    if (box->IsSync() && box->IsSyncPending()) {
+        CQkView *view = app->GetActiveView();
+        QWidget *focused = QApplication::focusWidget();
+        CSubView *sub = view ? view->GetSubView() : nullptr;
+        if (sub && focused && (focused == view || view->isAncestorOf(focused))) {
+            auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
+            if (record && record != box->GetRecord())
+                box->ShowRecord(record);
+        }
+    }
+    box->SetSyncPending(false);
 }

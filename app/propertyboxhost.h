@@ -23,3 +23,10 @@ bool IsPropertyBoxShown(const CPropertyDlg *box);
 
 // The box follows the workspace selection while its Sync button is down.
 void SyncPropertyBox(CQkApp *app, CRecordNode *record);
+// A window's selection moved to another record: the box (when it exists)
+// takes the active window's current record at the next idle pass.
+void MarkPropertyBoxSelectionChanged(CQkApp *app);
+// The idle pass's share: a shown, synced box whose mark is set shows the
+// active window's current record, while the keyboard focus is in that window
+// (an edit in the box itself is never interrupted). The mark is cleared.
+void FollowSelectionInPropertyBox(CQkApp *app);

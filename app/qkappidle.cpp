@@ -157,7 +157,9 @@ bool CQkApp::OnIdle(long count)
         // 4. The active window's own share.
         if (CSubView *sub = GetActiveSubView())
             sub->OnIdle();
-        // 6. Focus return after the program was activated again. A window
+        // 6. The Property Box follows the active window's selection.
+        FollowSelectionInPropertyBox(this);
+        // Focus return after the program was activated again. A window
         // made active since (a command run as the program came back opened
         // one) keeps its place: the focus goes back only within the window
         // that is active now.

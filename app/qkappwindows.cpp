@@ -864,12 +864,14 @@ void CQkApp::ShowPropertyBox()
     if (!HasToolWindowFactory(ToolWindow::PropertyBox))
         return;
     auto *box = qobject_cast<CPropertyDlg *>(OpenToolWindow(ToolWindow::PropertyBox, true));
-    // A box opened on nothing shows what the active window has selected.
-    if (box && !box->GetRecord()) {
+    // The box shows what the active window has selected (a box already open
+    // on another record moves to it); with nothing selected it keeps its own.
+    if (box) {
         CQkView *view = GetActiveView();
         CSubView *sub = view ? view->GetSubView() : nullptr;
         if (sub)
-            if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr)))
+            if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
+                record && record != box->GetRecord())
                 box->ShowRecord(record);
     }
 }
