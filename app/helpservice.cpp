@@ -9,12 +9,12 @@
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/dialoghelp.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,10 +196,11 @@ bool OpenHelpPage(QWidget *parent, const QString &folder, const QString &topic)
                                  .arg(pageFile(topic), QDir::toNativeSeparators(path)));
         return false;
     }
-    if (QDesktopServices::openUrl(HelpLaunchUrl(folder, topic)))
+    QString reason;
+    if (UtDesktopOpen(HelpLaunchUrl(folder, topic), &reason))
         return true;
-    UtMessageBox(parent, QStringLiteral("No web browser opened the help page. You can open it yourself; it is at:\n%1")
-                             .arg(QDir::toNativeSeparators(path)));
+    UtMessageBox(parent, QStringLiteral("No web browser opened the help page (%1). You can open it yourself; it is at:\n%2")
+                             .arg(reason, QDir::toNativeSeparators(path)));
     return false;
 }
 

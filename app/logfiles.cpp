@@ -3,6 +3,7 @@
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/uttextviewer.h"
 #include "core/utfile.h"
 #include "model/gedcom/gedcomvalidate.h"
 #include "core/uttrace.h"
@@ -12,14 +13,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QPlainTextEdit>
-#include <QStringDecoder>
-#include <QVBoxLayout>
 
 #include <atomic>
 #include <thread>
@@ -131,41 +127,7 @@ QString KeepReportInLogFiles(const QString &report, const QString &folder, const
 
 QDialog *ShowTextFileViewer(QWidget *parent, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        UtMessageBox(parent, QStringLiteral("Unable to open file %1.").arg(path));
-        return nullptr;
-    }
-    // Reports are UTF-8 (with or without a byte-order mark); anything else is
-    // shown as Latin-1 rather than not at all.
-    const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
-    auto *dialog = new QDialog(parent, Qt::Window);
-    dialog->setObjectName(QStringLiteral("textFileViewer"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QFileInfo(path).fileName());
-    dialog->setProperty("path", QFileInfo(path).absoluteFilePath());
-    auto *layout = new QVBoxLayout(dialog);
-    auto *view = new QPlainTextEdit(dialog);
-    view->setObjectName(QStringLiteral("text"));
-    view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    view->setPlainText(text);
-    layout->addWidget(view);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-    layout->addWidget(buttons);
-    dialog->resize(760, 520);
-    dialog->show();
-    dialog->raise();
-    return dialog;
+    return UtShowTextFileViewer(parent, path);
 }
 
 void RunLogFilesDialog(CQkApp *app, QWidget *parent)

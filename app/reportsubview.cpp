@@ -25,9 +25,10 @@
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 #include "ui/commandids.h"
+#include "websearch/ui/browserhost.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QPainter>
@@ -568,10 +569,23 @@ bool CReportSubView::OnExportReport(RptExportKind kind)
     }
     if (kind == RptExportKind::Html) {
         if (view)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            ViewWrittenFile(path, true);
     } else if (UtMessageBox(this, QStringLiteral("Do you wish to view the new file?"), QString(),
                             kMbYesNo | kMbIconQuestion) == kIdYes) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        ViewWrittenFile(path, false);
     }
     return true;
+}
+
+void CReportSubView::ViewWrittenFile(const QString &path, bool webPage)
+{
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QString reason;
+    if (UtDesktopOpen(url, &reason))
+        return;
+    CQkApp *app = QkApp();
+    if (webPage && app && CQkWebView2::IsBrowserAvailable() && app->OpenWebSearchWindow(url.toString(), nullptr))
+        return;
+    UtMessageBox(this, UtDesktopFailureText(QDir::toNativeSeparators(path), reason), QString(),
+                 kMbOk | kMbIconError);
 }

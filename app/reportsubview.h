@@ -96,6 +96,10 @@ private:
     // files), laid out like the window's page: Print without a system printer.
     std::unique_ptr<QPrinter> MakeFilePrinter() const;
     void SetStatusText(const QString &text);
+    // Shows a file just written with the desktop's handler; a web page the
+    // desktop cannot show opens in the program's own browser when it has
+    // one; otherwise a message names the file and the desktop's reason.
+    void ViewWrittenFile(const QString &path, bool webPage);
 
     static CRecordNode *s_pendingSubject;   // not owned; used once
 

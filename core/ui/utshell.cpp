@@ -10,7 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <cerrno>
@@ -47,7 +50,33 @@ QUrl safeUrl(const QString &address, QString *localFile)
     return QUrl();
 }
 
-bool openUrlNoMessage(const QString &address)
+UtDesktopOpener &desktopOpener()
+{
+    static UtDesktopOpener opener;
+    return opener;
+}
+
+// Whether the platform has a desktop whose handlers xdg-open can reach.
+bool platformHasDesktop()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The last line xdg-open wrote to its error output, else its exit code.
+QString handlerFailure(QProcess &process)
+{
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (!it->trimmed().isEmpty())
+            return it->trimmed();
+    if (process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("xdg-open stopped unexpectedly");
+    return QStringLiteral("xdg-open ended with error %1").arg(process.exitCode());
+}
+
+bool openUrlNoMessage(const QString &address, QString *reason = nullptr)
 {
     QString local;
     const QUrl url = safeUrl(address, &local);
@@ -58,7 +87,11 @@ bool openUrlNoMessage(const QString &address)
         if (!fi.exists() || isExecutableFile(fi))
             return false;
     }
-    return QDesktopServices::openUrl(url);
+    QString why;
+    const bool ok = UtDesktopOpen(url, &why);
+    if (reason)
+        *reason = why;
+    return ok;
 }
 
 bool choose(const QString &start, QString *answer)
@@ -73,6 +106,75 @@ bool choose(const QString &start, QString *answer)
 }
 
 } // namespace
+
+bool UtRunDesktopHandler(const QUrl &url, QString *reason, int waitMs)
+{
+    QString why;
+    bool ok = false;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) {
+        why = QStringLiteral("this desktop has no program to open it with: xdg-open is not installed");
+    } else {
+        // Not parented and not deleted while it runs: a viewer that xdg-open
+        // waits for must outlive this program.
+        auto *process = new QProcess;
+        process->setProgram(program);
+        process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->start();
+        if (!process->waitForStarted(5000)) {
+            why = QStringLiteral("xdg-open could not be started");
+            delete process;
+        } else if (process->waitForFinished(waitMs)) {
+            ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+            if (!ok)
+                why = handlerFailure(*process);
+            delete process;
+        } else {
+            // Still running: the handler has the address.
+            ok = true;
+            QObject::connect(process, &QProcess::readyReadStandardError, process,
+                             [process] { process->readAllStandardError(); });
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        }
+    }
+    if (reason)
+        *reason = why;
+    return ok;
+}
+
+bool UtDesktopOpen(const QUrl &url, QString *reason)
+{
+    QString why;
+    bool ok = false;
+    if (desktopOpener()) {
+        ok = desktopOpener()(url, &why);
+    } else if (platformHasDesktop()) {
+        ok = UtRunDesktopHandler(url, &why);
+    } else {
+        ok = QDesktopServices::openUrl(url);
+        if (!ok)
+            why = QStringLiteral("there is no desktop to open it on");
+    }
+    if (ok)
+        why.clear();
+    else if (why.isEmpty())
+        why = QStringLiteral("the desktop did not say why");
+    if (reason)
+        *reason = why;
+    return ok;
+}
+
+void UtSetDesktopOpener(UtDesktopOpener opener)
+{
+    desktopOpener() = std::move(opener);
+}
+
+QString UtDesktopFailureText(const QString &what, const QString &reason)
+{
+    return QStringLiteral("No program on this desktop could open \"%1\" (%2).").arg(what, reason);
+}
 
 QString UtShellErrorText(int code)
 {
@@ -91,10 +193,14 @@ bool UtOpenUrl(QWidget *owner, const QString &address)
 {
     bool ok = false;
     try {
-        ok = openUrlNoMessage(address);
-        if (!ok)
-            UtMessageBox(owner, QStringLiteral("Unable to access web page."), QString(),
-                         kMbOk | kMbIconError);
+        QString reason;
+        ok = openUrlNoMessage(address, &reason);
+        if (!ok) {
+            QString text = QStringLiteral("Unable to access web page.");
+            if (!reason.isEmpty())
+                text += QStringLiteral("\n\n") + UtDesktopFailureText(address.trimmed(), reason);
+            UtMessageBox(owner, text, QString(), kMbOk | kMbIconError);
+        }
     } catch (...) {
         ok = false;
     }
@@ -109,6 +215,7 @@ int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
     Q_UNUSED(showCommand);
     int code = kUtShellOk;
     QString local;
+    QString reason;
     const QUrl url = safeUrl(file, &local);
     if (!url.isValid()) {
         code = kUtShellFileNotFound;
@@ -123,16 +230,19 @@ int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
                        : kUtShellAccessDenied;
         else if (isExecutableFile(fi))
             code = kUtShellAccessDenied; // desktop launchers are not run
-        else if (!QDesktopServices::openUrl(url))
+        else if (!UtDesktopOpen(url, &reason))
             code = kUtShellNoAssociation;
-    } else if (!QDesktopServices::openUrl(url)) {
+    } else if (!UtDesktopOpen(url, &reason)) {
         code = kUtShellNoAssociation;
     }
     if (code != kUtShellOk) {
+        QString text = UtShellErrorText(code);
+        if (!reason.isEmpty())
+            text += QStringLiteral(".\n\n") + UtDesktopFailureText(local.isEmpty() ? file : local, reason);
         if (error)
-            *error = UtShellErrorText(code);
+            *error = text;
         else
-            UtMessageBox(window, UtShellErrorText(code), QString(), kMbOk | kMbIconError);
+            UtMessageBox(window, text, QString(), kMbOk | kMbIconError);
     } else if (error) {
         error->clear();
     }
@@ -171,8 +281,10 @@ void UtLocateFile(QWidget *owner, const QString &path)
 {
     const QString p = UtToSlashes(path);
     const QFileInfo fi(p);
+    QString reason;
     if (fi.exists()) {
-        openUrlNoMessage(fi.absolutePath());
+        if (!openUrlNoMessage(fi.absolutePath(), &reason))
+            UtMessageBox(owner, UtDesktopFailureText(fi.absolutePath(), reason), QString(), kMbOk | kMbIconError);
         return;
     }
     QString folder = p;
@@ -184,8 +296,8 @@ void UtLocateFile(QWidget *owner, const QString &path)
                 QStringLiteral("File not found.  Nearest folder is \"%1\".  Do you wish to view that folder?")
                     .arg(parent),
                 QString(), kMbYesNo | kMbIconQuestion);
-            if (answer == kIdYes)
-                openUrlNoMessage(parent);
+            if (answer == kIdYes && !openUrlNoMessage(parent, &reason))
+                UtMessageBox(owner, UtDesktopFailureText(parent, reason), QString(), kMbOk | kMbIconError);
             return;
         }
         folder = parent;

@@ -11,6 +11,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QUrl;
 class QWidget;
 
 // Success result of UtShellExecute (the Windows shell's "greater than 32").
@@ -25,9 +28,29 @@ inline constexpr int kUtShellNoAssociation = 31;
 // The text of a UtShellExecute failure code ("The specified file was not found").
 QString UtShellErrorText(int code);
 
+// The desktop's handler: hands the address to the program the desktop opens
+// it with and answers whether that program took it; on failure *reason says
+// why ("xdg-open: x-terminal-emulator: not found"). On a desktop this runs
+// xdg-open and waits up to two seconds for its answer (a handler still
+// running then has the address: xdg-open waits for some viewers to close);
+// xdg-open missing, failing or ending with an error is a failure. Without a
+// desktop (the offscreen and minimal platforms) only the address handlers
+// registered with QDesktopServices can take it. Never runs the address
+// itself. UI thread.
+bool UtDesktopOpen(const QUrl &url, QString *reason);
+// The xdg-open run of UtDesktopOpen, whatever the platform (xdg-open looked
+// for on PATH).
+bool UtRunDesktopHandler(const QUrl &url, QString *reason, int waitMs = 2000);
+// Replaces the desktop's handler (tests, and hosts without a desktop); an
+// empty function restores the default.
+using UtDesktopOpener = std::function<bool(const QUrl &url, QString *reason)>;
+void UtSetDesktopOpener(UtDesktopOpener opener);
+// "No program on this desktop could open "<what>" (<reason>)." for messages.
+QString UtDesktopFailureText(const QString &what, const QString &reason);
+
 // Opens a web address (http, https, ftp, mailto) or a file with its desktop
-// handler. On failure shows "Unable to access web page." (error icon); never
-// throws. Program files and desktop launchers are never started this way.
+// handler. On failure shows "Unable to access web page." (error icon), with
+// the desktop's reason when its handler failed; never throws. Program files and desktop launchers are never started this way.
 // Returns whether it was handed over.
 bool UtOpenUrl(QWidget *owner, const QString &address);
 
@@ -35,7 +58,8 @@ bool UtOpenUrl(QWidget *owner, const QString &address);
 // verbs are treated as "open"). An executable file is started directly with
 // the parameters split into arguments (no shell reads them) in the folder.
 // Returns kUtShellOk, or a failure code whose text goes to *error, or, when
-// error is null, into an error box.
+// error is null, into an error box. A desktop handler that fails gives
+// kUtShellNoAssociation; its text then names the file and the reason.
 int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
                    const QString &parameters, const QString &folder, int showCommand,
                    QString *error);

@@ -284,8 +284,8 @@ bool RtCopyOrSaveDiagram(CRelTreeView *view, int mode, QWidget *owner, QString *
     if (written)
         *written = path;
     if (UtMessageBox(owner, QString::fromLatin1(RtExportText::kViewFile), QString(), kMbYesNo) == kIdYes) {
-        QString failure;
-        UtShellExecute(owner, QStringLiteral("open"), path, QString(), QFileInfo(path).absolutePath(), 1, &failure);
+        // A failure is reported in a box naming the file.
+        UtShellExecute(owner, QStringLiteral("open"), path, QString(), QFileInfo(path).absolutePath(), 1, nullptr);
     }
     return true;
 }

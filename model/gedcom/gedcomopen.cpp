@@ -1,5 +1,7 @@
 #include "model/gedcom/gedcomopen.h"
 
+#include "model/records/plarec.h"
+
 int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, GedcomOpenResult *result,
                    IGedcomProgress *progress)
 {
@@ -60,5 +62,7 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
             r.wordWrapRepaired = true;
         }
     }
+    if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1)
+        r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates();
     return cause;
 }

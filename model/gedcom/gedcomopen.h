@@ -10,7 +10,9 @@
 // way once the caller agrees (onHeader); another program's file (version
 // class 4) reads as a foreign file (word-split candidates, and its tags the
 // schema does not know left out when the uncategorised-data preference says
-// so). Only a file of another version with duplicate ids is read a second
+// so). The coordinates the file gives the places of facts (PLAC > MAP) go
+// into Place records, which the map shows. Only a file of another version
+// with duplicate ids is read a second
 // time, with every record numbered anew; a foreign file whose long texts look
 // cut mid-word is read again when the caller says the blanks were lost.
 //
@@ -52,6 +54,9 @@ struct GedcomOpenResult
     bool refused = false;        // onHeader stopped the open
     bool reread = false;         // read again in duplicate-id mode
     bool wordWrapRepaired = false;   // read again with the blanks put back
+    // Place records made or given coordinates from the coordinates the file
+    // gives the places of facts (MakePlaceRecordsFromFactCoordinates).
+    int placesFromCoordinates = 0;
 };
 
 // Returns 0 or a file error cause (UtFileErrorCause) when the file cannot be

@@ -5,8 +5,10 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
+#include "model/values/linknodes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -41,31 +43,9 @@ bool CPlaRec::MatchesFilter(const QString &name) const
 
 bool CPlaRec::ParseLatLong(const QString &text, double *latitude, double *longitude)
 {
-    const QString t = text.trimmed().toUpper();
-    if (t.isEmpty())
-        return false;
-    // "N53.7421 W2.0143" (also with a comma between), or two signed numbers.
-    static const QRegularExpression hemi(QStringLiteral(
-        "^([NS])\\s*([0-9]+(?:\\.[0-9]+)?)\\s*,?\\s*([EW])\\s*([0-9]+(?:\\.[0-9]+)?)$"));
-    static const QRegularExpression plain(QStringLiteral(
-        "^([-+]?[0-9]+(?:\\.[0-9]+)?)\\s*[,\\s]\\s*([-+]?[0-9]+(?:\\.[0-9]+)?)$"));
-    double lat = 0, lon = 0;
-    QRegularExpressionMatch m = hemi.match(t);
-    if (m.hasMatch()) {
-        lat = m.captured(2).toDouble() * (m.captured(1) == QLatin1String("S") ? -1 : 1);
-        lon = m.captured(4).toDouble() * (m.captured(3) == QLatin1String("W") ? -1 : 1);
-    } else {
-        m = plain.match(t);
-        if (!m.hasMatch())
-            return false;
-        lat = m.captured(1).toDouble();
-        lon = m.captured(2).toDouble();
-    }
-    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0))
-        return false;
-    *latitude = lat;
-    *longitude = lon;
-    return true;
+    // One reading of coordinates for the field and the record: what the
+    // field's editor takes, the map shows.
+    return CLatLongNode::Parse(text, latitude, longitude);
 }
 
 QString CPlaRec::FormatLatLong(double latitude, double longitude)
@@ -243,4 +223,76 @@ CPlaRec *PlaceRecordOfFact(const CDataNode *fact)
         return FindPlaceRecordByText(text);
     }
     return nullptr;
+}
+
+bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longitude)
+{
+    const CDataNode *plac = fact ? fact->FindChild(TypeId::PLAC) : nullptr;
+    const CDataNode *map = plac ? plac->FindChild(TypeId::MAP) : nullptr;
+    if (!map)
+        return false;
+    const QString lati = PlaChildText(map, TypeId::LATI);
+    const QString lon = PlaChildText(map, TypeId::LONG);
+    if (lati.isEmpty() || lon.isEmpty() || lati.contains(QLatin1Char(' ')) || lon.contains(QLatin1Char(' ')))
+        return false;
+    return CLatLongNode::Parse(lati + QLatin1Char(' ') + lon, latitude, longitude);
+}
+
+int MakePlaceRecordsFromFactCoordinates()
+{
+    CDataNode *placeRoot = CDataNode::GetRecordRoot(int(RecordKind::Place));
+    if (!placeRoot)
+        return 0;
+    // The Place records by lower-case name and standardized name; a place
+    // settled here (given coordinates, or found with them) is not looked at again.
+    QHash<QString, CDataNode *> byName;
+    for (CDataNode *n = placeRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->IsDeleted())
+            continue;
+        for (int typeId : {int(TypeId::TEXT), int(TypeId::STAN)}) {
+            const QString key = PlaChildText(n, typeId).toLower();
+            if (!key.isEmpty() && !byName.contains(key))
+                byName.insert(key, n);
+        }
+    }
+    QSet<QString> settled;
+    int made = 0;
+    auto setRaw = [](CDataNode *record, int typeId, const QString &text) {
+        CDataNode *field = record->FindChild(typeId);
+        if (!field)
+            field = record->AddChildOfType(typeId, false, nullptr, false, false);
+        return field && field->SetFromGedcomValue(text);
+    };
+    for (RecordKind kind : {RecordKind::Individual, RecordKind::Family}) {
+        CDataNode *root = CDataNode::GetRecordRoot(int(kind));
+        if (!root)
+            continue;
+        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            for (CDataNode *fact = record->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
+                double lat = 0, lon = 0;
+                if (!FactPlaceCoordinates(fact, &lat, &lon))
+                    continue;
+                const QString name = PlaceTextOfFact(fact);
+                const QString key = name.toLower();
+                if (key.isEmpty() || settled.contains(key))
+                    continue;
+                settled.insert(key);
+                CDataNode *place = byName.value(key);
+                if (place) {
+                    // A place the user blocked, or one with coordinates of its own, keeps them.
+                    if (!PlaChildText(place, TypeId::LATLONG).isEmpty() ||
+                        PlaChildText(place, TypeId::STAT).compare(QLatin1String("BLOCKED"), Qt::CaseInsensitive) == 0)
+                        continue;
+                } else {
+                    place = placeRoot->AddChild(nullptr, false, nullptr, false, false);
+                    if (!place || !setRaw(place, TypeId::TEXT, name))
+                        continue;
+                    byName.insert(key, place);
+                }
+                if (setRaw(place, TypeId::LATLONG, CLatLongNode::Format(lat, lon)))
+                    ++made;
+            }
+        }
+    }
+    return made;
 }

@@ -74,3 +74,16 @@ CPlaRec *FindPlaceRecordByText(const QString &text);
 CPlaRec *PlaceRecordOfFact(const CDataNode *fact);
 // The place text of a fact (its PLAC field), empty when none.
 QString PlaceTextOfFact(const CDataNode *fact);
+
+// The coordinates a file gives a fact's place (PLAC > MAP > LATI and LONG,
+// "N51.5" / "W0.12" or signed degrees); false when it gives none or they are
+// out of range.
+bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longitude);
+// After a file is read: every place of an individual's or family's fact
+// whose file coordinates (FactPlaceCoordinates) no Place record carries gets
+// them in a Place record of that name: a new one, or the one of that name
+// (or standardized name) that has no coordinates and is not blocked. The
+// first coordinates of a place count. Raw changes (no undo, no change mark):
+// they come from the file itself and are made again at every read. The
+// number of Place records made or given coordinates.
+int MakePlaceRecordsFromFactCoordinates();

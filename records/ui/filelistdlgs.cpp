@@ -6,6 +6,7 @@
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "core/ui/uttextviewer.h"
 #include "core/utfile.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
@@ -225,7 +226,16 @@ void CLogFilesDlg::OnView()
         DisplayRichTextBox(this, value, QStringLiteral("Log File"));
         return;
     }
-    UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
+    QString error;
+    if (UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, &error) == kUtShellOk)
+        return;
+    // The desktop has no program for it: the program's own viewer shows the
+    // text (inside this dialog, which stays usable while it is open).
+    if (QFileInfo(path).isFile() && UtShowTextFileViewer(this, path))
+        return;
+    if (!error.contains(path))
+        error += QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    UtMessageBox(this, error, QString(), kMbOk | kMbIconError);
 }
 
 void CLogFilesDlg::OnDelete()

@@ -1,11 +1,11 @@
 #include "richtext/edit/richeditapp.h"
 
 #include "core/ui/appmodal.h"
+#include "core/ui/utshell.h"
 
 #include <QCursor>
 #include <QDialog>
 #include <QMenu>
-#include <QDesktopServices>
 #include <QToolTip>
 #include <QUrl>
 #include <QWidget>
@@ -99,7 +99,11 @@ bool OpenWebAddress(QWidget *parent, const QString &address)
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (UrlOpener())
         return UrlOpener()(url);
-    return QDesktopServices::openUrl(url);
+    QString reason;
+    if (UtDesktopOpen(url, &reason))
+        return true;
+    ShowRichEditMessage(parent, UtDesktopFailureText(address.trimmed(), reason));
+    return false;
 }
 
 void ShowRichEditMessage(QWidget *parent, const QString &text)

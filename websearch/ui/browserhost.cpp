@@ -4,6 +4,7 @@
 #include "websearch/ui/browsermodule.h"
 #include "websearch/ui/websearchuisink.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -179,13 +180,39 @@ QString CQkWebView2::FallbackAddress(const QString &text)
     return QStringLiteral("http://") + text;
 }
 
+QString CQkWebView2::LocalFileAddress(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString path;
+    if (t.startsWith(QLatin1Char('/')))
+        path = t;
+    else if (t == QLatin1String("~") || t.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + t.mid(1);
+    if (!path.isEmpty())
+        return QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded);
+    if (t.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(t, QUrl::TolerantMode);
+        if (url.isValid() && url.isLocalFile())
+            return url.toString(QUrl::FullyEncoded);
+    }
+    return QString();
+}
+
+QString CQkWebView2::AddressToOpen(const QString &text)
+{
+    const QString local = LocalFileAddress(text);
+    if (!local.isEmpty())
+        return local;
+    return IsAcceptedAddress(text) ? text : FallbackAddress(text);
+}
+
 void CQkWebView2::Navigate(const QString &address)
 {
     if (!m_ready) {
         m_pending = address;
         return;
     }
-    Load(IsAcceptedAddress(address) ? address : FallbackAddress(address));
+    Load(AddressToOpen(address));
 }
 
 void CQkWebView2::Load(const QString &address)

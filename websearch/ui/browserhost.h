@@ -60,8 +60,9 @@ public:
     bool CreateBrowser(const QRect &rect, QWidget *parent);
 
     // Opens the address, or keeps it as the pending address while the browser
-    // is not ready (the last one wins). Text the browser cannot take as an
-    // address is searched for (see FallbackAddress).
+    // is not ready (the last one wins). A local file's path opens the file;
+    // other text the browser cannot take as an address is searched for (see
+    // AddressToOpen).
     void Navigate(const QString &address);
     // The page address and title; empty without a view, and empty in place
     // of "about:blank".
@@ -88,6 +89,14 @@ public:
     static QString FallbackAddress(const QString &text);
     // The search engine's host of the fallback search.
     static QString SearchEngineHost();
+    // The file address of text that names a file of this machine: an
+    // absolute path ("/home/ann/My Pages/tree.html", blanks and all), one in
+    // the home folder ("~/tree.html") or a "file:" address typed with
+    // blanks; empty for any other text.
+    static QString LocalFileAddress(const QString &text);
+    // What Navigate opens for the text: a local file's address, the text
+    // itself when the browser takes it, else its fallback.
+    static QString AddressToOpen(const QString &text);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

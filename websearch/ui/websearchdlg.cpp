@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,11 +149,14 @@ void CWebSearchDlg::Navigate(const QString &address)
         m_host->Navigate(address);
         return;
     }
-    // No embedded browser: web pages open in the desktop browser.
-    const QString target = CQkWebView2::IsAcceptedAddress(address) ? address : CQkWebView2::FallbackAddress(address);
+    // No embedded browser: web pages open in the desktop browser, a local
+    // file with the desktop's handler for it (which says when it cannot).
+    const QString target = CQkWebView2::AddressToOpen(address);
     m_address->setText(target);
     if (WebSearchIsWebAddress(target) && WebSearchAddressAllowed(target))
         WebSearchOpenExternal(GetWebSearchUiSink().MainWindow(), target);
+    else if (!CQkWebView2::LocalFileAddress(address).isEmpty())
+        UtOpenUrl(GetWebSearchUiSink().MainWindow(), QUrl(target).toLocalFile());
 }
 
 void CWebSearchDlg::GoToTypedAddress()
