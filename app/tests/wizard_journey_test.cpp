@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <map>
@@ -83,6 +84,7 @@ struct WizardAnswers
     QString person, father, mother;
     int sex = 1;   // the combo's index: 0 male, 1 female, 2 unknown
     QString name;
+    QString gedcom;   // a GEDCOM file to import instead of a starting person
 };
 
 } // namespace
@@ -135,16 +137,22 @@ protected:
             }
             if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
                 wizard->show();
-                static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport))->SetMode(0);
-                wizard->next();
-                auto *root = dynamic_cast<CProjPageRoot *>(wizard->currentPage());
-                EXPECT_NE(root, nullptr);
-                if (!root)
-                    return int(QDialog::Rejected);
-                root->PersonEdit()->setText(a.person);
-                root->FatherEdit()->setText(a.father);
-                root->MotherEdit()->setText(a.mother);
-                root->SexCombo()->setCurrentIndex(a.sex);
+                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+                if (a.gedcom.isEmpty()) {
+                    import->SetMode(0);
+                    wizard->next();
+                    auto *root = dynamic_cast<CProjPageRoot *>(wizard->currentPage());
+                    EXPECT_NE(root, nullptr);
+                    if (!root)
+                        return int(QDialog::Rejected);
+                    root->PersonEdit()->setText(a.person);
+                    root->FatherEdit()->setText(a.father);
+                    root->MotherEdit()->setText(a.mother);
+                    root->SexCombo()->setCurrentIndex(a.sex);
+                } else {
+                    wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+                    import->PathEdit()->setText(a.gedcom);
+                }
                 wizard->next();
                 if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
                     loc->NameEdit()->setText(a.name);
@@ -185,7 +193,7 @@ TEST_F(WizardJourney, StartingPersonsParents_OneParentFamilyInTheFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.project);
         const QString father = QString::fromUtf8(c.father), mother = QString::fromUtf8(c.mother);
-        CreateProject({QStringLiteral("Anna Müller"), father, mother, 1, QString::fromUtf8(c.project)});
+        CreateProject({QStringLiteral("Anna Müller"), father, mother, 1, QString::fromUtf8(c.project), QString()});
         const QString gedcom = GedcomOf(QString::fromUtf8(c.project));
         ASSERT_EQ(m_app->GetDocPathName(), gedcom);
 
@@ -239,7 +247,7 @@ TEST_F(WizardJourney, PeopleMadeByTheWizard_NamedEverywhereAtOnce)
 {
     Start();
     CreateProject({QStringLiteral("Anna Müller"), QStringLiteral("Karl Müller"), QStringLiteral("Erna Schulz"), 1,
-                   QStringLiteral("Mueller")});
+                   QStringLiteral("Mueller"), QString()});
     ASSERT_EQ(m_app->GetDocPathName(), GedcomOf(QStringLiteral("Mueller")));
     auto *person = dynamic_cast<CIndRec *>(GetStoredRootIndividual());
     ASSERT_NE(person, nullptr);
@@ -297,4 +305,75 @@ TEST_F(WizardJourney, PeopleMadeByTheWizard_NamedEverywhereAtOnce)
             ++names;
         EXPECT_EQ(names, 1) << text.toStdString();
     }
+}
+
+// What the Project Window shows: the open project's name and the listed
+// projects.
+struct ProjectWindowSight
+{
+    QString current;
+    QStringList projects;
+};
+
+ProjectWindowSight LookAt(CProjectDlg *window)
+{
+    ProjectWindowSight sight;
+    sight.current = window->CurrentLabel()->text();
+    CTreeBox *tree = window->ProjectList()->Tree();
+    for (int i = 0; i < tree->ShownRowCount(); ++i)
+        if (const ProjectListEntry *entry = window->EntryOf(tree->GetItemAtRow(i)))
+            sight.projects << entry->Name();
+    return sight;
+}
+
+CProjectDlg *ShownProjectWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<CProjectDlg *>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Catches a Project Window that lags behind the project just made: the
+// message that ends an import stands over a window that still names the
+// previous project and does not list the new one; afterwards the window
+// opened from the File menu names and lists it.
+TEST_F(WizardJourney, ProjectWindow_NamesAndListsTheNewProject)
+{
+    Start();
+    const QString gedcom = Home() + QStringLiteral("/files/Penhale.ged");
+    AppTestWriteFile(gedcom, "0 HEAD\n1 SOUR OTHERPROGRAM\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                             "1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Penhale/\n1 SEX M\n0 TRLR\n");
+    std::vector<std::pair<QString, ProjectWindowSight>> behindMessages;
+    Script().SetResponder([&](const QString &text, const QString &, int flags) {
+        if (CProjectDlg *window = ShownProjectWindow())
+            behindMessages.emplace_back(text, LookAt(window));
+        return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+    });
+    WizardAnswers answers;
+    answers.gedcom = gedcom;
+    answers.name = QStringLiteral("Penhale");
+    CreateProject(answers);
+    ASSERT_EQ(m_app->GetDocPathName(), GedcomOf(QStringLiteral("Penhale")));
+    // The import ends with a message; the window behind it is up to date.
+    ASSERT_FALSE(behindMessages.empty());
+    const auto &[text, sight] = behindMessages.back();
+    EXPECT_TRUE(text.contains(QLatin1String("import"))) << text.toStdString();
+    EXPECT_EQ(sight.current, QStringLiteral("Current Project: Penhale"));
+    EXPECT_TRUE(sight.projects.contains(QStringLiteral("Penhale"))) << sight.projects.join(',').toStdString();
+
+    // File > "Project Window..." afterwards.
+    ProjectWindowSight later;
+    {
+        CProjectModalDriver user([&](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                window->show();
+                later = LookAt(window);
+            }
+            return int(QDialog::Rejected);
+        });
+        Run(CommandId::FileProjectWindow);
+    }
+    EXPECT_EQ(later.current, QStringLiteral("Current Project: Penhale"));
+    EXPECT_TRUE(later.projects.contains(QStringLiteral("Penhale")));
 }

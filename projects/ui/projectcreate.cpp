@@ -180,7 +180,8 @@ int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &i
 
 } // namespace
 
-bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *owner)
+bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *owner,
+                      const std::function<void()> &opened)
 {
     NewProjectSettings s = in;
     s.importPath = s.importPath.trimmed();
@@ -339,6 +340,8 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             }
         }
         app->UpdateFrameTitle();
+        if (opened)
+            opened();
 
         if (mode == 1) {
             const QString logFolder = dataFolder + QStringLiteral("/Log Files");
