@@ -12,6 +12,8 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include <functional>
+
 class CProjectHost;
 class QCheckBox;
 class QComboBox;
@@ -120,4 +122,7 @@ private:
 
 // Builds and opens the project the settings describe (the Project Window's
 // "New Project..." after the wizard). True when the new project is open.
-bool CreateNewProject(CProjectHost *app, const NewProjectSettings &settings, QWidget *owner);
+// opened runs as soon as the new project is open, before the messages that
+// end an import, so that the window behind them shows the new project.
+bool CreateNewProject(CProjectHost *app, const NewProjectSettings &settings, QWidget *owner,
+                      const std::function<void()> &opened = {});

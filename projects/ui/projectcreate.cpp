@@ -77,7 +77,9 @@ void setTypedName(CDataNode *field, const QString &name)
         field->SetTextValue(name);
 }
 
-// A new individual with a NAME field and, for male (0) or female (1), a SEX field.
+// A new individual whose NAME field holds the name. A new record comes with
+// an empty NAME field: the name goes into that one, so that the person has a
+// single name field, the one every window reads.
 CIndRec *createPersonNamed(const QString &name)
 {
     CDataNode *root = CDataNode::GetRecordRoot(0);
@@ -86,7 +88,7 @@ CIndRec *createPersonNamed(const QString &name)
     auto *person = dynamic_cast<CIndRec *>(root->AddChild());
     if (!person)
         return nullptr;
-    setTypedName(person->AddChildOfType(3078), name);
+    setTypedName(person->AddChildOfType(3078, true), name);
     return person;
 }
 
@@ -179,7 +181,8 @@ int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &i
 
 } // namespace
 
-bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *owner)
+bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *owner,
+                      const std::function<void()> &opened)
 {
     NewProjectSettings s = in;
     s.importPath = s.importPath.trimmed();
@@ -294,14 +297,16 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                         person->SetSex(s.sex, true);
                     else
                         person->DeleteFieldsOfType(3112);   // unknown: no SEX field
+                    // Father and mother are partners of one parent family:
+                    // the family made for the first is given to the second.
                     const QString parents[2] = {s.fatherName, s.motherName};
+                    CFamRec *family = nullptr;
                     for (int role = 0; role < 2; ++role) {
                         if (parents[role].isEmpty())
                             continue;
-                        CFamRec *family = nullptr;
                         bool newFamily = false, cancelled = false;
                         if (CIndRec *parent = person->AddParent(&family, role, false, &newFamily, &cancelled))
-                            setTypedName(parent->AddChildOfType(3078), parents[role]);
+                            setTypedName(parent->AddChildOfType(3078, true), parents[role]);
                     }
                 }
             }
@@ -355,6 +360,8 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             }
         }
         app->UpdateFrameTitle();
+        if (opened)
+            opened();
 
         if (mode == 1) {
             const QString logFolder = dataFolder + QStringLiteral("/Log Files");

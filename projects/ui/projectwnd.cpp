@@ -619,9 +619,14 @@ void CProjectDlg::NewProject()
     wizard.SetRecentFiles(m_app->GetRecentFiles());
     if (RunProjectModal(wizard) != QDialog::Accepted)
         return;
-    const bool created = CreateNewProject(m_app, wizard.Settings(), this);
-    RefreshProjectList();
-    UpdateControls();
+    // The window stands behind the messages that end an import: it names and
+    // lists the new project as soon as that is open.
+    auto showNewProject = [this] {
+        RefreshProjectList();
+        UpdateControls();
+    };
+    const bool created = CreateNewProject(m_app, wizard.Settings(), this, showNewProject);
+    showNewProject();
     if (created)
         done(QDialog::Accepted);
 }
