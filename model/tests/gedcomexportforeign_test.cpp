@@ -281,3 +281,29 @@ TEST(GedcomExportSettingsDestination, TextRoundTrip)
     EXPECT_EQ(GedcomExportSettings::FromText(QStringLiteral("Destination=7\n")).destination,
               GedcomExportDestination::OtherPrograms);
 }
+
+// Catches research notes (written by the writer's own note path) keeping this
+// program's private markers in a file for another program, or a private part
+// written although the export leaves private text out.
+TEST_F(GedcomExportForeign, ResearchNotes_PrivatePartsAsOtherNotes)
+{
+    struct Case
+    {
+        GedcomExportDestination destination;
+        bool excludePrivate;
+        const char *line;
+    };
+    const Case cases[] = {
+        {GedcomExportDestination::OtherPrograms, false, "0 @E1@ _RNOT Ask aunt again"},
+        {GedcomExportDestination::OtherPrograms, true, "0 @E1@ _RNOT Ask again"},
+        {GedcomExportDestination::ThisProgram, false, "0 @E1@ _RNOT Ask [[aunt ]]again"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        ReadBytes("0 HEAD\n0 @E1@ _RNOT Ask [[aunt ]]again\n0 TRLR\n");
+        GedcomExportSettings settings = For(c.destination);
+        settings.excludePrivateNotes = c.excludePrivate;
+        const QStringList lines = Export(settings);
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(c.line))) << lines.join(u'|').toStdString();
+    }
+}
