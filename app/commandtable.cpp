@@ -88,6 +88,9 @@ void CCommandTable::Update(int id)
         ui.enabled = bool(it->handler);
     }
     it->action->setEnabled(ui.enabled);
+    // A disabled command always says why, on hover and in the status bar.
+    if (!ui.enabled && ui.reason.isEmpty() && m_defaultReason)
+        ui.reason = m_defaultReason(id);
     const QString reason = ui.enabled ? QString() : ui.reason;
     if (reason != it->reason) {
         if (it->reason.isEmpty())

@@ -52,6 +52,8 @@ public:
     }
     // The tip of a command the update router disabled (empty: none).
     void SetReasonRouter(std::function<QString(int id)> router) { m_reasonRouter = std::move(router); }
+    // The reason of a disabled command whose update gave none (empty: none).
+    void SetDefaultReason(std::function<QString(int id)> fallback) { m_defaultReason = std::move(fallback); }
     // The text a routed command shows now (empty: keep the current one).
     void SetTextRouter(std::function<QString(int id)> router) { m_textRouter = std::move(router); }
 
@@ -69,4 +71,5 @@ private:
     std::function<bool(int, bool *, bool *)> m_updateRouter;
     std::function<QString(int)> m_reasonRouter;
     std::function<QString(int)> m_textRouter;
+    std::function<QString(int)> m_defaultReason;
 };

@@ -22,6 +22,7 @@
 #include "ui/commandids.h"
 #include "ui/coolmenu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,9 +32,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QThread>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -73,6 +76,7 @@ CMainFrame::CMainFrame(CQkApp *app) : m_app(app)
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     m_autoCitationSink.reset();   // before the pane it feeds
     delete m_progress;
     m_progress = nullptr;
@@ -122,6 +126,19 @@ bool CMainFrame::OnCreate()
         CQkView *view = GetActiveView();
         return view && view->GetSubView() ? view->GetSubView()->UnavailableReason(id) : QString();
     });
+    m_commands->SetDefaultReason([this](int) {
+        if (!m_app || !m_app->IsDataOpen())
+            return QStringLiteral("Open a project or a file first (File > Open...).");
+        QString window;
+        if (CQkView *view = GetActiveView(); view && view->GetSubView())
+            view->GetSubView()->GetShortTitle(window);
+        if (window.isEmpty())
+            return QStringLiteral("Not available now: open a window and select the record this command works on "
+                                  "first.");
+        return QStringLiteral("Not available for what is selected in this window (") + window +
+               QStringLiteral("): select the record this command works on first, or use it from the window it "
+                              "belongs to.");
+    });
     m_commands->SetTextRouter([this](int id) {
         CQkView *view = GetActiveView();
         return view && view->GetSubView() ? view->GetSubView()->CommandText(id) : QString();
@@ -138,6 +155,7 @@ bool CMainFrame::OnCreate()
     m_messageBarId = StatusBarId::Default;
     setWindowTitle(QStringLiteral("Lindorel"));
     UpdateStatusPanes();
+    qApp->installEventFilter(this);
     return true;
 }
 
@@ -280,6 +298,56 @@ void CMainFrame::SetMessageText(const QString &text)
         else
             bar->showMessage(text);
     }
+}
+
+void CMainFrame::ShowStatusTip(const QString &text)
+{
+    QStatusBar *bar = GetMessageBar();
+    if (!bar || m_progressShown)
+        return;
+    if (text.isEmpty())
+        bar->clearMessage();
+    else
+        bar->showMessage(text);
+}
+
+bool CMainFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ShowStatusTip(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::MouseMove)
+        return QMainWindow::eventFilter(watched, event);
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (!menu)
+        return QMainWindow::eventFilter(watched, event);
+    switch (type) {
+    case QEvent::Show:
+        // Only tips set on purpose show (a disabled command's reason); an
+        // item without one shows none.
+        menu->setToolTipsVisible(true);
+        break;
+    case QEvent::Hide:
+        ShowStatusTip(QString());
+        break;
+    case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        QAction *action = menu->actionAt(at);
+        if (action && !action->isEnabled() && !action->isSeparator())
+            ShowStatusTip(action->statusTip());
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString CMainFrame::PaneText(int paneId) const

@@ -61,6 +61,9 @@ public:
     int GetMessageBarId() const { return m_messageBarId; }
     void SwitchStatusBar(int id);
     void SetMessageText(const QString &text);
+    // The status text of the item under the mouse (a command's use, or why it
+    // is disabled) as the shown bar's temporary message; empty clears it.
+    void ShowStatusTip(const QString &text);
     // The default bar's panes: project language, record counts, auto-citation.
     void UpdateStatusPanes();
     QString PaneText(int paneId) const;
@@ -164,6 +167,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Status tips of menus, tool bars and windows reach the shown status bar.
+    bool event(QEvent *event) override;
+    // Every pop-up menu of the program shows its items' tips, and a disabled
+    // item under the mouse puts its reason in the status bar (Qt keeps such
+    // items from becoming current, so it shows nothing by itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool CreateStatusBars();

@@ -1086,9 +1086,13 @@ void CMainFrame::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && m_app && !m_closing) {
         // Activated again: the file may have been changed by another program.
+        // Only the program as a whole losing the keyboard counts as leaving:
+        // a window of its own taking it (the Note Window, a dialog) records
+        // no control to return to, whose return would later take the focus
+        // from wherever the user went meanwhile.
         if (isActiveWindow())
             m_app->OnActivateApp(true, nullptr);
-        else
+        else if (!QApplication::activeWindow())
             m_app->OnActivateApp(false, QApplication::focusWidget());
     }
     QMainWindow::changeEvent(event);

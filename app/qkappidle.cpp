@@ -93,9 +93,12 @@ void CQkApp::OnActivateApp(bool active, QWidget *focus)
 {
     d->appActive = active;
     if (!active) {
-        // The data-entry control that had the focus gets it back once the
-        // program is active again.
-        d->focusReturn = focus;
+        // The data-entry control (or tree box) that had the focus gets it
+        // back once the program is active again.
+        auto returnsFocus = [](const QWidget *w) {
+            return w && (w->inherits("CDataCtl") || w->inherits("CTreeBox"));
+        };
+        d->focusReturn = focus && (returnsFocus(focus) || returnsFocus(focus->parentWidget())) ? focus : nullptr;
         HideTrackingTip(nullptr);
         return;
     }
@@ -168,7 +171,9 @@ bool CQkApp::OnIdle(long count)
             QWidget *focused = QApplication::focusWidget();
             if (control->isVisible() && d->frame && control->window() == d->frame.get() &&
                 (!focused || focused->window() == d->frame.get()) && focused != control &&
-                !(focused && focused->inherits("CDataCtl")) && inActiveChildWindow(d->frame.get(), control))
+                !(focused && (focused->inherits("CDataCtl") ||
+                              (focused->parentWidget() && focused->parentWidget()->inherits("CDataCtl")))) &&
+                inActiveChildWindow(d->frame.get(), control))
                 control->setFocus(Qt::OtherFocusReason);
             d->focusReturn = nullptr;
         }

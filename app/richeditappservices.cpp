@@ -49,7 +49,7 @@ public:
     bool IsNoteWindowEditing(const CDataNode *node, int typeA, int typeB) const override
     {
         CQkRichEditDlg *window = app ? app->GetRichEditDlg() : nullptr;
-        return window && window->IsBound() && window->IsEditingField(node, typeA, typeB);
+        return window && !window->IsClosing() && window->IsBound() && window->IsEditingField(node, typeA, typeB);
     }
     void ActivateNoteWindow() override
     {

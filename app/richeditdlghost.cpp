@@ -17,8 +17,11 @@ QPointer<CQkRichEditDlg> g_noteWindow;
 CQkRichEditDlg *CQkApp::OpenRichEditDlg(CDataNode *node, int typeA, int typeB, bool newResearchNote)
 {
     if (!g_noteWindow || g_noteWindow->IsClosing()) {
+        // A window of its own over the main window (clearing the tool-window
+        // flag would clear the window bit too and put the editor inside the
+        // main window, whose focus chain then handed the keyboard to another
+        // child window when the editor closed).
         g_noteWindow = new CQkRichEditDlg(MainWindow());
-        g_noteWindow->setWindowFlag(Qt::Tool, false);
     }
     CQkRichEditDlg *window = g_noteWindow;
     if (!window->SetData(node, typeA, typeB, newResearchNote) && !window->IsBound())

@@ -83,6 +83,38 @@ int PropRecordKind(const CDataNode *record)
     return rec ? rec->GetRecordKind() : -1;
 }
 
+// The caption band of the docked box: the title on one line in the title
+// font, ending in an ellipsis when the box is too narrow. Its height is that
+// of one line, whatever the title, so the pages below never move while a
+// title is typed (the whole title is the band's tip).
+class PropCaptionBand : public QLabel
+{
+public:
+    explicit PropCaptionBand(QWidget *parent) : QLabel(parent)
+    {
+        setWordWrap(false);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        // The title font's height and a twentieth of an inch above and below.
+        const int pad = MulDiv(logicalDpiY(), 50, 1000);
+        return QSize(40, fontMetrics().height() + 2 * pad + 2 * margin());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    }
+};
+
 // Raises a flag for a scope (and lowers it on every exit).
 class PropDlgFlagGuard
 {
@@ -339,13 +371,10 @@ bool CPropertyDlg::Create()
             button->setPopupMode(QToolButton::InstantPopup);
     }
 
-    m_caption = new QLabel(this);
+    m_caption = new PropCaptionBand(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setMargin(4);
     m_caption->setMinimumWidth(40);
-    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // A long caption in a large font wraps rather than being cut off.
-    m_caption->setWordWrap(true);
     m_caption->setFont(PropFontFromSetting(Prefs::razTitleFont, true));
 
     m_tabs = new CUTabCtl(this);

@@ -27,7 +27,11 @@
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactl.h"
+#include "propbox/pages/proppageindmain.h"
 #include "propbox/pages/proppagenotes.h"
+#include "propbox/panels/childgrid.h"
+#include "propbox/panels/spousetab.h"
+#include "ui/dlgtoolbar.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/noteadddlg.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -39,7 +43,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QEnterEvent>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -54,10 +60,49 @@
 
 namespace {
 
-[[maybe_unused]] QByteArray ShellRead(const QString &path)
+QByteArray ShellRead(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a written file, without line ends.
+QList<QByteArray> ShellLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+bool ShellHasLine(const QByteArray &bytes, const QByteArray &line)
+{
+    return ShellLines(bytes).contains(line);
+}
+
+// The records of a written file without the header and the change stamps
+// (a record touched and put back gets a new one).
+QList<QByteArray> ShellRecords(const QByteArray &bytes)
+{
+    QList<QByteArray> kept;
+    bool skip = true;
+    int skipBelow = -1;
+    for (const QByteArray &line : ShellLines(bytes)) {
+        const int level = line.isEmpty() ? -1 : line.at(0) - '0';
+        if (level == 0)
+            skip = line.startsWith("0 HEAD");
+        if (skipBelow >= 0 && level > skipBelow)
+            continue;
+        skipBelow = -1;
+        if (line.startsWith("1 CHAN")) {
+            skipBelow = 1;
+            continue;
+        }
+        if (!skip)
+            kept << line;
+    }
+    return kept;
 }
 
 class ShellJourney : public AppTest
@@ -120,6 +165,55 @@ protected:
     }
 
     CPropertyDlg *Box() const { return FindPropertyBox(m_app.get()); }
+
+    // The Records Window on the root person, and the Property Box on him.
+    CIndRec *RootInRecordsWindowAndBox()
+    {
+        auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+        if (!root || !Run(CommandId::ViewRecordsWindow))
+            return nullptr;
+        m_app->GoToRecord(root);
+        Settle();
+        if (!Run(CommandId::ViewProperties) || !Box() || Box()->GetRecord() != root)
+            return nullptr;
+        return root;
+    }
+
+    // The Notes tab's Add Note drop-down, "Note about ...": the new local note
+    // opens in the Note Window (the preference's default).
+    CQkRichEditDlg *AddLocalNoteOnNotesTab(CQkPropPageNotes **pageOut)
+    {
+        CPropertyDlg *box = Box();
+        box->SelectTab(box->FindTabByPageKind(kPropPageNotes));
+        auto *page = dynamic_cast<CQkPropPageNotes *>(box->GetCurrentPage());
+        *pageOut = page;
+        if (!page)
+            return nullptr;
+        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+            for (QAction *a : menu->actions())
+                if (a->data().toInt() == CQkPropPageNotes::MenuLocalNote && a->isEnabled())
+                    return CQkPropPageNotes::MenuLocalNote;
+            return 0;
+        });
+        if (auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CommandId::NoteAdd)))
+            add->trigger();
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        Settle();
+        CQkRichEditDlg *window = m_app->GetRichEditDlg();
+        if (window) {
+            // The user clicks into it: the main window is no longer the active one.
+            QApplication::setActiveWindow(window);
+            window->RichEdit()->setFocus();
+        }
+        return window;
+    }
+
+    // File > Save; the written file.
+    QByteArray Saved()
+    {
+        EXPECT_TRUE(Run(CommandId::FileSave));
+        return ShellRead(m_app->GetDocPathName());
+    }
 
     CMainFrame *m_frame = nullptr;
 };
@@ -233,5 +327,186 @@ TEST_F(ShellJourney, PropertyBox_ShowsThePersonOfEveryPropertiesRequest)
         ASSERT_EQ(box->GetRecord(), other) << "Sync is off: a click alone leaves the box";
         way.ask();
         EXPECT_EQ(box->GetRecord(), asked);
+    }
+}
+
+
+// Typing a long source title in the docked box, then clicking the Author
+// field where it was seen: the heading grew to three lines as the title was
+// committed and pushed every field down, so the click and the typing went into
+// another field. The heading keeps one line (the whole title is its tip).
+TEST_F(ShellJourney, PropertyBox_HeadingKeepsOneLine_TextTypedAfterALongTitleLandsInTheClickedField)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::AddGenericSource));
+    CPropertyDlg *box = Box();
+    ASSERT_TRUE(box && box->IsDocked() && box->GetRecord());
+    auto *title = box->findChild<CDataCtl *>(QStringLiteral("SOUR.TITL"));
+    auto *author = box->findChild<CDataCtl *>(QStringLiteral("SOUR.AUTH"));
+    auto *caption = box->findChild<QLabel *>(QStringLiteral("caption"));
+    ASSERT_TRUE(title && title->GetEditWnd() && author && author->GetEditWnd() && caption);
+    const int captionHeight = caption->height();
+    QWidget *authorEdit = author->GetEditWnd();
+    const QPoint authorSeenAt = authorEdit->mapTo(box, authorEdit->rect().center());
+
+    const QString longTitle = QStringLiteral("Register of Baptisms, Marriages and Burials of the Parish of Saint Mary "
+                                             "the Virgin, Little Snoring, Norfolk");
+    QApplication::setActiveWindow(m_frame);
+    title->GetEditWnd()->setFocus();
+    QTest::keyClicks(title->GetEditWnd(), longTitle);
+    QTest::keyClick(title->GetEditWnd(), Qt::Key_Tab);
+    Settle();
+    EXPECT_TRUE(box->windowTitle().contains(longTitle));
+    EXPECT_EQ(caption->height(), captionHeight);
+
+    QWidget *under = box->childAt(authorSeenAt);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(box, authorSeenAt));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hill"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    const QByteArray saved = Saved();
+    EXPECT_TRUE(ShellHasLine(saved, "1 TITL " + longTitle.toUtf8()));
+    EXPECT_TRUE(ShellHasLine(saved, "1 AUTH Hill"));
+}
+
+// Working in the Records Window: OK in the Note Window switched the main
+// window to the Focus Window; a name typed into the children grid and Return
+// took the keyboard out of the Property Box into the window behind it. The
+// Records Window stays, the keyboard stays in the grid, both edits are saved.
+TEST_F(ShellJourney, MainWindowKeepsItsWindow_NoteWindowOkAndReturnInTheChildrenGrid)
+{
+    Start();
+    CIndRec *root = RootInRecordsWindowAndBox();
+    ASSERT_NE(root, nullptr);
+    const int records = ActiveKind();
+    ASSERT_EQ(records, int(SubViewKind::Records));
+
+    CQkPropPageNotes *notes = nullptr;
+    CQkRichEditDlg *window = AddLocalNoteOnNotesTab(&notes);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClicks(window->RichEdit(), QStringLiteral("Moved to Leeds in 1851."));
+    window->OnOk();
+    Settle();
+    EXPECT_EQ(ActiveKind(), records) << "after OK in the Note Window";
+
+    CPropertyDlg *box = Box();
+    box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+    auto *main = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    ASSERT_TRUE(main && main->SpouseTab());
+    main->SpouseTab()->SelectTab(0);
+    CQkChildGrid *grid = main->SpouseTab()->Children();
+    ASSERT_TRUE(grid && grid->ChildCount() > 0);
+    CIndRec *child = grid->ChildAt(0);
+    QApplication::setActiveWindow(m_frame);
+    ASSERT_TRUE(grid->OpenCell(0, CQkChildGrid::ColName));
+    ASSERT_TRUE(grid->CellEditor() && grid->CellEditor()->GetEditWnd());
+    QWidget *edit = grid->CellEditor()->GetEditWnd();
+    edit->setFocus();
+    grid->CellEditor()->SetEditText(QString());
+    QTest::keyClicks(edit, QStringLiteral("Walter Renamed /Smith/"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(ActiveKind(), records) << "after Return in the children grid";
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && grid->isAncestorOf(focused)) << "the keyboard left the children grid for "
+                                                         << (focused ? focused->metaObject()->className() : "none");
+    EXPECT_TRUE(child->CopyName(200).contains(QStringLiteral("Walter Renamed")));
+
+    const QByteArray saved = Saved();
+    EXPECT_TRUE(ShellHasLine(saved, "1 NOTE Moved to Leeds in 1851."));
+    EXPECT_TRUE(ShellHasLine(saved, "1 NAME Walter Renamed /Smith/"));
+}
+
+// Add Note from the Notes tab, then Cancel in the Note Window: a "<No text>"
+// row stayed and the file got an empty note. Nothing is added.
+TEST_F(ShellJourney, AddNoteGivenUpInTheNoteWindow_AddsNothingToTheFile)
+{
+    Start();
+    CIndRec *root = RootInRecordsWindowAndBox();
+    ASSERT_NE(root, nullptr);
+    const QByteArray before = Saved();
+    const int notes = root->CountChildren(TypeId::NOTEInline);
+
+    struct Way
+    {
+        const char *name;
+        const char *typed;                          // typed and not applied (empty: nothing)
+        std::function<void(CQkRichEditDlg *)> leave;
+    };
+    const Way ways[] = {
+        {"Cancel", "", [](CQkRichEditDlg *w) { w->OnCloseButton(); }},
+        {"typed, then Cancel", "Not sure yet", [](CQkRichEditDlg *w) { w->OnCloseButton(); }},
+        {"OK with nothing typed", "", [](CQkRichEditDlg *w) { w->OnOk(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        CQkPropPageNotes *page = nullptr;
+        CQkRichEditDlg *window = AddLocalNoteOnNotesTab(&page);
+        ASSERT_TRUE(window && page);
+        const int rows = page->RowCount();
+        ASSERT_EQ(root->CountChildren(TypeId::NOTEInline), notes + 1);
+        QTest::keyClicks(window->RichEdit(), QString::fromLatin1(way.typed));
+        way.leave(window);
+        Settle();
+        EXPECT_EQ(root->CountChildren(TypeId::NOTEInline), notes);
+        EXPECT_EQ(page->RowCount(), rows - 1);
+        for (int r = 0; r < page->RowCount(); ++r)
+            EXPECT_NE(page->RowText(r, CQkPropPageNotes::kColText), QStringLiteral("<No text>"));
+    }
+    // The file as it was (the record's change stamp aside).
+    EXPECT_EQ(ShellRecords(Saved()), ShellRecords(before));
+}
+
+// A disabled command says why where the user looks: as the tip of its tool
+// button and menu item while the mouse rests there, and in the status bar.
+TEST_F(ShellJourney, DisabledCommands_ShowTheirReasonOnHoverAndInTheStatusBar)
+{
+    Start();
+    ASSERT_NE(FocusOnRoot(), nullptr);   // the title box holds the selection: nothing to move up
+    m_frame->UpdateCommands();
+    QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
+    ASSERT_TRUE(moveUp && !moveUp->isEnabled());
+    const QString reason = m_frame->Commands()->DisabledReason(CommandId::MoveUp);
+    ASSERT_FALSE(reason.isEmpty());
+    QStatusBar *bar = m_frame->GetMessageBar();
+    ASSERT_NE(bar, nullptr);
+
+    // The tool-bar button.
+    QToolButton *button = m_frame->GetToolBarButton(CommandId::MoveUp);
+    ASSERT_TRUE(button && !button->isEnabled());
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(bar->currentMessage(), reason);
+    QHelpEvent buttonTip(QEvent::ToolTip, QPoint(3, 3), button->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(button, &buttonTip);
+    EXPECT_EQ(QToolTip::text(), reason);
+    QToolTip::hideText();
+    bar->clearMessage();
+
+    // The Edit menu's item.
+    QMenu *edit = m_frame->FindMenu(QStringLiteral("&Edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->popup(m_frame->mapToGlobal(QPoint(40, 40)));
+    SpinIdle(4);
+    const QRect item = edit->actionGeometry(moveUp);
+    ASSERT_FALSE(item.isEmpty());
+    QMouseEvent move(QEvent::MouseMove, QPointF(item.center()), QPointF(edit->mapToGlobal(item.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    EXPECT_EQ(bar->currentMessage(), reason);
+    QHelpEvent menuTip(QEvent::ToolTip, item.center(), edit->mapToGlobal(item.center()));
+    QApplication::sendEvent(edit, &menuTip);
+    EXPECT_EQ(QToolTip::text(), reason);
+    QToolTip::hideText();
+    edit->hide();
+    SpinIdle(2);
+
+    // No disabled command is left without a reason to show.
+    for (int id : m_frame->Commands()->Ids()) {
+        QAction *action = m_frame->Commands()->Action(id);
+        if (action && action->isVisible() && !action->isEnabled() && !action->text().isEmpty())
+            EXPECT_FALSE(m_frame->Commands()->DisabledReason(id).isEmpty()) << qPrintable(action->text());
     }
 }

@@ -546,6 +546,7 @@ int CQkPropPageNotes::OnUpdate(void *, BroadcastHint hint, void *)
     if (hint == BroadcastHint::NoteWindowChanged) {
         if (m_editor)
             m_editor->RefreshState();
+        DropAbandonedNewNote();
         return 1;
     }
     if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::ClearContents)
@@ -1379,9 +1380,15 @@ void CQkPropPageNotes::InsertNewRow(CDataNode *node, int image, int kind)
     m_adding = node;
     CDataNode::BroadcastAndCommit();
     m_adding = nullptr;
-    if (Prefs::pdNewNotesInNoteWin)
+    if (Prefs::pdNewNotesInNoteWin) {
         EditSelectedNote();
-    else if (Owner())
+        // Only a note of its own (not a link to a record) is new and empty.
+        CQkRichEditAppSink *app = RichEditAppSink();
+        if (kind != kRowNoteLink && kind != kRowResearchLink && app && app->IsNoteWindowEditing(node, 0, 0)) {
+            m_newInNoteWindow = node;
+            m_newInNoteWindowParent = node->GetParent();
+        }
+    } else if (Owner())
         Owner()->SetRestoreFocus(true);
 }
 
@@ -1596,6 +1603,31 @@ void CQkPropPageNotes::EditSelectedNote()
     } else {
         app->OpenNoteWindow(NotesRowNode(row), 0, 0);
     }
+}
+
+void CQkPropPageNotes::DropAbandonedNewNote()
+{
+    CDataNode *node = m_newInNoteWindow;
+    CDataNode *parent = m_newInNoteWindowParent;
+    if (!node || !parent)
+        return;
+    CQkRichEditAppSink *app = RichEditAppSink();
+    if (app && app->IsNoteWindowEditing(node, 0, 0))
+        return;
+    m_newInNoteWindow = nullptr;
+    m_newInNoteWindowParent = nullptr;
+    // The node is looked for among its parent's children before it is read:
+    // OK with an empty text, or Undo, may have taken it out already.
+    bool present = false;
+    for (CDataNode *child = parent->GetFirstChild(); child && !present; child = child->GetNextSibling())
+        present = child == node;
+    if (!present || node->IsDeleted() || !node->IsEmpty() || node->GetFirstChild())
+        return;
+    if (CTreeBoxItem *row = m_list ? m_list->Tree()->FindItemByData(quintptr(node)) : nullptr)
+        m_list->Tree()->DeleteItem(row);
+    CUndoStep step(CUndoLog::kAutoStep);
+    parent->DeleteChild(node);
+    CDataNode::BroadcastAndCommit();
 }
 
 void CQkPropPageNotes::GoToSelectedNote()

@@ -136,6 +136,8 @@ public:
     void AddNoteWithDialog();
     void DeleteSelectedNote();
     void EditSelectedNote();
+    // The note of m_newInNoteWindow, once the Note Window no longer edits it.
+    void DropAbandonedNewNote();
     void GoToSelectedNote();
     void MoveSelectedNoteUp();
     void MoveSelectedNoteDown();
@@ -186,6 +188,11 @@ private:
     CDataCtlEditRich *m_editor = nullptr;   // child widget (of the splitter)
     QSplitter *m_splitter = nullptr;        // child widget
     CDataNode *m_adding = nullptr;          // set only while a new entry's commit runs
+    // A note just added and opened in the Note Window, with its parent (both
+    // not owned): when the window leaves it still empty (Cancel, Close), the
+    // note is taken out again, so that an abandoned Add Note adds nothing.
+    CDataNode *m_newInNoteWindow = nullptr;
+    CDataNode *m_newInNoteWindowParent = nullptr;
     int m_sortColumn = 0;
     int m_columnIds[3] = {kColText, kColType, 0};
     int m_columnCount = 2;
