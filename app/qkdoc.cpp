@@ -10,6 +10,7 @@
 #include "projects/snapshots.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/uttextviewer.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
@@ -26,6 +27,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QDialog>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -113,15 +116,15 @@ bool CQkDoc::HasSnapshots(const QString &path)
                 .isEmpty();
 }
 
-void CQkDoc::ShowLoadReport(const QString &reportPath, bool duplicateIds)
+QDialog *CQkDoc::ShowLoadReport(const QString &reportPath, bool duplicateIds)
 {
     if (reportPath.isEmpty())
-        return;
+        return nullptr;
     QWidget *owner = m_app ? m_app->GetMainFrame() : nullptr;
     if (!duplicateIds && ask(QString::fromLatin1(AppText::kViewReport), kMbYesNo) != kIdYes)
-        return;
+        return nullptr;
     // Shown in the program's own viewer: a desktop opener may not exist.
-    ShowTextFileViewer(owner, reportPath);
+    return ShowTextFileViewer(owner, reportPath);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,12 +293,13 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
             const bool noticed = !suppress && LoadNoticeShownFor(path, digest ? &*digest : nullptr);
             bool validate = false;
             bool noticeShown = false;
+            QPointer<QDialog> reportViewer;
             if (!result.reportPath.isEmpty()) {
                 if (!suppress && !noticed) {
                     const QString kept = KeepReportInLogFiles(
                         result.reportPath, LogFilesFolder(app),
                         QStringLiteral("Load report for %1.txt").arg(QFileInfo(path).fileName()));
-                    ShowLoadReport(kept, result.duplicateIds);
+                    reportViewer = ShowLoadReport(kept, result.duplicateIds);
                     validate = ask(QString::fromLatin1(AppText::kRunValidate), kMbYesNo | kMbIconQuestion) ==
                                kIdYes;
                     noticeShown = true;
@@ -314,6 +318,11 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
             }
             if (noticeShown)
                 RememberLoadNotice(path, digest ? &*digest : nullptr);
+            // The question that followed the report gave the main window the
+            // activation back: the report the user asked to see comes to the
+            // front again (the validation report, shown after, on top of it).
+            if (reportViewer)
+                UtBringToFront(reportViewer);
             if (validate && app)
                 RunValidationAndShow(app, app->GetMainFrame());
         }

@@ -17,6 +17,7 @@
 
 class CQkApp;
 class CQkView;
+class QDialog;
 
 class CQkDoc
 {
@@ -73,7 +74,8 @@ public:
     // ---- helpers ----
     // True when the folder of path holds Snapshots/*.qkss.
     static bool HasSnapshots(const QString &path);
-    void ShowLoadReport(const QString &reportPath, bool duplicateIds);
+    // The report's viewer, null when it was not shown.
+    QDialog *ShowLoadReport(const QString &reportPath, bool duplicateIds);
     // Removes the temporary files of saves that were cut short (older than
     // this run) from the folder of path; called before every load.
     static void RemoveInterruptedSaves(const QString &path);

@@ -114,6 +114,11 @@ protected:
         Script().SetResponder([this](const QString &text, const QString &, int flags) {
             if (m_yesToReport && text == QLatin1String(AppText::kViewReport))
                 return int(kIdYes);
+            // A question's box runs the event loop while it is up and, as it
+            // closes, gives the activation back to the main window it belongs to.
+            SpinIdle(3);
+            if (m_app && m_app->GetMainFrame())
+                QApplication::setActiveWindow(m_app->GetMainFrame());
             return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
         });
     }
@@ -241,7 +246,8 @@ TEST_F(ViewersMap, MapShowsEveryPlaceWithCoordinatesFromTheFileAndItsPlaceRecord
 // Viewers and the desktop
 
 // Catches the load report's viewer left behind the main window: after "View
-// the report?" Yes, the viewer is the active window once the load is done.
+// the report?" Yes, the checks question that follows closes onto the main
+// window; the viewer is still the active window once the load is done.
 TEST_F(ViewersMap, LoadReportViewerComesToTheFront)
 {
     ASSERT_TRUE(StartApp());

@@ -73,6 +73,7 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     layout->addWidget(buttons);
     dialog->resize(760, 520);
     dialog->show();
-    UtBringToFront(dialog);
+    // Now only: a later activation could land while a question's box is up.
+    raiseAndActivate(dialog);
     return dialog;
 }

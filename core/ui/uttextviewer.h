@@ -2,9 +2,11 @@
 
 // The program's own read-only viewer of a text file: a window of its own
 // (modeless, deleted when closed, closing with its owner) that comes to the
-// front when shown, also when the code that opened it goes on to bring
-// another window forward. Used for the load and validation reports and for
-// log files the desktop cannot open. UI thread only.
+// front, active, when shown. Code that goes on to ask a question (whose box
+// gives the activation back to its parent as it closes) brings the viewer
+// forward again when it is done (UtBringToFront). Used for the load and
+// validation reports and for log files the desktop cannot open. UI thread
+// only.
 
 #include <QString>
 
