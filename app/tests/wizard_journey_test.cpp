@@ -8,6 +8,7 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
+#include "app/qkdoc.h"
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
@@ -16,10 +17,13 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
+#include "model/values/namenode.h"
 #include "propbox/datactl.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
+#include "projects/snapshots.h"
 #include "projects/ui/newprojectwizard.h"
+#include "projects/ui/snapshotdlg.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
@@ -376,4 +380,133 @@ TEST_F(WizardJourney, ProjectWindow_NamesAndListsTheNewProject)
     }
     EXPECT_EQ(later.current, QStringLiteral("Current Project: Penhale"));
     EXPECT_TRUE(later.projects.contains(QStringLiteral("Penhale")));
+}
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Catches a Snapshot Manager that cannot take a snapshot by hand: "Take
+// Snapshot" in the manager opened from File > "Revert to Snapshot...", with
+// the project saved and with changes not saved yet (saved first when the
+// user says Yes; Cancel takes none).
+TEST_F(WizardJourney, SnapshotManager_TakesASnapshotByHand)
+{
+    Start();
+    const QString gedcom = m_app->GetDocPathName();
+    ASSERT_FALSE(gedcom.isEmpty());
+    const QString folder = SnapshotFolderForGedcom(gedcom);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    auto snapshots = [&] {
+        return QDir(folder).entryList({QStringLiteral("*MSnapshot*.qkss")}, QDir::Files, QDir::Name);
+    };
+    ASSERT_TRUE(snapshots().isEmpty());
+
+    const struct
+    {
+        const char *step;
+        bool editFirst;
+        int saveAnswer;        // to "Save changes to ...?" (when asked)
+        const char *taken;     // the new snapshot's base name, or null for none
+    } steps[] = {
+        {"saved project", false, -1, "MSnapshot"},
+        {"a second on the same day", false, -1, "MSnapshot (2)"},
+        {"changes, saved first", true, kIdYes, "MSnapshot (3)"},
+        {"changes, cancelled", true, kIdCancel, nullptr},
+    };
+    auto *person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(person, nullptr);
+    int edits = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.editFirst) {
+            auto *name = dynamic_cast<CNameNode *>(person->FindChild(3078, nullptr, true));
+            ASSERT_NE(name, nullptr);
+            name->SetText(QStringLiteral("Snapshot%1 /Taker/").arg(++edits));
+            CDataNode::BroadcastAndCommit();
+            ASSERT_TRUE(m_app->GetDocument()->IsModified());
+        }
+        QStringList asked;
+        Script().SetResponder([&](const QString &text, const QString &, int flags) {
+            asked << text;
+            if (text.startsWith(QLatin1String("Save changes")))
+                return step.saveAnswer;
+            return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+        });
+        const QStringList before = snapshots();
+        QStringList selected;
+        bool shown = false;
+        {
+            CProjectModalDriver user([&](QDialog &dialog) {
+                auto *manager = dynamic_cast<CSnapshotMgrDlg *>(&dialog);
+                if (!manager)
+                    return int(QDialog::Rejected);
+                shown = true;
+                manager->show();
+                auto *take = manager->findChild<QPushButton *>(QStringLiteral("TakeSnapshot"));
+                EXPECT_NE(take, nullptr);
+                if (!take)
+                    return int(QDialog::Rejected);
+                EXPECT_TRUE(take->isEnabled());
+                take->click();
+                selected = manager->SelectedNames();
+                return int(QDialog::Rejected);
+            });
+            ASSERT_TRUE(Run(CommandId::RevertToSnapshot));
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(asked.filter(QStringLiteral("Save changes")).size(), step.editFirst ? 1 : 0);
+        QStringList added = snapshots();
+        for (const QString &b : before)
+            added.removeAll(b);
+        if (!step.taken) {
+            EXPECT_TRUE(added.isEmpty());
+            EXPECT_TRUE(m_app->GetDocument()->IsModified());
+            continue;
+        }
+        const QString base = today + QString::fromLatin1(step.taken);
+        ASSERT_EQ(added, QStringList{base + QStringLiteral(".qkss")});
+        EXPECT_EQ(selected, QStringList{base});   // the new snapshot is selected
+        EXPECT_EQ(CSnapshotMgrDlg::CellTextFor(base, 1), QStringLiteral("Standard"));
+        // A copy of the project's file as it now stands on disk.
+        EXPECT_FALSE(m_app->GetDocument()->IsModified());
+        const QByteArray copy = FileBytes(folder + QLatin1Char('/') + added.first());
+        EXPECT_EQ(copy, FileBytes(gedcom));
+        if (step.editFirst)
+            EXPECT_TRUE(copy.contains(QStringLiteral("1 NAME Snapshot%1 /Taker/").arg(edits).toUtf8()));
+    }
+}
+
+// Catches a snapshot that fails without a word: a project whose GEDCOM file
+// is gone, and a GEDCOM file that belongs to no project.
+TEST_F(WizardJourney, SnapshotManager_SaysWhyNoSnapshotWasTaken)
+{
+    Start();
+    const QString lone = Home() + QStringLiteral("/files/Lone.ged");
+    AppTestWriteFile(lone, "0 HEAD\n0 TRLR\n");
+    const struct
+    {
+        QString gedcom;
+        const char *message;
+    } cases[] = {
+        {Home() + QStringLiteral("/gone/Gone.qk_data/Gone.ged"), "The project's GEDCOM file"},
+        {lone, "No project file was found for"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        CSnapshotMgrDlg manager(nullptr, m_app.get(), QStringLiteral("Gone"), c.gedcom,
+                                SnapshotFolderForGedcom(c.gedcom));
+        const int before = Script().Count();
+        EXPECT_FALSE(manager.OnTakeSnapshot());
+        ASSERT_EQ(Script().Count(), before + 1);
+        EXPECT_TRUE(Script().Texts().last().startsWith(QLatin1String("Unable to take a snapshot.")));
+        EXPECT_TRUE(Script().Texts().last().contains(QLatin1String(c.message))) << Script().Texts().last().toStdString();
+        EXPECT_TRUE(manager.RowNames().isEmpty());
+    }
 }

@@ -1,6 +1,6 @@
 #include "projects/ui/snapshotdlg.h"
 
-#include "core/ui/appmodal.h"
+#include "projects/ui/projectdlgs.h"
 #include "core/appids.h"
 #include "projects/projecthost.h"
 #include "projects/projectpaths.h"
@@ -58,6 +58,9 @@ CSnapshotMgrDlg::CSnapshotMgrDlg(QWidget *parent, CProjectHost *app, const QStri
     layout->addWidget(m_list, 1);
 
     auto *buttons = new QHBoxLayout;
+    m_take = new QPushButton(QStringLiteral("Take Snapshot"), this);
+    m_take->setObjectName(QStringLiteral("TakeSnapshot"));
+    m_take->setEnabled(!m_gedcomPath.isEmpty());
     m_revert = new QPushButton(QStringLiteral("Revert to Snapshot..."), this);
     m_revert->setObjectName(QStringLiteral("Revert"));
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
@@ -66,12 +69,14 @@ CSnapshotMgrDlg::CSnapshotMgrDlg(QWidget *parent, CProjectHost *app, const QStri
     help->setObjectName(QStringLiteral("Help"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("2"));
+    buttons->addWidget(m_take);
     buttons->addWidget(m_revert);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
     buttons->addWidget(help);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    connect(m_take, &QPushButton::clicked, this, [this] { OnTakeSnapshot(); });
     connect(m_revert, &QPushButton::clicked, this, &CSnapshotMgrDlg::OnRevert);
     connect(m_delete, &QPushButton::clicked, this, &CSnapshotMgrDlg::OnDelete);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -171,6 +176,7 @@ QStringList CSnapshotMgrDlg::SelectedNames() const
     return out;
 }
 
+bool CSnapshotMgrDlg::IsTakeEnabled() const { return m_take->isEnabled(); }
 bool CSnapshotMgrDlg::IsRevertEnabled() const { return m_revert->isEnabled(); }
 bool CSnapshotMgrDlg::IsDeleteEnabled() const { return m_delete->isEnabled(); }
 QString CSnapshotMgrDlg::ProjectLine() const { return m_project->text(); }
@@ -187,6 +193,43 @@ void CSnapshotMgrDlg::UpdateButtons()
     const int count = int(SelectedNames().size());
     m_revert->setEnabled(count == 1);
     m_delete->setEnabled(count >= 1);
+}
+
+bool CSnapshotMgrDlg::OnTakeSnapshot()
+{
+    if (m_gedcomPath.isEmpty())
+        return false;
+    // A snapshot copies the file on disk: changes not yet saved are offered
+    // for saving first.
+    if (m_app && m_app->IsProjectMode() &&
+        QFileInfo(m_app->GetDocPathName()).absoluteFilePath() == QFileInfo(m_gedcomPath).absoluteFilePath()) {
+        m_app->CommitAllEdits(true);
+        if (!m_app->SaveModifiedDocument())
+            return false;
+    }
+    if (!QFileInfo(m_gedcomPath).isFile()) {
+        UtMessageBox(this, QStringLiteral("Unable to take a snapshot.  The project's GEDCOM file %1 was not found.")
+                               .arg(QDir::toNativeSeparators(m_gedcomPath)));
+        return false;
+    }
+    QString projectFile;
+    if (!FindProjectFileForGedcom(m_gedcomPath, projectFile)) {
+        UtMessageBox(this, QStringLiteral("Unable to take a snapshot.  No project file was found for %1.")
+                               .arg(QDir::toNativeSeparators(m_gedcomPath)));
+        return false;
+    }
+    QString taken;
+    if (!TakeProjectSnapshot(m_gedcomPath, SnapshotReason::Ordinary, &taken)) {
+        UtMessageBox(this, QStringLiteral("Unable to take a snapshot.  The copy could not be written to the folder %1.")
+                               .arg(QDir::toNativeSeparators(m_folder)));
+        return false;
+    }
+    Refill();
+    const QString name = QFileInfo(taken).fileName().chopped(int(qstrlen(kSnapshotExtension)));
+    const int row = int(RowNames().indexOf(name));
+    if (row >= 0)
+        SelectRows({row});
+    return true;
 }
 
 void CSnapshotMgrDlg::OnDelete()
@@ -258,7 +301,7 @@ bool RunSnapshotManager(QWidget *parent, CProjectHost *app, const QString &proje
         return false;
     const QString name = QFileInfo(projectFile).completeBaseName();
     CSnapshotMgrDlg dialog(parent, app, name, gedcom, SnapshotFolderForGedcom(gedcom));
-    if (AppExecDialog(&dialog) != QDialog::Accepted)
+    if (RunProjectModal(dialog) != QDialog::Accepted)
         return false;
     if (app)
         app->OpenDocumentFile(projectFile);

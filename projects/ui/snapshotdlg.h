@@ -1,10 +1,11 @@
 #pragma once
 
 // CSnapshotMgrDlg: the Snapshot Manager. Lists a project's snapshots (date,
-// type, notes), deletes them, and reverts the project to one of them (the
-// project must be closed; the current GEDCOM file is kept as a pre-revert
-// snapshot). Ends with Accepted when the user reverted and wants to open the
-// project now, Rejected otherwise.
+// type, notes), takes one by hand ("Take Snapshot": a copy of the project's
+// GEDCOM file as date + "MSnapshot"), deletes them, and reverts the project
+// to one of them (the project must be closed; the current GEDCOM file is kept
+// as a pre-revert snapshot). Ends with Accepted when the user reverted and
+// wants to open the project now, Rejected otherwise.
 //
 // RunSnapshotManager is the entry point for the File menu command and the
 // Project Window: it opens the dialog for a project file and reopens the
@@ -39,10 +40,16 @@ public:
     QString CellText(int row, int column) const;
     void SelectRows(const QList<int> &rows);
     QStringList SelectedNames() const;
+    bool IsTakeEnabled() const;
     bool IsRevertEnabled() const;
     bool IsDeleteEnabled() const;
     QString ProjectLine() const;
 
+    // Takes a snapshot of the project as it is on disk; when the project is
+    // the open one with unsaved changes, the user is asked to save them first
+    // (Cancel takes none). The new snapshot is selected. False when none was
+    // taken (the user is told why).
+    bool OnTakeSnapshot();
     void OnDelete();
     void OnRevert();
     void Refill();
@@ -59,6 +66,7 @@ private:
     QString m_folder;
     QLabel *m_project = nullptr;      // child
     CColBox *m_list = nullptr;        // child
+    QPushButton *m_take = nullptr;    // child
     QPushButton *m_revert = nullptr;  // child
     QPushButton *m_delete = nullptr;  // child
     QStringList m_names;              // base names; a row's key indexes it
