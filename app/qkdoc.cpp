@@ -15,6 +15,8 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
+#include "model/facts/factset.h"
+#include "model/gedcom/gedcomreader.h"
 #include "model/tree/datatree.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
@@ -262,6 +264,11 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     }
 
     if (loaded) {
+        // The project's own fact sets, whose folder is known once the file has
+        // its path (another project's go); the file's facts that name one of
+        // their custom fact types take that type.
+        OnProjectChanged(projectMode);
+        AdoptCustomFactTypes();
         CPrefs::LoadProjectFlags();
         if (!request && app) {
             app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);

@@ -258,6 +258,29 @@ QString ExtractPhrase(QStringView text)
         ++b;
         if (e > b && text[e - 1] == close)
             --e;
+        // "(phrase)": the parentheses are the file's own marks of a phrase (a
+        // phrase typed as the file shows it, then quoted); the phrase is
+        // written in them once. Only a pair that encloses the whole text goes,
+        // so that "(a) or (b)" keeps its own.
+        qsizetype ib = b, ie = e;
+        while (ib < ie && isBlank(text[ib].unicode()))
+            ++ib;
+        while (ie > ib && isBlank(text[ie - 1].unicode()))
+            --ie;
+        if (ie - ib >= 2 && text[ib] == u'(' && text[ie - 1] == u')') {
+            int depth = 0;
+            qsizetype closing = -1;
+            for (qsizetype i = ib; i < ie && closing < 0; ++i) {
+                if (text[i] == u'(')
+                    ++depth;
+                else if (text[i] == u')' && --depth == 0)
+                    closing = i;
+            }
+            if (closing == ie - 1) {
+                b = ib + 1;
+                e = ie - 1;
+            }
+        }
     } else if (b < e && text[b] == u'(') {
         ++b;
         while (b < e && isBlank(text[b].unicode()))

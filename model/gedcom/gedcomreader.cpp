@@ -14,6 +14,7 @@
 #include "model/records/noterec.h"
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/recordchunks.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
@@ -861,6 +862,10 @@ private:
     bool MakeChangeStampField(size_t index, const GedcomLine &line);
     TypeCache *CacheFor(const CTypeNode *type);
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QStringView tag);
+    // A general fact of a record ("EVEN", "FACT", "_ATTR") whose TYPE line names
+    // a custom fact type of this program becomes a fact of that type; the TYPE
+    // line is not kept as a field of its own. False when the line is no such line.
+    bool TakeCustomFactType(OpenNode &parent, const GedcomLine &line, int level);
     // key: TagKey(tag), 0 for a tag that does not fit one word.
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
@@ -1433,6 +1438,10 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
         // extension tag "_PEDI"; both tags are the one pedigree field.
         if (!e.type && e.tag == QLatin1String("_PEDI"))
             e.type = parentType->FindChildByTag(QStringLiteral("PEDI"));
+        // A custom attribute is written "_ATTR" with its TYPE line under an
+        // individual too, whose general attribute is "FACT".
+        if (!e.type && e.tag == QLatin1String("_ATTR") && parentType->TypeId() == TypeId::INDI)
+            e.type = parentType->FindChildById(TypeId::FACT);
         // An inline twin carries one extra character in the schema ("NOTE2"):
         // the file's tag finds the pointer form, whose twin is the inline form.
         if (e.type && e.type->TwinForm() == 1)
@@ -2226,6 +2235,8 @@ void Reader::OpenField(const GedcomLine &line, int level)
     }
 
     const bool pointer = IsPointer(line.value);
+    if (!pointer && TakeCustomFactType(parent, line, level))
+        return;
     TagEntry *entry = Lookup(parent.cache, parent.type, tag);
     CTypeNode *type = entry->type;
     int form = 0;
@@ -2299,6 +2310,49 @@ void Reader::OpenField(const GedcomLine &line, int level)
     m_stack.push_back(open);
 }
 
+namespace {
+
+bool IsGeneralFactId(int id)
+{
+    return id == TypeId::EVEN || id == TypeId::FACT || id == TypeId::FamGenericAttr;
+}
+
+// The custom fact type a general fact's TYPE text names, when it is one whose
+// facts show (a custom type left without its definition is hidden: its facts
+// stay general facts); null otherwise.
+CTypeNode *NamedCustomFactType(CSchema *schema, bool individual, int generalId, const QString &text)
+{
+    const QString name = text.trimmed();
+    if (!schema || name.isEmpty())
+        return nullptr;
+    CTypeNode *custom = CTypeNode::FindFactType(individual, generalId == TypeId::EVEN, name, false, schema);
+    return custom && custom->IsCustomFact() && !custom->IsHidden() ? custom : nullptr;
+}
+
+} // namespace
+
+bool Reader::TakeCustomFactType(OpenNode &parent, const GedcomLine &line, int level)
+{
+    if (level != 2 || !m_record || parent.node == m_record || !parent.node || !parent.type ||
+        !IsTag(line.tag, u"TYPE"))
+        return false;
+    const int id = parent.type->TypeId();
+    if (!IsGeneralFactId(id))
+        return false;
+    const int recordId = m_record->GetTypeId();
+    if (recordId != TypeId::INDI && recordId != TypeId::FAM)
+        return false;
+    CTypeNode *custom =
+        NamedCustomFactType(GetDataTreeSchema(), recordId == TypeId::INDI, id, line.value.toString());
+    if (!custom)
+        return false;
+    parent.node->SetFieldType(custom);
+    parent.type = custom;
+    parent.cache = CacheFor(custom);
+    m_skipBelow = level;   // continuation lines of the name go with it
+    return true;
+}
+
 void Reader::ReadLines()
 {
     GedcomLine line;
@@ -2358,6 +2412,10 @@ bool Reader::ReadByteLine(const GedcomLine &line)
     if (parent.kind != OpenKind::Normal || !parent.cache || parent.node == m_changeField ||
         (m_changeDateNode && parent.node == m_changeDateNode) || (parent.node == m_record && m_recordText))
         return false;
+    if (level == 2 && parent.type && tag == QByteArrayView("TYPE") &&
+        (parent.type->TypeId() == TypeId::EVEN || parent.type->TypeId() == TypeId::FACT ||
+         parent.type->TypeId() == TypeId::FamGenericAttr))
+        return false;   // may name a custom fact type (TakeCustomFactType)
     const bool pointer = IsPointerBytes(line.value8);
     TagEntry *entry = Lookup(parent.cache, parent.type, tag, key);
     CTypeNode *type = entry->type;
@@ -3161,6 +3219,35 @@ int ReadFromStream(GedcomStream &stream, const QString &path, const GedcomReadOp
 }
 
 } // namespace
+
+int AdoptCustomFactTypes()
+{
+    CSchema *schema = GetDataTreeSchema();
+    int adopted = 0;
+    for (const RecordKind kind : {RecordKind::Individual, RecordKind::Family}) {
+        CDataNode *root = CDataNode::GetRecordRoot(int(kind));
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            for (CDataNode *fact = record->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
+                if (!IsGeneralFactId(fact->GetTypeId()))
+                    continue;
+                CDataNode *named = fact->FindChild(TypeId::TYPE);
+                if (!named || named->GetFirstChild())
+                    continue;
+                QString text;
+                named->GetText(text);
+                CTypeNode *custom =
+                    NamedCustomFactType(schema, kind == RecordKind::Individual, fact->GetTypeId(), text);
+                if (!custom)
+                    continue;
+                fact->SetFieldType(custom);
+                named->Unlink();
+                delete named;
+                ++adopted;
+            }
+        }
+    }
+    return adopted;
+}
 
 int GedcomReadResult::recordCount() const
 {

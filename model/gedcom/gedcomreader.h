@@ -288,3 +288,10 @@ const GedcomHeaderInfo &GetLoadedGedcomHeader();
 
 // Version class of a header source and version (see GedcomReadResult).
 int GedcomVersionClass(const QString &source, const QString &version);
+
+// The general facts of the loaded individuals and families ("EVEN", "FACT",
+// "_ATTR") whose TYPE field names a custom fact type that is now bound (the
+// fact sets were loaded after the file, as a project's own are) become facts
+// of that type, their TYPE field gone, as the reader does when it already
+// knows the type. Not an edit: part of the load. Returns how many changed.
+int AdoptCustomFactTypes();

@@ -1670,6 +1670,29 @@ int CDataNode::GetFieldText(QString &out, int size, int format) const
     return int(out.size());
 }
 
+namespace {
+
+// Writes the node's children at the level. A custom fact (written under the
+// general tag "EVEN" or "_ATTR") names its fact type first on a TYPE line,
+// which is how a reader tells one custom fact from another; a TYPE field of
+// its own is not written a second time.
+bool WriteFactChildren(const CDataNode *node, GedcomStream &stream, int level)
+{
+    const CTypeNode *type = node->GetFieldType();
+    const bool custom = type && type->IsCustomFact();
+    if (custom && !stream.writeValueLines(level, u"TYPE", type->Label()))
+        return false;
+    for (const CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (custom && n->GetTypeId() == TypeId::TYPE)
+            continue;
+        if (!n->WriteGedcom(stream, level))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     // The base node holds no value: its line is the tag alone (never the display
@@ -1681,7 +1704,7 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
         // An event is information by being there. With nothing below it that
         // gets written (no date, no place, ...), GEDCOM asks for "Y" on its
         // line; otherwise a reader drops it as empty.
-        bool content = false;
+        bool content = GetFieldType()->IsCustomFact();   // its TYPE line
         for (const CDataNode *n = m_firstChild; n && !content; n = n->m_nextSibling)
             content = !n->IsEmpty() || n->m_firstChild;
         if (!content) {
@@ -1694,12 +1717,9 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
     }
     if (!stream.writeLine(level, {}, GedcomTagView(GetFieldType())))
         return false;
-    for (const CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
-        if (!n->WriteGedcom(stream, level + 1))
-            return false;
-    }
-    return true;
+    return WriteFactChildren(this, stream, level + 1);
 }
+
 
 bool CDataNode::SetFromGedcomValue(const QString &value)
 {
@@ -1833,11 +1853,7 @@ bool CPlainTextNode::WriteGedcom(GedcomStream &stream, int level) const
     const QString text = m_text.ToString();
     if (!stream.writeValueLines(level, GedcomTagView(type), text))
         return false;
-    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (!n->WriteGedcom(stream, level + 1))
-            return false;
-    }
-    return true;
+    return WriteFactChildren(this, stream, level + 1);
 }
 
 bool CPlainTextNode::SetFromGedcomValue(const QString &value)

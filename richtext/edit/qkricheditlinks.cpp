@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QTextCursor>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -412,8 +413,21 @@ void CQkRichEditCtrl::contextMenuEvent(QContextMenuEvent *event)
     const QString href = event->reason() == QContextMenuEvent::Mouse ? LinkAt(event->pos()) : QString();
     if (!href.isEmpty() && OnLinkNotify(Qt::RightButton, href, event->globalPos()))
         return;
-    if (m_owner)
-        return;   // the Note Window shows its own menu
+    // A right click outside the selection puts the caret where it was made,
+    // so that the menu's word (its spelling, its look-ups) is the one clicked.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QTextCursor sel = textCursor();
+        const QTextCursor at = cursorForPosition(event->pos());
+        if (!sel.hasSelection() || at.position() < sel.selectionStart() || at.position() > sel.selectionEnd())
+            setTextCursor(at);
+    }
+    if (m_owner) {
+        // The Note Window's menu, with the window's spelling and table items;
+        // none on a read-only text.
+        if (!isReadOnly())
+            ShowContextMenu(event->globalPos());
+        return;
+    }
     m_callback.GetContextMenu(event->globalPos());
 }
 
