@@ -312,6 +312,10 @@ public:
     // A file is available: not in project mode, or a file is open.
     bool IsFileAvailable() const { return IsDataOpen(); }
     CRecordNode *GetCurrentRecord() const;
+    // The record a dialog that asks for one starts on: the current record,
+    // else the person the active Focus Window is centred on (a tab clicked
+    // there selects nothing, yet that person is still the one shown).
+    CRecordNode *GetRecordToStartOn() const;
     CIndRec *GetCurrentIndividual() const;
     // Every record the active window has selected (CSubView::GetSelectedRecords).
     QList<CRecordNode *> GetSelectedRecords() const;

@@ -3,6 +3,8 @@
 
 #include "app/childframe.h"
 #include "app/diagramsubview.h"
+#include "app/focussubview.h"
+#include "focus/ui/focuswnd.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"
 #include "app/notificationsdlg.h"
@@ -423,6 +425,16 @@ CRecordNode *CQkApp::GetCurrentRecord() const
 {
     auto *node = static_cast<CDataNode *>(GetCurrentObject(nullptr));
     return recordOf(node);
+}
+
+CRecordNode *CQkApp::GetRecordToStartOn() const
+{
+    if (CRecordNode *record = GetCurrentRecord())
+        return record;
+    if (auto *focus = dynamic_cast<CSubViewRelship *>(GetActiveSubView()))
+        if (CFocusWnd *window = focus->Window())
+            return window->FocusPerson();
+    return nullptr;
 }
 
 QList<CRecordNode *> CQkApp::GetSelectedRecords() const

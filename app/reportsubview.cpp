@@ -216,7 +216,7 @@ CRecordNode *CReportSubView::SubjectForCommand(CQkApp *app)
 {
     if (!app)
         return nullptr;
-    CRecordNode *subject = app->GetCurrentRecord();
+    CRecordNode *subject = app->GetRecordToStartOn();
     // A report window has no current record of its own: a report opened from
     // it is about the same record as the report shown.
     if (auto *shown = dynamic_cast<CReportSubView *>(app->GetActiveSubView()); shown && !subject)

@@ -103,7 +103,7 @@ CAppRichEditSink g_appRichEditSink;
 class CAppComboRecSink : public CQkComboRecUiSink
 {
 public:
-    CDataNode *CurrentRecord() override { return app ? app->GetCurrentRecord() : nullptr; }
+    CDataNode *CurrentRecord() override { return app ? app->GetRecordToStartOn() : nullptr; }
     int ChooseRecordKind(QWidget *parent, const QList<int> &kinds) override
     {
         CSelectRecTypeDlg dialog(parent);

@@ -1,0 +1,249 @@
+// Journeys through the report and chart dialogs, How Related and the
+// Diagram Window as two new users took them: the dialogs that ask for a
+// person start on the one the user is looking at, and a chart saved with a
+// box's picture opens again with it.
+
+#include "appfixture.h"
+
+#include "app/commandtable.h"
+#include "app/diagramsubview.h"
+#include "app/focussubview.h"
+#include "app/mainframe.h"
+#include "app/qkview.h"
+#include "app/reportsubview.h"
+#include "app/subview.h"
+#include "core/ui/messageservice.h"
+#include "focus/ui/focuswnd.h"
+#include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspagefamily.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/ui/comborec.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/taggrid.h"
+#include "report/engine/newreport.h"
+#include "report/ui/selectrptrootdlg.h"
+#include "diagram/ui/reltreeview.h"
+#include "ui/commandids.h"
+#include "ui/utabctl.h"
+#include "report/ui/rptwnd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+class Diagrams89 : public AppTest
+{
+protected:
+    void Start()
+    {
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        SpinIdle();
+    }
+
+    // A menu choice: the main window active again, then the command.
+    bool Choose(int id)
+    {
+        SpinIdle(2);
+        QApplication::setActiveWindow(m_frame);
+        SpinIdle(2);
+        const bool ran = m_frame->ExecuteCommand(id);
+        SpinIdle(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ran;
+    }
+
+    // The id of a report in one of the Reports submenus, -1 when not listed.
+    int ReportMenuId(int first, const QString &text)
+    {
+        QMenu menu;
+        m_frame->BuildDynamicMenu(&menu, first);
+        int id = first;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->text().remove(u'&') == text)
+                return id;
+            ++id;
+        }
+        return -1;
+    }
+
+    CNewReport *ShownReport()
+    {
+        auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+        return sub && sub->Window() ? sub->Window()->Report() : nullptr;
+    }
+
+    // A married person who is not the file's root, with the families.
+    static CIndRec *MarriedPersonOtherThanRoot()
+    {
+        CDataNode *root = CDataNode::GetRootIndividual();
+        for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *person = dynamic_cast<CIndRec *>(n);
+            if (person && person != root && person->GetNextSpouseFamily())
+                return person;
+        }
+        return nullptr;
+    }
+
+    // The person shown in the Focus Window, the person's box clicked, then
+    // the Ancestors tab: the person stays in the title, nothing is selected.
+    CSubViewRelship *LookAtInFocusWindow(CIndRec *person)
+    {
+        m_app->ShowInFocusWindow(person, 0, nullptr);
+        SpinIdle();
+        auto *focus = dynamic_cast<CSubViewRelship *>(m_app->GetActiveSubView());
+        if (!focus)
+            return nullptr;
+        // A click on the person's box, then on the Ancestors tab.
+        auto *page = dynamic_cast<CRsPageFamily *>(focus->Window()->GetCurrentPage());
+        CRsFamilyWnd *panel = page ? page->FirstPanel() : nullptr;
+        QRect box;
+        if (!panel || panel->RootSlot() < 0 || !panel->GetSlotRect(panel->RootSlot(), &box))
+            return nullptr;
+        QTest::mouseClick(panel, Qt::LeftButton, {}, box.center());
+        SpinIdle();
+        if (m_app->GetCurrentRecord() != person)
+            return nullptr;
+        focus->Window()->Tabs()->SetCurSel(2, true, 0);
+        SpinIdle();
+        return focus;
+    }
+
+    CMainFrame *m_frame = nullptr;
+};
+
+} // namespace
+
+// The Focus Window shows a person (a tab was clicked, so nothing in it is
+// selected): the Family Group Sheet lists that person's families, the
+// Individual Summary offers that person, and the Pedigree and Fan Chart
+// dialogs start with that person as root (OK builds the chart on it).
+TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
+{
+    Start();
+    CIndRec *person = MarriedPersonOtherThanRoot();
+    ASSERT_NE(person, nullptr);
+    CSubViewRelship *focus = LookAtInFocusWindow(person);
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->Window()->FocusPerson(), person);
+    ASSERT_EQ(m_app->GetCurrentRecord(), nullptr) << "nothing selected in the Focus Window";
+
+    // Family Group Sheet: the person's families listed.
+    QList<CRecordNode *> listed;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        listed = subject->ListedRecords();
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    bool ran = Choose(CommandId::ReportFamilyGroupSheet);
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    QList<CRecordNode *> families;
+    for (CFamRec *f = person->GetNextSpouseFamily(); f; f = person->GetNextSpouseFamily(f))
+        families.append(f);
+    EXPECT_EQ(listed, families);
+    CNewReport *report = ShownReport();
+    if (report && report->EntryCount() > 0)
+        EXPECT_EQ(report->Entry(0)->record, families.first());
+    else
+        ADD_FAILURE() << "no Family Group Sheet opened";
+
+    // Individual Summary: the person offered and reported on.
+    ASSERT_NE(LookAtInFocusWindow(person), nullptr);
+    CDataNode *offered = nullptr;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        offered = subject->RecordCombo()->GetSelectedRecord();
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    ran = Choose(CommandId::ReportIndividualSummary);
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(offered, person);
+    report = ShownReport();
+    if (report)
+        EXPECT_EQ(report->GetSubjectIds(), QList<int>{person->GetRecordId()});
+    else
+        ADD_FAILURE() << "no Individual Summary opened";
+
+    // Pedigree Chart... and Fan Chart...: OK at once builds on the person.
+    for (int command : {int(CommandId::ChartPedigree), int(CommandId::ChartFan)}) {
+        SCOPED_TRACE(command);
+        ASSERT_NE(LookAtInFocusWindow(person), nullptr);
+        CUtMessageScript refused({kIdOk});   // "Missing mandatory field", if asked
+        CUtDialogScript user({QStringLiteral("ok")});
+        ASSERT_TRUE(Choose(command));
+        EXPECT_EQ(refused.Count(), 0) << refused.Texts().join(QLatin1Char('|')).toStdString();
+        auto *chart = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->View()->RootIndividual(), person);
+        m_app->CloseViewFrame(chart->GetParentView(), false);
+        SpinIdle();
+    }
+}
+
+// Reports > Outline Reports > Descendant Outline: "Browse..." in the
+// subject's list opens the record picker; the person picked there is the
+// one reported on.
+TEST_F(Diagrams89, DescendantOutlineBrowseTakesThePickedPerson)
+{
+    Start();
+    const int outline = ReportMenuId(CommandId::ReportsOutlineFirst, QStringLiteral("Descendant Outline"));
+    ASSERT_GE(outline, 0);
+    CIndRec *picked = MarriedPersonOtherThanRoot();
+    ASSERT_NE(picked, nullptr);
+    int pickerRuns = 0;
+    SetRecordDialogHook([&](QDialog *dialog) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(dialog);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        ++pickerRuns;
+        if (!picker->Grid()->SelectObjectRow(picked))
+            return int(QDialog::Rejected);
+        picker->accept();
+        return picker->result();
+    });
+    CDataNode *chosen = nullptr;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->show();
+        CQkComboRec *combo = subject->RecordCombo();
+        const int browse = combo->count() - 1;
+        if (!combo->IsBrowseIndex(browse))
+            return int(QDialog::Rejected);
+        // The user picks the list's "Browse..." entry.
+        combo->setCurrentIndex(browse);
+        emit combo->activated(browse);
+        chosen = combo->GetSelectedRecord();
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    const bool ran = Choose(outline);
+    SetReportDialogHook({});
+    SetRecordDialogHook({});
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(pickerRuns, 1);
+    EXPECT_EQ(chosen, picked);
+    CNewReport *report = ShownReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetSubjectIds(), QList<int>{picked->GetRecordId()});
+}
