@@ -149,21 +149,29 @@ protected:
 
 } // namespace
 
-TEST_F(NoteMarkupReports, FamilyGroupSheetShowsRichNotesFormatted)
+// The report kinds that write a person's notes: as a note section (family
+// group, individual summary), as note rows of a narrative and as outline notes.
+TEST_F(NoteMarkupReports, EveryKindShowsRichNotesFormatted)
 {
-    auto report = Make(1, QStringLiteral("Family Group Sheet"));
-    ASSERT_TRUE(report);
-    ExpectNotesWithoutMarkup(Export(*report, Record(RecordKind::Family, 1)));
-}
-
-TEST_F(NoteMarkupReports, IndividualSummaryShowsRichNotesFormatted)
-{
-    auto report = Make(0, QStringLiteral("Individual Summary"));
-    ASSERT_TRUE(report);
-    Exports e = Export(*report, Record(RecordKind::Individual, 1));
-    // Mary's plain note is not in John's summary; the rest holds.
-    e.text += QStringLiteral("Kept the ledger <sic> & the keys");
-    ExpectNotesWithoutMarkup(e);
+    struct Case
+    {
+        int type;
+        const char *name;
+        RecordKind kind;
+        bool withMarysNote;
+    };
+    for (const Case &c : {Case{1, "Family Group Sheet", RecordKind::Family, true},
+                          Case{0, "Individual Summary", RecordKind::Individual, false},
+                          Case{10, "Individual Narrative", RecordKind::Individual, false},
+                          Case{3, "Descendant Outline", RecordKind::Individual, false}}) {
+        SCOPED_TRACE(c.name);
+        auto report = Make(c.type, QString::fromUtf8(c.name));
+        ASSERT_TRUE(report);
+        Exports e = Export(*report, Record(c.kind, 1));
+        if (!c.withMarysNote)
+            e.text += QStringLiteral("Kept the ledger <sic> & the keys");
+        ExpectNotesWithoutMarkup(e);
+    }
 }
 
 // With "Inc [[private]] Notes" and "Remove [[ and ]]" on, the hashtag's text
