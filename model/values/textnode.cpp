@@ -582,6 +582,13 @@ int CEditRichNode::GetDisplayText(QString &out, int mode) const
     return int(out.size());
 }
 
+QString &CEditRichNode::GetText(QString &out) const
+{
+    out.clear();
+    CEditMultiNode::GetDisplayText(out, 0);
+    return out;
+}
+
 bool CNoteTextNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     if (!GetFirstChild())

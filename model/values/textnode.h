@@ -146,6 +146,9 @@ public:
     // As the multi-line text's, from the plain rendering of the markup
     // (CRichPlainTextSink) instead of the stored text.
     int GetDisplayText(QString &out, int mode = 0) const override;
+    // The stored text (markup) in the multi-line text's display form: the
+    // value the field holds, not its rendering.
+    QString &GetText(QString &out) const override;
     // The registered editor factory moves markup and links; the rich edit
     // control is above the model.
     bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override
