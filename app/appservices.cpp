@@ -13,6 +13,7 @@
 #include "diagram/options/boxfeatures.h"
 #include "core/utpassword.h"
 #include "core/ui/messageservice.h"
+#include "model/values/textnode.h"
 #include "richtext/richtext.h"
 #include "richtext/kwtwriters.h"
 #include "sources/citationtext.h"
@@ -360,6 +361,16 @@ public:
 
 CAppNoteMarkupSink g_noteMarkupSink;
 
+// Rich-text fields are displayed (Focus Window, record lists) as the
+// rich-text engine renders their markup, not as stored.
+class CAppRichPlainTextSink final : public CRichPlainTextSink
+{
+public:
+    QString PlainText(const CEditRichNode &field) override { return RichFieldPlainText(field); }
+};
+
+CAppRichPlainTextSink g_richPlainTextSink;
+
 // The value nodes' idle command (the name-slashes notice) runs once the
 // application's event loop is idle.
 class CAppIdleCommandSink final : public CIdleCommandSink
@@ -497,6 +508,7 @@ void RegisterAppModelServices(CQkApp *app)
     SetRecordUiSink(&g_recordUiSink);
     SetMediaUiSink(&g_mediaUiSink);
     SetNoteMarkupSink(&g_noteMarkupSink);
+    SetRichPlainTextSink(&g_richPlainTextSink);
     SetMediaProjectSink(&g_mediaProjectSink);
     SetRptFolderSink(&g_rptFolderSink);
     // A report picture that cannot be held asks every window to free its
@@ -556,6 +568,8 @@ void UnregisterAppModelServices()
         SetIdleCommandSink(nullptr);
     if (&GetNoteMarkupSink() == &g_noteMarkupSink)
         SetNoteMarkupSink(nullptr);
+    if (&GetRichPlainTextSink() == &g_richPlainTextSink)
+        SetRichPlainTextSink(nullptr);
     if (&GetRecordUiSink() == &g_recordUiSink)
         SetRecordUiSink(nullptr);
     if (&GetMediaUiSink() == &g_mediaUiSink)

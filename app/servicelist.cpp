@@ -30,6 +30,7 @@
 #include "model/schema/schema.h"
 #include "model/tree/nodeclipboard.h"
 #include "model/ui/modeldlgsink.h"
+#include "model/values/textnode.h"
 #include "model/values/valuenode.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefssinks.h"
@@ -108,6 +109,7 @@ std::vector<bool> AppModelInPlace()
             SinkInPlace(GetRecordUiSink, SetRecordUiSink),
             SinkInPlace(GetMediaUiSink, SetMediaUiSink),
             SinkInPlace(GetNoteMarkupSink, SetNoteMarkupSink),
+            SinkInPlace(GetRichPlainTextSink, SetRichPlainTextSink),
             SinkInPlace(GetMediaProjectSink, SetMediaProjectSink),
             SinkInPlace(GetRptFolderSink, SetRptFolderSink),
             SinkInPlace(GetRptOpenSink, SetRptOpenSink),

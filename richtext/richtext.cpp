@@ -22,3 +22,15 @@ QString RichMarkupToPlainText(const QString &markup, bool keepPrivate)
     SplitBracketedText(plain, out, false, true, false);
     return out;
 }
+
+QString RichFieldPlainText(const CEditRichNode &field)
+{
+    CRichLinkTable links;
+    links.LoadFromNode(&field);
+    if (!links.IsMarkup())
+        return field.GetValue();
+    CKwtToText scanner;
+    scanner.SetLinks(&links);
+    scanner.Convert(field.GetValue(), &field);
+    return scanner.Output();
+}

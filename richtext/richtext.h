@@ -11,6 +11,7 @@
 #include <QString>
 
 class CDataNode;
+class CEditRichNode;
 
 class CRichText
 {
@@ -96,3 +97,9 @@ bool GetNodeRichTextInto(CRichText &out, const CDataNode *node, bool keepPrivate
 // markup-to-plain-text hook): record links show their tag's text; private
 // passages are dropped unless keepPrivate.
 QString RichMarkupToPlainText(const QString &markup, bool keepPrivate);
+
+// The plain rendering of a rich-text field (the signature of the value
+// nodes' CRichPlainTextSink): markup with the field's own links rendered as
+// plain text (record links show their record's name); a field that is not
+// markup gives its text as it is. Private passages keep their brackets.
+QString RichFieldPlainText(const CEditRichNode &field);

@@ -5,6 +5,7 @@
 #include "recordlists/ui/filestatsdlg.h"
 #include "app/qkdoc.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
 
 #include <QCheckBox>

@@ -911,19 +911,15 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
         for (const auto &l : CoupleLines(person))
             line(l.first, l.second);
         if (Prefs::fwNotes) {
-            if (const CDataNode *note = person->FindChild(kFamTypeNote)) {
-                QString text;
-                note->GetDisplayText(text);
-                text = text.left(512).simplified();
-                // The note ends left of the icons when the box shows some.
-                int right = area.right() + 1;
-                if (CountBoxIcons(slot) > 0)
-                    right = qMin(right, GetIconsRect(slot, false).left() - 1);
-                const QRect r(labelLeft, y, right - labelLeft, area.bottom() + 1 - y);
-                if (!text.isEmpty() && r.height() > 0)
-                    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                               p.fontMetrics().elidedText(text, Qt::ElideRight, r.width() * qMax(1, r.height() / qMax(1, m_detailHeight))));
-            }
+            const QString text = NoteLine(person);
+            // The note ends left of the icons when the box shows some.
+            int right = area.right() + 1;
+            if (CountBoxIcons(slot) > 0)
+                right = qMin(right, GetIconsRect(slot, false).left() - 1);
+            const QRect r(labelLeft, y, right - labelLeft, area.bottom() + 1 - y);
+            if (!text.isEmpty() && r.height() > 0)
+                p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                           p.fontMetrics().elidedText(text, Qt::ElideRight, r.width() * qMax(1, r.height() / qMax(1, m_detailHeight))));
         }
     }
 
@@ -937,6 +933,16 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
         PaintFocusButton(p, button, m_hot.kind == 1 && m_hot.slot == slot, false);
     }
     DrawIcons(p, slot, box);
+}
+
+QString CRsFamilyWnd::NoteLine(const CIndRec *person) const
+{
+    const CDataNode *note = person ? person->FindChild(kFamTypeNote) : nullptr;
+    if (!note)
+        return QString();
+    QString text;
+    note->GetDisplayText(text);
+    return text.left(512).simplified();
 }
 
 void CRsFamilyWnd::PaintStatusBand(QPainter &p)

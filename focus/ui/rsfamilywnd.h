@@ -106,6 +106,9 @@ public:
     std::vector<std::pair<QString, QString>> CoupleLines(const CIndRec *person) const;
     std::array<QString, 6> ChildCells(int row) const;
     QString StatusText(int *statusCell) const;
+    // A couple box's note line (with "FW Notes"): the person's first note as
+    // displayed, at most 512 characters on one line; empty without a note.
+    QString NoteLine(const CIndRec *person) const;
 
     // Parts of a slot, in client coordinates (empty when the slot has none).
     QRect FocusButtonRect(int slot) const;

@@ -2211,6 +2211,13 @@ void Reader::OpenField(const GedcomLine &line, int level)
     // note) while the field made for the record line is still empty: the
     // line fills that field instead of adding a second one that the writer
     // would never write.
+    // A note record's text waits in the record's load buffer; its own
+    // sub-fields (the rich-text marker and links) follow under "_TEXT", so
+    // the text goes into its field now and they go there with it.
+    if (parent.node == m_record && !m_recordText && m_recordKind == kNoteKind && IsTag(tag, u"_TEXT")) {
+        GetGedcomRecordLoadSink().CommitLoadedText(m_record);
+        m_recordText = m_record->FindChild(TypeId::TEXT);
+    }
     const bool ownTextLine = parent.node == m_record && m_recordText && m_recordText->GetFieldType() &&
                              m_recordText->GetFieldType()->Tag() == tag && !m_recordText->GetFirstChild() &&
                              RecordTextIsEmpty(m_recordText);

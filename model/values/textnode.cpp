@@ -92,13 +92,31 @@ bool SplitLongTextForGedcom(GedcomStream &stream, const QString &text, int level
 
 QString CEditMultiNode::ReadOutText() const
 {
-    const QString value = GetValue();
-    if ((!includePrivate || stripMarkers) && value.contains(kOpen)) {
+    return ReadOutText(GetValue());
+}
+
+QString CEditMultiNode::ReadOutText(const QString &text)
+{
+    if ((!includePrivate || stripMarkers) && text.contains(kOpen)) {
         QString out;
-        SplitBracketedText(value, out, includePrivate, stripMarkers, false);
+        SplitBracketedText(text, out, includePrivate, stripMarkers, false);
         return out;
     }
-    return value;
+    return text;
+}
+
+void CEditMultiNode::AppendDisplayText(QString text, QString &out)
+{
+    const bool longer = text.size() > kDisplayLimit;
+    if (longer)
+        text.truncate(kDisplayLimit);
+    for (QChar &c : text) {
+        if (IsLineBreak(c))
+            c = u' ';
+    }
+    out += text;
+    if (longer)
+        out += QStringLiteral("...");
 }
 
 CDataCtl *CEditMultiNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
@@ -152,17 +170,7 @@ bool CEditMultiNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 int CEditMultiNode::GetDisplayText(QString &out, int mode) const
 {
     ValueNode::StartDisplayText(this, out, mode != 0);
-    QString text = ReadOutText();
-    const bool longer = text.size() > kDisplayLimit;
-    if (longer)
-        text.truncate(kDisplayLimit);
-    for (QChar &c : text) {
-        if (IsLineBreak(c))
-            c = u' ';
-    }
-    out += text;
-    if (longer)
-        out += QStringLiteral("...");
+    AppendDisplayText(ReadOutText(), out);
     return int(out.size());
 }
 
@@ -542,7 +550,7 @@ int CEditMultiNode::ReadTextPiece(QString &out, int length, bool includePrivateP
 }
 
 // ---------------------------------------------------------------------------
-// CNoteTextNode
+// CEditRichNode
 
 namespace {
 
@@ -580,6 +588,45 @@ bool CEditRichNode::WriteGedcom(GedcomStream &stream, int level) const
             return false;
     return true;
 }
+
+namespace {
+
+class CStoredRichPlainText final : public CRichPlainTextSink
+{
+public:
+    QString PlainText(const CEditRichNode &field) override { return field.GetValue(); }
+};
+CStoredRichPlainText g_storedRichPlainText;
+CRichPlainTextSink *g_richPlainTextSink = &g_storedRichPlainText;   // not owned
+
+} // namespace
+
+void SetRichPlainTextSink(CRichPlainTextSink *sink)
+{
+    g_richPlainTextSink = sink ? sink : &g_storedRichPlainText;
+}
+
+CRichPlainTextSink &GetRichPlainTextSink()
+{
+    return *g_richPlainTextSink;
+}
+
+int CEditRichNode::GetDisplayText(QString &out, int mode) const
+{
+    ValueNode::StartDisplayText(this, out, mode != 0);
+    AppendDisplayText(ReadOutText(GetRichPlainTextSink().PlainText(*this)), out);
+    return int(out.size());
+}
+
+QString &CEditRichNode::GetText(QString &out) const
+{
+    out.clear();
+    CEditMultiNode::GetDisplayText(out, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// CNoteTextNode
 
 bool CNoteTextNode::WriteGedcom(GedcomStream &stream, int level) const
 {

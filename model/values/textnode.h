@@ -129,6 +129,11 @@ public:
 protected:
     // The text read out under the process-wide switches (no full stop).
     QString ReadOutText() const;
+    // text filtered by the switches as ReadOutText does.
+    static QString ReadOutText(const QString &text);
+    // The display form of a read-out text: first 500 characters, line
+    // breaks as blanks, "..." after a longer text; appended to out.
+    static void AppendDisplayText(QString text, QString &out);
 
     CCompactText m_value;
 };
@@ -142,6 +147,12 @@ public:
     CEditRichNode() = default;
     explicit CEditRichNode(const CTypeNode *type) : CEditMultiNode(type) {}
     const char *GetClassName() const override { return "CEditRichNode"; }
+    // As the multi-line text's, from the plain rendering of the markup
+    // (CRichPlainTextSink) instead of the stored text.
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    // The stored text (markup) in the multi-line text's display form: the
+    // value the field holds, not its rendering.
+    QString &GetText(QString &out) const override;
     // The registered editor factory moves markup and links; the rich edit
     // control is above the model.
     bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override
@@ -164,6 +175,20 @@ public:
 private:
     bool m_noReload = false;
 };
+
+// The plain rendering of a rich-text field: formatting tags gone, record
+// links as their names, private passages still in their brackets; a field
+// whose text is not markup gives its text as it is. The rich-text engine's
+// conversion, which the application registers; the default gives the stored
+// text.
+class CRichPlainTextSink
+{
+public:
+    virtual ~CRichPlainTextSink() = default;
+    virtual QString PlainText(const CEditRichNode &field) = 0;
+};
+void SetRichPlainTextSink(CRichPlainTextSink *sink);   // not owned; null resets to the default
+CRichPlainTextSink &GetRichPlainTextSink();            // never null
 
 // The "_TEXT" field of a note record: the note writes its text itself; the
 // field writes only its sub-fields (citations, links) under a "_TEXT" line.

@@ -309,8 +309,15 @@ public:
                          const QString &defaultWording = QString()) const;
     // A note or address text with the private-text options applied.
     QString ApplyNoteOptions(QString text) const;
-    // The text of an own note (3085) or of the record a note link (3084) points to.
+    // The text of an own note (3085) or of the record a note link (3084)
+    // points to, as plain text: a rich-text note's markup rendered (no
+    // tags), private passages as stored.
     static QString NoteText(const CDataNode *note);
+    // The same note as report markup, with the private-text options applied:
+    // a rich-text note's own markup, its record links given ids in links
+    // (citations are left to AddCitations); any other note's text escaped.
+    // Empty when nothing is left.
+    QString NoteMarkup(const CDataNode *note, CRichLinkTable &links) const;
     // A record's title: its display text, or, for the kinds that have none
     // (repositories, submitters), its name field; one line.
     static QString RecordTitle(const CRecordNode *record);

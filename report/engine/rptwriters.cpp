@@ -15,6 +15,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/values/namenode.h"
+#include "model/values/textnode.h"
 #include "report/engine/rptlanguage.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
@@ -235,17 +236,66 @@ QString CNewReport::ApplyNoteOptions(QString text) const
     return text.trimmed();
 }
 
+namespace {
+
+// The field that holds a note's text: a note link's shared note record's
+// text field, or the own note itself.
+const CDataNode *NoteTextField(const CDataNode *note)
+{
+    if (note && note->GetTypeId() == RecTypeId::Note) {
+        if (auto *target = dynamic_cast<const CNoteRec *>(note->GetLinkedRecord()))
+            return target->GetTextField();
+    }
+    return note;
+}
+
+// Markup with trailing blanks and line breaks removed (an escaped blank stays).
+void TrimMarkupEnd(QString &markup)
+{
+    qsizetype end = markup.size();
+    while (end > 0 && markup.at(end - 1).isSpace() && !(end > 1 && markup.at(end - 2) == u'\\'))
+        --end;
+    markup.truncate(end);
+    qsizetype start = 0;
+    while (start < markup.size() && (markup.at(start) == u'\n' || markup.at(start) == u'\r'))
+        ++start;
+    markup.remove(0, start);
+}
+
+} // namespace
+
 QString CNewReport::NoteText(const CDataNode *note)
 {
-    if (!note)
+    const CDataNode *field = NoteTextField(note);
+    if (!field)
         return QString();
-    if (note->GetTypeId() == RecTypeId::Note) {
-        // A link to a shared note record: that record's text field.
-        if (auto *target = dynamic_cast<const CNoteRec *>(note->GetLinkedRecord()))
-            return RptNodeText(target->GetTextField());
-        return RptNodeText(note);
+    if (const auto *rich = dynamic_cast<const CEditRichNode *>(field))
+        return RichFieldPlainText(*rich).trimmed();
+    if (const auto *multi = dynamic_cast<const CEditMultiNode *>(field))
+        return multi->GetValue().trimmed();
+    return field->GetTextShared().trimmed();
+}
+
+QString CNewReport::NoteMarkup(const CDataNode *note, CRichLinkTable &links) const
+{
+    const CDataNode *field = NoteTextField(note);
+    const auto *rich = dynamic_cast<const CEditRichNode *>(field);
+    CRichLinkTable own;
+    if (rich)
+        own.LoadFromNode(rich);
+    if (!rich || !own.IsMarkup()) {
+        QString text = ApplyNoteOptions(NoteText(note));
+        return KwtEncode(text);
     }
-    return note->GetTextShared().trimmed();
+    QString markup;
+    const bool keepPrivate = options.flags[RptFlag::IncPrivateNotes];
+    const bool unwrapPrivate = keepPrivate && options.flags[RptFlag::RemoveBrackets];
+    GetNodeRichText(markup, links, rich, keepPrivate, unwrapPrivate, false, true);
+    TrimMarkupEnd(markup);
+    // Nothing shown (only tags, or only private text) counts as empty.
+    if (CRichText(markup, true).GetPlainText().trimmed().isEmpty())
+        return QString();
+    return markup;
 }
 
 void CNewReport::OpenLabelTable(QString &out, int columns)
@@ -461,12 +511,13 @@ void CNewReport::WriteOutlineNotes(QString &out, CRichLinkTable &links, const CI
             const bool shared = c->GetTypeId() == RecTypeId::Note;
             if (c->GetTypeId() != kRptTypeIdOwnNote && !(shared && options.flags[RptFlag::SectionSharedNotes]))
                 continue;
-            QString t = ApplyNoteOptions(NoteText(c));
-            if (t.isEmpty())
+            const QString t = ApplyNoteOptions(NoteText(c));
+            QString m = NoteMarkup(c, links);
+            if (t.isEmpty() || m.isEmpty())
                 continue;
             if (!QStringLiteral(".!?").contains(t.back()))
-                t += u'.';
-            out += u'\n' + KwtEncode(t);
+                m += u'.';
+            out += u'\n' + m;
             AddCitations(out, links, c);
         }
     }
@@ -478,11 +529,11 @@ void CNewReport::WriteOutlineNotes(QString &out, CRichLinkTable &links, const CI
         for (const CDataNode *c = family->GetFirstChild(); c; c = c->GetNextSibling()) {
             if (c->GetTypeId() != kRptTypeIdOwnNote && c->GetTypeId() != RecTypeId::Note)
                 continue;
-            QString t = ApplyNoteOptions(NoteText(c));
+            const QString t = NoteMarkup(c, links);
             if (t.isEmpty())
                 continue;
             QString lead = TrFormat(QStringLiteral("Note on Marriage to %s: "), {who});
-            out += QStringLiteral("\n<i>") + KwtEncode(lead) + QStringLiteral("</i>") + KwtEncode(t);
+            out += QStringLiteral("\n<i>") + KwtEncode(lead) + QStringLiteral("</i>") + t;
         }
     }
 }
@@ -619,8 +670,8 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                 QString label = notes.size() == 1
                                     ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
                                     : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
-                QString t = ApplyNoteOptions(NoteText(notes[i]));
-                WriteMarkupRow(out, columns, label, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
+                const QString t = NoteMarkup(notes[i], section.body.links);
+                WriteMarkupRow(out, columns, label, t.isEmpty() ? QStringLiteral("-") : t);
             }
             if (notes.isEmpty() && item.state == 2)
                 WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
@@ -641,13 +692,14 @@ void CNewReport::WriteItemNotes(CRptSection &section, const CDataNode *record, i
             notes.append(c);
     for (int i = 0; i < notes.size(); ++i) {
         const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
-        QString text = ApplyNoteOptions(NoteText(notes[i]));
-        if (text.isEmpty())
+        CRichText body(QString(), true);   // a section body is markup
+        body.text = NoteMarkup(notes[i], body.links);
+        if (body.text.isEmpty())
             continue;
         const QString heading = HeadingText(hdg, headingRecord, labelFor(i + 1, int(notes.size()), shared));
         CRptSection *sub = section.AddSubsection(heading, true, Language());
         sub->record = section.record;
-        sub->body.text = KwtEncode(text);
+        sub->body = body;
         AddCitations(sub->body.text, sub->body.links, notes[i]);
     }
 }

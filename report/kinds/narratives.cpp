@@ -339,10 +339,13 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                 break;
             }
             case Note: {
-                QString text = ApplyNoteOptions(p.text);
-                if (!text.isEmpty() && !QStringLiteral(".!?").contains(text.back()))
-                    text += u'.';
-                s += NarrEsc(text);
+                // The sentence's note is the fact's first note, written as
+                // report markup (a rich-text note keeps its formatting).
+                const CDataNode *note = nullptr;
+                for (const CDataNode *c = fact->GetFirstChild(); c && !note; c = c->GetNextSibling())
+                    if (c->GetTypeId() == kNarrTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note)
+                        note = c;
+                s += NoteWithFullStop(note, section.body.links);
                 AddCitations(s, section.body.links, fact->FindChild(kNarrTypeIdOwnNote));
                 usedNote = true;
                 break;
@@ -376,17 +379,24 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling()) {
                 if (c->GetTypeId() != kNarrTypeIdOwnNote && c->GetTypeId() != RecTypeId::Note)
                     continue;
-                QString text = ApplyNoteOptions(NoteText(c));
+                const QString text = NoteWithFullStop(c, section.body.links);
                 if (text.isEmpty())
                     continue;
-                if (!QStringLiteral(".!?").contains(text.back()))
-                    text += u'.';
-                out += u' ' + NarrEsc(text);
+                out += u' ' + text;
                 AddCitations(out, section.body.links, c);
                 previousAbout = 0;
             }
         }
     }
+}
+
+QString CNewReportNarr::NoteWithFullStop(const CDataNode *note, CRichLinkTable &links) const
+{
+    const QString plain = ApplyNoteOptions(NoteText(note));
+    QString markup = plain.isEmpty() ? QString() : NoteMarkup(note, links);
+    if (!markup.isEmpty() && !QStringLiteral(".!?").contains(plain.back()))
+        markup += u'.';
+    return markup;
 }
 
 bool CNewReportNarr::WriteNoteRows(QString &out, CRptSection &section, const CRecordNode *record, bool &rowOpen)
@@ -396,14 +406,12 @@ bool CNewReportNarr::WriteNoteRows(QString &out, CRptSection &section, const CRe
         const bool shared = c->GetTypeId() == RecTypeId::Note;
         if (c->GetTypeId() != kNarrTypeIdOwnNote && !(shared && options.flags[RptFlag::SectionSharedNotes]))
             continue;
-        QString text = ApplyNoteOptions(NoteText(c));
+        const QString text = NoteWithFullStop(c, section.body.links);
         if (text.isEmpty())
             continue;
         if (rowOpen)
             out += QLatin1String(kNarrRowEnd);
-        if (!QStringLiteral(".!?").contains(text.back()))
-            text += u'.';
-        out += NarrRowStart(0) + NarrEsc(text);
+        out += NarrRowStart(0) + text;
         AddCitations(out, section.body.links, c);
         out += QLatin1String(kNarrRowEnd);
         rowOpen = false;

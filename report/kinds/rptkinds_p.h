@@ -95,6 +95,9 @@ protected:
                               CIndRec *placedPartner, bool continueChildren, bool rowOpen);
     // The record's notes, each in its own narrative row; true when one was written.
     bool WriteNoteRows(QString &out, CRptSection &section, const CRecordNode *record, bool &rowOpen);
+    // The note as report markup (NoteMarkup) with a full stop unless its
+    // text ends with one; empty when nothing of it is left.
+    QString NoteWithFullStop(const CDataNode *note, CRichLinkTable &links) const;
     void SetEntryLinkHeading(CRptSection &root, CIndRec *subject);
     QString GenerationTitle(int generation) const;
     CNewRdg_Desc *FindNumbered(const CIndRec *person);
