@@ -125,24 +125,7 @@ void CRptTextWriter::WriteParagraph(const CFdPara &para, int indent)
     m_out += QString(std::max(0, para.indentLevel + indent), u'\t');
     if (para.hasBullet)
         m_out += QStringLiteral(" \u2022  ");
-    for (const RptParaItem &p : RptCollectParaItems(para)) {
-        switch (p.item->kind) {
-        case kFdLineText:
-        case kFdLineWebLink:
-        case kFdLineAnchor:
-            m_out += p.text;
-            break;
-        case kFdLineRecLink:
-            m_out += RptRecLinkText(*static_cast<const CFdLineRecLink *>(p.item), p.text);
-            break;
-        case kFdLineCitLink:
-            if (!p.text.isEmpty())
-                m_out += QStringLiteral("(*%1)").arg(p.text);
-            break;
-        default:
-            break;
-        }
-    }
+    m_out += RptParaPlainText(para);
 }
 
 void CRptTextWriter::WriteTable(const CFdTable &table, int indent, int columnOffset)

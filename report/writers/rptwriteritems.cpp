@@ -70,14 +70,31 @@ QString RptRecLinkText(const CFdLineRecLink &link, const QString &text)
     return shown;
 }
 
-QString RptHeadingText(const CFdPara *para)
+QString RptParaPlainText(const CFdPara &para)
 {
     QString text;
-    if (!para)
-        return text;
-    for (const RptParaItem &i : RptCollectParaItems(*para)) {
-        if (i.item->kind == kFdLineText)
-            text += i.text;
+    for (const RptParaItem &p : RptCollectParaItems(para)) {
+        switch (p.item->kind) {
+        case kFdLineText:
+        case kFdLineWebLink:
+        case kFdLineAnchor:
+            text += p.text;
+            break;
+        case kFdLineRecLink:
+            text += RptRecLinkText(*static_cast<const CFdLineRecLink *>(p.item), p.text);
+            break;
+        case kFdLineCitLink:
+            if (!p.text.isEmpty())
+                text += QStringLiteral("(*%1)").arg(p.text);
+            break;
+        default:
+            break;
+        }
     }
     return text;
+}
+
+QString RptHeadingText(const CFdPara *para)
+{
+    return para ? RptParaPlainText(*para) : QString();
 }

@@ -30,5 +30,11 @@ std::vector<RptParaItem> RptCollectParaItems(const CFdPara &para);
 // "(untitled record)" for any other record or none.
 QString RptRecLinkText(const CFdLineRecLink &link, const QString &text);
 
-// Joined texts of a heading paragraph's text runs.
+// The plain text of a paragraph's line items: text runs, web links and
+// anchors as they are, record links as RptRecLinkText, a citation with
+// numbers as "(*numbers)"; formatting items write nothing.
+QString RptParaPlainText(const CFdPara &para);
+
+// The plain text of a heading paragraph, as RptParaPlainText: a heading such
+// as "Husband: " followed by a link keeps the linked person's name.
 QString RptHeadingText(const CFdPara *para);

@@ -197,3 +197,20 @@ TEST_F(NoteMarkupReports, PrivateHashtagFollowsThePrivacyOptions)
         EXPECT_FALSE(text.contains(QStringLiteral("<b>"))) << text.toStdString();
     }
 }
+
+// A heading made of a caption and a record link ("Husband: " and the man's
+// name) keeps the name in the text and RTF files as in the laid-out formats.
+TEST_F(NoteMarkupReports, HeadingsKeepTheLinkedNames)
+{
+    auto report = Make(1, QStringLiteral("Family Group Sheet"));
+    ASSERT_TRUE(report);
+    const Exports e = Export(*report, Record(RecordKind::Family, 1));
+    const std::pair<const char *, const QString *> files[] = {
+        {"text", &e.text}, {"rtf", &e.rtf}, {"html", &e.html}, {"pdf", &e.pdf}};
+    for (const auto &[name, content] : files) {
+        SCOPED_TRACE(name);
+        // Surnames in capitals, as the report's name style writes them.
+        for (const char *heading : {"Husband: John MORROW", "Wife: Mary HART", "Child 1: Patrick MORROW"})
+            EXPECT_TRUE(content->contains(QString::fromUtf8(heading))) << heading << "\n" << content->toStdString();
+    }
+}
