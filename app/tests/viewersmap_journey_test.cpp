@@ -127,6 +127,7 @@ protected:
         CloseViewers();
         UtSetDesktopOpener({});
         StopApp();
+        BrowserModule::SetCandidatesForTesting({});
         qputenv("PATH", m_savedPath);
         AppTest::TearDown();
     }
@@ -325,10 +326,13 @@ TEST_F(ViewersMap, HelpWithoutADesktopHandlerSaysWhichPageAndWhy)
 // Catches "View the new web page in a web browser" failing silently: the
 // desktop is asked first; then the page opens in the program's own browser
 // (the Web Search window on the page's address) when it has one, and
-// otherwise a message names the page and the desktop's reason. The same for a
+// otherwise (as here) a message names the page and the desktop's reason. The same for a
 // text file the user asked to view.
 TEST_F(ViewersMap, ReportViewInBrowserUsesTheProgramsBrowserOrSaysWhy)
 {
+    // Without the embedded browser: the browser engine, once started, keeps
+    // the event loop of this test program busy for the tests that follow.
+    BrowserModule::SetCandidatesForTesting({Home() + QStringLiteral("/none/lindorel_webengine.so")});
     ASSERT_TRUE(StartApp());
     CMainFrame *frame = m_app->GetMainFrame();
     frame->Commands()->Update(CommandId::ReportIndividualSummary);
@@ -423,7 +427,6 @@ TEST_F(ViewersMap, TypedLocalPathOpensTheFileNotASearch)
     const int mark = Script().Count();
     QTest::keyClick(box, Qt::Key_Return);
     SpinIdle(3);
-    BrowserModule::SetCandidatesForTesting({});
     EXPECT_EQ(box->text(), fileAddress);
     EXPECT_EQ(AskedOfDesktop(), QStringList{page});
     const QStringList messages = MessagesSince(mark);

@@ -62,7 +62,8 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
             r.wordWrapRepaired = true;
         }
     }
-    if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1)
+    // Only a file that gave coordinates under its places is walked for them.
+    if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1 && r.read.placeMaps)
         r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates();
     return cause;
 }

@@ -1340,6 +1340,7 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
         m_wordSplits.insert(r.m_wordOrder[i]);
     m_result.embeddedMedia = m_result.embeddedMedia || part.result.embeddedMedia;
     m_result.blobs = m_result.blobs || part.result.blobs;
+    m_result.placeMaps = m_result.placeMaps || part.result.placeMaps;
     if (upTo.sawTrailer)
         m_sawTrailer = true;
     if (upTo.offset > 0)
@@ -2310,6 +2311,8 @@ void Reader::OpenField(const GedcomLine &line, int level)
     Append(parent, node);
     if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
         m_changeField = node;
+    else if (type->TypeId() == TypeId::MAP)
+        m_result.placeMaps = true;
     OpenNode open;
     open.node = node;
     open.type = type;
@@ -2454,6 +2457,8 @@ bool Reader::ReadByteLine(const GedcomLine &line)
     Append(at, node);
     if (type->TypeId() == TypeId::CHAN && at.node == m_record && !m_changeField)
         m_changeField = node;
+    else if (type->TypeId() == TypeId::MAP)
+        m_result.placeMaps = true;
     OpenNode open;
     open.node = node;
     open.type = type;

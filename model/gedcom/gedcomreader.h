@@ -93,6 +93,7 @@ struct GedcomReadResult
     bool reReadRequest = false;    // free what was read and read again (duplicate-id mode)
     bool embeddedMedia = false;    // media objects inside records (OBJE without pointer) were met
     bool blobs = false;            // embedded BLOB data was met
+    bool placeMaps = false;        // coordinates under a place (PLAC > MAP) were met
     bool oldMediaLinks = false;    // an earlier version whose media links were not updated after a move
     bool cancelled = false;
     bool probeStopped = false;     // the read stopped after the header (version probe, onHeader)

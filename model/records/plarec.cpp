@@ -2,6 +2,7 @@
 
 #include "core/utstring.h"
 #include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -269,6 +269,9 @@ int MakePlaceRecordsFromFactCoordinates()
             continue;
         for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
             for (CDataNode *fact = record->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
+                const CTypeNode *type = fact->GetFieldType();
+                if (!type || !type->IsFact())
+                    continue;
                 double lat = 0, lon = 0;
                 if (!FactPlaceCoordinates(fact, &lat, &lon))
                     continue;
