@@ -26,13 +26,23 @@
 #include "recordlists/ui/taggrid.h"
 #include "report/engine/newreport.h"
 #include "report/ui/selectrptrootdlg.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "model/records/mediaobject.h"
 #include "ui/commandids.h"
 #include "ui/utabctl.h"
 #include "report/ui/rptwnd.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -246,4 +256,97 @@ TEST_F(Diagrams89, DescendantOutlineBrowseTakesThePickedPerson)
     CNewReport *report = ShownReport();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->GetSubjectIds(), QList<int>{picked->GetRecordId()});
+}
+
+// A person whose picture is kept in the person's own record shows it in
+// the diagram; Diagram > Save Diagram writes the box's picture into the
+// chart (by the record and the field's path), and the chart opened again
+// through View > Charts > Saved Charts... shows the same picture; saved
+// again unchanged it is the same file.
+TEST_F(Diagrams89, ChartSavedWithABoxPictureReopensWithIt)
+{
+    const QString folder = CopyFixture(QStringLiteral("Smith"));
+    const QString picture = Home() + QStringLiteral("/pictures/john.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()));
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(picture));
+    const QString gedcom = folder + QStringLiteral("/Smith.qk_data/Smith.ged");
+    QFile file(gedcom);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll().replace("\r\n", "\n");
+    file.close();
+    const QByteArray john = "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n";
+    ASSERT_TRUE(text.contains(john));
+    text.replace(john, john + "1 OBJE\n2 FILE " + picture.toUtf8() + "\n2 FORM png\n");
+    AppTestWriteFile(gedcom, text);
+    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    m_frame = m_app->GetMainFrame();
+    ASSERT_NE(m_frame, nullptr);
+    SpinIdle();
+
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetRecordId(), 1);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    ASSERT_TRUE(Choose(CommandId::ChartDescendants));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRtNode *box = sub->View()->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->picture && box->picture->media) << "the person's picture is shown in the box";
+    CMediaObject *media = box->picture->media;
+
+    // Diagram > Save Diagram, named in the chart name dialog.
+    bool named = false;
+    QTimer::singleShot(0, [&named] {
+        if (auto *dlg = qobject_cast<CRtChartDlg *>(QApplication::activeModalWidget())) {
+            dlg->Edit()->setText(QStringLiteral("Pictured"));
+            dlg->accept();
+            named = true;
+        }
+    });
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::DiagramSave));
+    ASSERT_TRUE(named);
+    const QString path = sub->View()->ChartPath();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    // The picture is found by John's record and the path to his media field.
+    const QString fieldPath = QStringLiteral("INDI.OBJE");
+    const QByteArray wide(reinterpret_cast<const char *>(fieldPath.utf16()), fieldPath.size() * 2);
+    EXPECT_TRUE(bytes.contains(wide));
+
+    ASSERT_TRUE(m_app->CloseViewFrame(sub->GetParentView(), true));
+    SpinIdle();
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        if (auto *dlg = qobject_cast<CRtChartListDlg *>(QApplication::activeModalWidget())) {
+            const auto found = dlg->List()->findItems(QStringLiteral("Pictured"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->Choose(dlg->List()->row(found.first()), 0);
+            chosen = true;
+        }
+    });
+    {
+        CUtMessageScript script{kIdOk};   // a project without a file id: open anyway
+        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ChartSavedCharts));
+    }
+    ASSERT_TRUE(chosen);
+    auto *reopened = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, sub);
+    CRtNode *again = reopened->View()->GetRootBox();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->picture) << "the box's picture is lost";
+    EXPECT_EQ(again->picture->media, media);
+
+    ASSERT_TRUE(Choose(CommandId::DiagramSave));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
 }
