@@ -29,6 +29,10 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/rtfmtpagetext.h"
+#include "diagram/ui/rtformatdlg.h"
+#include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtlayer.h"
 #include "model/records/mediaobject.h"
 #include "ui/commandids.h"
 #include "ui/utabctl.h"
@@ -44,6 +48,7 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -349,4 +354,71 @@ TEST_F(Diagrams89, ChartSavedWithABoxPictureReopensWithIt)
     ASSERT_TRUE(Choose(CommandId::DiagramSave));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), bytes);
+}
+
+// Diagram > Insert into Diagram > Text Box: a click makes a box "Text" and
+// the tool stays on (a second click would make a second box), so the right
+// button gives no menu yet; Esc leaves the tool. Then the right button on
+// the box gives the item menu with Format..., and a double click opens the
+// Format sheet, where the box's text is typed.
+TEST_F(Diagrams89, NewTextBoxTypedInTheFormatSheet)
+{
+    Start();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    ASSERT_TRUE(Choose(CommandId::ChartAncestors));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    QWidget *port = view->viewport();
+    const int layers = view->CountLayers();
+
+    ASSERT_TRUE(Choose(CommandId::DrawTextBox));
+    ASSERT_NE(view->ToolMode(), 0);
+    const QPoint at(12, 12);
+    QTest::mouseClick(port, Qt::LeftButton, {}, at);
+    SpinIdle();
+    ASSERT_EQ(view->CountLayers(), layers + 1);
+    const std::vector<CRtLayer *> selected = view->SelectedItems();
+    ASSERT_EQ(selected.size(), 1u);
+    auto *text = dynamic_cast<CRtItemText *>(selected.front());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->ExpandedText(), QStringLiteral("Text"));
+    EXPECT_NE(view->ToolMode(), 0) << "the Text Box tool stays on";
+
+    int menus = 0;
+    QStringList items;
+    view->runContextMenu = [&](QMenu &menu, QPoint) {
+        ++menus;
+        for (QAction *action : menu.actions())
+            items << action->text();
+    };
+    const QPoint inside = at + QPoint(6, 6);
+    QTest::mousePress(port, Qt::RightButton, {}, inside);
+    QTest::mouseRelease(port, Qt::RightButton, {}, inside);
+    EXPECT_EQ(menus, 0) << "no menu while a tool is on";
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_EQ(view->ToolMode(), 0);
+    QTest::mousePress(port, Qt::RightButton, {}, inside);
+    QTest::mouseRelease(port, Qt::RightButton, {}, inside);
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(items.contains(QStringLiteral("Format..."))) << items.join(QLatin1Char('|')).toStdString();
+    view->runContextMenu = {};
+
+    // A double click on the selected box: the Format sheet, its text typed.
+    bool formatted = false;
+    QTimer::singleShot(0, [&formatted] {
+        auto *sheet = qobject_cast<CRtFormatDlg *>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->TextPage() || !sheet->TextPage()->textEdit)
+            return;
+        sheet->TextPage()->textEdit->setPlainText(QStringLiteral("Ashworth family"));
+        static_cast<QDialog *>(sheet)->accept();   // OK
+        formatted = true;
+    });
+    QTest::mouseDClick(port, Qt::LeftButton, {}, inside);
+    SpinIdle();
+    EXPECT_TRUE(formatted);
+    EXPECT_EQ(text->ExpandedText(), QStringLiteral("Ashworth family"));
+    EXPECT_EQ(view->CountLayers(), layers + 1);
 }
