@@ -22,6 +22,7 @@
 #include "model/tree/recordnode.h"
 #include "model/ui/comborec.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "records/ui/howrelateddlg.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "report/engine/newreport.h"
@@ -421,4 +422,46 @@ TEST_F(Diagrams89, NewTextBoxTypedInTheFormatSheet)
     EXPECT_TRUE(formatted);
     EXPECT_EQ(text->ExpandedText(), QStringLiteral("Ashworth family"));
     EXPECT_EQ(view->CountLayers(), layers + 1);
+}
+
+// Tools > How Related... (also chosen a second time while it is open): one
+// window, showing how the two persons are related; one click on Close
+// closes it, and so does Escape (the main window's Esc short-cut does not
+// take it).
+TEST_F(Diagrams89, HowRelatedIsOneWindowClosedByCloseOrEscape)
+{
+    Start();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CFamRec *family = root->GetNextSpouseFamily();
+    ASSERT_NE(family, nullptr);
+    CIndRec *spouse = root->GetSpouseInFamily(family);
+    ASSERT_NE(spouse, nullptr);
+    const auto shown = [] {
+        QList<CHowRelatedDlg *> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+                windows << d;
+        return windows;
+    };
+    ASSERT_TRUE(Choose(CommandId::ToolsHowRelated));
+    ASSERT_TRUE(Choose(CommandId::ToolsHowRelated));
+    const QList<CHowRelatedDlg *> windows = shown();
+    ASSERT_EQ(windows.size(), 1);
+    CHowRelatedDlg *related = windows.front();
+    related->SetPersons(root, spouse);
+    EXPECT_TRUE(related->DetailsText().contains(QStringLiteral(" is "))) << related->DetailsText().toStdString();
+    auto *close = related->findChild<QPushButton *>(QStringLiteral("2"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    SpinIdle();
+    EXPECT_TRUE(shown().isEmpty());
+
+    // Opened again, Escape closes it as Close does.
+    ASSERT_TRUE(Choose(CommandId::ToolsHowRelated));
+    ASSERT_EQ(shown().size(), 1);
+    QWidget *focused = shown().front()->focusWidget() ? shown().front()->focusWidget() : shown().front();
+    QTest::keyClick(focused, Qt::Key_Escape);
+    SpinIdle();
+    EXPECT_TRUE(shown().isEmpty());
 }
