@@ -8,6 +8,8 @@
 #include "model/records/indrec.h"
 #include "model/records/objrec.h"
 #include "model/relations/relatives.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datarefpath.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 
@@ -76,17 +78,42 @@ public:
         Rect(RtRect{n.extents.left, n.extents.top, n.extents.right, n.extents.bottom});
         I32(n.expansion);
         U8(n.visible ? 1 : 0);
-        // A picture is written only with a media record to find it by; the
-        // next measuring chooses the others again.
+        // A picture is written with what finds its media again: the media
+        // record, or the record holding the media field and the path to it.
+        // One without either (not in the tree) is left out.
         const CRtPic *pic = n.picture.get();
-        const auto *media = pic ? dynamic_cast<const CObjRec *>(pic->media) : nullptr;
-        U8(media ? 1 : 0);
-        if (media) {
+        const auto *mediaRecord = pic ? dynamic_cast<const CObjRec *>(pic->media) : nullptr;
+        const CDataNode *field = pic && !mediaRecord ? dynamic_cast<const CDataNode *>(pic->media) : nullptr;
+        const CRecordNode *owner = nullptr;
+        QString fieldPath;
+        if (field) {
+            const CDataNode *up = field;
+            while (up && !up->IsRecord())
+                up = up->GetParent();
+            owner = up && up != field && !up->IsDeleted() ? static_cast<const CRecordNode *>(up) : nullptr;
+            if (owner) {
+                CDataRefPath path;
+                path.SetFromNode(field);
+                fieldPath = path.GetCodeText();
+            }
+            if (fieldPath.isEmpty())
+                owner = nullptr;
+        }
+        U8(mediaRecord || owner ? 1 : 0);
+        if (mediaRecord || owner) {
             I32(pic->width);
             I32(pic->height);
             U8(pic->freeSize ? 1 : 0);
-            U32(kRecMediaRecord);
-            U32(RecId(media));
+            if (mediaRecord) {
+                U32(kRecMediaRecord);
+                U32(RecId(mediaRecord));
+            } else {
+                U32(kRecMediaField);
+                U32(RecId(owner));
+                U32(quint32(fieldPath.size()));
+                for (const QChar c : fieldPath)
+                    U16(c.unicode());
+            }
             I32(pic->frame.left), I32(pic->frame.top), I32(pic->frame.right), I32(pic->frame.bottom);
         }
         U16(n.flags & 0xffffu);
@@ -302,8 +329,8 @@ public:
         }
     }
 
-    // A media reference: the media record it names, or none. A field inside
-    // a record is not looked for: measuring the box chooses its picture again.
+    // A media reference: the media record it names, or the media field that
+    // the path reaches inside the record it names; none when either is gone.
     CMediaObject *Media()
     {
         const quint32 kind = U32();
@@ -314,11 +341,26 @@ public:
         const int id = int(U32());
         if (kind == kRecMediaField) {
             const quint32 units = Count(2);
+            QString text;
+            text.reserve(int(units));
             for (quint32 i = 0; i < units; ++i)
-                U16();
-            return nullptr;
+                text.append(QChar(char16_t(U16())));
+            return MediaField(id, text);
         }
         return dynamic_cast<CObjRec *>(FindRecordById(int(RecordKind::Media), id));
+    }
+
+    static CMediaObject *MediaField(int recordId, const QString &pathText)
+    {
+        CDataRefPath path;
+        if (recordId <= 0 || !path.Parse(pathText) || path.GetStepCount() < 2)
+            return nullptr;
+        const CTypeNode *recordType = path.GetStepType(0);
+        const int recordKind = recordType ? recordType->GetRecordKind() : -1;
+        CDataNode *record = recordKind >= 0 ? FindRecordById(recordKind, recordId) : nullptr;
+        if (!record || record->IsDeleted())
+            return nullptr;
+        return dynamic_cast<CMediaObject *>(path.Evaluate(record));
     }
 
     CIndRec *Person(bool required)

@@ -32,8 +32,9 @@ QAction *AddCommand(QMenu *menu, const QString &text, int id, bool enabled, bool
     return a;
 }
 
-// The person a text item's data is about (its base person), 0 for none.
-int LinkedPersonId(const CRtLayer *item)
+} // namespace
+
+int RtLinkedPersonId(const CRtLayer *item)
 {
     int id = 0;
     if (const auto *text = dynamic_cast<const CRtItemText *>(item))
@@ -43,8 +44,6 @@ int LinkedPersonId(const CRtLayer *item)
     const CIndRec *person = id > 0 ? FindIndRecById(id) : nullptr;
     return person && !person->IsDeleted() ? id : 0;
 }
-
-} // namespace
 
 void CRelTreeView::GetMarkState(bool *someMarked, bool *someUnmarked) const
 {
@@ -298,7 +297,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         CRtLayer *leaf = member ? member : layer;
         if (!member && layer->Kind() == kLayerGroup && static_cast<CRtItemGroup *>(layer)->lastHit)
             leaf = static_cast<CRtItemGroup *>(layer)->lastHit;
-        if (const int linked = LinkedPersonId(leaf)) {
+        if (const int linked = RtLinkedPersonId(leaf)) {
             menu.addSeparator();
             QAction *properties = AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, true);
             connect(properties, &QAction::triggered, this, [this, linked] {

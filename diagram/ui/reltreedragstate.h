@@ -17,6 +17,12 @@
 #include <unordered_map>
 #include <vector>
 
+class CRtLayer;
+
+// The person a text item's data is about (its base person), 0 for none or
+// one who is gone.
+int RtLinkedPersonId(const CRtLayer *item);
+
 // What the add-relative drag worked out when it started, and where the mouse
 // points now.
 struct CRelTreeView::AddRelState

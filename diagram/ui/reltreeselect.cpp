@@ -11,6 +11,8 @@
 #include "diagram/engine/rttreebars.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "ui/commandids.h"
 #include "ui/uiappsink.h"
 
 #include <QApplication>
@@ -800,7 +802,24 @@ void CRelTreeView::OnLButtonDblClk(QPoint client)
         }
         emit propertyBoxRequested();
     } else if (code == 4 && layer && layer->IsTopLevelSelected()) {
-        emit propertyBoxRequested();
+        // A selection that stands for one record (the boxes' record, or the
+        // one person the selected items are about) opens its properties;
+        // anything else, a plain text box for one, opens the Format sheet,
+        // where its text is typed.
+        CIndRec *linked = nullptr;
+        bool ambiguous = false;
+        for (CRtLayer *item : SelectedItems())
+            if (const int id = RtLinkedPersonId(item)) {
+                ambiguous = ambiguous || linked;
+                linked = linked ? linked : FindIndRecById(id);
+            }
+        CRecordNode *fromBoxes = SelectionRecord();
+        if (!ambiguous && linked && !fromBoxes)
+            emit recordPropertiesRequested(linked);
+        else if (!ambiguous && fromBoxes && !linked)
+            emit propertyBoxRequested();
+        else
+            RunContextCommand(CommandId::DiagramFormat);
     }
 }
 

@@ -970,6 +970,19 @@ QString CRelTreeView::TypeCaption() const
 // ---------------------------------------------------------------------------
 // Keys of the view itself
 
+bool CRelTreeView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && (m_toolMode != kToolNormal || m_drag || m_draw)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void CRelTreeView::keyPressEvent(QKeyEvent *event)
 {
     if (OnKeyDown(event))

@@ -338,6 +338,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Esc is the view's while a tool or a drag is on (it leaves them), not
+    // the frame's short-cut.
+    bool event(QEvent *event) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -86,6 +86,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape closes the window as Close does; it is the window's even where
+    // the main window has a short-cut on it.
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString NameOf(const CIndRec *person) const;
