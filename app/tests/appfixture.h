@@ -9,6 +9,8 @@
 #include "projects/ui/projectwnd.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "updates/ui/updatecheck.h"
+#include "app/commandtable.h"
+#include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -19,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -157,6 +161,37 @@ protected:
     {
         for (int i = 0; i < rounds; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // The event loop run until the last step's idle work and deferred
+    // deletes are done.
+    static void Settle()
+    {
+        SpinIdle(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SpinIdle(2);
+    }
+
+    // A menu choice in the main window: the window active again (activations
+    // still queued from the last step first), then the command, whatever
+    // state the command reports.
+    static bool ChooseCommand(CMainFrame *frame, int id)
+    {
+        SpinIdle(2);
+        QApplication::setActiveWindow(frame);
+        SpinIdle(2);
+        const bool ran = frame->ExecuteCommand(id);
+        Settle();
+        return ran;
+    }
+
+    // As ChooseCommand, only when the command is enabled, as its menu entry
+    // or button runs it.
+    static bool RunEnabledCommand(CMainFrame *frame, int id)
+    {
+        frame->Commands()->Update(id);
+        QAction *action = frame->Commands()->Action(id);
+        return action && action->isEnabled() && ChooseCommand(frame, id);
     }
 
     QString Home() const { return m_home.path(); }

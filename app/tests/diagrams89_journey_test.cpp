@@ -66,17 +66,7 @@ protected:
         SpinIdle();
     }
 
-    // A menu choice: the main window active again, then the command.
-    bool Choose(int id)
-    {
-        SpinIdle(2);
-        QApplication::setActiveWindow(m_frame);
-        SpinIdle(2);
-        const bool ran = m_frame->ExecuteCommand(id);
-        SpinIdle(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return ran;
-    }
+    bool Choose(int id) { return ChooseCommand(m_frame, id); }
 
     // The id of a report in one of the Reports submenus, -1 when not listed.
     int ReportMenuId(int first, const QString &text)

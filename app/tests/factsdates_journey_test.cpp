@@ -115,21 +115,7 @@ protected:
         SpinIdle();
     }
 
-    // Runs the command as its menu entry would: only when it is enabled.
-    bool Run(int id)
-    {
-        m_frame->Commands()->Update(id);
-        QAction *action = m_frame->Commands()->Action(id);
-        if (!action || !action->isEnabled())
-            return false;
-        SpinIdle(2);
-        QApplication::setActiveWindow(m_frame);
-        SpinIdle(2);
-        const bool ran = m_frame->ExecuteCommand(id);
-        SpinIdle(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return ran;
-    }
+    bool Run(int id) { return RunEnabledCommand(m_frame, id); }
 
     static CRecordNode *Person(int id)
     {

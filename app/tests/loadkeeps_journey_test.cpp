@@ -118,13 +118,6 @@ protected:
         SpinIdle();
     }
 
-    void Settle()
-    {
-        SpinIdle(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SpinIdle(2);
-    }
-
     // Every record's change date as the file gave it.
     void ExpectChangeDatesAsRead(const std::map<QString, RecordShape> &saved)
     {

@@ -76,13 +76,6 @@ protected:
         ASSERT_EQ(m_app->GetDocPathName(), m_file);
     }
 
-    static void Settle()
-    {
-        SpinIdle(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SpinIdle(2);
-    }
-
     static CRecordNode *Record(RecordKind kind, int id) { return FindRecordById(int(kind), id); }
 
     // The lines of the saved file from the record's head line to the next record.

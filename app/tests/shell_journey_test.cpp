@@ -119,27 +119,7 @@ protected:
         Settle();
     }
 
-    // Runs the command as its menu entry or button would: only when enabled.
-    bool Run(int id)
-    {
-        m_frame->Commands()->Update(id);
-        QAction *action = m_frame->Commands()->Action(id);
-        if (!action || !action->isEnabled())
-            return false;
-        SpinIdle(2);
-        QApplication::setActiveWindow(m_frame);
-        SpinIdle(2);
-        const bool ran = m_frame->ExecuteCommand(id);
-        Settle();
-        return ran;
-    }
-
-    static void Settle()
-    {
-        SpinIdle(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SpinIdle(2);
-    }
+    bool Run(int id) { return RunEnabledCommand(m_frame, id); }
 
     // The kind of the window the main window shows (-1: none).
     int ActiveKind() const

@@ -115,19 +115,7 @@ protected:
         SpinIdle();
     }
 
-    bool Run(int id)
-    {
-        m_frame->Commands()->Update(id);
-        QAction *action = m_frame->Commands()->Action(id);
-        if (!action || !action->isEnabled())
-            return false;
-        SpinIdle(2);
-        const bool ran = m_frame->ExecuteCommand(id);
-        SpinIdle(10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SpinIdle(2);
-        return ran;
-    }
+    bool Run(int id) { return RunEnabledCommand(m_frame, id); }
 
     // "Project Window..." on the File menu, then "New Project...", the
     // wizard's pages filled in as a user types them, and Finish.
