@@ -272,12 +272,19 @@ int MakePlaceRecordsFromFactCoordinates()
                 const CTypeNode *type = fact->GetFieldType();
                 if (!type || !type->IsFact())
                     continue;
-                double lat = 0, lon = 0;
-                if (!FactPlaceCoordinates(fact, &lat, &lon))
+                // Most facts with coordinates name a place met before: its
+                // name is looked up before the coordinates are parsed.
+                const CDataNode *plac = fact->FindChild(TypeId::PLAC);
+                if (!plac || !plac->FindChild(TypeId::MAP))
                     continue;
-                const QString name = PlaceTextOfFact(fact);
+                QString name;
+                plac->GetText(name);
+                name = name.trimmed();
                 const QString key = name.toLower();
                 if (key.isEmpty() || settled.contains(key))
+                    continue;
+                double lat = 0, lon = 0;
+                if (!FactPlaceCoordinates(fact, &lat, &lon))
                     continue;
                 settled.insert(key);
                 CDataNode *place = byName.value(key);
