@@ -478,14 +478,28 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         if (total == d.appliedAlong)
             break;
         d.appliedAlong = total;
+        // The pressed box's place in its row (its centre less its drop),
+        // taken before the drop changes.
+        const auto rowPlace = [](const CRtNode *b) { return b->rect.bottom + b->rect.Height() / 2 + b->RowDrop(); };
+        const int placeBefore = rowPlace(d.box);
         size_t i = 0;
         for (CRtSet *s : d.sets)
             s->rowOffset = d.startDrops[i++] - total;
         for (CRtNodeAnc *a : d.ancestors)
             a->verticalOffset = d.startDrops[i++] - total;
         d.changed = true;
-        // The rows stand where they stood: a drop only widens its own band.
+        // A drop widens the box's band. Rows stacked upwards from the root
+        // row grow at their far edge, so laid out alone the whole row would
+        // go up and the box stay put: the tree is shifted back along the
+        // generation axis so that the pressed box's row stands where it
+        // stood and the box goes down from it.
         RelayoutTrees();
+        if (d.group) {
+            if (const int shift = placeBefore - rowPlace(d.box)) {
+                d.group->MoveOrigin(0, shift);
+                RelayoutTrees();
+            }
+        }
         m_scrollDirty = true;
         UpdateSelectionPanes();
         InvalidateDiagram();
