@@ -349,7 +349,9 @@ public:
 
 CAppRptFolderSink g_rptFolderSink;
 
-// Notes exported as plain text lose their markup through the rich-text engine.
+// Notes exported as plain text lose their markup through the rich-text
+// engine; rich-text fields are displayed (Focus Window, record lists) as it
+// renders their markup, not as stored.
 class CAppNoteMarkupSink final : public CNoteMarkupSink
 {
 public:
@@ -357,19 +359,10 @@ public:
     {
         return RichMarkupToPlainText(markup, keepPrivate);
     }
+    QString FieldPlainText(const CEditRichNode &field) override { return RichFieldPlainText(field); }
 };
 
 CAppNoteMarkupSink g_noteMarkupSink;
-
-// Rich-text fields are displayed (Focus Window, record lists) as the
-// rich-text engine renders their markup, not as stored.
-class CAppRichPlainTextSink final : public CRichPlainTextSink
-{
-public:
-    QString PlainText(const CEditRichNode &field) override { return RichFieldPlainText(field); }
-};
-
-CAppRichPlainTextSink g_richPlainTextSink;
 
 // The value nodes' idle command (the name-slashes notice) runs once the
 // application's event loop is idle.
@@ -508,7 +501,6 @@ void RegisterAppModelServices(CQkApp *app)
     SetRecordUiSink(&g_recordUiSink);
     SetMediaUiSink(&g_mediaUiSink);
     SetNoteMarkupSink(&g_noteMarkupSink);
-    SetRichPlainTextSink(&g_richPlainTextSink);
     SetMediaProjectSink(&g_mediaProjectSink);
     SetRptFolderSink(&g_rptFolderSink);
     // A report picture that cannot be held asks every window to free its
@@ -568,8 +560,6 @@ void UnregisterAppModelServices()
         SetIdleCommandSink(nullptr);
     if (&GetNoteMarkupSink() == &g_noteMarkupSink)
         SetNoteMarkupSink(nullptr);
-    if (&GetRichPlainTextSink() == &g_richPlainTextSink)
-        SetRichPlainTextSink(nullptr);
     if (&GetRecordUiSink() == &g_recordUiSink)
         SetRecordUiSink(nullptr);
     if (&GetMediaUiSink() == &g_mediaUiSink)

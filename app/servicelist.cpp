@@ -109,7 +109,6 @@ std::vector<bool> AppModelInPlace()
             SinkInPlace(GetRecordUiSink, SetRecordUiSink),
             SinkInPlace(GetMediaUiSink, SetMediaUiSink),
             SinkInPlace(GetNoteMarkupSink, SetNoteMarkupSink),
-            SinkInPlace(GetRichPlainTextSink, SetRichPlainTextSink),
             SinkInPlace(GetMediaProjectSink, SetMediaProjectSink),
             SinkInPlace(GetRptFolderSink, SetRptFolderSink),
             SinkInPlace(GetRptOpenSink, SetRptOpenSink),

@@ -98,8 +98,9 @@ bool GetNodeRichTextInto(CRichText &out, const CDataNode *node, bool keepPrivate
 // passages are dropped unless keepPrivate.
 QString RichMarkupToPlainText(const QString &markup, bool keepPrivate);
 
-// The plain rendering of a rich-text field (the signature of the value
-// nodes' CRichPlainTextSink): markup with the field's own links rendered as
-// plain text (record links show their record's name); a field that is not
-// markup gives its text as it is. Private passages keep their brackets.
+// The plain rendering of a rich-text field (the value nodes'
+// CNoteMarkupSink::FieldPlainText): markup with the field's own links
+// rendered as plain text (record links show their record's name); a field
+// that is not markup gives its text as it is. Private passages keep their
+// brackets.
 QString RichFieldPlainText(const CEditRichNode &field);

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -192,6 +193,24 @@ protected:
         frame->Commands()->Update(id);
         QAction *action = frame->Commands()->Action(id);
         return action && action->isEnabled() && ChooseCommand(frame, id);
+    }
+
+    // The command id of an item of a menu the main window fills as it opens
+    // (a Reports submenu): its first id and the items before it; -1 when the
+    // menu does not list it.
+    static int DynamicMenuId(CMainFrame *frame, int first, const QString &text)
+    {
+        QMenu menu;
+        frame->BuildDynamicMenu(&menu, first);
+        int id = first;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->text().remove(u'&') == text)
+                return id;
+            ++id;
+        }
+        return -1;
     }
 
     QString Home() const { return m_home.path(); }

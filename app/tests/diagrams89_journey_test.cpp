@@ -69,20 +69,7 @@ protected:
     bool Choose(int id) { return ChooseCommand(m_frame, id); }
 
     // The id of a report in one of the Reports submenus, -1 when not listed.
-    int ReportMenuId(int first, const QString &text)
-    {
-        QMenu menu;
-        m_frame->BuildDynamicMenu(&menu, first);
-        int id = first;
-        for (QAction *action : menu.actions()) {
-            if (action->isSeparator())
-                continue;
-            if (action->text().remove(u'&') == text)
-                return id;
-            ++id;
-        }
-        return -1;
-    }
+    int ReportMenuId(int first, const QString &text) { return DynamicMenuId(m_frame, first, text); }
 
     CNewReport *ShownReport()
     {

@@ -4450,19 +4450,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
         auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
         return sub ? sub->Window()->Report() : nullptr;
     };
-    auto menuId = [this](int first, const QString &text) {
-        QMenu menu;
-        m_frame->BuildDynamicMenu(&menu, first);
-        int id = first;
-        for (QAction *action : menu.actions()) {
-            if (action->isSeparator())
-                continue;
-            if (action->text().remove(u'&') == text)
-                return id;
-            ++id;
-        }
-        return -1;
-    };
+    auto menuId = [this](int first, const QString &text) { return DynamicMenuId(m_frame, first, text); };
 
     // Individual Summary Report: the current person chosen; the spouse instead.
     QString title;

@@ -111,7 +111,7 @@ bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
     // An export writes the text as it writes other notes: plain text when it
     // asks for it, private parts dropped or unwrapped.
     if (CEditRichNode::exportPlainText && dynamic_cast<const CEditRichNode *>(text))
-        value = CEditRichNode::exportPlainText(value);
+        value = GetNoteMarkupSink().MarkupToPlainText(value, !CEditMultiNode::exportExcludesPrivate);
     if ((CEditMultiNode::exportExcludesPrivate || CEditMultiNode::exportUnwrapsPrivate) &&
         value.contains(QLatin1String("[["))) {
         QString filtered;

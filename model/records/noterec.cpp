@@ -30,33 +30,6 @@ bool WriteChildrenOfType(const CDataNode *node, GedcomStream &stream, int level,
 
 } // namespace
 
-namespace {
-class CPlainNoteMarkup final : public CNoteMarkupSink
-{
-public:
-    QString MarkupToPlainText(const QString &markup, bool keepPrivate) override
-    {
-        if (keepPrivate)
-            return markup;
-        QString plain;
-        SplitBracketedText(markup, plain, false, false, false);
-        return plain;
-    }
-};
-CPlainNoteMarkup g_plainNoteMarkup;
-CNoteMarkupSink *g_noteMarkupSink = &g_plainNoteMarkup;   // not owned
-} // namespace
-
-void SetNoteMarkupSink(CNoteMarkupSink *sink)
-{
-    g_noteMarkupSink = sink ? sink : &g_plainNoteMarkup;
-}
-
-CNoteMarkupSink &GetNoteMarkupSink()
-{
-    return *g_noteMarkupSink;
-}
-
 QString RecordCrossRef(const CRecordNode *record)
 {
     const CTypeNode *type = record ? record->GetFieldType() : nullptr;

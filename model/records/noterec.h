@@ -11,6 +11,7 @@
 // Owned by the record tree (list root of notes). UI thread only.
 
 #include "model/tree/recordnode.h"
+#include "model/values/textnode.h"
 
 #include <QString>
 
@@ -21,17 +22,8 @@ QString RecordHeadLine(const CRecordNode *record);
 // The record's cross-reference "@N12@"; empty without a number above 0.
 QString RecordCrossRef(const CRecordNode *record);
 
-// Conversion of note markup to plain text for exports that ask for it; the
-// rich-text layer registers it. The default writes the markup as it is, less
-// the bracketed private text when that is not kept.
-class CNoteMarkupSink
-{
-public:
-    virtual ~CNoteMarkupSink() = default;
-    virtual QString MarkupToPlainText(const QString &markup, bool keepPrivate) = 0;
-};
-void SetNoteMarkupSink(CNoteMarkupSink *sink);   // not owned; null resets to the default
-CNoteMarkupSink &GetNoteMarkupSink();             // never null
+// The conversion of note markup to plain text: CNoteMarkupSink
+// (model/values/textnode.h).
 
 class CNoteRec : public CRecordNode
 {

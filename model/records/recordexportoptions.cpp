@@ -4,18 +4,6 @@
 #include "model/records/noterec.h"
 #include "model/values/textnode.h"
 
-namespace {
-
-// The plain text of a rich-text field in a plain-text export: private parts
-// dropped or kept as the export says (kept ones lose their markers when the
-// file is for another program: the splitter's own switch).
-QString ExportPlainText(const QString &markup)
-{
-    return GetNoteMarkupSink().MarkupToPlainText(markup, !GetRecordExportOptions().excludePrivateNotes);
-}
-
-} // namespace
-
 RecordExportOptions &GetRecordExportOptions()
 {
     static RecordExportOptions options;
@@ -28,14 +16,14 @@ RecordExportScope::RecordExportScope(const RecordExportOptions &options)
     GetRecordExportOptions().running = true;
     // The long-text splitter reads its own switch.
     CEditMultiNode::exportExcludesPrivate = options.rewriting && options.excludePrivateNotes;
-    CEditRichNode::exportPlainText = options.rewriting && options.notesToPlainText ? &ExportPlainText : nullptr;
+    CEditRichNode::exportPlainText = options.rewriting && options.notesToPlainText;
 }
 
 RecordExportScope::~RecordExportScope()
 {
     GetRecordExportOptions() = RecordExportOptions();
     CEditMultiNode::exportExcludesPrivate = false;
-    CEditRichNode::exportPlainText = nullptr;
+    CEditRichNode::exportPlainText = false;
 }
 
 RecordExportOptions CurrentRecordExportOptions()

@@ -4,6 +4,7 @@
 #include "core/utstring.h"
 #include "model/values/valueeditor.h"
 #include "model/stream/gedcomstream.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 
@@ -560,11 +561,12 @@ namespace {
 bool IsMarkupField(const CDataNode *node)
 {
     const int id = node->GetTypeId();
-    if ((id >= 3159 && id <= 3167) || id == 3169 || id == 3188 || id == 3189)
+    if ((id >= TypeId::LinkIndi && id <= TypeId::LinkPlac) || id == TypeId::RichFormat || id == TypeId::LinkResNote ||
+        id == TypeId::LinkSrcTemplate)
         return true;
-    if (id == 3115)
+    if (id == TypeId::SOUR)
         for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling())
-            if (c->GetTypeId() == 3170)
+            if (c->GetTypeId() == TypeId::LinkId)
                 return true;
     return false;
 }
@@ -581,7 +583,8 @@ bool CEditRichNode::WriteGedcom(GedcomStream &stream, int level) const
     if (m_value.IsEmpty() && !GetFirstChild())
         return true;
     const QString prefix = QString::number(level) + u' ' + ValueNode::GedcomTag(type) + u' ';
-    if (!SplitLongTextForGedcom(stream, exportPlainText(GetValue()), level, prefix, type->LineSplit1(), false))
+    const QString plain = GetNoteMarkupSink().MarkupToPlainText(GetValue(), !exportExcludesPrivate);
+    if (!SplitLongTextForGedcom(stream, plain, level, prefix, type->LineSplit1(), false))
         return false;
     for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling())
         if (!c->IsDeleted() && !IsMarkupField(c) && !c->WriteGedcom(stream, level + 1))
@@ -591,30 +594,37 @@ bool CEditRichNode::WriteGedcom(GedcomStream &stream, int level) const
 
 namespace {
 
-class CStoredRichPlainText final : public CRichPlainTextSink
+class CPlainNoteMarkup final : public CNoteMarkupSink
 {
 public:
-    QString PlainText(const CEditRichNode &field) override { return field.GetValue(); }
+    QString MarkupToPlainText(const QString &markup, bool keepPrivate) override
+    {
+        if (keepPrivate)
+            return markup;
+        QString plain;
+        SplitBracketedText(markup, plain, false, false, false);
+        return plain;
+    }
 };
-CStoredRichPlainText g_storedRichPlainText;
-CRichPlainTextSink *g_richPlainTextSink = &g_storedRichPlainText;   // not owned
+CPlainNoteMarkup g_plainNoteMarkup;
+CNoteMarkupSink *g_noteMarkupSink = &g_plainNoteMarkup;   // not owned
 
 } // namespace
 
-void SetRichPlainTextSink(CRichPlainTextSink *sink)
+void SetNoteMarkupSink(CNoteMarkupSink *sink)
 {
-    g_richPlainTextSink = sink ? sink : &g_storedRichPlainText;
+    g_noteMarkupSink = sink ? sink : &g_plainNoteMarkup;
 }
 
-CRichPlainTextSink &GetRichPlainTextSink()
+CNoteMarkupSink &GetNoteMarkupSink()
 {
-    return *g_richPlainTextSink;
+    return *g_noteMarkupSink;
 }
 
 int CEditRichNode::GetDisplayText(QString &out, int mode) const
 {
     ValueNode::StartDisplayText(this, out, mode != 0);
-    AppendDisplayText(ReadOutText(GetRichPlainTextSink().PlainText(*this)), out);
+    AppendDisplayText(ReadOutText(GetNoteMarkupSink().FieldPlainText(*this)), out);
     return int(out.size());
 }
 

@@ -148,7 +148,7 @@ public:
     explicit CEditRichNode(const CTypeNode *type) : CEditMultiNode(type) {}
     const char *GetClassName() const override { return "CEditRichNode"; }
     // As the multi-line text's, from the plain rendering of the markup
-    // (CRichPlainTextSink) instead of the stored text.
+    // (CNoteMarkupSink::FieldPlainText) instead of the stored text.
     int GetDisplayText(QString &out, int mode = 0) const override;
     // The stored text (markup) in the multi-line text's display form: the
     // value the field holds, not its rendering.
@@ -165,30 +165,34 @@ public:
     void SetNoReload(bool noReload) { m_noReload = noReload; }
 
     // Set while a GEDCOM export writes notes as plain text (the record layer
-    // sets it for the span of the export): the markup's plain text, private
-    // parts as the export's options say. Then a rich-text field writes that
-    // text, and of its sub-fields neither the markup's link table nor the
-    // citations placed in the text.
-    static inline QString (*exportPlainText)(const QString &markup) = nullptr;
+    // sets it for the span of the export): the markup's plain text
+    // (CNoteMarkupSink), private parts dropped while exportExcludesPrivate is
+    // on. Then a rich-text field writes that text, and of its sub-fields
+    // neither the markup's link table nor the citations placed in the text.
+    static inline bool exportPlainText = false;
     bool WriteGedcom(GedcomStream &stream, int level) const override;
 
 private:
     bool m_noReload = false;
 };
 
-// The plain rendering of a rich-text field: formatting tags gone, record
-// links as their names, private passages still in their brackets; a field
-// whose text is not markup gives its text as it is. The rich-text engine's
-// conversion, which the application registers; the default gives the stored
-// text.
-class CRichPlainTextSink
+// The program's markup as plain text: the rich-text engine's conversion,
+// which the application registers.
+class CNoteMarkupSink
 {
 public:
-    virtual ~CRichPlainTextSink() = default;
-    virtual QString PlainText(const CEditRichNode &field) = 0;
+    virtual ~CNoteMarkupSink() = default;
+    // For exports and searches that ask for it. The default writes the markup
+    // as it is, less the bracketed private text when that is not kept.
+    virtual QString MarkupToPlainText(const QString &markup, bool keepPrivate) = 0;
+    // The display of a rich-text field: formatting tags gone, record links as
+    // their names, private passages still in their brackets; a field whose
+    // text is not markup gives its text as it is. The default gives the
+    // stored text.
+    virtual QString FieldPlainText(const CEditRichNode &field) { return field.GetValue(); }
 };
-void SetRichPlainTextSink(CRichPlainTextSink *sink);   // not owned; null resets to the default
-CRichPlainTextSink &GetRichPlainTextSink();            // never null
+void SetNoteMarkupSink(CNoteMarkupSink *sink);   // not owned; null resets to the default
+CNoteMarkupSink &GetNoteMarkupSink();             // never null
 
 // The "_TEXT" field of a note record: the note writes its text itself; the
 // field writes only its sub-fields (citations, links) under a "_TEXT" line.
