@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <cerrno>
@@ -508,9 +509,10 @@ void CQkDoc::OnFileSaveCopy()
     }
     if (ask(QStringLiteral("Do you wish to view the copied file?"), kMbYesNo) != kIdYes)
         return;
-    const QString program = QCoreApplication::applicationFilePath();
-    if (UtShellExecute(owner, QStringLiteral("open"), program, QLatin1Char('"') + name + QLatin1Char('"'),
-                       QString(), 1, nullptr) != kUtShellOk)
+    // The copy opens in another instance of this program, started directly
+    // with the file as its one argument (the shell helper never starts
+    // programs).
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {name}))
         tell(QString::fromLatin1(AppText::kProblemOccurred));
 }
 

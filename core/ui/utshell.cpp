@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -20,11 +21,7 @@
 
 namespace {
 
-bool isExecutableFile(const QFileInfo &fi)
-{
-    return fi.isFile() && (fi.isExecutable()
-                           || fi.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0);
-}
+const char kProgramRefusalEnd[] = ", and programs are never started from here.";
 
 // The address as a URL the desktop may open, or an invalid URL when it must not.
 QUrl safeUrl(const QString &address, QString *localFile)
@@ -81,11 +78,8 @@ bool openUrlNoMessage(const QString &address, QString *reason = nullptr)
     const QUrl url = safeUrl(address, &local);
     if (!url.isValid())
         return false;
-    if (!local.isEmpty()) {
-        const QFileInfo fi(local);
-        if (!fi.exists() || isExecutableFile(fi))
-            return false;
-    }
+    if (!local.isEmpty() && !QFileInfo::exists(local))
+        return false;
     QString why;
     const bool ok = UtDesktopOpen(url, &why);
     if (reason)
@@ -105,6 +99,41 @@ bool choose(const QString &start, QString *answer)
 }
 
 } // namespace
+
+QString UtProgramFileReason(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        return QString();
+    const QString suffix = fi.suffix().toLower();
+    if (suffix == QLatin1String("desktop"))
+        return QStringLiteral("a desktop launcher");
+    if (suffix == QLatin1String("appimage"))
+        return QStringLiteral("an AppImage");
+    // Windows programs, which a compatibility layer registered as their
+    // handler would start.
+    for (const char *windows : {"exe", "msi", "com", "bat", "cmd"})
+        if (suffix == QLatin1String(windows))
+            return QStringLiteral("a Windows program");
+    QByteArray head;
+    QFile file(fi.absoluteFilePath());
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(16);
+    if (head.startsWith("\x7f" "ELF"))
+        return head.mid(8, 2) == QByteArrayLiteral("AI") ? QStringLiteral("an AppImage")
+                                                           : QStringLiteral("an executable program");
+    if (head.startsWith("#!"))
+        return QStringLiteral("a script");
+    if (fi.isExecutable())
+        return QStringLiteral("marked as executable");
+    return QString();
+}
+
+QString UtProgramRefusalText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("\"%1\" was not opened: it is %2").arg(QDir::toNativeSeparators(path), reason) +
+           QLatin1String(kProgramRefusalEnd);
+}
 
 bool UtRunDesktopHandler(const QUrl &url, QString *reason, int waitMs)
 {
@@ -147,7 +176,11 @@ bool UtDesktopOpen(const QUrl &url, QString *reason)
 {
     QString why;
     bool ok = false;
-    if (desktopOpener()) {
+    const QString program = url.isLocalFile() ? UtProgramFileReason(url.toLocalFile()) : QString();
+    if (!program.isEmpty()) {
+        // Programs are never handed on: some handlers would start them.
+        why = UtProgramRefusalText(url.toLocalFile(), program);
+    } else if (desktopOpener()) {
         ok = desktopOpener()(url, &why);
     } else if (platformHasDesktop()) {
         ok = UtRunDesktopHandler(url, &why);
@@ -172,6 +205,9 @@ void UtSetDesktopOpener(UtDesktopOpener opener)
 
 QString UtDesktopFailureText(const QString &what, const QString &reason)
 {
+    // A program refused before any handler was asked says so itself.
+    if (reason.endsWith(QLatin1String(kProgramRefusalEnd)))
+        return reason;
     return QStringLiteral("No program on this desktop could open \"%1\" (%2).").arg(what, reason);
 }
 
@@ -210,33 +246,39 @@ int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
                    const QString &parameters, const QString &folder, int showCommand,
                    QString *error)
 {
+    // Every verb is "open" and a file is only ever handed to the desktop's
+    // program for its type: there is nothing to pass parameters or a working
+    // folder to.
     Q_UNUSED(verb);
+    Q_UNUSED(parameters);
+    Q_UNUSED(folder);
     Q_UNUSED(showCommand);
     int code = kUtShellOk;
     QString local;
     QString reason;
+    QString refusal;
     const QUrl url = safeUrl(file, &local);
     if (!url.isValid()) {
         code = kUtShellFileNotFound;
     } else if (!local.isEmpty()) {
         const QFileInfo fi(local);
-        if (!fi.exists())
+        const QString program = fi.exists() ? UtProgramFileReason(local) : QString();
+        if (!fi.exists()) {
             code = QFileInfo(fi.absolutePath()).isDir() ? kUtShellFileNotFound : kUtShellPathNotFound;
-        else if (fi.isFile() && fi.isExecutable())
-            code = QProcess::startDetached(fi.absoluteFilePath(), QProcess::splitCommand(parameters),
-                                           folder.isEmpty() ? fi.absolutePath() : UtToSlashes(folder))
-                       ? kUtShellOk
-                       : kUtShellAccessDenied;
-        else if (isExecutableFile(fi))
-            code = kUtShellAccessDenied; // desktop launchers are not run
-        else if (!UtDesktopOpen(url, &reason))
+        } else if (!program.isEmpty()) {
+            code = kUtShellAccessDenied;
+            refusal = UtProgramRefusalText(local, program);
+        } else if (!UtDesktopOpen(url, &reason)) {
             code = kUtShellNoAssociation;
+        }
     } else if (!UtDesktopOpen(url, &reason)) {
         code = kUtShellNoAssociation;
     }
     if (code != kUtShellOk) {
         QString text = UtShellErrorText(code);
-        if (!reason.isEmpty())
+        if (!refusal.isEmpty())
+            text += QStringLiteral(".\n\n") + refusal;
+        else if (!reason.isEmpty())
             text += QStringLiteral(".\n\n") + UtDesktopFailureText(local.isEmpty() ? file : local, reason);
         if (error)
             *error = text;

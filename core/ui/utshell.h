@@ -28,6 +28,16 @@ inline constexpr int kUtShellNoAssociation = 31;
 // The text of a UtShellExecute failure code ("The specified file was not found").
 QString UtShellErrorText(int code);
 
+// Why the local file is a program that must not be handed to the desktop
+// ("a script", "a desktop launcher", "an AppImage", "an executable program",
+// "a Windows program", "marked as executable"); empty for a document, a
+// folder or a missing file. The one rule every opening path here keeps:
+// some desktop handlers would start a program they are given.
+QString UtProgramFileReason(const QString &path);
+// ""<path>" was not opened: it is <reason>, and programs are never started
+// from here."
+QString UtProgramRefusalText(const QString &path, const QString &reason);
+
 // The desktop's handler: hands the address to the program the desktop opens
 // it with and answers whether that program took it; on failure *reason says
 // why ("xdg-open: x-terminal-emulator: not found"). On a desktop this runs
@@ -36,7 +46,9 @@ QString UtShellErrorText(int code);
 // xdg-open missing, failing or ending with an error is a failure. Without a
 // desktop (the offscreen and minimal platforms) only the address handlers
 // registered with QDesktopServices can take it. Never runs the address
-// itself. UI thread.
+// itself, and refuses a local program file (UtProgramFileReason) before any
+// handler or replacement handler is asked: *reason is then the refusal text.
+// UI thread.
 bool UtDesktopOpen(const QUrl &url, QString *reason);
 // The xdg-open run of UtDesktopOpen, whatever the platform (xdg-open looked
 // for on PATH).
@@ -45,21 +57,25 @@ bool UtRunDesktopHandler(const QUrl &url, QString *reason, int waitMs = 2000);
 // empty function restores the default.
 using UtDesktopOpener = std::function<bool(const QUrl &url, QString *reason)>;
 void UtSetDesktopOpener(UtDesktopOpener opener);
-// "No program on this desktop could open "<what>" (<reason>)." for messages.
+// "No program on this desktop could open "<what>" (<reason>)." for messages;
+// a refusal of a program file is given as it stands.
 QString UtDesktopFailureText(const QString &what, const QString &reason);
 
 // Opens a web address (http, https, ftp, mailto) or a file with its desktop
 // handler. On failure shows "Unable to access web page." (error icon), with
-// the desktop's reason when its handler failed; never throws. Program files and desktop launchers are never started this way.
+// the desktop's reason when its handler failed or the refusal of a program
+// file; never throws.
 // Returns whether it was handed over.
 bool UtOpenUrl(QWidget *owner, const QString &address);
 
 // Opens the file or address with the desktop ("open" or an empty verb; other
-// verbs are treated as "open"). An executable file is started directly with
-// the parameters split into arguments (no shell reads them) in the folder.
-// Returns kUtShellOk, or a failure code whose text goes to *error, or, when
-// error is null, into an error box. A desktop handler that fails gives
-// kUtShellNoAssociation; its text then names the file and the reason.
+// verbs are treated as "open") through the desktop's handler for its type;
+// the parameters and folder are not used. A local program file
+// (UtProgramFileReason) is never started: it gives kUtShellAccessDenied with
+// "Access denied." and the refusal text. Returns kUtShellOk, or a failure
+// code whose text goes to *error, or, when error is null, into an error box.
+// A desktop handler that fails gives kUtShellNoAssociation; its text then
+// names the file and the reason.
 int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
                    const QString &parameters, const QString &folder, int showCommand,
                    QString *error);

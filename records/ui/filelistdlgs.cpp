@@ -227,11 +227,13 @@ void CLogFilesDlg::OnView()
         return;
     }
     QString error;
-    if (UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, &error) == kUtShellOk)
+    const int code = UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, &error);
+    if (code == kUtShellOk)
         return;
     // The desktop has no program for it: the program's own viewer shows the
-    // text (inside this dialog, which stays usable while it is open).
-    if (QFileInfo(path).isFile() && UtShowTextFileViewer(this, path))
+    // text (inside this dialog, which stays usable while it is open). A
+    // program file put among the logs is only refused.
+    if (code == kUtShellNoAssociation && QFileInfo(path).isFile() && UtShowTextFileViewer(this, path))
         return;
     if (!error.contains(path))
         error += QStringLiteral("\n\n") + QDir::toNativeSeparators(path);

@@ -37,11 +37,8 @@ namespace {
 const char kUpdNoAnswer[] = "Unable to determine whether new updates are available.  Please try again later.";
 const char kUpdUnableToDownload[] =
     "Unable to download.  If this problem persists, you can download the upgrade yourself from the Lindorel website.";
-const char kUpdUnableToLaunch[] =
-    "Unable to launch upgrade.  If this problem persists, you can download the upgrade yourself from the Lindorel "
-    "website.";
 
-// A downloaded program is started only when it came over an authenticated
+// A downloaded upgrade is taken only when it came over an authenticated
 // channel or from this machine (tests).
 bool updTrustedAddress(const QString &address)
 {
@@ -210,7 +207,7 @@ void StartupUpdateCheck(CUpdateHost *app)
 bool DownloadAndRunUpgrade(QWidget *parent, CUpdateHost *app, const QString &address, const QString &fileName,
                            qint64 size, const QString &md5)
 {
-    // The file is a program that is started: only with a checksum to hold it
+    // The file is a program the user installs: only with a checksum to hold it
     // to, and from an address whose server proved who it is.
     static const QRegularExpression md5Form(QStringLiteral("^[0-9A-Fa-f]{32}$"));
     const QString documents = app ? app->AppFolder(AppFolder::MyDocuments) : QString();
@@ -241,14 +238,14 @@ bool DownloadAndRunUpgrade(QWidget *parent, CUpdateHost *app, const QString &add
     dialog.expectedSize = size;
     if (!updRunDownload(dialog))
         return false;
-    if (UtMessageBox(parent, QStringLiteral("The application will now close while the upgrade is applied."), QString(),
-                     kMbOkCancel) != kIdOk)
+    // A downloaded program is never started from here: the user installs
+    // it from its folder, which is shown once the program has been told to close.
+    if (UtMessageBox(parent,
+                     QStringLiteral("The upgrade has been downloaded to \"%1\".  The application will now close so "
+                                    "that you can install it from that folder.")
+                         .arg(QDir::toNativeSeparators(target)),
+                     QString(), kMbOkCancel) != kIdOk)
         return false;
-    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::ExeOwner);
-    QString error;
-    if (UtShellExecute(parent, QStringLiteral("open"), target, QString(), QString(), 1, &error) != kUtShellOk) {
-        UtMessageBox(parent, QString::fromLatin1(kUpdUnableToLaunch));
-        return false;
-    }
+    UtLocateFile(parent, target);
     return true;
 }

@@ -25,7 +25,8 @@ bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSp
 QString LastUpdateOfferText(int *mode = nullptr);
 // The start-up check (kind after-first-run or automatic).
 void StartupUpdateCheck(CUpdateHost *app);
-// Downloads the upgrade into My Documents/Downloads, checks it and starts it;
-// true when it was started.
+// Downloads the upgrade into My Documents/Downloads and checks it; it is not
+// started: once the user agrees to close the program its folder is shown to
+// install it from. True then (the caller closes the program).
 bool DownloadAndRunUpgrade(QWidget *parent, CUpdateHost *app, const QString &address, const QString &fileName,
                            qint64 size, const QString &md5);

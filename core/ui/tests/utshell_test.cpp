@@ -32,7 +32,7 @@ TEST(UtShell, OpenUrl_RefusesUnsafeTargets)
         EXPECT_FALSE(UtOpenUrl(nullptr, address));
     }
     ASSERT_EQ(script.Count(), 5);
-    EXPECT_EQ(script.Texts().at(0), QString("Unable to access web page."));
+    EXPECT_TRUE(script.Texts().at(0).startsWith(QString("Unable to access web page.")));
 }
 
 TEST(UtShell, ShellExecute_ErrorsGoToTextOrBox)

@@ -365,7 +365,7 @@ TEST_F(DownloadDialog, DownloadAndRunUpgrade_ChecksAndKeepsToDownloads)
     Script().Push(kIdCancel);   // do not close the program now
     EXPECT_FALSE(DownloadAndRunUpgrade(nullptr, m_app.get(), server.Base() + QStringLiteral("up.bin"),
                                        QStringLiteral("..\\..\\escape.exe"), payload.size(), md5));
-    EXPECT_EQ(Script().Texts().last(), QStringLiteral("The application will now close while the upgrade is applied."));
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("The upgrade has been downloaded to")));
     QFile file(downloads + QStringLiteral("/escape.exe"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == payload);
