@@ -73,15 +73,31 @@ struct StNode {
     }
 };
 
-// Reads the element the reader stands on (its start) to its end.
-void StReadNode(QXmlStreamReader &xml, StNode &node)
+// The deepest nesting a template file is read to: a collection, a template,
+// a field and its parts are four levels; a file nested deeper is refused
+// before its depth can exhaust the stack (reading and freeing the tree both
+// go as deep as the file).
+constexpr int kStMaxDepth = 32;
+
+QString StDepthError()
+{
+    return QStringLiteral("its elements are nested more than %1 levels deep").arg(kStMaxDepth);
+}
+
+// Reads the element the reader stands on (its start) to its end; past the
+// deepest nesting the reader is stopped with an error.
+void StReadNode(QXmlStreamReader &xml, StNode &node, int depth = 1)
 {
     node.name = xml.name().toString();
+    if (depth > kStMaxDepth) {
+        xml.raiseError(StDepthError());
+        return;
+    }
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType t = xml.readNext();
         if (t == QXmlStreamReader::StartElement) {
             node.children.emplace_back();
-            StReadNode(xml, node.children.back());
+            StReadNode(xml, node.children.back(), depth + 1);
         } else if (t == QXmlStreamReader::Characters) {
             node.text += xml.text();
         } else if (t == QXmlStreamReader::EndElement) {
@@ -352,13 +368,30 @@ bool WriteTemplateDefinition(const CSrcTemplateDef &def, QString &out)
 bool CSrcTemplateCollection::Read(const QString &path)
 {
     QString text;
-    if (!UtReadTextFileUtf8(path, &text))
+    if (!UtReadTextFileUtf8(path, &text)) {
+        readError = QStringLiteral("The source template collection \"%1\" could not be read.")
+                        .arg(QDir::toNativeSeparators(path));
         return false;
-    return ReadText(text);
+    }
+    if (ReadText(text))
+        return true;
+    readError = QStringLiteral("The source template collection \"%1\" was not read: %2.")
+                    .arg(QDir::toNativeSeparators(path), readError);
+    return false;
+}
+
+bool CheckSrcTemplateFile(const QString &path, QString *why)
+{
+    CSrcTemplateCollection collection(QFileInfo(path).completeBaseName(), true);
+    const bool ok = collection.Read(path);
+    if (why)
+        *why = collection.readError;
+    return ok;
 }
 
 bool CSrcTemplateCollection::ReadText(const QString &text)
 {
+    readError.clear();
     QXmlStreamReader xml(text);
     StNode root;
     bool haveRoot = false;
@@ -370,10 +403,16 @@ bool CSrcTemplateCollection::ReadText(const QString &text)
         }
     }
     // The rest must be well-formed too.
-    while (!xml.atEnd())
+    while (!xml.atEnd() && !xml.hasError())
         xml.readNext();
-    if (xml.hasError())
+    if (xml.hasError()) {
+        readError = xml.errorString() == StDepthError()
+                        ? xml.errorString()
+                        : QStringLiteral("it is not well-formed XML (line %1: %2)")
+                              .arg(xml.lineNumber())
+                              .arg(xml.errorString());
         return false;
+    }
     if (!haveRoot || root.name != QLatin1String("Collection"))
         return true;
     description = root.ChildText("Description");

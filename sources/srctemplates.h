@@ -100,11 +100,14 @@ public:
     QString copyright;
     bool custom = false;
 
-    // Appends the file's definitions; false when the file cannot be read or
-    // is no well-formed XML.
+    // Appends the file's definitions; false when the file cannot be read, is
+    // no well-formed XML or is nested more than 32 elements deep (nothing is
+    // appended then); readError then says why, naming the file.
     bool Read(const QString &path);
-    // Reads from text (the file's content).
+    // Reads from text (the file's content); on failure readError says why
+    // ("its elements are nested more than 32 levels deep").
     bool ReadText(const QString &text);
+    QString readError;
     // Writes the file of a custom collection (name + ".qkst" in the custom
     // folder) through a temporary file that replaces the old one in one step.
     // An empty collection deletes its file. False, after a message, when the
@@ -130,6 +133,11 @@ private:
 };
 
 using SrcTemplateCollections = std::vector<std::unique_ptr<CSrcTemplateCollection>>;
+
+// Whether the file reads as a source template collection; *why otherwise
+// ("The source template collection "<path>" was not read: ..."). Installing
+// a collection checks it before copying it in.
+bool CheckSrcTemplateFile(const QString &path, QString *why);
 
 // The two folders (with a trailing "/"): app folder 24 "Source
 // Templates/Standard" and 25 "Source Templates/Custom"; the application sets

@@ -1,6 +1,7 @@
 #include "sources/ui/srctempcolldlg.h"
 
 #include "core/startup.h"
+#include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "sources/ui/srctempcolllistdlg.h"
@@ -239,6 +240,13 @@ void CSrcTempCollDlg::Reload(bool showAll)
     m_templates->Tree()->DeleteAllItems();
     m_rowDefs.clear();
     m_collections = LoadSrcTemplateCollections();
+    // A collection file that could not be read is listed empty and said so.
+    QStringList unread;
+    for (const auto &collection : m_collections)
+        if (!collection->readError.isEmpty())
+            unread.append(collection->readError);
+    if (!unread.isEmpty())
+        UtMessageBox(this, unread.join(QStringLiteral("\n\n")), QString(), kMbOk | kMbIconWarning);
     m_inFilter = true;
     m_collection->clear();
     QStringList names = CollectionNames();
