@@ -263,9 +263,36 @@ bool ParsePrompt(const QString &t, int &pos, CQkExprArg *arg, CQkCompileError *e
     return true;
 }
 
+// How deep an expression's tree may grow (parentheses, calls inside calls, a
+// chain of operators each taking the last result as its left operand): an
+// expression from a file nested deeper is refused before the parser, and
+// later the freeing and evaluation of its tree, can exhaust the stack. Per
+// thread: queries compile on their own threads.
+constexpr int kQkMaxNesting = 500;
+thread_local int t_qkNesting = 0;
+
+struct NestingScope
+{
+    NestingScope() { ++t_qkNesting; }
+    ~NestingScope() { --t_qkNesting; }
+    NestingScope(const NestingScope &) = delete;
+    NestingScope &operator=(const NestingScope &) = delete;
+};
+
+QString NestingReason()
+{
+    return QStringLiteral("nested more than %1 levels deep").arg(kQkMaxNesting);
+}
+
 // Operator terms after an operand (precedence climbing).
 CQkExprArg *ParseOperatorTerms(const QString &t, int &pos, CQkExprArg *operand, int minPrec, CQkCompileError *error)
 {
+    // Each term makes the tree one deeper on its left.
+    struct ChainScope
+    {
+        int terms = 0;
+        ~ChainScope() { t_qkNesting -= terms; }
+    } chain;
     for (;;) {
         if (pos < t.size() && (t[pos] == u')' || t[pos] == u','))
             return operand;
@@ -290,6 +317,12 @@ CQkExprArg *ParseOperatorTerms(const QString &t, int &pos, CQkExprArg *operand, 
             delete operand;
             return nullptr;
         }
+        ++chain.terms;
+        if (++t_qkNesting > kQkMaxNesting) {
+            Fail(error, opPos, NestingReason());
+            delete operand;
+            return nullptr;
+        }
         CQkExpr *term = CQkExpr::CreateCallNode(id);
         operand->type = valueType;
         delete term->Arguments()[0];
@@ -305,7 +338,6 @@ CQkExprArg *ParseOperatorTerms(const QString &t, int &pos, CQkExprArg *operand, 
         }
         delete term->Arguments()[1];
         term->Arguments()[1] = right;
-        Q_UNUSED(opPos);
         operand = new CQkExprArg;
         operand->type = OperatorResultArgType(id);
         operand->value.SetFunction(term);
@@ -315,6 +347,11 @@ CQkExprArg *ParseOperatorTerms(const QString &t, int &pos, CQkExprArg *operand, 
 CQkExprArg *ParseOperand(const QString &t, int &pos, int type, const char16_t *def, bool omission, int minPrec,
                          CQkCompileError *error)
 {
+    const NestingScope nesting;
+    if (t_qkNesting > kQkMaxNesting) {
+        Fail(error, pos, NestingReason());
+        return nullptr;
+    }
     if (pos >= t.size()) {
         Fail(error, pos, QStringLiteral("unclosed parenthesis"));
         return nullptr;
