@@ -1,11 +1,14 @@
 #include "core/utminizip.h"
 
 #include "core/codepage.h"
+#include "core/utfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace {
 
@@ -19,6 +22,27 @@ int GoTo(void *unz, const Pos &p)
 }
 
 constexpr qint64 kBlockSize = 64 * 1024;
+
+UtZipFreeSpaceProbe &freeSpaceProbe()
+{
+    static UtZipFreeSpaceProbe probe;
+    return probe;
+}
+
+// Free bytes where the folder lies; -1 when it cannot be told.
+qint64 zipFreeSpace(const QString &folder)
+{
+    if (freeSpaceProbe())
+        return freeSpaceProbe()(folder);
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+// "1.5 GB", "12 KB", "300 bytes".
+QString zipSizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
 
 QByteArray LocalPath(const QString &path)
 {
@@ -242,6 +266,7 @@ void CUtZipReader::Close()
     m_unz = nullptr;
     m_entries.clear();
     m_positions.clear();
+    m_index.clear();
 }
 
 bool CUtZipReader::Fail(const QString &message)
@@ -281,6 +306,9 @@ bool CUtZipReader::Open(const QString &path)
                                          int(info.tmu_date.tm_mday)),
                                    QTime(int(info.tmu_date.tm_hour), int(info.tmu_date.tm_min),
                                          int(info.tmu_date.tm_sec)));
+        const QString key = NormalisedName(entry.name).toCaseFolded();
+        if (!m_index.contains(key))   // the first of several alike wins
+            m_index.insert(key, int(m_entries.size()));
         m_entries.append(entry);
         m_positions.append({quint64(pos.pos_in_zip_directory), quint64(pos.num_of_file)});
         rc = unzGoToNextFile(m_unz);
@@ -294,11 +322,40 @@ bool CUtZipReader::Open(const QString &path)
 
 int CUtZipReader::IndexOf(const QString &entryName) const
 {
-    const QString wanted = NormalisedName(entryName);
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (NormalisedName(m_entries[i].name).compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_index.value(NormalisedName(entryName).toCaseFolded(), -1);
+}
+
+bool CUtZipReader::CheckExtraction(const QList<int> &indices, const QString &destinationFolder)
+{
+    qint64 total = 0;
+    for (const int i : indices) {
+        if (i < 0 || i >= m_entries.size())
+            return Fail(QStringLiteral("No such archive entry."));
+        const qint64 size = m_entries[i].size;
+        if (size < 0 || size > kUtZipMaxExtractBytes - total)
+            return Fail(QStringLiteral("The archive would unpack to more than %1, the most it may hold; nothing was "
+                                       "extracted.")
+                            .arg(zipSizeText(kUtZipMaxExtractBytes)));
+        total += size;
+    }
+    for (const int i : indices) {
+        const CUtZipEntry &entry = m_entries[i];
+        if (entry.size > kUtZipRatioFloorBytes && entry.size / qMax<qint64>(entry.compressedSize, 1) > kUtZipMaxRatio)
+            return Fail(QStringLiteral("The archive entry \"%1\" would unpack to %2 from %3, more than %4 times its "
+                                       "packed size, the most an entry may grow; nothing was extracted.")
+                            .arg(entry.name, zipSizeText(entry.size), zipSizeText(entry.compressedSize))
+                            .arg(kUtZipMaxRatio));
+    }
+    // The nearest folder that exists tells which disk it goes to.
+    QString folder = QFileInfo(destinationFolder).absoluteFilePath();
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const qint64 free = zipFreeSpace(folder);
+    if (free >= 0 && total > free)
+        return Fail(QStringLiteral("The archive would unpack to %1, but \"%2\" has only %3 free; nothing was "
+                                   "extracted.")
+                        .arg(zipSizeText(total), QDir::toNativeSeparators(destinationFolder), zipSizeText(free)));
+    return true;
 }
 
 bool CUtZipReader::ReadEntry(const QString &entryName, QByteArray *out, qint64 maxSize)
@@ -353,18 +410,42 @@ bool CUtZipReader::ExtractTo(int index, const QString &destinationFile)
         return Fail(QStringLiteral("Unable to open \"%1\" in the archive.").arg(m_entries[index].name));
     QSaveFile file(destinationFile);
     bool ok = file.open(QIODevice::WriteOnly);
+    bool larger = false;
     QByteArray block(kBlockSize, Qt::Uninitialized);
+    const qint64 declared = m_entries[index].size;
+    qint64 written = 0;
     while (ok) {
         const int n = unzReadCurrentFile(m_unz, block.data(), unsigned(kBlockSize));
         if (n < 0)
             ok = false;
         if (n <= 0)
             break;
+        // The declared size is what was checked against the ceilings and the
+        // free space: an entry holding more is not unpacked.
+        written += n;
+        if (written > declared) {
+            ok = false;
+            larger = true;
+            break;
+        }
         ok = file.write(block.constData(), n) == n;
+        if (ok && m_progress) {
+            m_progress->PumpMessages();
+            if (m_progress->IsCancelled()) {
+                m_cancelled = true;
+                ok = false;
+            }
+        }
     }
     const int closed = unzCloseCurrentFile(m_unz);
     if (!ok || closed != UNZ_OK) {
         file.cancelWriting();
+        if (m_cancelled)
+            return Fail(QStringLiteral("Extraction cancelled."));
+        if (larger)
+            return Fail(QStringLiteral("The archive entry \"%1\" holds more than the %2 it declares; it was not "
+                                       "extracted.")
+                            .arg(m_entries[index].name, zipSizeText(declared)));
         return Fail(QStringLiteral("Unable to extract \"%1\".").arg(m_entries[index].name));
     }
     if (!file.commit())
@@ -377,6 +458,9 @@ bool CUtZipReader::ExtractEntry(const QString &entryName, const QString &destina
     const int index = IndexOf(entryName);
     if (index < 0)
         return Fail(QStringLiteral("The archive holds no \"%1\".").arg(entryName));
+    m_cancelled = false;
+    if (!CheckExtraction({index}, QFileInfo(destinationFile).absolutePath()))
+        return false;
     return ExtractTo(index, destinationFile);
 }
 
@@ -394,6 +478,12 @@ bool CUtZipReader::ExtractAll(const QString &destinationFolder, QStringList *wri
                                        "nothing was extracted.").arg(entry.name));
         relative.append(rel);
     }
+    QList<int> all;
+    for (int i = 0; i < m_entries.size(); ++i)
+        all.append(i);
+    m_cancelled = false;
+    if (!CheckExtraction(all, destinationFolder))
+        return false;
     const QDir root(destinationFolder);
     if (!root.mkpath(QStringLiteral(".")))
         return Fail(QStringLiteral("Unable to create \"%1\".").arg(destinationFolder));
@@ -410,4 +500,9 @@ bool CUtZipReader::ExtractAll(const QString &destinationFolder, QStringList *wri
             written->append(target);
     }
     return true;
+}
+
+void UtZipSetFreeSpaceProbe(UtZipFreeSpaceProbe probe)
+{
+    freeSpaceProbe() = std::move(probe);
 }

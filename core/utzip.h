@@ -14,8 +14,13 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
+
+class CUtProgressSink;
 
 // The general purpose flag bit that marks a UTF-8 entry name.
 inline constexpr unsigned long kUtZipUtf8NameFlag = 1UL << 11;
@@ -28,6 +33,17 @@ QString UtZipDecodeEntryName(const QByteArray &rawName, unsigned long flags);
 // ("/..." or "\..."), with a drive or any colon, or with a ".." step. Backslashes
 // count as separators, as in archives written on Windows.
 QString UtZipSafeRelativePath(const QString &entryName);
+
+// Ceilings on what an archive may unpack, whatever it declares: all entries
+// together at most kUtZipMaxExtractBytes, and an entry over
+// kUtZipRatioFloorBytes at most kUtZipMaxRatio times its compressed size.
+inline constexpr qint64 kUtZipMaxExtractBytes = 64LL * 1024 * 1024 * 1024;
+inline constexpr qint64 kUtZipMaxRatio = 200;
+inline constexpr qint64 kUtZipRatioFloorBytes = 10LL * 1024 * 1024;
+// The free bytes of the disk holding the folder (tests replace it; an empty
+// function restores the real one).
+using UtZipFreeSpaceProbe = std::function<qint64(const QString &folder)>;
+void UtZipSetFreeSpaceProbe(UtZipFreeSpaceProbe probe);
 
 // One entry of an archive's directory.
 struct CUtZipEntry
@@ -86,7 +102,8 @@ public:
 
     const QList<CUtZipEntry> &Entries() const { return m_entries; }
     // Index of the entry with that name (compared without regard to case, "\" and
-    // "/" alike), or -1.
+    // "/" alike), or -1; the first of several alike. Looked up in an index
+    // built when the archive is opened.
     int IndexOf(const QString &entryName) const;
     bool Contains(const QString &entryName) const { return IndexOf(entryName) >= 0; }
 
@@ -94,12 +111,24 @@ public:
     // out larger fails instead of filling memory. False with out emptied on failure.
     bool ReadEntry(const QString &entryName, QByteArray *out, qint64 maxSize = -1);
     bool ReadEntry(int index, QByteArray *out, qint64 maxSize = -1);
+    // Whether the entries may be unpacked into the folder: refused, with the
+    // reason in ErrorString, when they declare more than the ceilings above
+    // (the limit named) or more than the disk holding the folder has free.
+    bool CheckExtraction(const QList<int> &indices, const QString &destinationFolder);
     // Writes the entry's bytes to the given file (its folder created when missing);
-    // the file is replaced only when the entry was read completely.
+    // the file is replaced only when the entry was read completely. Checked
+    // first as CheckExtraction; an entry that holds more than it declares fails.
     bool ExtractEntry(const QString &entryName, const QString &destinationFile);
     // Extracts every entry under the folder. Refuses, writing nothing, when any
-    // entry name would land outside the folder (see UtZipSafeRelativePath).
+    // entry name would land outside the folder (see UtZipSafeRelativePath) or
+    // CheckExtraction refuses them.
     bool ExtractAll(const QString &destinationFolder, QStringList *written = nullptr);
+    // Served while an entry is unpacked (every block): its messages pumped
+    // and its Cancel honoured, so a large entry can be stopped midway. Not
+    // owned; null for none.
+    void SetProgress(CUtProgressSink *progress) { m_progress = progress; }
+    // Whether the last extraction stopped on the progress sink's Cancel.
+    bool WasCancelled() const { return m_cancelled; }
     QString ErrorString() const { return m_error; }
 
 private:
@@ -112,5 +141,8 @@ private:
     // numbers so its header stays out of this one).
     struct Position { quint64 inDirectory = 0; quint64 fileNumber = 0; };
     QList<Position> m_positions;
+    QHash<QString, int> m_index;   // normalised, case-folded name -> first entry
+    CUtProgressSink *m_progress = nullptr;
+    bool m_cancelled = false;
     QString m_error;
 };

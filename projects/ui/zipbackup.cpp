@@ -528,7 +528,8 @@ bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zip
         // Written beside the target and renamed over it only when the entry
         // was read whole (CRC checked): a damaged archive changes nothing.
         if (!zip.ExtractEntry(entry, target)) {
-            zipSay(parent, QStringLiteral("Restore failed.  An error has occurred."));
+            zipSay(parent, QStringLiteral("Restore failed.  An error has occurred.") + QStringLiteral("\n\n") +
+                               zip.ErrorString());
             return false;
         }
     }
@@ -567,13 +568,9 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
         zipSay(parent, QString::fromLatin1(kZipProblem));
         return false;
     }
-    progress.SetStepText(QStringLiteral("Preparing to restore..."), true);
-    progress.SetTotal(int(zip.Entries().size()));
-    progress.SetStepText(QStringLiteral("Restoring files..."));
-    progress.PumpMessages();
-
-    int skipped = 0, errors = 0;
-    bool cancelled = false;
+    // Where each entry goes in the new project (empty: not in the project).
+    QStringList targets;
+    QList<int> unpacked;
     for (const CUtZipEntry &entry : zip.Entries()) {
         const QString name = zipSlashes(entry.name);
         QString relative;
@@ -586,23 +583,57 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
         else if (name.startsWith(p, Qt::CaseInsensitive))
             relative = name.mid(p.size());
         // Names that would climb out of the new project folder are not in it.
-        const QString safe = relative.isEmpty() ? QString() : UtZipSafeRelativePath(relative);
+        targets.append(relative.isEmpty() ? QString() : UtZipSafeRelativePath(relative));
+        if (!entry.isFolder && !targets.last().isEmpty())
+            unpacked.append(int(targets.size()) - 1);
+    }
+    // What the entries declare must fit under the ceilings and on the disk
+    // before anything is written.
+    if (!zip.CheckExtraction(unpacked, staging)) {
+        const QString why = zip.ErrorString();
+        zip.Close();
+        progress.Close();
+        QDir(staging).removeRecursively();
+        zipSay(parent, QStringLiteral("An error has occurred.  Project restore failed.  ") + why, kMbIconError);
+        return false;
+    }
+    progress.SetStepText(QStringLiteral("Preparing to restore..."), true);
+    progress.SetTotal(int(zip.Entries().size()));
+    progress.SetStepText(QStringLiteral("Restoring files..."));
+    progress.PumpMessages();
+    // Cancel is honoured inside a large entry too.
+    zip.SetProgress(&progress);
+
+    int skipped = 0, errors = 0;
+    bool cancelled = false;
+    for (int i = 0; i < zip.Entries().size() && !cancelled; ++i) {
+        const CUtZipEntry &entry = zip.Entries()[i];
+        const QString &safe = targets[i];
         if (entry.isFolder) {
             if (!safe.isEmpty())
                 QDir().mkpath(staging + QLatin1Char('/') + safe);
         } else if (safe.isEmpty()) {
             ++skipped;
         } else if (!zip.ExtractEntry(entry.name, staging + QLatin1Char('/') + safe)) {
-            ++errors;
+            if (zip.WasCancelled())
+                cancelled = true;
+            else
+                ++errors;
         }
         progress.StepIt();
-        if (progress.IsCancelled()) {
+        if (progress.IsCancelled())
             cancelled = true;
-            break;
-        }
     }
+    zip.SetProgress(nullptr);
     zip.Close();
     progress.Close();
+
+    // A cancelled restore installs nothing.
+    if (cancelled) {
+        QDir(staging).removeRecursively();
+        zipSay(parent, QStringLiteral("Project restore has been cancelled."));
+        return false;
+    }
 
     if (errors > 0) {
         QDir(staging).removeRecursively();
@@ -619,10 +650,6 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
         return false;
     }
     UtSyncFolder(location);
-    if (cancelled) {
-        zipSay(parent, QStringLiteral("Project restore has been cancelled."));
-        return true;
-    }
     if (skipped == 0) {
         zipSay(parent, QStringLiteral("Project has been restored."));
         return true;

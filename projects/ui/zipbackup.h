@@ -76,7 +76,9 @@ int IdentifyBackupZip(const QString &zipPath, QString *projectEntry);
 
 // The two restores (see the top of this file). The project restore unpacks
 // into a hidden folder beside the new project and gives it the project's name
-// only when every entry came out whole: a damaged archive leaves nothing.
-// True when something was restored.
+// only when every entry came out whole: a damaged archive, a Cancel (also
+// inside a large entry) or an archive declaring more than the Zip ceilings or
+// the free space (CUtZipReader::CheckExtraction, checked before anything is
+// written) leaves nothing. True when something was restored.
 bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath, const QString &projectEntry);
 bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath);
