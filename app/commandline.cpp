@@ -16,6 +16,7 @@
 #include "model/tree/recordnode.h"
 #include "plugins/host/pluginfiles.h"
 #include "prefs/prefvalues.h"
+#include "sources/srctemplates.h"
 #include "hints/wdclient.h"
 
 #include <QApplication>
@@ -188,6 +189,16 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
             askDefinition(QStringLiteral("An error has occurred.  Cannot import chart file."), kMbOk);
             return false;
         }
+        // A source template collection is read before it is copied in: one
+        // the Source Templates window could not read is refused here.
+        if (kind == 13) {
+            QString why;
+            if (!CheckSrcTemplateFile(path, &why)) {
+                askDefinition(QStringLiteral("\"%1\" cannot be installed as a %2.\n\n%3").arg(stem, word, why), kMbOk);
+                return false;
+            }
+        }
+
         if (kind == 2) {
             const bool standardName = stem.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0;
             if (!standardName &&
