@@ -232,6 +232,10 @@ public:
     bool IsLoadCancelRequested() const;
     bool IsAutoSaveDue() const;
     void SetAutoSaveDue(bool due);
+    // Before the program ends on SIGTERM (app/termination.h): commits the
+    // pending edits and saves what the auto-save would save (the open file
+    // with a name, when modified and auto-save is on). Never asks anything.
+    void SaveForTermination();
     // The modification time of the open file, recorded after each load and save.
     void RecordFileTime(const QString &path);
     bool HasFileChangedOnDisk() const;

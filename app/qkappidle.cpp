@@ -237,3 +237,20 @@ bool CQkApp::OnIdle(long count)
     idleTrace(this, 12, "Exit (E8)");
     return WdOnIdle() || hintWork;
 }
+
+void CQkApp::SaveForTermination()
+{
+    Trace(0, QStringLiteral("CQkApp::SaveForTermination"));
+    try {
+        CommitAllEdits(true);
+        // What the auto-save would save: the open file with a name, modified.
+        if (Prefs::enableAutosave && d->document && !d->document->GetPathName().isEmpty() &&
+            d->document->IsModified()) {
+            d->autoSaving = true;
+            d->document->DoFileSave();
+            d->autoSaving = false;
+        }
+    } catch (...) {
+        d->autoSaving = false;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "app/qkapp.h"
 #include "app/startupprobe.h"
+#include "app/termination.h"
 #include "websearch/ui/browserhost.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     StartupProbe::StartupEnded();
+    // SIGTERM saves what the auto-save would and ends the run cleanly.
+    InstallTerminationHandler();
     const int rc = qtApp.exec();
     app.ExitInstance();
     return rc;
