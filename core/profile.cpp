@@ -948,7 +948,8 @@ bool UtWriteProfileText(const UtAppProfile *app, const QString &iniFile, const Q
                         const QString &key, const QString &text)
 {
     const QString textSection = textSectionName(section, key);
-    const int oldCount = UtGetProfileInt(app, iniFile, textSection, QStringLiteral("Count"), 0);
+    // The lines to delete past the new text: a count from the file, bounded.
+    const int oldCount = UtGetProfileCount(app, iniFile, textSection, QStringLiteral("Count"), 0);
     constexpr int kPiece = 80;
     int count = 0;
     bool ok = true;

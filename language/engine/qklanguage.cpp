@@ -621,7 +621,7 @@ const CQkLangFact *CQkLanguage::GetLangFact(const QString &key)
         fact->sentenceTemplate = UtGetProfileString(nullptr, file, key, QStringLiteral("Template"), QString());
         fact->eventTab = UtGetProfileString(nullptr, file, key, QStringLiteral("Event Tab"), QString());
         const QString roleSection = key + QStringLiteral("-ROLE");
-        const int count = UtGetProfileInt(nullptr, file, roleSection, QStringLiteral("Roles"), 0);
+        const int count = UtGetProfileCount(nullptr, file, roleSection, QStringLiteral("Roles"), 0);
         for (int i = 1; i <= count; ++i) {
             const QString roleKey = QStringLiteral("Role%1").arg(i);
             CQkLangRole role;

@@ -341,7 +341,7 @@ void LoadPluginList()
         const int ver2 = UtGetProfileInt(nullptr, file, kPluginListHeader, QStringLiteral("Ver2"), 0);
         if (ver1 > 1 || (ver1 == 1 && ver2 > 0))
             return;
-        const int count = UtGetProfileInt(nullptr, file, kPluginListHeader, QStringLiteral("Count"), 0);
+        const int count = UtGetProfileCount(nullptr, file, kPluginListHeader, QStringLiteral("Count"), 0);
         PluginListEntry **link = &g_pluginList;
         while (*link)
             link = &(*link)->next;
@@ -370,7 +370,7 @@ void SavePluginList()
         // nothing would be written and the list would be gone at the next start.
         QDir().mkpath(QFileInfo(file).absolutePath());
         UtEnsureUnicodeIniFile(file);
-        const int oldCount = UtGetProfileInt(nullptr, file, kPluginListHeader, QStringLiteral("Count"), 0);
+        const int oldCount = UtGetProfileCount(nullptr, file, kPluginListHeader, QStringLiteral("Count"), 0);
         for (int n = 1; n <= oldCount; ++n)
             UtDeleteProfileSection(nullptr, file, QStringLiteral("Plugin%1").arg(n));
         UtDeleteProfileKey(nullptr, file, kPluginListHeader, QStringLiteral("Count"));
