@@ -226,7 +226,9 @@ bool parseValue(const QString &line, RegValue *v)
 class RegStore
 {
 public:
-    explicit RegStore(QString file) : m_file(std::move(file)) {}
+    // A private store (the user's hive: it holds the user's ids and
+    // settings) is readable by its owner only.
+    RegStore(QString file, bool ownerOnly) : m_file(std::move(file)), m_ownerOnly(ownerOnly) {}
     ~RegStore() { flush(); }
 
     QMutex mutex;
@@ -334,6 +336,12 @@ public:
         QSaveFile out(m_file);
         if (!out.open(QIODevice::WriteOnly))
             return false;
+        // Set on the new file before it takes the old one's place: the
+        // settings are never readable by others, not even for a moment.
+        if (m_ownerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            out.cancelWriting();
+            return false;
+        }
         out.write(serialise());
         if (!out.commit())
             return false;
@@ -447,6 +455,7 @@ private:
     }
 
     QString m_file;
+    bool m_ownerOnly = false;
     std::map<QString, RegNode> m_nodes; // keyed by case-folded path; "" is the hive root
     std::vector<RegChange> m_pending;
     FileStamp m_stamp;
@@ -495,7 +504,7 @@ RegStore &storeOf(RegHive hive)
     QMutexLocker lock(&s.mutex);
     auto &slot = s.hives[hive == RegHive::CurrentUser ? 0 : 1];
     if (!slot)
-        slot = std::make_unique<RegStore>(storeFileFor(hive));
+        slot = std::make_unique<RegStore>(storeFileFor(hive), hive == RegHive::CurrentUser);
     return *slot;
 }
 
