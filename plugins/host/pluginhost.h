@@ -16,6 +16,7 @@
 
 class CQkPlugin;
 class CQkResultSet;
+struct lua_State;
 
 // What the plugin host needs of the application (registered at start-up).
 class CPluginHostSink
@@ -62,6 +63,12 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
 // run starts.
 void RequestPluginStop();
 bool IsPluginStopRequested();
+// lua_pcall of a script function outside a run (a language pack's function,
+// a report plugin's entry function) under the run's stop hook: a call still
+// running after a second disables the main windows as a run does, is kept
+// responsive and shows the running window, whose Stop ends it with
+// kPluginStoppedText as its error. The status of lua_pcall.
+int PluginProtectedCall(lua_State *L, int arguments, int results);
 // Text of the error a stopped script ends with.
 inline constexpr char kPluginStoppedText[] = "Plugin stopped by the user";
 

@@ -35,7 +35,7 @@ bool CQkPluginLanguage::BeginCall(const char *function)
 
 bool CQkPluginLanguage::Call(const char *function, int arguments, int results)
 {
-    if (lua_pcall(state, arguments, results, 0) != LUA_OK) {
+    if (PluginProtectedCall(state, arguments, results) != LUA_OK) {
         lua_pop(state, 1);
         ReportError(function);
         return false;

@@ -69,7 +69,7 @@ bool CQkPluginReport::Call(const char *function, int arguments, int results)
 {
     int status = LUA_ERRRUN;
     try {
-        status = lua_pcall(state, arguments, results, 0);
+        status = PluginProtectedCall(state, arguments, results);
     } catch (...) {
         status = LUA_ERRRUN;
     }

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <lua.hpp>
 
@@ -43,6 +44,14 @@ const char kPluginErrorCaption[] = "Plugin Error";
 constexpr int kStopHookCount = 1000;
 constexpr int kResponsiveMs = 50;
 
+void CallEnableMainWindows(bool enable)
+{
+    try {
+        GetPluginHostSink().EnableMainWindows(enable);
+    } catch (...) {
+    }
+}
+
 void CallKeepResponsive()
 {
     try {
@@ -51,11 +60,32 @@ void CallKeepResponsive()
     }
 }
 
+// A call into a script outside a run (a language pack's function, a report
+// plugin's entry function): quick calls run untouched; one still running
+// after kQuietMs disables the main windows as a run does (so events can be
+// served without anything re-entering the script) and from then on is
+// treated as a run: kept responsive, with the running window and its Stop.
+constexpr qint64 kQuietMs = 1000;
+
+struct ProtectedCall
+{
+    QElapsedTimer clock;
+    bool windowsDisabled = false;
+};
+ProtectedCall *g_protectedCall = nullptr;
+
 // The instruction hook of an ordinary run: keeps the program responsive and
 // ends the script when the user asked to stop it. No C++ object lives in this
 // frame when it raises the error.
 void PluginStopHook(lua_State *L, lua_Debug *)
 {
+    if (g_protectedCall && !g_protectedCall->windowsDisabled) {
+        if (g_protectedCall->clock.elapsed() < kQuietMs)
+            return;
+        g_protectedCall->windowsDisabled = true;
+        CallEnableMainWindows(false);
+        g_responsiveClock.start();
+    }
     if (!g_stopRequested.load() && g_responsiveClock.isValid() && g_responsiveClock.elapsed() >= kResponsiveMs) {
         CallKeepResponsive();
         g_responsiveClock.restart();
@@ -110,6 +140,38 @@ int ScriptEditCount() { return CurrentScriptEditCount(); }
 
 void RequestPluginStop() { g_stopRequested.store(true); }
 bool IsPluginStopRequested() { return g_stopRequested.load(); }
+
+int PluginProtectedCall(lua_State *L, int arguments, int results)
+{
+    // Inside a run (or a call already watched) the hook is in place; the
+    // windows belong to the user-interface thread.
+    const bool uiThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (g_protectedCall || lua_gethook(L) == PluginStopHook || !uiThread)
+        return lua_pcall(L, arguments, results, 0);
+    ProtectedCall call;
+    call.clock.start();
+    const bool outsideRun = g_runningPluginPath.isEmpty();
+    if (outsideRun)
+        g_stopRequested.store(false);
+    g_protectedCall = &call;
+    lua_sethook(L, PluginStopHook, LUA_MASKCOUNT, kStopHookCount);
+    int status = LUA_ERRRUN;
+    try {
+        status = lua_pcall(L, arguments, results, 0);
+    } catch (...) {
+        status = LUA_ERRRUN;
+        lua_pushstring(L, kProblemText);
+    }
+    lua_sethook(L, nullptr, 0, 0);
+    g_protectedCall = nullptr;
+    if (call.windowsDisabled) {
+        g_responsiveClock.invalidate();
+        CallEnableMainWindows(true);
+    }
+    if (outsideRun)
+        g_stopRequested.store(false);
+    return status;
+}
 
 // ---- loading and calling ----
 
