@@ -874,6 +874,12 @@ private:
     void AssignIds();
     void ResolveLinks();
     void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
+    // The sibling before a link about to be replaced: found from the last
+    // link put in place under the same parent (the links come in file order,
+    // so each list of siblings is walked about once), else from the first
+    // sibling.
+    CDataNode *SiblingBeforeLink(CDataNode *node) const;
+    CDataNode *m_lastPlacedLink = nullptr;   // the last reader link put in a link's place
     // The targets of the reader's own links it resolved, counted afterwards
     // on one thread (CGedcomReaderLink::AddTargetCount).
     using CountedTargets = std::vector<std::pair<int, int>>;
@@ -2652,6 +2658,7 @@ void Reader::ResolveLinks()
                 CGedcomReaderLink::AddTargetCount(kind, id);
     }
     size_t step = 0;
+    m_lastPlacedLink = nullptr;
     for (size_t k = 0, index = 0; k < segments.size(); ++k) {
         const Segment &seg = segments[k];
         for (size_t i = seg.from; i < seg.to; ++i, ++index) {
@@ -2710,6 +2717,16 @@ bool Reader::ResolveFoundLink(const PendingLink &l, CountedTargets *counted) con
     return true;
 }
 
+CDataNode *Reader::SiblingBeforeLink(CDataNode *node) const
+{
+    CDataNode *parent = node->GetParent();
+    if (m_lastPlacedLink && m_lastPlacedLink->GetParent() == parent)
+        for (CDataNode *n = m_lastPlacedLink; n; n = n->GetNextSibling())
+            if (n->GetNextSibling() == node)
+                return n;
+    return node->GetPrevSibling();
+}
+
 void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)
 {
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
@@ -2732,13 +2749,17 @@ void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)
                 // the file lacks is kept in a reader link put in its place.
                 own = new CGedcomReaderLink(link.node->GetFieldType());
                 CDataNode *parent = link.node->GetParent();
+                CDataNode *before = SiblingBeforeLink(link.node);
                 parent->LinkChildAfter(own, link.node);
+                CDataNode *lastMoved = nullptr;
                 while (CDataNode *child = link.node->GetFirstChild()) {
-                    child->Unlink();
-                    own->LinkChildAfter(child, own->GetLastChild());
+                    child->Unlink();   // the first child: nothing to walk
+                    own->LinkChildAfter(child, lastMoved);
+                    lastMoved = child;
                 }
-                link.node->Unlink();
+                CDataTree::UnlinkAfter(link.node, before);
                 delete link.node;
+                m_lastPlacedLink = own;
             }
             own->SetUnresolved(link.xref);
             if (!m_reportedMissing.contains(link.xref)) {

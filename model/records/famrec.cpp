@@ -23,6 +23,7 @@
 #include "model/tree/recordchunks.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -147,6 +148,9 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
         return true;
     const CDataNode *otherRole = PartnerWrittenInOtherRole(this);
     const CDataNode *stamp = nullptr;
+    // The children whose first link was met: a child linked twice has its
+    // relationships written under the first link only.
+    QSet<const CRecordNode *> childrenMet;
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         if (n->GetTypeId() == 3027) {   // CHAN: written last as the change stamp
             if (!stamp)
@@ -160,12 +164,16 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
         }
         if (!n->WriteGedcom(stream, level + 1))
             return false;
+        const bool firstChildLink = n->GetTypeId() == RecTypeId::Chil && n->GetLinkedRecord() &&
+                                    !childrenMet.contains(n->GetLinkedRecord());
+        if (firstChildLink)
+            childrenMet.insert(n->GetLinkedRecord());
         if (!IsChildLink(n))
             continue;
         // The child's per-parent relationships, as the programs that write
         // them read them (the child's FAMC link keeps GEDCOM's PEDI).
         const CIndRec *child = LinkedInd(n);
-        if (!child || FindChildLink(child) != n ||
+        if (!child || !firstChildLink ||
             (GetGedcomExportState().markedOnly && !child->HasFlag(kNodeMarked)))
             continue;
         const ChildRelationshipForm form = ChildRelationshipFormOf(child->FindParentFamilyLink(this));
