@@ -797,7 +797,9 @@ TEST_F(MediaWindowTest, OpenInEditorAndLocate_NeverStartProgramsFromTheFile)
     const auto makeFile = [&folder](const QString &name, bool executable) {
         QFile file(folder + QLatin1Char('/') + name);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\necho hello\n");
+        // The picture is a picture; a "#!" script is a program whatever its name.
+        file.write(name == QLatin1String("plain.png") ? QByteArray("\x89PNG\r\n\x1a\n", 8)
+                                                      : QByteArray("#!/bin/sh\necho hello\n"));
         file.close();
         if (executable)
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
