@@ -4,10 +4,12 @@
 // its "Relationship to Root" column after Edit > Delete and Edit > Undo; the
 // Property Box's spouse tab caption and Facts tab after edits on the Main
 // tab; the Property Box's width while the Automatic Source Citations pane
-// comes and goes; the warning for a marriage dated after a partner's death.
+// comes and goes; the warning for a marriage dated after a partner's death;
+// what a new project made from a file says of the file's load report.
 
 #include "appfixture.h"
 
+#include "app/apptexts.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
@@ -16,15 +18,17 @@
 #include "core/ui/messageservice.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "projects/ui/newprojectwizard.h"
+#include "projects/ui/projectdlgs.h"
 #include "propbox/datactl.h"
 #include "propbox/datactldate.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
-#include "model/tree/datanode.h"
-#include "model/tree/recordids.h"
-#include "model/tree/recordnode.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/columnheader.h"
@@ -32,10 +36,13 @@
 #include "ui/treebox.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest/QTest>
 
 namespace {
@@ -363,4 +370,64 @@ TEST_F(StaleViewsJourney, MarriageAfterTheHusbandsDeath_Warned)
             d->GetText(stored);
         EXPECT_EQ(stored, QString::fromLatin1(way.date)) << "the date is kept all the same";
     }
+}
+
+// File > Project Window > New Project from another program's "Mercer.ged"
+// (whose custom tag is kept as uncategorised data, which its load report
+// notes) into a project of the same name. The project opened afresh reports
+// the same note ("issues encountered"); the import's closing message agrees
+// with it, and the import's report is in the project's "Log Files".
+TEST_F(StaleViewsJourney, NewProjectFromAFileOfItsName_ReportAndClosingMessageAgree)
+{
+    Script().SetResponder([](const QString &, const QString &, int flags) {
+        return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+    });
+    ASSERT_TRUE(StartApp());
+    m_frame = m_app->GetMainFrame();
+    ASSERT_NE(m_frame, nullptr);
+    const QString file = Home() + QStringLiteral("/files/Mercer.ged");
+    AppTestWriteFile(file, "0 HEAD\n1 SOUR OTHERTREE\n2 VERS 4.2\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                           "1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME John /Mercer/\n1 SEX M\n1 _MILT Navy\n0 TRLR\n");
+    CProjectModalDriver user([&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+            window->show();
+            window->findChild<QPushButton *>(QStringLiteral("1702"))->click();   // New Project
+            return window->result();
+        }
+        if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+            wizard->show();
+            auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+            wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);   // import a file
+            import->PathEdit()->setText(file);
+            wizard->next();
+            if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
+                loc->NameEdit()->setText(QStringLiteral("Mercer"));
+            wizard->button(QWizard::FinishButton)->click();
+            return wizard->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    const qsizetype before = Script().Texts().size();
+    m_frame->ExecuteCommand(CommandId::FileProjectWindow);
+    Settle();
+    ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/Mercer.ged")));
+    const QStringList told = Script().Texts().mid(before);
+    const QString all = told.join(QStringLiteral(" || "));
+    EXPECT_TRUE(told.contains(QString::fromLatin1(AppText::kViewReport))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("No errors were found"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Some issues were logged during the GEDCOM import."))) << all.toStdString();
+
+    QString report;
+    QDirIterator it(QFileInfo(m_app->GetDocPathName()).absolutePath() + QStringLiteral("/Log Files"), QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QStringLiteral("Exception report for GEDCOM import on project creation.txt"))) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                report = QString::fromUtf8(f.readAll());
+        }
+    }
+    EXPECT_TRUE(report.contains(QStringLiteral("Tag _MILT under INDI is kept as uncategorised data")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(file)) << "the report of the imported file, not of the project's";
 }
