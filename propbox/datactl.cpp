@@ -220,6 +220,11 @@ bool CDataCtl::HandleKey(QKeyEvent *event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (OnReturnKey())
             return true;
+        // Enter applies the value as Tab and F5 do: checked first (a date
+        // against the person's other dates), so that no way of entering it
+        // skips the warning.
+        if (m_sink && IsModified() && !ValidateWithHost())
+            return true;
         if (m_sink)
             m_sink->OnCtlKey(this, CDataCtlSink::KeyEnter);
         return true;

@@ -1392,9 +1392,17 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (!m_citationMode)
         if (CPropertyDlg *citationWindow = OwnCitationWindow(); citationWindow && citationWindow != this)
             citationWindow->OnUpdate(sender, hint, object);
-    // The box's own commit already shows the value it wrote; only the
-    // caption may have to follow it (a renamed person).
+    // The box's own commit: the field that wrote the value already shows it
+    // (its page ignores the commit it makes), but the caption may have to
+    // follow it (a renamed person), and so may what the other pages and the
+    // page's other parts show of it (a spouse tab's caption, a fact typed on
+    // the Main tab in the Facts tab's list).
     if (m_committing && hint == BroadcastHint::DataChanged) {
+        if (m_updating)
+            return;
+        PropDlgFlagGuard updating(m_updating);
+        for (auto &[number, page] : m_pages)
+            page->OnUpdate(sender, hint, object);
         UpdateTitle();
         return;
     }

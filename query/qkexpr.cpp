@@ -788,13 +788,20 @@ CRTypeListCache *CQkExpr::AcquireRelCache(const CRecordNode *root, int pathLimit
     pathLimit = qMax(1, pathLimit);
     if (m_relCacheId && root == m_relRoot && pathLimit <= m_relLimit) {
         // Still ours (the map drops a deleted root's cache whatever its references).
-        if (CRTypeListCache *held = FindRelCache(root); held && held->GetSerial() == m_relCacheId)
+        if (CRTypeListCache *held = FindRelCache(root); held && held->GetSerial() == m_relCacheId) {
+            // A commit that cleared the caches (a deletion) left it to be
+            // computed again by its next question.
+            if (held->IsStale())
+                ComputeRelCache(root, held);
             return held;
+        }
     }
     ReleaseRelCache();
     CRTypeListCache *cache = ::AcquireRelCache(root, pathLimit, true, false);
     if (!cache)
         return nullptr;
+    if (cache->IsStale())
+        ComputeRelCache(root, cache);
     m_relRoot = root;
     m_relLimit = pathLimit;
     m_relCacheId = cache->GetSerial();

@@ -701,8 +701,14 @@ void CDataTree::ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *p
         prev = parent->GetLastChild();
     parent->LinkChildAfter(node, prev);
     NotifySubtree(node, false);
+    // Back in the tree since the last commit: to the windows that list what
+    // a commit added (a record list, the relationship caches) it is new, as
+    // it was when first added.
+    node->SetFlagInSubtree(kNodeNew);
     node->MarkChanged();
-    if (!node->IsRecord())
+    if (node->IsRecord())
+        s.flags.recordsAddedOrDeleted = true;
+    else
         parent->MarkChanged();
 }
 

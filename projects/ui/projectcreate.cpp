@@ -129,6 +129,22 @@ bool moveReportToLogFiles(const QString &report, const QString &logFolder, const
     return true;
 }
 
+// The imported file's load report, renamed so that no later load writes over
+// it before it goes to "Log Files": the project's own file, opened afresh at
+// the end, is reported under the same name when the two files share one
+// ("Smith.ged" imported into the project "Smith"). Its new path (the old one
+// when it cannot be renamed).
+QString setImportReportAside(const QString &report)
+{
+    if (report.isEmpty() || !QFileInfo(report).isFile())
+        return report;
+    const QFileInfo info(report);
+    const QString aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                          QStringLiteral(" (import).") + info.suffix();
+    QFile::remove(aside);
+    return QFile::rename(report, aside) ? aside : report;
+}
+
 // The media files an imported file links to, brought into the new project:
 // with copy, every linked file that exists (relative paths resolved against
 // the imported file's folder; either separator) is copied into the data
@@ -233,6 +249,7 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                     UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
                 return false;
             }
+            request.loadReportPath = setImportReportAside(request.loadReportPath);
             // The validation of the imported data, with its report.
             request.errorsFound = ValidateData(1, 0, true, &request.validationReportPath);
             request.errorsNotFixed = request.errorsFound;

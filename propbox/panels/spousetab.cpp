@@ -657,6 +657,21 @@ bool CQkSpouseTab::OnCtlKey(CDataCtl *ctl, int key)
     }
 }
 
+// The control's own check (a date against the spouse's or the family's
+// partners' other dates) for the record it belongs to; nothing to check
+// without one.
+bool CQkSpouseTab::OnCtlValidate(CDataCtl *ctl)
+{
+    if (!ctl || !RecordFor(ctl))
+        return true;
+    const bool ok = ctl->Validate();
+    if (!ok && !IsFocusInWindow(ctl)) {
+        QWidget *edit = ctl->GetEditWnd();
+        (edit ? edit : ctl)->setFocus(Qt::OtherFocusReason);
+    }
+    return ok;
+}
+
 void CQkSpouseTab::GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType)
 {
     *record = RecordFor(ctl);

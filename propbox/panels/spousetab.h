@@ -100,6 +100,7 @@ public:
     void OnCtlSetFocus(CDataCtl *ctl) override;
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
     bool OnCtlKey(CDataCtl *ctl, int key) override;
+    bool OnCtlValidate(CDataCtl *ctl) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
     QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }

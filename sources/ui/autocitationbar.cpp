@@ -97,6 +97,10 @@ CAutoCitationDlgBar::CAutoCitationDlgBar(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("AutoCitationPane"));
     setWindowTitle(QStringLiteral("Automatic Source Citations"));
     setAutoFillBackground(false);
+    // The pane takes the frame's width (FitToFrame) and never asks for more:
+    // the windows beside it (a docked Property Box) keep theirs while it is
+    // shown, and a narrow frame clips its last buttons instead.
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
 
     m_toggle = new CAutoCitationBtn(this);
     m_sourceLabel = new QLabel(QStringLiteral("Source:"), this);
