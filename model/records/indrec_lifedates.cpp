@@ -5,6 +5,7 @@
 #include "model/records/recordhelpers_p.h"
 
 #include "core/utstring.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 #include "model/dates/dtdate.h"
 #include "model/facts/facttype.h"
@@ -243,9 +244,16 @@ void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool rec
     const CDateNode *birth = GetBirthDate();
     bool fromDates = true;
     if (recorded) {
-        recorded->GetText(out);
-        if (ageWord)
-            out = QStringLiteral("age ") + out;
+        // With the age word the age is worded for a sentence ("age 38", not
+        // the stored "38y"); without it, as stored.
+        CAgeValue value;
+        if (ageWord && GetFieldAgeValue(*recorded, &value)) {
+            out = AgeSentenceText(value, true);
+        } else {
+            recorded->GetText(out);
+            if (ageWord)
+                out = QStringLiteral("age ") + out;
+        }
         int y, m, d;
         if (node->GetTypeId() == RecTypeId::Birt && ParseAge(recorded, &y, &m, &d) && (y || m || d)) {
             if (markProblems)

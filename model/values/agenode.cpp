@@ -34,6 +34,39 @@ QString AgeValueText(const CAgeValue &age)
     return out;
 }
 
+QString AgeSentenceText(const CAgeValue &age, bool ageWord)
+{
+    switch (age.kind) {
+    case CAgeValue::KindStillborn:
+        return QStringLiteral("stillborn");
+    case CAgeValue::KindInfant:
+        return QStringLiteral("as an infant");
+    case CAgeValue::KindChild:
+        return QStringLiteral("as a child");
+    default:
+        break;
+    }
+    if (!age.HasNumbers())
+        return QString();
+    const bool yearsOnly = !age.MonthsSet() && !age.DaysSet();
+    auto unit = [](int n, const char *one, const char *many) {
+        return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+    };
+    QStringList parts;
+    if (age.YearsSet())
+        parts << (yearsOnly ? QString::number(age.years) : unit(age.years, "year", "years"));
+    if (age.MonthsSet())
+        parts << unit(age.months, "month", "months");
+    if (age.DaysSet())
+        parts << unit(age.days, "day", "days");
+    QString out = parts.join(u' ');
+    if (age.kind == CAgeValue::KindYounger)
+        out.prepend(QStringLiteral("under "));
+    else if (age.kind == CAgeValue::KindOlder)
+        out.prepend(QStringLiteral("over "));
+    return ageWord ? QStringLiteral("age ") + out : out;
+}
+
 QString TidyAgeText(const QString &text)
 {
     CAgeValue age;

@@ -13,6 +13,11 @@
 QString AgeValueText(const CAgeValue &age);
 // A typed age in its tidy form; a text that is no age comes back trimmed.
 QString TidyAgeText(const QString &text);
+// An age as a sentence says it: "stillborn", "as an infant", "as a child", or
+// the number with its qualifier ("38", "under 5", "over 70", "30 years 6
+// months", "1 month 12 days"), after "age " with the age word for a number;
+// empty for no age.
+QString AgeSentenceText(const CAgeValue &age, bool ageWord);
 
 class CAgeNode : public CPlainTextNode
 {

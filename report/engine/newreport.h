@@ -348,6 +348,9 @@ public:
     static QString FactLabel(const CDataNode *fact);
     static QString FactDate(const CDataNode *fact);
     static QString FactPlaceText(const CDataNode *fact);
+    // A witness link's fact as the witness sees it: the role, the fact and
+    // whose it was.
+    static QString WitnessSummary(const CDataNode *link);
     // The fact's notes and addresses as the options ask; empty when none.
     QString FactAdditionalText(const CDataNode *fact) const;
     // One fact in a three-column label table (and its notes row); the

@@ -5,10 +5,13 @@
 #include "report/engine/newreport.h"
 
 #include "core/utstring.h"
+#include "model/facts/facttype.h"
 #include "model/facts/templatestring.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
+#include "model/records/witnesslinknode.h"
 #include "model/relations/relatives.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/typenode.h"
@@ -368,12 +371,40 @@ QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
 
 QString CNewReport::FactLabel(const CDataNode *fact)
 {
-    if (fact->GetTypeId() == RecTypeId::WitnessLink) {
-        // A witnessed fact: the role, then the fact it belongs to.
-        const CDataNode *owner = fact->GetParent();
-        return owner ? owner->GetTypeLabel() : fact->GetTypeLabel();
+    // A witnessed fact is labelled by the witness's role ("Witness",
+    // "Godparent"): the fact itself is someone else's.
+    if (const auto *link = dynamic_cast<const CWitnessLinkNode *>(fact)) {
+        QString role;
+        link->GetRoleLabel(role);
+        return role;
     }
     return fact->GetTypeLabel();
+}
+
+QString CNewReport::WitnessSummary(const CDataNode *link)
+{
+    const auto *witness = dynamic_cast<const CWitnessLinkNode *>(link);
+    if (!witness || !link->GetParent())
+        return QString();
+    // The role's phrase, the fact and whose it was: "Witness at Marriage of
+    // William HARTLEY to Ellen BROOK". (The role's sentence template is for
+    // the narratives; worded here it would lose the principals.)
+    const CDataNode *fact = link->GetParent();
+    CExtFactRec entry;
+    entry.fact = const_cast<CDataNode *>(fact);
+    entry.link = const_cast<CDataNode *>(link);
+    entry.relationCode = kExtWitnessed;
+    CIndRec *first = nullptr, *second = nullptr;
+    entry.GetRelatedPair(&first, &second);
+    QString role;
+    witness->GetRoleLabel(role);
+    const CFactType *type = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
+    const QString phrase = type ? type->GetRoleLabel(role) : QStringLiteral("Role as %1").arg(role);
+    QString text = phrase + u' ' + fact->GetTypeLabel();
+    const QString whose = entry.GetRelationText(witness->GetWitness(), first, second);
+    if (!whose.isEmpty())
+        text += QStringLiteral(" of ") + whose;
+    return text.simplified();
 }
 
 QString CNewReport::FactDate(const CDataNode *fact)
@@ -384,9 +415,10 @@ QString CNewReport::FactDate(const CDataNode *fact)
 
 QString CNewReport::FactPlaceText(const CDataNode *fact)
 {
-    const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
-    if (!owner)
-        return QString();
+    // A witnessed fact as the witness sees it ("Witness at Marriage of ...").
+    if (fact->GetTypeId() == RecTypeId::WitnessLink)
+        return WitnessSummary(fact);
+    const CDataNode *owner = fact;
     QStringList parts;
     // An attribute's value (an occupation, a description) comes before its place.
     const QString value = owner->GetTextShared().trimmed();
@@ -424,8 +456,11 @@ void CNewReport::WriteFactRow(QString &out, CRichLinkTable &links, int columns, 
     if (IsExcludedFact(fact))
         return;
     const QString label = FactLabel(fact);
-    const QString date = FactDate(fact);
     const QString place = FactPlaceText(fact);
+    // A witness row without text says nothing.
+    if (fact->GetTypeId() == RecTypeId::WitnessLink && place.isEmpty())
+        return;
+    const QString date = FactDate(fact);
     out += QStringLiteral("\n<row>");
     if (options.idxEnabled) {
         IndexMarkForPlaceText(out, RptNodeText(fact->FindChild(kRptTypeIdPlace)));
@@ -460,7 +495,8 @@ void CNewReport::WriteOutlineFacts(QString &out, CRichLinkTable &links, const CI
     if (options.textLayout == 1)
         out += u'\n';
     for (const CDataNode *fact : facts) {
-        QString label = FactLabel(fact);
+        // A witnessed fact has no label of its own: its summary tells it.
+        QString label = fact->GetTypeId() == RecTypeId::WitnessLink ? QString() : FactLabel(fact);
         const QString date = FactDate(fact);
         const QString place = FactPlaceText(fact);
         if (date.isEmpty() && place.isEmpty())
@@ -599,10 +635,12 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
         case 8: fieldRow(QStringLiteral("Custom Id:"), person->FindChild(3102), item.state, QStringLiteral("-")); break;
         case 9:
             if (familyContext != 2) {
+                // The family's husband and wife, whatever the child's link to
+                // them (an adopted or step child has parents in the family too).
                 CFamRec *fam = person->GetNextParentFamily();
                 CIndRec *father = nullptr, *mother = nullptr;
                 if (fam)
-                    person->GetParentsInFamily(fam, &father, &mother);
+                    fam->GetPartners(&father, &mother);
                 if (father && IsExcluded(father))
                     father = nullptr;
                 if (mother && IsExcluded(mother))
@@ -620,7 +658,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                      fam = person->GetNextParentFamily(fam)) {
                     ++n;
                     CIndRec *father = nullptr, *mother = nullptr;
-                    person->GetParentsInFamily(fam, &father, &mother);
+                    fam->GetPartners(&father, &mother);
                     if (father && !IsExcluded(father))
                         personRow(TrFormat(QStringLiteral("Father (%d):"), {QString::number(n)}), father);
                     if (mother && !IsExcluded(mother))

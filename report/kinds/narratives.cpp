@@ -64,6 +64,11 @@ QString NarrCapitalised(QString text)
 
 constexpr const char *kNarrRowEnd = "</row></table>\n";
 
+// Family status values that make the partners a couple without marriage.
+constexpr int kNarrUnmarriedCouple = 2;
+constexpr int kNarrNeverMarried = 3;
+constexpr int kNarrUnknownStatus = 4;
+
 }   // namespace
 
 // ------------------------------------------------------------------ shared
@@ -303,8 +308,11 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                         s += NarrEsc(p.capitalise ? NarrCapitalised(he) : he);
                     }
                     CIndRec *partner = family ? family->GetOtherPartner(person) : nullptr;
+                    s += NarrEsc(Tr(QStringLiteral(" and ")));
                     if (partner && !IsExcluded(partner))
-                        s += NarrEsc(Tr(QStringLiteral(" and "))) + otherName(partner);
+                        s += otherName(partner);
+                    else
+                        s += NarrEsc(UnnamedPartnerWords(person, family));   // "his wife"
                 }
                 about = 2;
                 break;
@@ -388,6 +396,25 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             }
         }
     }
+}
+
+QString CNewReportNarr::UnnamedPartnerWords(const CIndRec *person, const CFamRec *family) const
+{
+    const int sex = person->GetSex();
+    QString out = Tr(sex == 0 ? QStringLiteral("his ") : sex == 1 ? QStringLiteral("her ") : QStringLiteral("his/her "));
+    // The family's word for the partner who is not named: the other slot's.
+    const int status = family ? family->GetStatus() : -1;
+    if (status == kNarrUnmarriedCouple || status == kNarrNeverMarried || status == kNarrUnknownStatus)
+        return out + Tr(QStringLiteral("partner"));
+    CIndRec *first = nullptr, *second = nullptr;
+    bool firstIsHusband = true, secondIsHusband = false;
+    if (family)
+        family->GetPartners(&first, &second, &firstIsHusband, &secondIsHusband);
+    if (first == person)
+        return out + Tr(firstIsHusband ? QStringLiteral("wife") : QStringLiteral("husband"));
+    if (second == person)
+        return out + Tr(secondIsHusband ? QStringLiteral("wife") : QStringLiteral("husband"));
+    return out + Tr(QStringLiteral("spouse"));
 }
 
 QString CNewReportNarr::NoteWithFullStop(const CDataNode *note, CRichLinkTable &links) const

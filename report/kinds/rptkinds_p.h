@@ -95,6 +95,9 @@ protected:
                               CIndRec *placedPartner, bool continueChildren, bool rowOpen);
     // The record's notes, each in its own narrative row; true when one was written.
     bool WriteNoteRows(QString &out, CRptSection &section, const CRecordNode *record, bool &rowOpen);
+    // P's possessive and the family's word for a partner who is not named
+    // ("his wife", "her husband", "his partner").
+    QString UnnamedPartnerWords(const CIndRec *person, const CFamRec *family) const;
     // The note as report markup (NoteMarkup) with a full stop unless its
     // text ends with one; empty when nothing of it is left.
     QString NoteWithFullStop(const CDataNode *note, CRichLinkTable &links) const;
