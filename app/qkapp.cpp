@@ -1,4 +1,5 @@
 #include "app/qkapp.h"
+#include "core/ui/utdialog.h"
 #include "app/recordhintwiring.h"
 #include "projects/migration.h"
 #include "spelling/spellcheck.h"
@@ -83,6 +84,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -391,7 +394,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         }
     }
     if (!r.IsEmpty() && r.Width() > 16 && r.Height() > 16)
-        d->frame->setGeometry(r.left, r.top, r.Width(), r.Height());
+        UtRestoreWindowGeometry(d->frame.get(), QRect(r.left, r.top, r.Width(), r.Height()));
     else
         d->frame->resize(1024, 768);
     if (Prefs::mainwinFull)
@@ -824,10 +827,32 @@ void CQkApp::SetAutoSaveDue(bool due) { d->autoSaveDue = due; }
 bool CQkApp::IsClosing() const { return d->closing; }
 void CQkApp::SetClosing(bool closing) { d->closing = closing; }
 
+namespace {
+
+// Larger files are known by time and size alone (hashing them at every save
+// would be felt).
+constexpr qint64 kFileDigestLimit = 256LL * 1024 * 1024;
+
+QByteArray FileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kFileDigestLimit)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+} // namespace
+
 void CQkApp::RecordFileTime(const QString &path)
 {
     d->fileTimePath = path;
     UtGetFileModifiedTime(&d->fileTime, path);
+    const QFileInfo info(path);
+    d->fileSize = !path.isEmpty() && info.exists() ? info.size() : -1;
+    d->fileDigest = d->fileSize >= 0 ? FileDigest(path) : QByteArray();
     // The session marker names the open file and the time of its last safe state.
     CrashRecovery::NoteSessionFile(path, d->projectMode ? ProjectFilePath() : QString(), d->fileTime,
                                    d->loading      ? CrashRecovery::SafeState::Opened
@@ -861,9 +886,22 @@ bool CQkApp::HasFileChangedOnDisk() const
 {
     if (d->fileTimePath.isEmpty())
         return false;
+    // A file that is not there (its folder renamed or unplugged) has nothing
+    // to reload: what is known of it stays until it is back or saved again.
+    const QFileInfo info(d->fileTimePath);
+    if (!info.exists())
+        return false;
     QDateTime now;
     UtGetFileModifiedTime(&now, d->fileTimePath);
-    return now != d->fileTime;
+    if (now == d->fileTime && info.size() == d->fileSize)
+        return false;
+    if (info.size() != d->fileSize || d->fileDigest.isEmpty())
+        return true;
+    // Touched (copied back, restored) with the same contents: not a change.
+    if (FileDigest(d->fileTimePath) != d->fileDigest)
+        return true;
+    d->fileTime = now;
+    return false;
 }
 
 QStringList CQkApp::GetRecentFiles() const

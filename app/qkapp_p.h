@@ -80,6 +80,10 @@ struct CQkApp::Private
     bool suppressWarningsOnLoad = false;
     QDateTime fileTime;
     QString fileTimePath;
+    // What else is known of the file as last read or written: its size and,
+    // for files up to kFileDigestLimit bytes, a digest of its contents.
+    qint64 fileSize = -1;
+    QByteArray fileDigest;
     // Folder cache: installation, common product, common maker, per-user
     // product, default parent of the projects folder, documents, tutorials.
     mutable QString installFolder, commonFolder, makerFolder, userFolder, projectsParent,

@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
+#include "core/ui/utdialog.h"
 #include "richtext/richtext.h"
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
@@ -633,7 +634,8 @@ void CQkApp::CheckReloadOnActivate()
                                                    "Do you want to reload it") +
                              (d->document->IsModified() ? QStringLiteral(" and lose changes made in this application?")
                                                         : QStringLiteral("?"));
-    if (UtMessageBox(d->frame.get(), question, QString(), kMbYesNo) != kIdYes)
+    // No is the default: a key pressed by habit keeps the user's work.
+    if (UtMessageBox(d->frame.get(), question, QString(), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     if (d->frame && !d->frame->isEnabled()) {
         UtMessageBox(d->frame.get(),
@@ -825,7 +827,7 @@ QWidget *CQkApp::OpenToolWindow(int window, bool focus)
         // The window's last place is restored when it opens again.
         const QByteArray placement = d->frame->ToolWindowPlacement(window);
         if (!placement.isEmpty())
-            widget->restoreGeometry(placement);
+            UtRestoreWindowGeometry(widget, placement);
     }
     widget->show();
     widget->raise();

@@ -33,9 +33,12 @@
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -57,9 +60,49 @@ void tell(const QString &text, int flags = kMbOk)
     ask(text, flags);
 }
 
+qint64 DiskFreeBytes(const QString &folder)
+{
+    const QStorageInfo disk(folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+CQkDoc::FreeSpaceProbe &freeSpaceProbe()
+{
+    static CQkDoc::FreeSpaceProbe probe = nullptr;
+    return probe;
+}
+
+// Sizes as a user reads them ("3.2 MB").
+QString ByteCount(qint64 bytes)
+{
+    return QLocale::system().formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// A write that failed for want of room says so, with the folder and the room
+// needed: the new file needs about as much as the old one (or what was written
+// before the disk filled), and a little over.
+QString SaveFailureText(const QString &path, qint64 written, const QString &error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const CQkDoc::FreeSpaceProbe probe = freeSpaceProbe();
+    const qint64 free = probe ? probe(folder) : DiskFreeBytes(folder);
+    const qint64 needed = std::max(written, QFileInfo(path).size()) + 1024 * 1024;
+    if (free >= 0 && free < needed)
+        return QString::fromLatin1(AppText::kUnableToSave)
+               + QStringLiteral("  The disk holding the folder \"%1\" is full: %2 free, about %3 needed.  "
+                                "Free some space on it (or save the file elsewhere with Save As) and save again.")
+                     .arg(QDir::toNativeSeparators(folder), ByteCount(free), ByteCount(needed));
+    return QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") + error;
+}
+
 } // namespace
 
 CQkDoc::CQkDoc(CQkApp *app) : m_app(app) {}
+
+void CQkDoc::SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    freeSpaceProbe() = probe;
+}
 
 CQkDoc::~CQkDoc() = default;
 
@@ -396,19 +439,20 @@ bool CQkDoc::OnSaveDocument(const QString &path)
     QString error;
     bool exception = false;
     if (!app || !app->GetGedcomIo().Write(temp, path, &error, &exception)) {
+        const qint64 written = QFileInfo(temp).size();
         UtDeleteFile(temp);
         if (exception)
             tell(QString::fromLatin1(AppText::kProblemOccurred));
         else
-            tell(QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") + error);
+            tell(SaveFailureText(path, written, error));
         return false;
     }
     // The new file reaches the disk before it replaces the old one: after a
     // power loss the rename must not point at data that was never written.
     if (!UtSyncFile(temp)) {
+        const qint64 written = QFileInfo(temp).size();
         UtDeleteFile(temp);
-        tell(QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") +
-             QStringLiteral("%1 could not be written to the disk.").arg(temp));
+        tell(SaveFailureText(path, written, QStringLiteral("%1 could not be written to the disk.").arg(temp)));
         return false;
     }
     if (app)

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 #include <QGroupBox>
 #include <QLabel>
@@ -322,5 +323,64 @@ bool UtTrackMouseInRect(QWidget *window, const Rect &rect, int *message, QPoint 
         *message = tracker.message;
     if (point)
         *point = tracker.point;
+    return true;
+}
+
+QRect UtFitOnScreens(const QRect &rect)
+{
+    if (!rect.isValid())
+        return rect;
+    // The screen holding most of the rectangle.
+    QScreen *best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(rect);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    if (!best)
+        return rect;
+    const QRect area = best->availableGeometry();
+    QRect fitted(rect.topLeft(), rect.size().boundedTo(area.size()));
+    if (fitted.right() > area.right())
+        fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom())
+        fitted.moveBottom(area.bottom());
+    // The title bar last: the top and left edges win.
+    if (fitted.left() < area.left())
+        fitted.moveLeft(area.left());
+    if (fitted.top() < area.top())
+        fitted.moveTop(area.top());
+    return fitted;
+}
+
+void UtRestoreWindowGeometry(QWidget *window, const QRect &rect)
+{
+    if (!window || !rect.isValid())
+        return;
+    window->setGeometry(UtFitOnScreens(rect));
+}
+
+bool UtRestoreWindowGeometry(QWidget *window, const QByteArray &saved)
+{
+    if (!window || saved.isEmpty() || !window->restoreGeometry(saved))
+        return false;
+    if (window->isWindow()) {
+        // The frame (title bar included) is what must be seen; the geometry
+        // is the client area inside it.
+        const QRect frame = window->frameGeometry();
+        const QRect fitted = UtFitOnScreens(frame);
+        if (fitted != frame) {
+            const QRect client = window->geometry();
+            const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                                   frame.right() - client.right(), frame.bottom() - client.bottom());
+            window->setGeometry(fitted.marginsRemoved(margins));
+        }
+    }
     return true;
 }

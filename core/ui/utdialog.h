@@ -8,6 +8,8 @@
 // framework's convention: save = true reads the controls into the values,
 // false shows the values in the controls.
 
+#include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -80,6 +82,16 @@ inline bool UtFocusIsWithinWnd(const QWidget *window) { return UtFocusIsWithin(w
 // taken as 0) from the parent's client origin, pulled back so that it stays
 // inside the parent's client area.
 void UtPlaceChildWindow(QWidget *parent, QWidget *window, int x, int y);
+// A remembered window rectangle (frame geometry, global) placed on the
+// screens as they are now: on the screen it overlaps most (the primary one
+// when it overlaps none), no larger than that screen's available area, and
+// moved in so that all of it, title bar first, can be seen. A rectangle saved
+// at another scale or on a screen since removed comes back usable.
+QRect UtFitOnScreens(const QRect &rect);
+// Sets a top-level window's geometry from a remembered rectangle, fitted.
+void UtRestoreWindowGeometry(QWidget *window, const QRect &rect);
+// Restores a saved QWidget::saveGeometry() block, then fits the window.
+bool UtRestoreWindowGeometry(QWidget *window, const QByteArray &saved);
 // The control with that id inside the dialog, or null.
 QWidget *UtDlgItem(QWidget *dialog, int controlId);
 

@@ -57,6 +57,147 @@ bool Meets(const QRect &clip, int left, int top, int right, int bottom)
     return left <= cr && right >= cl && bottom <= ct && top >= cb;
 }
 
+// The part of a link path worth giving the rasteriser: the lines and curves
+// that pass through `clip` (painter frame, already widened by the pen),
+// long curves cut in halves until each piece is about the size of the clip
+// or misses it. Pieces that follow one another stay one stroke, so joins look
+// as before; what is left out lies wholly outside the clip. A link across a
+// diagram of a hundred thousand boxes is millions of pixels long, and the
+// rasteriser's time grows with the length it is given, seen or not.
+class CClippedStroke
+{
+public:
+    explicit CClippedStroke(const QRectF &clip)
+        : m_clip(clip), m_limit(4.0 * std::max({clip.width(), clip.height(), 1.0}))
+    {
+    }
+
+    QPainterPath Clip(const QPainterPath &path)
+    {
+        QPointF at;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                at = e;
+                m_joined = false;
+            } else if (e.isLineTo()) {
+                Line(at, e);
+                at = e;
+            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+                const QPointF c1 = e, c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
+                Curve(at, c1, c2, to, 0);
+                at = to;
+                i += 2;
+            }
+        }
+        return m_out;
+    }
+
+private:
+    static QRectF Bounds(std::initializer_list<QPointF> points)
+    {
+        double l = points.begin()->x(), r = l, t = points.begin()->y(), b = t;
+        for (const QPointF &p : points) {
+            l = std::min(l, p.x());
+            r = std::max(r, p.x());
+            t = std::min(t, p.y());
+            b = std::max(b, p.y());
+        }
+        return QRectF(QPointF(l, t), QPointF(r, b));
+    }
+
+    bool Misses(const QRectF &b) const
+    {
+        return b.right() < m_clip.left() || b.left() > m_clip.right() || b.bottom() < m_clip.top()
+               || b.top() > m_clip.bottom();
+    }
+
+    void Start(QPointF from)
+    {
+        if (!m_joined)
+            m_out.moveTo(from);
+        m_joined = true;
+    }
+
+    void Line(QPointF from, QPointF to)
+    {
+        if (Misses(Bounds({from, to}))) {
+            m_joined = false;
+            return;
+        }
+        // A long line is cut to the clip (with a margin, so its end is out of sight).
+        const QRectF b = Bounds({from, to});
+        if (std::max(b.width(), b.height()) > m_limit) {
+            const QPointF mid = (from + to) / 2;
+            Line(from, mid);
+            Line(mid, to);
+            return;
+        }
+        Start(from);
+        m_out.lineTo(to);
+    }
+
+    void Curve(QPointF p0, QPointF p1, QPointF p2, QPointF p3, int depth)
+    {
+        // The control points bound the curve.
+        const QRectF b = Bounds({p0, p1, p2, p3});
+        if (Misses(b)) {
+            m_joined = false;
+            return;
+        }
+        if (depth < 40 && std::max(b.width(), b.height()) > m_limit) {
+            const QPointF a = (p0 + p1) / 2, m = (p1 + p2) / 2, c = (p2 + p3) / 2;
+            const QPointF d = (a + m) / 2, e = (m + c) / 2, mid = (d + e) / 2;
+            Curve(p0, a, d, mid, depth + 1);
+            Curve(mid, e, c, p3, depth + 1);
+            return;
+        }
+        Start(p0);
+        m_out.cubicTo(p1, p2, p3);
+    }
+
+    QRectF m_clip;
+    double m_limit;
+    QPainterPath m_out;
+    bool m_joined = false;
+};
+
+// Strokes `path` (painter frame) as far as it can be seen through `clip`
+// (null: all of it).
+void StrokeClipped(QPainter &painter, const QPainterPath &path, const QPen &pen, const QRect *clip)
+{
+    if (!clip) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    const double margin = pen.widthF() + 4;
+    painter.strokePath(CClippedStroke(QRectF(*clip).adjusted(-margin, -margin, margin, margin)).Clip(path), pen);
+}
+
+// Fills and strokes a closed shape (a ribbon) as far as it can be seen: a
+// shape much larger than the clip is cut to it first.
+void FillClipped(QPainter &painter, const QPainterPath &path, const QPen &pen, const QBrush &brush,
+                 const QRect *clip)
+{
+    if (clip) {
+        const double margin = pen.widthF() + 4;
+        const QRectF window = QRectF(*clip).adjusted(-margin, -margin, margin, margin);
+        const QRectF b = path.controlPointRect();
+        if (!b.intersects(window))
+            return;
+        if (std::max(b.width(), b.height()) > 4.0 * std::max(window.width(), window.height())) {
+            QPainterPath box;
+            box.addRect(window);
+            const QPainterPath cut = path.intersected(box);
+            painter.fillPath(cut, brush);
+            painter.strokePath(cut, pen);
+            return;
+        }
+    }
+    painter.fillPath(path, brush);
+    painter.strokePath(path, pen);
+}
+
 int Orientation(const CTreeOpts &o)
 {
     return o.orientation;
@@ -524,12 +665,12 @@ void CRtDupList::Draw(QPainter &painter, const CTreeOpts &o, const QRect *clip) 
     if (visible) {
         const int ribbonOption = individual ? o.dupIndLinkWidth : o.dupFamLinkWidth;
         if (o.dupsRibbons && ribbonOption != 0) {
-            DrawRibbon(painter, linked, o, pen, brush);
+            DrawRibbon(painter, linked, o, pen, brush, clip);
         } else {
             QPoint start = RtDupAnchor(*linked.front(), individual);
             QPainterPath path(P(start));
             AddLinkCurves(path, linked, o, &start, 0, true, 0);
-            painter.strokePath(path, pen);
+            StrokeClipped(painter, path, pen, clip);
         }
     }
     if (individual)
@@ -588,7 +729,7 @@ void CRtDupList::AddLinkCurves(QPainterPath &path, const std::vector<CRtNode *> 
 }
 
 void CRtDupList::DrawRibbon(QPainter &painter, const std::vector<CRtNode *> &linked, const CTreeOpts &o,
-                            const QPen &pen, const QBrush &brush) const
+                            const QPen &pen, const QBrush &brush, const QRect *clip) const
 {
     const bool individual = IsIndividual();
     const bool across = Across(Orientation(o));
@@ -607,8 +748,7 @@ void CRtDupList::DrawRibbon(QPainter &painter, const std::vector<CRtNode *> &lin
     AddLinkCurves(path, linked, o, &cursor, -l, false, odd ? 1 : 0);
     path.lineTo(P(first));
     path.closeSubpath();
-    painter.fillPath(path, brush);
-    painter.strokePath(path, pen);
+    FillClipped(painter, path, pen, brush, clip);
 }
 
 void CRtDupList::DrawHooks(QPainter &painter, const std::vector<CRtNode *> &linked, const CTreeOpts &o,
@@ -692,7 +832,7 @@ void CRtDupList::DrawHook(QPainter &painter, const CRtNode &box, QPoint L, const
     if (!band) {
         QPainterPath line(P(L));
         line.lineTo(P(C));
-        painter.strokePath(line, pen);
+        StrokeClipped(painter, line, pen, clip);
         return;
     }
     QPainterPath path(P(base1));

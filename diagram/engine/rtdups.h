@@ -64,7 +64,7 @@ public:
     void AddLinkCurves(QPainterPath &path, const std::vector<CRtNode *> &linked, const CTreeOpts &options,
                        QPoint *start, int offset, bool forwards, int directionFlag) const;
     void DrawRibbon(QPainter &painter, const std::vector<CRtNode *> &linked, const CTreeOpts &options,
-                    const QPen &pen, const QBrush &brush) const;
+                    const QPen &pen, const QBrush &brush, const QRect *clip) const;
     void DrawHooks(QPainter &painter, const std::vector<CRtNode *> &linked, const CTreeOpts &options,
                    const QPen &pen, const QBrush &brush, const QRect *clip) const;
     void DrawHook(QPainter &painter, const CRtNode &box, QPoint linkPoint, const CTreeOpts &options,

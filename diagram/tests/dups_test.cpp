@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 
 using namespace DiagramTest;
 
@@ -455,4 +456,75 @@ TEST_F(DiagramFixture, Dups_ClipSeesTheBulge)
     EXPECT_FALSE(list.IntersectsClip(list.boxes, m_options, clip(pa.x() - 300, top, pa.x() - 200, bottom)));
     EXPECT_FALSE(
         list.IntersectsClip(list.boxes, m_options, clip(pa.x() + span + 50, top, pa.x() + span + 100, bottom)));
+}
+
+// A link whose second box stands far off (as across an Everyone diagram):
+// drawn through a window-sized clip it paints what the whole drawing shows
+// in that window, and nothing when the clip sees none of it.
+TEST_F(DiagramFixture, Dups_ClippedLinkPaintsWhatTheWholeLinkShows)
+{
+    Load(Pedigree(2));
+    auto g = BuildPerson(kKindAncestors, 1, 2, 0);
+    CRtNode *a = g->mainTree->parents.father.get();
+    CRtNode *b = g->mainTree->parents.mother.get();
+    m_options.scaledDupIndLinkWidth = 40;
+    m_options.scaledDupLineWidth = 30;
+    // The mother a long way to the right and below.
+    b->rect.left += 2000000;
+    b->rect.right += 2000000;
+    b->rect.top -= 600000;
+    b->rect.bottom -= 600000;
+    CRtDupList list;
+    list.person = Ind(2);
+    list.boxes = {a, b};
+    const QPoint pa = RtDupAnchor(*a, true);
+    struct Case
+    {
+        const char *name;
+        QPointF origin;   // the window's top left, painter frame
+        bool sees;
+    };
+    const Case cases[] = {
+        {"at the first box", QPointF(pa.x() - 2000, -pa.y() - 2000), true},
+        {"half-way along", QPointF(pa.x() + 1000000 - 2000, -pa.y() + 300000 - 2000), false},
+        {"far beyond", QPointF(pa.x() - 100000, -pa.y() - 100000), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A 400 x 400 window at one pixel per ten units.
+        auto paint = [&](const QRect *clip) {
+            QImage image(400, 400, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.scale(0.1, 0.1);
+            p.translate(-c.origin);
+            list.Draw(p, m_options, clip);
+            return image;
+        };
+        const QRect window = QRectF(c.origin, QSizeF(4000, 4000)).toAlignedRect();
+        const QImage whole = paint(nullptr), clipped = paint(&window);
+        int differing = 0, painted = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QRgb u = whole.pixel(x, y), v = clipped.pixel(x, y);
+                painted += v != qRgb(255, 255, 255);
+                differing += std::abs(qRed(u) - qRed(v)) + std::abs(qGreen(u) - qGreen(v))
+                                 + std::abs(qBlue(u) - qBlue(v)) > 24;
+            }
+        EXPECT_EQ(differing, 0);
+        if (c.sees)
+            EXPECT_GT(painted, 100);
+        // What reaches the paint engine stays near the window (the whole
+        // link is 200,000 pixels wide).
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            p.scale(0.1, 0.1);
+            p.translate(-c.origin);
+            list.Draw(p, m_options, &window);
+        }
+        EXPECT_LE(picture.boundingRect().width(), 2400);
+        EXPECT_LE(picture.boundingRect().height(), 2400);
+    }
 }

@@ -1,4 +1,5 @@
 #include "model/ui/addfactdlg.h"
+#include "core/ui/utdialog.h"
 
 #include "core/ui/messageservice.h"
 #include "model/facts/factset.h"
@@ -273,7 +274,7 @@ void CAddFactDlg::Initialise()
     ApplyLayout();
     Rebuild();
     if (AddFactRemembered().geometry.isValid())
-        setGeometry(AddFactRemembered().geometry);
+        UtRestoreWindowGeometry(this, AddFactRemembered().geometry);
 }
 
 void CAddFactDlg::showEvent(QShowEvent *event)

@@ -1,4 +1,5 @@
 #include "projects/ui/projectwnd.h"
+#include "core/ui/utdialog.h"
 
 #include "core/ui/appmodal.h"
 #include "projects/ui/newprojectwizard.h"
@@ -180,7 +181,7 @@ CProjectDlg::CProjectDlg(CProjectHost *app, QWidget *parent) : QDialog(parent), 
     resize(640, 440);
     setMinimumSize(minimumSizeHint());
     if (!KeptRect().isEmpty())
-        setGeometry(KeptRect());
+        UtRestoreWindowGeometry(this, KeptRect());
     RefreshProjectList();
     UpdateControls();
     SetColumnWidths();

@@ -1,4 +1,5 @@
 #include "recordlists/ui/recdlgbase.h"
+#include "core/ui/utdialog.h"
 
 #include "core/ui/appmodal.h"
 #include "ui/uiimages.h"
@@ -46,7 +47,7 @@ void CRecDlgBase::RememberGeometryIn(QRect *memory)
 {
     m_geometryMemory = memory;
     if (memory && !memory->isEmpty())
-        setGeometry(*memory);
+        UtRestoreWindowGeometry(this, *memory);
 }
 
 void CRecDlgBase::StoreGeometry()

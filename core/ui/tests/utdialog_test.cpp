@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "core/geometry.h"
@@ -180,3 +182,36 @@ TEST(UtTrackMouse, ReleaseInsideOrLeave)
 }
 
 } // namespace
+
+// Remembered window rectangles come back where they can be seen: saved at a
+// larger scale (title bar above the screen), off to the right of a screen
+// since removed, larger than the screen; a rectangle on screen stays put.
+TEST(UtFitOnScreens, BringsRememberedWindowsOntoTheScreen)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Case
+    {
+        const char *name;
+        QRect saved;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"on screen", QRect(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2), true},
+        {"title bar above the top", QRect(area.left() + 10, area.top() - 120, area.width() / 2, area.height() / 2), false},
+        {"left of the screen", QRect(area.left() - 300, area.top() + 10, 400, 300), false},
+        {"on a screen since removed", QRect(area.right() + 500, area.top() + 10, 400, 300), false},
+        {"larger than the screen",
+         QRect(area.left() - 50, area.top() - 50, area.width() * 3 / 2, area.height() * 3 / 2), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect fitted = UtFitOnScreens(c.saved);
+        EXPECT_TRUE(area.contains(fitted)) << fitted.x() << "," << fitted.y() << " " << fitted.width() << "x"
+                                           << fitted.height();
+        EXPECT_EQ(fitted.size(), c.saved.size().boundedTo(area.size()));
+        if (c.unchanged)
+            EXPECT_EQ(fitted, c.saved);
+    }
+}
