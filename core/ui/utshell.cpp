@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QProcess>
@@ -124,8 +125,18 @@ QString UtProgramFileReason(const QString &path)
                                                            : QStringLiteral("an executable program");
     if (head.startsWith("#!"))
         return QStringLiteral("a script");
-    if (fi.isExecutable())
+    if (fi.isExecutable()) {
+        // Drives that mark every file executable (exFAT, NTFS) still open
+        // their pictures, sound, video and PDF documents: the desktop hands
+        // those to a viewer whatever the mark.
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(fi, QMimeDatabase::MatchContent);
+        for (const char *media : {"image/", "audio/", "video/"})
+            if (mime.name().startsWith(QLatin1String(media)))
+                return QString();
+        if (mime.inherits(QStringLiteral("application/pdf")))
+            return QString();
         return QStringLiteral("marked as executable");
+    }
     return QString();
 }
 

@@ -77,6 +77,9 @@ const HostileFile kFiles[] = {
     {"report.pdf", elf("\0\0"), false, "an executable program"},
     {"setup.exe", "MZ", false, "a Windows program"},
     {"plain.txt", "a log\n", false, ""},
+    // A photo and a PDF on a drive that marks every file executable.
+    {"photo.jpg", QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20), true, ""},
+    {"census.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", true, ""},
 };
 
 // Catches an executable log started by View, and any other program file
