@@ -260,3 +260,88 @@ TEST_F(UnchangedSave, OtherProgramsFiles_DifferOnlyByTheNamedRepairs)
             << m_report.toStdString();
     }
 }
+
+namespace {
+
+// The records ("@I1@") of a GEDCOM text that carry a change stamp.
+QStringList StampedRecords(const QStringList &lines)
+{
+    QStringList out;
+    QString record;
+    for (const QString &l : lines) {
+        if (l.startsWith(QLatin1String("0 ")))
+            record = l.section(u' ', 1, 1);
+        else if (l == QLatin1String("1 CHAN") && !out.contains(record))
+            out << record;
+    }
+    return out;
+}
+
+constexpr int kTypeWitnessLink = 3157;
+
+} // namespace
+
+// Catches a witness's own record stamped when he is added to someone's fact:
+// only the record whose fact gains the witness changes (the witness keeps the
+// link back in memory, not in his record), so only it gets a change stamp, and
+// the file differs from the one read by that record's lines alone.
+TEST_F(UnchangedSave, WitnessAdded_OnlyTheFactsRecordStamped)
+{
+    const QString path = WriteTempFile(QStringLiteral("witness.ged"),
+                                       "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0.7\r\n2 NAME Lindorel\r\n1 DATE 1 MAY 2026\r\n"
+                                       "2 TIME 10:00:00\r\n1 FILE /home/ann/Ann.ged\r\n1 GEDC\r\n2 VERS 5.5.1\r\n"
+                                       "2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n"
+                                       "0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n1 BIRT\r\n2 DATE 1850\r\n"
+                                       "0 @I2@ INDI\r\n1 NAME Tom /Lee/\r\n"
+                                       "0 TRLR\r\n");
+    ASSERT_EQ(Open(path).read.status, 0);
+    const QStringList read = LinesOf(GedioTest::ReadBytes(path));
+    CRecordNode *ann = FindRecordById(0, 1);
+    auto *tom = dynamic_cast<CIndRec *>(FindRecordById(0, 2));
+    ASSERT_TRUE(ann && tom);
+    CDataNode *birth = ann->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    auto *link = dynamic_cast<CWitnessLinkNode *>(birth->AddChildOfType(kTypeWitnessLink));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->LinkIndividual(tom));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(tom->GetWitnessBackLinks().size(), 1);
+
+    const QStringList written = LinesOf(Save(path));
+    EXPECT_EQ(Joined(StampedRecords(written)).toStdString(), "@I1@") << Joined(written).toStdString();
+    // Ann's record gains the witness and the stamp; nothing else changes.
+    for (const QString &line : LineDiff(WithoutDateTimeAndFile(read), WithoutDateTimeAndFile(written)))
+        EXPECT_TRUE(line.startsWith(QLatin1String("+ 2 ")) || line.startsWith(QLatin1String("+ 1 CHAN")) ||
+                    line.startsWith(QLatin1String("+ 3 ")))
+            << line.toStdString();
+}
+
+// Catches the "File Out Families First" preference lost with the file's own
+// order of record kinds: the families go before the individuals when it is
+// on, the other kinds stay where the file had them.
+TEST_F(UnchangedSave, FamiliesFirst_SwapsOnlyIndividualsAndFamilies)
+{
+    const QString path =
+        WriteTempFile(QStringLiteral("kinds.ged"),
+                      "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0.7\r\n1 CHAR UTF-8\r\n"
+                      "0 @N1@ NOTE A note\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n1 FAMS @F1@\r\n"
+                      "0 @S1@ SOUR\r\n1 TITL Register\r\n0 @F1@ FAM\r\n1 WIFE @I1@\r\n0 TRLR\r\n");
+    const auto recordLines = [](const QStringList &lines) {
+        QStringList out;
+        for (const QString &l : lines)
+            if (l.startsWith(QLatin1String("0 @")))
+                out << l;
+        return out;
+    };
+    for (const bool familiesFirst : {false, true}) {
+        SCOPED_TRACE(familiesFirst);
+        SetGedcomFamiliesFirst(familiesFirst);
+        ASSERT_EQ(Open(path).read.status, 0);
+        const QStringList expected =
+            familiesFirst ? QStringList{QStringLiteral("0 @N1@ NOTE A note"), QStringLiteral("0 @F1@ FAM"),
+                                        QStringLiteral("0 @S1@ SOUR"), QStringLiteral("0 @I1@ INDI")}
+                          : QStringList{QStringLiteral("0 @N1@ NOTE A note"), QStringLiteral("0 @I1@ INDI"),
+                                        QStringLiteral("0 @S1@ SOUR"), QStringLiteral("0 @F1@ FAM")};
+        EXPECT_EQ(Joined(recordLines(LinesOf(Save(path)))).toStdString(), Joined(expected).toStdString());
+    }
+}
