@@ -145,7 +145,7 @@ TEST_F(ExportJourney, FirstExport_IsAPlainFileForOtherPrograms)
     const QStringList expected = {
         QStringLiteral("0 HEAD"),
         QStringLiteral("1 SOUR LINDOREL"),
-        QStringLiteral("2 VERS 7.0"),
+        QStringLiteral("2 VERS 7.0.7"),
         QStringLiteral("2 NAME Lindorel"),
         QStringLiteral("1 SUBM @U1@"),
         QStringLiteral("1 GEDC"),

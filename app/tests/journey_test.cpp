@@ -2530,12 +2530,13 @@ TEST_F(Journey, PlaceCoordinateTypedInPropertyBox_Saved)
 
     ASSERT_TRUE(Run(CommandId::FileSave));
     const QList<QByteArray> lines = JourneyRead(m_app->GetDocPathName()).split('\n');
-    QString name;
-    place->GetFirstChild()->GetText(name);
+    // The place's record, found by its id (its name stands on the record line
+    // or, as in the sample, on a TEXT line of its own).
+    const QByteArray head = "0 @P" + QByteArray::number(place->GetRecordId()) + "@ _PLAC";
     QByteArray saved;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
-        if (!line.startsWith("0 @") || !line.contains("@ _PLAC") || !line.endsWith(name.toUtf8()))
+        if (line != head && !line.startsWith(head + ' '))
             continue;
         for (qsizetype j = i + 1; j < lines.size() && !lines[j].startsWith('0'); ++j)
             if (lines[j].trimmed().startsWith("1 LATLONG"))

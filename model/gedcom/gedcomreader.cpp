@@ -68,6 +68,7 @@ constexpr int kHeaderKind = 11;
 constexpr int kFamilyKind = 1;
 constexpr int kNoteKind = 2;
 constexpr int kMediaKind = 7;
+constexpr int kPlaceKind = 8;
 constexpr int kMaxLevel = 99;
 
 struct LoadPassEntry
@@ -92,6 +93,12 @@ QStringList &UnknownRecordStore()
     return store;
 }
 
+std::vector<int> &KindOrderStore()
+{
+    static std::vector<int> store;
+    return store;
+}
+
 GedcomHeaderInfo &HeaderInfo()
 {
     static GedcomHeaderInfo info;
@@ -112,6 +119,7 @@ void EnsureResetHook()
     installed = true;
     AddDataResetHook([] {
         UnknownRecordStore().clear();
+        KindOrderStore().clear();
         HeaderInfo() = GedcomHeaderInfo();
         CGedcomReaderLink::ResetTargetCounts();
     });
@@ -870,7 +878,7 @@ private:
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
     CDataNode *MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer);
-    void Append(OpenNode &parent, CDataNode *node);
+    void Append(OpenNode &parent, CDataNode *node, qint64 line);
     void AssignIds();
     void ResolveLinks();
     void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
@@ -946,6 +954,11 @@ private:
     CDataNode *m_changeDateNode = nullptr;   // the CHAN's DATE made a field (lines below it)
     QDate m_changeDate;
     QTime m_changeTime;
+    std::vector<int> m_kindOrder;     // record kinds in the order the file first gives them
+    quint32 m_kindsMet = 0;
+    bool m_recordLineValue = false;   // the current record's line has a value (a note's text)
+    bool m_recordReordered = false;   // a field of the current record was put out of the file's order
+    QString m_recordName;             // the current record's xref and tag ("@I1@ INDI"), for the report
     bool m_inUnknown = false;
     QString m_unknownText;
     int m_skipBelow = -1;
@@ -1695,7 +1708,7 @@ void Reader::CheckValue()
     }
 }
 
-void Reader::Append(OpenNode &parent, CDataNode *node)
+void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
 {
     CDataNode *last = parent.lastChild;
     // Fields go in file order while the file keeps the schema's order (the
@@ -1706,8 +1719,22 @@ void Reader::Append(OpenNode &parent, CDataNode *node)
         parent.node->LinkChildAfter(node, nullptr);
     else
         parent.node->InsertChild(node, nullptr, true);
-    if (!node->GetNextSibling())
+    // A place whose name stands on a line of its own ("0 @P1@ _PLAC" then
+    // "1 TEXT ..."): the writer keeps that form.
+    if (parent.node == m_record && m_recordKind == kPlaceKind && !m_recordLineValue &&
+        node->GetTypeId() == TypeId::TEXT)
+        m_record->SetFlag(kNodeTextOnOwnLine);
+    if (!node->GetNextSibling()) {
         parent.lastChild = node;
+    } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind) {
+        // A save writes the fields in the order they now have: the report
+        // says so, once per record.
+        m_recordReordered = true;
+        const CTypeNode *moved = node->GetFieldType();
+        const CTypeNode *after = node->GetNextSibling()->GetFieldType();
+        m_report.Note(line, QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
+                                .arg(m_recordName, moved ? moved->Tag() : QString(), after ? after->Tag() : QString()));
+    }
 }
 
 void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
@@ -1959,6 +1986,12 @@ void Reader::HandleRecordLine(const GedcomLine &line)
         m_listed[kind].push_back(record);
     m_record = record;
     m_recordKind = kind;
+    m_recordLineValue = !line.value.isEmpty();
+    m_recordReordered = false;
+    m_recordName.resize(0);
+    if (!line.xref.isEmpty())
+        m_recordName.append(u'@').append(line.xref).append(QLatin1String("@ "));
+    m_recordName.append(tag);
 
     if (!line.value.isEmpty()) {
         if (!record->SetFromGedcomValue(line.value.toString())) {
@@ -2011,6 +2044,10 @@ void Reader::RegisterRecord(CRecordNode *record, int kind, QStringView xref, QSt
                 if (xref.isEmpty())
                     m_report.Note(line, QStringLiteral("A %1 record without id is given one").arg(tag.toString()));
             }
+        }
+        if (!(m_kindsMet & (1u << kind))) {
+            m_kindsMet |= 1u << kind;
+            m_kindOrder.push_back(kind);
         }
     } else {
         m_sawHeader = true;
@@ -2314,7 +2351,7 @@ void Reader::OpenField(const GedcomLine &line, int level)
             nodeCache = CacheFor(custom);
         }
     }
-    Append(parent, node);
+    Append(parent, node, line.number);
     if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
         m_changeField = node;
     else if (type->TypeId() == TypeId::MAP)
@@ -2460,7 +2497,7 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         return true;
     }
     OpenNode &at = m_stack.back();
-    Append(at, node);
+    Append(at, node, line.number);
     if (type->TypeId() == TypeId::CHAN && at.node == m_record && !m_changeField)
         m_changeField = node;
     else if (type->TypeId() == TypeId::MAP)
@@ -3204,10 +3241,12 @@ int Reader::Run(GedcomStream &stream, const QString &path)
             m_result.reReadRequest = true;
     }
 
-    if (m_target)
+    if (m_target) {
         m_target->unknownRecords = m_unknownRecords;
-    else
+    } else {
         UnknownRecordStore() = m_unknownRecords;
+        KindOrderStore() = fatal ? std::vector<int>() : m_kindOrder;
+    }
     if (m_options.foreignFile)
         WordSplitStore() = QStringList(m_wordSplits.begin(), m_wordSplits.end());
 
@@ -3503,6 +3542,11 @@ const QStringList &GedcomWordSplitCandidates()
 QStringList &GedcomUnknownRecords()
 {
     return UnknownRecordStore();
+}
+
+const std::vector<int> &GedcomRecordKindOrder()
+{
+    return KindOrderStore();
 }
 
 int GedcomVersionClass(const QString &source, const QString &version)

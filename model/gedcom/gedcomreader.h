@@ -36,6 +36,7 @@ class CTypeNode;
 // The program's own version as the header's "1 SOUR LINDOREL" / "2 VERS" give it.
 inline constexpr int kGedcomProgramMajor = 7;
 inline constexpr int kGedcomProgramMinor = 0;
+inline constexpr int kGedcomProgramRelease = 7;   // written ("7.0.7"); the reader's class goes by the first two
 inline constexpr const char kGedcomProgramSource[] = "LINDOREL";
 inline constexpr const char kGedcomProgramName[] = "Lindorel";
 
@@ -277,6 +278,11 @@ const QStringList &GedcomWordSplitCandidates();
 // the record tree; the writer puts them back before the trailer. Emptied with
 // the record tree.
 QStringList &GedcomUnknownRecords();
+
+// The record kinds (not the header) in the order the file last read into the
+// record tree first gives them; the writer writes the kinds in that order, so
+// that a save does not move records nobody touched. Emptied with the record tree.
+const std::vector<int> &GedcomRecordKindOrder();
 
 // The writing program and its version from the header of the file last read into
 // the record tree (the media records choose their embedded-data decoder by it).

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -46,17 +47,50 @@ bool IsOwnedHeaderField(const CDataNode *node)
 const char *const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
+// Where a header field the writer does not own stands among the owned ones:
+// in the places GEDCOM 5.5.1 gives them (DEST after the source, SUBM and SUBN
+// after the date, COPR after the file), everything else after the charset.
+enum class HeaderSlot { AfterSource, AfterDate, AfterFile, AfterCharset };
+
+HeaderSlot SlotOf(const CDataNode *node)
+{
+    const CTypeNode *type = node->GetFieldType();
+    const QString tag = type ? type->Tag() : QString();
+    if (tag == QLatin1String("DEST"))
+        return HeaderSlot::AfterSource;
+    if (tag == QLatin1String("SUBM") || tag == QLatin1String("SUBN"))
+        return HeaderSlot::AfterDate;
+    if (tag == QLatin1String("COPR"))
+        return HeaderSlot::AfterFile;
+    return HeaderSlot::AfterCharset;
+}
+
 bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDataNode *header)
 {
     const QDateTime now = settings.now.isValid() ? settings.now : QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
+    // The header record's own fields of one slot, in their order.
+    const auto writeOwnFields = [&](HeaderSlot slot) {
+        if (!header)
+            return true;
+        for (const CDataNode *n = header->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (n->IsDeleted() || IsOwnedHeaderField(n) || SlotOf(n) != slot)
+                continue;
+            if (!settings.headerSubmitter.isEmpty() && n->GetTypeId() == kTypeSubmitterLink)
+                continue;   // the export names its submitter itself
+            if (!n->WriteGedcom(s, 1))
+                return false;
+        }
+        return true;
+    };
     bool ok = s.writeLine(0, {}, u"HEAD") && s.writeLine(1, {}, u"SOUR", QString::fromLatin1(kGedcomProgramSource)) &&
               s.writeLine(2, {}, u"VERS",
-                          QStringLiteral("%1.%2").arg(kGedcomProgramMajor).arg(kGedcomProgramMinor)) &&
+                          QStringLiteral("%1.%2.%3").arg(kGedcomProgramMajor).arg(kGedcomProgramMinor).arg(kGedcomProgramRelease)) &&
               s.writeLine(2, {}, u"NAME", QString::fromLatin1(kGedcomProgramName));
     if (ok && GetDataTreeFlags().headerVariant)
         ok = s.writeLine(2, {}, u"_VAR", u"VUL");
+    ok = ok && writeOwnFields(HeaderSlot::AfterSource);
     ok = ok &&
          s.writeLine(1, {}, u"DATE",
                      QStringLiteral("%1 %2 %3").arg(d.day()).arg(QLatin1String(kMonths[d.month() - 1])).arg(d.year())) &&
@@ -67,21 +101,14 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
                          .arg(t.second(), 2, 10, QLatin1Char('0')));
     if (ok && !settings.headerSubmitter.isEmpty())
         ok = s.writePointerLine(1, u"SUBM", settings.headerSubmitter);
+    ok = ok && writeOwnFields(HeaderSlot::AfterDate);
     if (ok && !settings.realPath.isEmpty())
         ok = s.writeLine(1, {}, u"FILE", settings.realPath);
+    ok = ok && writeOwnFields(HeaderSlot::AfterFile);
     ok = ok && s.writeLine(1, {}, u"GEDC") && s.writeLine(2, {}, u"VERS", u"5.5.1") &&
          s.writeLine(2, {}, u"FORM", u"LINEAGE-LINKED") &&
          s.writeLine(1, {}, u"CHAR", gedcomCharsetName(settings.charset));
-    if (header) {
-        for (const CDataNode *n = header->GetFirstChild(); ok && n; n = n->GetNextSibling()) {
-            if (n->IsDeleted() || IsOwnedHeaderField(n))
-                continue;
-            if (!settings.headerSubmitter.isEmpty() && n->GetTypeId() == kTypeSubmitterLink)
-                continue;   // the export names its submitter itself
-
-            ok = n->WriteGedcom(s, 1);
-        }
-    }
+    ok = ok && writeOwnFields(HeaderSlot::AfterCharset);
     if (ok)
         ok = GetGedcomHeaderWriteSink().WriteNamedLists(s);
     if (ok && !settings.roots) {
@@ -143,23 +170,41 @@ bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
 
 bool g_familiesFirst = false;
 
+// The order of the record kinds (as rows of the record-type table). The kinds
+// of the file last read come in the order the file gave them (a save moves no
+// record nobody touched); the other kinds follow in record-type table order,
+// individuals before families. When individuals and families stand in the
+// other order than the "File Out Families First" preference asks for, the two
+// swap places.
+std::vector<int> RecordRowOrder(const GedcomWriteSettings &settings)
+{
+    const int indRow = CSchema::KindToRow(int(RecordKind::Individual));
+    const int famRow = CSchema::KindToRow(int(RecordKind::Family));
+    std::vector<int> rows;
+    auto add = [&rows](int row) {
+        if (row >= 0 && row < kRecordTableRows && std::find(rows.begin(), rows.end(), row) == rows.end())
+            rows.push_back(row);
+    };
+    if (!settings.roots)
+        for (const int kind : GedcomRecordKindOrder())
+            add(CSchema::KindToRow(kind));
+    add(indRow);
+    add(famRow);
+    for (int row = 0; row < kRecordTableRows; ++row)
+        add(row);
+    const auto ind = std::find(rows.begin(), rows.end(), indRow);
+    const auto fam = std::find(rows.begin(), rows.end(), famRow);
+    if (ind != rows.end() && fam != rows.end() && (fam < ind) != settings.familiesFirst)
+        std::iter_swap(ind, fam);
+    return rows;
+}
+
 bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
 {
     CSchema *schema = GetDataTreeSchema();
     if (!schema)
         return false;
-    // Record-type table order, but for individuals and families: individuals
-    // first unless the families are asked for first.
-    std::vector<int> rows;
-    const int indRow = CSchema::KindToRow(int(RecordKind::Individual));
-    const int famRow = CSchema::KindToRow(int(RecordKind::Family));
-    if (indRow >= 0 && famRow >= 0) {
-        rows.push_back(settings.familiesFirst ? famRow : indRow);
-        rows.push_back(settings.familiesFirst ? indRow : famRow);
-    }
-    for (int row = 0; row < kRecordTableRows; ++row)
-        if (row != indRow && row != famRow)
-            rows.push_back(row);
+    const std::vector<int> rows = RecordRowOrder(settings);
     for (const int row : rows) {
         const int kind = CSchema::RowToKind(row);
         if (kind < 0 || kind == int(RecordKind::Header))
@@ -176,7 +221,7 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
                 continue;
             const auto *record = static_cast<const CRecordNode *>(n);
             const CDataNode *first = record->GetFirstChild();
-            const bool ok = (first && first->GetTypeId() == TypeId::TEXT &&
+            const bool ok = (first && first->GetTypeId() == TypeId::TEXT && !record->HasFlag(kNodeTextOnOwnLine) &&
                              (qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||
                               qstrcmp(record->GetClassName(), "CPlaRec") == 0 ||
                               qstrcmp(record->GetClassName(), "CResNoteRec") == 0))

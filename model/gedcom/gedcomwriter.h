@@ -4,12 +4,17 @@
 //
 // The header's own fields are written by the writer (source "LINDOREL" with the
 // program's version and name, the date and time, the FILE line naming the real
-// path, GEDC and CHAR); the header record's other fields follow, then the named
-// lists (hook), the root individual ("1 _ROOT"), the individuals, then the
-// families (families first with the "File Out Families First" preference), then
-// the other record kinds in record-type table order, the records of unknown
-// kinds the reader kept, and the trailer.
-// Each record writes itself (CDataNode::WriteGedcom).
+// path, GEDC and CHAR); the header record's other fields stand where GEDCOM
+// puts them among those (DEST after the source, SUBM and SUBN after the date,
+// COPR after the file, the rest after the charset), then the named lists (hook), the root individual ("1 _ROOT"), the records kind by kind, the
+// records of unknown kinds the reader kept, and the trailer. The kinds come in
+// the order the file last read gave them (a save moves no record nobody
+// touched), kinds it did not have after them in record-type table order;
+// individuals before families unless the "File Out Families First" preference
+// asks for the families first.
+// Each record writes itself (CDataNode::WriteGedcom); a record whose text the
+// file gave on a "1 TEXT" line of its own keeps that form, others (notes) have
+// their text on the record line.
 //
 // The file is written through GedcomStream's save file: the target is replaced
 // only when the whole file was written, never left half-written.

@@ -201,8 +201,12 @@ void CAssocNode::SetTarget(CRecordNode *target)
     CUndoLog::RecordNodeEdit(this);
     AssignTarget(target);
     MarkChanged();
+    // The target is told (its windows show what links to it) but not
+    // stamped: a link without a reciprocal field (a witness, a citation, a
+    // note or repository link) leaves the target's record as it was; a
+    // reciprocal field added to the target stamps it itself.
     if (target)
-        target->MarkChanged();
+        target->MarkChangedNoStamp();
 }
 
 int CAssocNode::GetBackLinkTypeId(int ownerSex) const

@@ -76,16 +76,17 @@ TEST_F(GedcomWriter, WriteReadWrite_ByteIdentical)
 }
 
 // The header names this program, the real path, and 5.5.1 in UTF-8; the
-// header's other fields and the root individual are kept.
+// header's other fields (the copyright after the file, as GEDCOM places it)
+// and the root individual are kept.
 TEST_F(GedcomWriter, Header_OwnedFieldsAndRootIndividual)
 {
     ReadBytes("0 HEAD\n1 SOUR OTHER\n2 VERS 9\n1 FILE old.ged\n1 COPR Mine\n1 CHAR ANSEL\n"
               "0 @I1@ INDI\n0 @I2@ INDI\n0 TRLR\n");
     SetRootIndividual(FindRecordById(0, 2));
     const QString out = QString::fromUtf8(WriteToBytes());
-    EXPECT_TRUE(out.startsWith(QStringLiteral("0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0\r\n2 NAME Lindorel\r\n"
+    EXPECT_TRUE(out.startsWith(QStringLiteral("0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0.7\r\n2 NAME Lindorel\r\n"
                                               "1 DATE 2 JAN 2026\r\n2 TIME 03:04:05\r\n1 FILE /projects/test.ged\r\n"
-                                              "1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n")))
+                                              "1 COPR Mine\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n")))
         << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("OTHER")));
     EXPECT_FALSE(out.contains(QStringLiteral("old.ged")));

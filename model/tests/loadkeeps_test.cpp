@@ -112,7 +112,9 @@ TEST_F(LoadKeeps, EveryRepairKind_ChangeDatesAndFactOrderAsReadAndReported)
         {"listed_twice.ged", "was listed twice; merged into the first"},
         {"third_partner.ged", "Family @F1@ already has two partners"},
         {"missing_record.ged", "Pointer to a missing record @F9@ is kept"},
-        {"date_order.ged", ""},   // the load itself puts nothing in date order
+        // The load itself puts nothing in date order; the marriage read
+        // after the children goes before them, as the program keeps fields.
+        {"date_order.ged", "@F1@ FAM: MARR is put before CHIL"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

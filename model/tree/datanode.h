@@ -58,6 +58,7 @@ enum NodeFlag : quint32 {
     kNodeQueued = 0x800,        // record: on the changed-records list
     kNodeNeedsStamp = 0x1000,   // record: the commit gives it a new change time
     kNodeWasDeleted = 0x2000,   // record: deleted in the burst being committed
+    kNodeTextOnOwnLine = 0x4000,   // record: a place whose name was read on a "1 TEXT" line, not on the record line
 };
 
 // Text value kept in one pointer: a heap block holding the length and the
