@@ -308,10 +308,26 @@ CIndRec *CQkSpouseTab::AddSpouse(bool linkExisting)
     if (spouse) {
         Refill(family);
         CDataNode::BroadcastAndCommit();
+        FocusFirstDataCtl();
     } else if (!newFamily) {
         CDataNode::BroadcastAndCommit();
     }
     return spouse;
+}
+
+// The first shown data-entry control of the spouse area takes the focus
+// (the new spouse's name), so that the keys typed next fill it in.
+void CQkSpouseTab::FocusFirstDataCtl()
+{
+    if (!m_area)
+        return;
+    for (CDataCtl *ctl : m_area->findChildren<CDataCtl *>()) {
+        QWidget *edit = ctl->GetEditWnd();
+        if (ctl->isVisible() && edit && edit->isVisible() && edit->isEnabled()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 // The Create New / Link Existing menu of an add link: pending edits committed
