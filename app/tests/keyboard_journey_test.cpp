@@ -1,7 +1,7 @@
 // What keyboard users met in the main window on the sample project, with real
 // key presses: the Places list and the Property Box name their places; a new
-// spouse's name takes the keys typed after Create New; the keys typed after
-// Tab from a changed name reach the next field; the Fact Types dialog opened
+// spouse's name takes the keys typed after Create New, and Tab from it goes
+// on to a field that takes the next keys; the Fact Types dialog opened
 // with Ctrl+I moves its list with the arrow keys; Enter in a record picker
 // chooses the row; Escape closes the Witnesses window; Down in a Descendants
 // diagram goes from a mother to a child.
@@ -9,6 +9,7 @@
 #include "app/tests/appfixture.h"
 
 #include "app/commandtable.h"
+#include "app/childframe.h"
 #include "app/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
@@ -173,7 +174,8 @@ TEST_F(KeyboardJourney, Places_ListNamesAndLinksAndBoxCaption)
 }
 
 // Create New record on the Add Spouse/Partner menu: the keys typed next
-// go into the new spouse's name.
+// go into the new spouse's name, and after Tab into the next field (they
+// went to the name row's link, which swallowed them).
 TEST_F(KeyboardJourney, NewSpouse_TypedNameLandsInTheNewSpouse)
 {
     Start();
@@ -200,47 +202,27 @@ TEST_F(KeyboardJourney, NewSpouse_TypedNameLandsInTheNewSpouse)
     ASSERT_NE(focused, nullptr);
     QTest::keyClicks(focused, QStringLiteral("Ann /Lee/"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    Settle();
+    QPointer<QWidget> afterTab = QApplication::focusWidget();
     EXPECT_TRUE(spouse->CopyName(200).contains(QStringLiteral("Ann")))
         << "the keys went to " << focused->metaObject()->className() << " " << focused->objectName().toStdString();
-}
 
-// Tab from a name just changed: the keys typed next all reach the field
-// the focus went to, even while the change is still being shown.
-TEST_F(KeyboardJourney, TabFromChangedName_NextKeysKept)
-{
-    Start();
-    CIndRec *root = Root();
-    ASSERT_TRUE(RecordInRecordsWindowAndBox(root));
-    ASSERT_NE(MainTab(), nullptr);
-    auto *name = Box()->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
-    ASSERT_TRUE(name && name->GetEditWnd());
-    QApplication::setActiveWindow(m_frame);
-    name->GetEditWnd()->setFocus();
-    name->SelectAll();
-    QTest::keyClicks(name->GetEditWnd(), QStringLiteral("Walter /Renamed/"));
-    QTest::keyClick(name->GetEditWnd(), Qt::Key_Tab);
-    QPointer<QWidget> afterTab = QApplication::focusWidget();
-    ASSERT_TRUE(afterTab && afterTab != name->GetEditWnd());
-    // The user looks up before typing on: the change is shown meanwhile.
+    // The keys typed after Tab reach the field Tab went to, whatever the
+    // new name changed on the way.
+    ASSERT_TRUE(afterTab);
+    CDataCtl *next = FocusedControl();
+    ASSERT_NE(next, nullptr) << "Tab went to " << afterTab->metaObject()->className() << " "
+                             << afterTab->objectName().toStdString() << " in "
+                             << (afterTab->parentWidget() ? afterTab->parentWidget()->metaObject()->className() : "");
+    const QString nextPath = next->objectName();
+    QTest::keyClicks(afterTab, QStringLiteral("1850"));
     Settle();
-    EXPECT_TRUE(root->CopyName(200).contains(QStringLiteral("Renamed"), Qt::CaseInsensitive));
-    ASSERT_TRUE(afterTab) << "the field the Tab went to was destroyed";
-    EXPECT_EQ(QApplication::focusWidget(), afterTab.data()) << "the focus moved on its own";
-    // Tab on to the birth date and type a year into it.
-    for (int i = 0; i < 12 && FocusedControl()
-                    && FocusedControl()->objectName() != QLatin1String("INDI.BIRT[preferred].DATE"); ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QPointer<QWidget> next = QApplication::focusWidget();
-    ASSERT_TRUE(next);
-    QTest::keyClicks(next, QStringLiteral("1850"));
-    Settle();
-    ASSERT_TRUE(next) << "the field the keys went to was destroyed";
+    ASSERT_TRUE(afterTab) << "the field " << nextPath.toStdString() << " was destroyed under the keys";
     CDataCtl *ctl = nullptr;
-    for (QWidget *w = next; w && !ctl; w = w->parentWidget())
+    for (QWidget *w = afterTab; w && !ctl; w = w->parentWidget())
         ctl = qobject_cast<CDataCtl *>(w);
     ASSERT_NE(ctl, nullptr);
-    EXPECT_TRUE(ctl->GetText().contains(QStringLiteral("1850"))) << "it shows " << ctl->GetText().toStdString();
+    EXPECT_TRUE(ctl->GetText().contains(QStringLiteral("1850")))
+        << nextPath.toStdString() << " shows " << ctl->GetText().toStdString();
 }
 
 // Ctrl+I on the Facts tab opens Fact Types; Down and Up move the list's
@@ -361,16 +343,26 @@ TEST_F(KeyboardJourney, DescendantsDiagram_DownFromAMotherGoesToAChild)
                 wifeBox = b;
         });
     ASSERT_TRUE(rootBox && wifeBox);
+    if (CChildFrame *child = sub->GetParentView()->GetFrame())
+        child->resize(900, 700);
+    Settle();
     QApplication::setActiveWindow(m_frame);
-    view->setFocus();
-    view->SelectBox(rootBox, false);
-    QTest::keyClick(view, Qt::Key_Down);
-    CRtNode *fromRoot = view->CurrentBox();
+    QWidget *port = view->viewport();
+    view->CentreOnRoot(true);
+    Settle();
+    // A click on a box, then Down, as the user does.
+    auto downFrom = [&](CRtNode *box) -> CRtNode * {
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, view->BoxCentreClient(*box));
+        Settle();
+        EXPECT_EQ(view->CurrentBox(), box) << "the click selected another box";
+        QTest::keyClick(view, Qt::Key_Down);
+        Settle();
+        return view->CurrentBox();
+    };
+    CRtNode *fromRoot = downFrom(rootBox);
     ASSERT_NE(fromRoot, nullptr);
     EXPECT_NE(fromRoot->AbsGeneration(), 0) << "Down from the root";
-    view->SelectBox(wifeBox, false);
-    QTest::keyClick(view, Qt::Key_Down);
-    CRtNode *fromWife = view->CurrentBox();
+    CRtNode *fromWife = downFrom(wifeBox);
     ASSERT_NE(fromWife, nullptr);
     EXPECT_NE(fromWife, rootBox) << "Down from the wife went back to her husband";
     EXPECT_EQ(fromWife, fromRoot);

@@ -9,6 +9,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
+#include "propbox/custom/propblocks.h"
 #include "propbox/panels/childgrid.h"
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
@@ -102,6 +103,13 @@ void CQkSpouseTab::CreateBlocks(int *nextControlId, const CQkPropItemDef *first)
         return;
     m_area->setFont(font());
     BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs);
+    // Tab from the spouse's name goes on to the spouse's next field: the
+    // name row's link is for the mouse only, so the keys typed after Tab
+    // are not swallowed by it.
+    for (CQkPropPageBlock *block = m_blocks; block; block = block->next)
+        if (block->kind == CQkPropPageBlock::Name)
+            if (CUTextLink *link = static_cast<CQkPropPageBlock_Nam *>(block)->link)
+                link->setFocusPolicy(Qt::NoFocus);
 }
 
 CIndRec *CQkSpouseTab::Individual() const
