@@ -11,6 +11,7 @@
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
 #include "model/records/objrec.h"
+#include "model/records/plarec.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -209,6 +210,9 @@ void LinksTo(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     // The record's own count covers the link classes; links the reader made
     // (a note's "1 NOTE @N1@" pointers, a source's citations) count apart.
     int count = rec->GetLinkCount() + CGedcomReaderLink::CountLinksTo(rec->GetRecordKind(), rec->GetRecordId());
+    // A place is named by text in the facts' place fields.
+    if (const auto *place = dynamic_cast<const CPlaRec *>(rec))
+        count += place->CountPlaceUses();
     // The header's automatic source citation is no use of the source.
     if (count > 0 && rec->GetRecordKind() == int(RecordKind::Source))
         if (const CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Header)))

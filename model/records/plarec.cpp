@@ -6,11 +6,14 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
+#include "model/values/atommgr.h"
 #include "model/values/linknodes.h"
+#include "model/values/valuenode.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,6 +36,42 @@ QString CPlaRec::GetPlaceName() const
 QString CPlaRec::GetStandardizedText() const
 {
     return PlaChildText(this, TypeId::STAN);
+}
+
+int CPlaRec::GetDisplayText(QString &out, int mode) const
+{
+    ValueNode::StartDisplayText(this, out, mode != 0);
+    const QString name = GetPlaceName();
+    out += name.isEmpty() ? GetStandardizedText() : name;
+    return int(out.size());
+}
+
+int CPlaRec::CountPlaceUses() const
+{
+    const CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
+    if (!places)
+        return 0;
+    // The shared list counts every field holding a place text, this record's
+    // own name fields among them when they belong to the list.
+    int uses = 0;
+    QString counted;
+    for (int typeId : {int(TypeId::TEXT), int(TypeId::STAN)}) {
+        const CDataNode *field = FindChild(typeId, nullptr, true);
+        QString text;
+        if (field)
+            field->GetText(text);
+        text = text.trimmed();
+        if (text.isEmpty() || text.compare(counted, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString value = places->FindExact(text);
+        if (value.isEmpty())
+            continue;
+        uses += places->Uses(value);
+        if (AtomListOfNode(field) == places)
+            --uses;
+        counted = text;
+    }
+    return std::max(uses, 0);
 }
 
 bool CPlaRec::MatchesFilter(const QString &name) const

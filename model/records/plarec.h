@@ -30,6 +30,13 @@ public:
 
     QString GetPlaceName() const;
     QString GetStandardizedText() const;
+    // The record's name in lists, headings and captions: the place name, else
+    // the standardized name (with the field's label first when asked).
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    // The fields outside this record whose place text names it (its name or
+    // standardized name, case ignored): the uses of the place. A fact's
+    // place field holds text, not a link, so these are the place's links.
+    int CountPlaceUses() const;
 
     // The coordinates; false (outputs untouched) when the field is missing,
     // empty or unreadable.

@@ -281,6 +281,14 @@ void CAddFactDlg::showEvent(QShowEvent *event)
 {
     Initialise();
     QDialog::showEvent(event);
+    // The keyboard starts in the list, on its first row, so that Up and Down
+    // move through the fact types rather than change the filter above.
+    if (!m_list->currentItem() && m_list->topLevelItemCount() > 0) {
+        QTreeWidgetItem *first = m_list->topLevelItem(0);
+        m_list->setCurrentItem(first);
+        first->setSelected(true);
+    }
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void CAddFactDlg::closeEvent(QCloseEvent *event)

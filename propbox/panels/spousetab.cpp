@@ -9,6 +9,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
+#include "propbox/custom/propblocks.h"
 #include "propbox/panels/childgrid.h"
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
@@ -102,6 +103,13 @@ void CQkSpouseTab::CreateBlocks(int *nextControlId, const CQkPropItemDef *first)
         return;
     m_area->setFont(font());
     BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs);
+    // Tab from the spouse's name goes on to the spouse's next field: the
+    // name row's link is for the mouse only, so the keys typed after Tab
+    // are not swallowed by it.
+    for (CQkPropPageBlock *block = m_blocks; block; block = block->next)
+        if (block->kind == CQkPropPageBlock::Name)
+            if (CUTextLink *link = static_cast<CQkPropPageBlock_Nam *>(block)->link)
+                link->setFocusPolicy(Qt::NoFocus);
 }
 
 CIndRec *CQkSpouseTab::Individual() const
@@ -308,10 +316,26 @@ CIndRec *CQkSpouseTab::AddSpouse(bool linkExisting)
     if (spouse) {
         Refill(family);
         CDataNode::BroadcastAndCommit();
+        FocusFirstDataCtl();
     } else if (!newFamily) {
         CDataNode::BroadcastAndCommit();
     }
     return spouse;
+}
+
+// The first shown data-entry control of the spouse area takes the focus
+// (the new spouse's name), so that the keys typed next fill it in.
+void CQkSpouseTab::FocusFirstDataCtl()
+{
+    if (!m_area)
+        return;
+    for (CDataCtl *ctl : m_area->findChildren<CDataCtl *>()) {
+        QWidget *edit = ctl->GetEditWnd();
+        if (ctl->isVisible() && edit && edit->isVisible() && edit->isEnabled()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 // The Create New / Link Existing menu of an add link: pending edits committed

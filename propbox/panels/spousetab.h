@@ -68,6 +68,8 @@ public:
     // The add menu's work: a new spouse (in the selected family, or a new one).
     CIndRec *AddSpouse(bool linkExisting);
     void ShowAddSpouseMenu(const QPoint &globalPos);
+    // The first shown data-entry control of the spouse area takes the focus.
+    void FocusFirstDataCtl();
     // The Add Child link's work: a new or an existing child in the selected
     // family (a new family when the tab has none).
     CIndRec *AddChild(bool linkExisting);

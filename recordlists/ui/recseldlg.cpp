@@ -11,6 +11,7 @@
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "ui/treebox.h"
+#include "ui/virtualkey.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -51,6 +52,18 @@ bool CRecSelTagGrid::OnLButtonDblClk(CTreeBox *box, CTreeBoxItem *row, int part)
         return false;
     }
     return CTagGrid::OnLButtonDblClk(box, row, part);
+}
+
+bool CRecSelTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
+{
+    if (key == kVkReturn) {
+        auto *ok = m_owner->findChild<QPushButton *>(QStringLiteral("1"));
+        if (ok && ok->isVisible() && ok->isEnabled()) {
+            ok->click();
+            return false;
+        }
+    }
+    return CTagGrid::OnKeyDown(box, key, repeat, keyFlags);
 }
 
 void CRecSelTagGrid::OnSelChanged(CTreeBox *box)

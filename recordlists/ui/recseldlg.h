@@ -30,6 +30,9 @@ public:
     explicit CRecSelTagGrid(CRecSelDlg *owner);
     bool OnLButtonDblClk(CTreeBox *box, CTreeBoxItem *row, int part) override;
     void OnSelChanged(CTreeBox *box) override;
+    // Enter chooses the row as OK does, while OK can be pressed; otherwise
+    // the grid's own Enter (opening or closing the row).
+    bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) override;
 
 private:
     CRecSelDlg *m_owner = nullptr;   // not owned (the parent dialog)

@@ -18,6 +18,7 @@
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiimages.h"
+#include "ui/virtualkey.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -71,6 +72,18 @@ bool CRecSelExTagGrid::OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, in
     const int below = (y + rowHeight - 1) / rowHeight * rowHeight;
     m_owner->ShowContextMenu(Box()->viewport()->mapToGlobal(QPoint(x, below)), false);
     return true;
+}
+
+bool CRecSelExTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
+{
+    if (key == kVkReturn) {
+        auto *ok = m_owner->findChild<QPushButton *>(QStringLiteral("1"));
+        if (ok && ok->isVisible() && ok->isEnabled()) {
+            ok->click();
+            return false;
+        }
+    }
+    return CTagGrid::OnKeyDown(box, key, repeat, keyFlags);
 }
 
 void CRecSelExTagGrid::OnSelChanged(CTreeBox *box)

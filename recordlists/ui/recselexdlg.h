@@ -33,6 +33,9 @@ public:
     explicit CRecSelExTagGrid(CRecSelExDlg *owner);
     bool OnRButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part) override;
     void OnSelChanged(CTreeBox *box) override;
+    // Enter chooses the row as OK does, while OK can be pressed; otherwise
+    // the grid's own Enter (opening or closing the row).
+    bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) override;
 
 private:
     CRecSelExDlg *m_owner = nullptr;   // not owned (the parent dialog)
