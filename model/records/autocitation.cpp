@@ -3,6 +3,7 @@
 #include "core/broadcasthint.h"
 #include "core/json.h"
 #include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/linking.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -10,6 +11,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/recordrefs.h"
 #include "model/tree/undolog.h"
+#include "model/values/atomnode.h"
 #include "model/values/valuenode.h"
 
 #include <QSet>
@@ -161,6 +163,32 @@ void ForgetIn(CJsonValue &value, const QSet<QString> &deleted)
     }
     if (CJsonMember *children = object->FindMember(u"children"))
         ForgetIn(children->GetValue(), deleted);
+}
+
+// The value element of a field kept as the text it was read with (a
+// citation's quality, "Original Primary Direct" or "3", and any field whose
+// type has no class of its own): the member "sl_text", as a one-line text
+// field gives it. False for any other node.
+bool PlainTextElement(const CDataNode *node, CJsonObject &out)
+{
+    auto *plain = dynamic_cast<const CPlainTextNode *>(node);
+    if (!plain)
+        return false;
+    out.AddString(QStringLiteral("sl_text"), plain->GetValue());
+    return true;
+}
+
+// Sets such a field from the member "sl_text" as an edit (a shared value moves
+// its use); a missing or empty member, or another node, sets nothing.
+bool SetPlainTextElement(CDataNode *node, const CJsonObject &element)
+{
+    auto *plain = dynamic_cast<CPlainTextNode *>(node);
+    QString text;
+    if (!plain || !element.GetString(u"sl_text", &text) || text.isEmpty())
+        return false;
+    if (auto *atom = dynamic_cast<CAtomNode *>(plain))
+        return atom->SetAtomText(text);
+    return plain->SetText(text);
 }
 
 // The header's automatic-citation field and its citation, created when asked.
@@ -355,7 +383,7 @@ bool NodeToJson(const CDataNode *node, CJsonObject &out)
         out.AddString(QStringLiteral("assoc"), AssocCode(node));
     } else {
         CJsonObject value;
-        if (node->GetValueElement(value))
+        if (node->GetValueElement(value) || PlainTextElement(node, value))
             out.AddValue(QStringLiteral("value"), [&value] {
                 CJsonValue v = CJsonValue::MakeObject();
                 *v.GetObject() = std::move(value);
@@ -381,16 +409,19 @@ bool LoadNodeFromJson(CDataNode *node, const CJsonObject &object)
     bool any = false;
     QString code;
     if (object.GetString(u"assoc", &code) && !code.isEmpty()) {
-        if (auto *link = dynamic_cast<CGedcomReaderLink *>(node)) {
-            if (CRecordNode *record = FindRecordByIdCode(code)) {
+        if (CRecordNode *record = FindRecordByIdCode(code)) {
+            if (auto *link = dynamic_cast<CGedcomReaderLink *>(node)) {
                 link->SetTarget(record);
                 any = true;
+            } else if (CAssocNode *assoc = AsAssocNode(node)) {
+                // A media link joins the media record's chain of frames.
+                any = assoc->LinkToRecord(record) != 0 || any;
             }
         }
     }
     if (const CJsonValue *value = object.FindValue(u"value")) {
         if (const CJsonObject *element = value->GetObject())
-            any = node->SetValueElement(*element) || any;
+            any = node->SetValueElement(*element) || SetPlainTextElement(node, *element) || any;
     }
     const CJsonValue *children = object.FindValue(u"children");
     const int count = children ? children->GetElementCount() : 0;

@@ -7,6 +7,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
 #include "model/values/atommgr.h"
+#include "model/values/atomnode.h"
 #include "model/values/linknodes.h"
 #include "model/values/valuenode.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -344,4 +346,117 @@ int MakePlaceRecordsFromFactCoordinates()
         }
     }
     return made;
+}
+
+namespace {
+
+// A place text as the Place records are matched by it.
+QString PlaceKey(const QString &text)
+{
+    return text.trimmed().toLower();
+}
+
+// The place fields outside the Place records that hold each text (by PlaceKey).
+QHash<QString, int> CountPlaceFieldTexts()
+{
+    QHash<QString, int> uses;
+    for (int kind = 0; kind <= int(RecordKind::ResearchNote); ++kind) {
+        if (kind == int(RecordKind::Place))
+            continue;
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        if (!root)
+            continue;
+        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            for (CDataNode *node = record->GetFirstChild(); node && node->IsDescendantOf(record);
+                 node = node->NextInTree(false)) {
+                if (auto *place = dynamic_cast<const CPlaceNode *>(node)) {
+                    const QString key = PlaceKey(place->GetValue());
+                    if (!key.isEmpty())
+                        ++uses[key];
+                }
+            }
+        }
+    }
+    return uses;
+}
+
+// Sets a place record's name as an edit; a shared-value name moves its use.
+bool SetPlaceName(CDataNode *record, const QString &name)
+{
+    CDataNode *field = record->FindChild(TypeId::TEXT);
+    if (!field)
+        field = record->AddChildOfType(TypeId::TEXT);
+    if (auto *atom = dynamic_cast<CAtomNode *>(field))
+        return atom->SetAtomText(name);
+    return field && field->SetTextValue(name);
+}
+
+} // namespace
+
+int FollowPlaceRenames(const QList<QPair<QString, QString>> &renames)
+{
+    // The new texts of each old one, in order, each once.
+    QStringList olds;
+    QHash<QString, QStringList> targets;
+    for (const auto &[from, to] : renames) {
+        const QString key = PlaceKey(from);
+        const QString name = to.trimmed();
+        if (key.isEmpty() || name.isEmpty() || PlaceKey(name) == key)
+            continue;
+        QStringList &list = targets[key];
+        if (list.isEmpty())
+            olds.append(key);
+        bool known = false;
+        for (const QString &t : list)
+            known = known || PlaceKey(t) == PlaceKey(name);
+        if (!known)
+            list.append(name);
+    }
+    if (olds.isEmpty())
+        return 0;
+
+    // Decided first, while the place index answers for the records as they are.
+    struct Step
+    {
+        CPlaRec *place;
+        QString name;
+        bool rename;
+    };
+    std::vector<Step> steps;
+    const QHash<QString, int> uses = CountPlaceFieldTexts();
+    QSet<QString> named;
+    for (const QString &old : olds) {
+        CPlaRec *place = FindPlaceRecordByText(old);
+        if (!place)
+            continue;
+        QStringList wanted;
+        for (const QString &name : targets.value(old)) {
+            if (!named.contains(PlaceKey(name)) && !FindPlaceRecordByText(name))
+                wanted.append(name);
+        }
+        const bool ownName = PlaceKey(place->GetPlaceName()) == old;
+        for (int i = 0; i < wanted.size(); ++i) {
+            const bool last = i == wanted.size() - 1;
+            steps.push_back({place, wanted.at(i), last && ownName && uses.value(old) == 0});
+            named.insert(PlaceKey(wanted.at(i)));
+        }
+    }
+
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Place));
+    int done = 0;
+    for (const Step &step : steps) {
+        if (step.rename) {
+            done += SetPlaceName(step.place, step.name) ? 1 : 0;
+            continue;
+        }
+        auto *made = root ? dynamic_cast<CPlaRec *>(root->AddChild()) : nullptr;
+        if (!made || !SetPlaceName(made, step.name))
+            continue;
+        double latitude = 0, longitude = 0;
+        if (step.place->GetLatLong(&latitude, &longitude) && made->SetLatLong(latitude, longitude)
+            && step.place->GetGeocodingState() == 2)
+            made->SetGeocodingState(2);
+        ++done;
+    }
+    return done;
 }

@@ -19,6 +19,8 @@
 
 #include "model/tree/recordnode.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class CPlaRec : public CRecordNode
@@ -94,3 +96,15 @@ bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longi
 // they come from the file itself and are made again at every read. The
 // number of Place records made or given coordinates.
 int MakePlaceRecordsFromFactCoordinates();
+
+// Place fields renamed from one text to another (Find and Replace; each pair
+// old text, new text, in the order the fields changed): the Place record of
+// each old text follows its fields, as edits of the open undo step. When no
+// place field outside the Place records holds the old text any more, the
+// record takes the new name; when some still do, a new Place record of the new
+// name gets the old one's coordinates (and its geocoding status when that is
+// tentative), so that the renamed fields keep their place on the map. A new text that has a
+// Place record already, or an old text without one, changes nothing; a record
+// found through its standardized name is never renamed. The number of Place
+// records renamed or made.
+int FollowPlaceRenames(const QList<QPair<QString, QString>> &renames);

@@ -4,6 +4,8 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
+#include "model/records/plarec.h"
+#include "model/values/atomnode.h"
 #include "model/values/textnode.h"
 #include "model/values/valuenode.h"
 #include "query/qkresultset.h"
@@ -221,6 +223,9 @@ bool SetValueText(CDataNode *node, const QString &text)
         multi->SetText(text);
         return multi->GetValue() == text;
     }
+    // A place (a shared value) moves its use in the shared list.
+    if (auto *atom = dynamic_cast<CAtomNode *>(node))
+        return atom->SetAtomText(text);
     if (auto *plain = dynamic_cast<CPlainTextNode *>(node))
         return plain->SetText(text);
     return node->SetTextValue(text);
@@ -378,6 +383,9 @@ bool CTextReplaceRun::Run()
             record = next;
         }
     }
+    // The Place records follow the places renamed so far (a cancelled run
+    // keeps what it replaced).
+    m_placesFollowed = FollowPlaceRenames(m_placeRenames);
     return !m_cancelled;
 }
 
@@ -445,6 +453,8 @@ void CTextReplaceRun::ReplacePlain(CDataNode *shown, const Target &target)
     }
     if (target.nameMode && changed)
         SetValueText(node, working);
+    if (changed && target.box == Places)
+        m_placeRenames.append({original, ValueText(node)});
 }
 
 void CTextReplaceRun::ReplaceRich(CDataNode *shown, CDataNode *field)

@@ -11,6 +11,8 @@
 //
 // User-interface thread only (the record tree).
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -104,7 +106,8 @@ QString FieldTypeText(const CDataNode *node);
 
 // One run of Find and Replace over the whole file. The caller opens the undo
 // step; Run walks record kinds 0-9 and asks confirm for each match while
-// confirmations are on. Owns the two result columns (changed fields, their
+// confirmations are on, then lets the Place records follow the renamed places
+// (FollowPlaceRenames) in the same step. Owns the two result columns (changed fields, their
 // text before the first replacement) until TakeColumns.
 class CTextReplaceRun
 {
@@ -134,6 +137,8 @@ public:
     void ReplaceInField(CDataNode *field, const TextSearch::Target &target);
 
     int Replacements() const { return m_replacements; }
+    // Place records renamed or made to follow the renamed places (Run).
+    int PlacesFollowed() const { return m_placesFollowed; }
     int ChangedFields() const;
     bool Cancelled() const { return m_cancelled; }
     int Visited() const { return m_visited; }
@@ -155,6 +160,8 @@ private:
     bool m_cancelled = false;
     int m_replacements = 0;
     int m_visited = 0;
+    int m_placesFollowed = 0;
+    QList<QPair<QString, QString>> m_placeRenames;   // place fields: text before, after
     std::unique_ptr<CQkResultSetColumn> m_items;
     std::unique_ptr<CQkResultSetColumn> m_texts;
 };
