@@ -130,6 +130,12 @@ TEST_F(InteropJourney, ChildMarkedAdoptedSavedAndReopened_NoLoadReport)
     EXPECT_TRUE(saved.contains("1 FAMC @F1@\r\n2 PEDI adopted\r\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("1 CHIL @I3@\r\n2 _FREL Adopted\r\n2 _MREL Adopted\r\n")) << saved.toStdString();
 
+    // The file as saved, with one name changed on the disk: what is shown
+    // after opening comes from the file.
+    QByteArray renamed = saved;
+    renamed.replace("1 NAME Jory /Tregear/", "1 NAME Jory Reopened /Tregear/");
+    AppTestWriteFile(m_file, renamed);
+
     // Opened again, twice: not a word, and the child still adopted.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -140,6 +146,7 @@ TEST_F(InteropJourney, ChildMarkedAdoptedSavedAndReopened_NoLoadReport)
             EXPECT_FALSE(asked.contains(QString::fromLatin1(text))) << asked.join(u'|').toStdString();
         CIndRec *child = InteropPerson(3);
         ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->CopyName(200).contains(QStringLiteral("Reopened")));
         letters.clear();
         EXPECT_TRUE(child->GetChildRelationship(dynamic_cast<CFamRec *>(InteropPerson(1)->GetSpouseFamilies().value(0)),
                                                 &letters));

@@ -791,6 +791,8 @@ bool IsPerParentValue(int v)
 ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc)
 {
     ChildRelationshipForm form;
+    if (!famc)
+        return form;
     std::vector<const CEnumNode *> pedigree;
     for (const CDataNode *n = famc->GetFirstChild(); n; n = n->GetNextSibling()) {
         if (n->GetTypeId() == RecTypeId::Pedi)

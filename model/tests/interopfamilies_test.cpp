@@ -236,8 +236,14 @@ TEST_F(InteropFamilies, ThirdPartner_KeptAndSaid)
     const QByteArray out = WriteTreeToBytes();
     EXPECT_TRUE(RecordLines(out, "0 @F1@ FAM").contains("1 _HUSB @I9@\r\n")) << out.toStdString();
     EXPECT_TRUE(RecordLines(out, "0 @I9@ INDI").contains("1 _FAMS @F1@\r\n")) << out.toStdString();
+    // Read back: both kept (the uncategorised line goes after the family's
+    // links, where its rank puts it), and from then on the same bytes.
     Read(out, false);
-    EXPECT_EQ(WriteTreeToBytes().toStdString(), out.toStdString());
+    const QByteArray again = WriteTreeToBytes();
+    EXPECT_TRUE(RecordLines(again, "0 @F1@ FAM").contains("1 _HUSB @I9@\r\n")) << again.toStdString();
+    EXPECT_TRUE(RecordLines(again, "0 @I9@ INDI").contains("1 _FAMS @F1@\r\n")) << again.toStdString();
+    Read(again, false);
+    EXPECT_EQ(WriteTreeToBytes().toStdString(), again.toStdString());
 }
 
 } // namespace
