@@ -80,6 +80,7 @@ TEST_F(InteropDates, DaysACalendarDoesNotHave)
         {"30 FEB 1900", false, "30 FEB 1900", "(February has 29 days)"},
         {"29 FEB 1900", false, "29 FEB 1900", "(February 1900 has 28 days)"},
         {"29 FEB 1634/35", false, "29 FEB 1634/35", "(February 1635 has 28 days)"},
+        {"32 JAN 1900", false, "32 JAN 1900", "(January has 31 days)"},
         {"BET 1 JAN 1900 AND 31 SEP 1900", false, "BET 1 JAN 1900 AND 31 SEP 1900", "(September has 30 days)"},
         // Days there are: nothing said.
         {"29 FEB 1700", false, "29 FEB 1700", ""},   // a leap year by the Julian reckoning
