@@ -103,9 +103,36 @@ bool DTDate::IsValid(QString *message) const
     return true;
 }
 
+namespace {
+
+bool IsHebrewLeapYear(long year)
+{
+    return (7 * year + 1) % 19 < 7;
+}
+
+// Days from the Hebrew epoch to the first of Tishri of the year (the molad of
+// Tishri moved by the postponement rules).
+long HebrewNewYearDay(long year)
+{
+    const long monthsElapsed = 235 * ((year - 1) / 19) + 12 * ((year - 1) % 19) + (7 * ((year - 1) % 19) + 1) / 19;
+    const long partsElapsed = 204 + 793 * (monthsElapsed % 1080);
+    const long hoursElapsed = 5 + 12 * monthsElapsed + 793 * (monthsElapsed / 1080) + partsElapsed / 1080;
+    const long conjunctionDay = 1 + 29 * monthsElapsed + hoursElapsed / 24;
+    const long conjunctionParts = 1080 * (hoursElapsed % 24) + partsElapsed % 1080;
+    long day = conjunctionDay;
+    if (conjunctionParts >= 19440 || (conjunctionDay % 7 == 2 && conjunctionParts >= 9924 && !IsHebrewLeapYear(year)) ||
+        (conjunctionDay % 7 == 1 && conjunctionParts >= 16789 && IsHebrewLeapYear(year - 1)))
+        ++day;
+    if (day % 7 == 0 || day % 7 == 3 || day % 7 == 5)
+        ++day;
+    return day;
+}
+
+} // namespace
+
 bool DTDate::IsPossibleDay(QString *why) const
 {
-    if (empty || !day || !month)
+    if (empty || !month)
         return true;
     auto fail = [why](const QString &text) {
         if (why)
@@ -117,14 +144,21 @@ bool DTDate::IsPossibleDay(QString *why) const
         return fail(QStringLiteral("there is no month %1").arg(int(month)));
     const QString name = QString::fromLatin1(table->names[month]);
     int length = 31;
+    bool ofYear = false;   // the length depends on the year
     switch (calendar) {
     case 2: {
-        // A Hebrew leap year (7 of every 19) has Adar I of 30 days and Adar Sheni.
-        const bool leap = (7 * int(year) + 1) % 19 < 7;
-        static const int kHebrew[14] = {0, 30, 30, 30, 29, 30, 29, 29, 30, 29, 30, 29, 30, 29};
+        // A Hebrew leap year (7 of every 19) has Adar I of 30 days and Adar
+        // Sheni; Cheshvan and Kislev have 29 or 30 days by the year's length.
+        const bool leap = IsHebrewLeapYear(year);
+        static const int kHebrew[14] = {0, 30, 29, 30, 29, 30, 29, 29, 30, 29, 30, 29, 30, 29};
         if (month == 7 && !leap)
             return fail(QStringLiteral("Adar Sheni exists only in leap years, and %1 is not one").arg(int(year)));
         length = kHebrew[month] + (month == 6 && leap ? 1 : 0);
+        if ((month == 2 || month == 3) && day > 29 && year > 0) {
+            const long days = HebrewNewYearDay(long(year) + 1) - HebrewNewYearDay(year);
+            length = month == 2 ? (days % 10 == 5 ? 30 : 29) : (days % 10 == 3 ? 29 : 30);
+            ofYear = true;
+        }
         break;
     }
     case 3:
@@ -135,11 +169,23 @@ bool DTDate::IsPossibleDay(QString *why) const
     default: {
         static const int kMonths[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         length = kMonths[month];
+        // 29 February of a year that is a leap year by no reckoning: Julian
+        // years every fourth; the civil calendar also before 1753 (the later
+        // changeover) and in every fourth century afterwards. A dual year is
+        // the later one (February 1634/35 is in 1635).
+        if (month == 2 && day == 29 && !bc && year > 0) {
+            const bool leap = year % 4 == 0 && (calendar == 1 || year <= 1752 || year % 100 != 0 || year % 400 == 0);
+            if (!leap) {
+                length = 28;
+                ofYear = true;
+            }
+        }
         break;
     }
     }
     if (day > length)
-        return fail(QStringLiteral("%1 has %2 days").arg(name).arg(length));
+        return fail(ofYear ? QStringLiteral("%1 %2 has %3 days").arg(name).arg(int(year)).arg(length)
+                           : QStringLiteral("%1 has %2 days").arg(name).arg(length));
     return true;
 }
 

@@ -1004,6 +1004,7 @@ private:
     QSet<QString> m_reportedMissing;   // missing targets reported
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
     int m_checkKind = 0;
+    QString m_checkText;                 // another program's date that runs backwards, as written
     qint64 m_checkLine = 0;
 };
 
@@ -1642,6 +1643,10 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_checkNode = node;
         m_checkKind = mi.checked;
         m_checkLine = line.number;
+        // Another program's period or range that runs backwards is kept in
+        // its own words (its continuation lines, if any, are read later).
+        if (m_options.foreignFile && mi.checked == 1 && static_cast<const CDateNode *>(node)->RunsBackwards())
+            m_checkText = value.toString();
     }
     return node;
 }
@@ -1689,17 +1694,43 @@ void Reader::CheckValue()
     if (m_checkKind == 1) {
         const auto *date = static_cast<const CDateNode *>(node);
         if (date->GetKind() == CDateValue::KindPhrase) {
-            const QString *phrase = date->GetPhrase();
+            // This program's own file holds the phrase it was given.
+            const QString *phrase = m_options.foreignFile ? date->GetPhrase() : nullptr;
             const QString why = phrase ? CDateValue::ImpossibleDayOfGedcomText(*phrase) : QString();
             if (!why.isEmpty())
                 m_report.Warn(m_checkLine, QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
                                                           "kept as written, as a date phrase")
                                                .arg(tagOf(), Shorten(*phrase), why));
         } else if (date->RunsBackwards()) {
-            m_report.Warn(m_checkLine, QStringLiteral("%1 %2 runs backwards (its second date is earlier than "
-                                                      "its first): kept as read")
-                                           .arg(tagOf(), Shorten(date->ToGedcom())));
+            // Written as a date, other programs would read another span (FROM
+            // 18 TO 26 B.C. is A.D. 18 to 26 B.C.): another program's file
+            // keeps its words, as a date phrase; this program's own file
+            // keeps the date the user let stand.
+            if (m_options.foreignFile) {
+                const QString text = m_checkText.isEmpty() ? date->ToGedcom() : m_checkText;
+                QString phrase = text;
+                phrase.replace(QLatin1String("@@"), QLatin1String("@"));
+                phrase.replace(QLatin1Char('@'), QLatin1String("@@"));
+                static_cast<CDateNode *>(node)->SetFromGedcomValue(u'(' + phrase + u')');
+                m_report.Warn(m_checkLine, QStringLiteral("%1 %2 runs backwards (its second date is earlier than "
+                                                          "its first): kept as written, as a date phrase")
+                                               .arg(tagOf(), Shorten(text)));
+            }
+        } else if (m_options.foreignFile) {
+            // A Gregorian day no month has stays the date read (Validate
+            // lists it); the report says so.
+            QString why;
+            for (const DTDate *d : {&date->GetFirstDate(), date->GetSecondDate()}) {
+                if (date->IsDated() && d && !d->empty && d->calendar == 0 && !d->IsPossibleDay(&why))
+                    break;
+                why.clear();
+            }
+            if (!why.isEmpty())
+                m_report.Warn(m_checkLine, QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
+                                                          "kept as read, as a date the Validate command lists")
+                                               .arg(tagOf(), Shorten(date->ToGedcom()), why));
         }
+        m_checkText.clear();
     } else if (m_checkKind == 2) {
         const QString value = static_cast<const CNameNode *>(node)->GetValue();
         if (CNameNode::HasUnsplitSlashes(value))
@@ -2322,9 +2353,14 @@ void Reader::OpenField(const GedcomLine &line, int level)
     if (!typeCache)
         typeCache = CacheFor(type);
     // The writer's own "1 _ROOT" header line is taken up after the read
-    // (TakeHeaderExtensions), not kept as uncategorised data.
+    // (TakeHeaderExtensions), not kept as uncategorised data, and an old
+    // header's "1 TIME" gives way to the writer's time as its DATE does; its own
+    // "_FREL"/"_MREL" lines under CHIL become the children's pedigree.
     if (entry->customMade && !entry->reported &&
-        !(parent.type && parent.type->Tag() == QLatin1String("HEAD") && entry->tag == QLatin1String("_ROOT"))) {
+        !(parent.type && parent.type->Tag() == QLatin1String("HEAD") &&
+          (entry->tag == QLatin1String("_ROOT") || entry->tag == QLatin1String("TIME"))) &&
+        !(!m_options.foreignFile && parent.type && parent.type->TypeId() == TypeId::CHIL &&
+          (entry->tag == QLatin1String("_FREL") || entry->tag == QLatin1String("_MREL")))) {
         entry->reported = true;
         m_report.Note(line.number, QStringLiteral("Tag %1 under %2 is kept as uncategorised data")
                                        .arg(entry->tag, parent.type ? parent.type->Tag() : QString()));
@@ -2962,7 +2998,9 @@ void Reader::RunRepairsAndPasses()
             // A family of more than two partners keeps two before the
             // repairs below look at its partners.
             linkSink.LimitPartners(fam, m_target != nullptr, &m_report);
-            if (linkSink.ConvertChildRelationshipTags(fam))
+            // This program writes the relationships under CHIL itself: only
+            // another program's tags are worth a line.
+            if (linkSink.ConvertChildRelationshipTags(fam) && m_options.foreignFile)
                 m_report.Note(0, QStringLiteral("Family @F%1@: child relationship tags converted").arg(fam->GetRecordId()));
             if (linkSink.FixPartnerRolesBySex(fam))
                 m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));

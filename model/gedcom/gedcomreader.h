@@ -174,7 +174,8 @@ public:
     // the class cannot (the reader then keeps the pointer text).
     virtual bool SetLinkTarget(CDataNode *link, CRecordNode *target) = 0;
     // Family repairs (CFamRec::ConvertChildRelationshipTags, CFamRec::FixPartnerRolesBySex);
-    // true when the family was changed.
+    // true when the family was changed (for the child relationship tags: when
+    // a pedigree value was made from them).
     virtual bool ConvertChildRelationshipTags(CRecordNode *family) = 0;
     virtual bool FixPartnerRolesBySex(CRecordNode *family) = 0;
     // False only when none of the family repairs (these two and LimitPartners)

@@ -40,8 +40,10 @@ bool IsOwnedHeaderField(const CDataNode *node)
     default:
         break;
     }
+    // An old file's own time line beside its DATE (written at level 1 by some
+    // programs): the header holds one DATE with one TIME, the writer's.
     const QString &tag = type->Tag();
-    return tag == QLatin1String("_ROOT");
+    return tag == QLatin1String("_ROOT") || tag == QLatin1String("TIME");
 }
 
 const char *const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",

@@ -179,10 +179,10 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
         const ChildRelationshipForm form = ChildRelationshipFormOf(child->FindParentFamilyLink(this));
         if (!form.viaFamily)
             continue;
-        if (const char *word = RelationshipWordOf(form.father))
+        if (const char *word = form.writeFather ? RelationshipWordOf(form.father) : nullptr)
             if (!stream.writeLine(level + 2, {}, u"_FREL", QString::fromLatin1(word)))
                 return false;
-        if (const char *word = RelationshipWordOf(form.mother))
+        if (const char *word = form.writeMother ? RelationshipWordOf(form.mother) : nullptr)
             if (!stream.writeLine(level + 2, {}, u"_MREL", QString::fromLatin1(word)))
                 return false;
     }
@@ -988,7 +988,7 @@ int KindOfPerParent(int v)
 
 bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, RelationshipCodeFn codeTable)
 {
-    bool changed = false;
+    bool converted = false;
     for (CDataNode *link = GetFirstChild(); link; link = link->GetNextSibling()) {
         if (link->GetTypeId() != RecTypeId::Chil)
             continue;
@@ -1009,58 +1009,70 @@ bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, R
         for (int i = 0; i < 2; ++i)
             if (!texts[i].trimmed().isEmpty())
                 values[i] = PedigreeValueOfWord(texts[i], i, pediType, codeTable, &perParent[i]);
+        // Only a relationship the writer says again under CHIL (in its own
+        // word) leaves its tag; any other word (guardian, a program's own)
+        // stays as read, so that other programs read it back.
+        const bool relationship[2] = {PedigreeCommonValue(values[0]) >= 0, PedigreeCommonValue(values[1]) >= 0};
+        QList<int> pedi;
+        bool exact[2] = {false, false};
         if (famc->FindChild(RecTypeId::Pedi)) {
-            // A child whose pedigree is given already: a tag that says what
-            // the pedigree says for its parent goes (this program writes
-            // both forms); any other stays as it is.
+            // A child whose pedigree is given already (this program writes
+            // both forms): a tag that says what the pedigree says for its
+            // parent goes; a relationship for a parent the pedigree says
+            // nothing of joins it; any other stays as it is.
             const ChildRelationshipForm given = ChildRelationshipFormOf(famc);
             const int kinds[2] = {given.father, given.mother};
             for (int i = 0; i < 2; ++i) {
                 const int said = PedigreeCommonValue(values[i]);
-                if (said >= 0 && said == kinds[i] && types[i] && link->DeleteFieldsOfType(types[i]) > 0)
-                    changed = true;
+                if (said >= 0 && said == kinds[i] && types[i])
+                    link->DeleteFieldsOfType(types[i]);
+                else if (relationship[i] && kinds[i] < 0 && perParent[i] && !pedi.contains(values[i])) {
+                    pedi << values[i];
+                    exact[i] = true;
+                }
             }
-            continue;
-        }
-        // The pedigree fields, and which tags they say exactly (those go).
-        QList<int> pedi;
-        bool exact[2] = {false, false};
-        const bool same = values[0] >= 0 && values[1] >= 0 && !perParent[0] && !perParent[1] &&
-                          values[0] == values[1];
-        if (same) {
-            pedi << values[0];
-            exact[0] = exact[1] = true;
-        } else if (values[0] >= 0 && values[1] >= 0 && perParent[0] && perParent[1] &&
-                   KindOfPerParent(values[0]) == KindOfPerParent(values[1])) {
-            // Both parents alike: the common value.
-            pedi << KindOfPerParent(values[0]);
-            exact[0] = exact[1] = true;
         } else {
-            for (int i = 0; i < 2; ++i) {
-                if (values[i] < 0 || pedi.contains(values[i]))
-                    continue;
-                pedi << values[i];
-                // A word the list has only for both parents (guardian) is
-                // kept in its tag too: the field cannot say which parent.
-                exact[i] = perParent[i] || texts[1 - i].trimmed().isEmpty();
+            // The pedigree fields, and which tags they say exactly (those go).
+            const bool same = values[0] >= 0 && values[1] >= 0 && !perParent[0] && !perParent[1] &&
+                              values[0] == values[1];
+            if (same) {
+                pedi << values[0];
+                exact[0] = exact[1] = relationship[0];
+            } else if (values[0] >= 0 && values[1] >= 0 && perParent[0] && perParent[1] &&
+                       KindOfPerParent(values[0]) == KindOfPerParent(values[1])) {
+                // Both parents alike: the common value.
+                pedi << KindOfPerParent(values[0]);
+                exact[0] = exact[1] = true;
+            } else {
+                for (int i = 0; i < 2; ++i) {
+                    if (values[i] < 0 || pedi.contains(values[i]))
+                        continue;
+                    pedi << values[i];
+                    // A word the list has only for both parents (illegitimate)
+                    // is kept in its tag too when the other parent has a
+                    // word of its own: the field cannot say which parent.
+                    exact[i] = relationship[i] && (perParent[i] || texts[1 - i].trimmed().isEmpty());
+                }
             }
         }
         for (int i = 0; i < 2; ++i)
-            if (exact[i] && types[i] && link->DeleteFieldsOfType(types[i]) > 0)
-                changed = true;
+            if (exact[i] && types[i])
+                link->DeleteFieldsOfType(types[i]);
         CDataNode *after = nullptr;
+        for (CDataNode *n = famc->FindChild(RecTypeId::Pedi); n; n = famc->FindChild(RecTypeId::Pedi, n))
+            after = n;
         for (int v : pedi) {
             auto *e = dynamic_cast<CEnumNode *>(famc->AddChildOfType(RecTypeId::Pedi, false, after));
             if (!e)
                 break;
             e->SetIndex(v);
             after = e;
-            changed = true;
+            converted = true;
         }
         if (!pedi.isEmpty())
             GetDataTreeFlags().relationshipsChanged = true;
     }
-    return changed;
+    return converted;
 }
 
 bool CFamRec::FixPartnerRolesBySex()

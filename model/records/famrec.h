@@ -163,8 +163,9 @@ public:
     // Child relationship sub-fields of the CHIL links (types fatherType and
     // motherType) become pedigree values of the children's FAMC links; the
     // code table maps a file's relationship text to a pedigree letter (0 for
-    // none).
-    // True when something changed.
+    // none). Tags that only repeat a given pedigree go; words the writer
+    // does not say again under CHIL (guardian, a program's own) stay.
+    // True when a pedigree value was added.
     using RelationshipCodeFn = QChar (*)(const QString &text);
     bool ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, RelationshipCodeFn codeTable);
     // The usual relationship words of other programs' files ("adopted",

@@ -975,6 +975,10 @@ void CIndRec::GetParentsBirthFlags(const CFamRec *family, bool *fatherIsBirth, b
     auto *famc = dynamic_cast<const CAssocFamcNode *>(FindParentFamilyLink(family));
     if (famc) {
         famc->GetBirthFlags(fatherIsBirth, motherIsBirth);
+        // A relationship word of another program's own, kept under the
+        // family's CHIL link, is no birth relationship either.
+        if (family)
+            ChildLinkBirthFlags(family->FindChildLink(this), fatherIsBirth, motherIsBirth);
         // An adoption fact naming the family makes the adopting parent no
         // birth parent, whatever the pedigree says.
         for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {

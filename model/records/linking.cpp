@@ -686,14 +686,6 @@ const char *RelationshipWordOf(int commonValue)
 
 namespace {
 
-bool HasFieldTagged(const CDataNode *node, QLatin1String tag)
-{
-    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling())
-        if (c->GetFieldType() && c->GetFieldType()->Tag() == tag)
-            return true;
-    return false;
-}
-
 // The standard pedigree word of a common value GEDCOM itself has, else null.
 const char *StandardPedigreeWord(int commonValue)
 {
@@ -734,34 +726,101 @@ void AdoptionBirthFlags(const CDataNode *adoption, const CRecordNode **family, b
     }
 }
 
+namespace {
+
+// The first "_FREL" (parent 0) or "_MREL" (parent 1) field of a CHIL link.
+const CDataNode *RelationshipTagOf(const CDataNode *chil, int parent)
+{
+    const QLatin1String tag(parent == 0 ? "_FREL" : "_MREL");
+    for (const CDataNode *c = chil->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->GetFieldType() && c->GetFieldType()->Tag() == tag)
+            return c;
+    return nullptr;
+}
+
+QString RelationshipWordIn(const CDataNode *node)
+{
+    QString text;
+    if (node)
+        node->GetText(text);
+    return text.trimmed();
+}
+
+// The common relationship value a "_FREL"/"_MREL" word names, -1 for none.
+int CommonValueOfWord(const QString &word)
+{
+    switch (CFamRec::DefaultRelationshipCode(word).toLatin1()) {
+    case 'a': return kPediAdopted;
+    case 'b': return kPediBirth;
+    case 'd': return kPediDeFacto;
+    case 'f': return kPediFoster;
+    case 'i': return kPediIllegitimate;
+    case 'l': return kPediSealing;
+    case 's': return kPediStep;
+    default: return -1;
+    }
+}
+
+// Whether a "_FREL"/"_MREL" word names the pedigree entry itself (a value
+// outside the relationships: "Guardian" for guardian).
+bool WordNamesEntry(const QString &word, const CEnumNode *entry)
+{
+    if (!entry || word.isEmpty())
+        return false;
+    QString stored = word.toLower();
+    stored.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return entry->GetStoredWord().compare(stored, Qt::CaseInsensitive) == 0 ||
+           entry->GetStoredWord().compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool SpeaksForFather(int v)
+{
+    return v != kPediAdoptedMother && v != kPediBirthMother && v != kPediDeFactoMother && v != kPediFosterMother &&
+           v != kPediStepMother;
+}
+
+bool SpeaksForMother(int v)
+{
+    return v != kPediAdoptedFather && v != kPediBirthFather && v != kPediDeFactoFather && v != kPediFosterFather &&
+           v != kPediStepFather;
+}
+
+bool IsPerParentValue(int v)
+{
+    return PedigreeCommonValue(v) >= 0 && v != PedigreeCommonValue(v);
+}
+
+} // namespace
+
 ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc)
 {
     ChildRelationshipForm form;
     if (!famc)
         return form;
-    bool any = false;
-    bool onlyRelationships = true;
+    std::vector<const CEnumNode *> pedigree;
     for (const CDataNode *n = famc->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (n->GetTypeId() != RecTypeId::Pedi)
-            continue;
-        const auto *e = dynamic_cast<const CEnumNode *>(n);
-        const int v = e ? e->GetIndex() : -1;
-        const int common = PedigreeCommonValue(v);
-        if (common < 0) {
-            onlyRelationships = false;
-            continue;
-        }
-        any = true;
-        const bool forFather = v != kPediAdoptedMother && v != kPediBirthMother && v != kPediDeFactoMother &&
-                               v != kPediFosterMother && v != kPediStepMother;
-        const bool forMother = v != kPediAdoptedFather && v != kPediBirthFather && v != kPediDeFactoFather &&
-                               v != kPediFosterFather && v != kPediStepFather;
-        if (forFather && form.father < 0)
-            form.father = common;
-        if (forMother && form.mother < 0)
-            form.mother = common;
+        if (n->GetTypeId() == RecTypeId::Pedi)
+            pedigree.push_back(dynamic_cast<const CEnumNode *>(n));
     }
-    if (!any || !onlyRelationships)
+    // A value for one parent first, then a value for both.
+    bool fromPerParent[2] = {false, false};
+    for (bool perParent : {true, false}) {
+        for (const CEnumNode *e : pedigree) {
+            const int v = e ? e->GetIndex() : -1;
+            const int common = PedigreeCommonValue(v);
+            if (common < 0 || IsPerParentValue(v) != perParent)
+                continue;
+            if (SpeaksForFather(v) && form.father < 0) {
+                form.father = common;
+                fromPerParent[0] = perParent;
+            }
+            if (SpeaksForMother(v) && form.mother < 0) {
+                form.mother = common;
+                fromPerParent[1] = perParent;
+            }
+        }
+    }
+    if (pedigree.empty())
         return form;
     auto *family = dynamic_cast<const CFamRec *>(famc->GetLinkedRecord());
     auto *child = dynamic_cast<const CIndRec *>(famc->GetParent());
@@ -770,8 +829,54 @@ ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc)
     if (GetGedcomExportState().markedOnly && (!family->HasFlag(kNodeMarked) || !child->HasFlag(kNodeMarked)))
         return form;
     const CDataNode *chil = family->FindChildLink(child);
-    form.viaFamily = chil && !HasFieldTagged(chil, QLatin1String("_FREL")) && !HasFieldTagged(chil, QLatin1String("_MREL"));
+    if (!chil)
+        return form;
+    const QString kept[2] = {RelationshipWordIn(RelationshipTagOf(chil, 0)), RelationshipWordIn(RelationshipTagOf(chil, 1))};
+    const bool hasKept[2] = {RelationshipTagOf(chil, 0) != nullptr, RelationshipTagOf(chil, 1) != nullptr};
+    form.writeFather = !hasKept[0] && form.father >= 0;
+    form.writeMother = !hasKept[1] && form.mother >= 0;
+    // What the CHIL link says of each parent, as a common value.
+    const int says[2] = {form.writeFather ? form.father : hasKept[0] ? CommonValueOfWord(kept[0]) : -1,
+                         form.writeMother ? form.mother : hasKept[1] ? CommonValueOfWord(kept[1]) : -1};
+    form.standard = form.father == form.mother ? StandardPedigreeWord(form.father) : nullptr;
+    for (const CEnumNode *e : pedigree) {
+        const int v = e ? e->GetIndex() : -1;
+        const int common = PedigreeCommonValue(v);
+        bool said = false;
+        if (common >= 0) {
+            // Each parent it speaks for hears it from the CHIL link, or hears
+            // a value for that parent alone that the link says.
+            const int values[2] = {form.father, form.mother};
+            bool heard[2];
+            for (int p = 0; p < 2; ++p)
+                heard[p] = says[p] == common || (fromPerParent[p] && says[p] >= 0 && says[p] == values[p]);
+            said = (!SpeaksForFather(v) || heard[0]) && (!SpeaksForMother(v) || heard[1]);
+            // Both parents alike in GEDCOM's own word: the "PEDI" line says it.
+            said = said || (form.standard && v == common && common == form.father);
+        } else {
+            said = WordNamesEntry(kept[0], e) || WordNamesEntry(kept[1], e);
+        }
+        if (said)
+            form.said.push_back(e);
+    }
+    form.viaFamily = form.writeFather || form.writeMother || !form.said.empty();
     return form;
+}
+
+void ChildLinkBirthFlags(const CDataNode *chil, bool *fatherIsBirth, bool *motherIsBirth)
+{
+    if (!chil || !chil->GetFirstChild())
+        return;
+    bool *flags[2] = {fatherIsBirth, motherIsBirth};
+    for (int parent = 0; parent < 2; ++parent) {
+        const CDataNode *tag = RelationshipTagOf(chil, parent);
+        const QString word = tag ? RelationshipWordIn(tag) : QString();
+        if (word.isEmpty() || !flags[parent])
+            continue;
+        const int common = CommonValueOfWord(word);
+        if (common != kPediBirth && common != kPediIllegitimate)
+            *flags[parent] = false;
+    }
 }
 
 bool CAssocFamcNode::WriteGedcom(GedcomStream &stream, int level) const
@@ -779,21 +884,23 @@ bool CAssocFamcNode::WriteGedcom(GedcomStream &stream, int level) const
     const ChildRelationshipForm form = FindChild(RecTypeId::Pedi) ? ChildRelationshipFormOf(this) : ChildRelationshipForm();
     if (!form.viaFamily)
         return CAssocNode::WriteGedcom(stream, level);
-    // The pointer line, then the fields; the relationships go with the
-    // family's CHIL link, and "PEDI" stays where both parents agree on one
-    // of GEDCOM's own values (at the place of the first pedigree field).
+    // The pointer line, then the fields; the relationships said by the
+    // family's CHIL link are left out, and "PEDI" stays where both parents
+    // agree on one of GEDCOM's own values (at the place of the first
+    // pedigree field).
     const CRecordNode *target = GetLinkedRecord();
     QChar letter;
     int id = 0;
     if (!GedcomXrefParts(target, &letter, &id) || !stream.writePointerLine(level, GedcomTagView(GetFieldType()), letter, id))
         return false;
-    const char *standard = form.father == form.mother ? StandardPedigreeWord(form.father) : nullptr;
+    const char *standard = form.standard;
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         if (n->GetTypeId() == RecTypeId::Pedi) {
             if (standard && !stream.writeLine(level + 1, {}, u"PEDI", QString::fromLatin1(standard)))
                 return false;
             standard = nullptr;
-            continue;
+            if (form.Said(n))
+                continue;
         }
         if (!n->WriteGedcom(stream, level + 1))
             return false;

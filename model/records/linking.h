@@ -28,6 +28,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -157,18 +158,36 @@ void AdoptionBirthFlags(const CDataNode *adoption, const CRecordNode **family, b
 
 // The relationship a child's parent-family link gives each parent, as the
 // common pedigree value (kPediBirth, kPediAdopted, kPediStep ...), -1 where no
-// value speaks of that parent. viaFamily: the family's CHIL link carries them
-// in the form the programs that write per-parent relationships read
-// ("_FREL"/"_MREL" under CHIL): the link stands directly under the child, its
-// pedigree holds relationships only, the family has the child's CHIL link and
-// that link has no "_FREL" or "_MREL" field of its own (kept from a file).
+// value speaks of that parent (a value for one parent speaks for it before a
+// value for both). How the link and the family's CHIL link write them, in the
+// form the programs that write per-parent relationships read ("_FREL"/"_MREL"
+// under CHIL): each parent's relationship goes under the CHIL link, as the
+// "_FREL"/"_MREL" field it kept from a file or, without one, as the word of
+// the pedigree's value (writeFather, writeMother); the FAMC link leaves out
+// the pedigree fields said there (Said) and writes GEDCOM's "PEDI" only where
+// both parents agree on one of its four values (standard). viaFamily false:
+// the link is written as stored (no CHIL link to carry them, or nothing of
+// the pedigree can be said there).
 struct ChildRelationshipForm
 {
     int father = -1;
     int mother = -1;
     bool viaFamily = false;
+    bool writeFather = false;
+    bool writeMother = false;
+    const char *standard = nullptr;
+    std::vector<const CDataNode *> said;
+    bool Said(const CDataNode *pedigree) const
+    {
+        return std::find(said.begin(), said.end(), pedigree) != said.end();
+    }
 };
 ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc);
+// Birth flags of a family's CHIL link's own "_FREL"/"_MREL" fields (kept from
+// a file): a parent whose field holds any word but a birth one (Natural,
+// Birth, Biological, Illegitimate) is no birth parent; the flags of the other
+// parent stay as given.
+void ChildLinkBirthFlags(const CDataNode *chil, bool *fatherIsBirth, bool *motherIsBirth);
 // The common value of a pedigree value (adopted_father -> adopted), the value
 // itself for a common one, -1 outside the relationship values 0-16.
 int PedigreeCommonValue(int value);

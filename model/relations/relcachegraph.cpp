@@ -194,6 +194,19 @@ void CRelGraph::ReadFamily(int family)
         if (t == TypeId::CHIL) {
             ChildLink cl{p, true, true};
             BirthFlags(p, family, &cl.fatherBirth, &cl.motherBirth);
+            if (c->GetFirstChild()) {
+                // A relationship word of another program's own under the
+                // CHIL link: no birth link, seen from the child too.
+                ChildLinkBirthFlags(c, &cl.fatherBirth, &cl.motherBirth);
+                const Person &person = persons[std::size_t(p)];
+                for (qint32 i = person.famcBegin; i < person.famcEnd; ++i) {
+                    ParentLink &l = parentLinks[std::size_t(i)];
+                    if (l.family == family) {
+                        l.fatherBirth = cl.fatherBirth;
+                        l.motherBirth = cl.motherBirth;
+                    }
+                }
+            }
             children.push_back(cl);
         } else {
             partnerLinks.push_back({p, t == TypeId::HUSB});

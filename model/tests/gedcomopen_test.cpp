@@ -124,11 +124,15 @@ TEST_F(GedcomOpen, EveryFixture_OneReadLeavesWhatTwoReadsLeft)
 // Catches a value that another program's file stores differently from the
 // same value in ours (the compact text path and the general one disagreeing
 // on "@@", blanks or continuations): read as foreign or not, every fixture
-// writes back the same bytes.
+// writes back the same bytes. Periods that run backwards differ on purpose:
+// another program's keep their words, as date phrases; this program's own
+// stay the dates the user let stand.
 TEST_F(GedcomOpen, EveryFixture_ForeignReadingStoresTheSameValues)
 {
     for (const QString &file : AllGedcomFixtures()) {
         SCOPED_TRACE(file.toStdString());
+        if (file.endsWith(QLatin1String("/backwards_period.ged")))
+            continue;
         Renew();
         GedcomReadOptions own;
         own.writeReport = false;

@@ -72,7 +72,7 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         {"below_continuation.ged", "NOTE below a continuation line is kept", {"2 NOTE aside", "4 _TZ UTC", "3 _SRCPROG Elsewhere", "3 TIME 10:00:00"}},
         {"custom_breaks.ged", "", {"1 _STORY first line", "2 CONT second line", "2 CONT third line"}},
         {"kept_pointers.ged", "Pointer @SRC7@ in a record kept as it is now reads @S7@", {"1 SOUR @S7@", "0 @S7@ SOUR", "1 SOUR @S7@\r\n1 _WHO @I1@"}, "SRC7"},
-        {"child_relationships.ged", "child relationship tags converted", {"2 _MREL Guardian", "2 _PEDI birth_father\r\n2 _PEDI guardian", "2 PEDI adopted", "2 _PEDI Step (mother)"}, "CHIL/_FREL|Natural"},
+        {"child_relationships.ged", "child relationship tags converted", {"1 CHIL @I3@\r\n2 _MREL Guardian\r\n2 _FREL Natural", "1 FAMC @F1@\r\n0 @I4@ INDI", "2 PEDI adopted", "2 _PEDI Step (mother)"}, "CHIL/_FREL|Natural"},
         {"codepage437.ged", "IBMPC", {"1 NAME José /Müller/"}},
         {"macroman.ged", "MACINTOSH", {"1 NAME René /Façade/"}},
         {"slashed_names.ged", "", {"1 NAME Hugh (4th/5th Baron) /Oakes/"}},
@@ -88,7 +88,9 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         {"impossible_days.ged", "names a day its calendar does not have",
          {"2 DATE (@@#DHEBREW@@ 30 ELL 5760)", "2 DATE (@@#DHEBREW@@ 1 ADS 5761)", "2 DATE (@@#DFRENCH R@@ 31 VEND 3)",
           "2 DATE @#DHEBREW@ 29 ELL 5760"}, "DATE|@#D"},
-        {"backwards_period.ged", "runs backwards", {"2 DATE FROM 18 TO 26 B.C.", "2 DATE FROM 1850 TO 1840"}},
+        // Other programs would read another span: kept in the file's words.
+        {"backwards_period.ged", "runs backwards", {"2 DATE (FROM 18 TO 26 B.C.)", "2 DATE (FROM 1850 TO 1840)"},
+         "/DATE|FROM"},
         // Partners of one sex keep the file's roles: one HUSB and one WIFE.
         {"partner_roles.ged", "keep the roles the file gives them", {"1 HUSB @I1@\r\n1 WIFE @I2@", "1 HUSB @I3@\r\n1 WIFE @I4@"}},
         // Per-parent relationships go back under CHIL; PEDI where both agree.
