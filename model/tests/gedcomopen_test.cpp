@@ -6,6 +6,7 @@
 #include "gedcomio_fixture.h"
 
 #include "model/gedcom/gedcomopen.h"
+#include "model/tree/recordids.h"
 
 
 using namespace GedioTest;
