@@ -20,12 +20,14 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
 #include "propbox/datactl.h"
 #include "propbox/datactlenum.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/childgrid.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
+#include "propbox/proppage.h"
 #include "ui/commandids.h"
 #include "ui/dlgtoolbar.h"
 #include "ui/gridpane.h"
@@ -210,6 +212,9 @@ TEST_F(FamiliesJourney, ChildrenGrid_EscapeGivesUpTheCellInEveryColumn)
     ASSERT_TRUE(PersonInRecordsWindowAndBox(thomas));
     CQkChildGrid *grid = ChildGrid();
     ASSERT_TRUE(grid && grid->ChildCount() >= 2);
+    // The user's setting that re-sorts a child's events when a date is stored.
+    const bool reorder = Prefs::enableAutoReorderEvents;
+    Prefs::enableAutoReorderEvents = true;
     const QList<QByteArray> before = Saved();
     const int steps = CUndoLog::GetStepCount();
 
@@ -236,9 +241,13 @@ TEST_F(FamiliesJourney, ChildrenGrid_EscapeGivesUpTheCellInEveryColumn)
             Settle();
         }
         EXPECT_EQ(grid->CellEditor(), nullptr) << "Escape closes the cell";
+        // The user goes on elsewhere: the focus leaves the grid.
+        Box()->GetCurrentPage()->setFocus();
+        Settle();
         EXPECT_EQ(CUndoLog::GetStepCount(), steps) << "Escape changes nothing";
         EXPECT_EQ(Saved(), before);
     }
+    Prefs::enableAutoReorderEvents = reorder;
 }
 
 // The arrows over the children grid did nothing: a click on one moved the
