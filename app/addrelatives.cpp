@@ -10,6 +10,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
+#include "model/records/linking.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "propbox/propertydlg.h"
@@ -36,12 +37,6 @@ QString FamilyText(const CFamRec *family)
     if (family)
         family->GetDisplayText(text, 0);
     return text;
-}
-
-QString PickerMissingReason()
-{
-    return QString::fromLatin1(AppUnavailablePrefix())
-           + QStringLiteral("the family picker to choose one of several families, which is not part of this version.");
 }
 
 } // namespace
@@ -76,14 +71,6 @@ CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelative
     return outcome.added;
 }
 
-QString UnlinkUnavailableReason(const CIndRec *person, bool spouse)
-{
-    if (!person)
-        return QString();
-    const QList<CFamRec *> families = spouse ? person->GetSpouseFamilies() : person->GetParentFamilies();
-    return families.size() > 1 ? PickerMissingReason() : QString();
-}
-
 bool UnlinkAsked(QWidget *owner, CIndRec *person, bool spouse)
 {
     if (!person)
@@ -97,17 +84,36 @@ bool UnlinkAsked(QWidget *owner, CIndRec *person, bool spouse)
                                 .arg(PersonText(person)));
         return false;
     }
-    if (families.size() > 1)
-        return false;   // the command is disabled: choosing needs the family picker
-    CFamRec *family = families.first();
-    const QString question = spouse ? QStringLiteral("Unlink %1 from the spouse family %2?")
-                                    : QStringLiteral("Unlink %1 from the parent family %2?");
-    if (UtMessageBox(owner, question.arg(PersonText(person), FamilyText(family)),
-                     spouse ? QStringLiteral("Unlink From Spouse") : QStringLiteral("Unlink From Parents"),
-                     kMbOkCancel | kMbIconQuestion) != kIdOk)
-        return false;
+    CFamRec *family = nullptr;
+    if (families.size() > 1) {
+        // Several families: the user picks the one to leave.
+        family = GetRecordUiSink().PickFamily(spouse ? QStringLiteral("Select spouse family to unlink from")
+                                                     : QStringLiteral("Select parent family to unlink from"),
+                                              families);
+        if (!family || !families.contains(family))
+            return false;
+    } else {
+        family = families.first();
+        const QString question = spouse ? QStringLiteral("Unlink %1 from the spouse family %2?")
+                                        : QStringLiteral("Unlink %1 from the parent family %2?");
+        if (UtMessageBox(owner, question.arg(PersonText(person), FamilyText(family)),
+                         spouse ? QStringLiteral("Unlink From Spouse") : QStringLiteral("Unlink From Parents"),
+                         kMbOkCancel | kMbIconQuestion) != kIdOk)
+            return false;
+    }
     CUndoStep step(spouse ? kAddRelUndoUnlinkSpouse : kAddRelUndoUnlinkParents);
     return person->UnlinkFromFamily(family, spouse, true);
+}
+
+CIndRec *PersonToActOn(const CQkApp *app)
+{
+    if (!app || !app->IsDataOpen())
+        return nullptr;
+    // The person selected in the active window; in the Focus Window with
+    // nobody selected, the person it is focused on.
+    if (CIndRec *person = app->GetCurrentIndividual())
+        return person;
+    return dynamic_cast<CIndRec *>(app->GetRecordToStartOn());
 }
 
 void RegisterRelativeCommands(CAppCommandRegistry &registry)
@@ -124,27 +130,24 @@ void RegisterRelativeCommands(CAppCommandRegistry &registry)
             [app, frame, kind = add.kind, missing = QString::fromLatin1(add.missing)] {
                 if (!app->IsDataOpen())
                     return;
-                CIndRec *person = app->GetCurrentIndividual();
+                CIndRec *person = PersonToActOn(app);
                 if (!person) {
                     UtMessageBox(frame, missing);
                     return;
                 }
                 AddRelativeTo(app, frame, person, kind);
             },
-            [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && app->GetCurrentIndividual(); });
+            // Without a person the command says whom to select first.
+            [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen(); });
     for (const bool spouse : {false, true})
         registry.AddCommand(
             spouse ? CommandId::EditUnlinkFromSpouse : CommandId::EditUnlinkFromParents,
             [app, frame, spouse] {
-                CIndRec *person = app->GetCurrentIndividual();
-                if (!person || !UnlinkUnavailableReason(person, spouse).isEmpty())
+                CIndRec *person = PersonToActOn(app);
+                if (!person)
                     return;
                 app->CommitAllEdits(true);
                 UnlinkAsked(frame, person, spouse);
             },
-            [app, spouse](CCmdUI &ui) {
-                CIndRec *person = app->IsDataOpen() ? app->GetCurrentIndividual() : nullptr;
-                ui.reason = UnlinkUnavailableReason(person, spouse);
-                ui.enabled = person && ui.reason.isEmpty();
-            });
+            [app](CCmdUI &ui) { ui.enabled = PersonToActOn(app) != nullptr; });
 }

@@ -24,13 +24,16 @@ class QWidget;
 // relative. The relative, or null when nothing was added.
 CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelativeKind kind);
 
-// Unlinks the individual from his one parent or spouse family after asking;
-// with no such family says so. False when nothing was unlinked. Several
-// families need the family picker: the command is disabled then
-// (UnlinkUnavailableReason).
+// Unlinks the individual from a parent or spouse family (one undo step):
+// his one family after asking, or the one he picks of several (the record
+// sink's family picker); with no such family says so. False when nothing
+// was unlinked.
 bool UnlinkAsked(QWidget *owner, CIndRec *person, bool spouse);
-// Empty when Unlink From can run for the individual, else why not.
-QString UnlinkUnavailableReason(const CIndRec *person, bool spouse);
+
+// The person the Add and Unlink From commands act on: the individual
+// selected in the active window, else the Focus Window's focus person when
+// that window is the active one; null without one.
+CIndRec *PersonToActOn(const CQkApp *app);
 
 // The choose-sex question: 0 male, 1 female, -1 cancelled. Tests answer
 // through the dialog script (start "Choose Sex", answer "0" or "1").

@@ -1,6 +1,7 @@
 #include "app/propertyboxhost.h"
 
 #include "app/broadcastsink.h"
+#include "app/helpavailability.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -119,6 +120,17 @@ public:
     {
         if (QkApp())
             QkApp()->PostInstanceBroadcast(code);
+    }
+    QString HelpUnavailableReason() const override
+    {
+        if (!QkApp())
+            return CPropBoxHost::HelpUnavailableReason();
+        return AppHelpInstalled(QkApp()) ? QString() : AppHelpUnavailableText();
+    }
+    void ShowHelpTopic(const QString &topic) override
+    {
+        if (QkApp())
+            QkApp()->ShowHelpTopic(topic);
     }
 };
 

@@ -173,10 +173,13 @@ bool CDataCtl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
         if (event->type() == QEvent::ShortcutOverride) {
-            // Clipboard keys and F5 belong to the control, not to window shortcuts.
+            // Clipboard keys, F5 and Escape belong to the control, not to
+            // window shortcuts (the main window's Escape would leave an open
+            // cell editor standing, to be committed when the focus leaves).
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_F5 || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)
-                || key->matches(QKeySequence::Cut)) {
+            const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_sink;
+            if (key->key() == Qt::Key_F5 || escape || key->matches(QKeySequence::Copy)
+                || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) {
                 event->accept();
                 return true;
             }

@@ -285,13 +285,13 @@ void CDataCtlEnum::SyncList()
     // open (the field's own commit, the box's refresh) leaves it as it is.
     bool same = m_list->count() == GetItemCount();
     for (int i = 0; same && i < GetItemCount(); ++i)
-        same = m_list->item(i)->text() == GetDisplayText(i)
+        same = m_list->item(i)->text() == GetListText(i)
                && bool(m_list->item(i)->flags() & Qt::ItemIsEnabled) == IsItemEnabled(i);
     if (!same) {
         const QSignalBlocker block(m_list);
         m_list->clear();
         for (int i = 0; i < GetItemCount(); ++i) {
-            auto *row = new QListWidgetItem(GetDisplayText(i), m_list);
+            auto *row = new QListWidgetItem(GetListText(i), m_list);
             row->setSizeHint(QSize(0, m_ownerDraw ? MeasureListItem(i) : m_list->ItemHeight()));
             if (!IsItemEnabled(i)) {
                 row->setFlags(row->flags() & ~Qt::ItemIsEnabled);
@@ -330,7 +330,7 @@ void CDataCtlEnum::OpenDropList()
                 const QFontMetrics fm(font());
                 m_widest = 0;
                 for (int i = 0; i < GetItemCount(); ++i)
-                    m_widest = std::max(m_widest, fm.horizontalAdvance(GetDisplayText(i)));
+                    m_widest = std::max(m_widest, fm.horizontalAdvance(GetListText(i)));
             }
             const int scroll = GetItemCount() > m_maxRows ? list->verticalScrollBar()->sizeHint().width() : 0;
             width = std::max(width, m_widest + 7 + scroll);
@@ -676,6 +676,11 @@ QString CDataCtlEnum::GetDisplayText(int index) const
     if (index < 0 || index >= GetItemCount())
         return QString();
     return m_hasDisplay ? m_display[index] : m_items[index];
+}
+
+QString CDataCtlEnum::GetListText(int index) const
+{
+    return m_listShowsItems ? GetItemText(index) : GetDisplayText(index);
 }
 
 void *CDataCtlEnum::GetItemData(int index) const

@@ -126,6 +126,11 @@ public:
     void SetWidenList(bool on) { m_widenList = on; m_widest = -1; }
     void SetCentreList(bool on) { m_centreList = on; }
     void SetCentredText(bool on) { m_centredText = on; update(); }
+    // The open list shows the stored item texts ("a=adopted") while the
+    // closed control shows the display texts ("a").
+    void SetListShowsItemTexts(bool on) { m_listShowsItems = on; m_widest = -1; SyncList(); }
+    // The text of a row of the open list.
+    QString GetListText(int index) const;
     // No drop-down arrow (a cell editor): the list opens on a click or a key.
     void SetNoButton(bool on);
     // The rows are measured and drawn by MeasureListItem and DrawListItem.
@@ -181,6 +186,7 @@ private:
     bool m_centreList = false;
     bool m_centredText = false;
     bool m_ownerDraw = false;
+    bool m_listShowsItems = false;
     QStringList m_items;
     QStringList m_display;
     bool m_hasDisplay = false;

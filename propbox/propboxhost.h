@@ -11,6 +11,7 @@
 #include "core/broadcasthint.h"
 
 #include <QPoint>
+#include <QString>
 
 class CRecordNode;
 class QMenu;
@@ -37,6 +38,10 @@ public:
     // has none). Hosts without result windows answer false to the question.
     virtual bool CanShowSourceCitations() const { return false; }
     virtual void ShowSourceCitations(CRecordNode *source) {}
+    // Opens a page of the program's help ("howto_....html"). Hosts without
+    // help answer why not (an empty answer: it can be shown).
+    virtual QString HelpUnavailableReason() const { return QStringLiteral("The help pages are not available here."); }
+    virtual void ShowHelpTopic(const QString &topic) {}
 };
 
 // The installed host (null: none). Not owned.

@@ -222,6 +222,9 @@ const PropTextSize kPropTextSizes[] = {
     {CPropertyDlg::MenuSmall, 8, 12},
 };
 
+// The help page the menu's "How to Delete Records and Change Relationships..." opens.
+constexpr char kHowToDeleteHelpTopic[] = "howto_deleterecordsandchangerelationships.html";
+
 } // namespace
 
 CPropBoxHost *GetPropBoxHost()
@@ -1727,7 +1730,10 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), kind == 0 && !m_citationMode);
     if (kind == 0 || kind == 1) {
         menu->addSeparator();
-        add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), false, later);
+        CPropBoxHost *host = GetPropBoxHost();
+        const QString helpMissing = host ? host->HelpUnavailableReason() : tr("The help pages are not available here.");
+        add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), helpMissing.isEmpty(),
+            helpMissing);
     }
     menu->addSeparator();
     add(menu, MenuCustomize, tr("Customize Property Box..."));
@@ -1794,6 +1800,10 @@ void CPropertyDlg::RunMenuCommand(int id)
     }
     case MenuCustomize:
         RunCustomize();
+        return;
+    case MenuHowToDelete:
+        if (CPropBoxHost *host = GetPropBoxHost(); host && host->HelpUnavailableReason().isEmpty())
+            host->ShowHelpTopic(QString::fromLatin1(kHowToDeleteHelpTopic));
         return;
     case MenuSort:
         CommitEdits(false);

@@ -252,8 +252,8 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
 }
 
 // Catches Unlink From › Spouse doing nothing: with one spouse family it asks
-// and unlinks in one undo step; with several (a choice needs the family
-// picker) it is disabled and says why; with none it says there is no spouse.
+// and unlinks in one undo step; with several it stays enabled (the family
+// picker chooses); with none it says there is no spouse.
 TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
 {
     ASSERT_TRUE(StartApp());
@@ -283,13 +283,12 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(walter->GetSpouseFamilies().size(), 1);
 
-    // A second family: choosing needs the family picker.
+    // A second family: the family picker chooses (families_journey_test.cpp).
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
     m_app->ShowInFocusWindow(walter, 0, nullptr);
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 2);
     table->UpdateAll();
-    EXPECT_FALSE(table->Action(CommandId::EditUnlinkFromSpouse)->isEnabled());
-    EXPECT_TRUE(table->DisabledReason(CommandId::EditUnlinkFromSpouse).startsWith(QStringLiteral("Not available yet")));
+    EXPECT_TRUE(table->Action(CommandId::EditUnlinkFromSpouse)->isEnabled());
 }
 
 // Catches the record sink answering "cancelled" without asking: the link

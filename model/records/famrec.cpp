@@ -829,12 +829,27 @@ bool CFamRec::RemoveMember(CIndRec *individual, bool commit)
         if ((id == RecTypeId::Chil || id == RecTypeId::Husb || id == RecTypeId::Wife)
             && n->GetLinkedRecord() == individual) {
             const bool done = DeleteChild(n);
+            if (done)
+                DeleteIfEmpty();
             if (commit)
                 CDataNode::BroadcastAndCommit();
             return done;
         }
     }
     return false;
+}
+
+bool CFamRec::DeleteIfEmpty()
+{
+    CDataNode *parent = GetParent();
+    if (!parent || IsDeleted())
+        return false;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        if (id == RecTypeId::Chil || id == RecTypeId::Husb || id == RecTypeId::Wife)
+            return false;
+    }
+    return parent->DeleteChild(this);
 }
 
 void CFamRec::SetStatus(int value, bool commit)

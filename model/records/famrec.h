@@ -156,6 +156,9 @@ public:
     bool MoveChildDown(CIndRec *child, bool commit = true);
     bool MoveChildToPosition(CIndRec *child, int place);
     bool RemoveMember(CIndRec *individual, bool commit = true);
+    // A family left with nobody in it (no partner, no child link) is deleted
+    // with its facts, in the undo step that is open. True when it went.
+    bool DeleteIfEmpty();
     void SetStatus(int value, bool commit = true);
     void MarkAncestralFamilies(int generations);
 

@@ -614,6 +614,9 @@ bool CIndRec::UnlinkFromFamily(CFamRec *family, bool spouseLink, bool commit)
         return false;
     CUndoStep step(spouseLink ? kUndoUnlinkSpouse : kUndoUnlinkParents);
     const bool done = CRecordNode::DeleteChild(link);
+    // A family left with nobody in it goes too: nothing could reach it.
+    if (done)
+        family->DeleteIfEmpty();
     if (commit)
         CDataNode::BroadcastAndCommit();
     return done;

@@ -118,6 +118,10 @@ bool CQkChildGrid::CreateGrid(QWidget *parent, int id)
         if (CUButton *b = MoveButton(up)) {
             b->SetBitmaps(up ? kImgMoveUp : kImgMoveDown, 0, 0);
             b->setToolTip(up ? tr("Move the child up") : tr("Move the child down"));
+            // A click takes the focus to the button itself: else it goes on
+            // to the grid, which would open its first cell and so make the
+            // first child the one to move.
+            b->setFocusPolicy(Qt::StrongFocus);
         }
     m_addLink = new CPdAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, Pane());
     m_addLink->setObjectName(QStringLiteral("addChildLink"));
@@ -287,6 +291,8 @@ void CQkChildGrid::FillRelationshipItems(CDataCtlEnum *ctl, const QString &code)
     ctl->CloseDropList();
     ctl->SetFillFromType(false);
     ctl->ResetItems();
+    // The list says what each code means; the closed control shows the code.
+    ctl->SetListShowsItemTexts(true);
     const auto add = [ctl](const QString &item, const QString &display) {
         const int index = ctl->AddItem(item);
         QStringList &shown = ctl->GetDisplayItems();
@@ -428,8 +434,11 @@ int CQkChildGrid::BeginEdit(CGridBox *, CGridPane *pane, int row, int column, vo
     ctl->setObjectName(QStringLiteral("childCellEditor"));
     // A drop-down in a cell shows its value without a button; the list opens
     // on a click or the keyboard.
-    if (auto *e = qobject_cast<CDataCtlEnum *>(ctl))
+    if (auto *e = qobject_cast<CDataCtlEnum *>(ctl)) {
         e->SetNoButton(true);
+        e->SetWidenList(true);
+        e->SetCentredText(kColumns[column].alignment == 2);
+    }
     m_editor = ctl;
     m_editorOffset = QPoint(rect.left - cell.left, rect.top - cell.top);
     try {
@@ -549,12 +558,23 @@ void CQkChildGrid::CommitCell(CDataCtl *ctl, bool nodeChanged)
         SaveRelationshipFromEditor(qobject_cast<CDataCtlEnum *>(ctl), child, m_family);
         return;
     }
-    const CTypeNode *type = ctl->GetRefPath()->GetLastFieldType();
+    const CDataRefPath *path = ctl->GetRefPath();
+    const CTypeNode *type = path->GetLastFieldType();
     const bool date = type && type->TypeId() == TypeId::DATE;
+    const CDataNode *before = path->Evaluate(child);
+    QString old;
+    if (before)
+        before->GetText(old);
     CUndoStep step(CUndoLog::kAutoStep);
     m_owner->ApplyFieldEdit(child, ctl, nodeChanged);
-    // A date that changed may put the child's events out of order.
-    if (date && !nodeChanged && Prefs::enableAutoReorderEvents && child->ReorderFacts())
+    const CDataNode *after = path->Evaluate(child);
+    QString now;
+    if (after)
+        after->GetText(now);
+    const bool stored = after && (after != before || now != old);
+    // A date that changed may put the child's events out of order; a cell
+    // left as it was changes nothing.
+    if (date && stored && !nodeChanged && Prefs::enableAutoReorderEvents && child->ReorderFacts())
         CDataNode::BroadcastAndCommit();
 }
 
@@ -737,12 +757,22 @@ void CQkChildGrid::UpdateMoveButtons()
 
 bool CQkChildGrid::MoveCurrentChild(bool up)
 {
-    if (m_owner)
+    // The child and column of the open cell, taken before its commit closes
+    // it: the focus leaving the closed editor must not make another row
+    // current (the grid would open its first cell on getting the focus).
+    CIndRec *child = m_editor && m_editChild ? m_editChild : CurrentChild();
+    const int column = std::max(0, std::min(m_editor ? m_editColumn : GetAnchor().x, int(ColRel)));
+    if (m_owner) {
+        QScopedValueRollback<bool> focusing(m_focusing, true);
         m_owner->CommitEdits(true);
-    CIndRec *child = CurrentChild();
+    }
     CFamRec *family = m_family;
-    const int column = std::max(0, std::min(GetAnchor().x, int(ColRel)));
-    if (!child || !family || !CanMove(up)) {
+    const int at = child ? FindRow(child) : -1;
+    if (at >= 0 && at != GetAnchor().y) {
+        QScopedValueRollback<bool> focusing(m_focusing, true);
+        SetCaret(at, column, false, true);
+    }
+    if (!child || !family || at < 0 || !CanMove(up)) {
         if (m_owner)
             m_owner->RestoreFocusAfterCommand();
         return false;
