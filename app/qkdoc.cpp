@@ -12,6 +12,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/uttextviewer.h"
 #include "core/ui/utshell.h"
+#include "core/utdisk.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
@@ -33,9 +34,7 @@
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QProcess>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -60,38 +59,19 @@ void tell(const QString &text, int flags = kMbOk)
     ask(text, flags);
 }
 
-qint64 DiskFreeBytes(const QString &folder)
-{
-    const QStorageInfo disk(folder);
-    return disk.isValid() ? disk.bytesAvailable() : -1;
-}
-
-CQkDoc::FreeSpaceProbe &freeSpaceProbe()
-{
-    static CQkDoc::FreeSpaceProbe probe = nullptr;
-    return probe;
-}
-
-// Sizes as a user reads them ("3.2 MB").
-QString ByteCount(qint64 bytes)
-{
-    return QLocale::system().formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeTraditionalFormat);
-}
-
 // A write that failed for want of room says so, with the folder and the room
 // needed: the new file needs about as much as the old one (or what was written
 // before the disk filled), and a little over.
 QString SaveFailureText(const QString &path, qint64 written, const QString &error)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    const CQkDoc::FreeSpaceProbe probe = freeSpaceProbe();
-    const qint64 free = probe ? probe(folder) : DiskFreeBytes(folder);
+    const qint64 free = UtFreeDiskSpace(folder);
     const qint64 needed = std::max(written, QFileInfo(path).size()) + 1024 * 1024;
     if (free >= 0 && free < needed)
         return QString::fromLatin1(AppText::kUnableToSave)
                + QStringLiteral("  The disk holding the folder \"%1\" is full: %2 free, about %3 needed.  "
                                 "Free some space on it (or save the file elsewhere with Save As) and save again.")
-                     .arg(QDir::toNativeSeparators(folder), ByteCount(free), ByteCount(needed));
+                     .arg(QDir::toNativeSeparators(folder), UtDataSizeText(free), UtDataSizeText(needed));
     return QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") + error;
 }
 
@@ -99,10 +79,6 @@ QString SaveFailureText(const QString &path, qint64 written, const QString &erro
 
 CQkDoc::CQkDoc(CQkApp *app) : m_app(app) {}
 
-void CQkDoc::SetFreeSpaceProbe(FreeSpaceProbe probe)
-{
-    freeSpaceProbe() = probe;
-}
 
 CQkDoc::~CQkDoc() = default;
 

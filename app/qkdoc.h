@@ -46,10 +46,6 @@ public:
     // save fails.
     bool SaveModified();
     bool IsSaveDelayed() const { return m_saveDelayed; }
-    // The free bytes of the disk holding a folder, as a failed save looks at
-    // them (tests set their own; null restores the disk's answer).
-    using FreeSpaceProbe = qint64 (*)(const QString &folder);
-    static void SetFreeSpaceProbe(FreeSpaceProbe probe);
     // The day's automatic snapshot of the file at path (the project's GEDCOM
     // file about to be replaced), when a project is open; see snapshots.h.
     bool SaveRotatingSnapshot(const QString &path);

@@ -1,14 +1,13 @@
 #include "core/utminizip.h"
 
 #include "core/codepage.h"
+#include "core/utdisk.h"
 #include "core/utfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 namespace {
 
@@ -22,27 +21,6 @@ int GoTo(void *unz, const Pos &p)
 }
 
 constexpr qint64 kBlockSize = 64 * 1024;
-
-UtZipFreeSpaceProbe &freeSpaceProbe()
-{
-    static UtZipFreeSpaceProbe probe;
-    return probe;
-}
-
-// Free bytes where the folder lies; -1 when it cannot be told.
-qint64 zipFreeSpace(const QString &folder)
-{
-    if (freeSpaceProbe())
-        return freeSpaceProbe()(folder);
-    const QStorageInfo storage(folder);
-    return storage.isValid() ? storage.bytesAvailable() : -1;
-}
-
-// "1.5 GB", "12 KB", "300 bytes".
-QString zipSizeText(qint64 bytes)
-{
-    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
 
 QByteArray LocalPath(const QString &path)
 {
@@ -335,7 +313,7 @@ bool CUtZipReader::CheckExtraction(const QList<int> &indices, const QString &des
         if (size < 0 || size > kUtZipMaxExtractBytes - total)
             return Fail(QStringLiteral("The archive would unpack to more than %1, the most it may hold; nothing was "
                                        "extracted.")
-                            .arg(zipSizeText(kUtZipMaxExtractBytes)));
+                            .arg(UtDataSizeText(kUtZipMaxExtractBytes)));
         total += size;
     }
     for (const int i : indices) {
@@ -343,18 +321,18 @@ bool CUtZipReader::CheckExtraction(const QList<int> &indices, const QString &des
         if (entry.size > kUtZipRatioFloorBytes && entry.size / qMax<qint64>(entry.compressedSize, 1) > kUtZipMaxRatio)
             return Fail(QStringLiteral("The archive entry \"%1\" would unpack to %2 from %3, more than %4 times its "
                                        "packed size, the most an entry may grow; nothing was extracted.")
-                            .arg(entry.name, zipSizeText(entry.size), zipSizeText(entry.compressedSize))
+                            .arg(entry.name, UtDataSizeText(entry.size), UtDataSizeText(entry.compressedSize))
                             .arg(kUtZipMaxRatio));
     }
     // The nearest folder that exists tells which disk it goes to.
     QString folder = QFileInfo(destinationFolder).absoluteFilePath();
     while (!folder.isEmpty() && !QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
         folder = QFileInfo(folder).absolutePath();
-    const qint64 free = zipFreeSpace(folder);
+    const qint64 free = UtFreeDiskSpace(folder);
     if (free >= 0 && total > free)
         return Fail(QStringLiteral("The archive would unpack to %1, but \"%2\" has only %3 free; nothing was "
                                    "extracted.")
-                        .arg(zipSizeText(total), QDir::toNativeSeparators(destinationFolder), zipSizeText(free)));
+                        .arg(UtDataSizeText(total), QDir::toNativeSeparators(destinationFolder), UtDataSizeText(free)));
     return true;
 }
 
@@ -445,7 +423,7 @@ bool CUtZipReader::ExtractTo(int index, const QString &destinationFile)
         if (larger)
             return Fail(QStringLiteral("The archive entry \"%1\" holds more than the %2 it declares; it was not "
                                        "extracted.")
-                            .arg(m_entries[index].name, zipSizeText(declared)));
+                            .arg(m_entries[index].name, UtDataSizeText(declared)));
         return Fail(QStringLiteral("Unable to extract \"%1\".").arg(m_entries[index].name));
     }
     if (!file.commit())
@@ -502,7 +480,3 @@ bool CUtZipReader::ExtractAll(const QString &destinationFolder, QStringList *wri
     return true;
 }
 
-void UtZipSetFreeSpaceProbe(UtZipFreeSpaceProbe probe)
-{
-    freeSpaceProbe() = std::move(probe);
-}

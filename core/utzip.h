@@ -40,10 +40,7 @@ QString UtZipSafeRelativePath(const QString &entryName);
 inline constexpr qint64 kUtZipMaxExtractBytes = 64LL * 1024 * 1024 * 1024;
 inline constexpr qint64 kUtZipMaxRatio = 200;
 inline constexpr qint64 kUtZipRatioFloorBytes = 10LL * 1024 * 1024;
-// The free bytes of the disk holding the folder (tests replace it; an empty
-// function restores the real one).
-using UtZipFreeSpaceProbe = std::function<qint64(const QString &folder)>;
-void UtZipSetFreeSpaceProbe(UtZipFreeSpaceProbe probe);
+// (The free space is asked of UtFreeDiskSpace, core/utdisk.h.)
 
 // One entry of an archive's directory.
 struct CUtZipEntry

@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
 #include "app/qkdoc.h"
+#include "core/utdisk.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
@@ -52,7 +53,7 @@ class FileSafety : public AppTest
 protected:
     void TearDown() override
     {
-        CQkDoc::SetFreeSpaceProbe(nullptr);
+        UtSetFreeSpaceProbe({});
         AppTest::TearDown();
     }
 
@@ -175,7 +176,7 @@ TEST_F(FileSafety, FullDisk_SaysWhereAndHowMuch)
     struct Case
     {
         const char *name;
-        CQkDoc::FreeSpaceProbe probe;
+        UtFreeSpaceProbe probe;
         bool full;
     };
     const Case cases[] = {
@@ -184,7 +185,7 @@ TEST_F(FileSafety, FullDisk_SaysWhereAndHowMuch)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CQkDoc::SetFreeSpaceProbe(c.probe);
+        UtSetFreeSpaceProbe(c.probe);
         const int asked = Script().Count();
         EXPECT_FALSE(doc->DoFileSave());
         ASSERT_GT(Script().Count(), asked);

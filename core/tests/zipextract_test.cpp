@@ -3,6 +3,7 @@
 // names the limit), an entry holding more than it declares stops, Cancel is
 // heard inside a large entry, and names are found through the index.
 
+#include "core/utdisk.h"
 #include "core/utfile.h"
 #include "core/utzip.h"
 
@@ -19,7 +20,7 @@ class ZipExtract : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    void TearDown() override { UtZipSetFreeSpaceProbe({}); }
+    void TearDown() override { UtSetFreeSpaceProbe({}); }
 
     QString Write(const QList<std::pair<QString, QByteArray>> &entries, int level = -1)
     {
@@ -85,7 +86,7 @@ TEST_F(ZipExtract, DeclaredSizesAreCheckedBeforeWriting)
         if (c.declared)
             Declare(path, quint32(c.declared));
         const qint64 freeSpace = c.freeSpace;
-        UtZipSetFreeSpaceProbe([freeSpace](const QString &) { return freeSpace; });
+        UtSetFreeSpaceProbe([freeSpace](const QString &) { return freeSpace; });
         CUtZipReader zip;
         ASSERT_TRUE(zip.Open(path));
         const bool ok = zip.ExtractAll(m_dir.filePath(QStringLiteral("out")));

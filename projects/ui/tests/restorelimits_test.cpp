@@ -6,6 +6,7 @@
 
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "core/utdisk.h"
 #include "core/utzip.h"
 #include "projects/ui/zipbackup.h"
 
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        UtZipSetFreeSpaceProbe({});
+        UtSetFreeSpaceProbe({});
         AppTest::TearDown();
     }
     // Nothing of the restore is left in the projects folder.
@@ -89,7 +90,7 @@ TEST_F(RestoreLimits, CancelInstallsNothing)
 // Catches an archive unpacked onto a disk without room for what it declares.
 TEST_F(RestoreLimits, NoRoomInstallsNothing)
 {
-    UtZipSetFreeSpaceProbe([](const QString &) { return qint64(64 * 1024); });
+    UtSetFreeSpaceProbe([](const QString &) { return qint64(64 * 1024); });
     {
         CUtDialogScript dialogs{QStringLiteral("ok")};
         RestoreBackupFile(nullptr, m_app.get(), zip);
@@ -100,7 +101,7 @@ TEST_F(RestoreLimits, NoRoomInstallsNothing)
     ExpectNothingInstalled();
 
     // With room the same archive restores.
-    UtZipSetFreeSpaceProbe({});
+    UtSetFreeSpaceProbe({});
     {
         CUtDialogScript dialogs{QStringLiteral("ok")};
         RestoreBackupFile(nullptr, m_app.get(), zip);
