@@ -287,7 +287,10 @@ void CMainFrame::CreateCommands()
     for (const auto &shortcut : shortcuts) {
         if (QAction *action = t->Action(shortcut.id)) {
             action->setShortcut(shortcut.keys);
-            action->setShortcutContext(Qt::ApplicationShortcut);
+            // Escape hides the main window's tip only: other windows (the
+            // Witnesses window, tool windows) keep it for closing themselves.
+            action->setShortcutContext(shortcut.id == CommandId::HideTip ? Qt::WindowShortcut
+                                                                        : Qt::ApplicationShortcut);
             if (shortcut.id == CommandId::EditUndoConfirmed || shortcut.id == CommandId::EditRedoConfirmed ||
                 shortcut.id == CommandId::HideTip)
                 addAction(action);   // not in a menu

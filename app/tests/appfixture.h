@@ -48,6 +48,13 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// The file's bytes; empty when it cannot be read.
+inline QByteArray AppTestReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Writes the file whole, making its folder first; a fatal failure when it
 // cannot be opened.
 inline void AppTestWriteFile(const QString &path, const QByteArray &bytes)

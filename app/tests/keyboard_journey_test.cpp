@@ -40,6 +40,7 @@
 #include "ui/subviewkind.h"
 #include "ui/treebox.h"
 
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>

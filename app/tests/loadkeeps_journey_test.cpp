@@ -76,12 +76,6 @@ std::map<QString, RecordShape> Shapes(const QByteArray &bytes)
     return out;
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The text of the first file under the folder whose name ends so.
 QString ReportEndingWith(const QString &folder, const QString &end)
 {
@@ -89,7 +83,7 @@ QString ReportEndingWith(const QString &folder, const QString &end)
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.endsWith(end))
-            return QString::fromUtf8(ReadAll(path));
+            return QString::fromUtf8(AppTestReadFile(path));
     }
     return QString();
 }
@@ -146,7 +140,7 @@ TEST_F(LoadKeepsJourney, OpenedAndSaved_ChangeDatesAndFactOrderAsRead)
     m_frame->ExecuteCommand(CommandId::FileSave);
     Settle();
 
-    const auto saved = Shapes(ReadAll(m_file));
+    const auto saved = Shapes(AppTestReadFile(m_file));
     ExpectChangeDatesAsRead(saved);
     EXPECT_EQ(saved.at(QStringLiteral("@I1@")).order, kJohnAsRead);
     EXPECT_EQ(saved.at(QStringLiteral("@F1@")).order, kFamilyAsRead);
@@ -203,7 +197,7 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_DateOrderListedChangeDatesAsRead)
         ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/") + name + QStringLiteral(".ged")))
             << m_app->GetDocPathName().toStdString() << " " << Script().Texts().join(u'|').toStdString();
 
-        const auto saved = Shapes(ReadAll(m_app->GetDocPathName()));
+        const auto saved = Shapes(AppTestReadFile(m_app->GetDocPathName()));
         ExpectChangeDatesAsRead(saved);
         EXPECT_EQ(saved.at(QStringLiteral("@I1@")).order, c.john);
         EXPECT_EQ(saved.at(QStringLiteral("@F1@")).order, c.family);

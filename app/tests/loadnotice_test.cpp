@@ -5,6 +5,8 @@
 
 #include "appfixture.h"
 
+#include "app/gedcomio.h"
+
 #include "app/apptexts.h"
 #include "app/commandtable.h"
 #include "app/logfiles.h"

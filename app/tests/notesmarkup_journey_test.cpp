@@ -43,12 +43,6 @@ const char kNotesFile[] =
     "0 @N2@ NOTE Plain <not a tag> note\n"
     "0 TRLR\n";
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class NotesMarkupJourney : public AppTest
 {
 protected:
@@ -81,7 +75,7 @@ protected:
     // The lines of the saved file from the record's head line to the next record.
     QByteArray SavedRecord(const QByteArray &xref)
     {
-        const QByteArray text = ReadAll(m_file).replace("\r\n", "\n");
+        const QByteArray text = AppTestReadFile(m_file).replace("\r\n", "\n");
         const qsizetype start = text.indexOf("0 " + xref + " ");
         if (start < 0)
             return QByteArray();

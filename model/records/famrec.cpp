@@ -137,6 +137,36 @@ bool WriteLinkUnderTag(const CDataNode *link, GedcomStream &stream, int level, Q
     return true;
 }
 
+// A link and its fields, with a child's relationship words under it: the
+// father's word before a mother's word kept from a file (the order the
+// fields are kept in), the other words after the link's own fields.
+bool WriteChildLinkWithWords(const CDataNode *link, GedcomStream &stream, int level, const char *father,
+                             const char *mother)
+{
+    auto word = [&stream, level](const char16_t *tag, const char *&text) {
+        const bool ok = !text || stream.writeLine(level + 1, {}, QStringView(tag), QString::fromLatin1(text));
+        text = nullptr;
+        return ok;
+    };
+    const CRecordNode *target = link->GetLinkedRecord();
+    QChar letter;
+    int id = 0;
+    if (!father || GedcomExportLeavesOut(target) || !GedcomXrefParts(target, &letter, &id)) {
+        if (!link->WriteGedcom(stream, level))
+            return false;
+        return word(u"_FREL", father) && word(u"_MREL", mother);
+    }
+    if (!stream.writePointerLine(level, GedcomTagView(link->GetFieldType()), letter, id))
+        return false;
+    for (const CDataNode *n = link->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (father && n->GetFieldType() && n->GetFieldType()->Tag() == QLatin1String("_MREL") && !word(u"_FREL", father))
+            return false;
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return word(u"_FREL", father) && word(u"_MREL", mother);
+}
+
 } // namespace
 
 bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
@@ -162,29 +192,23 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
                 return false;
             continue;
         }
-        if (!n->WriteGedcom(stream, level + 1))
-            return false;
         const bool firstChildLink = n->GetTypeId() == RecTypeId::Chil && n->GetLinkedRecord() &&
                                     !childrenMet.contains(n->GetLinkedRecord());
         if (firstChildLink)
             childrenMet.insert(n->GetLinkedRecord());
-        if (!IsChildLink(n))
-            continue;
         // The child's per-parent relationships, as the programs that write
         // them read them (the child's FAMC link keeps GEDCOM's PEDI).
-        const CIndRec *child = LinkedInd(n);
-        if (!child || !firstChildLink ||
-            (GetGedcomExportState().markedOnly && !child->HasFlag(kNodeMarked)))
-            continue;
-        const ChildRelationshipForm form = ChildRelationshipFormOf(child->FindParentFamilyLink(this));
-        if (!form.viaFamily)
-            continue;
-        if (const char *word = form.writeFather ? RelationshipWordOf(form.father) : nullptr)
-            if (!stream.writeLine(level + 2, {}, u"_FREL", QString::fromLatin1(word)))
-                return false;
-        if (const char *word = form.writeMother ? RelationshipWordOf(form.mother) : nullptr)
-            if (!stream.writeLine(level + 2, {}, u"_MREL", QString::fromLatin1(word)))
-                return false;
+        const char *father = nullptr, *mother = nullptr;
+        const CIndRec *child = IsChildLink(n) ? LinkedInd(n) : nullptr;
+        if (child && firstChildLink && !(GetGedcomExportState().markedOnly && !child->HasFlag(kNodeMarked))) {
+            const ChildRelationshipForm form = ChildRelationshipFormOf(child->FindParentFamilyLink(this));
+            if (form.viaFamily) {
+                father = form.writeFather ? RelationshipWordOf(form.father) : nullptr;
+                mother = form.writeMother ? RelationshipWordOf(form.mother) : nullptr;
+            }
+        }
+        if (!WriteChildLinkWithWords(n, stream, level + 1, father, mother))
+            return false;
     }
     return WriteChangeStamp(stream, level + 1, stamp);
 }

@@ -72,7 +72,7 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         {"below_continuation.ged", "NOTE below a continuation line is kept", {"2 NOTE aside", "4 _TZ UTC", "3 _SRCPROG Elsewhere", "3 TIME 10:00:00"}},
         {"custom_breaks.ged", "", {"1 _STORY first line", "2 CONT second line", "2 CONT third line"}},
         {"kept_pointers.ged", "Pointer @SRC7@ in a record kept as it is now reads @S7@", {"1 SOUR @S7@", "0 @S7@ SOUR", "1 SOUR @S7@\r\n1 _WHO @I1@"}, "SRC7"},
-        {"child_relationships.ged", "child relationship tags converted", {"1 CHIL @I3@\r\n2 _MREL Guardian\r\n2 _FREL Natural", "1 FAMC @F1@\r\n0 @I4@ INDI", "2 PEDI adopted", "2 _PEDI Step (mother)"}, "CHIL/_FREL|Natural"},
+        {"child_relationships.ged", "child relationship tags converted", {"1 CHIL @I3@\r\n2 _FREL Natural\r\n2 _MREL Guardian", "1 FAMC @F1@\r\n0 @I4@ INDI", "2 PEDI adopted", "2 _PEDI Step (mother)"}, "CHIL/_FREL|Natural"},
         {"codepage437.ged", "IBMPC", {"1 NAME José /Müller/"}},
         {"macroman.ged", "MACINTOSH", {"1 NAME René /Façade/"}},
         {"slashed_names.ged", "", {"1 NAME Hugh (4th/5th Baron) /Oakes/"}},

@@ -105,11 +105,11 @@ TEST_F(InteropFamilies, PerParentRelationships_WrittenUnderChilAsRead)
         const char *written;  // the CHIL link and its fields as written
         const char *famcOut;  // the FAMC link and its fields as written
     } cases[] = {
-        {"2 _FREL Step\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _MREL Guardian\r\n2 _FREL Step\r\n",
+        {"2 _FREL Step\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _FREL Step\r\n2 _MREL Guardian\r\n",
          "1 FAMC @F1@\r\n"},
-        {"2 _FREL Adopted\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _MREL Guardian\r\n2 _FREL Adopted\r\n",
+        {"2 _FREL Adopted\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _FREL Adopted\r\n2 _MREL Guardian\r\n",
          "1 FAMC @F1@\r\n"},
-        {"2 _FREL Natural\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _MREL Guardian\r\n2 _FREL Natural\r\n",
+        {"2 _FREL Natural\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _FREL Natural\r\n2 _MREL Guardian\r\n",
          "1 FAMC @F1@\r\n"},
         {"2 _FREL Guardian\n2 _MREL Guardian\n", "", "1 CHIL @I4@\r\n2 _FREL Guardian\r\n2 _MREL Guardian\r\n",
          "1 FAMC @F1@\r\n"},

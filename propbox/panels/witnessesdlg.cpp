@@ -759,20 +759,6 @@ void CWitnessesDlg::ShowContextMenu(const QPoint &pos)
         DeleteSelected();
 }
 
-bool CWitnessesDlg::event(QEvent *event)
-{
-    // Escape belongs to this window (it closes it), whatever short-cut the
-    // main window gives the key.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            return true;
-        }
-    }
-    return QDialog::event(event);
-}
-
 void CWitnessesDlg::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

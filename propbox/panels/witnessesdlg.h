@@ -81,7 +81,6 @@ public:
     void OnSentenceButton(CQkEditSentence *ctl) override;
 
 protected:
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
