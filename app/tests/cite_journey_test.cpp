@@ -12,6 +12,7 @@
 // Edit > Undo gives the file back as it was, byte for byte.
 
 #include "appfixture.h"
+#include "propboxjourney.h"
 
 #include "app/commandtable.h"
 #include "app/mainframe.h"
@@ -94,7 +95,7 @@ QByteArray CiteLinesUnder(const QByteArray &file, const QByteArray &fact)
 
 } // namespace
 
-class ResearcherJourney : public AppTest
+class ResearcherJourney : public PropBoxJourneyTest
 {
 protected:
     void SetUp() override
@@ -130,26 +131,9 @@ protected:
         return CiteRead(m_path);
     }
 
-    // Lists > Records Window, the person selected, View > Properties.
     CPropertyDlg *ShowInPropertyBox(CRecordNode *person)
     {
-        if (!Run(CommandId::ViewRecordsWindow))
-            return nullptr;
-        CRecordsSubView *records = nullptr;
-        for (CQkView *v = m_app->FindNextView(nullptr, SubViewKind::Records); v && !records;
-             v = m_app->FindNextView(v, SubViewKind::Records))
-            records = dynamic_cast<CRecordsSubView *>(v->GetSubView());
-        if (!records || !records->Window())
-            return nullptr;
-        CRecListsWnd *lists = records->Window()->RecordPane();
-        if (!lists->SelectKindTab(0) || !lists->Grid(0)->SelectObjectRow(person))
-            return nullptr;
-        SpinIdle(10);
-        CPropertyDlg *box = FindPropertyBox(m_app.get());
-        if (!box || !IsPropertyBoxShown(box))
-            Run(CommandId::ViewProperties);
-        box = FindPropertyBox(m_app.get());
-        return box && box->GetRecord() == person ? box : nullptr;
+        return ShowPersonInPropertyBox(m_frame, person);
     }
 
     // The box's Show Sources button: the citations panel beside the pages.

@@ -6,6 +6,7 @@
 // custom fact, in the file read again).
 
 #include "appfixture.h"
+#include "propboxjourney.h"
 
 #include "app/commandtable.h"
 #include "app/mainframe.h"
@@ -104,7 +105,7 @@ void FactsDatesClick(QWidget *parent, const char *name)
 
 } // namespace
 
-class FactsDatesJourney : public AppTest
+class FactsDatesJourney : public PropBoxJourneyTest
 {
 protected:
     void Start()
@@ -122,27 +123,9 @@ protected:
         return static_cast<CRecordNode *>(FindRecordById(0, id));
     }
 
-    // Lists > Records Window, the person selected on the individuals' tab,
-    // View > Properties: the Property Box on the person.
     CPropertyDlg *ShowInPropertyBox(CRecordNode *person)
     {
-        if (!Run(CommandId::ViewRecordsWindow))
-            return nullptr;
-        CRecordsSubView *records = nullptr;
-        for (CQkView *v = m_app->FindNextView(nullptr, SubViewKind::Records); v && !records;
-             v = m_app->FindNextView(v, SubViewKind::Records))
-            records = dynamic_cast<CRecordsSubView *>(v->GetSubView());
-        if (!records || !records->Window())
-            return nullptr;
-        CRecListsWnd *lists = records->Window()->RecordPane();
-        if (!lists->SelectKindTab(0) || !lists->Grid(0)->SelectObjectRow(person))
-            return nullptr;
-        SpinIdle(10);
-        CPropertyDlg *box = FindPropertyBox(m_app.get());
-        if (!box || !IsPropertyBoxShown(box))
-            Run(CommandId::ViewProperties);
-        box = FindPropertyBox(m_app.get());
-        return box && box->GetRecord() == person ? box : nullptr;
+        return ShowPersonInPropertyBox(m_frame, person);
     }
 
     // Types the text into the field's edit and leaves it with Tab.
