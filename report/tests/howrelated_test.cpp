@@ -3,6 +3,7 @@
 // report for two persons with no connection at all.
 
 #include "model/datamodel.h"
+#include "report/tests/sectiontext.h"
 #include "model/records/indrec.h"
 #include "model/relations/relcache.h"
 #include "model/relations/relpathlist.h"
@@ -43,16 +44,6 @@ const char kCousins[] =
     "0 @F4@ FAM\n1 HUSB @I6@\n1 WIFE @I10@\n"
     "0 TRLR\n";
 
-// Every section's heading and body, depth first, as one text.
-void HrCollect(const CRptSection *s, QString &out)
-{
-    for (; s; s = s->NextSibling()) {
-        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
-        out += s->body.text;
-        HrCollect(s->FirstChild(), out);
-    }
-}
-
 class HowRelatedReportTest : public ::testing::Test
 {
 protected:
@@ -87,7 +78,7 @@ protected:
         EXPECT_TRUE(report.Generate(nullptr, true));
         QString text;
         if (report.EntryCount() > 0)
-            HrCollect(report.Entry(0)->Sections(), text);
+            RptCollectSectionText(report.Entry(0)->Sections(), text);
         return text;
     }
 };

@@ -3,6 +3,7 @@
 // cancel does, and the hand-over to a Report Window.
 
 #include "model/datamodel.h"
+#include "report/tests/sectiontext.h"
 #include "model/records/indrec.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
@@ -40,20 +41,11 @@ const char kListGedcom[] =
     "0 @R1@ REPO\n1 NAME County Record Office\n"
     "0 TRLR\n";
 
-void ListCollect(const CRptSection *s, QString &out)
-{
-    for (; s; s = s->NextSibling()) {
-        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
-        out += s->body.text;
-        ListCollect(s->FirstChild(), out);
-    }
-}
-
 QString ListEntryText(const CNewReport &report, int entry = 0)
 {
     QString text;
     if (report.EntryCount() > entry)
-        ListCollect(report.Entry(entry)->Sections(), text);
+        RptCollectSectionText(report.Entry(entry)->Sections(), text);
     return text;
 }
 

@@ -4,6 +4,7 @@
 // the couple's family told once) and privacy.
 
 #include "model/datamodel.h"
+#include "report/tests/sectiontext.h"
 #include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -46,15 +47,6 @@ const char kNarrGedcom[] =
     "0 @N1@ NOTE Mill accounts of the Hale family\n"
     "0 TRLR\n";
 
-void NarrCollect(const CRptSection *s, QString &out)
-{
-    for (; s; s = s->NextSibling()) {
-        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
-        out += s->body.text;
-        NarrCollect(s->FirstChild(), out);
-    }
-}
-
 class NarrativeTest : public ::testing::Test
 {
 protected:
@@ -94,7 +86,7 @@ protected:
         EXPECT_TRUE(report.Generate(nullptr, true));
         QString text;
         if (report.EntryCount() > 0)
-            NarrCollect(report.Entry(0)->Sections(), text);
+            RptCollectSectionText(report.Entry(0)->Sections(), text);
         return text;
     }
 };

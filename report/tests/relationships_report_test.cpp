@@ -5,6 +5,7 @@
 // and has a marriage of his own with Sarah; Thomas, married with no wife
 // recorded; William's residence recorded at "AGE 38y".
 #include "model/datamodel.h"
+#include "report/tests/sectiontext.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
@@ -21,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-void RelCollect(const CRptSection *s, QString &out)
-{
-    for (; s; s = s->NextSibling()) {
-        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
-        out += s->body.text;
-        RelCollect(s->FirstChild(), out);
-    }
-}
 
 class RelationshipsReport : public ::testing::Test
 {
@@ -66,7 +58,7 @@ protected:
         EXPECT_TRUE(report->Generate(nullptr, true));
         QString text;
         if (report->EntryCount() > 0)
-            RelCollect(report->Entry(0)->Sections(), text);
+            RptCollectSectionText(report->Entry(0)->Sections(), text);
         return text;
     }
 };

@@ -2,6 +2,7 @@
 // headings, names and facts they write, and the pages of their PDF.
 
 #include "model/datamodel.h"
+#include "report/tests/sectiontext.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -37,16 +38,6 @@ QString KindsPdfText(const QString &pdf)
     p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Every section's heading and body, depth first, as one text.
-void KindsCollect(const CRptSection *s, QString &out)
-{
-    for (; s; s = s->NextSibling()) {
-        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
-        out += s->body.text;
-        KindsCollect(s->FirstChild(), out);
-    }
 }
 
 class ReportKindsTest : public ::testing::Test
@@ -86,7 +77,7 @@ protected:
         EXPECT_TRUE(report.Generate(nullptr, !paginate));
         QString text;
         if (report.EntryCount() > 0)
-            KindsCollect(report.Entry(0)->Sections(), text);
+            RptCollectSectionText(report.Entry(0)->Sections(), text);
         return text;
     }
 

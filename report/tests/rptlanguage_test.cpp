@@ -4,6 +4,7 @@
 // ordinance tables and the ordinance notes under "Additional Information".
 
 #include "model/datamodel.h"
+#include "report/tests/sectiontext.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
@@ -37,15 +38,6 @@ const char kLdsGedcom[] =
     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I4@\n1 SLGS\n2 DATE 1855\n"
     "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n"
     "0 TRLR\n";
-
-void LangCollect(const CRptSection *s, QString &out)
-{
-    for (; s; s = s->NextSibling()) {
-        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
-        out += s->body.text;
-        LangCollect(s->FirstChild(), out);
-    }
-}
 
 // A language of fixed translations; the engine object is a token the
 // report only hands back.
@@ -125,7 +117,7 @@ protected:
         EXPECT_TRUE(report.Generate(nullptr, true));
         QString text;
         if (report.EntryCount() > 0)
-            LangCollect(report.Entry(0)->Sections(), text);
+            RptCollectSectionText(report.Entry(0)->Sections(), text);
         return text;
     }
 
