@@ -10,6 +10,8 @@
 #   <build folder>/diagram_options_fuzz -max_total_time=300 -max_len=4096 <copy of fuzz/corpus-diagramopts>
 #   <build folder>/chart_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
 #   <build folder>/diagram_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
+#   <build folder>/query_file_fuzz -max_total_time=600 -max_len=16384 <copy of fuzz/corpus-query>
+#   <build folder>/srctemplate_file_fuzz -max_total_time=600 -max_len=16384 <copy of fuzz/corpus-srctemplates>
 #
 # Anything they find (crash-*, leak-*, timeout-*) is kept as a fixture:
 # GEDCOM inputs in model/tests/data/gedio/fuzz/ (read by the reader tests),
@@ -24,7 +26,7 @@ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_model lindorel_core lindorel_schema_data \
     lindorel_diagram lindorel_query lindorel_media lindorel_prefs lindorel_diagram_ui lindorel_query_ui \
-    lindorel_prefs_ui lindorel_ui lindorel_core_ui
+    lindorel_prefs_ui lindorel_ui lindorel_core_ui lindorel_sources lindorel_richtext lindorel_document
 qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui Qt6Network Qt6Svg)
 link() {   # link <target> <library>...
     target=$1; shift
@@ -38,6 +40,10 @@ link() {   # link <target> <library>...
 link gedcom_reader_fuzz "$out/model/liblindorel_model.a" "$out/core/liblindorel_core.a"
 link profile_reader_fuzz "$out/core/liblindorel_core.a"
 link json_reader_fuzz "$out/core/liblindorel_core.a"
+link query_file_fuzz "$out/query/liblindorel_query.a" "$out/model/liblindorel_model.a" "$out/core/liblindorel_core.a"
+link srctemplate_file_fuzz "$out/sources/liblindorel_sources.a" "$out/query/liblindorel_query.a" \
+    "$out/richtext/liblindorel_richtext.a" "$out/document/liblindorel_document.a" "$out/prefs/liblindorel_prefs.a" \
+    "$out/model/liblindorel_model.a" "$out/core/liblindorel_core.a"
 link diagram_options_fuzz "$out/diagram/liblindorel_diagram.a" "$out/query/liblindorel_query.a" \
     "$out/media/liblindorel_media.a" "$out/model/liblindorel_model.a" "$out/prefs/liblindorel_prefs.a" \
     "$out/core/liblindorel_core.a" $(pkg-config --libs exiv2 libturbojpeg)
@@ -46,7 +52,7 @@ link diagram_options_fuzz "$out/diagram/liblindorel_diagram.a" "$out/query/libli
 qt_flags="$qt_flags $(pkg-config --cflags --libs Qt6Widgets Qt6PrintSupport)"
 for target in chart_file_fuzz diagram_file_fuzz; do
     link $target "$out/diagram/ui/liblindorel_diagram_ui.a" "$out/query/ui/liblindorel_query_ui.a" \
-        "$out/prefs/ui/liblindorel_prefs_ui.a" "$out/ui/liblindorel_ui.a" "$out/core/ui/liblindorel_core_ui.a" \
+        "$out/prefs/ui/liblindorel_prefs_ui.a" "$out/ui/liblindorel_ui.a" "$out/core/liblindorel_core_ui.a" \
         "$out/diagram/liblindorel_diagram.a" "$out/query/liblindorel_query.a" "$out/media/liblindorel_media.a" \
         "$out/model/liblindorel_model.a" "$out/prefs/liblindorel_prefs.a" "$out/core/liblindorel_core.a" \
         $(pkg-config --libs exiv2 libturbojpeg)
