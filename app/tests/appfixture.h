@@ -12,7 +12,9 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "ui/commandids.h"
 #include "core/registry.h"
+#include "core/ui/messageservice.h"
 #include "core/startup.h"
 #include "core/utfile.h"
 #include "prefs/prefs.h"
@@ -137,6 +139,21 @@ protected:
         m_app.reset();
         // Frames closed on the way out are deleted by the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Starts the program with no file and opens the file through File > Open;
+    // *frame is the main window.
+    void StartAndOpenFile(const QString &file, CMainFrame **frame)
+    {
+        ASSERT_TRUE(StartApp());
+        *frame = m_app->GetMainFrame();
+        ASSERT_NE(*frame, nullptr);
+        SpinIdle();
+        CUtDialogScript files({file});
+        QApplication::setActiveWindow(*frame);
+        ASSERT_TRUE((*frame)->ExecuteCommand(CommandId::FileOpen));
+        Settle();
+        ASSERT_EQ(m_app->GetDocPathName(), file);
     }
 
     // Starts the application on a fresh copy of the Smith sample project.

@@ -7,6 +7,7 @@
 // file the program writes, and undo gives the file back.
 
 #include "app/tests/appfixture.h"
+#include "app/tests/propboxjourney.h"
 
 #include "app/commandtable.h"
 #include "app/focussubview.h"
@@ -85,7 +86,7 @@ QList<QByteArray> FamRecord(const QList<QByteArray> &records, const QByteArray &
     return out;
 }
 
-class FamiliesJourney : public AppTest
+class FamiliesJourney : public PropBoxJourneyTest
 {
 protected:
     void Start()
@@ -100,7 +101,6 @@ protected:
     }
 
     bool Run(int id) { return RunEnabledCommand(m_frame, id); }
-    CPropertyDlg *Box() const { return FindPropertyBox(m_app.get()); }
 
     // File > Save; the written records.
     QList<QByteArray> Saved()
@@ -110,14 +110,7 @@ protected:
     }
 
     // The Records Window on the person, and the Property Box on him.
-    bool PersonInRecordsWindowAndBox(CIndRec *person)
-    {
-        if (!person || !Run(CommandId::ViewRecordsWindow))
-            return false;
-        m_app->GoToRecord(person);
-        Settle();
-        return Run(CommandId::ViewProperties) && Box() && Box()->GetRecord() == person;
-    }
+    bool PersonInRecordsWindowAndBox(CIndRec *person) { return GoToRecordInBox(m_frame, person); }
 
     CIndRec *Root() const { return dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()); }
 

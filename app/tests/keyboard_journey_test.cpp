@@ -7,6 +7,7 @@
 // diagram goes from a mother to a child.
 
 #include "app/tests/appfixture.h"
+#include "app/tests/propboxjourney.h"
 
 #include "app/commandtable.h"
 #include "app/childframe.h"
@@ -54,7 +55,7 @@
 
 namespace {
 
-class KeyboardJourney : public AppTest
+class KeyboardJourney : public PropBoxJourneyTest
 {
 protected:
     void Start()
@@ -70,17 +71,9 @@ protected:
 
     bool Run(int id) { return RunEnabledCommand(m_frame, id); }
 
-    CPropertyDlg *Box() const { return FindPropertyBox(m_app.get()); }
 
     // The Records Window on the record, and the Property Box on it.
-    bool RecordInRecordsWindowAndBox(CRecordNode *record)
-    {
-        if (!record || !Run(CommandId::ViewRecordsWindow))
-            return false;
-        m_app->GoToRecord(record);
-        Settle();
-        return Run(CommandId::ViewProperties) && Box() && Box()->GetRecord() == record;
-    }
+    bool RecordInRecordsWindowAndBox(CRecordNode *record) { return GoToRecordInBox(m_frame, record); }
 
     CIndRec *Root() const { return dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()); }
 

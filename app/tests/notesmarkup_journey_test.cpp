@@ -57,18 +57,7 @@ protected:
     }
 
     // Starts the program and opens the file through File > Open.
-    void StartOnTheFile()
-    {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        SpinIdle();
-        CUtDialogScript files({m_file});
-        QApplication::setActiveWindow(m_frame);
-        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
-        Settle();
-        ASSERT_EQ(m_app->GetDocPathName(), m_file);
-    }
+    void StartOnTheFile() { StartAndOpenFile(m_file, &m_frame); }
 
     static CRecordNode *Record(RecordKind kind, int id) { return FindRecordById(int(kind), id); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The way journey tests bring a person into the Property Box as a user does:
-// Lists > Records Window, the person selected on the individuals' tab, then
-// View > Properties when the box is not already showing.
+// The ways journey tests bring a record into the Property Box as a user does:
+// Lists > Records Window, the person selected on the individuals' tab (or
+// the record gone to), then View > Properties.
 
 #include "appfixture.h"
 
@@ -18,6 +18,19 @@
 class PropBoxJourneyTest : public AppTest
 {
 protected:
+    CPropertyDlg *Box() const { return FindPropertyBox(m_app.get()); }
+
+    // The Records Window on the record (Go To), then View > Properties: true
+    // when the box shows the record.
+    bool GoToRecordInBox(CMainFrame *frame, CRecordNode *record)
+    {
+        if (!record || !RunEnabledCommand(frame, CommandId::ViewRecordsWindow))
+            return false;
+        m_app->GoToRecord(record);
+        Settle();
+        return RunEnabledCommand(frame, CommandId::ViewProperties) && Box() && Box()->GetRecord() == record;
+    }
+
     // The Property Box on the person; null when a step fails.
     CPropertyDlg *ShowPersonInPropertyBox(CMainFrame *frame, CRecordNode *person)
     {
