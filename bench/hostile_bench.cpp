@@ -8,6 +8,7 @@
 //
 //   hostile_bench [--benchmark_filter=MissingFamilies]
 
+#include "bench/shapedfiles.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
@@ -25,16 +26,14 @@
 
 namespace {
 
+using BenchFiles::Children;
+using BenchFiles::Head;
+
 class QuietSink : public CDataNodeSink
 {
 public:
     void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
-
-QByteArray Head()
-{
-    return QByteArrayLiteral("0 HEAD\r\n1 SOUR TEST\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n");
-}
 
 // One person with n FAMC lines, each to a family the file lacks.
 QByteArray MissingFamilies(int n)
@@ -43,19 +42,6 @@ QByteArray MissingFamilies(int n)
     out.reserve(out.size() + qsizetype(n) * 20);
     for (int i = 1; i <= n; ++i)
         out += "1 FAMC @F" + QByteArray::number(i) + "@\r\n";
-    return out + "0 TRLR\r\n";
-}
-
-// One family of n children.
-QByteArray Children(int n)
-{
-    QByteArray out = Head();
-    out.reserve(qsizetype(n) * 60);
-    out += "0 @F1@ FAM\r\n";
-    for (int i = 1; i <= n; ++i)
-        out += "1 CHIL @I" + QByteArray::number(i) + "@\r\n";
-    for (int i = 1; i <= n; ++i)
-        out += "0 @I" + QByteArray::number(i) + "@ INDI\r\n1 FAMC @F1@\r\n";
     return out + "0 TRLR\r\n";
 }
 

@@ -11,6 +11,7 @@
 // very long value, records sharing one id (each a spouse and a child of one
 // family), one family of many HUSB lines and many children.
 
+#include "bench/shapedfiles.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
@@ -31,16 +32,14 @@
 
 namespace {
 
+using BenchFiles::Children;
+using BenchFiles::Head;
+
 class QuietSink : public CDataNodeSink
 {
 public:
     void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
-
-QByteArray Head()
-{
-    return QByteArrayLiteral("0 HEAD\r\n1 SOUR TEST\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n");
-}
 
 using Generator = std::function<QByteArray(int)>;
 
@@ -50,18 +49,6 @@ QByteArray Continuations(int n)
     out.reserve(out.size() + qsizetype(n) * 14);
     for (int i = 0; i < n; ++i)
         out += "2 CONT line\r\n";
-    return out + "0 TRLR\r\n";
-}
-
-QByteArray Children(int n)
-{
-    QByteArray out = Head();
-    out.reserve(qsizetype(n) * 60);
-    out += "0 @F1@ FAM\r\n";
-    for (int i = 1; i <= n; ++i)
-        out += "1 CHIL @I" + QByteArray::number(i) + "@\r\n";
-    for (int i = 1; i <= n; ++i)
-        out += "0 @I" + QByteArray::number(i) + "@ INDI\r\n1 FAMC @F1@\r\n";
     return out + "0 TRLR\r\n";
 }
 
