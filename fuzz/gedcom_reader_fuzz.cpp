@@ -6,6 +6,7 @@
 // build.sh with clang, AddressSanitizer and libFuzzer; not part of the normal
 // build.
 
+#include "fuzz/fuzzsupport.h"
 #include "model/datamodel.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomreader.h"
@@ -21,25 +22,10 @@
 
 namespace {
 
-class NullSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
 bool SetUp()
 {
-    static int argc = 1;
-    static char name[] = "gedcom_reader_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static NullSink sink;
-    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_FUZZ_DATA_DIR);
-    if (!InitDataModel(&sink)) {
-        std::fprintf(stderr, "the model could not be set up (LINDOREL_DATA_DIR)\n");
-        std::abort();
-    }
+    Fuzz::StartApp("gedcom_reader_fuzz");
+    Fuzz::StartModel();
     return true;
 }
 

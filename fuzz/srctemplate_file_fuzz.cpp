@@ -3,27 +3,15 @@
 // and then read with the other collections as the program reads them at
 // start-up. Built by build.sh; not part of the normal build.
 
+#include "fuzz/fuzzsupport.h"
 #include "sources/srctemplates.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QString>
-
-#include <cstdint>
 
 namespace {
 
 QString SetUp()
 {
-    static int argc = 1;
-    static char name[] = "srctemplate_file_fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    const QString folder =
-        QDir::tempPath() + QStringLiteral("/srctemplate_file_fuzz-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(folder + QStringLiteral("/std"));
-    QDir().mkpath(folder + QStringLiteral("/custom"));
+    Fuzz::StartApp("srctemplate_file_fuzz");
+    const QString folder = Fuzz::Folder("srctemplate_file_fuzz");
     SetSrcTemplateFolders(folder + QStringLiteral("/std/"), folder + QStringLiteral("/custom/"));
     return folder + QStringLiteral("/custom/Fuzz.qkst");
 }
@@ -33,11 +21,8 @@ QString SetUp()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QString path = SetUp();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!Fuzz::WriteInput(path, data, size))
         return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
     QString why;
     CheckSrcTemplateFile(path, &why);
     const SrcTemplateCollections collections = LoadSrcTemplateCollections();
