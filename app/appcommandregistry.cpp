@@ -7,10 +7,11 @@
 #include "app/mainframe.h"
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
+#include "app/qkview.h"
 #include "app/reportsubview.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "model/records/addmenu.h"
 #include "model/records/mediaobject.h"
 #include "ui/commandids.h"
@@ -235,4 +236,75 @@ void CAppCommandRegistry::AddToolWindowCommand(int id, int window, bool needsDat
             if (!exists)
                 ui.reason = reason;
         });
+}
+
+// A window made by a registered maker carries its kind; windows made
+// otherwise (a test's stand-in) keep the old way of their OnCommand.
+static const char kWindowKindProperty[] = "lindorelWindowKind";
+
+void CAppCommandRegistry::AddWindowKind(int kind, WindowFactory factory)
+{
+    if (!factory || CQkView::HasSubViewFactory(kind))
+        return;
+    CQkView::RegisterSubViewFactory(kind, [kind, factory = std::move(factory)](CQkView *view, int subKind,
+                                                                              void *argument) -> CSubView * {
+        CSubView *window = factory(view, subKind, argument);
+        if (window)
+            window->setProperty(kWindowKindProperty, kind);
+        return window;
+    });
+}
+
+void CAppCommandRegistry::AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update)
+{
+    m_windowCommands[kind].insert(id, WindowCommand{std::move(handler), std::move(update)});
+}
+
+bool CAppCommandRegistry::HasWindowCommand(int kind, int id) const
+{
+    auto it = m_windowCommands.find(kind);
+    return it != m_windowCommands.end() && it->contains(id);
+}
+
+const CAppCommandRegistry::WindowCommand *CAppCommandRegistry::findWindowCommand(CSubView *window, int id) const
+{
+    if (!window)
+        return nullptr;
+    const QVariant kind = window->property(kWindowKindProperty);
+    if (!kind.isValid())
+        return nullptr;
+    auto it = m_windowCommands.find(kind.toInt());
+    if (it == m_windowCommands.end())
+        return nullptr;
+    auto command = it->find(id);
+    return command == it->end() ? nullptr : &*command;
+}
+
+bool CAppCommandRegistry::UpdateWindowCommand(CSubView *window, CCmdUI &ui)
+{
+    const WindowCommand *command = findWindowCommand(window, ui.id);
+    if (!command)
+        return false;
+    ui.enabled = bool(command->handler);
+    if (command->update) {
+        // Copy: the update handler may replace the kind's commands.
+        WindowUpdateHandler update = command->update;
+        update(*window, ui);
+    }
+    return true;
+}
+
+CAppCommandRegistry::WindowCommandResult CAppCommandRegistry::RunWindowCommand(CSubView *window, int id)
+{
+    const WindowCommand *command = findWindowCommand(window, id);
+    if (!command)
+        return WindowCommandResult::NotHandled;
+    CCmdUI ui;
+    ui.id = id;
+    if (!UpdateWindowCommand(window, ui) || !ui.enabled || !command->handler)
+        return WindowCommandResult::Disabled;
+    // Copy: the handler may replace the kind's commands.
+    WindowHandler handler = command->handler;
+    handler(*window);
+    return WindowCommandResult::Ran;
 }

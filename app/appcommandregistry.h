@@ -62,6 +62,19 @@ public:
     void OpenToolWindow(int window) override;
     void ShowPropertyBox() override;
     void AddToolWindowCommand(int id, int window, bool needsData) override;
+    void AddWindowKind(int kind, WindowFactory factory) override;
+    void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) override;
+
+    // ---- the frame's routing of window commands ----
+    // What running a command on the active window came to.
+    enum class WindowCommandResult { NotHandled, Ran, Disabled };
+    // Runs the window command of the window's kind, when the window was made
+    // by the kind's registered maker (another window goes the old way, its
+    // OnCommand); a disabled command does not run.
+    WindowCommandResult RunWindowCommand(CSubView *window, int id);
+    // Fills ui for a window command of the window (false: not one).
+    bool UpdateWindowCommand(CSubView *window, CCmdUI &ui);
+    bool HasWindowCommand(int kind, int id) const;
 
     CMainFrame *Frame() const { return m_frame; }
     CQkApp *App() const { return m_app; }
@@ -76,11 +89,22 @@ private:
     CCommandTable *m_table = nullptr;   // not owned (the parent)
     QString m_owner;
     QHash<int, QStringList> m_owners;
+    struct WindowCommand
+    {
+        WindowHandler handler;
+        WindowUpdateHandler update;
+    };
+    // Window commands by kind, then by command id.
+    QHash<int, QHash<int, WindowCommand>> m_windowCommands;
+
+    const WindowCommand *findWindowCommand(CSubView *window, int id) const;
 };
 
 // The features' window libraries, each adding its commands and tool windows,
 // in their fixed order (app/appfeatures.cpp).
 void RegisterFeatureUis(CAppCommandRegistry &registry);
-// The workspace windows' kinds: each kind's window class registered with
-// CQkView::RegisterSubViewFactory, in the same order (app/appfeatures.cpp).
+// The workspace windows' kinds still adapted in app/: each kind's window
+// class registered with CQkView::RegisterSubViewFactory (app/appfeatures.cpp).
+// The features whose windows moved to their own library register theirs
+// with AddWindowKind instead.
 void RegisterWindowKinds();

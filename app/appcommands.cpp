@@ -14,7 +14,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"

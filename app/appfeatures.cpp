@@ -13,12 +13,10 @@
 #include "app/diagramsubview.h"
 #include "core/ui/messageservice.h"
 #include "app/focussubview.h"
-#include "app/mapsubview.h"
 #include "app/mediasubview.h"
 #include "app/querysubview.h"
 #include "app/recordssubview.h"
 #include "app/reportsubview.h"
-#include "app/websearchsubview.h"
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
@@ -114,14 +112,14 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
 
 void RegisterWindowKinds()
 {
-    // The sub-view classes adapt each feature's window to the frame's views;
-    // they live in app/ while their base class does.
+    // The sub-view classes that still adapt a feature's window in app/. A
+    // feature whose window moved to its own library registers its kind with
+    // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
+    // (map, websearch).
     CRecordsSubView::Register();
     CQuerySubView::Register();
     CReportSubView::Register();
     CSubViewRelTree::Register();
     CSubViewRelship::Register();
-    CSubViewMap::Register();
     CSubViewMedia::Register();
-    CSubViewWebSearch::Register();
 }

@@ -4,7 +4,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefvalues.h"
 

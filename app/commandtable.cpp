@@ -75,7 +75,9 @@ void CCommandTable::Update(int id)
     ui.checkable = it->action->isCheckable();
     ui.checked = it->action->isChecked();
     bool enabled = true, checked = false;
-    if (m_updateRouter && m_updateRouter(id, &enabled, &checked)) {
+    if (m_windowUpdateRouter && m_windowUpdateRouter(ui)) {
+        // The window's own command: its update handler filled ui.
+    } else if (m_updateRouter && m_updateRouter(id, &enabled, &checked)) {
         ui.enabled = enabled;
         ui.checked = checked;
         if (!enabled && m_reasonRouter)

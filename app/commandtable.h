@@ -56,6 +56,10 @@ public:
     void SetDefaultReason(std::function<QString(int id)> fallback) { m_defaultReason = std::move(fallback); }
     // The text a routed command shows now (empty: keep the current one).
     void SetTextRouter(std::function<QString(int id)> router) { m_textRouter = std::move(router); }
+    // The active window's registered window commands, asked before every
+    // router above: fills the state (enabled, checked, text, reason) of a
+    // command the window handles and gives true.
+    void SetWindowUpdateRouter(std::function<bool(CCmdUI &ui)> router) { m_windowUpdateRouter = std::move(router); }
 
 private:
     struct Entry
@@ -69,6 +73,7 @@ private:
     QHash<int, Entry> m_entries;
     std::function<bool(int)> m_router;
     std::function<bool(int, bool *, bool *)> m_updateRouter;
+    std::function<bool(CCmdUI &)> m_windowUpdateRouter;
     std::function<QString(int)> m_reasonRouter;
     std::function<QString(int)> m_textRouter;
     std::function<QString(int)> m_defaultReason;

@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "prefs/ui/prefsdlg.h"
 #include "propbox/propertydlg.h"
 #include "ui/commandids.h"

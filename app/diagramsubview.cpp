@@ -22,7 +22,7 @@
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/saveaspdfdlg.h"
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "diagram/ui/selecttreedlg.h"
 #include "diagram/ui/zoomsliderdlg.h"

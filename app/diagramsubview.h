@@ -6,7 +6,7 @@
 // printer page in step with the diagram's page metrics and prints the pages
 // of the diagram's page grid.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 
 class CRelTreeView;
 class CRecordNode;

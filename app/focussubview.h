@@ -5,7 +5,7 @@
 // starts on the file's root individual, and passes the broadcast and the
 // window's commands on.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 
 class CFocusWnd;
 

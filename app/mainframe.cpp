@@ -1,5 +1,7 @@
 #include "app/broadcastsink.h"
 #include "app/mainframe.h"
+
+#include "app/appcommandregistry.h"
 #include "projects/ui/zipbackup.h"
 #include "records/ui/backupexitdlg.h"
 #include "propbox/datactldate.h"
@@ -11,7 +13,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
@@ -114,9 +116,13 @@ bool CMainFrame::OnCreate()
     CreateAutoCitationPane(central, column);
 
     m_commands = new CCommandTable(this);
-    m_commands->SetRouter([this](int id) {
+    // The active window's commands come first: those its kind registered
+    // (CCommandRegistry::AddWindowCommand), then its own OnCommand.
+    m_commands->SetRouter([this](int id) { return RouteToActiveWindow(id); });
+    m_commands->SetWindowUpdateRouter([this](CCmdUI &ui) {
         CQkView *view = GetActiveView();
-        return view && view->OnCmdMsg(id);
+        CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+        return view && registry && registry->UpdateWindowCommand(view->GetSubView(), ui);
     });
     m_commands->SetUpdateRouter([this](int id, bool *enabled, bool *checked) {
         CQkView *view = GetActiveView();
@@ -220,10 +226,24 @@ bool CMainFrame::ExecuteCommand(int id)
     if (m_commands->Contains(id))
         return m_commands->Execute(id);
     // A window may handle ids the frame has no entry for.
-    if (CQkView *view = GetActiveView())
-        if (view->OnCmdMsg(id))
-            return true;
+    if (RouteToActiveWindow(id))
+        return true;
     return RunDynamicCommand(id);
+}
+
+bool CMainFrame::RouteToActiveWindow(int id)
+{
+    CQkView *view = GetActiveView();
+    if (!view)
+        return false;
+    if (CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands)) {
+        switch (registry->RunWindowCommand(view->GetSubView(), id)) {
+        case CAppCommandRegistry::WindowCommandResult::Ran: return true;
+        case CAppCommandRegistry::WindowCommandResult::Disabled: return false;
+        case CAppCommandRegistry::WindowCommandResult::NotHandled: break;
+        }
+    }
+    return view->OnCmdMsg(id);
 }
 
 void CMainFrame::UpdateCommands()

@@ -10,7 +10,7 @@
 #include "app/commandtable.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 #include "ui/coolmenu.h"

@@ -20,7 +20,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/reportsubview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utmenu.h"

@@ -6,7 +6,7 @@
 // The first Media Window open keeps its placement in slot 6, a second one
 // in slot 7, any further one none; a slot is freed when its window goes.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 
 class CMediaWnd;
 

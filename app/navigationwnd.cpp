@@ -3,7 +3,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"

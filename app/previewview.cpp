@@ -5,7 +5,7 @@
 #include "app/mainframe.h"
 #include "app/navigationwnd.h"
 #include "app/qkapp.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "ui/commandids.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "propbox/propertydlg.h"
 
 #include <QAction>

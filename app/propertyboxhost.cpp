@@ -5,7 +5,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlfactory.h"

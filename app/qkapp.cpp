@@ -19,7 +19,6 @@
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
-#include "app/mapsubview.h"
 #include "app/mediasubview.h"
 #include "app/modelgedcomio.h"
 #include "app/diagramsubview.h"
@@ -28,8 +27,6 @@
 #include "app/propertyboxhost.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
-#include "app/mapsubview.h"
-#include "app/websearchsubview.h"
 #include "app/prefswiring.h"
 #include "app/mediasubview.h"
 #include "app/recordssubview.h"
@@ -47,11 +44,11 @@
 #include "app/servicelist.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/appworkspacehost.h"
 #include "app/querysubview.h"
 #include "app/recordssubview.h"
 #include "app/reportsubview.h"
-#include "app/subview.h"
-#include "app/websearchsubview.h"
+#include "workspace/subview.h"
 #include "core/profile.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -146,6 +143,7 @@ CQkApp *QkApp()
 CQkApp::CQkApp() : d(std::make_unique<Private>(this))
 {
     g_app = this;
+    InstallWorkspaceHost(this);
     d->channel = std::make_unique<CInstanceChannel>();
     d->gedcomIo = std::make_unique<CModelGedcomIo>();
     Trace(0, QStringLiteral("-------------------(CQkApp::CQkApp)--------------------------"));
@@ -156,8 +154,10 @@ CQkApp::~CQkApp()
     if (d->frame || d->modelBuilt)
         ExitInstance();
     FinishFileTypeRefresh();
-    if (g_app == this)
+    if (g_app == this) {
+        InstallWorkspaceHost(nullptr);
         g_app = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "media/thumbloader.h"
 #include "model/facts/factset.h"
 #include "model/tree/undolog.h"

@@ -7,7 +7,7 @@
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/registry.h"
 #include "core/utfile.h"
 #include "prefs/prefvalues.h"

@@ -15,7 +15,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/reportsubview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/startup.h"
 #include "propbox/propertydlg.h"
 #include "core/ui/messageservice.h"

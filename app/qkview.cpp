@@ -5,7 +5,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"

@@ -5,7 +5,7 @@
 // asked, passes its status texts to the main frame's message bar and lets the
 // record selected in the result list drive the Property Box.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "query/ui/querywnd.h"
 
 #include <memory>

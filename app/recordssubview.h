@@ -4,7 +4,7 @@
 // of recordlists/ui hosted as the view's sub-view, passing the application's
 // broadcast, open requests and the Lists menu's commands on.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "recordlists/ui/reclistswnd.h"
 
 class CNamedList;

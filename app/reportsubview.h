@@ -6,7 +6,7 @@
 // made (the report kind is not available), the window shows its placeholder
 // page. Print, Printer Setup and Close go to the view's own commands.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "report/ui/rptwnd.h"
 
 class CNewReport;

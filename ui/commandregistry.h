@@ -14,6 +14,13 @@
 // added unavailable with the reason shown as its tip, so nothing looks
 // enabled and does nothing.
 //
+// A feature's workspace window (a CSubView, workspace/subview.h) comes the
+// same way: AddWindowKind gives the maker of the window of a kind, and
+// AddWindowCommand the commands that window handles. While a window of the
+// kind is active the frame asks its window commands first, before the
+// frame's own commands; the handlers get the active window, which the
+// kind's maker made, so a feature casts it to its own window class.
+//
 // Header only, so any window library may include it whatever it links.
 // User-interface thread only.
 
@@ -26,7 +33,9 @@
 
 class CFamRec;
 class CIndRec;
+class CQkView;
 class CRecordNode;
+class CSubView;
 class QWidget;
 
 // The state an update handler fills in.
@@ -87,6 +96,25 @@ public:
     // Registers the maker of a tool window (ToolWindow::).
     virtual void AddToolWindow(int window, ToolWindowFactory factory) = 0;
     virtual bool HasCommand(int id) const = 0;
+
+    // ---- workspace windows ----
+    // Makes the window of a kind (SubViewKind::) inside the application's
+    // view; subKind is the Report Window's 1 report or 2 book (0 otherwise),
+    // argument the opener's data. Return null when it cannot be made.
+    using WindowFactory = std::function<CSubView *(CQkView *view, int subKind, void *argument)>;
+    // A window command's handler and update handler: they get the active
+    // window (made by the kind's maker). Without an update handler the
+    // command is enabled. The update handler may set ui.text (the menu text
+    // now) and, when it disables the command, ui.reason (its tip).
+    using WindowHandler = std::function<void(CSubView &window)>;
+    using WindowUpdateHandler = std::function<void(CSubView &window, CCmdUI &ui)>;
+    // Registers the maker of a kind's window (a maker already registered,
+    // such as a test's stand-in window, is kept).
+    virtual void AddWindowKind(int kind, WindowFactory factory) = 0;
+    // Adds a command the windows of a kind handle while active (replacing
+    // what the kind had for the id). The frame asks it first; with another
+    // window active, or none, the frame's own command runs.
+    virtual void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) = 0;
 
     // ---- what handlers may ask of the application ----
     // Runs a command as its menu item would; false when disabled or unknown.

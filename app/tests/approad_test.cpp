@@ -9,7 +9,7 @@
 #include "app/qkview.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/backupexitdlg.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"

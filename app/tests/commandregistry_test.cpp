@@ -4,7 +4,7 @@
 #include "app/appcommands.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "ui/commandids.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "projects/ui/restoredlg.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "familysearch/fsclient.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"

@@ -11,7 +11,7 @@
 #include "app/previewview.h"
 #include "app/childframe.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
 #include "model/records/objrec.h"

@@ -11,7 +11,7 @@
 #include "app/mainframe.h"
 #include "app/qkview.h"
 #include "app/reportsubview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"

@@ -7,7 +7,7 @@
 #include "app/notificationsdlg.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "model/facts/factset.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"

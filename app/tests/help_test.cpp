@@ -10,7 +10,7 @@
 #include "app/helpservice.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "model/ui/datedlg.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "projects/ui/projectwnd.h"

@@ -30,7 +30,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/recordssubview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "core/utfile.h"
 #include "core/utzip.h"

@@ -8,7 +8,7 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "map/ui/mapwindow.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/recordssubview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"

@@ -15,7 +15,7 @@
 #include "app/qkview.h"
 #include "app/recordssubview.h"
 #include "app/reportsubview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"

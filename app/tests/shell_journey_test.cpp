@@ -15,7 +15,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"

@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/websearchsubview.h"
+#include "websearch/ui/websearchsubview.h"
 #include "model/records/indrec.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"

@@ -1,5 +1,5 @@
 #include "diagram/ui/chartfile.h"
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 
 #include "core/stdiofile.h"
 #include "diagram/engine/rtlayer.h"

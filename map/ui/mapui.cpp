@@ -1,10 +1,13 @@
 #include "map/ui/mapui.h"
 
+#include "map/ui/mapsubview.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
 void RegisterMapUi(CCommandRegistry &registry)
 {
+    // The Map Window's kind and the commands it handles while active.
+    CSubViewMap::Register(registry);
     registry.AddCommand(CommandId::ViewMapWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Map); }),
                         registry.WhenDataOpen());

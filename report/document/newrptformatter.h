@@ -10,7 +10,7 @@
 // Units: DIPs (1/96 inch); layout coordinates are relative to the text area's
 // top-left corner. One object per report; UI thread only.
 
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "document/fdlayout.h"
 
 #include <QImage>

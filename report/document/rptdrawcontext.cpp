@@ -1,7 +1,7 @@
 #include "report/document/rptdrawcontext.h"
 
 #include "report/document/newrptformatter.h"
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "report/engine/newreport.h"
 
 #include <QPageLayout>

@@ -1,6 +1,6 @@
 // Index list page ranges, the writers' open-item stack, print settings.
 
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "report/engine/newreport.h"
 #include "document/fdlayout.h"
 

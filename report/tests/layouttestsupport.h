@@ -4,7 +4,7 @@
 // one section's body markup out at a flow position.
 
 #include "report/document/newrptformatter.h"
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "document/fddocitem.h"

@@ -13,7 +13,7 @@
 // settings live in the "Rpt ..." (report) or "Book ..." (book) preferences.
 // User-interface thread only.
 
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "ui/commandids.h"
 
 #include <QAbstractScrollArea>

@@ -2,9 +2,12 @@
 
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "websearch/ui/websearchsubview.h"
 
 void RegisterWebSearchUi(CCommandRegistry &registry)
 {
+    // The Web Search Window's kind, the search dialog's tool window.
+    CSubViewWebSearch::Register(registry);
     auto open = registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::WebSearch); });
     registry.AddCommand(CommandId::ViewWebSearchWindow, open, registry.WhenDataOpen());
     // The Internet menu's item stays enabled; without a file it does nothing.

@@ -13,7 +13,7 @@
 #include "diagram/engine/rtrecords.h"
 #include "diagram/options/boxfeatures.h"
 #include "diagram/options/treeoptsfields_p.h"
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 #include "testing/diagramfixture.h"
 
 #include <QBuffer>

@@ -1,10 +1,6 @@
-#include "app/websearchsubview.h"
+#include "websearch/ui/websearchsubview.h"
 
-#include "app/commandtable.h"
-#include "app/mainframe.h"
-#include "app/prefswiring.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
+#include "core/appids.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
@@ -12,6 +8,8 @@
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 #include "websearch/ui/websearchuisink.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QPointer>
@@ -19,7 +17,7 @@
 
 namespace {
 
-// The web-search windows reach the application through this.
+// The web-search windows reach the shell through this.
 class CWebSearchAppUiSink : public CWebSearchUiSink
 {
 public:
@@ -33,40 +31,35 @@ public:
     }
     void ShowInWebSearch(const QString &address) override
     {
-        if (CQkApp *app = QkApp())
-            app->OpenWebSearchWindow(address, nullptr);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->OpenWebSearch(address, nullptr);
     }
     void SearchTheInternet() override
     {
-        if (CQkApp *app = QkApp())
-            app->OpenToolWindow(ToolWindow::InternetSearch, true);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->OpenToolWindow(ToolWindow::InternetSearch);
     }
     void ShowPreferencesPage(int page) override
     {
-        CQkApp *app = QkApp();
-        if (app && app->GetMainFrame())
-            RunPreferencesDialog(app, app->GetMainFrame(), page);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->OpenPreferences(page);
     }
     QWidget *MainWindow() override
     {
-        CQkApp *app = QkApp();
-        return app ? app->GetMainFrame() : nullptr;
+        CWorkspaceHost *host = WorkspaceHost();
+        return host ? host->MainWindow() : nullptr;
     }
     QList<QAction *> MainAccelerators() override
     {
-        CQkApp *app = QkApp();
-        CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-        return frame && frame->Commands() ? frame->Commands()->findChildren<QAction *>() : QList<QAction *>();
+        CWorkspaceHost *host = WorkspaceHost();
+        return host ? host->MainAccelerators() : QList<QAction *>();
     }
 
 private:
     static QString folder(int id)
     {
-        CQkApp *app = QkApp();
-        QString out;
-        if (app)
-            app->GetAppFolder(id, out, false);
-        return out;
+        CWorkspaceHost *host = WorkspaceHost();
+        return host ? host->AppFolder(id) : QString();
     }
 };
 
@@ -74,16 +67,16 @@ CWebSearchAppUiSink g_webSearchAppUiSink;
 
 // While the Search the Internet dialog is shown it follows the current
 // individual of the main windows.
-class CInternetSearchFollower : public CQkOnIdleSink
+class CInternetSearchFollower
 {
 public:
-    void OnIdleSink() override
+    void OnIdle()
     {
         CInternetSearchDlg *dlg = CInternetSearchDlg::Instance();
-        CQkApp *app = QkApp();
-        if (!dlg || !app || !dlg->isVisible())
+        CWorkspaceHost *host = WorkspaceHost();
+        if (!dlg || !host || !dlg->isVisible())
             return;
-        CIndRec *person = app->GetCurrentIndividual();
+        CIndRec *person = host->CurrentIndividual();
         if (person == m_last)
             return;
         m_last = person;
@@ -110,13 +103,15 @@ CSubViewWebSearch::CSubViewWebSearch(CQkView *parentView) : CSubView(parentView)
 
 CSubViewWebSearch::~CSubViewWebSearch() = default;
 
-void CSubViewWebSearch::Register()
+void CSubViewWebSearch::Register(CCommandRegistry &registry)
 {
     SetWebSearchUiSink(&g_webSearchAppUiSink);
-    CQkView::RegisterSubViewClass<CSubViewWebSearch>(SubViewKind::WebSearch);
-    CQkApp::RegisterToolWindowFactory(ToolWindow::InternetSearch, [](QWidget *owner) -> QWidget * {
-        CQkApp *app = QkApp();
-        CRecordNode *current = app ? app->GetCurrentRecord() : nullptr;
+    registry.AddWindowKind(SubViewKind::WebSearch, [](CQkView *view, int, void *) -> CSubView * {
+        return new CSubViewWebSearch(view);
+    });
+    registry.AddToolWindow(ToolWindow::InternetSearch, [](QWidget *owner) -> QWidget * {
+        CWorkspaceHost *host = WorkspaceHost();
+        CRecordNode *current = host ? host->CurrentRecord() : nullptr;
         auto *person = dynamic_cast<CIndRec *>(current);
         g_internetSearchFollower.Reset(person);
         auto *dlg = new CInternetSearchDlg(owner, person);
@@ -126,10 +121,9 @@ void CSubViewWebSearch::Register()
         dlg->setWindowFlags((dlg->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
         return dlg;
     });
-    if (CQkApp *app = QkApp()) {
-        app->RemoveIdleSink(&g_internetSearchFollower);   // a second start-up in one process
-        app->AddIdleSink(&g_internetSearchFollower);
-    }
+    // Registered again at a second start-up in one process: replaced.
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->AddIdleWork(&g_internetSearchFollower, [] { g_internetSearchFollower.OnIdle(); });
 }
 
 // The hint counts of the individual the window showed may have changed while

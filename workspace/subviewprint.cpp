@@ -2,10 +2,9 @@
 // own, prints its pages through QPainter, and writes PDF files directly with
 // QPdfWriter (the page follows the window's own printer settings).
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 
-#include "app/mainframe.h"
-#include "app/qkapp.h"
+#include "workspace/workspacehost.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
@@ -69,38 +68,9 @@ bool readPageRangeAnswer(const QString &answer, int *from, int *to)
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// The application's own printer settings (the orientation other code asks
-// for when it has no window): made from the default printer on first need.
-
-namespace {
-
-bool g_appPrinterSettings = false;
-int g_appPrinterOrientation = 0;   // 1 portrait, 2 landscape
-
-} // namespace
-
-void CQkApp::SetDefaultPrinterOrientation(bool set, bool landscape)
+std::unique_ptr<QPrinter> CSubView::MakeDefaultPrinter()
 {
-    if (!g_appPrinterSettings) {
-        if (const std::unique_ptr<QPrinter> printer = makeDefaultPrinter()) {
-            g_appPrinterSettings = true;
-            g_appPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-        }
-    }
-    if (set && g_appPrinterSettings)
-        g_appPrinterOrientation = landscape ? 2 : 1;
-}
-
-bool CQkApp::IsDefaultPrinterLandscape()
-{
-    return !(g_appPrinterSettings && g_appPrinterOrientation == 1);
-}
-
-void CQkApp::ForgetDefaultPrinterSettings()
-{
-    g_appPrinterSettings = false;
-    g_appPrinterOrientation = 0;
+    return makeDefaultPrinter();
 }
 
 void CSubView::SetDefaultPrinterMaker(std::function<std::unique_ptr<QPrinter>()> maker)
@@ -392,10 +362,10 @@ bool CSubView::SaveAsPdf()
 {
     if (!CanSaveAsPdf())
         return false;
-    CQkApp *app = QkApp();
+    CWorkspaceHost *host = WorkspaceHost();
     QString folder;
-    if (app)
-        app->GetDialogFolder(3, folder);
+    if (host)
+        folder = host->DialogFolder(3);
     QString name;
     GetDefaultFileName(name);
     if (!UtValidateFileName(name, nullptr, true))
@@ -414,7 +384,7 @@ bool CSubView::SaveAsPdf()
     // failed one leaves the folder as it was.
     m_lastPdfPath = path;
     const QString written = GetPdfOutputFolder();
-    if (app && !written.isEmpty())
-        app->SetDialogFolder(3, written);
+    if (host && !written.isEmpty())
+        host->SetDialogFolder(3, written);
     return true;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-// The Map Window inside a view (sub-view kind 6): the map window of map/ui
-// hosted as the view's sub-view, filled by the application's show-on-map
-// requests and kept up to date by the application's broadcast.
+// The Map Window inside a view (sub-view kind 6): the map window hosted as
+// the view's sub-view, filled by the application's show-on-map requests and
+// kept up to date by the application's broadcast. Its kind and the commands
+// it handles (zoom, view all markers, world view, marker dragging, and the
+// tools not built yet with their reasons) are registered from RegisterMapUi.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 
+class CCommandRegistry;
 class CMapDlg;
 
 class CSubViewMap : public CSubView
@@ -24,13 +27,10 @@ public:
     // MapMarkers requests: kind 0 all places, 1 the place record, 2 all
     // individuals, 3 the individual, 4 just the window.
     bool OpenRequest(const CSubViewOpenRequest &request) override;
-    bool OnCommand(int commandId) override;
-    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
-    QString UnavailableReason(int commandId) const override;
 
-    // Registers the factory that makes Map Windows (start-up), unless one is
-    // there, and starts the geocoding client.
-    static void Register();
+    // From RegisterMapUi: the window kind (unless a maker is there) and its
+    // window commands; starts the geocoding client.
+    static void Register(CCommandRegistry &registry);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,14 +1,15 @@
 #pragma once
 
 // The Web Search window inside a view (sub-view kind 7): the web-search
-// window of websearch/ui hosted as the view's sub-view. It remembers the record
-// it was opened for. Register() also wires the web-search windows to the
-// application (folders, the Web Search window, the Search the Internet
-// dialog as a tool window, the Preferences) and has the open dialog follow the
-// current individual.
+// window hosted as the view's sub-view. It remembers the record it was
+// opened for. Register() registers the window kind and wires the web-search
+// windows to the shell (folders, the Web Search window, the Search the
+// Internet dialog as a tool window, the Preferences) through the workspace
+// host, and has the open dialog follow the current individual.
 
-#include "app/subview.h"
+#include "workspace/subview.h"
 
+class CCommandRegistry;
 class CRecordNode;
 class CWebSearchDlg;
 
@@ -36,7 +37,8 @@ public:
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
 
-    static void Register();
+    // From RegisterWebSearchUi: the window kind, the tool window and the sink.
+    static void Register(CCommandRegistry &registry);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,10 +1,6 @@
-#include "app/subview.h"
+#include "workspace/subview.h"
 
-#include "app/childframe.h"
-#include "app/mainframe.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
-#include "ui/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -26,7 +22,14 @@ int CSubView::NextSequenceNumber()
     return ++g_sequenceCounter;
 }
 
-CSubView::CSubView(CQkView *parentView) : QWidget(parentView), m_view(parentView)
+// The view's widget, which the application knows.
+static QWidget *viewWidget(CQkView *view)
+{
+    CWorkspaceHost *host = WorkspaceHost();
+    return view && host ? host->ViewWidget(view) : nullptr;
+}
+
+CSubView::CSubView(CQkView *parentView) : QWidget(viewWidget(parentView)), m_view(parentView)
 {
     m_sequence = NextSequenceNumber();
     setObjectName(QStringLiteral("99"));
@@ -35,9 +38,8 @@ CSubView::CSubView(CQkView *parentView) : QWidget(parentView), m_view(parentView
 CSubView::~CSubView()
 {
     m_lastRequest.reset();
-    if (CQkApp *app = QkApp())
-        if (CMainFrame *frame = app->GetMainFrame())
-            frame->UnregisterSubView(this);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SubViewGone(this);
 }
 
 bool CSubView::Create(CQkView *parentView, int id, void *argument)
@@ -45,7 +47,8 @@ bool CSubView::Create(CQkView *parentView, int id, void *argument)
     if (!parentView)
         return false;
     setObjectName(QString::number(id));
-    setGeometry(parentView->rect());
+    if (QWidget *view = parentWidget())
+        setGeometry(view->rect());
     return true;
 }
 
@@ -89,12 +92,8 @@ void CSubView::OnActivate(bool activate, CQkView *, CQkView *)
 {
     if (!activate)
         return;
-    CQkApp *app = QkApp();
-    if (!app)
-        return;
-    app->SwitchStatusBar(StatusBarId::Default);
-    if (CMainFrame *frame = app->GetMainFrame())
-        frame->SetMenuForSubView(this);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SubViewActivated(this);
 }
 
 bool CSubView::OpenRequest(const CSubViewOpenRequest &request)
@@ -106,13 +105,14 @@ bool CSubView::OpenRequest(const CSubViewOpenRequest &request)
 
 void CSubView::UpdateFrameTitle()
 {
-    UpdateViewFrameTitle(m_view);
+    if (CWorkspaceHost *host = WorkspaceHost(); host && m_view)
+        host->UpdateViewFrameTitle(m_view);
 }
 
 void CSubView::SetFrameHelpId(int helpId)
 {
-    if (m_view && m_view->GetFrame())
-        m_view->GetFrame()->setProperty("helpId", helpId);
+    if (CWorkspaceHost *host = WorkspaceHost(); host && m_view)
+        host->SetViewFrameHelpId(m_view, helpId);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,15 +1,13 @@
-#include "app/mapsubview.h"
+#include "map/ui/mapsubview.h"
 
-#include "app/propertyboxhost.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
 #include "map/geocoder.h"
 #include "map/ui/mapuisink.h"
 #include "map/ui/mapwindow.h"
-#include "propbox/propertydlg.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
 #include "model/tree/recordnode.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QResizeEvent>
 
@@ -21,15 +19,8 @@ class CMapAppUiSink : public CMapUiSink
 public:
     void ShowInPropertyBox(CDataNode *node) override
     {
-        CQkApp *app = QkApp();
-        CDataNode *record = node ? (node->IsRecord() ? node : node->GetOwnerRecord()) : nullptr;
-        if (!app || !record)
-            return;
-        app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), 0);
-        // A fact: the box shows its record with the fact chosen.
-        if (node != record)
-            if (CPropertyDlg *box = FindPropertyBox(app))
-                box->ShowField(node);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->ShowInPropertyBox(node);
     }
 };
 
@@ -44,11 +35,27 @@ CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
     m_window->setGeometry(rect());
 }
 
-void CSubViewMap::Register()
+void CSubViewMap::Register(CCommandRegistry &registry)
 {
     GeoInit();
     SetMapUiSink(&g_mapAppUiSink);
-    CQkView::RegisterSubViewClass<CSubViewMap>(SubViewKind::Map);
+    registry.AddWindowKind(SubViewKind::Map,
+                           [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMap(view); });
+    // The map window's own commands (its tool bar and View menu); the ones
+    // not built yet stay disabled and say why.
+    for (int id : {kMapCmdZoomIn, kMapCmdZoomOut, kMapCmdViewAllMarkers, kMapCmdViewWorld, kMapCmdMarkerDragging,
+                   kMapCmdHomeRegion, kMapCmdSelectArea, kMapCmdTimeSlider})
+        registry.AddWindowCommand(
+            SubViewKind::Map, id,
+            [id](CSubView &window) { static_cast<CSubViewMap &>(window).Window()->OnCommand(id); },
+            [id](CSubView &window, CCmdUI &ui) {
+                bool enabled = true, checked = false;
+                static_cast<CSubViewMap &>(window).Window()->OnUpdateCommand(id, &enabled, &checked);
+                ui.enabled = enabled;
+                ui.checked = checked;
+                if (!enabled)
+                    ui.reason = CMapDlg::UnavailableReason(id);
+            });
 }
 
 void CSubViewMap::GetShortTitle(QString &out) const
@@ -72,21 +79,6 @@ void *CSubViewMap::GetCurrentObject(const char *className, bool *askFocused)
 void CSubViewMap::OnUpdate(CQkView *, BroadcastHint hint, void *)
 {
     m_window->OnUpdate(hint);
-}
-
-bool CSubViewMap::OnCommand(int commandId)
-{
-    return m_window->OnCommand(commandId);
-}
-
-bool CSubViewMap::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
-{
-    return m_window->OnUpdateCommand(commandId, enabled, checked);
-}
-
-QString CSubViewMap::UnavailableReason(int commandId) const
-{
-    return CMapDlg::UnavailableReason(commandId);
 }
 
 bool CSubViewMap::OpenRequest(const CSubViewOpenRequest &request)

@@ -9,8 +9,11 @@
 // CEmptySubView stands in for a kind whose window is not built yet: it shows
 // the window's title and nothing else, so every kind can be opened.
 //
-// Windows of other libraries register their class for a kind with
-// CQkView::RegisterSubViewFactory. User-interface thread only.
+// The view (CQkView) is the application's: here only a handle, passed back
+// to the shell through CWorkspaceHost (workspace/workspacehost.h). A feature's
+// window library registers its window class for a kind, and the commands
+// its window handles, with CCommandRegistry::AddWindowKind and
+// AddWindowCommand (ui/commandregistry.h). User-interface thread only.
 
 #include "core/broadcasthint.h"
 #include "ui/subviewkind.h"
@@ -178,6 +181,9 @@ public:
     static QPageLayout GetPdfPrinterDevice(int widthTenthsMm, int lengthTenthsMm);
     // The folder of the last PDF file this window wrote; empty when none.
     QString GetPdfOutputFolder() const;
+    // Printer settings made from the default printer (the tests' stand-in
+    // when set); null when there is no printer.
+    static std::unique_ptr<QPrinter> MakeDefaultPrinter();
     // Tests stand in for the system's default printer (null: the system's).
     static void SetDefaultPrinterMaker(std::function<std::unique_ptr<QPrinter>()> maker);
     // Tests stand in for the list of printers that exist (null: the system's).

@@ -1,4 +1,4 @@
-#include "report/document/printsettings.h"
+#include "document/printsettings.h"
 
 #include "core/uterror.h"
 

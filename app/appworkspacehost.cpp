@@ -1,0 +1,157 @@
+#include "app/appworkspacehost.h"
+
+#include "app/childframe.h"
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "app/prefswiring.h"
+#include "app/propertyboxhost.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "propbox/propertydlg.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
+
+#include <QAction>
+#include <QHash>
+#include <QLabel>
+#include <QStatusBar>
+
+#include <memory>
+
+namespace {
+
+// Idle work registered by the windows, run by the application's idle calls.
+class CIdleWork : public CQkOnIdleSink
+{
+public:
+    explicit CIdleWork(std::function<void()> work) : m_work(std::move(work)) {}
+    void OnIdleSink() override
+    {
+        if (m_work)
+            m_work();
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+class CAppWorkspaceHost : public CWorkspaceHost
+{
+public:
+    explicit CAppWorkspaceHost(CQkApp *app) : m_app(app) {}
+    ~CAppWorkspaceHost() override
+    {
+        for (const auto &work : m_idle)
+            m_app->RemoveIdleSink(work.get());
+    }
+
+    QWidget *ViewWidget(CQkView *view) const override { return view; }
+    void UpdateViewFrameTitle(CQkView *view) override { ::UpdateViewFrameTitle(view); }
+    void SetViewFrameHelpId(CQkView *view, int helpId) override
+    {
+        if (view && view->GetFrame())
+            view->GetFrame()->setProperty("helpId", helpId);
+    }
+    void SubViewActivated(CSubView *subView) override
+    {
+        m_app->SwitchStatusBar(StatusBarId::Default);
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->SetMenuForSubView(subView);
+    }
+    void SubViewGone(CSubView *subView) override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->UnregisterSubView(subView);
+    }
+    void ActivateView(CQkView *view) override { m_app->ActivateSubViewFrame(view); }
+    bool CloseView(CQkView *view, bool ask) override { return m_app->CloseViewFrame(view, ask); }
+
+    QWidget *MainWindow() const override { return m_app->GetMainFrame(); }
+    QList<QAction *> MainAccelerators() const override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        return frame && frame->Commands() ? frame->Commands()->findChildren<QAction *>() : QList<QAction *>();
+    }
+    void SwitchStatusBar(int statusBarId) override { m_app->SwitchStatusBar(statusBarId); }
+    void SetStatusPaneText(int paneId, const QString &text) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        QStatusBar *bar = frame ? frame->GetMessageBar() : nullptr;
+        if (QLabel *pane = bar ? bar->findChild<QLabel *>(QString::number(paneId)) : nullptr)
+            pane->setText(text);
+    }
+    QString AppFolder(int folderId) const override
+    {
+        QString out;
+        m_app->GetAppFolder(folderId, out, false);
+        return out;
+    }
+    QString DialogFolder(int kind) const override
+    {
+        QString out;
+        m_app->GetDialogFolder(kind, out);
+        return out;
+    }
+    void SetDialogFolder(int kind, const QString &folder) override { m_app->SetDialogFolder(kind, folder); }
+    void OpenPreferences(int page) override
+    {
+        if (m_app->GetMainFrame())
+            RunPreferencesDialog(m_app, m_app->GetMainFrame(), page);
+    }
+    void OpenToolWindow(int window) override { m_app->OpenToolWindow(window, true); }
+    void OpenWebSearch(const QString &address, CRecordNode *record) override
+    {
+        m_app->OpenWebSearchWindow(address, record);
+    }
+
+    CRecordNode *CurrentRecord() const override { return m_app->GetCurrentRecord(); }
+    CIndRec *CurrentIndividual() const override { return m_app->GetCurrentIndividual(); }
+    void ShowInPropertyBox(CDataNode *node) override
+    {
+        CDataNode *record = node ? (node->IsRecord() ? node : node->GetOwnerRecord()) : nullptr;
+        if (!record)
+            return;
+        m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), 0);
+        // A field: the box shows its record with the field chosen.
+        if (node != record)
+            if (CPropertyDlg *box = FindPropertyBox(m_app))
+                box->ShowField(node);
+    }
+    void CommitEdits(bool all) override { m_app->CommitAllEdits(all); }
+
+    void AddIdleWork(const void *owner, std::function<void()> work) override
+    {
+        RemoveIdleWork(owner);
+        auto sink = std::make_unique<CIdleWork>(std::move(work));
+        m_app->AddIdleSink(sink.get());
+        m_idle.insert(owner, std::shared_ptr<CIdleWork>(std::move(sink)));
+    }
+    void RemoveIdleWork(const void *owner) override
+    {
+        if (auto it = m_idle.find(owner); it != m_idle.end()) {
+            m_app->RemoveIdleSink(it->get());
+            m_idle.erase(it);
+        }
+    }
+
+private:
+    CQkApp *m_app;   // not owned
+    QHash<const void *, std::shared_ptr<CIdleWork>> m_idle;
+};
+
+std::unique_ptr<CAppWorkspaceHost> g_host;
+
+} // namespace
+
+void InstallWorkspaceHost(CQkApp *app)
+{
+    if (g_host && WorkspaceHost() == g_host.get())
+        SetWorkspaceHost(nullptr);
+    g_host.reset();
+    if (!app)
+        return;
+    g_host = std::make_unique<CAppWorkspaceHost>(app);
+    SetWorkspaceHost(g_host.get());
+}
