@@ -15,7 +15,6 @@
 #include "app/focussubview.h"
 #include "app/mediasubview.h"
 #include "app/querysubview.h"
-#include "app/recordssubview.h"
 #include "app/reportsubview.h"
 
 #include "diagram/ui/diagramui.h"
@@ -116,7 +115,6 @@ void RegisterWindowKinds()
     // feature whose window moved to its own library registers its kind with
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
     // (map, websearch).
-    CRecordsSubView::Register();
     CQuerySubView::Register();
     CReportSubView::Register();
     CSubViewRelTree::Register();

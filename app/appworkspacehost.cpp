@@ -136,6 +136,32 @@ public:
         }
     }
 
+    // ---- the Records Window's ----
+    void FollowInPropertyBox(CRecordNode *record) override { m_app->SetPendingPropertyBoxRecord(record); }
+    void OpenInPropertyBox(CRecordNode *record) override
+    {
+        m_app->ShowPropertyBox();
+        m_app->ShowRecordInPropertyBoxEx(record, 1);
+    }
+    bool CanRunFrameCommand(int id) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        if (!frame)
+            return false;
+        if (CMainFrame::IsDynamicCommand(id))
+            return true;
+        CCommandTable *table = frame->Commands();
+        if (!table || !table->Contains(id))
+            return false;
+        table->Update(id);
+        return table->Action(id) && table->Action(id)->isEnabled();
+    }
+    bool RunFrameCommand(int id) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        return frame && CanRunFrameCommand(id) && frame->ExecuteCommand(id);
+    }
+
 private:
     CQkApp *m_app;   // not owned
     QHash<const void *, std::shared_ptr<CIdleWork>> m_idle;

@@ -4,7 +4,7 @@
 #include "app/logfiles.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "records/ui/recordtoolsui.h"
 #include "recordlists/namedlist.h"
 

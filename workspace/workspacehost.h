@@ -84,6 +84,17 @@ public:
     // piece of work per owner; adding again replaces it).
     virtual void AddIdleWork(const void *owner, std::function<void()> work) = 0;
     virtual void RemoveIdleWork(const void *owner) = 0;
+
+    // ---- the Records Window's ----
+    // The record the Property Box shows at the next idle call (the window's
+    // selection settles first).
+    virtual void FollowInPropertyBox(CRecordNode *record) = 0;
+    // Opens the Property Box on the record.
+    virtual void OpenInPropertyBox(CRecordNode *record) = 0;
+    // Whether a main-window command is enabled now, and running it as its
+    // menu item would (false when disabled or unknown).
+    virtual bool CanRunFrameCommand(int id) = 0;
+    virtual bool RunFrameCommand(int id) = 0;
 };
 
 // The installed host; null before start-up (and in tests without the

@@ -18,7 +18,7 @@
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "core/ui/messageservice.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"

@@ -12,7 +12,7 @@
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "core/ui/messageservice.h"
 #include "model/facts/facttype.h"
 #include "model/records/indrec.h"

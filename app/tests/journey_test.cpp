@@ -29,7 +29,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "core/utfile.h"

@@ -16,7 +16,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"

@@ -11,7 +11,7 @@
 #include "app/focussubview.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"

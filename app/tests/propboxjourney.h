@@ -8,7 +8,7 @@
 
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/reclistswnd.h"

@@ -11,7 +11,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"

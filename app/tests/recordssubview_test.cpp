@@ -7,7 +7,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/reclistswnd.h"

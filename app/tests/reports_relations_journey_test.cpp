@@ -13,7 +13,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "app/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/ui/messageservice.h"

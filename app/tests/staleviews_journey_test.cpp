@@ -14,7 +14,7 @@
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "core/ui/messageservice.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"

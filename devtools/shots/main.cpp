@@ -44,7 +44,7 @@
 #include "app/qkview.h"
 #include "app/querysubview.h"
 #include "app/propertyboxhost.h"
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "propbox/controls/atomeditdlgs.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "core/ui/messageservice.h"

@@ -631,6 +631,24 @@ static int GridKind(const CRecListsWnd *lists, const CTagGrid *grid)
     return -1;
 }
 
+QList<int> CRecordsWnd::WindowCommands()
+{
+    return {CommandId::EditDelete,
+            CommandId::EditCopy,
+            CommandId::EditPaste,
+            CommandId::MoveUp,
+            CommandId::MoveDown,
+            CommandId::ListsNamedListsPane,
+            CommandId::ListsConfigureColumns,
+            CommandId::ListsKeepCurrentOrder,
+            CommandId::ListsAddToNamedList,
+            CommandId::ListsNewNamedList,
+            CommandId::ListsDeleteNamedList,
+            CommandId::ListsEmptyNamedList,
+            CommandId::ListsDeleteListedRecords,
+            CommandId::ListsNamedListProperties};
+}
+
 bool CRecordsWnd::RunCommand(int command)
 {
     CCmdUI ui;

@@ -147,6 +147,8 @@ public:
     // false when the window does not handle the command.
     bool RunCommand(int command);
     bool UpdateCommand(int command, CCmdUI &ui);
+    // The commands RunCommand and UpdateCommand handle.
+    static QList<int> WindowCommands();
     // Writes the record grids' header widths into their kinds' column sets.
     void StoreColumnWidths();
 

@@ -4,12 +4,14 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "recordlists/ui/pickersui.h"
+#include "recordlists/ui/recordssubview.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {
     RegisterRecordPickerCommands(registry);
+    CRecordsSubView::Register(registry);
     // The Lists menu: the Records Window runs these while it is the active
     // window (its sub-view answers first); elsewhere they say where they work.
     for (int id : {CommandId::ListsNamedListsPane, CommandId::ListsConfigureColumns, CommandId::ListsKeepCurrentOrder,

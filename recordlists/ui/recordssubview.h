@@ -7,6 +7,7 @@
 #include "workspace/subview.h"
 #include "recordlists/ui/reclistswnd.h"
 
+class CCommandRegistry;
 class CNamedList;
 class CRecordsWnd;
 class CTagGrid;
@@ -28,10 +29,6 @@ public:
     QList<CRecordNode *> GetSelectedRecords() override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
-    // Edit > Copy and Paste go to the current record grid.
-    bool OnCommand(int commandId) override;
-    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
-    QString UnavailableReason(int commandId) const override;
     bool QueryClose(bool closingFile) override;
 
     // Shows the record in its list (after committing pending edits).
@@ -48,14 +45,13 @@ public:
     bool CanRunAppCommand(int command) override;
     bool RunAppCommand(int command) override;
 
-    // Registers the factory that makes Records Windows (start-up), unless one is there.
-    static void Register();
+    // Registers the window kind and its window commands (the Records
+    // Window's part of RegisterRecordListsUi).
+    static void Register(CCommandRegistry &registry);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     CRecordsWnd *m_window = nullptr;   // child
-    mutable QString m_reason;          // the last update's reason, by command
-    int m_reasonCommand = 0;
 };

@@ -1,9 +1,5 @@
-#include "app/recordssubview.h"
+#include "recordlists/ui/recordssubview.h"
 
-#include "app/commandtable.h"
-#include "app/mainframe.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -12,8 +8,8 @@
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/treebox.h"
+#include "workspace/workspacehost.h"
 
-#include <QAction>
 #include <QResizeEvent>
 
 CRecordsSubView::CRecordsSubView(CQkView *parentView) : CSubView(parentView)
@@ -23,9 +19,21 @@ CRecordsSubView::CRecordsSubView(CQkView *parentView) : CSubView(parentView)
     m_window->setGeometry(rect());
 }
 
-void CRecordsSubView::Register()
+void CRecordsSubView::Register(CCommandRegistry &registry)
 {
-    CQkView::RegisterSubViewClass<CRecordsSubView>(SubViewKind::Records);
+    registry.AddWindowKind(SubViewKind::Records,
+                           [](CQkView *view, int, void *) -> CSubView * { return new CRecordsSubView(view); });
+    // Edit > Delete, Copy, Paste, Move Up and Down and the Lists menu go to
+    // the pane or grid that is active; the update gives the text and the
+    // reason of the moment.
+    for (int id : CRecordsWnd::WindowCommands())
+        registry.AddWindowCommand(
+            SubViewKind::Records, id,
+            [id](CSubView &window) { static_cast<CRecordsSubView &>(window).Window()->RunCommand(id); },
+            [id](CSubView &window, CCmdUI &ui) {
+                if (!static_cast<CRecordsSubView &>(window).Window()->UpdateCommand(id, ui))
+                    ui.enabled = false;
+            });
 }
 
 void CRecordsSubView::GetShortTitle(QString &out) const
@@ -82,38 +90,26 @@ QList<CRecordNode *> CRecordsSubView::GetSelectedRecords()
 void CRecordsSubView::OnRecordSelected(CRecordNode *record)
 {
     // The box follows at idle time, once the selection has settled.
-    if (CQkApp *app = QkApp())
-        app->SetPendingPropertyBoxRecord(record);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->FollowInPropertyBox(record);
 }
 
 void CRecordsSubView::OnOpenProperties(CRecordNode *record)
 {
-    if (CQkApp *app = QkApp()) {
-        app->ShowPropertyBox();
-        app->ShowRecordInPropertyBoxEx(record, 1);
-    }
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->OpenInPropertyBox(record);
 }
 
 bool CRecordsSubView::CanRunAppCommand(int command)
 {
-    CQkApp *app = QkApp();
-    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-    if (!frame)
-        return false;
-    if (CMainFrame::IsDynamicCommand(command))
-        return true;
-    CCommandTable *table = frame->Commands();
-    if (!table || !table->Contains(command))
-        return false;
-    table->Update(command);
-    return table->Action(command) && table->Action(command)->isEnabled();
+    CWorkspaceHost *host = WorkspaceHost();
+    return host && host->CanRunFrameCommand(command);
 }
 
 bool CRecordsSubView::RunAppCommand(int command)
 {
-    CQkApp *app = QkApp();
-    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-    return frame && CanRunAppCommand(command) && frame->ExecuteCommand(command);
+    CWorkspaceHost *host = WorkspaceHost();
+    return host && host->RunFrameCommand(command);
 }
 
 void CRecordsSubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
@@ -188,32 +184,3 @@ void CRecordsSubView::resizeEvent(QResizeEvent *event)
     m_window->setGeometry(rect());
 }
 
-bool CRecordsSubView::OnCommand(int commandId)
-{
-    return m_window->RunCommand(commandId);
-}
-
-bool CRecordsSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
-{
-    CCmdUI ui;
-    ui.id = commandId;
-    if (!m_window->UpdateCommand(commandId, ui))
-        return false;
-    *enabled = ui.enabled;
-    *checked = ui.checked;
-    m_reasonCommand = commandId;
-    m_reason = ui.reason;
-    // The commands whose text follows the active pane.
-    if (!ui.text.isEmpty()) {
-        CQkApp *app = QkApp();
-        CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-        if (QAction *action = frame && frame->Commands() ? frame->Commands()->Action(commandId) : nullptr)
-            action->setText(ui.text);
-    }
-    return true;
-}
-
-QString CRecordsSubView::UnavailableReason(int commandId) const
-{
-    return commandId == m_reasonCommand ? m_reason : QString();
-}
