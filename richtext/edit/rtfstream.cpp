@@ -800,14 +800,14 @@ private:
         QList<QTextLength> widths;
         widths.reserve(columns);
         int previous = def.left;
+        QTextLength width(QTextLength::FixedLength, 800 / kRtfTwipsPerPixel);
         for (int i = 0; i < columns; ++i) {
             if (i < int(def.edges.size())) {
                 const int edge = def.edges[size_t(i)];
-                widths.append(QTextLength(QTextLength::FixedLength, qMax(10, edge - previous) / kRtfTwipsPerPixel));
+                width = QTextLength(QTextLength::FixedLength, qMax(10, edge - previous) / kRtfTwipsPerPixel);
                 previous = edge;
-            } else {
-                widths.append(i > 0 ? widths.back() : QTextLength(QTextLength::FixedLength, 800 / kRtfTwipsPerPixel));
             }
+            widths.append(width);
         }
         f.setColumnWidthConstraints(widths);
         f.setProperty(kRtfPropTableEdges, EdgeList(def.edges));
@@ -817,7 +817,11 @@ private:
     }
 
     // The open row's current cell.
-    CellOps &Cell() { return m_table->rows.back()[size_t(m_cell)]; }
+    CellOps &Cell()
+    {
+        EnsureCell();
+        return m_table->rows.back()[size_t(m_cell)];
+    }
 
     void StartRow()
     {
@@ -837,7 +841,7 @@ private:
             m_table->def = m_def;
             m_table->columns = qMax<int>(1, int(m_def.edges.size()));
         }
-        m_table->rows.emplace_back(size_t(m_table->columns));
+        m_table->rows.emplace_back();   // its cells as they come
         m_state = State::Fresh;
         m_afterRow = false;
     }
@@ -849,7 +853,6 @@ private:
             return;
         row.resize(size_t(m_cell) + 1);
         m_table->columns = qMax(m_table->columns, m_cell + 1);
-        m_state = State::Fresh;
     }
 
     void EndCell()
