@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds every test in build-asan/ with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer (Debug: Qt's own index checks stay on) and runs the whole suite,
-# then the GEDCOM reader and writer (gedcom_bench) on every GEDCOM fixture.
+# then the GEDCOM reader and writer (gedcom_bench) on every GEDCOM fixture, then
+# the model tests in build-tsan/ with ThreadSanitizer: the threads that make nodes
+# and the GEDCOM reader's parallel load (a file read in parts, the passes after it).
 #   scripts/sanitize.sh [ctest arguments...]
 # LINDOREL_JOBS limits the build's and the run's parallelism (default: every core).
 #
@@ -83,6 +85,34 @@ if [[ -x bench/gedcom_bench && $# -eq 0 ]]; then
         fi
     done < <(find "$ROOT" -path "$ASAN_DIR" -prune -o -path "$ROOT/build" -prune -o \
         -path '*/tests/data/*' -name '*.ged' -print0 | sort -z)
+fi
+
+# 4. ThreadSanitizer on the model's tests of work on several threads: nodes made
+#    on several threads, a GEDCOM file read in parts and the load's passes run
+#    side by side. A build of its own (ThreadSanitizer cannot share a program
+#    with AddressSanitizer), RelWithDebInfo for line numbers in the reports.
+#    Skipped when ctest arguments narrow the run.
+if (($# == 0)); then
+    TSAN_DIR="$ROOT/build-tsan"
+    if [[ ! -f "$TSAN_DIR/build.ninja" ]]; then
+        cmake -S "$ROOT" -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
+            -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+    fi
+    cmake --build "$TSAN_DIR" --parallel "$JOBS" --target lindorel_model_tests
+    tsan_filter='ConcurrentNodes*:RecordIdCountersRaise*:GedcomParts*:GedcomPartsModel*:LoadPasses*'
+    status=0
+    # Four reading threads where a test leaves the count to the machine.
+    LINDOREL_READ_THREADS=4 TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
+        "$TSAN_DIR/model/lindorel_model_tests" --gtest_filter="$tsan_filter" >"$WORK/tsan.log" 2>&1 || status=$?
+    if ((status != 0)); then
+        failures+=("ThreadSanitizer model tests (status $status)")
+        echo "---- ThreadSanitizer: model tests ($tsan_filter)"
+        grep -E '^(WARNING: ThreadSanitizer|\[  FAILED  \])' "$WORK/tsan.log" | sort | uniq -c || true
+        # The first reports whole, then the end of the run.
+        sed -n '/^WARNING: ThreadSanitizer/,/^=================/p' "$WORK/tsan.log" | head -n 200
+        tail -n 20 "$WORK/tsan.log"
+    fi
 fi
 
 echo

@@ -66,6 +66,7 @@ QFont CUFontCombo::SampleFont(const QString &family)
 void CUFontCombo::Fill(CUFontComboSink *sink)
 {
     m_sink = sink;
+    m_sinkWatch = sink ? sink->Life().Watch() : CSinkLife::CWatch();
     clear();
     m_fontCache.clear();
     QStringList families = QFontDatabase::families();
@@ -90,14 +91,14 @@ bool CUFontCombo::HasFocus() const
 
 void CUFontCombo::showPopup()
 {
-    if (m_sink)
-        m_sink->OnDropDown(this);
+    if (CUFontComboSink *sink = Sink())
+        sink->OnDropDown(this);
     QComboBox::showPopup();
 }
 
 void CUFontCombo::hidePopup()
 {
     QComboBox::hidePopup();
-    if (m_sink)
-        m_sink->OnCloseUp(this);
+    if (CUFontComboSink *sink = Sink())
+        sink->OnCloseUp(this);
 }

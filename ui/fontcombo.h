@@ -4,6 +4,8 @@
 // its own face, headed by "Automatic". Item data: bit 16 set for scalable
 // (outline) fonts; "Automatic" has 0.
 
+#include "ui/sinklife.h"
+
 #include <QComboBox>
 #include <QHash>
 
@@ -15,6 +17,12 @@ public:
     virtual ~CUFontComboSink() = default;
     virtual void OnDropDown(CUFontCombo *combo) {}
     virtual void OnCloseUp(CUFontCombo *combo) {}
+    const CSinkLife &Life() const { return m_life; }
+
+private:
+    // The combo's owner is usually the sink and hides the combo after its
+    // sink part is gone (which closes an open list).
+    CSinkLife m_life;
 };
 
 class CUFontCombo : public QComboBox
@@ -36,6 +44,10 @@ public:
 
 private:
     QHash<QString, QFont> m_fontCache;
+    // The sink while it lives; null once it is destroyed.
+    CUFontComboSink *Sink() const { return m_sinkWatch.Alive() ? m_sink : nullptr; }
+
     CUFontComboSink *m_sink = nullptr; // not owned
+    CSinkLife::CWatch m_sinkWatch;     // of m_sink
     bool m_filled = false;
 };

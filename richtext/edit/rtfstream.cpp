@@ -10,6 +10,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -254,6 +255,7 @@ public:
         Flush();
         if (m_rowOpen)
             EndRow();
+        CloseTable();
         if (m_replaceAll) {
             if (m_state != State::Ended)
                 ApplyParagraph();
@@ -427,6 +429,8 @@ private:
         case Kw::AlignJ: m_para.align = 3; return;
         case Kw::InTable: m_para.inTable = true; return;
         case Kw::RowDef:
+            // Text before the row is not the first cell's.
+            Flush();
             if (!m_rowOpen) {
                 m_def = RowDefinition();
                 m_defPending = true;
@@ -590,8 +594,10 @@ private:
             StartRow();
         if (m_rowOpen)
             EnsureCell();
+        else
+            CloseTable();
         if (m_state == State::Ended)
-            c.insertBlock();
+            InsertBlock();
         m_state = State::Open;
         m_afterRow = false;
     }
@@ -640,8 +646,24 @@ private:
     {
         if (m_pending.isEmpty())
             return;
-        c.insertText(m_pending, Format());
+        if (m_rowOpen) {
+            Cell().push_back({CellOp::Text, m_pending, Format(), {}});
+        } else {
+            CloseTable();
+            c.insertText(m_pending, Format());
+        }
         m_pending.clear();
+    }
+
+    // A new paragraph at the cursor, or in the open row's cell.
+    void InsertBlock()
+    {
+        if (m_rowOpen) {
+            Cell().push_back({CellOp::Block, {}, {}, {}});
+        } else {
+            CloseTable();
+            c.insertBlock();
+        }
     }
 
     // ---- paragraphs ----
@@ -654,31 +676,43 @@ private:
         if (m_rowOpen)
             EnsureCell();
         if (m_state == State::Ended)
-            c.insertBlock();
+            InsertBlock();
         ApplyParagraph();
         m_state = State::Ended;
         if (!m_rowOpen)
             m_afterRow = false;
     }
 
+    // The paragraph properties gathered go to the cursor's paragraph, or to
+    // the open row's cell's.
     void ApplyParagraph()
     {
+        if (m_rowOpen) {
+            Cell().push_back({CellOp::Paragraph, {}, {}, m_para});
+        } else {
+            CloseTable();
+            ApplyParagraph(c, m_para);
+        }
+    }
+
+    static void ApplyParagraph(QTextCursor &c, const InPara &para)
+    {
         QTextBlockFormat bf = c.blockFormat();
-        const int level = m_para.bullet ? m_para.left - 540 : m_para.left;
+        const int level = para.bullet ? para.left - 540 : para.left;
         bf.setLeftMargin(qMax(0, level) / kRtfTwipsPerPixel);
-        bf.setTextIndent(m_para.bullet ? 0 : m_para.first / kRtfTwipsPerPixel);
-        bf.setProperty(kRtfPropLeftTwips, m_para.left);
-        bf.setProperty(kRtfPropFirstTwips, m_para.first);
+        bf.setTextIndent(para.bullet ? 0 : para.first / kRtfTwipsPerPixel);
+        bf.setProperty(kRtfPropLeftTwips, para.left);
+        bf.setProperty(kRtfPropFirstTwips, para.first);
         bf.clearProperty(kRtfPropPhantom);
-        bf.setAlignment(m_para.align == 1   ? Qt::AlignRight
-                        : m_para.align == 2 ? Qt::AlignHCenter
-                        : m_para.align == 3 ? Qt::AlignJustify
-                                            : Qt::AlignLeft);
+        bf.setAlignment(para.align == 1   ? Qt::AlignRight
+                        : para.align == 2 ? Qt::AlignHCenter
+                        : para.align == 3 ? Qt::AlignJustify
+                                          : Qt::AlignLeft);
         bf.setIndent(0);
         c.setBlockFormat(bf);
         QTextBlock block = c.block();
         QTextList *current = block.textList();
-        if (m_para.bullet) {
+        if (para.bullet) {
             if (current)
                 return;
             QTextBlock previous = block.previous();
@@ -705,12 +739,40 @@ private:
     }
 
     // ---- tables ----
+    //
+    // The rows of a table are gathered first: each cell's text, paragraph
+    // marks and paragraph properties in reading order. The table is made
+    // once, with all its rows and columns, when it ends (text outside a row,
+    // a row of another definition, the end of the stream), and the cells are
+    // then filled in document order. Growing a table in the document a row or
+    // a column at a time costs Qt a new table format and a walk of every cell
+    // for each column, which made a wide row cost the square of its cells.
 
     struct RowDefinition
     {
         int left = 0;
         int align = 0;
         std::vector<int> edges;
+        bool operator==(const RowDefinition &) const = default;
+    };
+
+    // One step of writing a cell: text in a format, a new paragraph, or the
+    // properties of the paragraph written last.
+    struct CellOp
+    {
+        enum Kind { Text, Block, Paragraph } kind;
+        QString text;
+        QTextCharFormat format;
+        InPara para;
+    };
+
+    using CellOps = std::vector<CellOp>;
+
+    struct PendingTable
+    {
+        RowDefinition def;
+        std::vector<std::vector<CellOps>> rows;   // each row's cells
+        int columns = 0;
     };
 
     static QVariantList EdgeList(const std::vector<int> &edges)
@@ -721,14 +783,9 @@ private:
         return list;
     }
 
-    bool SameDefinition(const QTextTable *table) const
-    {
-        const QTextTableFormat f = table->format();
-        return f.intProperty(kRtfPropTableLeft) == m_def.left && f.intProperty(kRtfPropTableAlign) == m_def.align
-               && f.property(kRtfPropTableEdges).toList() == EdgeList(m_def.edges);
-    }
-
-    QTextTableFormat TableFormat(int columns) const
+    // The table's format: column widths from the edges, a column past the
+    // last edge as wide as the one before it (800 twips when none is).
+    static QTextTableFormat TableFormat(const RowDefinition &def, int columns)
     {
         QTextTableFormat f;
         f.setBorder(1);
@@ -738,20 +795,32 @@ private:
         f.setCellSpacing(0);
         f.setCellPadding(108 / kRtfTwipsPerPixel);
         f.setMargin(0);
-        f.setLeftMargin(qMax(0, m_def.left) / kRtfTwipsPerPixel);
-        f.setAlignment(m_def.align == 1 ? Qt::AlignRight : m_def.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+        f.setLeftMargin(qMax(0, def.left) / kRtfTwipsPerPixel);
+        f.setAlignment(def.align == 1 ? Qt::AlignRight : def.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
         QList<QTextLength> widths;
-        int previous = m_def.left;
+        widths.reserve(columns);
+        int previous = def.left;
+        QTextLength width(QTextLength::FixedLength, 800 / kRtfTwipsPerPixel);
         for (int i = 0; i < columns; ++i) {
-            const int edge = i < int(m_def.edges.size()) ? m_def.edges[size_t(i)] : previous + 800;
-            widths.append(QTextLength(QTextLength::FixedLength, qMax(10, edge - previous) / kRtfTwipsPerPixel));
-            previous = edge;
+            if (i < int(def.edges.size())) {
+                const int edge = def.edges[size_t(i)];
+                width = QTextLength(QTextLength::FixedLength, qMax(10, edge - previous) / kRtfTwipsPerPixel);
+                previous = edge;
+            }
+            widths.append(width);
         }
         f.setColumnWidthConstraints(widths);
-        f.setProperty(kRtfPropTableEdges, EdgeList(m_def.edges));
-        f.setProperty(kRtfPropTableLeft, m_def.left);
-        f.setProperty(kRtfPropTableAlign, m_def.align);
+        f.setProperty(kRtfPropTableEdges, EdgeList(def.edges));
+        f.setProperty(kRtfPropTableLeft, def.left);
+        f.setProperty(kRtfPropTableAlign, def.align);
         return f;
+    }
+
+    // The open row's current cell.
+    CellOps &Cell()
+    {
+        EnsureCell();
+        return m_table->rows.back()[size_t(m_cell)];
     }
 
     void StartRow()
@@ -760,32 +829,30 @@ private:
         m_rowOpen = true;
         m_defPending = false;
         m_cell = 0;
-        if (m_table && m_afterRow && SameDefinition(m_table)) {
-            m_table->appendRows(1);
-            m_row = m_table->rows() - 1;
-        } else {
-            const int columns = qMax<int>(1, int(m_def.edges.size()));
+        if (!(m_table && m_afterRow && m_table->def == m_def)) {
+            CloseTable();
             if (m_state != State::Ended && c.block().text().isEmpty() && !c.currentTable()) {
                 // Qt needs a paragraph before the table; RTF has none there.
                 QTextBlockFormat bf = c.blockFormat();
                 bf.setProperty(kRtfPropPhantom, true);
                 c.setBlockFormat(bf);
             }
-            m_table = c.insertTable(1, columns, TableFormat(columns));
-            m_row = 0;
+            m_table = std::make_unique<PendingTable>();
+            m_table->def = m_def;
+            m_table->columns = qMax<int>(1, int(m_def.edges.size()));
         }
-        c = m_table->cellAt(m_row, 0).firstCursorPosition();
+        m_table->rows.emplace_back();   // its cells as they come
         m_state = State::Fresh;
         m_afterRow = false;
     }
 
     void EnsureCell()
     {
-        if (m_cell < m_table->columns())
+        std::vector<CellOps> &row = m_table->rows.back();
+        if (size_t(m_cell) < row.size())
             return;
-        m_table->appendColumns(m_cell + 1 - m_table->columns());
-        c = m_table->cellAt(m_row, m_cell).firstCursorPosition();
-        m_state = State::Fresh;
+        row.resize(size_t(m_cell) + 1);
+        m_table->columns = qMax(m_table->columns, m_cell + 1);
     }
 
     void EndCell()
@@ -797,9 +864,6 @@ private:
         if (m_state == State::Open || m_para.bullet || m_para.left || m_para.align)
             ApplyParagraph();
         ++m_cell;
-        if (m_cell < m_table->columns()) {
-            c = m_table->cellAt(m_row, m_cell).firstCursorPosition();
-        }
         m_state = State::Fresh;
     }
 
@@ -809,10 +873,38 @@ private:
         if (!m_rowOpen)
             return;
         m_rowOpen = false;
-        c = m_table->lastCursorPosition();
-        c.movePosition(QTextCursor::NextBlock);
         m_state = State::Fresh;
         m_afterRow = true;
+    }
+
+    // Makes the table gathered at the cursor and fills its cells; the cursor
+    // then stands after it.
+    void CloseTable()
+    {
+        if (!m_table)
+            return;
+        const std::unique_ptr<PendingTable> pending = std::move(m_table);
+        const int rows = int(pending->rows.size());
+        QTextTable *table = c.insertTable(rows, pending->columns, TableFormat(pending->def, pending->columns));
+        for (int r = 0; r < rows; ++r) {
+            const std::vector<CellOps> &cells = pending->rows[size_t(r)];
+            for (size_t col = 0; col < cells.size(); ++col) {
+                if (cells[col].empty())
+                    continue;
+                QTextCursor cell = table->cellAt(r, int(col)).firstCursorPosition();
+                for (const CellOp &op : cells[col]) {
+                    switch (op.kind) {
+                    case CellOp::Text: cell.insertText(op.text, op.format); break;
+                    case CellOp::Block: cell.insertBlock(); break;
+                    case CellOp::Paragraph: ApplyParagraph(cell, op.para); break;
+                    }
+                }
+            }
+        }
+        c = table->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
+        m_state = State::Fresh;
+        m_afterRow = false;
     }
 
     struct Rgb
@@ -842,11 +934,10 @@ private:
     std::vector<Rgb> m_colours;
     Rgb m_rgb;
     RowDefinition m_def;
-    QTextTable *m_table = nullptr;   // not owned: the document's last table written
+    std::unique_ptr<PendingTable> m_table;   // the table being gathered
     bool m_rowOpen = false;
     bool m_defPending = false;   // a row definition waits for its first cell
     bool m_afterRow = false;
-    int m_row = 0;
     int m_cell = 0;
 };
 

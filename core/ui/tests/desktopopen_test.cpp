@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,7 +79,7 @@ TEST_F(DesktopOpen, HandlerAnswerDecides)
          QStringLiteral("xdg-open: x-terminal-emulator: not found")},
         {"error without a message", "exit 4\n", false, QStringLiteral("xdg-open ended with error 4")},
         {"opened", "exit 0\n", true, QString()},
-        {"viewer still open", "sleep 3\n", true, QString()},
+        {"viewer still open", "sleep 1\ntouch \"$(dirname \"$0\")/closed\"\n", true, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +92,19 @@ TEST_F(DesktopOpen, HandlerAnswerDecides)
         EXPECT_EQ(Asked(), m_file);
         // A handler that keeps running is not waited for past the bound.
         EXPECT_LT(timer.elapsed(), 2500);
+    }
+    // The handler left running ends, and its process object goes with it
+    // (the leak check at the end of the tests would report it otherwise).
+    QElapsedTimer timer;
+    timer.start();
+    const QString closed = m_dir.filePath("bin/closed");
+    while (timer.elapsed() < 5000 && !QFile::exists(closed))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(QFile::exists(closed));
+    const qint64 end = timer.elapsed() + 500;
+    while (timer.elapsed() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
