@@ -87,6 +87,13 @@ public:
     // Registers the maker of a tool window (ToolWindow::).
     virtual void AddToolWindow(int window, ToolWindowFactory factory) = 0;
     virtual bool HasCommand(int id) const = 0;
+    // Whether the command is enabled now (its update handler asked); when
+    // not, its tip goes to *reason.
+    virtual bool IsCommandEnabled(int id, QString *reason = nullptr)
+    {
+        Q_UNUSED(reason);
+        return HasCommand(id);
+    }
 
     // ---- what handlers may ask of the application ----
     // Runs a command as its menu item would; false when disabled or unknown.
