@@ -62,6 +62,18 @@ bool CAppCommandRegistry::HasCommand(int id) const
     return m_table->Contains(id);
 }
 
+bool CAppCommandRegistry::IsCommandEnabled(int id, QString *reason)
+{
+    if (!m_table->Contains(id))
+        return false;
+    m_table->Update(id);
+    QAction *action = m_table->Action(id);
+    const bool enabled = action && action->isEnabled();
+    if (!enabled && reason)
+        *reason = m_table->DisabledReason(id);
+    return enabled;
+}
+
 bool CAppCommandRegistry::ExecuteCommand(int id)
 {
     return m_frame ? m_frame->ExecuteCommand(id) : m_table->Execute(id);

@@ -39,6 +39,7 @@ public:
     void AddUnavailable(int id, const QString &reason) override;
     void AddToolWindow(int window, ToolWindowFactory factory) override;
     bool HasCommand(int id) const override;
+    bool IsCommandEnabled(int id, QString *reason = nullptr) override;
     bool ExecuteCommand(int id) override;
     QWidget *MainWindow() const override;
     bool IsDataOpen() const override;

@@ -32,6 +32,7 @@
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recordlistsui.h"
 #include "recordlists/ui/selectordlg.h"
+#include "records/ui/datatoolsui.h"
 #include "records/ui/recordtoolsui.h"
 #include "report/ui/reportui.h"
 #include "richtext/edit/richtextui.h"
@@ -66,6 +67,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          [](CAppCommandRegistry &r) {
              InstallRecordToolsHost(r.App());
              RegisterRecordToolsUi(r);
+             RegisterDataToolsUi(r);
              InstallHowRelatedGraph();
          }},
         {"focus", RegisterFocusUi},

@@ -306,6 +306,13 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         d->channel = std::make_unique<CInstanceChannel>();
         return false;
     }
+    // Logging of the data-matching worker left on from an earlier session:
+    // kept only when the user says so (saved with the next save).
+    if (Prefs::wdLoggingEnabled
+        && UtMessageBox(nullptr,
+                        QStringLiteral("Logging is enabled for Automatic Internet Data Matching.  Keep logging?"),
+                        QString(), kMbYesNo | kMbIconQuestion) == kIdNo)
+        Prefs::wdLoggingEnabled = false;
 
     // 8. English variant: asked when not chosen yet (a British system takes
     // UK English without the question).

@@ -6,7 +6,12 @@
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 
+#include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexdlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -29,6 +34,39 @@ bool RunExportPropertyBoxTab(QWidget *parent)
     return true;
 }
 
+namespace {
+
+// Add > Source/Citation > Prepare Citation to Existing Source...: the current
+// record when it is a source, else one picked; it becomes the prepared
+// citation's source, and the Citation Window opens on the citation.
+void PrepareCitationToExistingSource(CCommandRegistry &registry)
+{
+    CRecordNode *source = registry.CurrentRecord();
+    if (!source || source->GetRecordKind() != int(RecordKind::Source)) {
+        source = nullptr;
+        CRecSelExDlg picker(registry.MainWindow());
+        picker.m_nRecordKind = int(RecordKind::Source);
+        picker.m_pListRoot = CDataNode::GetRecordRoot(int(RecordKind::Source));
+        picker.m_strCaption = QStringLiteral("Select source...");
+        if (!picker.m_pListRoot || RunRecordDialog(&picker) != QDialog::Accepted || !picker.m_pResult
+            || !picker.m_pResult->IsRecord() || picker.m_pResult->IsDeleted())
+            return;
+        auto *picked = static_cast<CRecordNode *>(picker.m_pResult);
+        if (picked->GetRecordKind() == int(RecordKind::Source))
+            source = picked;
+    }
+    if (!source)
+        return;
+    {
+        CAppWaitCursor wait;
+        CDataNode::SetAutoCitationSource(source);
+    }
+    if (CDataNode *prepared = CDataNode::GetAutoCitation())
+        OpenCitationWindow(prepared, true, false, true);
+}
+
+} // namespace
+
 void RegisterPropBoxUi(CCommandRegistry &registry)
 {
     registry.AddToolWindowCommand(CommandId::ViewProperties, ToolWindow::PropertyBox, true);
@@ -41,6 +79,9 @@ void RegisterPropBoxUi(CCommandRegistry &registry)
                 OpenCitationWindow(prepared, true, false, true);
         },
         [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && CDataNode::GetAutoCitation() != nullptr; });
+    registry.AddCommand(CommandId::AddCitationToExistingSource,
+                        registry.IfDataOpen([&registry] { PrepareCitationToExistingSource(registry); }),
+                        registry.WhenDataOpen());
     QWidget *frame = registry.MainWindow();
     registry.AddCommand(CommandId::ExportPropertyBoxTab, [frame] { RunExportPropertyBoxTab(frame); });
 }

@@ -96,6 +96,13 @@ public:
     // Registers the maker of a tool window (ToolWindow::).
     virtual void AddToolWindow(int window, ToolWindowFactory factory) = 0;
     virtual bool HasCommand(int id) const = 0;
+    // Whether the command is enabled now (its update handler asked); when
+    // not, its tip goes to *reason.
+    virtual bool IsCommandEnabled(int id, QString *reason = nullptr)
+    {
+        Q_UNUSED(reason);
+        return HasCommand(id);
+    }
 
     // ---- workspace windows ----
     // Makes the window of a kind (SubViewKind::) inside the application's

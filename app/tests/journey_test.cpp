@@ -19,6 +19,7 @@
 #include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
+#include "model/schema/typenode.h"
 #include "model/records/autocitation.h"
 #include "sources/ui/autocitationbar.h"
 #include "sources/ui/pluginstoredealistdlg.h"

@@ -25,7 +25,7 @@ CImportDlg::CImportDlg(QWidget *parent) : QDialog(parent)
         layout->addWidget(label);
     }
     auto *buttons = new QHBoxLayout;
-    auto *merge = new QPushButton(QStringLiteral("File Merge/Compare"), this);
+    auto *merge = m_merge = new QPushButton(QStringLiteral("File Merge/Compare"), this);
     merge->setObjectName(QStringLiteral("6"));
     auto *open = new QPushButton(QStringLiteral("Open Gedcom File"), this);
     open->setObjectName(QStringLiteral("7"));
@@ -39,4 +39,15 @@ CImportDlg::CImportDlg(QWidget *parent) : QDialog(parent)
     connect(merge, &QPushButton::clicked, this, &CImportDlg::OnFileMergeCompare);
     connect(open, &QPushButton::clicked, this, &CImportDlg::OnOpenGedcomFile);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CImportDlg::SetMergeAvailable(bool available, const QString &reason)
+{
+    m_merge->setEnabled(available);
+    m_merge->setToolTip(available ? QString() : reason);
+}
+
+bool CImportDlg::IsMergeAvailable() const
+{
+    return m_merge->isEnabled();
 }

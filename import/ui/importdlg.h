@@ -15,6 +15,14 @@ public:
 
     explicit CImportDlg(QWidget *parent = nullptr);
 
+    // The File Merge/Compare button follows the file merge command: without
+    // it the button is disabled, the reason as its tip.
+    void SetMergeAvailable(bool available, const QString &reason);
+    bool IsMergeAvailable() const;
+
     void OnFileMergeCompare() { done(kMergeCompare); }
     void OnOpenGedcomFile() { done(kOpenGedcom); }
+
+private:
+    class QPushButton *m_merge = nullptr;   // child
 };

@@ -37,8 +37,12 @@ void RegisterImportUi(CCommandRegistry &registry)
     // merge or to opening the file.
     registry.AddCommand(CommandId::ImportGedcom, [&registry] {
         CImportDlg dialog(registry.MainWindow());
+        // The merge button follows the file merge command: disabled, with
+        // its reason, while that command is.
+        QString reason;
+        dialog.SetMergeAvailable(registry.IsCommandEnabled(CommandId::FileMergeCompare, &reason), reason);
         const int answer = RunImportGedcomDialog(dialog);
-        if (answer == CImportDlg::kMergeCompare)
+        if (answer == CImportDlg::kMergeCompare && dialog.IsMergeAvailable())
             registry.ExecuteCommand(CommandId::FileMergeCompare);
         else if (answer == CImportDlg::kOpenGedcom)
             registry.ExecuteCommand(CommandId::FileOpen);

@@ -25,6 +25,7 @@
 
 #include <functional>
 
+struct CFactAgeInfo;
 class CDateNode;
 class CDateValue;
 class CFactType;
@@ -216,6 +217,11 @@ public:
                              const CQkLanguage *language = nullptr) const;
     void GetAgeText(QString &out, const CDataNode *fact, int mode, bool recordedOnly, bool bracketed,
                     bool ageWord, bool markProblems, const CQkLanguage *language = nullptr) const;
+    // What the fact list sorts by: the fact's recorded age (mode 0 the fact's
+    // own AGE; mode 1, and mode 0 on a family fact, the AGE of this person's
+    // HUSB or WIFE part), else, unless recordedOnly or the fact is the birth,
+    // the age computed from the fact's and the birth's dates.
+    void GetAgeInfo(CFactAgeInfo &out, const CDataNode *fact, int mode, bool recordedOnly) const;
     int GetAgeInYears(const DTDate &date, bool *noBirth = nullptr) const;
     QString GetAgeAtDate(const DTDate &date) const;
     bool GetAgeRangeAt(const CDateValue &date, int *minimum, int *maximum) const;

@@ -6,6 +6,7 @@
 
 #include "core/utstring.h"
 #include "model/values/agenode.h"
+#include "model/values/agevalue.h"
 #include "model/values/datenode.h"
 #include "model/dates/dtdate.h"
 #include "model/facts/facttype.h"
@@ -287,6 +288,48 @@ void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool rec
     }
     if (ageWord && !out.isEmpty())
         out = QStringLiteral(" (") + out + QLatin1Char(')');
+}
+
+void CIndRec::GetAgeInfo(CFactAgeInfo &out, const CDataNode *fact, int mode, bool recordedOnly) const
+{
+    out = CFactAgeInfo();
+    if (!fact)
+        return;
+    out.typeId = fact->GetTypeId();
+    if (recordedOnly && mode != 0 && mode != 1)
+        return;
+    const bool familyFact = fact->GetOwnerRecord() && fact->GetOwnerRecord()->GetTypeId() == RecTypeId::Fam;
+    if (mode == 0 && familyFact)
+        mode = 1;
+    const CDataNode *recorded = nullptr;
+    if (mode == 0) {
+        recorded = fact->FindChild(RecTypeId::Age);
+    } else if (mode == 1) {
+        const int role = GetRoleInOwnerFamily(fact);
+        const CDataNode *part = role ? fact->FindChild(role) : nullptr;
+        recorded = part ? part->FindChild(RecTypeId::Age) : nullptr;
+    }
+    CAgeValue value;
+    if (recorded && !recorded->IsEmpty() && GetFieldAgeValue(*recorded, &value) && !value.IsEmpty()) {
+        // The recorded age as the age field holds it.
+        out.kind = value.kind;
+        out.years = value.HasNumbers() ? (value.YearsSet() ? value.years : 0) : CFactAgeInfo::kNoYears;
+        out.months = value.MonthsSet() ? value.months : -1;
+        out.days = value.DaysSet() ? value.days : -1;
+        return;
+    }
+    if (recordedOnly || (mode == 0 && fact->GetTypeId() == RecTypeId::Birt))
+        return;
+    const CDateNode *factDate = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date));
+    const CDateNode *birth = GetBirthDate();
+    if (!factDate || !birth || factDate->IsEmpty() || birth->IsEmpty())
+        return;
+    int minimum = 0, maximum = 0, years = 0;
+    if (!factDate->GetAgeRange(*birth, minimum, maximum, years))
+        return;
+    out.years = minimum;
+    if (maximum != minimum)
+        out.maximum = maximum;
 }
 
 int CIndRec::GetAgeInYears(const DTDate &date, bool *noBirth) const

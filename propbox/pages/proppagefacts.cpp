@@ -1,4 +1,6 @@
 #include "propbox/pages/proppagefacts.h"
+
+#include "model/values/agevalue.h"
 #include "propbox/panels/mediaviewdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 
@@ -799,10 +801,12 @@ int CQkPropPageFacts::CompareRows(CColBox *box, CTreeBoxItem *rowA, CTreeBoxItem
         auto *ind = dynamic_cast<CIndRec *>(GetRecord());
         if (!ind)
             return 0;
-        const DTDate da = FactDateOf(a->fact), db = FactDateOf(b->fact);
-        if (da.IsEmpty() || db.IsEmpty())
-            return da.IsEmpty() == db.IsEmpty() ? 0 : da.IsEmpty() ? 1 : -1;
-        return da.SortCompare(db);
+        // Stated ages first, else ages from the dates; the birth leads, facts
+        // without an age come last.
+        CFactAgeInfo ia, ib;
+        ind->GetAgeInfo(ia, a->fact, 0, false);
+        ind->GetAgeInfo(ib, b->fact, 0, false);
+        return CompareAgeInfo(ia, ib);
     }
     case SortSummary: {
         CDataNode *record = GetRecord();

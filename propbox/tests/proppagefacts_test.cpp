@@ -501,6 +501,38 @@ TEST_F(FactsPageTest, History_SelectionAndSortComeBack)
     EXPECT_EQ(Summaries(page).last(), QStringLiteral("d."));
 }
 
+// Sorting by the Age column: the birth first, then stated ages ascending
+// ("<30y" before "30y" before ">30y") whatever the facts' dates, facts with
+// no age last.
+TEST_F(FactsPageTest, SortByAge_StatedAgesBirthFirstUnagedLast)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    const CTypeNode *residence = FieldType(0, TypeId::RESI);
+    ASSERT_NE(residence, nullptr);
+    for (const char *age : {">30y", "30y", "<30y", ""}) {
+        CDataNode *fact = page->AddFactOfType(residence, nullptr);
+        ASSERT_NE(fact, nullptr);
+        if (*age)
+            ASSERT_TRUE(fact->SetChildText(TypeId::AGE, QString::fromLatin1(age)));
+    }
+    CDataNode::BroadcastAndCommit();
+    page->RebuildList();
+    ASSERT_GE(page->AgeColumn(), 0);
+    page->HeaderClick(page->List(), page->AgeColumn());
+    EXPECT_EQ(page->SortModeValue(), CQkPropPageFacts::SortAge);
+    QStringList order;
+    for (const CExtFactRec *e : page->RowEntries()) {
+        if (e->fact->GetTypeId() == TypeId::BIRT)
+            order << QStringLiteral("birth");
+        else if (e->fact->GetTypeId() == TypeId::RESI)
+            order << (FieldText(e->fact, TypeId::AGE).isEmpty() ? QStringLiteral("none") : FieldText(e->fact, TypeId::AGE));
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("birth"), QStringLiteral("<30y"), QStringLiteral("30y"),
+                                  QStringLiteral(">30y"), QStringLiteral("none")}))
+        << order.join(u'|').toStdString();
+}
+
 } // namespace
 
 namespace {

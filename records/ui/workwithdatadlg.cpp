@@ -1,0 +1,325 @@
+#include "records/ui/workwithdatadlg.h"
+
+#include "records/ui/textsearch.h"
+
+#include "core/startup.h"
+#include "core/ui/appmodal.h"
+#include "core/ui/messageservice.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "model/values/atommgr.h"
+#include "query/qkresultset.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The undo step of a rename ("Edit Records").
+constexpr int kRenameStep = 48;
+constexpr int kRecordRoots = 12;
+
+// Addresses keep their line breaks; the list shows them as pilcrows.
+QString Shown(const QString &value)
+{
+    QString text = value;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\u00B6"));
+    text.replace(QLatin1Char('\n'), QChar(0x00B6));
+    return text;
+}
+
+QString Stored(const QString &shown)
+{
+    QString text = shown;
+    text.replace(QChar(0x00B6), QLatin1Char('\n'));
+    return text;
+}
+
+void VisitFields(int list, const std::function<void(CDataNode *)> &visit)
+{
+    CAtomMgr *mgr = CAtomMgr::Get(list);
+    if (!mgr)
+        return;
+    std::function<void(CDataNode *)> walk = [&](CDataNode *node) {
+        for (CDataNode *child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (AtomListOfNode(child) == mgr)
+                visit(child);
+            walk(child);
+        }
+    };
+    for (int kind = 0; kind < kRecordRoots; ++kind)
+        if (CDataNode *root = CDataNode::GetRecordRoot(kind))
+            for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling())
+                walk(record);
+}
+
+std::function<void(CWorkWithDataDlg &)> g_runHook;
+std::function<QString(const QString &)> g_askHook;
+
+bool SameValue(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CWorkWithDataDlg::CWorkWithDataDlg(int list, std::function<void(CQkResultSet *)> whereUsed, QWidget *parent)
+    : QDialog(parent), m_list(list), m_whereUsed(std::move(whereUsed))
+{
+    setObjectName(QStringLiteral("workWithData"));
+    setWindowTitle(QStringLiteral("Work with Data - ") + ListTitle(list));
+    auto *layout = new QVBoxLayout(this);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("&Show values containing:"), this));
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("filter"));
+    filterRow->addWidget(m_filter, 1);
+    layout->addLayout(filterRow);
+    m_values = new QTreeWidget(this);
+    m_values->setObjectName(QStringLiteral("values"));
+    m_values->setColumnCount(2);
+    m_values->setHeaderLabels({QStringLiteral("Value"), QStringLiteral("Used")});
+    m_values->setRootIsDecorated(false);
+    m_values->setSortingEnabled(true);
+    m_values->sortByColumn(0, Qt::AscendingOrder);
+    m_values->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_values->setMinimumSize(420, 320);
+    layout->addWidget(m_values, 1);
+    auto *buttons = new QHBoxLayout;
+    m_rename = new QPushButton(QStringLiteral("&Rename..."), this);
+    m_rename->setObjectName(QStringLiteral("rename"));
+    m_where = new QPushButton(QStringLiteral("&Where Used"), this);
+    m_where->setObjectName(QStringLiteral("whereUsed"));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("close"));
+    buttons->addWidget(m_rename);
+    buttons->addWidget(m_where);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    connect(m_values, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(m_values, &QTreeWidget::itemDoubleClicked, this, [this] { OnWhereUsed(); });
+    connect(m_rename, &QPushButton::clicked, this, [this] { OnRename(); });
+    connect(m_where, &QPushButton::clicked, this, [this] { OnWhereUsed(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    Reload();
+}
+
+QString CWorkWithDataDlg::ListTitle(int list)
+{
+    switch (list) {
+    case CAtomMgr::Places: return QStringLiteral("Places");
+    case CAtomMgr::Occupations: return QStringLiteral("Occupations");
+    case CAtomMgr::Religions: return QStringLiteral("Religions");
+    case CAtomMgr::Groups: return QStringLiteral("Groups/Castes");
+    case CAtomMgr::Origins: return QStringLiteral("National or Tribal Origins");
+    case CAtomMgr::SourceTypes: return QStringLiteral("Generic Source Types");
+    case CAtomMgr::Addresses: return QStringLiteral("Addresses");
+    default: return QString();
+    }
+}
+
+QList<CDataNode *> CWorkWithDataDlg::FieldsWithValue(int list, const QString &value)
+{
+    QList<CDataNode *> fields;
+    VisitFields(list, [&](CDataNode *field) {
+        QString text;
+        field->GetText(text);
+        if (SameValue(text, value))
+            fields.append(field);
+    });
+    return fields;
+}
+
+int CWorkWithDataDlg::RenameValue(int list, const QString &from, const QString &to)
+{
+    const QList<CDataNode *> fields = FieldsWithValue(list, from);
+    if (fields.isEmpty() || to.trimmed().isEmpty())
+        return 0;
+    int changed = 0;
+    {
+        CUndoStep step(kRenameStep);
+        for (CDataNode *field : fields)
+            if (TextSearch::SetValueText(field, to))
+                ++changed;
+        CDataNode::BroadcastAndCommit();
+    }
+    return changed;
+}
+
+std::unique_ptr<CQkResultSet> CWorkWithDataDlg::WhereUsedResultSet(int list, const QString &value)
+{
+    auto set = std::make_unique<CQkResultSet>();
+    CQkResultSetColumn *record = TextSearch::AddResultColumn(*set, "Record", CQkResultSetColumn::Items, 180);
+    CQkResultSetColumn *kind = TextSearch::AddResultColumn(*set, "Record Type", CQkResultSetColumn::Texts, 70);
+    CQkResultSetColumn *holder = TextSearch::AddResultColumn(*set, "Item", CQkResultSetColumn::Items, 160);
+    CQkResultSetColumn *field = TextSearch::AddResultColumn(*set, "Value", CQkResultSetColumn::Items, 240);
+    record->sortPriority = 1;
+    for (CDataNode *node : FieldsWithValue(list, value)) {
+        CDataNode *owner = TextSearch::RecordOf(node);
+        record->AddItem(owner);
+        kind->AddText(owner ? owner->GetTypeTagText() : QString());
+        holder->AddItem(node->GetParent() != owner ? node->GetParent() : owner);
+        field->AddItem(node);
+    }
+    set->title = ListTitle(list) + QStringLiteral(": where \"") + Shown(value) + QStringLiteral("\" is used");
+    set->destination = 0;
+    return set;
+}
+
+QString CWorkWithDataDlg::SelectedValue() const
+{
+    const QList<QTreeWidgetItem *> items = m_values->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->data(0, Qt::UserRole).toString();
+}
+
+bool CWorkWithDataDlg::SelectValue(const QString &value)
+{
+    for (int i = 0; i < m_values->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_values->topLevelItem(i);
+        if (!item->isHidden() && SameValue(item->data(0, Qt::UserRole).toString(), value)) {
+            m_values->setCurrentItem(item);
+            item->setSelected(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CWorkWithDataDlg::Reload()
+{
+    const QString selected = SelectedValue();
+    m_values->setSortingEnabled(false);
+    m_values->clear();
+    if (CAtomMgr *mgr = CAtomMgr::Get(m_list))
+        mgr->VisitAll([this](const QString &value, int uses) {
+            auto *item = new QTreeWidgetItem(m_values);
+            item->setText(0, Shown(value));
+            item->setData(0, Qt::UserRole, value);
+            item->setData(1, Qt::DisplayRole, uses);
+            item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        });
+    m_values->setSortingEnabled(true);
+    ApplyFilter();
+    if (!selected.isEmpty())
+        SelectValue(selected);
+    UpdateButtons();
+}
+
+void CWorkWithDataDlg::ApplyFilter()
+{
+    const QString filter = m_filter->text().trimmed();
+    for (int i = 0; i < m_values->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_values->topLevelItem(i);
+        item->setHidden(!filter.isEmpty() && !item->text(0).contains(filter, Qt::CaseInsensitive));
+    }
+    UpdateButtons();
+}
+
+void CWorkWithDataDlg::UpdateButtons()
+{
+    const bool any = !SelectedValue().isEmpty();
+    m_rename->setEnabled(any);
+    m_where->setEnabled(any && bool(m_whereUsed));
+}
+
+bool CWorkWithDataDlg::AskNewValue(const QString &from, QString *to)
+{
+    if (g_askHook) {
+        *to = Stored(g_askHook(from).trimmed());
+        return !to->isEmpty();
+    }
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("workWithDataRename"));
+    ask.setWindowTitle(QStringLiteral("Rename"));
+    auto *layout = new QVBoxLayout(&ask);
+    layout->addWidget(new QLabel(QStringLiteral("Change \"%1\" to:").arg(Shown(from)), &ask));
+    auto *edit = new QLineEdit(Shown(from), &ask);
+    edit->setObjectName(QStringLiteral("newValue"));
+    edit->setMinimumWidth(360);
+    layout->addWidget(edit);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    if (AppExecDialog(&ask) != QDialog::Accepted)
+        return false;
+    *to = Stored(edit->text().trimmed());
+    return true;
+}
+
+int CWorkWithDataDlg::Run()
+{
+    if (g_runHook) {
+        g_runHook(*this);
+        return result();
+    }
+    return AppExecDialog(this);
+}
+
+void CWorkWithDataDlg::SetTestHooks(std::function<void(CWorkWithDataDlg &)> run,
+                                    std::function<QString(const QString &from)> askNewValue)
+{
+    g_runHook = std::move(run);
+    g_askHook = std::move(askNewValue);
+}
+
+void CWorkWithDataDlg::OnRename()
+{
+    const QString from = SelectedValue();
+    if (from.isEmpty())
+        return;
+    QString to;
+    if (!AskNewValue(from, &to))
+        return;
+    if (to.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("A value cannot be renamed to nothing."));
+        return;
+    }
+    if (to == from)
+        return;
+    const int count = FieldsWithValue(m_list, from).size();
+    if (count == 0) {
+        UtMessageBox(this, QStringLiteral("No field holds \"%1\" any more.").arg(Shown(from)));
+        Reload();
+        return;
+    }
+    CAtomMgr *mgr = CAtomMgr::Get(m_list);
+    const QString existing = mgr ? mgr->FindExact(to) : QString();
+    QString question = QStringLiteral("Change \"%1\" to \"%2\" in %3 field%4?")
+                           .arg(Shown(from), Shown(to))
+                           .arg(count)
+                           .arg(count == 1 ? QString() : QStringLiteral("s"));
+    if (!existing.isEmpty() && !SameValue(existing, from))
+        question += QStringLiteral("  \"%1\" is in the list already: the two values become one.").arg(Shown(existing));
+    if (UtMessageBox(this, question, QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
+        return;
+    const int changed = RenameValue(m_list, from, to);
+    if (changed != count)
+        UtMessageBox(this, QStringLiteral("%1 of %2 fields could be changed.").arg(changed).arg(count));
+    Reload();
+    SelectValue(to);
+}
+
+void CWorkWithDataDlg::OnWhereUsed()
+{
+    const QString value = SelectedValue();
+    if (value.isEmpty() || !m_whereUsed)
+        return;
+    std::unique_ptr<CQkResultSet> set = WhereUsedResultSet(m_list, value);
+    if (set->GetRowCount() == 0) {
+        UtMessageBox(this, QStringLiteral("No field holds \"%1\" any more.").arg(Shown(value)));
+        Reload();
+        return;
+    }
+    m_whereUsed(set.release());
+    accept();
+}
