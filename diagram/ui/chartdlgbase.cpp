@@ -1,5 +1,6 @@
 #include "diagram/ui/chartdlgbase.h"
 
+#include "diagram/ui/chartsettingsfile.h"
 #include "model/records/indrec.h"
 
 #include <QComboBox>
@@ -9,7 +10,8 @@
 
 #include <algorithm>
 
-CChartDlgBase::CChartDlgBase(const QString &title, int templateId, QWidget *parent) : QDialog(parent)
+CChartDlgBase::CChartDlgBase(const QString &title, int templateId, const QString &settingsFile, QWidget *parent)
+    : QDialog(parent), m_settingsFile(settingsFile)
 {
     setWindowTitle(title);
     setObjectName(QString::number(templateId));
@@ -101,6 +103,15 @@ void CChartDlgBase::LoadRoot()
 void CChartDlgBase::ReadRoot()
 {
     rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+}
+
+void CChartDlgBase::accept()
+{
+    if (!Validate())
+        return;
+    // A settings file that cannot be written is no reason to stop.
+    WriteChartSettingsFile(ChartSettingsPath(m_settingsFile), SettingsData());
+    QDialog::accept();
 }
 
 void CChartDlgBase::RestoreDefaults()

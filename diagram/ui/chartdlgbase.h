@@ -32,6 +32,13 @@ public:
     virtual void SetDefaults() = 0;
     // Enables and shows the controls for the current choices.
     virtual void UpdateControls() = 0;
+    // Reads the controls into the values; false (message shown) when OK
+    // must refuse them.
+    virtual bool Validate() = 0;
+    // The settings file's bytes from the values.
+    virtual QByteArray SettingsData() const = 0;
+    // OK: the values taken from the controls and kept in the settings file.
+    void accept() override;
     // The defaults again, keeping the root person.
     void RestoreDefaults();
     // Picks a root person (put at the top of the root list and selected);
@@ -53,7 +60,9 @@ public:
     static QWidget *Named(QWidget *widget, int id);
 
 protected:
-    CChartDlgBase(const QString &title, int templateId, QWidget *parent);
+    // settingsFile: the name of the file in the shared General folder that
+    // keeps the settings between runs.
+    CChartDlgBase(const QString &title, int templateId, const QString &settingsFile, QWidget *parent);
 
     // Shows the values in the controls.
     virtual void LoadControls() = 0;
@@ -82,4 +91,7 @@ protected:
     QComboBox *m_generations = nullptr, *m_contents = nullptr;
     QPushButton *m_ok = nullptr, *m_edit = nullptr;
     bool m_loading = false;
+
+private:
+    QString m_settingsFile;
 };

@@ -34,7 +34,8 @@ constexpr int kMeasureIds[9] = {3044, 2578, 2580, 2582, 2584, 1250, 2240, 1253, 
 
 } // namespace
 
-CPedigreeChartDlg::CPedigreeChartDlg(QWidget *parent) : CChartDlgBase(QStringLiteral("Pedigree Chart"), 1021, parent)
+CPedigreeChartDlg::CPedigreeChartDlg(QWidget *parent)
+    : CChartDlgBase(QStringLiteral("Pedigree Chart"), 1021, SettingsFileName(), parent)
 {
     for (int i = 0; i < 3; ++i)
         GetPrefLogFont(kPedFontSettings[i], &fonts[i]);
@@ -74,13 +75,6 @@ bool CPedigreeChartDlg::ReadSettings(const QByteArray &data)
     if (data.isEmpty() || !in.Header(kMagic, kPedSignature, kVersion, &version))
         return false;
     // Fields are taken as they come; a file cut short keeps what was read.
-    auto clampRead = [&in](int *field, int low, int high) {
-        qint32 v = 0;
-        if (!in.Int32(&v))
-            return false;
-        *field = std::clamp<qint32>(v, low, high);
-        return true;
-    };
     auto lengthRead = [&in](quint32 *field) {
         qint32 v = 0;
         if (!in.Int32(&v))
@@ -89,12 +83,13 @@ bool CPedigreeChartDlg::ReadSettings(const QByteArray &data)
         return true;
     };
     [&] {
-        if (!clampRead(&chartShape, 0, 1) || !clampRead(&generations, 3, 12) || !clampRead(&continuationLevels, 0, 9))
+        if (!in.ClampedInt32(&chartShape, 0, 1) || !in.ClampedInt32(&generations, 3, 12)
+            || !in.ClampedInt32(&continuationLevels, 0, 9))
             return;
         for (bool *flag : {&ahnentafelNumbers, &recordIds, &continuationArrows, &chartTitles, &alwaysLabel})
             if (!in.Byte(flag))
                 return;
-        if (!clampRead(&contents, 0, 7))
+        if (!in.ClampedInt32(&contents, 0, 7))
             return;
         for (quint32 *length : {&boxWidth, &firstLineIndent, &normalLineIndent, &horizontalLine, &verticalGap,
                                 &margins[0], &margins[1], &margins[2], &margins[3]})
@@ -454,13 +449,4 @@ bool CPedigreeChartDlg::Validate()
     boxWidth = std::clamp<quint32>(boxWidth, 10, 12000);
     boxTemplate = BuildBoxTemplate();
     return true;
-}
-
-void CPedigreeChartDlg::accept()
-{
-    if (!Validate())
-        return;
-    // A settings file that cannot be written is no reason to stop.
-    WriteChartSettingsFile(ChartSettingsPath(SettingsFileName()), SettingsData());
-    QDialog::accept();
 }

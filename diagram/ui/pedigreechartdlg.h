@@ -53,7 +53,7 @@ public:
     // for a missing, foreign, newer or damaged file; a file cut short keeps
     // the fields before the cut), written from them.
     bool ReadSettings(const QByteArray &data);
-    QByteArray SettingsData() const;
+    QByteArray SettingsData() const override;
     void SetDefaults() override;
     // The box template of the contents and flags.
     QString BuildBoxTemplate() const;
@@ -63,8 +63,7 @@ public:
 
     // Reads the controls into the values; false (message shown) when OK
     // must refuse them.
-    bool Validate();
-    void accept() override;
+    bool Validate() override;
     void UpdateControls() override;
     QString MaxGenerationsText() const;
 

@@ -25,7 +25,8 @@ const char *const kFanColourNames[7] = {"Root Person",     "Father",          "M
 
 } // namespace
 
-CPickTreeDlg::CPickTreeDlg(QWidget *parent) : CChartDlgBase(QStringLiteral("Fan Chart"), 702, parent)
+CPickTreeDlg::CPickTreeDlg(QWidget *parent)
+    : CChartDlgBase(QStringLiteral("Fan Chart"), 702, SettingsFileName(), parent)
 {
     BuildControls();
     SetDefaults();
@@ -51,17 +52,10 @@ bool CPickTreeDlg::ReadSettings(const QByteArray &data)
     int version = 0;
     if (data.isEmpty() || !in.Header(kMagic, kFanSignature, kVersion, &version))
         return false;
-    auto clampRead = [&in](int *field, int low, int high) {
-        qint32 v = 0;
-        if (!in.Int32(&v))
-            return false;
-        *field = std::clamp<qint32>(v, low, high);
-        return true;
-    };
     [&] {
         qint32 depth = 0;
-        if (!clampRead(&chartType, 0, 2) || !clampRead(&generations, 2, 10) || !clampRead(&colourScheme, 0, 3)
-            || !clampRead(&contents, 0, 5) || !in.Int32(&depth))
+        if (!in.ClampedInt32(&chartType, 0, 2) || !in.ClampedInt32(&generations, 2, 10)
+            || !in.ClampedInt32(&colourScheme, 0, 3) || !in.ClampedInt32(&contents, 0, 5) || !in.Int32(&depth))
             return;
         generationDepth = quint32(std::max<qint32>(depth, 0));
         if (!in.String(&customContents, version >= 2))
@@ -242,12 +236,4 @@ bool CPickTreeDlg::Validate()
     }
     segmentTemplate = ContentsTemplate(contents, customContents);
     return true;
-}
-
-void CPickTreeDlg::accept()
-{
-    if (!Validate())
-        return;
-    WriteChartSettingsFile(ChartSettingsPath(SettingsFileName()), SettingsData());
-    QDialog::accept();
 }

@@ -37,13 +37,12 @@ public:
     static QString SettingsFileName() { return QStringLiteral("FanChart.qkdata"); }
 
     bool ReadSettings(const QByteArray &data);
-    QByteArray SettingsData() const;
+    QByteArray SettingsData() const override;
     void SetDefaults() override;
     static QString ContentsTemplate(int contents, const QString &custom);
     CRtFanSettings Settings() const;
 
-    bool Validate();
-    void accept() override;
+    bool Validate() override;
     void UpdateControls() override;
 
     QComboBox *TypeCombo() const { return m_type; }
