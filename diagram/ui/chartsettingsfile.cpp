@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSharedGeneralFolder = 36;
 constexpr qint64 kMaxSettingsFile = 4 * 1024 * 1024;
@@ -34,6 +36,15 @@ bool CChartSettingsReader::Int32(qint32 *value)
         return false;
     *value = qFromLittleEndian<qint32>(m_data.constData() + m_pos);
     m_pos += 4;
+    return true;
+}
+
+bool CChartSettingsReader::ClampedInt32(int *field, int low, int high)
+{
+    qint32 v = 0;
+    if (!Int32(&v))
+        return false;
+    *field = std::clamp<qint32>(v, low, high);
     return true;
 }
 

@@ -17,6 +17,8 @@ public:
     // The header: magic, signature and a version no newer than maxVersion.
     bool Header(quint32 magic, const char *signature, int maxVersion, int *version);
     bool Int32(qint32 *value);
+    // An Int32 brought within low..high; false (the field kept) past the end.
+    bool ClampedInt32(int *field, int low, int high);
     bool Byte(bool *value);
     // A count and that many UTF-16 characters (or single-byte ones).
     bool String(QString *value, bool wide);

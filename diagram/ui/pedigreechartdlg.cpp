@@ -32,23 +32,11 @@ const char kPedSignature[] = "Lindorel Pedigree Chart";
 constexpr int kPedFontSettings[3] = {24, 25, 26};
 constexpr int kMeasureIds[9] = {3044, 2578, 2580, 2582, 2584, 1250, 2240, 1253, 1252};
 
-// The leading number of a text ("5", "2 levels max"); 0 without one.
-int PedLeadingNumber(const QString &text)
-{
-    int i = 0;
-    const QString t = text.trimmed();
-    while (i < t.size() && t[i].isDigit())
-        ++i;
-    return i ? t.left(std::min(i, 6)).toInt() : 0;
-}
-
 } // namespace
 
-CPedigreeChartDlg::CPedigreeChartDlg(QWidget *parent) : QDialog(parent)
+CPedigreeChartDlg::CPedigreeChartDlg(QWidget *parent)
+    : CChartDlgBase(QStringLiteral("Pedigree Chart"), 1021, SettingsFileName(), parent)
 {
-    setWindowTitle(QStringLiteral("Pedigree Chart"));
-    setObjectName(QStringLiteral("1021"));
-    setProperty("templateId", 1021);
     for (int i = 0; i < 3; ++i)
         GetPrefLogFont(kPedFontSettings[i], &fonts[i]);
     BuildControls();
@@ -87,13 +75,6 @@ bool CPedigreeChartDlg::ReadSettings(const QByteArray &data)
     if (data.isEmpty() || !in.Header(kMagic, kPedSignature, kVersion, &version))
         return false;
     // Fields are taken as they come; a file cut short keeps what was read.
-    auto clampRead = [&in](int *field, int low, int high) {
-        qint32 v = 0;
-        if (!in.Int32(&v))
-            return false;
-        *field = std::clamp<qint32>(v, low, high);
-        return true;
-    };
     auto lengthRead = [&in](quint32 *field) {
         qint32 v = 0;
         if (!in.Int32(&v))
@@ -102,12 +83,13 @@ bool CPedigreeChartDlg::ReadSettings(const QByteArray &data)
         return true;
     };
     [&] {
-        if (!clampRead(&chartShape, 0, 1) || !clampRead(&generations, 3, 12) || !clampRead(&continuationLevels, 0, 9))
+        if (!in.ClampedInt32(&chartShape, 0, 1) || !in.ClampedInt32(&generations, 3, 12)
+            || !in.ClampedInt32(&continuationLevels, 0, 9))
             return;
         for (bool *flag : {&ahnentafelNumbers, &recordIds, &continuationArrows, &chartTitles, &alwaysLabel})
             if (!in.Byte(flag))
                 return;
-        if (!clampRead(&contents, 0, 7))
+        if (!in.ClampedInt32(&contents, 0, 7))
             return;
         for (quint32 *length : {&boxWidth, &firstLineIndent, &normalLineIndent, &horizontalLine, &verticalGap,
                                 &margins[0], &margins[1], &margins[2], &margins[3]})
@@ -226,50 +208,25 @@ CRtPedigreeSettings CPedigreeChartDlg::Settings() const
 
 void CPedigreeChartDlg::BuildControls()
 {
-    auto named = [](QWidget *w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
-    auto *form = new QFormLayout;
-    m_root = new CQkComboRec(this);
-    named(m_root, 2002);
-    form->addRow(QStringLiteral("Root Person:"), m_root);
-    m_shape = new QComboBox(this);
-    named(m_shape, 3043);
-    m_shape->addItem(QStringLiteral("Narrow"), 0);
-    m_shape->addItem(QStringLiteral("Wide"), 1);
-    form->addRow(QStringLiteral("Chart Shape:"), m_shape);
-    m_generations = new QComboBox(this);
-    named(m_generations, 1999);
-    m_generations->setEditable(true);
-    for (int g = 3; g <= 10; ++g)
-        m_generations->addItem(QString::number(g));
-    form->addRow(QStringLiteral("Generations per Chart:"), m_generations);
+    QFormLayout *form = AddRootForm();
+    m_shape = AddChoiceRow(form, QStringLiteral("Chart Shape:"), 3043, {"Narrow", "Wide"});
+    AddGenerationsRow(form, QStringLiteral("Generations per Chart:"), 3, 10);
     m_continuation = new QComboBox(this);
-    named(m_continuation, 2001);
+    Named(m_continuation, 2001);
     m_continuation->addItem(QStringLiteral("None"));
     m_continuation->addItem(QStringLiteral("1 level max"));
     for (int l = 2; l <= 9; ++l)
         m_continuation->addItem(QStringLiteral("%1 levels max").arg(l));
     form->addRow(QStringLiteral("Continuation Charts:"), m_continuation);
     m_maxGenerations = new QLabel(this);
-    named(m_maxGenerations, 3024);
+    Named(m_maxGenerations, 3024);
     form->addRow(QString(), m_maxGenerations);
-    m_contents = new QComboBox(this);
-    named(m_contents, 2000);
-    for (const char *c : {"Name Only", "Name & Dates", "Birth & Death Dates", "Birth & Death Dates/Places",
-                          "Birth, Marr. & Death Dates", "Birth, Marr. & Death Dates/Places", "Blank", "Custom"})
-        m_contents->addItem(QString::fromLatin1(c));
-    m_edit = new QPushButton(QStringLiteral("Edit..."), this);
-    named(m_edit, 1702);
-    auto *contentsRow = new QHBoxLayout;
-    contentsRow->addWidget(m_contents, 1);
-    contentsRow->addWidget(m_edit);
-    form->addRow(QStringLiteral("Contents:"), contentsRow);
+    AddContentsRow(form, {"Name Only", "Name & Dates", "Birth & Death Dates", "Birth & Death Dates/Places",
+                          "Birth, Marr. & Death Dates", "Birth, Marr. & Death Dates/Places", "Blank", "Custom"});
 
-    auto check = [this, &named](const char *text, int id) {
+    auto check = [this](const char *text, int id) {
         auto *box = new QCheckBox(QString::fromLatin1(text), this);
-        named(box, id);
+        Named(box, id);
         return box;
     };
     m_ahnentafel = check("Ahnentafel Numbers", 1762);
@@ -292,7 +249,7 @@ void CPedigreeChartDlg::BuildControls()
                              "Vertical Gap:"};
     for (int i = 0; i < 5; ++i) {
         auto *edit = new QLineEdit(dims);
-        named(edit, kMeasureIds[i]);
+        Named(edit, kMeasureIds[i]);
         dimForm->addRow(QString::fromLatin1(labels[i]), edit);
     }
     auto *marginBox = new QGroupBox(QStringLiteral("Chart Margins"), this);
@@ -300,7 +257,7 @@ void CPedigreeChartDlg::BuildControls()
     const char *marginLabels[4] = {"Left:", "Top:", "Right:", "Bottom:"};
     for (int i = 0; i < 4; ++i) {
         auto *edit = new QLineEdit(marginBox);
-        named(edit, kMeasureIds[5 + i]);
+        Named(edit, kMeasureIds[5 + i]);
         marginForm->addRow(QString::fromLatin1(marginLabels[i]), edit);
     }
     for (int id : kMeasureIds)
@@ -320,15 +277,12 @@ void CPedigreeChartDlg::BuildControls()
     measures->addWidget(marginBox);
 
     auto *fontsButton = new QPushButton(QStringLiteral("Fonts..."), this);
-    named(fontsButton, 2395);
+    Named(fontsButton, 2395);
     auto *moreButton = new QPushButton(QStringLiteral("More options..."), this);
-    named(moreButton, 3036);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
+    Named(moreButton, 3036);
+    QDialogButtonBox *buttons = AddButtons(QDialogButtonBox::Help);
     // Help opens the dialog's page through the program's dialog help.
-    named(buttons->button(QDialogButtonBox::Help), 57670);
-    auto *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
-    named(restore, 3);
+    Named(buttons->button(QDialogButtonBox::Help), 57670);
     auto *extra = new QHBoxLayout;
     extra->addWidget(fontsButton);
     extra->addWidget(moreButton);
@@ -341,10 +295,6 @@ void CPedigreeChartDlg::BuildControls()
     layout->addLayout(extra);
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPedigreeChartDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPedigreeChartDlg::reject);
-    connect(restore, &QPushButton::clicked, this, &CPedigreeChartDlg::RestoreDefaults);
-    connect(m_edit, &QPushButton::clicked, this, &CPedigreeChartDlg::EditCustomContents);
     connect(fontsButton, &QPushButton::clicked, this, &CPedigreeChartDlg::ChooseFonts);
     connect(moreButton, &QPushButton::clicked, this, &CPedigreeChartDlg::MoreOptions);
     connect(m_contents, &QComboBox::currentIndexChanged, this, [this] {
@@ -388,11 +338,7 @@ void CPedigreeChartDlg::LoadControls()
     m_titles->setChecked(chartTitles);
     m_fit->setChecked(fitOnPage);
     ExchangeMeasures(false);
-    if (!m_root->count())
-        m_root->Fill(0, this, true, true, false);
-    if (rootPerson)
-        m_root->SelectRecord(rootPerson);
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+    LoadRoot();
     m_shape->setCurrentIndex(std::clamp(chartShape, 0, 1));
     m_continuation->setCurrentIndex(std::clamp(continuationLevels, 0, 9));
     m_contents->setCurrentIndex(std::clamp(contents, 0, 7));
@@ -412,7 +358,7 @@ void CPedigreeChartDlg::SaveChecks()
 
 QString CPedigreeChartDlg::MaxGenerationsText() const
 {
-    const int perChart = PedLeadingNumber(m_generations->currentText());
+    const int perChart = LeadingNumber(m_generations->currentText());
     if (perChart <= 2)
         return QString();
     const int levels = std::max(0, m_continuation->currentIndex());
@@ -433,12 +379,6 @@ void CPedigreeChartDlg::UpdateControls()
     const QString max = MaxGenerationsText();
     m_maxGenerations->setText(max);
     m_maxGenerations->setVisible(!max.isEmpty());
-}
-
-void CPedigreeChartDlg::OnComboRecSelChanged(CQkComboRec *)
-{
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
-    UpdateControls();
 }
 
 void CPedigreeChartDlg::OnContentsChanged()
@@ -483,23 +423,14 @@ void CPedigreeChartDlg::MoreOptions()
     UpdateControls();
 }
 
-void CPedigreeChartDlg::RestoreDefaults()
-{
-    CIndRec *root = rootPerson;
-    SetDefaults();
-    rootPerson = root;
-    LoadControls();
-    UpdateControls();
-}
-
 bool CPedigreeChartDlg::Validate()
 {
     SaveChecks();
     for (int i = 0; i < 3; ++i)
         GetPrefLogFont(kPedFontSettings[i], &fonts[i]);
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+    ReadRoot();
     chartShape = m_shape->currentIndex() >= 0 ? m_shape->currentData().toInt() : -1;
-    const int g = PedLeadingNumber(m_generations->currentText());
+    const int g = LeadingNumber(m_generations->currentText());
     if (g <= 2) {
         UtMessageBox(this, QStringLiteral("The number of generations must be at least 3"));
         return false;
@@ -509,7 +440,7 @@ bool CPedigreeChartDlg::Validate()
         return false;
     }
     generations = g;
-    continuationLevels = std::clamp(PedLeadingNumber(m_continuation->currentText()), 0, 9);
+    continuationLevels = std::clamp(LeadingNumber(m_continuation->currentText()), 0, 9);
     contents = m_contents->currentIndex();
     if (contents < 0 || chartShape < 0 || (!rootPerson && contents != CRtPedigreeSettings::kContentsBlank)) {
         UtMessageBox(this, QStringLiteral("Missing mandatory field"));
@@ -518,22 +449,4 @@ bool CPedigreeChartDlg::Validate()
     boxWidth = std::clamp<quint32>(boxWidth, 10, 12000);
     boxTemplate = BuildBoxTemplate();
     return true;
-}
-
-void CPedigreeChartDlg::accept()
-{
-    if (!Validate())
-        return;
-    // A settings file that cannot be written is no reason to stop.
-    WriteChartSettingsFile(ChartSettingsPath(SettingsFileName()), SettingsData());
-    QDialog::accept();
-}
-
-void CPedigreeChartDlg::SetRootPerson(CIndRec *person)
-{
-    if (!person)
-        return;
-    m_root->AddRecord(person, false, true);
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
-    UpdateControls();
 }

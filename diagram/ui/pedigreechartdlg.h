@@ -9,9 +9,7 @@
 
 #include "diagram/engine/rtpedigree.h"
 #include "diagram/options/treeopts.h"
-#include "model/ui/comborec.h"
-
-#include <QDialog>
+#include "diagram/ui/chartdlgbase.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,14 +17,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CPedigreeChartDlg : public QDialog, public CQkComboRecSink
+class CPedigreeChartDlg : public CChartDlgBase
 {
     Q_OBJECT
 public:
     explicit CPedigreeChartDlg(QWidget *parent = nullptr);
 
-    // ---- the values (defaults as constructed) ----
-    CIndRec *rootPerson = nullptr;
+    // ---- the values (defaults as constructed; the root person is the base's) ----
     QString boxTemplate;        // built on OK
     int chartShape = 1;         // 0 Narrow, 1 Wide
     int generations = 5;
@@ -56,9 +53,8 @@ public:
     // for a missing, foreign, newer or damaged file; a file cut short keeps
     // the fields before the cut), written from them.
     bool ReadSettings(const QByteArray &data);
-    QByteArray SettingsData() const;
-    // The defaults of everything the file holds.
-    void SetDefaults();
+    QByteArray SettingsData() const override;
+    void SetDefaults() override;
     // The box template of the contents and flags.
     QString BuildBoxTemplate() const;
     static QString ContentsTemplate(int contents, bool recordIds, bool alwaysLabel, const QString &custom);
@@ -67,45 +63,29 @@ public:
 
     // Reads the controls into the values; false (message shown) when OK
     // must refuse them.
-    bool Validate();
-    void accept() override;
-    void RestoreDefaults();
-    // Enables and shows the controls for the current choices.
-    void UpdateControls();
-    // Picks a root person (put at the top of the root list and selected);
-    // null leaves the choice as it is.
-    void SetRootPerson(CIndRec *person);
+    bool Validate() override;
+    void UpdateControls() override;
     QString MaxGenerationsText() const;
 
     // ---- the controls (tests drive them) ----
-    CQkComboRec *RootCombo() const { return m_root; }
     QComboBox *ShapeCombo() const { return m_shape; }
-    QComboBox *GenerationsCombo() const { return m_generations; }
     QComboBox *ContinuationCombo() const { return m_continuation; }
-    QComboBox *ContentsCombo() const { return m_contents; }
     QLabel *MaxGenerationsLabel() const { return m_maxGenerations; }
-    QPushButton *OkButton() const { return m_ok; }
-    QPushButton *EditButton() const { return m_edit; }
     QCheckBox *Check(int id) const;
-
-    void OnComboRecSelChanged(CQkComboRec *combo) override;
 
 private:
     void BuildControls();
-    void LoadControls();
+    void LoadControls() override;
     void SaveChecks();
     void ExchangeMeasures(bool save);
     void OnContentsChanged();
-    void EditCustomContents();
+    void EditCustomContents() override;
     void ChooseFonts();
     void MoreOptions();
     void PrepareOptions();
 
-    CQkComboRec *m_root = nullptr;
-    QComboBox *m_shape = nullptr, *m_generations = nullptr, *m_continuation = nullptr, *m_contents = nullptr;
+    QComboBox *m_shape = nullptr, *m_continuation = nullptr;   // children
     QCheckBox *m_ahnentafel = nullptr, *m_recordIds = nullptr, *m_arrows = nullptr, *m_titles = nullptr,
               *m_alwaysLabel = nullptr, *m_fit = nullptr;
     QLabel *m_maxGenerations = nullptr;
-    QPushButton *m_ok = nullptr, *m_edit = nullptr;
-    bool m_loading = false;
 };

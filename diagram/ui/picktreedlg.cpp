@@ -23,22 +23,11 @@ constexpr int kFanDepthId = 2576;
 const char *const kFanColourNames[7] = {"Root Person",     "Father",          "Mother",         "Father's Father",
                                         "Father's Mother", "Mother's Father", "Mother's Mother"};
 
-int FanLeadingNumber(const QString &text)
-{
-    int i = 0;
-    const QString t = text.trimmed();
-    while (i < t.size() && t[i].isDigit())
-        ++i;
-    return i ? t.left(std::min(i, 6)).toInt() : 0;
-}
-
 } // namespace
 
-CPickTreeDlg::CPickTreeDlg(QWidget *parent) : QDialog(parent)
+CPickTreeDlg::CPickTreeDlg(QWidget *parent)
+    : CChartDlgBase(QStringLiteral("Fan Chart"), 702, SettingsFileName(), parent)
 {
-    setWindowTitle(QStringLiteral("Fan Chart"));
-    setObjectName(QStringLiteral("702"));
-    setProperty("templateId", 702);
     BuildControls();
     SetDefaults();
     ReadSettings(ReadChartSettingsFile(ChartSettingsPath(SettingsFileName())));
@@ -63,17 +52,10 @@ bool CPickTreeDlg::ReadSettings(const QByteArray &data)
     int version = 0;
     if (data.isEmpty() || !in.Header(kMagic, kFanSignature, kVersion, &version))
         return false;
-    auto clampRead = [&in](int *field, int low, int high) {
-        qint32 v = 0;
-        if (!in.Int32(&v))
-            return false;
-        *field = std::clamp<qint32>(v, low, high);
-        return true;
-    };
     [&] {
         qint32 depth = 0;
-        if (!clampRead(&chartType, 0, 2) || !clampRead(&generations, 2, 10) || !clampRead(&colourScheme, 0, 3)
-            || !clampRead(&contents, 0, 5) || !in.Int32(&depth))
+        if (!in.ClampedInt32(&chartType, 0, 2) || !in.ClampedInt32(&generations, 2, 10)
+            || !in.ClampedInt32(&colourScheme, 0, 3) || !in.ClampedInt32(&contents, 0, 5) || !in.Int32(&depth))
             return;
         generationDepth = quint32(std::max<qint32>(depth, 0));
         if (!in.String(&customContents, version >= 2))
@@ -134,50 +116,24 @@ CRtFanSettings CPickTreeDlg::Settings() const
 
 void CPickTreeDlg::BuildControls()
 {
-    auto named = [](QWidget *w, int id) {
-        w->setObjectName(QString::number(id));
-        return w;
-    };
-    auto *form = new QFormLayout;
-    m_root = new CQkComboRec(this);
-    named(m_root, 2002);
-    form->addRow(QStringLiteral("Root Person:"), m_root);
-    m_type = new QComboBox(this);
-    named(m_type, 1998);
-    m_type->addItem(QStringLiteral("Half"), 0);
-    m_type->addItem(QStringLiteral("Quarter"), 1);
-    m_type->addItem(QStringLiteral("Full"), 2);
-    form->addRow(QStringLiteral("Chart Type:"), m_type);
-    m_generations = new QComboBox(this);
-    named(m_generations, 1999);
-    m_generations->setEditable(true);
-    for (int g = 2; g <= 10; ++g)
-        m_generations->addItem(QString::number(g));
-    form->addRow(QStringLiteral("Generations:"), m_generations);
+    QFormLayout *form = AddRootForm();
+    m_type = AddChoiceRow(form, QStringLiteral("Chart Type:"), 1998, {"Half", "Quarter", "Full"});
+    AddGenerationsRow(form, QStringLiteral("Generations:"), 2, 10);
     m_colour = new QComboBox(this);
-    named(m_colour, 2001);
+    Named(m_colour, 2001);
     for (const char *c : {"White", "1 Colour", "3 Colours", "7 Colours"})
         m_colour->addItem(QString::fromLatin1(c));
     m_colours = new QPushButton(QStringLiteral("Colours..."), this);
-    named(m_colours, 1703);
+    Named(m_colours, 1703);
     auto *colourRow = new QHBoxLayout;
     colourRow->addWidget(m_colour, 1);
     colourRow->addWidget(m_colours);
     auto *colourLabel = new QLabel(QStringLiteral("Colour:"), this);
-    named(colourLabel, 2573);
+    Named(colourLabel, 2573);
     form->addRow(colourLabel, colourRow);
-    m_contents = new QComboBox(this);
-    named(m_contents, 2000);
-    for (const char *c : {"Name Only", "Dates", "Ahnentafel Numbers", "Anhentafel & Dates", "Blank", "Custom"})
-        m_contents->addItem(QString::fromLatin1(c));
-    m_edit = new QPushButton(QStringLiteral("Edit..."), this);
-    named(m_edit, 1702);
-    auto *contentsRow = new QHBoxLayout;
-    contentsRow->addWidget(m_contents, 1);
-    contentsRow->addWidget(m_edit);
-    form->addRow(QStringLiteral("Contents:"), contentsRow);
+    AddContentsRow(form, {"Name Only", "Dates", "Ahnentafel Numbers", "Anhentafel & Dates", "Blank", "Custom"});
     auto *depth = new QLineEdit(this);
-    named(depth, kFanDepthId);
+    Named(depth, kFanDepthId);
     form->addRow(QStringLiteral("Gen Depth:"), depth);
     connect(depth, &QLineEdit::editingFinished, this, [this] {
         PrefsDdxMeasure(this, true, kFanDepthId, generationDepth);
@@ -188,19 +144,12 @@ void CPickTreeDlg::BuildControls()
                             this);
     note->setWordWrap(true);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    auto *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
-    named(restore, 3);
+    QDialogButtonBox *buttons = AddButtons();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPickTreeDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPickTreeDlg::reject);
-    connect(restore, &QPushButton::clicked, this, &CPickTreeDlg::RestoreDefaults);
-    connect(m_edit, &QPushButton::clicked, this, &CPickTreeDlg::EditCustomContents);
     connect(m_colours, &QPushButton::clicked, this, &CPickTreeDlg::ChooseColours);
     connect(m_contents, &QComboBox::currentIndexChanged, this, [this] {
         if (m_loading)
@@ -220,11 +169,7 @@ void CPickTreeDlg::LoadControls()
 {
     m_loading = true;
     PrefsDdxMeasure(this, false, kFanDepthId, generationDepth);
-    if (!m_root->count())
-        m_root->Fill(0, this, true, true, false);
-    if (rootPerson)
-        m_root->SelectRecord(rootPerson);
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+    LoadRoot();
     m_type->setCurrentIndex(std::clamp(chartType, 0, 2));
     m_colour->setCurrentIndex(std::clamp(colourScheme, 0, 3));
     m_contents->setCurrentIndex(std::clamp(contents, 0, 5));
@@ -237,12 +182,6 @@ void CPickTreeDlg::UpdateControls()
     m_ok->setEnabled(m_root->GetSelectedRecord() != nullptr || m_contents->currentIndex() == kContentsBlank);
     m_edit->setEnabled(m_contents->currentIndex() == 5);
     m_colours->setEnabled(m_colour->currentIndex() != 0);
-}
-
-void CPickTreeDlg::OnComboRecSelChanged(CQkComboRec *)
-{
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
-    UpdateControls();
 }
 
 void CPickTreeDlg::OnRestoreDefaults(ColourChooserItem *items, int count)
@@ -273,22 +212,13 @@ void CPickTreeDlg::ChooseColours()
             colours[size_t(i)] = items[i].colour & 0xffffff;
 }
 
-void CPickTreeDlg::RestoreDefaults()
-{
-    CIndRec *root = rootPerson;
-    SetDefaults();
-    rootPerson = root;
-    LoadControls();
-    UpdateControls();
-}
-
 bool CPickTreeDlg::Validate()
 {
     PrefsDdxMeasure(this, true, kFanDepthId, generationDepth);
     generationDepth = std::clamp<quint32>(generationDepth, 10, 12000);
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
+    ReadRoot();
     chartType = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : -1;
-    const int g = FanLeadingNumber(m_generations->currentText());
+    const int g = LeadingNumber(m_generations->currentText());
     if (g <= 1) {
         UtMessageBox(this, QStringLiteral("The number of generations must be at least 2"));
         return false;
@@ -306,21 +236,4 @@ bool CPickTreeDlg::Validate()
     }
     segmentTemplate = ContentsTemplate(contents, customContents);
     return true;
-}
-
-void CPickTreeDlg::accept()
-{
-    if (!Validate())
-        return;
-    WriteChartSettingsFile(ChartSettingsPath(SettingsFileName()), SettingsData());
-    QDialog::accept();
-}
-
-void CPickTreeDlg::SetRootPerson(CIndRec *person)
-{
-    if (!person)
-        return;
-    m_root->AddRecord(person, false, true);
-    rootPerson = dynamic_cast<CIndRec *>(m_root->GetSelectedRecord());
-    UpdateControls();
 }

@@ -7,10 +7,8 @@
 // Window, which builds the chart.
 
 #include "diagram/engine/rtfanchart.h"
-#include "model/ui/comborec.h"
+#include "diagram/ui/chartdlgbase.h"
 #include "ui/colourchooser.h"
-
-#include <QDialog>
 
 #include <array>
 
@@ -18,13 +16,12 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class CPickTreeDlg : public QDialog, public CQkComboRecSink, public CColSink
+class CPickTreeDlg : public CChartDlgBase, public CColSink
 {
     Q_OBJECT
 public:
     explicit CPickTreeDlg(QWidget *parent = nullptr);
 
-    CIndRec *rootPerson = nullptr;
     QString segmentTemplate;   // built on OK
     int chartType = 0;         // 0 Half, 1 Quarter, 2 Full
     int generations = 5;
@@ -40,39 +37,26 @@ public:
     static QString SettingsFileName() { return QStringLiteral("FanChart.qkdata"); }
 
     bool ReadSettings(const QByteArray &data);
-    QByteArray SettingsData() const;
-    void SetDefaults();
+    QByteArray SettingsData() const override;
+    void SetDefaults() override;
     static QString ContentsTemplate(int contents, const QString &custom);
     CRtFanSettings Settings() const;
 
-    bool Validate();
-    void accept() override;
-    void RestoreDefaults();
-    void UpdateControls();
-    // Picks a root person (put at the top of the root list and selected);
-    // null leaves the choice as it is.
-    void SetRootPerson(CIndRec *person);
+    bool Validate() override;
+    void UpdateControls() override;
 
-    CQkComboRec *RootCombo() const { return m_root; }
     QComboBox *TypeCombo() const { return m_type; }
-    QComboBox *GenerationsCombo() const { return m_generations; }
     QComboBox *ColourCombo() const { return m_colour; }
-    QComboBox *ContentsCombo() const { return m_contents; }
-    QPushButton *OkButton() const { return m_ok; }
-    QPushButton *EditButton() const { return m_edit; }
     QPushButton *ColoursButton() const { return m_colours; }
 
-    void OnComboRecSelChanged(CQkComboRec *combo) override;
     void OnRestoreDefaults(ColourChooserItem *items, int count) override;
 
 private:
     void BuildControls();
-    void LoadControls();
-    void EditCustomContents();
+    void LoadControls() override;
+    void EditCustomContents() override;
     void ChooseColours();
 
-    CQkComboRec *m_root = nullptr;
-    QComboBox *m_type = nullptr, *m_generations = nullptr, *m_colour = nullptr, *m_contents = nullptr;
-    QPushButton *m_ok = nullptr, *m_edit = nullptr, *m_colours = nullptr;
-    bool m_loading = false;
+    QComboBox *m_type = nullptr, *m_colour = nullptr;   // children
+    QPushButton *m_colours = nullptr;
 };

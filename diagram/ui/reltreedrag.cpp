@@ -331,366 +331,402 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
     if (client == d.lastClient)
         return;
     d.moved = true;
-    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
-    const QPoint delta = logical - d.lastLogical;
-    const QPoint layoutNow = DragLayoutPoint(d.group, logical);
+    DragStep step;
+    step.client = client;
+    step.mods = mods;
+    step.logical = ClientToLogical(QPointF(client)).toPoint();
+    step.delta = step.logical - d.lastLogical;
+    const QPoint layoutNow = DragLayoutPoint(d.group, step.logical);
     const QPoint layoutStart = DragLayoutPoint(d.group, d.startLogical);
-    const int alongTotal = layoutNow.y() - layoutStart.y();
-    const int acrossTotal = layoutNow.x() - layoutStart.x();
-    const auto passed = [&](int threshold) {
-        return std::abs(alongTotal) > threshold || std::abs(acrossTotal) > threshold;
-    };
+    step.along = layoutNow.y() - layoutStart.y();
+    step.across = layoutNow.x() - layoutStart.x();
     switch (d.kind) {
-    case DragState::kScroll:
-        ScrollPointTo(d.startLogical.x(), d.startLogical.y(), client.x(), client.y(), true);
-        viewport()->update();
+    case DragState::kScroll: DragScroll(d, step); break;
+    case DragState::kTrackRect: DragTrackRect(d, step); break;
+    case DragState::kTrackLine: DragTrackLine(d, step); break;
+    case DragState::kItems: DragItems(d, step); break;
+    case DragState::kItemHandle: DragItemHandle(d, step); break;
+    case DragState::kBoxHandle: DragBoxHandle(d, step); break;
+    case DragState::kBoxes:
+        if (!DragBoxes(d, step))
+            return;   // the drag ended without a move
         break;
-    case DragState::kTrackRect:
-        d.rubber = QRect(d.startClient, client);
-        d.showRubber = true;
-        viewport()->update();
-        break;
-    case DragState::kTrackLine: {
-        const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, client) : client;
-        d.line = QLine(d.startClient, end);
-        d.showLine = true;
-        viewport()->update();
-        break;
-    }
-    case DragState::kItems: {
-        if (!d.started) {
-            // Items locked in position keep the whole selection in place.
-            for (CRtLayer *item : SelectedItems())
-                if (item->lockPosition) {
-                    d.started = false;
-                    d.lastClient = client;
-                    d.lastLogical = logical;
-                    return;
-                }
-            d.started = true;
-        }
-        if (delta.isNull())
-            break;
-        for (CRtLayer *item : SelectedItems())
-            item->Move(delta.x(), delta.y());
-        d.changed = true;
-        m_edited = true;
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kItemHandle: {
-        if (d.handle >= 9) {
-            // An adjustment handle: the item follows the mouse, its values
-            // kept from the start so that Esc can put them back.
-            int *first = nullptr, *second = nullptr;
-            if (!AdjustValues(d.item, &first, &second))
-                break;
-            if (!d.started) {
-                d.started = true;
-                d.adjustStart[0] = *first;
-                d.adjustStart[1] = second ? *second : 0;
-            }
-            const QString text = DragAdjust(d.item, d.item->DiagramToItem(logical), d.handle);
-            emit selectionPanesChanged(text, QString(), QString());
-            InvalidateDiagram();
-            viewport()->update();
-            break;
-        }
-        double fx = 1, fy = 1;
-        QPoint anchor;
-        const QPoint p = d.item->DiagramToItem(logical);
-        CRtLayer::ResizeFactors(d.startRect, p, d.handle, mods & Qt::ControlModifier,
-                                (mods & Qt::ShiftModifier) || d.item->lockAspect, &fx, &fy, &anchor);
-        const RtRect &r = d.startRect;
-        const auto map = [&](int x, int y) {
-            return d.item->ItemToDiagram(QPoint(int(anchor.x() + (x - anchor.x()) * fx),
-                                                int(anchor.y() + (y - anchor.y()) * fy)));
-        };
-        const QPoint a = map(r.left, r.top), b = map(r.right, r.top), c = map(r.right, r.bottom),
-                     e = map(r.left, r.bottom);
-        d.outlineLines = {QLine(a, b), QLine(b, c), QLine(c, e), QLine(e, a)};
-        viewport()->update();
-        break;
-    }
-    case DragState::kBoxHandle: {
-        CRtNode *box = d.box;
-        RtRect r = d.startRect;
-        const int h = d.handle;
-        if (h == 0 || h == 1 || h == 7)
-            r.top = std::max(logical.y(), r.bottom + 1);
-        if (h == 3 || h == 4 || h == 5)
-            r.bottom = std::min(logical.y(), r.top - 1);
-        if (h == 1 || h == 2 || h == 3)
-            r.right = std::max(logical.x(), r.left + 1);
-        if (h == 5 || h == 6 || h == 7)
-            r.left = std::min(logical.x(), r.right - 1);
-        const RtRect l = d.group ? d.group->orientation.ToLayout(r) : r;
-        const int w = std::max(m_opts.Dim(kDimMinBoxWidth), l.Width());
-        const int ht = std::max(m_opts.Dim(kDimMinBoxHeight), l.Height());
-        if (w == box->width && ht == box->height)
-            break;
-        box->width = w;
-        box->height = ht;
-        box->flags |= kBoxFixedSize;
-        m_edited = true;
-        d.changed = true;
-        RelayoutKeepingAnchor(box, d.group, false);
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kBoxes: {
-        if (!d.started) {
-            if (!passed(kDragBoxThreshold))
-                break;
-            d.started = true;
-            // Moves within the row need every box attached to its row.
-            bool detached = false;
-            for (CRtNode *b : m_selBoxes)
-                detached = detached || !b->IsAttached();
-            if (m_moveWithinRow && detached) {
-                std::unique_ptr<DragState> owned = std::move(m_drag);
-                m_tracking = false;
-                if (UtMessageBox(this,
-                                 QStringLiteral("You have elected to move items within the row/column that they are "
-                                                "attached to.  But the selected box or boxes are no longer attached "
-                                                "to any row/column.  Do you wish to re-attach them to their "
-                                                "rows/columns now?"),
-                                 QString(), kMbOkCancel)
-                    == kIdOk) {
-                    for (CRtNode *b : m_selBoxes)
-                        b->SetAttached(true);
-                    RelayoutTrees();
-                    m_scrollDirty = true;
-                    InvalidateDiagram();
-                }
-                return;   // the drag ends without a move
-            }
-        }
-        // Only the movement along the generation axis counts; a box moves
-        // down from its row's aligned edge and back, never past it.
-        int total = alongTotal;
-        int limit = INT_MAX;
-        for (int drop : d.startDrops)
-            limit = std::min(limit, drop);
-        total = std::min(total, limit);
-        if (total == d.appliedAlong)
-            break;
-        d.appliedAlong = total;
-        // The pressed box's place in its row (its centre less its drop),
-        // taken before the drop changes.
-        const auto rowPlace = [](const CRtNode *b) { return b->rect.bottom + b->rect.Height() / 2 + b->RowDrop(); };
-        const int placeBefore = rowPlace(d.box);
-        size_t i = 0;
-        for (CRtSet *s : d.sets)
-            s->rowOffset = d.startDrops[i++] - total;
-        for (CRtNodeAnc *a : d.ancestors)
-            a->verticalOffset = d.startDrops[i++] - total;
-        d.changed = true;
-        // A drop widens the box's band. Rows stacked upwards from the root
-        // row grow at their far edge, so laid out alone the whole row would
-        // go up and the box stay put: the tree is shifted back along the
-        // generation axis so that the pressed box's row stands where it
-        // stood and the box goes down from it.
-        RelayoutTrees();
-        if (d.group) {
-            if (const int shift = placeBefore - rowPlace(d.box)) {
-                d.group->MoveOrigin(0, shift);
-                RelayoutTrees();
-            }
-        }
-        m_scrollDirty = true;
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kBar: {
-        if (!d.started) {
-            if (!passed(kDragBarThreshold))
-                break;
-            d.started = true;
-            // Moved freely, the bar leaves its row's place (within the row
-            // it keeps to the row).
-            if (!m_moveWithinRow && d.box)
-                d.box->ChangeFlags(kBoxBarMoved, true);
-            if (!m_moveWithinRow && d.barTree)
-                d.barTree->parentsFollow = false;
-        }
-        // The distance grows away from the box row: down for children,
-        // up for parents.
-        if (d.barTree) {
-            // A whole tree's bar follows the mouse between its root row's
-            // band top and its parents (the engine keeps it there).
-            if (!RtSetTreeBarRise(*d.barTree, d.barStart + alongTotal, false))
-                break;
-        } else if (d.barAncestor) {
-            const int value = std::max(d.barMin, d.barStart + alongTotal);
-            if (value == d.barAncestor->junctionHeight)
-                break;
-            d.barAncestor->junctionHeight = value;
-        } else {
-            const int value = std::max(d.barMin, d.barStart - alongTotal);
-            if (value == d.barOwner->childLineDrop)
-                break;
-            d.barOwner->childLineDrop = value;
-        }
-        d.changed = true;
-        RelayoutTrees();
-        m_scrollDirty = true;
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kDiagram: {
-        // The pages' origin moves the other way and the view scrolls with
-        // it: the pages stay on the screen and the diagram follows the mouse.
-        const QPointF moved = ClientToLogical(QPointF(client)) - ClientToLogical(QPointF(d.startClient));
-        const QPoint total(int(std::lround(moved.x())), int(std::lround(moved.y())));
-        if (!d.started) {
-            if (std::abs(total.x()) <= kDragBoxThreshold && std::abs(total.y()) <= kDragBoxThreshold)
-                break;
-            d.started = true;
-            d.startRect.left = m_opts.pageXOrigin;
-            d.startRect.top = m_opts.pageYOrigin;
-            d.line = QLine(LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin)).toPoint(), QPoint());
-        }
-        const int x = d.startRect.left - total.x(), y = d.startRect.top - total.y();
-        if (x == m_opts.pageXOrigin && y == m_opts.pageYOrigin)
-            break;
-        m_opts.pageXOrigin = x;
-        m_opts.pageYOrigin = y;
-        d.changed = true;
-        ScrollPointTo(x, y, d.line.p1().x(), d.line.p1().y(), true);
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kTrees: {
-        if (!d.started) {
-            if (!passed(kDragBoxThreshold))
-                break;
-            d.started = true;
-        }
-        if (delta.isNull())
-            break;
-        for (const auto &l : m_layers) {
-            const bool tree = l->Kind() == kLayerTreeGroup;
-            if (tree) {
-                bool holds = false;
-                for (CRtNode *b : m_selBoxes)
-                    holds = holds || (b->tree && b->tree->group == l.get());
-                if (holds)
-                    l->Move(delta.x(), delta.y());
-            } else if (l->IsSelected()) {
-                l->Move(delta.x(), delta.y());
-            }
-        }
-        d.changed = true;
-        RelayoutTrees();
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kAddRelative:
-        AddRelativeMove(d, client);
-        break;
-    case DragState::kFixedPoint: {
-        if (!d.started) {
-            if (!passed(kDragBoxThreshold))
-                break;
-            d.started = true;
-            m_edited = true;
-        }
-        if (acrossTotal == d.appliedAcross)
-            break;
-        d.appliedAcross = acrossTotal;
-        bool any = false;
-        for (const DragState::Adjust &a : d.adjusts) {
-            const int change = a.sign * acrossTotal;
-            const int share = a.part == 0 ? change : a.part == 1 ? change - change / 2 : change / 2;
-            const int value = a.floorZero ? std::max(0, a.start + share) : a.start + share;
-            if (value != *a.value) {
-                *a.value = value;
-                any = true;
-            }
-        }
-        if (!any)
-            break;
-        d.changed = true;
-        // The fixed box stays where it is; the dragged one follows the mouse.
-        RelayoutKeepingAnchor(m_fixedPointBox, d.group, false);
-        UpdateSelectionPanes();
-        InvalidateDiagram();
-        break;
-    }
-    case DragState::kVertex: {
-        // The point and its two segments follow the mouse; Shift makes the
-        // segment to the previous point level or upright.
-        auto *line = static_cast<CRtItemLine *>(d.item);
-        const int n = int(line->vertices.size());
-        const int i = d.handle;
-        if (i < 0 || i >= n)
-            break;
-        const bool closed = line->IsClosed();
-        const int prev = i > 0 ? i - 1 : (closed ? n - 1 : -1);
-        const int next = i < n - 1 ? i + 1 : (closed ? 0 : -1);
-        QPoint at = logical;
-        if (mods & Qt::ShiftModifier) {
-            const int anchor = prev >= 0 ? prev : next;
-            if (anchor >= 0)
-                at = ConstrainToAxis(line->ItemToDiagram(line->vertices[size_t(anchor)]), logical);
-        }
-        d.startRect.left = at.x();
-        d.startRect.top = at.y();
-        d.outlineLines.clear();
-        for (int k : {prev, next})
-            if (k >= 0)
-                d.outlineLines.emplace_back(line->ItemToDiagram(line->vertices[size_t(k)]), at);
-        viewport()->update();
-        break;
-    }
-    case DragState::kRotate: {
-        // The angle of the mouse around the item's centre, in tenths of a
-        // degree clockwise from straight up.
-        const QPoint c = d.item->ItemToDiagram(d.item->GetCentre());
-        const auto angle = [&](QPoint p) {
-            const double a = std::atan2(double(p.x() - c.x()), double(p.y() - c.y())) * 1800.0 / M_PI;
-            return (int(std::lround(a)) + 3600) % 3600;
-        };
-        d.code = (angle(logical) - angle(d.startLogical) + 3600) % 3600;
-        d.outlineLines = {QLine(c, logical)};
-        viewport()->update();
-        break;
-    }
-    case DragState::kPageGrid: {
-        QPoint point = d.startLogical + (logical - ClientToLogical(QPointF(d.startClient)).toPoint());
-        if (mods & Qt::ControlModifier) {
-            // The generation axis snaps to the nearest boundary between rows.
-            if (CRtTreeGroup *g = m_mainTree) {
-                int best = point.y(), dist = INT_MAX;
-                const std::vector<CRtBand> &bands = g->Bands();
-                for (const CRtBand &band : bands)
-                    for (int y : {band.top, band.top - band.height})
-                        if (std::abs(y - point.y()) < dist) {
-                            dist = std::abs(y - point.y());
-                            best = y;
-                        }
-                if (!g->orientation.Turned())
-                    point.setY(best);
-            }
-        }
-        d.box = nullptr;
-        d.startRect.left = point.x();
-        d.startRect.top = point.y();
-        d.moved = true;
-        PageGridFeedback(d, point);
-        viewport()->update();
-        break;
-    }
+    case DragState::kBar: DragBar(d, step); break;
+    case DragState::kDiagram: DragDiagram(d, step); break;
+    case DragState::kTrees: DragTrees(d, step); break;
+    case DragState::kAddRelative: AddRelativeMove(d, client); break;
+    case DragState::kFixedPoint: DragFixedPoint(d, step); break;
+    case DragState::kVertex: DragVertex(d, step); break;
+    case DragState::kRotate: DragRotate(d, step); break;
+    case DragState::kPageGrid: DragPageGrid(d, step); break;
     }
     d.lastClient = client;
-    d.lastLogical = logical;
+    d.lastLogical = step.logical;
+}
+
+bool CRelTreeView::DragPastThreshold(DragState &d, const DragStep &step, int threshold)
+{
+    if (d.started)
+        return true;
+    if (std::abs(step.along) <= threshold && std::abs(step.across) <= threshold)
+        return false;
+    d.started = true;
+    return true;
+}
+
+void CRelTreeView::ShowDragChange(DragState &d)
+{
+    d.changed = true;
+    UpdateSelectionPanes();
+    InvalidateDiagram();
+}
+
+void CRelTreeView::ShowDragRelayout(DragState &d, bool scrollDirty)
+{
+    d.changed = true;
+    RelayoutTrees();
+    if (scrollDirty)
+        m_scrollDirty = true;
+    ShowDragChange(d);
+}
+
+void CRelTreeView::DragScroll(DragState &d, const DragStep &step)
+{
+    ScrollPointTo(d.startLogical.x(), d.startLogical.y(), step.client.x(), step.client.y(), true);
+    viewport()->update();
+}
+
+void CRelTreeView::DragTrackRect(DragState &d, const DragStep &step)
+{
+    d.rubber = QRect(d.startClient, step.client);
+    d.showRubber = true;
+    viewport()->update();
+}
+
+void CRelTreeView::DragTrackLine(DragState &d, const DragStep &step)
+{
+    const QPoint end = (step.mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, step.client) : step.client;
+    d.line = QLine(d.startClient, end);
+    d.showLine = true;
+    viewport()->update();
+}
+
+void CRelTreeView::DragItems(DragState &d, const DragStep &step)
+{
+    if (!d.started) {
+        // Items locked in position keep the whole selection in place.
+        for (CRtLayer *item : SelectedItems())
+            if (item->lockPosition)
+                return;
+        d.started = true;
+    }
+    if (step.delta.isNull())
+        return;
+    for (CRtLayer *item : SelectedItems())
+        item->Move(step.delta.x(), step.delta.y());
+    m_edited = true;
+    ShowDragChange(d);
+}
+
+void CRelTreeView::DragItemHandle(DragState &d, const DragStep &step)
+{
+    if (d.handle >= 9) {
+        // An adjustment handle: the item follows the mouse, its values
+        // kept from the start so that Esc can put them back.
+        int *first = nullptr, *second = nullptr;
+        if (!AdjustValues(d.item, &first, &second))
+            return;
+        if (!d.started) {
+            d.started = true;
+            d.adjustStart[0] = *first;
+            d.adjustStart[1] = second ? *second : 0;
+        }
+        const QString text = DragAdjust(d.item, d.item->DiagramToItem(step.logical), d.handle);
+        emit selectionPanesChanged(text, QString(), QString());
+        InvalidateDiagram();
+        viewport()->update();
+        return;
+    }
+    double fx = 1, fy = 1;
+    QPoint anchor;
+    const QPoint p = d.item->DiagramToItem(step.logical);
+    CRtLayer::ResizeFactors(d.startRect, p, d.handle, step.mods & Qt::ControlModifier,
+                            (step.mods & Qt::ShiftModifier) || d.item->lockAspect, &fx, &fy, &anchor);
+    const RtRect &r = d.startRect;
+    const auto map = [&](int x, int y) {
+        return d.item->ItemToDiagram(
+            QPoint(int(anchor.x() + (x - anchor.x()) * fx), int(anchor.y() + (y - anchor.y()) * fy)));
+    };
+    const QPoint a = map(r.left, r.top), b = map(r.right, r.top), c = map(r.right, r.bottom),
+                 e = map(r.left, r.bottom);
+    d.outlineLines = {QLine(a, b), QLine(b, c), QLine(c, e), QLine(e, a)};
+    viewport()->update();
+}
+
+void CRelTreeView::DragBoxHandle(DragState &d, const DragStep &step)
+{
+    CRtNode *box = d.box;
+    RtRect r = d.startRect;
+    const QPoint logical = step.logical;
+    const int h = d.handle;
+    if (h == 0 || h == 1 || h == 7)
+        r.top = std::max(logical.y(), r.bottom + 1);
+    if (h == 3 || h == 4 || h == 5)
+        r.bottom = std::min(logical.y(), r.top - 1);
+    if (h == 1 || h == 2 || h == 3)
+        r.right = std::max(logical.x(), r.left + 1);
+    if (h == 5 || h == 6 || h == 7)
+        r.left = std::min(logical.x(), r.right - 1);
+    const RtRect l = d.group ? d.group->orientation.ToLayout(r) : r;
+    const int w = std::max(m_opts.Dim(kDimMinBoxWidth), l.Width());
+    const int ht = std::max(m_opts.Dim(kDimMinBoxHeight), l.Height());
+    if (w == box->width && ht == box->height)
+        return;
+    box->width = w;
+    box->height = ht;
+    box->flags |= kBoxFixedSize;
+    m_edited = true;
+    d.changed = true;
+    RelayoutKeepingAnchor(box, d.group, false);
+    ShowDragChange(d);
+}
+
+bool CRelTreeView::DragBoxes(DragState &d, const DragStep &step)
+{
+    const bool starting = !d.started;
+    if (!DragPastThreshold(d, step, kDragBoxThreshold))
+        return true;
+    if (starting) {
+        // Moves within the row need every box attached to its row.
+        bool detached = false;
+        for (CRtNode *b : m_selBoxes)
+            detached = detached || !b->IsAttached();
+        if (m_moveWithinRow && detached) {
+            std::unique_ptr<DragState> owned = std::move(m_drag);
+            m_tracking = false;
+            if (UtMessageBox(this,
+                             QStringLiteral("You have elected to move items within the row/column that they are "
+                                            "attached to.  But the selected box or boxes are no longer attached "
+                                            "to any row/column.  Do you wish to re-attach them to their "
+                                            "rows/columns now?"),
+                             QString(), kMbOkCancel)
+                == kIdOk) {
+                for (CRtNode *b : m_selBoxes)
+                    b->SetAttached(true);
+                RelayoutTrees();
+                m_scrollDirty = true;
+                InvalidateDiagram();
+            }
+            return false;
+        }
+    }
+    // Only the movement along the generation axis counts; a box moves
+    // down from its row's aligned edge and back, never past it.
+    int total = step.along;
+    int limit = INT_MAX;
+    for (int drop : d.startDrops)
+        limit = std::min(limit, drop);
+    total = std::min(total, limit);
+    if (total == d.appliedAlong)
+        return true;
+    d.appliedAlong = total;
+    // The pressed box's place in its row (its centre less its drop),
+    // taken before the drop changes.
+    const auto rowPlace = [](const CRtNode *b) { return b->rect.bottom + b->rect.Height() / 2 + b->RowDrop(); };
+    const int placeBefore = rowPlace(d.box);
+    size_t i = 0;
+    for (CRtSet *s : d.sets)
+        s->rowOffset = d.startDrops[i++] - total;
+    for (CRtNodeAnc *a : d.ancestors)
+        a->verticalOffset = d.startDrops[i++] - total;
+    d.changed = true;
+    // A drop widens the box's band. Rows stacked upwards from the root
+    // row grow at their far edge, so laid out alone the whole row would
+    // go up and the box stay put: the tree is shifted back along the
+    // generation axis so that the pressed box's row stands where it
+    // stood and the box goes down from it.
+    RelayoutTrees();
+    if (d.group) {
+        if (const int shift = placeBefore - rowPlace(d.box)) {
+            d.group->MoveOrigin(0, shift);
+            RelayoutTrees();
+        }
+    }
+    m_scrollDirty = true;
+    ShowDragChange(d);
+    return true;
+}
+
+void CRelTreeView::DragBar(DragState &d, const DragStep &step)
+{
+    const bool starting = !d.started;
+    if (!DragPastThreshold(d, step, kDragBarThreshold))
+        return;
+    if (starting) {
+        // Moved freely, the bar leaves its row's place (within the row
+        // it keeps to the row).
+        if (!m_moveWithinRow && d.box)
+            d.box->ChangeFlags(kBoxBarMoved, true);
+        if (!m_moveWithinRow && d.barTree)
+            d.barTree->parentsFollow = false;
+    }
+    // The distance grows away from the box row: down for children,
+    // up for parents.
+    if (d.barTree) {
+        // A whole tree's bar follows the mouse between its root row's
+        // band top and its parents (the engine keeps it there).
+        if (!RtSetTreeBarRise(*d.barTree, d.barStart + step.along, false))
+            return;
+    } else if (d.barAncestor) {
+        const int value = std::max(d.barMin, d.barStart + step.along);
+        if (value == d.barAncestor->junctionHeight)
+            return;
+        d.barAncestor->junctionHeight = value;
+    } else {
+        const int value = std::max(d.barMin, d.barStart - step.along);
+        if (value == d.barOwner->childLineDrop)
+            return;
+        d.barOwner->childLineDrop = value;
+    }
+    ShowDragRelayout(d, true);
+}
+
+void CRelTreeView::DragDiagram(DragState &d, const DragStep &step)
+{
+    // The pages' origin moves the other way and the view scrolls with
+    // it: the pages stay on the screen and the diagram follows the mouse.
+    const QPointF moved = ClientToLogical(QPointF(step.client)) - ClientToLogical(QPointF(d.startClient));
+    const QPoint total(int(std::lround(moved.x())), int(std::lround(moved.y())));
+    if (!d.started) {
+        if (std::abs(total.x()) <= kDragBoxThreshold && std::abs(total.y()) <= kDragBoxThreshold)
+            return;
+        d.started = true;
+        d.startRect.left = m_opts.pageXOrigin;
+        d.startRect.top = m_opts.pageYOrigin;
+        d.line = QLine(LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin)).toPoint(), QPoint());
+    }
+    const int x = d.startRect.left - total.x(), y = d.startRect.top - total.y();
+    if (x == m_opts.pageXOrigin && y == m_opts.pageYOrigin)
+        return;
+    m_opts.pageXOrigin = x;
+    m_opts.pageYOrigin = y;
+    d.changed = true;
+    ScrollPointTo(x, y, d.line.p1().x(), d.line.p1().y(), true);
+    ShowDragChange(d);
+}
+
+void CRelTreeView::DragTrees(DragState &d, const DragStep &step)
+{
+    if (!DragPastThreshold(d, step, kDragBoxThreshold) || step.delta.isNull())
+        return;
+    for (const auto &l : m_layers) {
+        const bool tree = l->Kind() == kLayerTreeGroup;
+        if (tree) {
+            bool holds = false;
+            for (CRtNode *b : m_selBoxes)
+                holds = holds || (b->tree && b->tree->group == l.get());
+            if (holds)
+                l->Move(step.delta.x(), step.delta.y());
+        } else if (l->IsSelected()) {
+            l->Move(step.delta.x(), step.delta.y());
+        }
+    }
+    ShowDragRelayout(d, false);
+}
+
+void CRelTreeView::DragFixedPoint(DragState &d, const DragStep &step)
+{
+    const bool starting = !d.started;
+    if (!DragPastThreshold(d, step, kDragBoxThreshold))
+        return;
+    if (starting)
+        m_edited = true;
+    if (step.across == d.appliedAcross)
+        return;
+    d.appliedAcross = step.across;
+    bool any = false;
+    for (const DragState::Adjust &a : d.adjusts) {
+        const int change = a.sign * step.across;
+        const int share = a.part == 0 ? change : a.part == 1 ? change - change / 2 : change / 2;
+        const int value = a.floorZero ? std::max(0, a.start + share) : a.start + share;
+        if (value != *a.value) {
+            *a.value = value;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    d.changed = true;
+    // The fixed box stays where it is; the dragged one follows the mouse.
+    RelayoutKeepingAnchor(m_fixedPointBox, d.group, false);
+    ShowDragChange(d);
+}
+
+void CRelTreeView::DragVertex(DragState &d, const DragStep &step)
+{
+    // The point and its two segments follow the mouse; Shift makes the
+    // segment to the previous point level or upright.
+    auto *line = static_cast<CRtItemLine *>(d.item);
+    const int n = int(line->vertices.size());
+    const int i = d.handle;
+    if (i < 0 || i >= n)
+        return;
+    const bool closed = line->IsClosed();
+    const int prev = i > 0 ? i - 1 : (closed ? n - 1 : -1);
+    const int next = i < n - 1 ? i + 1 : (closed ? 0 : -1);
+    QPoint at = step.logical;
+    if (step.mods & Qt::ShiftModifier) {
+        const int anchor = prev >= 0 ? prev : next;
+        if (anchor >= 0)
+            at = ConstrainToAxis(line->ItemToDiagram(line->vertices[size_t(anchor)]), step.logical);
+    }
+    d.startRect.left = at.x();
+    d.startRect.top = at.y();
+    d.outlineLines.clear();
+    for (int k : {prev, next})
+        if (k >= 0)
+            d.outlineLines.emplace_back(line->ItemToDiagram(line->vertices[size_t(k)]), at);
+    viewport()->update();
+}
+
+void CRelTreeView::DragRotate(DragState &d, const DragStep &step)
+{
+    // The angle of the mouse around the item's centre, in tenths of a
+    // degree clockwise from straight up.
+    const QPoint c = d.item->ItemToDiagram(d.item->GetCentre());
+    const auto angle = [&](QPoint p) {
+        const double a = std::atan2(double(p.x() - c.x()), double(p.y() - c.y())) * 1800.0 / M_PI;
+        return (int(std::lround(a)) + 3600) % 3600;
+    };
+    d.code = (angle(step.logical) - angle(d.startLogical) + 3600) % 3600;
+    d.outlineLines = {QLine(c, step.logical)};
+    viewport()->update();
+}
+
+void CRelTreeView::DragPageGrid(DragState &d, const DragStep &step)
+{
+    QPoint point = d.startLogical + (step.logical - ClientToLogical(QPointF(d.startClient)).toPoint());
+    if (step.mods & Qt::ControlModifier) {
+        // The generation axis snaps to the nearest boundary between rows.
+        if (CRtTreeGroup *g = m_mainTree) {
+            int best = point.y(), dist = INT_MAX;
+            const std::vector<CRtBand> &bands = g->Bands();
+            for (const CRtBand &band : bands)
+                for (int y : {band.top, band.top - band.height})
+                    if (std::abs(y - point.y()) < dist) {
+                        dist = std::abs(y - point.y());
+                        best = y;
+                    }
+            if (!g->orientation.Turned())
+                point.setY(best);
+        }
+    }
+    d.box = nullptr;
+    d.startRect.left = point.x();
+    d.startRect.top = point.y();
+    d.moved = true;
+    PageGridFeedback(d, point);
+    viewport()->update();
 }
 
 // ---------------------------------------------------------------------------

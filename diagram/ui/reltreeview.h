@@ -891,6 +891,38 @@ private:
     bool OnKeyDown(QKeyEvent *event);
     bool OnChar(QKeyEvent *event);
     void DragMove(QPoint client, Qt::KeyboardModifiers mods);
+    // One mouse move of a drag: where the mouse is, how far it went since
+    // the last move (delta) and since the press along and across the
+    // generation axis of the dragged tree.
+    struct DragStep
+    {
+        QPoint client, logical, delta;
+        int along = 0, across = 0;
+        Qt::KeyboardModifiers mods;
+    };
+    // The drag cases of DragMove, one a kind of drag.
+    void DragScroll(DragState &d, const DragStep &step);
+    void DragTrackRect(DragState &d, const DragStep &step);
+    void DragTrackLine(DragState &d, const DragStep &step);
+    void DragItems(DragState &d, const DragStep &step);
+    void DragItemHandle(DragState &d, const DragStep &step);
+    void DragBoxHandle(DragState &d, const DragStep &step);
+    // False when the drag ended (the user was asked to re-attach the boxes).
+    bool DragBoxes(DragState &d, const DragStep &step);
+    void DragBar(DragState &d, const DragStep &step);
+    void DragDiagram(DragState &d, const DragStep &step);
+    void DragTrees(DragState &d, const DragStep &step);
+    void DragFixedPoint(DragState &d, const DragStep &step);
+    void DragVertex(DragState &d, const DragStep &step);
+    void DragRotate(DragState &d, const DragStep &step);
+    void DragPageGrid(DragState &d, const DragStep &step);
+    // Their common steps: whether the move has gone past the threshold
+    // (the drag counts as started from then on); the change shown (the
+    // selection panes and the diagram); the trees laid out again and the
+    // change shown.
+    static bool DragPastThreshold(DragState &d, const DragStep &step, int threshold);
+    void ShowDragChange(DragState &d);
+    void ShowDragRelayout(DragState &d, bool scrollDirty);
     void DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods);
     void PaintDragFeedback(QPainter &painter);
     void UpdateSelectionPanes();

@@ -134,16 +134,6 @@ CDateNode *MediaDate(const CDataNode *link)
     return record ? dynamic_cast<CDateNode *>(record->FindChild(kMediaTypeDate)) : nullptr;
 }
 
-int MediaCollate(const QString &a, const QString &b)
-{
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
-}
-
 // The sort key of an age text: the leading number doubled, one more for a
 // span, so 7 sorts before 7-8 before 8; no number sorts last.
 long long MediaAgeKey(const QString &text)
@@ -163,18 +153,6 @@ long long MediaAgeKey(const QString &text)
     while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
     return number * 2 + (i < text.size() && text.at(i) == QLatin1Char('-') ? 1 : 0);
-}
-
-QAction *MediaAddItem(QMenu *menu, const QString &text, int id, bool grey = false, bool checked = false)
-{
-    QAction *a = menu->addAction(text);
-    a->setData(id);
-    a->setEnabled(!grey);
-    if (checked) {
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
-    return a;
 }
 
 // "Choose Destination": whether dropped media go to the source record or
@@ -211,8 +189,9 @@ public:
 } // namespace
 
 CQkPropPageMedia::CQkPropPageMedia(CPropertyDlg *owner, int tabNumber, QWidget *parent)
-    : CQkPropPage(owner, tabNumber, kPropPageMedia, parent)
+    : CQkPropListPage(owner, tabNumber, kPropPageMedia, parent)
 {
+    m_sortColumn = kSortDate;
     m_showFaces = Prefs::pdCloseup;
     m_pictureView = Prefs::pdOnePicOnly;
 }
@@ -242,7 +221,7 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     const bool citationWindow = Owner() && Owner()->IsCitationWindow();
     if (citationWindow) {
         // "Show:" and the choice of the links listed, above the list.
-        m_partChoice = AddCitationPartChoice(QStringLiteral("media"), &m_showLabel);
+        CreatePartChoice(QStringLiteral("media"));
     }
 
     m_list = new CColBox;
@@ -356,11 +335,6 @@ void CQkPropPageMedia::resizeEvent(QResizeEvent *event)
 
 // ---- rows ----
 
-int CQkPropPageMedia::RowCount() const
-{
-    return m_list ? m_list->Tree()->ShownRowCount() : 0;
-}
-
 CDataNode *CQkPropPageMedia::RowLink(int index) const
 {
     return m_list ? MediaRowLink(m_list->Tree()->GetItemAtRow(index)) : nullptr;
@@ -386,19 +360,6 @@ int CQkPropPageMedia::RowUserType(int index) const
     return row ? int(row->key) : 0;
 }
 
-CDataNode *CQkPropPageMedia::ShownCitation() const
-{
-    if (!Owner() || !Owner()->IsCitationWindow())
-        return nullptr;
-    CDataNode *citation = Owner()->GetCitation();
-    return citation && !citation->IsDeleted() ? citation : nullptr;
-}
-
-int CQkPropPageMedia::PartChoiceIndex() const
-{
-    return m_partChoice ? m_partChoice->currentIndex() : 0;
-}
-
 CDataNode *CQkPropPageMedia::AddTarget(bool toCitation) const
 {
     CDataNode *record = Owner() ? Owner()->GetRecord() : nullptr;
@@ -419,31 +380,6 @@ std::vector<CDataNode *> CQkPropPageMedia::LinkOwners() const
     if (CDataNode *citation = ShownCitation(); citation && (choice == 0 || choice == 2))
         owners.push_back(citation);
     return owners;
-}
-
-void CQkPropPageMedia::SetCitationView(int view)
-{
-    if (!m_partChoice || view < 1 || view > 3)
-        return;
-    {
-        const QSignalBlocker quiet(m_partChoice);
-        m_partChoice->setCurrentIndex(view - 1);
-    }
-    Reload();
-}
-
-std::vector<CTreeBoxItem *> CQkPropPageMedia::SelectedRows() const
-{
-    return PropListSelectedRows(m_list ? m_list->Tree() : nullptr);
-}
-
-void CQkPropPageMedia::SelectRow(int index)
-{
-    if (CTreeBoxItem *row = m_list ? m_list->Tree()->GetItemAtRow(index) : nullptr) {
-        m_list->Tree()->SelectItem(row, true, true);
-        m_list->Tree()->SetCaretItem(row, true);
-        SelChanged(m_list);
-    }
 }
 
 CDataNode *CQkPropPageMedia::CurrentLink() const
@@ -688,18 +624,6 @@ bool CQkPropPageMedia::HeaderClick(CColBox *, int column)
     return false;
 }
 
-void CQkPropPageMedia::SortRows()
-{
-    CTreeBox *tree = m_list->Tree();
-    std::vector<CTreeBoxItem *> rows;
-    for (CTreeBoxItem *row = tree->HeadItem(); row; row = row->nextSibling)
-        rows.push_back(row);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [this](CTreeBoxItem *a, CTreeBoxItem *b) { return CompareRows(m_list, a, b) < 0; });
-    tree->SetTopLevelOrder(rows);
-    tree->viewport()->update();
-}
-
 int CQkPropPageMedia::CompareRows(CColBox *, CTreeBoxItem *a, CTreeBoxItem *b)
 {
     CDataNode *la = MediaRowLink(a);
@@ -725,9 +649,9 @@ int CQkPropPageMedia::CompareRows(CColBox *, CTreeBoxItem *a, CTreeBoxItem *b)
         return ka < kb ? -1 : (ka > kb ? 1 : 0);
     }
     case kSortFormat:
-        return MediaCollate(CellText(a, 1), CellText(b, 1));
+        return Collate(CellText(a, 1), CellText(b, 1));
     default:
-        return MediaCollate(CellText(a, 0), CellText(b, 0));
+        return Collate(CellText(a, 0), CellText(b, 0));
     }
 }
 
@@ -748,20 +672,10 @@ void CQkPropPageMedia::ShowCurrentPicture()
     }
 }
 
-void CQkPropPageMedia::UpdateButtons()
-{
-    if (m_list)
-        m_list->UpdateToolBarUI();
-}
-
 void CQkPropPageMedia::SelChanged(CColBox *)
 {
     // The tool bar follows the selection.
-    struct ButtonsAfter
-    {
-        CQkPropPageMedia *page;
-        ~ButtonsAfter() { page->UpdateButtons(); }
-    } buttons{this};
+    const ButtonsAfter buttons{this};
     if (m_syncing)
         return;
     if (m_pictureView) {
@@ -776,32 +690,13 @@ void CQkPropPageMedia::SelChanged(CColBox *)
     }
 }
 
-void CQkPropPageMedia::SetFocus(CColBox *)
-{
-    if (Owner()) {
-        Owner()->SetActiveEditor(this, true, true, true);
-        Owner()->RememberFocusPath();
-    }
-}
-
-void CQkPropPageMedia::SetInitialFocus()
-{
-    if (m_list)
-        m_list->Tree()->setFocus(Qt::OtherFocusReason);
-}
-
 void CQkPropPageMedia::FocusField(CDataNode *node)
 {
     if (!node || !m_list)
         return;
-    CDataNode *link = node->GetAncestorAtLevel(1);
-    for (int i = 0; i < RowCount(); ++i) {
-        if (RowLink(i) == node || (link && RowLink(i) == link)) {
-            SelectRow(i);
-            m_list->Tree()->EnsureVisible(m_list->Tree()->GetItemAtRow(i));
-            m_list->Tree()->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (SelectRowOf(node, [this](int i) { return RowLink(i); })) {
+        m_list->Tree()->setFocus(Qt::OtherFocusReason);
+        return;
     }
     CQkPropPage::FocusField(node);
 }
@@ -1017,10 +912,10 @@ void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
         allCaption = allCaption && MediaLinkCaption(MediaRowLink(row));
     }
     auto addItemsTo = [this](QMenu *m, bool citation) {
-        MediaAddItem(m, tr("Insert from File..."), citation ? MenuCitationInsertFile : MenuInsertFile);
-        MediaAddItem(m, tr("Link to Existing Media Record..."), citation ? MenuCitationLinkExisting : MenuLinkExisting);
+        AddMenuItem(m, tr("Insert from File..."), citation ? MenuCitationInsertFile : MenuInsertFile);
+        AddMenuItem(m, tr("Link to Existing Media Record..."), citation ? MenuCitationLinkExisting : MenuLinkExisting);
         m->addSeparator();
-        MediaAddItem(m, tr("Paste Copied Image"), citation ? MenuCitationPasteImage : MenuPasteImage,
+        AddMenuItem(m, tr("Paste Copied Image"), citation ? MenuCitationPasteImage : MenuPasteImage,
                      !CanPasteImage());
     };
     // In the Citation Window the choice decides where new media may go.
@@ -1041,18 +936,18 @@ void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
     };
     auto flagItems = [&](QMenu *m) {
         QMenu *flags = m->addMenu(tr("Flag Options"));
-        MediaAddItem(flags, tr("Exclude from Diagrams and the Focus Window"), MenuExcludeDiagrams, none,
+        AddMenuItem(flags, tr("Exclude from Diagrams and the Focus Window"), MenuExcludeDiagrams, none,
                      allDiagrams && !anyReports);
-        MediaAddItem(flags, tr("Exclude from Reports and Web-Pages"), MenuExcludeReports, none,
+        AddMenuItem(flags, tr("Exclude from Reports and Web-Pages"), MenuExcludeReports, none,
                      allReports && !anyDiagrams);
-        MediaAddItem(flags, tr("Exclude from All Publications"), MenuExcludeAll, none, allDiagrams && allReports);
-        MediaAddItem(flags, tr("No Exclusions"), MenuNoExclusions, none, !none && !anyDiagrams && !anyReports);
+        AddMenuItem(flags, tr("Exclude from All Publications"), MenuExcludeAll, none, allDiagrams && allReports);
+        AddMenuItem(flags, tr("No Exclusions"), MenuNoExclusions, none, !none && !anyDiagrams && !anyReports);
         flags->addSeparator();
-        MediaAddItem(flags, tr("Use Link Note as Caption"), MenuNoteAsCaption, none, allCaption);
+        AddMenuItem(flags, tr("Use Link Note as Caption"), MenuNoteAsCaption, none, allCaption);
         m->addSeparator();
     };
     auto editItem = [&](QMenu *m) {
-        QAction *edit = MediaAddItem(m, tr("Edit..."), MenuEdit, true);
+        QAction *edit = AddMenuItem(m, tr("Edit..."), MenuEdit, true);
         edit->setToolTip(tr("Not available yet"));
     };
     menu->setToolTipsVisible(true);
@@ -1065,23 +960,23 @@ void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
         menu->addSeparator();
         editItem(menu);
         flagItems(menu);
-        MediaAddItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
+        AddMenuItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
         if (!m_partChoice)
-            MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
+            AddMenuItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
         break;
     case kMenuPicture:
         editItem(menu);
-        MediaAddItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
+        AddMenuItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
         if (!m_partChoice)
-            MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
+            AddMenuItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
         break;
     case kMenuThumbnail:
         editItem(menu);
-        MediaAddItem(menu, tr("View Picture..."), MenuViewPicture, !one);
+        AddMenuItem(menu, tr("View Picture..."), MenuViewPicture, !one);
         flagItems(menu);
-        MediaAddItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
+        AddMenuItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
         if (!m_partChoice)
-            MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
+            AddMenuItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
         break;
     default:
         break;
@@ -1370,12 +1265,7 @@ bool CQkPropPageMedia::OnCmdMsg(int commandId)
 {
     switch (commandId) {
     case CommandId::MediaAdd: {
-        QPoint at = m_list->mapToGlobal(QPoint(0, 0));
-        if (CDlgToolBar *bar = m_list->ToolBar()) {
-            if (QWidget *button = bar->widgetForAction(bar->ButtonAt(0)))
-                at = button->mapToGlobal(QPoint(0, button->height()));
-        }
-        ShowMediaMenu(kMenuAdd, at);
+        ShowMediaMenu(kMenuAdd, FirstButtonMenuPoint());
         if (Owner())
             Owner()->RestoreFocusAfterCommand();
         return true;

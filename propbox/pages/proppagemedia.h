@@ -18,9 +18,7 @@
 
 #include "media/ui/methumbnailviewer.h"
 #include "media/ui/meviewer.h"
-#include "propbox/proppage.h"
-#include "ui/colbox.h"
-#include "ui/dlgtoolbar.h"
+#include "propbox/pages/proplistpage.h"
 #include "ui/droptarget.h"
 
 #include <QPoint>
@@ -35,12 +33,10 @@ class QMenu;
 class QSplitter;
 class QStackedWidget;
 
-class CQkPropPageMedia : public CQkPropPage,
-                         public CColBoxSink,
+class CQkPropPageMedia : public CQkPropListPage,
                          public CMeThumbnailViewerSink,
                          public CMeViewerSink,
-                         public CUDropTargetSink,
-                         public CDlgCmdTarget
+                         public CUDropTargetSink
 {
     Q_OBJECT
 public:
@@ -59,27 +55,21 @@ public:
     CQkPropPageMedia(CPropertyDlg *owner, int tabNumber, QWidget *parent);
     ~CQkPropPageMedia() override;
 
-    CColBox *List() const { return m_list; }
     CMeThumbnailViewer *Grid() const { return m_grid; }
     CMeViewer *Viewer() const { return m_viewer; }
     QSplitter *Splitter() const { return m_splitter; }
-    int SortColumn() const { return m_sortColumn; }
     bool IsPictureView() const { return m_pictureView; }
-    // The "Show:" drop-down of the Citation Window (null elsewhere): 0 the
-    // source record's and the citation's links, 1 the source record's only,
-    // 2 the citation's only.
-    QComboBox *PartChoice() const { return m_partChoice; }
+    // The "Show:" drop-down (PartChoice) chooses the links: 0 the source
+    // record's and the citation's, 1 the source record's only, 2 the
+    // citation's only.
     // The user type of a row: 1 a link of the shown record, 2 of the citation.
     int RowUserType(int index) const;
 
-    // The rows in display order.
-    int RowCount() const;
+    // The rows in display order (RowCount, SelectRow: the base's).
     CDataNode *RowLink(int index) const;
     // A cell's text by column index (the columns as shown).
     QString RowText(int index, int column) const;
     QStringList Headings() const;
-    // Selects one row alone (with the selection's notification).
-    void SelectRow(int index);
     // The caret row's link when it is selected (null otherwise).
     CDataNode *CurrentLink() const;
 
@@ -109,9 +99,7 @@ public:
     void CreateContent(int *nextControlId, const CQkPropItemDef *first) override;
     void LayoutBlocks() override {}
     void Reload() override;
-    void SetCitationView(int view) override;
     int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
-    void SetInitialFocus() override;
     void FocusField(CDataNode *node) override;
     CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
     void UpdateGoBackRec(CPropGoBackRec *entry) override;
@@ -127,7 +115,6 @@ public:
     void SelChanged(CColBox *box) override;
     QString GetCellText(CColBox *box, CTreeBoxItem *row, QString &out, quintptr userValue, int column,
                         int second, QPainter *painter, Size *size) override;
-    void SetFocus(CColBox *box) override;
     bool HeaderClick(CColBox *box, int column) override;
     int CompareRows(CColBox *box, CTreeBoxItem *rowA, CTreeBoxItem *rowB) override;
 
@@ -159,9 +146,6 @@ public:
     // The age text of an individual at a date (empty when either is missing).
     static QString AgeText(CDataNode *individual, CDataNode *mediaRecord);
 
-    // Enables and checks the list's tool bar buttons from the page's state.
-    void UpdateButtons();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -170,30 +154,20 @@ private:
     void FillList();
     void ShowCurrentPicture();
     void SelectLinks(const std::vector<CDataNode *> &records);
-    std::vector<CTreeBoxItem *> SelectedRows() const;
     QString CellText(CTreeBoxItem *row, int column) const;
-    void SortRows();
     void SaveViewState(CPropGoBackRec *entry);
     bool CanPasteImage() const;
-    // The citation shown in the Citation Window (null elsewhere).
-    CDataNode *ShownCitation() const;
-    // The drop-down's choice (-1 none); 0 outside the Citation Window.
-    int PartChoiceIndex() const;
     // Where new media go: the shown record, or the citation; null when missing.
     CDataNode *AddTarget(bool toCitation) const;
     // The links to list: the record's, then the citation's, as the choice says.
     std::vector<CDataNode *> LinkOwners() const;
 
-    QLabel *m_showLabel = nullptr;            // child widget, Citation Window only
-    QComboBox *m_partChoice = nullptr;        // child widget, Citation Window only
-    CColBox *m_list = nullptr;                // child widget (of the splitter)
     QSplitter *m_splitter = nullptr;          // child widget
     QStackedWidget *m_lower = nullptr;        // child widget: the grid or the viewer
     CMeThumbnailViewer *m_grid = nullptr;     // child widget
     CMeViewer *m_viewer = nullptr;            // child widget
     CUDropTarget m_drop;
     CDataNode *m_moving = nullptr;            // the link whose preference changes during its commit
-    int m_sortColumn = kSortDate;
     bool m_individual = false;
     bool m_showFaces = true;
     bool m_pictureView = false;

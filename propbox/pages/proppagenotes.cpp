@@ -77,16 +77,6 @@ bool NotesIsFact(const CDataNode *node)
     return type && type->IsFact();
 }
 
-int NotesCollate(const QString &a, const QString &b)
-{
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
-}
-
 QString NotesTidy(QString text)
 {
     int start = 0;
@@ -116,15 +106,6 @@ int NotesLinkCount(const CRecordNode *record)
     return record->GetLinkCount() + CGedcomReaderLink::CountLinksTo(record->GetRecordKind(), record->GetRecordId());
 }
 
-// A menu item carrying its id; disabled when grey.
-QAction *NotesAddItem(QMenu *menu, const QString &text, int id, bool grey = false)
-{
-    QAction *a = menu->addAction(text);
-    a->setData(id);
-    a->setEnabled(!grey);
-    return a;
-}
-
 // The row's node.
 CDataNode *NotesRowNode(const CTreeBoxItem *row)
 {
@@ -142,7 +123,7 @@ constexpr quint32 kNotesRowMark = 0x10000000;
 } // namespace
 
 CQkPropPageNotes::CQkPropPageNotes(CPropertyDlg *owner, int tabNumber, bool sourceTextMode, QWidget *parent)
-    : CQkPropPage(owner, tabNumber, sourceTextMode ? kPropPageSrcText : kPropPageNotes, parent),
+    : CQkPropListPage(owner, tabNumber, sourceTextMode ? kPropPageSrcText : kPropPageNotes, parent),
       m_sourceText(sourceTextMode)
 {
 }
@@ -156,35 +137,6 @@ CQkPropPageNotes::~CQkPropPageNotes()
 CDataNode *CQkPropPageNotes::CurrentRecord() const
 {
     return Owner() ? Owner()->GetRecord() : nullptr;
-}
-
-CDataNode *CQkPropPageNotes::ShownCitation() const
-{
-    if (!Owner() || !Owner()->IsCitationWindow())
-        return nullptr;
-    CDataNode *citation = Owner()->GetCitation();
-    return citation && !citation->IsDeleted() ? citation : nullptr;
-}
-
-int CQkPropPageNotes::PartChoiceIndex() const
-{
-    return m_partChoice ? m_partChoice->currentIndex() : 0;
-}
-
-void CQkPropPageNotes::CreatePartChoice()
-{
-    m_partChoice = AddCitationPartChoice(QStringLiteral("notes"), &m_showLabel);
-}
-
-void CQkPropPageNotes::SetCitationView(int view)
-{
-    if (!m_partChoice || view < 1 || view > 3)
-        return;
-    {
-        const QSignalBlocker quiet(m_partChoice);
-        m_partChoice->setCurrentIndex(view - 1);
-    }
-    Reload();
 }
 
 CDataNode *CQkPropPageNotes::FindSourceTextNode(const CDataNode *node)
@@ -201,7 +153,7 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_splitter = NewSplitterForPanel(QStringLiteral("notesSplit"));
     const bool citationWindow = Owner() && Owner()->IsCitationWindow();
     if (citationWindow)
-        CreatePartChoice();
+        CreatePartChoice(QStringLiteral("notes"));
 
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
@@ -333,11 +285,6 @@ void CQkPropPageNotes::ResizeColumns()
 
 // ---- rows ----
 
-int CQkPropPageNotes::RowCount() const
-{
-    return m_list ? m_list->Tree()->ShownRowCount() : 0;
-}
-
 CDataNode *CQkPropPageNotes::RowNode(int index) const
 {
     return m_list ? NotesRowNode(m_list->Tree()->GetItemAtRow(index)) : nullptr;
@@ -365,22 +312,6 @@ QString CQkPropPageNotes::RowText(int index, int columnId) const
     default:
         return QString();
     }
-}
-
-void CQkPropPageNotes::SelectRow(int index)
-{
-    if (!m_list)
-        return;
-    if (CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(index)) {
-        m_list->Tree()->SelectItem(row, true, true);
-        m_list->Tree()->SetCaretItem(row, true);
-        SelChanged(m_list);
-    }
-}
-
-std::vector<CTreeBoxItem *> CQkPropPageNotes::SelectedRows() const
-{
-    return PropListSelectedRows(m_list ? m_list->Tree() : nullptr);
 }
 
 CTreeBoxItem *CQkPropPageNotes::SelectedRow() const
@@ -732,18 +663,6 @@ bool CQkPropPageNotes::HeaderClick(CColBox *, int column)
     return false;
 }
 
-void CQkPropPageNotes::SortRows()
-{
-    CTreeBox *tree = m_list->Tree();
-    std::vector<CTreeBoxItem *> rows;
-    for (CTreeBoxItem *row = tree->HeadItem(); row; row = row->nextSibling)
-        rows.push_back(row);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [this](CTreeBoxItem *a, CTreeBoxItem *b) { return CompareRows(m_list, a, b) < 0; });
-    tree->SetTopLevelOrder(rows);
-    tree->viewport()->update();
-}
-
 int CQkPropPageNotes::CompareRows(CColBox *, CTreeBoxItem *a, CTreeBoxItem *b)
 {
     CDataNode *na = NotesRowNode(a);
@@ -754,33 +673,23 @@ int CQkPropPageNotes::CompareRows(CColBox *, CTreeBoxItem *a, CTreeBoxItem *b)
     const int kb = NotesRowKind(b);
     switch (m_sortColumn) {
     case kColType:
-        return NotesCollate(GetTypeText(na, ka), GetTypeText(nb, kb));
+        return Collate(GetTypeText(na, ka), GetTypeText(nb, kb));
     case kColCitation: {
         const bool ca = ka == kRowCitationText || ka == kRowCitationNote;
         const bool cb = kb == kRowCitationText || kb == kRowCitationNote;
         return ca == cb ? 0 : (ca ? -1 : 1);
     }
     default:
-        return NotesCollate(GetNoteText(na, ka), GetNoteText(nb, kb));
+        return Collate(GetNoteText(na, ka), GetNoteText(nb, kb));
     }
 }
 
 // ---- the editor ----
 
-void CQkPropPageNotes::UpdateButtons()
-{
-    if (m_list)
-        m_list->UpdateToolBarUI();
-}
-
 void CQkPropPageNotes::SelChanged(CColBox *)
 {
     // The tool bar follows the selection.
-    struct ButtonsAfter
-    {
-        CQkPropPageNotes *page;
-        ~ButtonsAfter() { page->UpdateButtons(); }
-    } buttons{this};
+    const ButtonsAfter buttons{this};
     if (!m_editor || m_filling)
         return;
     CTreeBoxItem *row = SelectedRow();
@@ -850,12 +759,9 @@ void CQkPropPageNotes::OnCtlCommit(CDataCtl *ctl, QWidget *, bool, bool)
     target->LoadEditor(m_editor, true, true);
 }
 
-void CQkPropPageNotes::OnCtlSetFocus(CDataCtl *ctl)
+void CQkPropPageNotes::OnCtlSetFocus(CDataCtl *)
 {
-    if (Owner()) {
-        Owner()->SetActiveEditor(this, true, true, true);
-        Owner()->RememberFocusPath();
-    }
+    TakeFocus();
 }
 
 bool CQkPropPageNotes::OnCtlKey(CDataCtl *ctl, int key)
@@ -880,35 +786,16 @@ void CQkPropPageNotes::EndEdit()
         OnCtlCommit(m_editor, nullptr, true, false);
 }
 
-void CQkPropPageNotes::SetFocus(CColBox *)
-{
-    if (Owner()) {
-        Owner()->SetActiveEditor(this, true, true, true);
-        Owner()->RememberFocusPath();
-    }
-}
-
-void CQkPropPageNotes::SetInitialFocus()
-{
-    if (m_list)
-        m_list->Tree()->setFocus(Qt::OtherFocusReason);
-}
-
 void CQkPropPageNotes::FocusField(CDataNode *node)
 {
     if (!node || !m_list)
         return;
-    CDataNode *top = node->GetAncestorAtLevel(1);
-    for (int i = 0; i < RowCount(); ++i) {
-        if (RowNode(i) == node || (top && RowNode(i) == top)) {
-            SelectRow(i);
-            m_list->Tree()->EnsureVisible(m_list->Tree()->GetItemAtRow(i));
-            if (m_editor) {
-                m_editor->CaretToStart();
-                m_editor->ShowAndFocus();
-            }
-            return;
+    if (SelectRowOf(node, [this](int i) { return RowNode(i); })) {
+        if (m_editor) {
+            m_editor->CaretToStart();
+            m_editor->ShowAndFocus();
         }
+        return;
     }
     CQkPropPage::FocusField(node);
 }
@@ -1093,12 +980,7 @@ bool CQkPropPageNotes::OnCmdMsg(int commandId)
         if (many || (QApplication::keyboardModifiers() & Qt::AltModifier)) {
             AddNoteWithDialog();
         } else {
-            QPoint at = m_list->mapToGlobal(QPoint(0, 0));
-            if (CDlgToolBar *bar = m_list->ToolBar()) {
-                if (QWidget *button = bar->widgetForAction(bar->ButtonAt(0)))
-                    at = button->mapToGlobal(QPoint(0, button->height()));
-            }
-            ShowAddNoteMenu(false, at);
+            ShowAddNoteMenu(false, FirstButtonMenuPoint());
         }
         if (Owner())
             Owner()->RestoreFocusAfterCommand();
@@ -1149,7 +1031,7 @@ void CQkPropPageNotes::AppendLocalNoteItems(QMenu *menu, const QString &prefix)
     int nextCouple = MenuFirstCouple;
     if (individual) {
         const QString name = NotesDisplayText(individual);
-        NotesAddItem(menu, name.isEmpty() ? prefix + tr("Local Note") : prefix + tr("Note about ") + name,
+        AddMenuItem(menu, name.isEmpty() ? prefix + tr("Local Note") : prefix + tr("Note about ") + name,
                      MenuLocalNote);
         if (individual->GetNextSpouseFamily()) {
             QMenu *couples = menu->addMenu(prefix + tr("Shared Note for a Couple"));
@@ -1161,19 +1043,19 @@ void CQkPropPageNotes::AppendLocalNoteItems(QMenu *menu, const QString &prefix)
                     QString spouseName = NotesDisplayText(spouse);
                     text = spouseName + QStringLiteral(" [%1]").arg(spouse->GetRecordId());
                 }
-                NotesAddItem(couples, tr("with ") + text, nextCouple++);
+                AddMenuItem(couples, tr("with ") + text, nextCouple++);
             }
         } else {
-            NotesAddItem(menu, prefix + tr("Shared Note for a Couple"), nextCouple++, true);
+            AddMenuItem(menu, prefix + tr("Shared Note for a Couple"), nextCouple++, true);
         }
     } else {
-        NotesAddItem(menu, prefix + tr("Local Note"), MenuLocalNote);
+        AddMenuItem(menu, prefix + tr("Local Note"), MenuLocalNote);
     }
     if (record->GetTypeId() != kNotesTypePlace)
-        NotesAddItem(menu, prefix + tr("Shared Note Record..."), MenuSharedNote);
+        AddMenuItem(menu, prefix + tr("Shared Note Record..."), MenuSharedNote);
     if (NotesHasResearchLinks(record->GetTypeId())) {
         menu->addSeparator();
-        NotesAddItem(menu, prefix + tr("Shared Research Note..."), MenuResearchNote);
+        AddMenuItem(menu, prefix + tr("Shared Research Note..."), MenuResearchNote);
     }
 }
 
@@ -1185,7 +1067,7 @@ void CQkPropPageNotes::AppendAutotextMenu(QMenu *menu, const QString &caption, b
     QMenu *sub = menu->addMenu(caption);
     // A source record has one text from source; a citation may have several.
     if (!citation && FindSourceTextNode(record)) {
-        NotesAddItem(sub, tr("(already added)"), MenuAlreadyAdded, true);
+        AddMenuItem(sub, tr("(already added)"), MenuAlreadyAdded, true);
     } else {
         int nextId = citation ? MenuFirstCitationAutotext : MenuFirstAutotext;
         int counter = 0;
@@ -1196,22 +1078,22 @@ void CQkPropPageNotes::AppendAutotextMenu(QMenu *menu, const QString &caption, b
                                       QStringLiteral("kwt"), &counter, -1, nullptr);
         if (any)
             sub->addSeparator();
-        NotesAddItem(sub, tr("<Empty Text>"), citation ? MenuEmptyCitationText : MenuEmptySourceText);
+        AddMenuItem(sub, tr("<Empty Text>"), citation ? MenuEmptyCitationText : MenuEmptySourceText);
     }
     sub->addSeparator();
-    QAction *howTo = NotesAddItem(sub, tr("How to Create Autotext..."), MenuHowToAutotext, true);
+    QAction *howTo = AddMenuItem(sub, tr("How to Create Autotext..."), MenuHowToAutotext, true);
     howTo->setToolTip(tr("Not available yet"));
 }
 
 void CQkPropPageNotes::AppendSelectionItems(QMenu *menu)
 {
     CTreeBoxItem *row = SelectedRow();
-    NotesAddItem(menu, tr("Edit..."), MenuEdit, !row);
+    AddMenuItem(menu, tr("Edit..."), MenuEdit, !row);
     if (!Owner() || !Owner()->IsCitationWindow()) {
-        NotesAddItem(menu, tr("Go To"), MenuGoTo, !row || NotesRowKind(row) == kRowLocal);
+        AddMenuItem(menu, tr("Go To"), MenuGoTo, !row || NotesRowKind(row) == kRowLocal);
         menu->addSeparator();
     }
-    NotesAddItem(menu, m_sourceText ? tr("Delete Text from Source") : tr("Unlink/Delete Note"), MenuDelete, !row);
+    AddMenuItem(menu, m_sourceText ? tr("Delete Text from Source") : tr("Unlink/Delete Note"), MenuDelete, !row);
 }
 
 void CQkPropPageNotes::BuildAddNoteMenu(QMenu *menu, bool context)
@@ -1274,7 +1156,7 @@ QString CQkPropPageNotes::CitationCaption() const
 void CQkPropPageNotes::AppendCitationNoteItem(QMenu *menu, const QString &prefix)
 {
     if (ShownCitation())
-        NotesAddItem(menu, prefix + tr("Citation Note"), MenuCitationNote);
+        AddMenuItem(menu, prefix + tr("Citation Note"), MenuCitationNote);
 }
 
 bool CQkPropPageNotes::ShowAddNoteMenu(bool context, const QPoint &globalPoint)

@@ -14,9 +14,7 @@
 // Ownership: the page owns its list, split bar and editor (child widgets);
 // the nodes of the rows are not owned. UI thread only.
 
-#include "propbox/proppage.h"
-#include "ui/colbox.h"
-#include "ui/dlgtoolbar.h"
+#include "propbox/pages/proplistpage.h"
 
 #include <QPoint>
 #include <QString>
@@ -31,7 +29,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 
-class CQkPropPageNotes : public CQkPropPage, public CColBoxSink, public CDlgCmdTarget
+class CQkPropPageNotes : public CQkPropListPage
 {
     Q_OBJECT
 public:
@@ -57,25 +55,16 @@ public:
     ~CQkPropPageNotes() override;
 
     bool IsSourceTextMode() const { return m_sourceText; }
-    CColBox *List() const { return m_list; }
     CDataCtlEditRich *Editor() const { return m_editor; }
     QSplitter *Splitter() const { return m_splitter; }
-    int SortColumn() const { return m_sortColumn; }
-    // The "Show:" drop-down of the Citation Window (null elsewhere): 0 the
-    // source record and the citation, 1 the source record only, 2 the
-    // citation only.
-    QComboBox *PartChoice() const { return m_partChoice; }
     // The shown column ids, left to right.
     std::vector<int> ColumnIds() const { return {m_columnIds, m_columnIds + m_columnCount}; }
 
-    // The rows: count, node and kind of a row in display order, the cell
-    // text by column id.
-    int RowCount() const;
+    // The rows: node and kind of a row in display order, the cell text by
+    // column id (RowCount, SelectRow: the base's).
     CDataNode *RowNode(int index) const;
     int RowKind(int index) const;
     QString RowText(int index, int columnId) const;
-    // Selects one row alone (with the selection's notification).
-    void SelectRow(int index);
     // The node of the single selected row (null for none or several).
     CDataNode *SelectedNode() const;
 
@@ -86,9 +75,7 @@ public:
     void CreateContent(int *nextControlId, const CQkPropItemDef *first) override;
     void LayoutBlocks() override {}
     void Reload() override;
-    void SetCitationView(int view) override;
     int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
-    void SetInitialFocus() override;
     void FocusField(CDataNode *node) override;
     CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
     void UpdateGoBackRec(CPropGoBackRec *entry) override;
@@ -110,7 +97,6 @@ public:
     void SelChanged(CColBox *box) override;
     QString GetCellText(CColBox *box, CTreeBoxItem *row, QString &out, quintptr userValue, int column,
                         int second, QPainter *painter, Size *size) override;
-    void SetFocus(CColBox *box) override;
     bool HeaderClick(CColBox *box, int column) override;
     int CompareRows(CColBox *box, CTreeBoxItem *rowA, CTreeBoxItem *rowB) override;
 
@@ -144,9 +130,6 @@ public:
     void GetRowEnables(bool *up, bool *down, bool *goTo) const;
     void ToggleFactNotes();
 
-    // Enables and checks the list's tool bar buttons from the page's state.
-    void UpdateButtons();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     // The columns follow the list's own width (the split bar lays it out).
@@ -161,30 +144,20 @@ private:
     void SaveViewState(CPropGoBackRec *entry);
     void InsertNewRow(CDataNode *node, int image, int kind);
     void ResizeColumns();
-    void SortRows();
     QString GetNoteText(CDataNode *node, int kind) const;
     QString GetTypeText(CDataNode *node, int kind) const;
     // The row of exactly one selected row; null otherwise.
     CTreeBoxItem *SelectedRow() const;
-    std::vector<CTreeBoxItem *> SelectedRows() const;
     void AppendLocalNoteItems(QMenu *menu, const QString &prefix);
     void AppendAutotextMenu(QMenu *menu, const QString &caption, bool citation = false);
     void AppendSelectionItems(QMenu *menu);
     CFamRec *SpouseFamilyAt(int position) const;
     CDataNode *LinkedRecordOf(CTreeBoxItem *row) const;
     CDataNode *CurrentRecord() const;
-    // The citation shown in the Citation Window (null elsewhere).
-    CDataNode *ShownCitation() const;
-    // The drop-down's choice (-1 none); 0 outside the Citation Window.
-    int PartChoiceIndex() const;
-    void CreatePartChoice();
     void AppendCitationNoteItem(QMenu *menu, const QString &prefix);
     QString CitationCaption() const;
 
     bool m_sourceText = false;
-    QLabel *m_showLabel = nullptr;          // child widget, Citation Window only
-    QComboBox *m_partChoice = nullptr;      // child widget, Citation Window only
-    CColBox *m_list = nullptr;              // child widget (of the splitter)
     CDataCtlEditRich *m_editor = nullptr;   // child widget (of the splitter)
     QSplitter *m_splitter = nullptr;        // child widget
     CDataNode *m_adding = nullptr;          // set only while a new entry's commit runs
@@ -193,7 +166,6 @@ private:
     // note is taken out again, so that an abandoned Add Note adds nothing.
     CDataNode *m_newInNoteWindow = nullptr;
     CDataNode *m_newInNoteWindowParent = nullptr;
-    int m_sortColumn = 0;
     int m_columnIds[3] = {kColText, kColType, 0};
     int m_columnCount = 2;
     bool m_filling = false;

@@ -33,9 +33,7 @@
 
 namespace {
 
-const int kPcToolIds[] = {CQryPageCol::kCmdDelete, 0, CQryPageCol::kCmdMoveUp, CQryPageCol::kCmdMoveDown};
-// Cells of the kit's button strip: delete, up, down, options.
-const int kPcToolCells[] = {2, 5, 6};
+// The cell of the kit's button strip that the options menu shows.
 const int kPcMenuCell = 7;
 
 const QString kPcReadOnlyText = QStringLiteral(
@@ -117,23 +115,7 @@ CQryPageCol::CQryPageCol(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     // The columns and the boxes of the selected one.
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Columns"), this));
-    m_list = new CColBox;
-    m_list->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkDrawsText, false, Rect(0, 0, 400, 200), this,
-                   kListId, this);
-    m_list->setObjectName(QString::number(kListId));
-    m_list->CreateToolBar(4, kPcToolIds, QString(), QString(), this, QString(), QString());
-    const char *const tips[] = {"Delete", "Move Up", "Move Down"};
-    for (int i = 0, cell = 0; i < 4; ++i) {
-        QAction *button = m_list->ToolBar() ? m_list->ToolBar()->ButtonAt(i) : nullptr;
-        if (!button || kPcToolIds[i] == 0)
-            continue;
-        if (kPcToolCells[cell] < icons.size())
-            button->setIcon(icons[kPcToolCells[cell]]);
-        button->setToolTip(QString::fromLatin1(tips[cell]));
-        ++cell;
-    }
-    if (m_list->ToolBar())
-        m_list->ToolBar()->FitToButtons();
+    m_list = QryCreateSwitchList(this, this, this, kListId, Rect(0, 0, 400, 200));
     m_list->SetFont(font(), false);
     right->addWidget(m_list, 1);
     auto *grid = new QGridLayout;
@@ -158,15 +140,7 @@ CQryPageCol::CQryPageCol(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     right->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_add = new QPushButton(QStringLiteral("&Add"), this);
-    m_add->setObjectName(QString::number(kAddId));
-    m_update = new QPushButton(QStringLiteral("&Update"), this);
-    m_update->setObjectName(QString::number(kUpdateId));
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_update);
-    right->addLayout(buttons);
+    right->addLayout(QryAddUpdateButtons(this, kAddId, kUpdateId, &m_add, &m_update));
     top->addLayout(right, 3);
 
     connect(m_heading, &QLineEdit::textEdited, this, [this](const QString &) { SetPending(); });
@@ -201,19 +175,17 @@ void CQryPageCol::RecordChange()
 
 int CQryPageCol::RowCount() const
 {
-    return int(m_list->Tree()->RowCount());
+    return QryListRowCount(m_list);
 }
 
 QString CQryPageCol::RowText(int row) const
 {
-    CTreeBoxItem *item = m_list->Tree()->GetItemAtRow(row);
-    return item ? item->text : QString();
+    return QryListRowText(m_list, row);
 }
 
 int CQryPageCol::SelectedRow() const
 {
-    CTreeBoxItem *item = m_list->Tree()->GetNextSelectedItem(nullptr);
-    return item ? item->displayIndex : -1;
+    return QryListSelectedRow(m_list);
 }
 
 QString CQryPageCol::FormatColumnRow(const CQkQueryCol &column)
@@ -407,11 +379,8 @@ bool CQryPageCol::UpdateColumn()
         column.sort = m_sort->currentIndex() == 1 || m_sort->currentIndex() == 2 ? m_sort->currentIndex() : 0;
         column.hidden = m_type->currentIndex() >= 1;
         column.buddy = m_type->currentIndex() == 2;
-        if (CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(m_currentIndex)) {
-            const QString text = FormatColumnRow(column);
-            m_list->Tree()->SetItem(row, &text, false, 0, false, 0, false, 0, false, 0, 0);
-            m_list->Tree()->RedrawItem(row);
-        }
+        if (CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(m_currentIndex))
+            QrySetRowText(m_list->Tree(), row, FormatColumnRow(column));
         RecordChange();
         m_pending = false;
         return true;
@@ -511,17 +480,7 @@ bool CQryPageCol::MoveColumn(bool up)
     if (!Editable() || at < 0 || to < 0 || to >= RowCount() || to >= int(query->columns.size()))
         return false;
     std::swap(query->columns[std::size_t(at)], query->columns[std::size_t(to)]);
-    CTreeBoxItem *a = m_list->Tree()->GetItemAtRow(at);
-    CTreeBoxItem *b = m_list->Tree()->GetItemAtRow(to);
-    const QString textA = a->text, textB = b->text;
-    const quintptr dataA = a->data, dataB = b->data;
-    m_showing = true;
-    m_list->Tree()->SetItem(a, &textB, false, 0, true, dataB, false, 0, false, 0, 0);
-    m_list->Tree()->SetItem(b, &textA, false, 0, true, dataA, false, 0, false, 0, 0);
-    m_list->Tree()->SelectItem(b, true, true);
-    m_showing = false;
-    m_list->Tree()->EnsureVisible(b);
-    m_list->Tree()->viewport()->update();
+    QrySwapRows(m_list->Tree(), at, to, m_showing);
     m_currentIndex = to;
     RecordChange();
     m_list->UpdateToolBarUI();
@@ -542,10 +501,7 @@ bool CQryPageCol::ToggleColumnEnabled()
         return false;
     }
     column.enabled = !column.enabled;
-    CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(at);
-    const QString text = FormatColumnRow(column);
-    m_list->Tree()->SetItem(row, &text, false, 0, false, 0, false, 0, false, 0, 0);
-    m_list->Tree()->RedrawItem(row);
+    QrySetRowText(m_list->Tree(), m_list->Tree()->GetItemAtRow(at), FormatColumnRow(column));
     RecordChange();
     return true;
 }
@@ -604,13 +560,7 @@ bool CQryPageCol::OnCmdMsg(int commandId)
 
 bool CQryPageCol::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
 {
-    if (commandId != kCmdDelete && commandId != kCmdMoveUp && commandId != kCmdMoveDown)
-        return false;
-    if (enabled)
-        *enabled = IsCommandEnabled(commandId);
-    if (checked)
-        *checked = false;
-    return true;
+    return QryUpdateListCmdUI(commandId, [this](int command) { return IsCommandEnabled(command); }, enabled, checked);
 }
 
 void CQryPageCol::ShowOptionsMenu()

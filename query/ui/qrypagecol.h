@@ -14,6 +14,7 @@
 // CQueryWnd::StoreQueryChanges. UI thread only.
 
 #include "model/ui/typetree.h"
+#include "query/ui/qrylistcells.h"
 #include "ui/colbox.h"
 #include "ui/dlgtoolbar.h"
 
@@ -34,7 +35,7 @@ class CQryPageCol : public QWidget, private CTypeTreeSink, private CColBoxSink, 
 public:
     enum : int { kPageId = 171, kTreeId = 99, kDescriptionId = 1132, kMenuId = 32877, kAddFieldId = 1537,
                  kListId = 5000, kHeadingId = 1025, kExpressionId = 1130, kSortId = 1193, kTypeId = 1180,
-                 kAddId = 1137, kUpdateId = 1136, kCmdDelete = 32801, kCmdMoveUp = 32833, kCmdMoveDown = 32834,
+                 kAddId = 1137, kUpdateId = 1136, kCmdDelete = kQryCmdDelete, kCmdMoveUp = kQryCmdMoveUp, kCmdMoveDown = kQryCmdMoveDown,
                  kCmdShowLinked = 59417, kCmdShowQualifiers = 59418 };
     enum DescriptionMode : int { kDescribe = 0, kReference = 1, kBoth = 2 };
 

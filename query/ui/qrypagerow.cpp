@@ -23,9 +23,6 @@
 namespace {
 
 const char *const kPrTabTexts[] = {"General", "Relations", "List"};
-const int kPrToolIds[] = {CQryPageRow::kCmdDelete, 0, CQryPageRow::kCmdMoveUp, CQryPageRow::kCmdMoveDown};
-// Cells of the kit's button strip: delete, up, down.
-const int kPrToolCells[] = {2, 5, 6};
 
 } // namespace
 
@@ -35,24 +32,7 @@ CQryPageRow::CQryPageRow(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
 
-    m_list = new CColBox;
-    m_list->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkDrawsText, false, Rect(0, 0, 480, 140), this,
-                   kListId, this);
-    m_list->setObjectName(QString::number(kListId));
-    m_list->CreateToolBar(4, kPrToolIds, QString(), QString(), this, QString(), QString());
-    const QList<QIcon> icons = UtLoadImageStrip(UiImageFolder() + QStringLiteral("/kit-buttons.svg"), 16, 16);
-    const char *const tips[] = {"Delete", "Move Up", "Move Down"};
-    for (int i = 0, cell = 0; i < 4; ++i) {
-        QAction *button = m_list->ToolBar() ? m_list->ToolBar()->ButtonAt(i) : nullptr;
-        if (!button || kPrToolIds[i] == 0)
-            continue;
-        if (kPrToolCells[cell] < icons.size())
-            button->setIcon(icons[kPrToolCells[cell]]);
-        button->setToolTip(QString::fromLatin1(tips[cell]));
-        ++cell;
-    }
-    if (m_list->ToolBar())
-        m_list->ToolBar()->FitToButtons();
+    m_list = QryCreateSwitchList(this, this, this, kListId, Rect(0, 0, 480, 140));
     const int width = 480;
     const int edges[] = {width * 4 / 6, width * 5 / 6, -1};
     m_list->SetColumns(QStringLiteral("Filter\tParam.\tParameter Label"), 0, 3, edges);
@@ -84,15 +64,7 @@ CQryPageRow::CQryPageRow(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
         w->hide();
     }
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_add = new QPushButton(QStringLiteral("&Add"), this);
-    m_add->setObjectName(QString::number(kAddId));
-    m_update = new QPushButton(QStringLiteral("&Update"), this);
-    m_update->setObjectName(QString::number(kUpdateId));
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_update);
-    layout->addLayout(buttons);
+    layout->addLayout(QryAddUpdateButtons(this, kAddId, kUpdateId, &m_add, &m_update));
     connect(m_add, &QPushButton::clicked, this, [this] { AddFilter(); });
     connect(m_update, &QPushButton::clicked, this, [this] { UpdateFilter(); });
 
@@ -144,19 +116,17 @@ QStringList CQryPageRow::TabTexts() const
 
 int CQryPageRow::RowCount() const
 {
-    return int(m_list->Tree()->RowCount());
+    return QryListRowCount(m_list);
 }
 
 QString CQryPageRow::RowText(int row) const
 {
-    CTreeBoxItem *item = m_list->Tree()->GetItemAtRow(row);
-    return item ? item->text : QString();
+    return QryListRowText(m_list, row);
 }
 
 int CQryPageRow::SelectedRow() const
 {
-    CTreeBoxItem *item = m_list->Tree()->GetNextSelectedItem(nullptr);
-    return item ? item->displayIndex : -1;
+    return QryListSelectedRow(m_list);
 }
 
 QString CQryPageRow::FormatFilterRow(CQkFilter *filter)
@@ -520,19 +490,7 @@ bool CQryPageRow::MoveFilter(bool up)
     if (from < 0 || dest < 0 || dest >= int(query->filters.size()))
         return false;
     std::swap(query->filters[std::size_t(from)], query->filters[std::size_t(dest)]);
-    CTreeBoxItem *a = m_list->Tree()->GetItemAtRow(at);
-    CTreeBoxItem *b = m_list->Tree()->GetItemAtRow(to);
-    const QString textA = a->text, textB = b->text;
-    const quintptr dataA = a->data, dataB = b->data;
-    const bool refreshing = m_refreshing;
-    m_refreshing = true;
-    m_list->Tree()->SetItem(a, &textB, false, 0, true, dataB, false, 0, false, 0, 0);
-    m_list->Tree()->SetItem(b, &textA, false, 0, true, dataA, false, 0, false, 0, 0);
-    m_list->Tree()->SelectItem(b, true, true);
-    m_refreshing = refreshing;
-    m_list->Tree()->EnsureVisible(b);
-    m_list->Tree()->viewport()->update();
-    m_current = reinterpret_cast<CQkFilter *>(dataA);
+    m_current = reinterpret_cast<CQkFilter *>(QrySwapRows(m_list->Tree(), at, to, m_refreshing));
     RecordChange();
     UpdateButtons();
     return true;
@@ -554,9 +512,7 @@ bool CQryPageRow::ToggleFilterEnabled()
         }
     }
     filter->enabled = !filter->enabled;
-    const QString text = FormatFilterRow(filter);
-    m_list->Tree()->SetItem(row, &text, false, 0, false, 0, false, 0, false, 0, 0);
-    m_list->Tree()->RedrawItem(row);
+    QrySetRowText(m_list->Tree(), row, FormatFilterRow(filter));
     RecordChange();
     return true;
 }
@@ -586,13 +542,7 @@ bool CQryPageRow::OnCmdMsg(int commandId)
 
 bool CQryPageRow::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
 {
-    if (commandId != kCmdDelete && commandId != kCmdMoveUp && commandId != kCmdMoveDown)
-        return false;
-    if (enabled)
-        *enabled = IsCommandEnabled(commandId);
-    if (checked)
-        *checked = false;
-    return true;
+    return QryUpdateListCmdUI(commandId, [this](int command) { return IsCommandEnabled(command); }, enabled, checked);
 }
 
 bool CQryPageRow::LButtonDown(CColBox *, CTreeBoxItem *, int, int, int, int)

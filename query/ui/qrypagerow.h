@@ -14,6 +14,7 @@
 // UI thread only.
 
 #include "query/ui/filterwnd.h"
+#include "query/ui/qrylistcells.h"
 #include "ui/colbox.h"
 #include "ui/dlgtoolbar.h"
 #include "ui/utabctl.h"
@@ -34,7 +35,7 @@ class CQryPageRow : public QWidget,
     Q_OBJECT
 public:
     enum : int { kPageId = 173, kListId = 1158, kTabsId = 1138, kAddId = 1146, kUpdateId = 1145,
-                 kCmdDelete = 32801, kCmdMoveUp = 32833, kCmdMoveDown = 32834 };
+                 kCmdDelete = kQryCmdDelete, kCmdMoveUp = kQryCmdMoveUp, kCmdMoveDown = kQryCmdMoveDown };
     enum Tab : int { kTabGeneral, kTabRelations, kTabList, kTabCount };
 
     explicit CQryPageRow(CQueryWnd *owner);
