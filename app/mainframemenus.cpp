@@ -1014,6 +1014,8 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         addCommand(CommandId::InternetSearch, QStringLiteral("Search the Internet"));
         break;
     default:
+        if (CSubView *sub = m_app->GetActiveSubView(); sub && sub->FillDropDownMenu(menu, buttonId))
+            break;
         return false;
     }
     if (noProject && buttonId != CommandId::ViewWebSearchWindow)

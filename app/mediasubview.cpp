@@ -123,6 +123,11 @@ bool CSubViewMedia::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
     return m_window->OnUpdateCommand(commandId, enabled, checked);
 }
 
+bool CSubViewMedia::FillDropDownMenu(QMenu *menu, int buttonId)
+{
+    return m_window->FillDropDownMenu(menu, buttonId);
+}
+
 QString CSubViewMedia::UnavailableReason(int commandId) const
 {
     switch (commandId) {

@@ -34,6 +34,7 @@ public:
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
     QString UnavailableReason(int commandId) const override;
+    bool FillDropDownMenu(QMenu *menu, int buttonId) override;
     // Active, the window takes the main frame's zoom box: the box shows the
     // viewer's zoom, and a zoom typed into it goes to the viewer.
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;

@@ -28,6 +28,7 @@
 
 class CQkView;
 class CRecordNode;
+class QMenu;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -218,6 +219,8 @@ public:
     virtual QString UnavailableReason(int commandId) const { return QString(); }
     // The menu text a command this window handles shows now (empty: keep it).
     virtual QString CommandText(int commandId) const { return QString(); }
+    // Fills the menu of a tool-bar drop-down button this window handles; false when it does not.
+    virtual bool FillDropDownMenu(QMenu *menu, int buttonId) { return false; }
 
     // Rebuilds the frame's title from the short title.
     void UpdateFrameTitle();

@@ -19,6 +19,28 @@ bool AppPromptOpenFile(QWidget *parent, const QString &title, const QString &fil
     return true;
 }
 
+bool AppPromptOpenFiles(QWidget *parent, const QString &title, const QString &filter, const QString &start,
+                        QStringList *out)
+{
+    if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        QString answer;
+        if (!script->Answer(start, &answer))
+            return false;
+        const QStringList files = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (files.isEmpty())
+            return false;
+        *out = files;
+        return true;
+    }
+    if (!UtCanShowModalBoxes())
+        return false;
+    const QStringList files = QFileDialog::getOpenFileNames(parent, title, start, UtQtFileFilter(filter));
+    if (files.isEmpty())
+        return false;
+    *out = files;
+    return true;
+}
+
 int AppExecDialog(QDialog *dialog)
 {
     if (CUtDialogScript *script = CUtDialogScript::Active()) {

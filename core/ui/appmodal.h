@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -20,3 +21,8 @@ int AppExecDialog(QDialog *dialog);
 // *out set to the chosen file; on cancel *out is left as it was.
 bool AppPromptOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
                        QString *out, QFileDialog::Options options = QFileDialog::Options());
+// As AppPromptOpenFile with several files chosen at once (existing files
+// only). A script answer names the files one a line. True with *out set to
+// the chosen files in their order; on cancel *out is left as it was.
+bool AppPromptOpenFiles(QWidget *parent, const QString &title, const QString &filter, const QString &start,
+                        QStringList *out);

@@ -3,13 +3,14 @@
 #include "core/geometry.h"
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/comboptsize.h"
 #include "ui/sglcolourdlg.h"
+#include "ui/thumbnailviewerdlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -217,10 +218,10 @@ void CBoxFeaturesDlg::Build()
     iconSizeRow->addWidget(m_iconSize);
     icon->addLayout(iconSizeRow);
     connect(m_iconSelect, &QPushButton::clicked, this, [this] {
-        QString folder = GetDiagramSettingsSink().IconsFolder();
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select Icon"), folder);
-        if (!path.isEmpty())
-            SetIconPath(path);
+        // The picture chooser on the shared icons folder, at the current icon.
+        CUThumbnailViewerDlg chooser(GetDiagramSettingsSink().IconsFolder(), m_features.GetIconPath(), this);
+        if (RunRecordDialog(&chooser) == QDialog::Accepted && !chooser.SelectedPath().isEmpty())
+            SetIconPath(chooser.SelectedPath());
     });
 
     // Override mode's Picture group, where the Icon group stands.

@@ -7,6 +7,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +24,8 @@ QString MeInsertKeepTemporary(const QString &path, const QString &title)
     const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString base = title.isEmpty() ? info.completeBaseName() : title;
     const QString target = GetMediaProjectSink().MakeNewMediaFileName(base, ext, base);
-    if (target.isEmpty() || !QFile::copy(path, target))
+    // A new project has no Media folder until something goes there.
+    if (target.isEmpty() || !QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target))
         return QString();
     return target;
 }

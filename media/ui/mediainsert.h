@@ -17,7 +17,7 @@
 class CDataNode;
 
 // The undo step kind of an insertion.
-inline constexpr int kMeInsertUndoKind = 531;
+inline constexpr int kMeInsertUndoKind = 513;
 
 // Inserts the files; the new media records are appended to created when
 // given. Returns the number of records made (0 when none could be: no media

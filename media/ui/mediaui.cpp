@@ -1,5 +1,6 @@
 #include "media/ui/mediaui.h"
 
+#include "media/ui/mediacommands.h"
 #include "media/ui/selectorthumbs.h"
 
 #include "ui/commandids.h"
@@ -12,4 +13,5 @@ void RegisterMediaUi(CCommandRegistry &registry)
     registry.AddCommand(CommandId::ViewMediaWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Media); }),
                         registry.WhenDataOpen());
+    RegisterMediaCommands(registry);
 }

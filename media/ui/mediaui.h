@@ -1,7 +1,8 @@
 #pragma once
 
 // The Media Window's commands of the main menus: View > More Workspace
-// Windows > Media Window.
+// Windows > Media Window, Add > Document..., Pictures..., Other Media...,
+// Paste Copied Picture and View Media (media/ui/mediacommands.h).
 
 class CCommandRegistry;
 

@@ -20,6 +20,7 @@
 #include "recordlists/ui/taggrid.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -762,6 +763,14 @@ bool CMediaWnd::OnCommand(int id)
 {
     CMeViewer *viewer = Viewer();
     switch (id) {
+    case MediaCmd::PaneLayout: {
+        // From the menu: the same choice as the tool-bar button's drop-down.
+        QMenu menu(this);
+        FillDropDownMenu(&menu, id);
+        if (UtCanShowModalBoxes())
+            menu.exec(QCursor::pos());
+        return true;
+    }
     case MediaCmd::ListPaneOnly: SetPaneMode(0); return true;
     case MediaCmd::ListAndDisplayPanes: SetPaneMode(1); return true;
     case MediaCmd::DisplayPaneOnly: SetPaneMode(2); return true;
@@ -857,6 +866,31 @@ bool CMediaWnd::OnCommand(int id)
     }
 }
 
+bool CMediaWnd::FillDropDownMenu(QMenu *menu, int buttonId)
+{
+    if (buttonId != MediaCmd::PaneLayout || !menu)
+        return false;
+    static const struct
+    {
+        int id;
+        const char *text;
+        int mode;
+    } kModes[] = {
+        {MediaCmd::ListPaneOnly, "List Pane Only", 0},
+        {MediaCmd::ListAndDisplayPanes, "List and Display Panes", 1},
+        {MediaCmd::DisplayPaneOnly, "Display Pane Only", 2},
+    };
+    for (const auto &m : kModes) {
+        QAction *action = menu->addAction(QString::fromLatin1(m.text));
+        action->setObjectName(QString::number(m.id));
+        action->setCheckable(true);
+        action->setChecked(m_paneMode == m.mode);
+        const int id = m.id;
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    return true;
+}
+
 bool CMediaWnd::OnUpdateCommand(int id, bool *enabled, bool *checked)
 {
     bool e = true, c = false;
@@ -865,6 +899,7 @@ bool CMediaWnd::OnUpdateCommand(int id, bool *enabled, bool *checked)
     int index = -1;
     CMediaObject *media = m_list->GetSelectedMedia(&index, true);
     switch (id) {
+    case MediaCmd::PaneLayout: break;
     case MediaCmd::ListPaneOnly: c = m_paneMode == 0; break;
     case MediaCmd::ListAndDisplayPanes: c = m_paneMode == 1; break;
     case MediaCmd::DisplayPaneOnly: c = m_paneMode == 2; break;

@@ -34,6 +34,7 @@ class CMeListPane;
 class CMediaObject;
 class CObjRec;
 class CRecordNode;
+class QMenu;
 class QSplitter;
 
 // Chooses the record a new link goes to (the link-type dialog, then a record
@@ -136,6 +137,9 @@ public:
     void OnUpdate(BroadcastHint hint, void *object);
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bool *enabled, bool *checked);
+    // The Pane Layout button's menu: the three pane modes, the current one
+    // checked, each switching to its mode. False for any other button.
+    bool FillDropDownMenu(QMenu *menu, int buttonId);
     // The zoom box was edited (leading blanks ignored; empty: 100).
     void OnZoomBoxEdited(const QString &text);
     // The zoom the main frame's zoom box should show ("%d%%").

@@ -8,8 +8,8 @@
 // repaints the cells as pictures arrive. Selection is kept by the viewer
 // (single selection) or by the owner (multi-select mode).
 //
-// The same grid shows plain picture files (the icons of the "Select Icon"
-// dialog): items that carry a file path instead of a media object, drawn from
+// The same grid can show plain picture files: items that carry a file path
+// instead of a media object, drawn from
 // the file when painted, in square cells (SetSquareCells) captioned with the
 // file's title.
 //

@@ -4,6 +4,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "media/ui/mediacommands.h"
 #include "media/ui/mediainsert.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
@@ -1052,22 +1053,10 @@ void CQkPropPageMedia::LinkExistingMedia(bool toCitation)
     if (!record)
         return;
     CommitEdits(true);
-    CRecSelExDlg picker(this);
-    picker.m_strCaption = tr("Link to Existing Media Record");
-    picker.m_nRecordKind = kMediaRecordKind;
-    picker.m_pListRoot = CDataNode::GetRecordRoot(kMediaRecordKind);
-    if (RunRecordDialog(&picker) != QDialog::Accepted)
-        return;
-    auto *media = dynamic_cast<CObjRec *>(picker.m_pResult);
-    if (!media)
-        return;
-    {
-        CUndoStep step(kMediaUndoFlags);
-        if (!media->LinkRecordToMedia(record, QString()))
-            return;
-        CDataNode::BroadcastAndCommit();
-    }
-    SelectLinks({media});
+    // The record selector over media records; several may be linked at once.
+    CDataNode *first = nullptr;
+    if (LinkMediaRecords(this, record, &first) > 0 && first)
+        SelectLinks({first});
 }
 
 void CQkPropPageMedia::PasteImage(bool toCitation)

@@ -18,6 +18,7 @@
 #include "core/ui/messageservice.h"
 #include "ui/commandids.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
