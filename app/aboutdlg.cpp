@@ -1,21 +1,13 @@
 #include "app/aboutdlg.h"
 
 #include "app/apptexts.h"
-#include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 
-#include <QButtonGroup>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 
@@ -66,92 +58,4 @@ void RunAboutBox(QWidget *parent)
 {
     CAboutDlg dialog(parent, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
     AppExecDialog(&dialog);
-}
-
-// ---------------------------------------------------------------------------
-
-CExportFmtDlg::CExportFmtDlg(QWidget *parent, int format) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("713"));
-    setWindowTitle(QStringLiteral("Export Format"));
-    auto *layout = new QVBoxLayout(this);
-    auto *box = new QGroupBox(QStringLiteral("Export Format Options"), this);
-    auto *column = new QVBoxLayout(box);
-    m_group = new QButtonGroup(this);
-    const char *names[] = {"ANSI", "Unicode", "Unicode (without BOM)", "Unicode (Big Endian)",
-                           "Unicode (Big Endian without BOM)", "UTF-8", "UTF-8 (without BOM)", "ANSEL", "ASCII"};
-    for (int i = 0; i < 9; ++i) {
-        auto *radio = new QRadioButton(QString::fromLatin1(names[i]), box);
-        m_group->addButton(radio, i);
-        column->addWidget(radio);
-    }
-    if (QAbstractButton *current = m_group->button(format))
-        current->setChecked(true);
-    layout->addWidget(box);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
-int CExportFmtDlg::Format() const { return m_group->checkedId(); }
-
-// ---------------------------------------------------------------------------
-
-CHowRelatedHelperDlg::CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("781"));
-    setWindowTitle(QStringLiteral("Display Options"));
-    auto *layout = new QVBoxLayout(this);
-    m_group = new QButtonGroup(this);
-    const char *names[] = {"Default Layout", "Use Current Diagram", "Hide Spouses", "Hide Siblings",
-                           "Hide Spouses && Siblings"};
-    for (int i = 0; i < 5; ++i) {
-        QString text = QString::fromLatin1(names[i]);
-        auto *radio = new QRadioButton(text, this);
-        radio->setObjectName(QString::fromLatin1(names[i]));
-        m_group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-    m_group->button(0)->setChecked(true);
-    m_group->button(1)->setEnabled(currentDiagramAvailable);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
-void CHowRelatedHelperDlg::accept()
-{
-    const int choice = m_group->checkedId();
-    useCurrent = choice == 1;
-    hideSpouses = choice == 2 || choice == 4;
-    hideSiblings = choice == 3 || choice == 4;
-    QDialog::accept();
-}
-
-// ---------------------------------------------------------------------------
-
-CPrintChooseDlg::CPrintChooseDlg(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("740"));
-    setWindowTitle(QStringLiteral("Choose the Item You Wish to Print"));
-    auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(this);
-    text->setWordWrap(true);
-    text->setText(QStringLiteral(
-        "This window does not print itself.  You can print:\n\n"
-        "  \u2022 reports, books and booklets (from the Report Window)\n"
-        "  \u2022 charts and diagrams (from the Diagram Window)\n"
-        "  \u2022 query output (from the Query Window)\n"
-        "  \u2022 maps (from the Map Window)\n\n"
-        "The Publishing Tools Finder lists them all."));
-    layout->addWidget(text);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *finder = buttons->addButton(QStringLiteral("Publishing Tools Finder"), QDialogButtonBox::AcceptRole);
-    finder->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
 }

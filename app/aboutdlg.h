@@ -1,17 +1,14 @@
 #pragma once
 
-// The About box and the three small choice dialogs (export format,
-// how-related display options, what to print). Modal dialogs run through
-// AppExecDialog (core/ui/appmodal.h).
+// The About box (Help > About). Modal dialogs run through AppExecDialog
+// (core/ui/appmodal.h).
 
 #include "core/ui/appmodal.h"
 
 #include <QDialog>
 #include <QString>
 
-class QButtonGroup;
 class QLabel;
-class QLineEdit;
 
 
 class CAboutDlg : public QDialog
@@ -29,39 +26,3 @@ private:
 };
 
 void RunAboutBox(QWidget *parent);
-
-// Which text encoding to export in (0 ANSI ... 8 ASCII).
-class CExportFmtDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    CExportFmtDlg(QWidget *parent, int format);
-    int Format() const;
-
-private:
-    QButtonGroup *m_group = nullptr;   // child
-};
-
-// How to lay out a how-related diagram.
-class CHowRelatedHelperDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable);
-    void accept() override;
-    bool useCurrent = false;
-    bool hideSpouses = false;
-    bool hideSiblings = false;
-
-private:
-    QButtonGroup *m_group = nullptr;   // child
-};
-
-// What to print when the window has nothing printable itself; OK opens the
-// Publishing Tools Finder.
-class CPrintChooseDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit CPrintChooseDlg(QWidget *parent);
-};

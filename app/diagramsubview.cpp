@@ -194,9 +194,9 @@ void CSubViewRelTree::ConnectSelection()
                 QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Diagram) : nullptr;
                 if (!bar || position.isEmpty())
                     return;
-                if (auto *pane = bar->findChild<QLabel *>(QStringLiteral("59462")))
+                if (auto *pane = bar->findChild<QLabel *>(QString::number(PaneId::DiagramPosition)))
                     pane->setText(position);
-                if (auto *pane = bar->findChild<QLabel *>(QStringLiteral("59463")))
+                if (auto *pane = bar->findChild<QLabel *>(QString::number(PaneId::DiagramSize)))
                     pane->setText(size);
             });
 }
@@ -234,9 +234,9 @@ void CSubViewRelTree::UpdateStatusPanes()
     QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Diagram) : nullptr;
     if (!bar)
         return;
-    if (auto *zoom = bar->findChild<QLabel *>(QStringLiteral("59464")))
+    if (auto *zoom = bar->findChild<QLabel *>(QString::number(PaneId::DiagramZoom)))
         zoom->setText(QStringLiteral("%1%").arg((m_view->GetZoomPercent() + 50) / 100));
-    if (auto *kind = bar->findChild<QLabel *>(QStringLiteral("56"))) {
+    if (auto *kind = bar->findChild<QLabel *>(QString::number(PaneId::DiagramKind))) {
         QString text;
         if (CRtNode *box = m_view->CurrentBox(); box && box->tree && box->tree->group) {
             static const char *const kinds[] = {"Ancs", "Descs", "Ancs & Descs", "All Rels"};
@@ -254,7 +254,7 @@ void CSubViewRelTree::UpdateStatusPanes()
         drawn = moving->tree->group->orientation.ToDrawing(moving->rect);
     else
         moving = nullptr;
-    if (auto *scale = bar->findChild<QLabel *>(QStringLiteral("59462"))) {
+    if (auto *scale = bar->findChild<QLabel *>(QString::number(PaneId::DiagramPosition))) {
         const int s = m_view->Options().scaling;
         if (moving)
             scale->setText(QStringLiteral("%1, %2").arg(drawn.left).arg(drawn.top));
@@ -263,7 +263,7 @@ void CSubViewRelTree::UpdateStatusPanes()
                                       : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
                                                                               .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
     }
-    if (auto *size = bar->findChild<QLabel *>(QStringLiteral("59463")))
+    if (auto *size = bar->findChild<QLabel *>(QString::number(PaneId::DiagramSize)))
         size->setText(moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height()) : QString());
 }
 

@@ -1,6 +1,5 @@
 #include "app/gedcomexportcmd.h"
 
-#include "app/aboutdlg.h"
 #include "app/apptexts.h"
 #include "app/qkapp.h"
 #include "core/ui/messageservice.h"
@@ -51,10 +50,7 @@ bool RunGedcomExport(QWidget *parent, CQkApp *app)
 {
     if (!app || !app->IsDataOpen())
         return false;
-    CGedcomExportDlg options(parent, LoadExportOptions(), [](QWidget *owner, int current) {
-        CExportFmtDlg format(owner, current);
-        return AppExecDialog(&format) == QDialog::Accepted ? format.Format() : -1;
-    });
+    CGedcomExportDlg options(parent, LoadExportOptions());
     if (RunGedcomExportDlg(options) != QDialog::Accepted)
         return false;
     const GedcomExportSettings settings = options.Settings();

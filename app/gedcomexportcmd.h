@@ -4,7 +4,7 @@
 // GEDCOM file. The export options dialog (CGedcomExportDlg) runs first, with
 // the options of the last export (kept in the user's settings; a first export
 // is for other programs); its "Other Format..." runs the format chooser
-// (CExportFmtDlg). Then a save chooser asks for the file (in tests the active
+// (CExportFmtDlg, beside it in model/ui). Then a save chooser asks for the file (in tests the active
 // CUtDialogScript answers both, or a CGedcomExportDlgDriver the options).
 
 class CQkApp;

@@ -2,7 +2,6 @@
 
 #include "app/howrelatedgraph.h"
 
-#include "app/aboutdlg.h"
 #include "app/diagramsubview.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"

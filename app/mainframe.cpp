@@ -181,7 +181,8 @@ bool CMainFrame::CreateStatusBars()
             break;
         case StatusBarId::Diagram:
             addPane(bar, PaneId::SubMessage, true);
-            for (int pane : {int(PaneId::ProjectLanguage), 59464, 59462, 59463, 56, int(PaneId::AutoCitation)})
+            for (int pane : {int(PaneId::ProjectLanguage), int(PaneId::DiagramZoom), int(PaneId::DiagramPosition),
+                             int(PaneId::DiagramSize), int(PaneId::DiagramKind), int(PaneId::AutoCitation)})
                 addPane(bar, pane, false);
             break;
         case StatusBarId::Map:

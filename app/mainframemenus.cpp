@@ -8,7 +8,6 @@
 
 #include "plugins/host/pluginfiles.h"
 
-#include "app/aboutdlg.h"
 #include "app/appcommandregistry.h"
 #include "app/appcommands.h"
 #include "app/childframe.h"
@@ -35,6 +34,7 @@
 #include "query/ui/querymenus.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
+#include "report/ui/printchoosedlg.h"
 #include "ui/commandids.h"
 
 #include <QAction>
@@ -1039,8 +1039,7 @@ void CMainFrame::OnFilePrint()
     if (kind == SubViewKind::Focus || kind == SubViewKind::Records || kind == SubViewKind::Media ||
         kind == SubViewKind::WebSearch) {
         // These windows do not print themselves.
-        CPrintChooseDlg dialog(this);
-        if (AppExecDialog(&dialog) == QDialog::Accepted)
+        if (RunPrintChoice(this))
             ExecuteCommand(CommandId::PublishingToolsFinder);
         return;
     }

@@ -18,18 +18,18 @@ namespace {
 class CToolBroadcastRelay : public QObject, public CQkBroadcastSink
 {
 public:
-    CToolBroadcastRelay(QObject *owner, std::function<void(int)> onHint)
+    CToolBroadcastRelay(QObject *owner, std::function<void(BroadcastHint)> onHint)
         : QObject(owner), m_onHint(std::move(onHint))
     {
     }
     void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *) override
     {
         if (m_onHint)
-            m_onHint(int(hint));
+            m_onHint(hint);
     }
 
 private:
-    std::function<void(int)> m_onHint;
+    std::function<void(BroadcastHint)> m_onHint;
 };
 
 class CAppRecordToolsHost : public CRecordToolsHost
@@ -48,7 +48,7 @@ public:
             records->SelectNamedList(list);
     }
     void CommitAllEdits() override { m_app->CommitAllEdits(true); }
-    void ListenToBroadcasts(QObject *owner, std::function<void(int)> onHint) override
+    void ListenToBroadcasts(QObject *owner, std::function<void(BroadcastHint)> onHint) override
     {
         new CToolBroadcastRelay(owner, std::move(onHint));
     }

@@ -146,7 +146,7 @@ void RegisterAppRichEditServices(CQkApp *app)
 
 void UnregisterAppRichEditServices()
 {
-    if (RichEditAppSink() == &g_appRichEditSink)
+    if (&GetRichEditAppSink() == &g_appRichEditSink)
         SetRichEditAppSink(nullptr);
     g_appRichEditSink.app = nullptr;
     if (&GetComboRecUiSink() == &g_appComboRecSink)

@@ -28,6 +28,7 @@
 #include "model/relations/relcache.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schema.h"
+#include "richtext/edit/richeditapp.h"
 #include "model/tree/nodeclipboard.h"
 #include "model/ui/modeldlgsink.h"
 #include "model/values/textnode.h"
@@ -115,7 +116,8 @@ std::vector<bool> AppModelInPlace()
             SinkInPlace(GetPluginHostSink, SetPluginHostSink),
             SinkInPlace(GetLangHostSink, SetLangHostSink),
             SinkInPlace(GetImportHostSink, SetImportHostSink),
-            SinkInPlace(GetRptLanguageSink, SetRptLanguageSink)};
+            SinkInPlace(GetRptLanguageSink, SetRptLanguageSink),
+            SinkInPlace(GetRichEditAppSink, SetRichEditAppSink)};
 }
 
 // ---- once the record tree exists ----

@@ -1,6 +1,7 @@
 #include "app/srctemplatewiring.h"
 
 #include "app/qkapp.h"
+#include "app/servicelist.h"
 #include "core/utfile.h"
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
@@ -82,7 +83,7 @@ void RegisterAppSourceTemplates()
 
 void UnregisterAppSourceTemplates()
 {
-    if (GetQuayAssessSink() == &g_appQuayAssess)
+    if (&GetQuayAssessSink() == &g_appQuayAssess)
         SetQuayAssessSink(nullptr);
     SetSrcTemplateUiHost(SrcTemplateUiHost());
     UnregisterSourceTemplateStart();
@@ -94,5 +95,5 @@ std::vector<bool> AppSourceTemplatesInPlace()
 {
     return {&GetCitationFieldSink() == SourceTemplateCitationFields(),
             &GetSourceTemplateSink() == SourceTemplateRecordSink(), &GetSourceDataSink() == SourceTemplateDataSink(),
-            GetSrtStartSink() != nullptr};
+            SinkInPlace(GetSrtStartSink, SetSrtStartSink), SinkInPlace(GetQuayAssessSink, SetQuayAssessSink)};
 }

@@ -14,7 +14,15 @@ constexpr int kLevelCodes[4] = {CDataCtlEnumQuay::kUnreliable, CDataCtlEnumQuay:
 const char *const kQuayBitWords[8] = {"Unreliable", "Questionable", "Indirect", "Direct",
                                       "Secondary",  "Primary",      "Derivative", "Original"};
 
-CQuayAssessSink *g_quayAssessSink = nullptr;   // not owned
+// No assessment dialog: "<more options...>" stays disabled.
+class CNoQuayAssessSink final : public CQuayAssessSink
+{
+public:
+    bool OffersAssessment() const override { return false; }
+    bool EditAssessment(QWidget *, unsigned *) override { return false; }
+};
+CNoQuayAssessSink g_noQuayAssessSink;
+CQuayAssessSink *g_quayAssessSink = &g_noQuayAssessSink;   // not owned
 
 // The text of an assessment the four levels do not name.
 QString AssessmentText(int code)
@@ -56,22 +64,22 @@ bool CDataCtlEnumQuay::Create(bool owned, const Rect &rect, QWidget *parent, CDa
 
 void SetQuayAssessSink(CQuayAssessSink *sink)
 {
-    g_quayAssessSink = sink;
+    g_quayAssessSink = sink ? sink : &g_noQuayAssessSink;
 }
 
-CQuayAssessSink *GetQuayAssessSink()
+CQuayAssessSink &GetQuayAssessSink()
 {
-    return g_quayAssessSink;
+    return *g_quayAssessSink;
 }
 
 bool CDataCtlEnumQuay::IsItemEnabled(int index) const
 {
-    return index != m_moreIndex || g_quayAssessSink;
+    return index != m_moreIndex || GetQuayAssessSink().OffersAssessment();
 }
 
 QString CDataCtlEnumQuay::ItemTip(int index) const
 {
-    return index == m_moreIndex && !g_quayAssessSink ? QStringLiteral("Not available yet") : QString();
+    return index == m_moreIndex && !GetQuayAssessSink().OffersAssessment() ? QStringLiteral("Not available yet") : QString();
 }
 
 void CDataCtlEnumQuay::OnSelectionSet()
@@ -147,7 +155,7 @@ void CDataCtlEnumQuay::OnPicked()
     const bool was = IsBusyFlag();
     SetBusyFlag(true);
     unsigned mask = unsigned(GetAssessment());
-    if (g_quayAssessSink && g_quayAssessSink->EditAssessment(this, &mask))
+    if (GetQuayAssessSink().EditAssessment(this, &mask))
         SetAssessment(int(mask));
     sink->OnCtlCommit(this, nullptr, true, false);
     SetBusyFlag(was);

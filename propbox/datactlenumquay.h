@@ -18,12 +18,14 @@ class CQuayAssessSink
 {
 public:
     virtual ~CQuayAssessSink() = default;
+    // Whether the dialog can be shown (false in the default, which leaves
+    // "<more options...>" disabled).
+    virtual bool OffersAssessment() const { return true; }
     // Edits the assessment mask; false when cancelled.
     virtual bool EditAssessment(QWidget *parent, unsigned *mask) = 0;
 };
-// Not owned; null (the default) leaves "<more options...>" disabled.
-void SetQuayAssessSink(CQuayAssessSink *sink);
-CQuayAssessSink *GetQuayAssessSink();
+void SetQuayAssessSink(CQuayAssessSink *sink);   // not owned; null resets to the default
+CQuayAssessSink &GetQuayAssessSink();             // never null
 
 class CDataCtlEnumQuay : public CDataCtlEnum
 {

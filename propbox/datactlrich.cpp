@@ -201,7 +201,7 @@ void CDataCtlEditRich::ShowHelperDlg()
     if (!node)
         node = GetNode();
     if (node)
-        RichEditAppSink()->OpenNoteWindow(node, typeA, typeB);
+        GetRichEditAppSink().OpenNoteWindow(node, typeA, typeB);
 }
 
 void CDataCtlEditRich::RefreshState()
@@ -209,12 +209,12 @@ void CDataCtlEditRich::RefreshState()
     if (!m_rich)
         return;
     bool lock = false;
-    if (GetSink() && RichEditAppSink()) {
+    if (GetSink()) {
         CDataNode *node = GetNode();
         int typeA = 0, typeB = 0;
         if (!node)
             GetSink()->GetTargetNode(this, &node, &typeA, &typeB);
-        lock = node && RichEditAppSink()->IsNoteWindowEditing(node, typeA, typeB);
+        lock = node && GetRichEditAppSink().IsNoteWindowEditing(node, typeA, typeB);
     }
     if (lock == m_locked)
         return;
@@ -228,8 +228,7 @@ void CDataCtlEditRich::RefreshState()
 bool CDataCtlEditRich::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_label && event->type() == QEvent::MouseButtonDblClick) {
-        if (RichEditAppSink())
-            RichEditAppSink()->ActivateNoteWindow();
+        GetRichEditAppSink().ActivateNoteWindow();
         return true;
     }
     return CDataCtl::eventFilter(watched, event);
@@ -237,7 +236,7 @@ bool CDataCtlEditRich::eventFilter(QObject *watched, QEvent *event)
 
 bool CDataCtlEditRich::IsNoteWindowAvailable()
 {
-    return RichEditAppSink() && RichEditAppSink()->CanOpenNoteWindow();
+    return GetRichEditAppSink().CanOpenNoteWindow();
 }
 
 // ---- the rich edit's notifications ----

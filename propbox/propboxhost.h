@@ -3,8 +3,9 @@
 // What the Property Box asks of the application it lives in: menus shown by
 // the main frame, going to a record in the workspace or the Focus Window,
 // opening the Preferences dialog, and the broadcast of a font change. The
-// application installs one (SetPropBoxHost); without one the box shows its
-// menus itself and the commands that need the application do nothing.
+// application installs one (SetPropBoxHost); without one the default host
+// answers: the box shows its menus itself (RunRecordMenu), rebuilds its own
+// fonts, and the commands that need the application are disabled.
 //
 // Not owned by the box. UI thread only.
 
@@ -20,6 +21,10 @@ class CPropBoxHost
 {
 public:
     virtual ~CPropBoxHost() = default;
+    // Whether an application answers (false in the default host): the
+    // commands that need it (Go To, Show in Focus Window, Options...) are
+    // enabled, and a font change is broadcast rather than applied here.
+    virtual bool HasApplication() const { return true; }
     // Shows the menu at the global point and returns the chosen command id
     // (0 when none was chosen).
     virtual int TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos) = 0;
@@ -44,6 +49,5 @@ public:
     virtual void ShowHelpTopic(const QString &topic) {}
 };
 
-// The installed host (null: none). Not owned.
-CPropBoxHost *GetPropBoxHost();
-void SetPropBoxHost(CPropBoxHost *host);
+void SetPropBoxHost(CPropBoxHost *host);   // not owned; null resets to the default
+CPropBoxHost &GetPropBoxHost();             // never null

@@ -27,10 +27,9 @@ bool RunExportPropertyBoxTab(QWidget *parent)
         return false;
     // Changed layouts: every box here and in the other instances rebuilds.
     CPropertyDlg::FreeTabCaches();
-    if (CPropBoxHost *host = GetPropBoxHost()) {
-        host->Broadcast(BroadcastHint::PropertyBoxLayoutChanged);
-        host->PostInstanceBroadcast(1);
-    }
+    CPropBoxHost &host = GetPropBoxHost();
+    host.Broadcast(BroadcastHint::PropertyBoxLayoutChanged);
+    host.PostInstanceBroadcast(1);
     return true;
 }
 

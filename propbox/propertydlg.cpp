@@ -189,7 +189,19 @@ std::map<std::pair<QString, int>, std::unique_ptr<CQkPropItemList>> &PropTabLayo
     return cache;
 }
 
-CPropBoxHost *g_propBoxHost = nullptr;
+// Without an application: menus run here, nothing is broadcast or opened.
+class CNoPropBoxHost final : public CPropBoxHost
+{
+public:
+    bool HasApplication() const override { return false; }
+    int TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos) override { return RunRecordMenu(menu, globalPos); }
+    void GoToRecord(CRecordNode *) override {}
+    void ShowInFocusWindow(CRecordNode *) override {}
+    void PostFrameMessage(int) override {}
+    void Broadcast(BroadcastHint) override {}
+};
+CNoPropBoxHost g_noPropBoxHost;
+CPropBoxHost *g_propBoxHost = &g_noPropBoxHost;   // not owned
 CPropertyDlg *g_propertyBox = nullptr;   // the Property Box while it exists
 
 // The box's fonts from a font setting (height in twips); the application's
@@ -227,14 +239,14 @@ constexpr char kHowToDeleteHelpTopic[] = "howto_deleterecordsandchangerelationsh
 
 } // namespace
 
-CPropBoxHost *GetPropBoxHost()
+CPropBoxHost &GetPropBoxHost()
 {
-    return g_propBoxHost;
+    return *g_propBoxHost;
 }
 
 void SetPropBoxHost(CPropBoxHost *host)
 {
-    g_propBoxHost = host;
+    g_propBoxHost = host ? host : &g_noPropBoxHost;
 }
 
 CPropertyDlg::CPropertyDlg(bool citationMode) : m_citationMode(citationMode)
@@ -579,8 +591,8 @@ bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case CmdBack: *enabled = m_history.CanStepBack(); return true;
     case CmdForward: *enabled = m_history.CanStepForward(); return true;
     case CmdGoToParent: *enabled = individual; return true;
-    case CmdShowInFocus: *enabled = individual && GetPropBoxHost(); return true;
-    case CmdGoToRecord: *enabled = m_record && GetPropBoxHost(); return true;
+    case CmdShowInFocus: *enabled = individual && GetPropBoxHost().HasApplication(); return true;
+    case CmdGoToRecord: *enabled = m_record && GetPropBoxHost().HasApplication(); return true;
     case CmdShowSources:
         *enabled = m_citationMode || m_record != nullptr;
         *checked = m_sidePanel != nullptr;
@@ -626,14 +638,14 @@ bool CPropertyDlg::OnCmdMsg(int commandId)
     case CmdShowInFocus:
     case CmdGoToRecord: {
         auto *record = dynamic_cast<CRecordNode *>(m_record);
-        CPropBoxHost *host = GetPropBoxHost();
-        if (!record || !host)
+        CPropBoxHost &host = GetPropBoxHost();
+        if (!record || !host.HasApplication())
             return true;
         CommitEdits(false);
         if (commandId == CmdGoToRecord)
-            host->GoToRecord(record);
+            host.GoToRecord(record);
         else if (record->GetRecordKind() == 0)
-            host->ShowInFocusWindow(record);
+            host.ShowInFocusWindow(record);
         return true;
     }
     case CmdSync:
@@ -1710,7 +1722,7 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
         a->setChecked(mainPoints == kPropTextSizes[i].mainPoints && titlePoints == kPropTextSizes[i].titlePoints);
     }
     size->addSeparator();
-    add(size, MenuCustomSize, tr("Custom..."), GetPropBoxHost() != nullptr);
+    add(size, MenuCustomSize, tr("Custom..."), GetPropBoxHost().HasApplication());
     menu->addSeparator();
     add(menu, MenuAccents, tr("Configure Language && Accent Characters..."), false, later);
     const bool charMap = !CharacterMapProgram().isEmpty();
@@ -1730,14 +1742,13 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), kind == 0 && !m_citationMode);
     if (kind == 0 || kind == 1) {
         menu->addSeparator();
-        CPropBoxHost *host = GetPropBoxHost();
-        const QString helpMissing = host ? host->HelpUnavailableReason() : tr("The help pages are not available here.");
+        const QString helpMissing = GetPropBoxHost().HelpUnavailableReason();
         add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), helpMissing.isEmpty(),
             helpMissing);
     }
     menu->addSeparator();
     add(menu, MenuCustomize, tr("Customize Property Box..."));
-    add(menu, MenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
+    add(menu, MenuOptions, tr("Options..."), GetPropBoxHost().HasApplication());
     // Items that show the pictures of their menu commands.
     static const struct
     {
@@ -1774,8 +1785,8 @@ void CPropertyDlg::RunMenuCommand(int id)
         Prefs::razTitleFont.lfHeight = size.titlePoints * 20;
         if (Prefs::razTitleFont.lfWeight == 0)
             Prefs::razTitleFont.lfWeight = kFwBold;
-        if (CPropBoxHost *host = GetPropBoxHost())
-            host->Broadcast(BroadcastHint::PropertyBoxFontsChanged);
+        if (CPropBoxHost &host = GetPropBoxHost(); host.HasApplication())
+            host.Broadcast(BroadcastHint::PropertyBoxFontsChanged);
         else
             RebuildFonts();
         return;
@@ -1789,8 +1800,7 @@ void CPropertyDlg::RunMenuCommand(int id)
         return;
     case MenuCustomSize:
     case MenuOptions:
-        if (CPropBoxHost *host = GetPropBoxHost())
-            host->PostFrameMessage(6);
+        GetPropBoxHost().PostFrameMessage(6);
         return;
     case MenuCharMap: {
         const QString program = CharacterMapProgram();
@@ -1802,8 +1812,8 @@ void CPropertyDlg::RunMenuCommand(int id)
         RunCustomize();
         return;
     case MenuHowToDelete:
-        if (CPropBoxHost *host = GetPropBoxHost(); host && host->HelpUnavailableReason().isEmpty())
-            host->ShowHelpTopic(QString::fromLatin1(kHowToDeleteHelpTopic));
+        if (CPropBoxHost &host = GetPropBoxHost(); host.HelpUnavailableReason().isEmpty())
+            host.ShowHelpTopic(QString::fromLatin1(kHowToDeleteHelpTopic));
         return;
     case MenuSort:
         CommitEdits(false);
@@ -1830,9 +1840,9 @@ void CPropertyDlg::RunCustomize()
         return;
     // Every box shows the new tabs: the layouts are read again.
     FreeTabCaches();
-    if (CPropBoxHost *host = GetPropBoxHost()) {
-        host->Broadcast(BroadcastHint::PropertyBoxLayoutChanged);
-        host->PostInstanceBroadcast(1);
+    if (CPropBoxHost &host = GetPropBoxHost(); host.HasApplication()) {
+        host.Broadcast(BroadcastHint::PropertyBoxLayoutChanged);
+        host.PostInstanceBroadcast(1);
     } else {
         RebuildFonts();
     }
@@ -1853,12 +1863,7 @@ void CPropertyDlg::OnMenuButton()
         at = button->mapToGlobal(QPoint(0, button->height()));
     m_menuOpen = true;
     UpdateToolBarState();
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost()) {
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    } else if (QAction *a = menu.exec(at)) {
-        chosen = a->data().toInt();
-    }
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     if (chosen) {
         RunMenuCommand(chosen);
         m_menuOpen = false;
@@ -1890,11 +1895,7 @@ CFamRec *CPropertyDlg::ChooseParentFamily(CRecordNode *individual)
     QPoint at = mapToGlobal(QPoint(0, 0));
     if (QWidget *button = m_toolBar->widgetForAction(m_toolBar->findChild<QAction *>(QString::number(CmdGoToParent))))
         at = button->mapToGlobal(QPoint(0, button->height()));
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    else if (QAction *a = menu.exec(at))
-        chosen = a->data().toInt();
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     const int index = chosen - 703;
     return index >= 0 && index < int(families.size()) ? families[size_t(index)] : nullptr;
 }

@@ -483,7 +483,7 @@ void CPropertyDlg::BuildCitationMenu(QMenu *menu)
     add(CitMenuSourceCitations, tr("Show Source Record's Citations in Result Window"), CanShowSourceCitations());
     menu->addSeparator();
     add(CitMenuCustomize, tr("Customize Citation Window..."), record);
-    add(CitMenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
+    add(CitMenuOptions, tr("Options..."), GetPropBoxHost().HasApplication());
     menu->addSeparator();
     add(CitMenuCopyToPrepared, tr("Copy to Prepared Citation"), m_citation && !m_prepared && record);
     add(CitMenuViewPrepared, tr("View Prepared Citation"), prepared && prepared != m_citation)
@@ -531,8 +531,7 @@ void CPropertyDlg::RunCitationMenuCommand(int id)
         }
         return;
     case CitMenuOptions:
-        if (CPropBoxHost *host = GetPropBoxHost())
-            host->PostFrameMessage(8);
+        GetPropBoxHost().PostFrameMessage(8);
         return;
     case CitMenuSourceCitations:
         ShowSourceCitations();
@@ -565,8 +564,7 @@ void CPropertyDlg::RunCitationMenuCommand(int id)
 
 bool CPropertyDlg::CanShowSourceCitations() const
 {
-    CPropBoxHost *host = GetPropBoxHost();
-    return dynamic_cast<CSrcRec *>(m_record) && host && host->CanShowSourceCitations();
+    return dynamic_cast<CSrcRec *>(m_record) && GetPropBoxHost().CanShowSourceCitations();
 }
 
 void CPropertyDlg::ShowSourceCitations()
@@ -578,5 +576,5 @@ void CPropertyDlg::ShowSourceCitations()
         SuspendSync();
     // The commit may have shown another record.
     if (CanShowSourceCitations())
-        GetPropBoxHost()->ShowSourceCitations(static_cast<CRecordNode *>(m_record));
+        GetPropBoxHost().ShowSourceCitations(static_cast<CRecordNode *>(m_record));
 }

@@ -557,6 +557,12 @@ enum : int {
     SubMessage = 59399,
     ProgressCtrlId = 65,
     Zoom = 33663,
+    // The Diagram Window's panes: zoom, the moved box's position (or the
+    // diagram scale), its size, and the kind of the selected box's tree.
+    DiagramZoom = 59464,
+    DiagramPosition = 59462,
+    DiagramSize = 59463,
+    DiagramKind = 56,
 };
 } // namespace PaneId
 

@@ -464,9 +464,9 @@ TEST(AboutBox, VersionLine_ShiftAddsFourthNumber)
     EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("100")});
 }
 
-// Catches choices of the small dialogs mapped to the wrong flags, and names
-// proposed that clash.
-TEST(ChoiceDialogs, RestoreNameAndHowRelatedFlags)
+// Catches restore names proposed that clash. (The How Related display
+// options and the export format dialog are tested with their features.)
+TEST(ChoiceDialogs, RestoreNameDoesNotClash)
 {
     QTemporaryDir dir;
     for (const char *name : {"Smith", "Smith (2)"})
@@ -479,17 +479,6 @@ TEST(ChoiceDialogs, RestoreNameAndHowRelatedFlags)
     restore.accept();
     EXPECT_EQ(restore.result(), QDialog::Rejected);
     EXPECT_TRUE(messages.Texts().last().startsWith(QStringLiteral("There is already a file or folder")));
-
-    CHowRelatedHelperDlg how(nullptr, false);
-    EXPECT_FALSE(how.findChild<QRadioButton *>(QStringLiteral("Use Current Diagram"))->isEnabled());
-    how.findChild<QRadioButton *>(QStringLiteral("Hide Spouses && Siblings"))->setChecked(true);
-    how.accept();
-    EXPECT_TRUE(how.hideSpouses);
-    EXPECT_TRUE(how.hideSiblings);
-    EXPECT_FALSE(how.useCurrent);
-
-    CExportFmtDlg format(nullptr, 5);
-    EXPECT_EQ(format.Format(), 5);
 }
 
 

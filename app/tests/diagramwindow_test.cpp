@@ -601,8 +601,8 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     // The panes show the current box's position and size meanwhile.
     QStatusBar *bar = frame->GetStatusBar(StatusBarId::Diagram);
     ASSERT_NE(bar, nullptr);
-    const QLabel *position = bar->findChild<QLabel *>(QStringLiteral("59462"));
-    const QLabel *size = bar->findChild<QLabel *>(QStringLiteral("59463"));
+    const QLabel *position = bar->findChild<QLabel *>(QString::number(PaneId::DiagramPosition));
+    const QLabel *size = bar->findChild<QLabel *>(QString::number(PaneId::DiagramSize));
     ASSERT_TRUE(position && size);
     const CRtNode *current = view->CurrentBox();
     ASSERT_NE(current, nullptr);

@@ -2159,7 +2159,7 @@ bool NoteFormatScene()
         CQkRichEditDlg *window = s.App()->GetRichEditDlg();
         if (!window)
             return false;
-        CQkRichEditAppSink *appSink = RichEditAppSink();
+        CQkRichEditAppSink *appSink = &GetRichEditAppSink();
         SetRichEditAppSink(&shotSpelling);
         Prefs::toolbarSize = size;
         window->UpdateBarPictures();

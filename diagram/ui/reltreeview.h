@@ -871,7 +871,7 @@ signals:
     void recordPropertiesRequested(CRecordNode *record);
     // Pane 0 of the status bar (an empty text clears it).
     void statusTextChanged(const QString &text);
-    // The position, size and kind panes (59462, 59463, 56).
+    // The position, size and kind panes (PaneId::DiagramPosition, DiagramSize, DiagramKind).
     void selectionPanesChanged(const QString &position, const QString &size, const QString &kind);
 
 protected:

@@ -18,7 +18,15 @@ const char *const kSrtKindPrefixes[SrtFieldKind::Count] = {"TX", "NM", "DT", "PL
 const char *const kSrtTypeNames[SrtFieldKind::Count] = {"Text",    "Name",       "Date", "Place",
                                                         "Address", "Repository", "Enum", "URL"};
 
-CSrtStartSink *g_srtStartSink = nullptr;   // not owned
+// Offers nothing: no start dialog, no collection.
+class CNoSrtStartSink final : public CSrtStartSink
+{
+public:
+    bool AskAddEssentials() override { return false; }
+    bool AddEssentials() override { return false; }
+};
+CNoSrtStartSink g_noSrtStartSink;
+CSrtStartSink *g_srtStartSink = &g_noSrtStartSink;   // not owned
 
 bool SrtSameText(const QString &a, const QString &b)
 {
@@ -104,12 +112,12 @@ QString MakeFieldCode(const QString &name)
 
 void SetSrtStartSink(CSrtStartSink *sink)
 {
-    g_srtStartSink = sink;
+    g_srtStartSink = sink ? sink : &g_noSrtStartSink;
 }
 
-CSrtStartSink *GetSrtStartSink()
+CSrtStartSink &GetSrtStartSink()
 {
-    return g_srtStartSink;
+    return *g_srtStartSink;
 }
 
 // ---------------------------------------------------------------------------
@@ -563,9 +571,8 @@ SrtDefinition CSrtRec::ToDefinition() const
 
 bool CSrtRec::OfferEssentialsCollection()
 {
-    if (!AllTemplates().isEmpty() || !g_srtStartSink)
+    if (!AllTemplates().isEmpty())
         return false;
-    if (!g_srtStartSink->AskAddEssentials())
-        return false;
-    return g_srtStartSink->AddEssentials();
+    CSrtStartSink &start = GetSrtStartSink();
+    return start.AskAddEssentials() && start.AddEssentials();
 }

@@ -165,6 +165,7 @@ public:
 };
 
 // The start dialog and the collection loader, which live above the model.
+// Without a registration nothing is offered.
 class CSrtStartSink
 {
 public:
@@ -174,5 +175,5 @@ public:
     // Adds the collection's templates; false (after a message) on failure.
     virtual bool AddEssentials() = 0;
 };
-void SetSrtStartSink(CSrtStartSink *sink);   // not owned; null resets to none
-CSrtStartSink *GetSrtStartSink();            // may be null
+void SetSrtStartSink(CSrtStartSink *sink);   // not owned; null resets to the default
+CSrtStartSink &GetSrtStartSink();             // never null

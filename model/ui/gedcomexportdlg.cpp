@@ -2,10 +2,13 @@
 
 #include "core/ui/appmodal.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,9 +37,8 @@ QString CGedcomExportDlg::FormatName(int format)
     return format >= 0 && format < 9 ? QString::fromLatin1(names[format]) : QString();
 }
 
-CGedcomExportDlg::CGedcomExportDlg(QWidget *parent, const GedcomExportSettings &settings,
-                                   OtherFormatChooser chooseOther)
-    : QDialog(parent), m_settings(settings), m_chooseOther(std::move(chooseOther))
+CGedcomExportDlg::CGedcomExportDlg(QWidget *parent, const GedcomExportSettings &settings)
+    : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("GedcomExportOptions"));
     setWindowTitle(QStringLiteral("Export GEDCOM File"));
@@ -109,7 +111,8 @@ void CGedcomExportDlg::formatChosen()
         return;
     }
     const int current = m_format->itemData(m_lastFormatRow).toInt();
-    const int chosen = m_chooseOther ? m_chooseOther(this, current) : -1;
+    CExportFmtDlg other(this, current);
+    const int chosen = AppExecDialog(&other) == QDialog::Accepted ? other.Format() : -1;
     selectFormat(chosen >= 0 ? chosen : current);
 }
 
@@ -132,6 +135,34 @@ void CGedcomExportDlg::accept()
     m_settings.sourceRecordsOption = m_sources->currentData().toInt();
     QDialog::accept();
 }
+
+// ---------------------------------------------------------------------------
+
+CExportFmtDlg::CExportFmtDlg(QWidget *parent, int format) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("713"));
+    setWindowTitle(QStringLiteral("Export Format"));
+    auto *layout = new QVBoxLayout(this);
+    auto *box = new QGroupBox(QStringLiteral("Export Format Options"), this);
+    auto *column = new QVBoxLayout(box);
+    m_group = new QButtonGroup(this);
+    for (int i = 0; i < 9; ++i) {
+        auto *radio = new QRadioButton(CGedcomExportDlg::FormatName(i), box);
+        m_group->addButton(radio, i);
+        column->addWidget(radio);
+    }
+    if (QAbstractButton *current = m_group->button(format))
+        current->setChecked(true);
+    layout->addWidget(box);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+int CExportFmtDlg::Format() const { return m_group->checkedId(); }
+
+// ---------------------------------------------------------------------------
 
 CGedcomExportDlgDriver::CGedcomExportDlgDriver(Function function) : m_function(std::move(function))
 {

@@ -5,6 +5,8 @@
 // this program's own versions), the text encoding, and how notes, media and
 // sources are written. Choosing a destination sets the note options that suit
 // it (plain text for another program); the user may change them afterwards.
+// "Other Format..." in the format list runs the "Export Format" dialog
+// (CExportFmtDlg) for the formats the list does not offer.
 //
 // Tests drive the dialog through RunGedcomExportDlg: while a
 // CGedcomExportDlgDriver lives, its function gets the dialog instead of the
@@ -17,6 +19,7 @@
 
 #include <functional>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 
@@ -24,11 +27,7 @@ class CGedcomExportDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks for a format the list does not offer (the "Export Format" dialog):
-    // the chosen format index, or -1 when cancelled.
-    using OtherFormatChooser = std::function<int(QWidget *parent, int current)>;
-
-    CGedcomExportDlg(QWidget *parent, const GedcomExportSettings &settings, OtherFormatChooser chooseOther);
+    CGedcomExportDlg(QWidget *parent, const GedcomExportSettings &settings);
 
     // The settings the controls show (after OK: the user's choice).
     const GedcomExportSettings &Settings() const { return m_settings; }
@@ -52,7 +51,6 @@ private:
     void selectFormat(int format);
 
     GedcomExportSettings m_settings;
-    OtherFormatChooser m_chooseOther;
     int m_lastFormatRow = 0;
     QComboBox *m_destination = nullptr;   // children
     QComboBox *m_format = nullptr;
@@ -60,6 +58,20 @@ private:
     QCheckBox *m_plain = nullptr;
     QComboBox *m_media = nullptr;
     QComboBox *m_sources = nullptr;
+};
+
+// "Export Format": every text encoding the export can write, as radio buttons
+// (0 ANSI ... 8 ASCII), the current one checked.
+class CExportFmtDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CExportFmtDlg(QWidget *parent, int format);
+    // The checked format, -1 when none is.
+    int Format() const;
+
+private:
+    QButtonGroup *m_group = nullptr;   // child
 };
 
 class CGedcomExportDlgDriver

@@ -1561,11 +1561,7 @@ void CQkPropPageFacts::ShowFactMenu(int variant, const QPoint &globalPos)
             AddFactCommand();
         return;
     }
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, globalPos);
-    else if (QAction *a = menu.exec(globalPos))
-        chosen = a->data().toInt();
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, globalPos);
     if (chosen < 1)
         return;
     if (chosen >= ItemFirstAdd) {
@@ -2077,11 +2073,7 @@ void CQkPropPageFacts::ShowSentenceMenu()
     }
     const QPoint at = m_sentence->mapToGlobal(QPoint(m_sentence->width(), m_sentence->height()))
                       - QPoint(menu.sizeHint().width(), 0);
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    else if (QAction *a = menu.exec(at))
-        chosen = a->data().toInt();
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     m_sentence->lastMenuTime = QDateTime::currentMSecsSinceEpoch();
     if (chosen > 0)
         OnSentenceCommand(chosen);

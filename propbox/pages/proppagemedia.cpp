@@ -992,11 +992,7 @@ void CQkPropPageMedia::ShowMediaMenu(int kind, const QPoint &globalPoint)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mediaMenu"));
     BuildMediaMenu(&menu, kind);
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, globalPoint);
-    else
-        chosen = RunRecordMenu(&menu, globalPoint);
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, globalPoint);
     if (chosen)
         RunMenuId(chosen);
 }

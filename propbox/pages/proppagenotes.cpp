@@ -1167,11 +1167,7 @@ bool CQkPropPageNotes::ShowAddNoteMenu(bool context, const QPoint &globalPoint)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("notesMenu"));
     BuildAddNoteMenu(&menu, context);
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, globalPoint);
-    else
-        chosen = RunRecordMenu(&menu, globalPoint);
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, globalPoint);
     if (chosen)
         RunMenuId(chosen, context);
     return true;
@@ -1265,8 +1261,7 @@ void CQkPropPageNotes::InsertNewRow(CDataNode *node, int image, int kind)
     if (Prefs::pdNewNotesInNoteWin) {
         EditSelectedNote();
         // Only a note of its own (not a link to a record) is new and empty.
-        CQkRichEditAppSink *app = RichEditAppSink();
-        if (kind != kRowNoteLink && kind != kRowResearchLink && app && app->IsNoteWindowEditing(node, 0, 0)) {
+        if (kind != kRowNoteLink && kind != kRowResearchLink && GetRichEditAppSink().IsNoteWindowEditing(node, 0, 0)) {
             m_newInNoteWindow = node;
             m_newInNoteWindowParent = node->GetParent();
         }
@@ -1470,20 +1465,20 @@ void CQkPropPageNotes::EditSelectedNote()
     CTreeBoxItem *row = SelectedRow();
     if (!row)
         return;
-    CQkRichEditAppSink *app = RichEditAppSink();
-    if (!app || !app->CanOpenNoteWindow())
+    CQkRichEditAppSink &app = GetRichEditAppSink();
+    if (!app.CanOpenNoteWindow())
         return;
     // The text typed below the list is kept before the Note Window takes it.
     EndEdit();
     const int kind = NotesRowKind(row);
     if (kind == kRowNoteLink || kind == kRowFamilyNoteLink) {
         if (auto *note = dynamic_cast<CNoteRec *>(LinkedRecordOf(row)))
-            app->OpenNoteWindow(note, kNotesTypeText, 0);
+            app.OpenNoteWindow(note, kNotesTypeText, 0);
     } else if (kind == kRowResearchLink) {
         if (auto *note = dynamic_cast<CResNoteRec *>(LinkedRecordOf(row)))
-            app->OpenNoteWindow(note, kNotesTypeText, 0);
+            app.OpenNoteWindow(note, kNotesTypeText, 0);
     } else {
-        app->OpenNoteWindow(NotesRowNode(row), 0, 0);
+        app.OpenNoteWindow(NotesRowNode(row), 0, 0);
     }
 }
 
@@ -1493,8 +1488,7 @@ void CQkPropPageNotes::DropAbandonedNewNote()
     CDataNode *parent = m_newInNoteWindowParent;
     if (!node || !parent)
         return;
-    CQkRichEditAppSink *app = RichEditAppSink();
-    if (app && app->IsNoteWindowEditing(node, 0, 0))
+    if (GetRichEditAppSink().IsNoteWindowEditing(node, 0, 0))
         return;
     m_newInNoteWindow = nullptr;
     m_newInNoteWindowParent = nullptr;

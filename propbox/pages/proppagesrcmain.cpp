@@ -678,15 +678,7 @@ void CQkPropPageSrcMain::RunAssistantMenu()
     BuildAssistantMenu(&menu, assistants);
     const QPoint at = m_assistantButton ? m_assistantButton->mapToGlobal(QPoint(0, m_assistantButton->height()))
                                         : mapToGlobal(QPoint(0, 0));
-    CPropBoxHost *host = GetPropBoxHost();
-    QAction *chosen = nullptr;
-    int id = 0;
-    if (host) {
-        id = host->TrackPopupMenuWithData(&menu, at);
-    } else {
-        chosen = menu.exec(at);
-        id = chosen ? chosen->data().toInt() : 0;
-    }
+    const int id = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     m_menuClosedAt = SrcMainNow();
     RunAssistantCommand(id, assistants);
 }

@@ -14,9 +14,5 @@ int RunAddPersonMenu(QWidget *parent, const QString &objectName, const QPoint &g
     menu.addAction(QCoreApplication::translate("AddPersonMenu", "Link Existing Record"))->setData(int(kAddPersonLinkExisting));
     menu.addSeparator();
     menu.addAction(QCoreApplication::translate("AddPersonMenu", "Cancel"))->setData(int(kAddPersonCancel));
-    if (CPropBoxHost *host = GetPropBoxHost())
-        return host->TrackPopupMenuWithData(&menu, globalPos);
-    if (QAction *a = menu.exec(globalPos))
-        return a->data().toInt();
-    return 0;
+    return GetPropBoxHost().TrackPopupMenuWithData(&menu, globalPos);
 }

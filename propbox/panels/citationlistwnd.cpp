@@ -179,11 +179,7 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
             m_grid->setCurrentItem(item);
         QMenu menu(this);
         BuildContextMenu(&menu);
-        int id = 0;
-        if (CPropBoxHost *host = GetPropBoxHost())
-            id = host->TrackPopupMenuWithData(&menu, m_grid->viewport()->mapToGlobal(at));
-        else if (QAction *chosen = menu.exec(m_grid->viewport()->mapToGlobal(at)))
-            id = chosen->data().toInt();
+        int id = GetPropBoxHost().TrackPopupMenuWithData(&menu, m_grid->viewport()->mapToGlobal(at));
         if (id)
             RunCommand(id);
     });
@@ -652,10 +648,7 @@ int CCitationListWnd::RunMenu(QMenu *menu, QAction *at)
     QPoint where = mapToGlobal(QPoint(0, height()));
     if (QWidget *button = at ? m_toolBar->widgetForAction(at) : nullptr)
         where = button->mapToGlobal(QPoint(0, button->height()));
-    if (CPropBoxHost *host = GetPropBoxHost())
-        return host->TrackPopupMenuWithData(menu, where);
-    QAction *chosen = menu->exec(where);
-    return chosen ? chosen->data().toInt() : 0;
+    return GetPropBoxHost().TrackPopupMenuWithData(menu, where);
 }
 
 bool CCitationListWnd::RunCommand(int id)

@@ -520,11 +520,7 @@ bool CPdMediaViewDlg::MoveCurrent(bool up)
 
 int CPdMediaViewDlg::RunMenu(QMenu *menu, const QPoint &at)
 {
-    if (CPropBoxHost *host = GetPropBoxHost())
-        return host->TrackPopupMenuWithData(menu, at);
-    if (QAction *a = menu->exec(at))
-        return a->data().toInt();
-    return 0;
+    return GetPropBoxHost().TrackPopupMenuWithData(menu, at);
 }
 
 void CPdMediaViewDlg::ShowAddMenu()

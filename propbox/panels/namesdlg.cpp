@@ -437,11 +437,7 @@ void CPdNamePlusDlg::ShowAddMenu()
     menu.addAction(tr("Name"))->setData(int(AddName));
     menu.addAction(tr("Title"))->setData(int(AddTitle));
     const QPoint at = m_add->mapToGlobal(m_add->rect().bottomLeft());
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    else if (QAction *a = menu.exec(at))
-        chosen = a->data().toInt();
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     if (chosen)
         AddItemOf(chosen);
 }

@@ -502,11 +502,7 @@ void CWitnessesDlg::ShowSentenceMenu()
     }
     const QPoint at = m_sentence->mapToGlobal(QPoint(m_sentence->width(), m_sentence->height()))
                       - QPoint(menu.sizeHint().width(), 0);
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    else if (QAction *a = menu.exec(at))
-        chosen = a->data().toInt();
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     m_sentence->lastMenuTime = QDateTime::currentMSecsSinceEpoch();
     if (chosen > 0)
         OnSentenceCommand(chosen);
@@ -672,12 +668,7 @@ void CWitnessesDlg::ShowAddMenu()
     menu.addAction(tr("Add Individual(s)..."))->setData(int(ItemAddIndividuals));
     menu.addAction(tr("Add Name Only..."))->setData(int(ItemAddNameOnly));
     const QPoint at = m_add->mapToGlobal(m_add->rect().bottomLeft());
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost()) {
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    } else if (QAction *a = menu.exec(at)) {
-        chosen = a->data().toInt();
-    }
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     ReleaseLater(m_add);
     if (chosen == ItemAddIndividuals) {
         CSelectorDlg selector(0, this);
@@ -709,12 +700,7 @@ void CWitnessesDlg::ShowGoToMenu()
     w->setData(int(ItemLocateWitness));
     w->setEnabled(target && target != m_fact->GetOwnerRecord());
     const QPoint at = m_goTo->mapToGlobal(m_goTo->rect().bottomLeft());
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost()) {
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    } else if (QAction *a = menu.exec(at)) {
-        chosen = a->data().toInt();
-    }
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     ReleaseLater(m_goTo);
     if (chosen)
         RunGoTo(chosen);
@@ -747,12 +733,7 @@ void CWitnessesDlg::ShowContextMenu(const QPoint &pos)
     menu.addAction(tr("Edit..."))->setData(int(kIdEdit));
     menu.addAction(tr("Delete"))->setData(int(kIdDelete));
     const QPoint at = m_list->viewport()->mapToGlobal(pos);
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost()) {
-        chosen = host->TrackPopupMenuWithData(&menu, at);
-    } else if (QAction *a = menu.exec(at)) {
-        chosen = a->data().toInt();
-    }
+    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     if (chosen == kIdEdit)
         EditSelected();
     else if (chosen == kIdDelete)

@@ -157,8 +157,7 @@ CQkFindDlg::CQkFindDlg(QWidget *parent) : QDialog(parent)
     resize(620, 420);
     setMinimumSize(520, 300);
     UpdateButtons();
-    if (CRecordToolsHost *host = GetRecordToolsHost())
-        host->ListenToBroadcasts(this, [this](int hint) { OnHint(hint); });
+    GetRecordToolsHost().ListenToBroadcasts(this, [this](BroadcastHint hint) { OnHint(hint); });
 }
 
 CQkFindDlg::~CQkFindDlg()
@@ -232,8 +231,7 @@ void CQkFindDlg::FindNow()
     m_matches = 0;
     m_visited = 0;
 
-    if (CRecordToolsHost *host = GetRecordToolsHost())
-        host->CommitAllEdits();
+    GetRecordToolsHost().CommitAllEdits();
     qApp->installEventFilter(this);
     Search(options);
     qApp->removeEventFilter(this);
@@ -375,21 +373,20 @@ void CQkFindDlg::DisplayResults()
     }
     set->title = QStringLiteral("Search Results");
     set->destination = 0;
-    if (CRecordToolsHost *host = GetRecordToolsHost())
-        host->OpenResultSet(set.release());
+    GetRecordToolsHost().OpenResultSet(set.release());
     close();
 }
 
-void CQkFindDlg::OnHint(int hint)
+void CQkFindDlg::OnHint(BroadcastHint hint)
 {
-    if (hint == 1) {
+    if (hint == BroadcastHint::DataChanged) {
         for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i)
             if (TextSearch::IsGone(FieldOf(m_list->topLevelItem(i))))
                 delete m_list->takeTopLevelItem(i);
         m_matches = m_list->topLevelItemCount();
         m_list->viewport()->update();
         UpdateButtons();
-    } else if (hint == 2 || hint == 3) {
+    } else if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
         // The rows point into a tree that is gone.
         m_stopRequested = true;
         m_searching = false;

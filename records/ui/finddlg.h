@@ -15,6 +15,7 @@
 // One at a time: the application keeps it as a tool window (owner: the main
 // window). User-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "records/ui/textsearch.h"
 
 #include <QDialog>
@@ -51,9 +52,10 @@ public:
     void DisplayResults();
     // Shows the selected row's record in the Property Box.
     void LocateSelected();
-    // A change broadcast: 1 (data changed) drops rows of deleted fields and
-    // redraws; 3 (a new tree) stops the search and empties the list.
-    void OnHint(int hint);
+    // A change broadcast: DataChanged drops rows of deleted fields and
+    // redraws; ClearContents and DataReloaded (the tree is gone) stop the
+    // search and empty the list.
+    void OnHint(BroadcastHint hint);
 
     // Where Locate and a double click send a record (the registry's
     // Property Box); tests set their own.

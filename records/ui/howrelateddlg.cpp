@@ -14,9 +14,11 @@
 #include "model/tree/recordids.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -155,8 +158,7 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
     connect(m_refresh, &QPushButton::clicked, this, [this] { Recompute(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     resize(600, 360);
-    if (CRecordToolsHost *host = GetRecordToolsHost())
-        host->ListenToBroadcasts(this, [this](int hint) { OnHint(hint); });
+    GetRecordToolsHost().ListenToBroadcasts(this, [this](BroadcastHint hint) { OnHint(hint); });
     UpdateButtons();
 }
 
@@ -366,9 +368,9 @@ void CHowRelatedDlg::UpdateButtons()
     m_refresh->setEnabled(two);
 }
 
-void CHowRelatedDlg::OnHint(int hint)
+void CHowRelatedDlg::OnHint(BroadcastHint hint)
 {
-    if (hint == 1) {
+    if (hint == BroadcastHint::DataChanged) {
         bool cleared = false;
         for (CIndRec **person : {&m_first, &m_second})
             if (*person && TextSearch::IsGone(*person)) {
@@ -385,14 +387,14 @@ void CHowRelatedDlg::OnHint(int hint)
             FillLists();
             UpdateButtons();
         }
-    } else if (hint == 2 || hint == 3) {
+    } else if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
         m_first = m_second = nullptr;
         m_paths.reset();
         m_firstList->clear();
         m_secondList->clear();
         m_details->clear();
         UpdateButtons();
-        if (hint == 2)
+        if (hint == BroadcastHint::ClearContents)
             close();
     }
 }
@@ -490,4 +492,37 @@ HowRelatedDiagramPlan PlanHowRelatedDiagram(const CRelPath &path)
         plan.person = lastUp->individual;
     }
     return plan;
+}
+
+// ---------------------------------------------------------------------------
+
+CHowRelatedHelperDlg::CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("781"));
+    setWindowTitle(QStringLiteral("Display Options"));
+    auto *layout = new QVBoxLayout(this);
+    m_group = new QButtonGroup(this);
+    const char *names[] = {"Default Layout", "Use Current Diagram", "Hide Spouses", "Hide Siblings",
+                           "Hide Spouses && Siblings"};
+    for (int i = 0; i < 5; ++i) {
+        auto *radio = new QRadioButton(QString::fromLatin1(names[i]), this);
+        radio->setObjectName(QString::fromLatin1(names[i]));
+        m_group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    m_group->button(0)->setChecked(true);
+    m_group->button(1)->setEnabled(currentDiagramAvailable);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CHowRelatedHelperDlg::accept()
+{
+    const int choice = m_group->checkedId();
+    useCurrent = choice == 1;
+    hideSpouses = choice == 2 || choice == 4;
+    hideSiblings = choice == 3 || choice == 4;
+    QDialog::accept();
 }

@@ -12,6 +12,8 @@
 //
 // User-interface thread only.
 
+#include "core/broadcasthint.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -23,6 +25,7 @@ class CIndRec;
 class CRelPath;
 class CRelPathList;
 class CRecordNode;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
@@ -45,6 +48,23 @@ HowRelatedDiagramPlan PlanHowRelatedDiagram(const CRelPath &path);
 // shown (cancelled, or no diagram could be opened).
 using HowRelatedPathDisplayer = std::function<bool(QWidget *parent, const CRelPath &path)>;
 void SetHowRelatedPathDisplayer(HowRelatedPathDisplayer displayer);
+
+// "Display Options": how the displayer lays out the path's diagram (the
+// default layout, the active diagram that already holds the path, or a new
+// one without spouses, siblings or both). The displayer runs it first.
+class CHowRelatedHelperDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable);
+    void accept() override;
+    bool useCurrent = false;
+    bool hideSpouses = false;
+    bool hideSiblings = false;
+
+private:
+    QButtonGroup *m_group = nullptr;   // child
+};
 
 class CHowRelatedDlg : public QDialog
 {
@@ -74,7 +94,9 @@ public:
     void Recompute();
     QString DetailsText() const;
     void Swap();
-    void OnHint(int hint);
+    // A change broadcast: DataChanged lets go of deleted persons and paths;
+    // ClearContents and DataReloaded empty the window (ClearContents closes it).
+    void OnHint(BroadcastHint hint);
     // The direct paths from the first person to the second (null when none
     // were recorded); "Display Graphically..." shows one of them.
     const CRelPathList *Paths() const { return m_paths.get(); }

@@ -18,18 +18,32 @@
 
 namespace {
 
-CRecordToolsHost *g_host = nullptr;   // not owned
+// Without an application the tools keep their results to themselves.
+class CNoRecordToolsHost final : public CRecordToolsHost
+{
+public:
+    void OpenResultSet(CQkResultSet *resultSet) override { delete resultSet; }
+    void ShowNamedList(const QString &) override {}
+    void CommitAllEdits() override {}
+    void ListenToBroadcasts(QObject *, std::function<void(BroadcastHint)>) override {}
+    bool IsProjectOpen() const override { return false; }
+    bool CanValidate() const override { return false; }
+    void RunValidation(int) override {}
+};
+
+CNoRecordToolsHost g_noHost;
+CRecordToolsHost *g_host = &g_noHost;   // not owned
 
 } // namespace
 
 void SetRecordToolsHost(CRecordToolsHost *host)
 {
-    g_host = host;
+    g_host = host ? host : &g_noHost;
 }
 
-CRecordToolsHost *GetRecordToolsHost()
+CRecordToolsHost &GetRecordToolsHost()
 {
-    return g_host;
+    return *g_host;
 }
 
 void RegisterRecordToolsUi(CCommandRegistry &registry)
@@ -76,15 +90,15 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
 
 void RunValidateTool(QWidget *parent)
 {
-    CRecordToolsHost *host = GetRecordToolsHost();
-    if (!host)
+    CRecordToolsHost &host = GetRecordToolsHost();
+    if (!host.CanValidate())
         return;
     // What validation changes is not undone step by step.
     CUndoLog::Clear();
     CUndoLog::Reset();
     CValidateDlg dialog(parent);
-    dialog.projectOpen = host->IsProjectOpen();
+    dialog.projectOpen = host.IsProjectOpen();
     if (RunRecordDialog(&dialog) != QDialog::Accepted)
         return;
-    host->RunValidation((dialog.correctGeneral ? 1 : 0) | (dialog.correctMedia ? 2 : 0));
+    host.RunValidation((dialog.correctGeneral ? 1 : 0) | (dialog.correctMedia ? 2 : 0));
 }

@@ -282,8 +282,7 @@ int CReorderProgressDlg::DoModal()
     }
     hide();
     if (!m_listToShow.isEmpty())
-        if (CRecordToolsHost *host = GetRecordToolsHost())
-            host->ShowNamedList(m_listToShow);
+        GetRecordToolsHost().ShowNamedList(m_listToShow);
     return 1;
 }
 

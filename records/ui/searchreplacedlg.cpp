@@ -369,8 +369,7 @@ void RunFindAndReplace(QWidget *parent)
         set->AddColumn(before.release());
         set->title = QStringLiteral("Find & Replace Results");
         set->destination = 0;
-        if (CRecordToolsHost *host = GetRecordToolsHost())
-            host->OpenResultSet(set.release());
+        GetRecordToolsHost().OpenResultSet(set.release());
     }
     CPrefs::ShowBeginnersHelp(13, 131);
 }

@@ -128,8 +128,7 @@ CDataNode *CQkRichEditDlg::CiteSource(CRecordNode *source)
     if (!m_rich->InsertCitationLink(citation))
         return nullptr;
     m_rich->setFocus(Qt::OtherFocusReason);
-    if (CQkRichEditAppSink *sink = RichEditAppSink())
-        sink->OpenCitationWindow(citation);
+    GetRichEditAppSink().OpenCitationWindow(citation);
     return citation;
 }
 
@@ -137,7 +136,7 @@ CDataNode *CQkRichEditDlg::RunCitationCommand(int command)
 {
     if (!CanAddCitation())
         return nullptr;
-    CQkRichEditAppSink *sink = RichEditAppSink();
+    CQkRichEditAppSink &sink = GetRichEditAppSink();
     const QPointer<CQkRichEditDlg> self(this);
     // The commits below must not reload the text the citation goes into.
     const bool suppressed = m_suppressReload;
@@ -154,8 +153,7 @@ CDataNode *CQkRichEditDlg::RunCitationCommand(int command)
     } restore{self, suppressed};
     switch (command) {
     case CQkRichEditCtrl::kCmdCiteExistingSource: {
-        CDataNode *picked = sink ? sink->PickRecordOfKind(m_rich, QStringLiteral("Select source..."), kCiteSourceKind)
-                                 : nullptr;
+        CDataNode *picked = sink.PickRecordOfKind(m_rich, QStringLiteral("Select source..."), kCiteSourceKind);
         if (!self)
             return nullptr;
         auto *source = dynamic_cast<CSrcRec *>(picked);
@@ -171,8 +169,7 @@ CDataNode *CQkRichEditDlg::RunCitationCommand(int command)
         return citation;
     }
     case CQkRichEditCtrl::kCmdAddSourceFromTemplate: {
-        CDataNode *picked = sink ? sink->PickRecordOfKind(m_rich, QStringLiteral("Select template..."), kCiteTemplateKind)
-                                 : nullptr;
+        CDataNode *picked = sink.PickRecordOfKind(m_rich, QStringLiteral("Select template..."), kCiteTemplateKind);
         if (!self)
             return nullptr;
         auto *templateRecord = dynamic_cast<CRecordNode *>(picked);

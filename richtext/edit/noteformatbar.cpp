@@ -674,7 +674,7 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
         a->setChecked(Prefs::razFont.lfHeight / 20 == s.text && Prefs::razTitleFont.lfHeight / 20 == s.title);
     }
     sizes->addSeparator();
-    const bool prefs = RichEditAppSink() && RichEditAppSink()->CanShowPreferences();
+    const bool prefs = GetRichEditAppSink().CanShowPreferences();
     const QString noPrefs = QStringLiteral("Not available: there is no Preferences window here.");
     AddItem(sizes, QStringLiteral("Custom..."), kOptSizeCustom, prefs, prefs ? QString() : noPrefs);
     QAction *find = AddItem(menu, QStringLiteral("Find in this Note...\tCtrl+F"), kOptFind, true);
@@ -704,7 +704,7 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
     menu->addSeparator();
     AddItem(menu, QStringLiteral("Options..."), kOptPreferences, prefs, prefs ? QString() : noPrefs);
     menu->addSeparator();
-    const bool help = RichEditAppSink() && RichEditAppSink()->CanShowHelp();
+    const bool help = GetRichEditAppSink().CanShowHelp();
     AddItem(menu, QStringLiteral("Help..."), kOptHelp, help,
             help ? QString() : QStringLiteral("Not available: there is no help here."));
     return menu;
@@ -728,8 +728,8 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         // Modal over this window in constrained mode; the modeless window
         // leaves Options... to the main window (Custom... posted to it, so
         // the menu's command has returned first).
-        if (CQkRichEditAppSink *sink = RichEditAppSink(); sink && sink->CanShowPreferences())
-            sink->ShowPreferences(m_constrained ? this : nullptr, kRichTextPrefsPage,
+        if (CQkRichEditAppSink &sink = GetRichEditAppSink(); sink.CanShowPreferences())
+            sink.ShowPreferences(m_constrained ? this : nullptr, kRichTextPrefsPage,
                                   !m_constrained && command == kOptSizeCustom);
         return;
     case kOptHelp:
@@ -753,8 +753,8 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         CDataNode *node = m_target;
         while (node && !node->IsRecord())
             node = node->GetParent();
-        if (auto *record = dynamic_cast<CRecordNode *>(node); record && RichEditAppSink())
-            RichEditAppSink()->ShowRecordInPropertyBox(record);
+        if (auto *record = dynamic_cast<CRecordNode *>(node))
+            GetRichEditAppSink().ShowRecordInPropertyBox(record);
         return;
     }
     default:
@@ -770,13 +770,11 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         ApplyDefaultTextSize();
         // Every other window with rich text (the Property Box's fields) hears
         // of it; this window has already taken the size.
-        if (CQkRichEditAppSink *sink = RichEditAppSink()) {
-            m_applyingTextSize = true;
-            const QPointer<CQkRichEditDlg> self(this);
-            sink->BroadcastTextSizesChanged();
-            if (self)
-                m_applyingTextSize = false;
-        }
+        m_applyingTextSize = true;
+        const QPointer<CQkRichEditDlg> self(this);
+        GetRichEditAppSink().BroadcastTextSizesChanged();
+        if (self)
+            m_applyingTextSize = false;
         return;
     }
 }
@@ -795,8 +793,8 @@ void CQkRichEditDlg::ApplyDefaultTextSize()
 
 void CQkRichEditDlg::ShowHelp()
 {
-    if (CQkRichEditAppSink *sink = RichEditAppSink(); sink && sink->CanShowHelp())
-        sink->ShowHelpTopic(QStringLiteral("notewindow.html"));
+    if (CQkRichEditAppSink &sink = GetRichEditAppSink(); sink.CanShowHelp())
+        sink.ShowHelpTopic(QStringLiteral("notewindow.html"));
 }
 
 void CQkRichEditDlg::keyPressEvent(QKeyEvent *event)

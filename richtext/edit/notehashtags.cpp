@@ -58,10 +58,8 @@ bool CQkRichEditDlg::InsertHashtag(const QString &path, int n)
     const HashtagItem item = ReadHashtag(path, n);
     CRecordNode *note = nullptr;
     if (item.researchLink) {
-        CQkRichEditAppSink *sink = RichEditAppSink();
-        CDataNode *picked = sink ? sink->PickRecordOfKind(this, QStringLiteral("Select Research Note"),
-                                                          kResearchNoteKind)
-                                 : nullptr;
+        CDataNode *picked = GetRichEditAppSink().PickRecordOfKind(this, QStringLiteral("Select Research Note"),
+                                                                   kResearchNoteKind);
         note = dynamic_cast<CRecordNode *>(picked);
         if (!note)
             return false;

@@ -50,7 +50,7 @@ QTextEdit::ExtraSelection MakeMark(QTextDocument *doc, int start, int end)
 
 bool CQkRichEditDlg::IsSpellingActive() const
 {
-    return m_editable && RichEditAppSink() && RichEditAppSink()->IsSpellingActive();
+    return m_editable && GetRichEditAppSink().IsSpellingActive();
 }
 
 void CQkRichEditDlg::ShowSpellingMarks()
@@ -136,7 +136,7 @@ bool CQkRichEditDlg::CheckSpelling(bool removeOnly, int maxWords)
         m_rich->SetNeedsSpellCheck(false);
         return false;
     }
-    CQkRichEditAppSink *checker = RichEditAppSink();
+    CQkRichEditAppSink &checker = GetRichEditAppSink();
     const QTextCursor sel = m_rich->textCursor();
     const int s0 = sel.selectionStart();
     const bool typing = !sel.hasSelection();
@@ -188,7 +188,7 @@ bool CQkRichEditDlg::CheckSpelling(bool removeOnly, int maxWords)
                 }
                 continue;
             }
-            const bool correct = checker->SpellWord(word);
+            const bool correct = checker.SpellWord(word);
             const bool touched = typing && s0 >= w0 && s0 <= w1;
             if (touched) {
                 // The word being typed: a correct one loses its mark, a
@@ -255,7 +255,7 @@ bool CQkRichEditDlg::AddSpellingItems(QMenu *menu)
         return false;
     m_menuWordStart = start;
     m_menuWordEnd = end;
-    m_menuSuggestions = RichEditAppSink()->SuggestSpellings(word);
+    m_menuSuggestions = GetRichEditAppSink().SuggestSpellings(word);
     menu->addSeparator();
     QAction *ignore = menu->addAction(QStringLiteral("Ignore Spelling"));
     ignore->setData(int(kSpellIgnore));
@@ -287,8 +287,7 @@ bool CQkRichEditDlg::OnSpellingCommand(int command)
             m_spellMarks.removeAt(mark);
             ShowSpellingMarks();
         }
-        if (RichEditAppSink())
-            RichEditAppSink()->AddSpellingWord(word.trimmed());
+        GetRichEditAppSink().AddSpellingWord(word.trimmed());
         return true;
     }
     const int index = command - kSpellFirstSuggestion;

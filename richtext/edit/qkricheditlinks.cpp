@@ -168,7 +168,7 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
     CDataNode *target = nullptr;
     int typeA = 0, typeB = 0;
     GetCitationTarget(&target, &typeA, &typeB);
-    const int copied = RichEditAppSink() ? RichEditAppSink()->CopiedCitationCount() : -1;
+    const int copied = GetRichEditAppSink().CopiedCitationCount();
     QString citationTip;
     if (copied < 0)
         citationTip = QStringLiteral("Not available yet: citations copied in the citation pane cannot be pasted "
@@ -356,8 +356,8 @@ bool CQkRichEditCtrl::OnLinkNotify(Qt::MouseButton button, const QString &href, 
             ShowRichEditMessage(this, kConstrainedMessage);
             return true;
         }
-        if ((!m_sink || m_sink->OnRichEditRecordLink(this)) && RichEditAppSink())
-            RichEditAppSink()->ShowRecordInPropertyBox(link->target);
+        if (!m_sink || m_sink->OnRichEditRecordLink(this))
+            GetRichEditAppSink().ShowRecordInPropertyBox(link->target);
         return true;
     }
     if (kind == 'c') {
@@ -367,8 +367,7 @@ bool CQkRichEditCtrl::OnLinkNotify(Qt::MouseButton button, const QString &href, 
         }
         const int id = LinkIdOf(href);
         auto *link = id > 0 ? static_cast<CRichCitLink *>(m_links.FindLinkById(kRichCitLinks, id)) : nullptr;
-        if (link && link->citation
-            && !(RichEditAppSink() && RichEditAppSink()->OpenCitationWindow(link->citation)))
+        if (link && link->citation && !GetRichEditAppSink().OpenCitationWindow(link->citation))
             ShowRichEditMessage(this, QStringLiteral("Not available yet: the Citation Window does not exist."));
         return true;
     }
@@ -552,7 +551,7 @@ bool CQkRichEditCtrl::OnAddLinkCommand(int command)
         if (item.command == command)
             title = QString::fromLatin1(item.text).chopped(3);
     const QPointer<CQkRichEditCtrl> self(this);
-    CDataNode *picked = RichEditAppSink() ? RichEditAppSink()->PickRecordOfKind(this, title, kind) : nullptr;
+    CDataNode *picked = GetRichEditAppSink().PickRecordOfKind(this, title, kind);
     if (!self)
         return true;
     if (auto *record = dynamic_cast<CRecordNode *>(picked); record && !record->IsDeleted())

@@ -12,7 +12,16 @@
 
 namespace {
 
-CQkRichEditAppSink *g_richEditAppSink = nullptr;
+// Without an application: links go nowhere, messages show as a tip at the
+// mouse.
+class CNoRichEditAppSink final : public CQkRichEditAppSink
+{
+public:
+    void ShowRecordInPropertyBox(CRecordNode *) override {}
+    void ShowMessage(QWidget *parent, const QString &text) override { QToolTip::showText(QCursor::pos(), text, parent); }
+};
+CNoRichEditAppSink g_noRichEditAppSink;
+CQkRichEditAppSink *g_richEditAppSink = &g_noRichEditAppSink;   // not owned
 
 RichEditUrlOpener &UrlOpener()
 {
@@ -61,12 +70,12 @@ void SetRichEditDialogHook(std::function<int(QDialog *)> hook)
 
 void SetRichEditAppSink(CQkRichEditAppSink *sink)
 {
-    g_richEditAppSink = sink;
+    g_richEditAppSink = sink ? sink : &g_noRichEditAppSink;
 }
 
-CQkRichEditAppSink *RichEditAppSink()
+CQkRichEditAppSink &GetRichEditAppSink()
 {
-    return g_richEditAppSink;
+    return *g_richEditAppSink;
 }
 
 void SetRichEditUrlOpener(RichEditUrlOpener opener)
@@ -108,9 +117,5 @@ bool OpenWebAddress(QWidget *parent, const QString &address)
 
 void ShowRichEditMessage(QWidget *parent, const QString &text)
 {
-    if (g_richEditAppSink) {
-        g_richEditAppSink->ShowMessage(parent, text);
-        return;
-    }
-    QToolTip::showText(QCursor::pos(), text, parent);
+    g_richEditAppSink->ShowMessage(parent, text);
 }

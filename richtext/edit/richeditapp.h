@@ -70,8 +70,8 @@ public:
     virtual bool AddSpellingWord(const QString &word) { return false; }
 };
 
-void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null to remove
-CQkRichEditAppSink *RichEditAppSink();
+void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null resets to the default
+CQkRichEditAppSink &GetRichEditAppSink();             // never null
 
 // Opens an address on the desktop. Tests replace it (an empty function
 // restores QDesktopServices::openUrl).

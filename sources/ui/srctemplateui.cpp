@@ -131,7 +131,7 @@ void RegisterSourceTemplateStart()
 
 void UnregisterSourceTemplateStart()
 {
-    if (GetSrtStartSink() == &g_srtStartUi)
+    if (&GetSrtStartSink() == &g_srtStartUi)
         SetSrtStartSink(nullptr);
 }
 

@@ -57,7 +57,7 @@ public:
     void OpenResultSet(CQkResultSet *resultSet) override { lastSet.reset(resultSet); }
     void ShowNamedList(const QString &name) override { listsShown.append(name); }
     void CommitAllEdits() override {}
-    void ListenToBroadcasts(QObject *, std::function<void(int)>) override {}
+    void ListenToBroadcasts(QObject *, std::function<void(BroadcastHint)>) override {}
     bool IsProjectOpen() const override { return false; }
     void RunValidation(int flags) override { validations.append(flags); }
     QList<int> validations;
@@ -224,7 +224,7 @@ TEST_F(RecordToolsTest, Find_RowsOfDeletedRecordsGoOnTheBroadcast)
         CUndoStep step(489);
         CDataNode::GetRecordRoot(0)->DeleteChild(Person(3));
     }
-    dialog.OnHint(1);   // as the commit's broadcast does while the node is still listed
+    dialog.OnHint(BroadcastHint::DataChanged);   // as the commit's broadcast does while the node is still listed
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(dialog.MatchCount(), 2);
 }
@@ -527,7 +527,7 @@ TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
         CUndoStep step(489);
         CDataNode::GetRecordRoot(0)->DeleteChild(Person(4));
     }
-    dialog.OnHint(1);
+    dialog.OnHint(BroadcastHint::DataChanged);
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(dialog.SecondPerson(), nullptr);
     EXPECT_TRUE(dialog.DetailsText().isEmpty());
