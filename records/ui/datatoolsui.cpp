@@ -221,12 +221,7 @@ void RunWorkWithData(QWidget *parent, int list)
 {
     CWorkWithDataDlg dialog(
         list,
-        [](CQkResultSet *set) {
-            if (CRecordToolsHost *host = GetRecordToolsHost())
-                host->OpenResultSet(set);
-            else
-                delete set;
-        },
+        [](CQkResultSet *set) { GetRecordToolsHost().OpenResultSet(set); },
         parent);
     dialog.Run();
 }
@@ -271,10 +266,7 @@ void RegisterDataToolsUi(CCommandRegistry &registry)
                 CAppWaitCursor wait;
                 set = BuildFactSentenceResultSet();
             }
-            if (CRecordToolsHost *host = GetRecordToolsHost())
-                host->OpenResultSet(set.release());
-            else
-                UtMessageBox(registry.MainWindow(), QStringLiteral("The Query Window is not available."));
+            GetRecordToolsHost().OpenResultSet(set.release());
         }),
         registry.WhenDataOpen());
 }
