@@ -115,7 +115,7 @@ TEST_F(BoxTextJourney, LongNameStaysInItsBoxAndTheMissingCharacterInThePdf)
     if (const QString shots = qEnvironmentVariable("LINDOREL_BOXTEXT_SHOTS"); !shots.isEmpty()) {
         view->ViewWholeDiagram();
         SpinIdle(5);
-        m_frame->grab().save(shots + QStringLiteral("/diagram.png"));
+        m_frame->grab().save(shots + QStringLiteral("/diagram-window.png"));
     }
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -136,6 +136,10 @@ TEST_F(BoxTextJourney, LongNameStaysInItsBoxAndTheMissingCharacterInThePdf)
     const QString reportPdf = Home() + QStringLiteral("/out/report.pdf");
     m_dialogs->Push(reportPdf);
     ASSERT_TRUE(Run(CommandId::ReportSaveAsPdf));
+    if (const QString shots = qEnvironmentVariable("LINDOREL_BOXTEXT_SHOTS"); !shots.isEmpty()) {
+        QFile::copy(diagramPdf, shots + QStringLiteral("/diagram.pdf"));
+        QFile::copy(reportPdf, shots + QStringLiteral("/report.pdf"));
+    }
     const QString reportText = BoxTextPdf(reportPdf);
     EXPECT_TRUE(reportText.contains(QStringLiteral("maximilian\u25A1theodore"), Qt::CaseInsensitive))
         << reportText.toStdString();

@@ -38,26 +38,24 @@ TEST(GlyphFallback, WordWrapperDrawsAMarkWhereNoFontHasTheCharacter)
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(40);
-    auto inkIn = [&](const QString& text) {
+    auto ink = [&](const QString& text) {
         QImage image(400, 60, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
         CWordWrapper w(nullptr, &p, CWordWrapper::ModeScreen);
-        w.SetKeepLines(true);
         w.Begin(Rect{0, 0, 400, 60});
         w.SetFont(font);
         w.AddText(text);
         w.End();
         p.end();
-        // Dark pixels between the two letters around the character.
-        int ink = 0;
-        const double from = w.Lines().at(0).at(0).x + QFontMetricsF(font, &image).horizontalAdvance(QStringLiteral("A"));
-        for (int x = int(from) + 1; x < int(from) + 20; ++x)
-            for (int y = 0; y < 60; ++y)
-                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-        return ink;
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
     };
-    EXPECT_GT(inkIn(QString::fromUtf8("A\u0378B")), 10);
+    const int plain = ink(QStringLiteral("AB"));
+    EXPECT_GT(ink(QString::fromUtf8("A\u0378B")), plain + plain / 10);
 }
 
 } // namespace
