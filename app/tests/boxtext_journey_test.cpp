@@ -116,6 +116,10 @@ TEST_F(BoxTextJourney, LongNameStaysInItsBoxAndTheMissingCharacterInThePdf)
         view->ViewWholeDiagram();
         SpinIdle(5);
         m_frame->grab().save(shots + QStringLiteral("/diagram-window.png"));
+        view->SetZoomPercent(10000);   // hundredths: 100 %
+        view->CentreOnRoot(true);
+        SpinIdle(5);
+        m_frame->grab().save(shots + QStringLiteral("/diagram-root.png"));
     }
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
