@@ -1,5 +1,7 @@
 #include "core/wordwrapper.h"
 
+#include "core/glyphfallback.h"
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -366,7 +368,8 @@ bool CWordWrapper::AddText(const QString& textIn, int length, unsigned flags)
 {
     if (m_full)
         return false;
-    const QString text = length < 0 ? textIn : textIn.left(length);
+    // A character that no font can show is laid out and drawn as a mark.
+    const QString text = UtShowMissingGlyphs(length < 0 ? textIn : textIn.left(length), m_font);
     const bool noBreak = flags & kNoBreak;
     const qsizetype n = text.size();
     qsizetype i = 0;

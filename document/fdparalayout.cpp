@@ -2,6 +2,7 @@
 // with QTextLayout, split between pages and columns line by line, formatted from
 // its line items as ranges, and drawn.
 
+#include "core/glyphfallback.h"
 #include "core/uterror.h"
 #include "document/fddocitem.h"
 #include "document/fdlayout.h"
@@ -197,8 +198,9 @@ std::unique_ptr<QTextLayout> MakeLayout(CFdLayoutHost &host, const QString &text
                                         const QList<QTextLayout::FormatRange> &formats, float *height,
                                         bool *complete)
 {
-    auto layout = std::make_unique<QTextLayout>(text, FdStyleFont(style, style.points * 96.0f / 72.0f),
-                                                host.LayoutDevice());
+    // A character that no font can show is drawn as a mark (same length).
+    const QFont font = FdStyleFont(style, style.points * 96.0f / 72.0f);
+    auto layout = std::make_unique<QTextLayout>(UtShowMissingGlyphs(text, font), font, host.LayoutDevice());
     QTextOption option(QtAlignment(alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     if (host.TabWidth() > 0)

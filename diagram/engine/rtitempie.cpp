@@ -2,6 +2,7 @@
 #include "diagram/engine/rtitemio.h"
 
 #include "core/geometry.h"
+#include "core/glyphfallback.h"
 #include "diagram/engine/rthelpers.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
@@ -439,10 +440,12 @@ void CRtItemTextPie::Layout()
     m_glyphs.reset();
     m_lines.clear();
     needsLayout = false;
-    m_laidOut = ExpandedText();
+    const QFont f = MeasureFont();
+    // A character that no font can show is laid out as a mark: its outline
+    // would otherwise be empty.
+    m_laidOut = UtShowMissingGlyphs(ExpandedText(), f);
     if (m_laidOut.isEmpty())
         return;
-    const QFont f = MeasureFont();
     const QFontMetricsF fm(f);
     const qreal lh = fm.height();
     if (lh <= 0)

@@ -1,6 +1,7 @@
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtitemio.h"
 
+#include "core/glyphfallback.h"
 #include "diagram/engine/rthelpers.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -188,14 +189,15 @@ bool CRtItemText::Draw(QPainter &p, const QRect &clip)
     const RtRect inner = InnerRect();
     if (inner.Width() > 0 && inner.Height() > 0) {
         const QRectF area(inner.left, -inner.top, inner.Width(), inner.Height());
-        p.setFont(DrawingFont());
+        const QFont font = DrawingFont();
+        p.setFont(font);
         p.setPen(RtItemColour(textColour));
         static const Qt::Alignment kAlign[4] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
         int flags = int(kAlign[std::clamp(alignment, 0, 3)]) | Qt::AlignTop;
         if (wordWrap)
             flags |= Qt::TextWordWrap;
         p.setClipRect(area, Qt::IntersectClip);
-        p.drawText(area, flags, ExpandedText());
+        p.drawText(area, flags, UtShowMissingGlyphs(ExpandedText(), font));
     }
     p.restore();
     if (selected && display)

@@ -14,10 +14,12 @@
 #include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
 
+#include "core/glyphfallback.h"
 #include "core/utstring.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -543,9 +545,14 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
             continue;
         }
         const QFont font = p.font ? p.font->font : QFont();
-        QTextLayout layout(p.text, font);
+        // A character that no font can show is drawn as a mark; the length
+        // stays, so positions into p.text still hold.
+        const QString text = UtShowMissingGlyphs(p.text, font);
+        QTextLayout layout(text, font);
         QTextOption opt;
-        opt.setWrapMode(QTextOption::WordWrap);
+        // A word longer than the line (a long name without blanks) is broken
+        // between characters, so that it stays inside the box.
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(opt);
         layout.beginLayout();
         struct Placed
@@ -586,14 +593,36 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
         if (painter) {
             painter->setFont(font);
             painter->setPen(colour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
-            for (const Placed &pl : placed) {
-                const int w = int(std::ceil(pl.line.naturalTextWidth()));
+            // Only whole lines are drawn: a line that would pass the bottom of
+            // the area (a box made smaller than its text) is left out, and the
+            // last line drawn ends in an ellipsis to show that text is missing.
+            size_t fitting = placed.size();
+            for (size_t k = 0; k < placed.size(); ++k) {
+                const QTextLine &l = placed[k].line;
+                if (area.top() + int(std::ceil(l.y() + l.height())) > area.top() + area.height() + 1) {
+                    fitting = k;
+                    break;
+                }
+            }
+            for (size_t k = 0; k < fitting; ++k) {
+                const Placed &pl = placed[k];
+                const bool cut = k + 1 == fitting && fitting < placed.size();
+                QString elided;
+                if (cut) {
+                    const QFontMetricsF fm(font, painter->device());
+                    elided = fm.elidedText(text.mid(pl.line.textStart()).simplified(), Qt::ElideRight, pl.width);
+                }
+                const int w = cut ? int(std::ceil(QFontMetricsF(font, painter->device()).horizontalAdvance(elided)))
+                                  : int(std::ceil(pl.line.naturalTextWidth()));
                 int x = area.left() + pl.x;
                 if (p.align == 1)
                     x += (pl.width - w) / 2;
                 else if (p.align == 2)
                     x += pl.width - w;
-                pl.line.draw(painter, QPointF(x, area.top()));
+                if (cut)
+                    painter->drawText(QPointF(x, area.top() + pl.line.y() + pl.line.ascent()), elided);
+                else
+                    pl.line.draw(painter, QPointF(x, area.top()));
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "diagram/engine/rtrelcolumns.h"
 
 #include "core/geometry.h"
+#include "core/glyphfallback.h"
 #include "core/utformat.h"
 
 #include <QPainter>
@@ -129,7 +130,8 @@ void CRtRelColumns::Draw(QPainter &painter, const CRtOrientation &orientation, c
             if (!target.intersects(clip))
                 continue;
             if (!orientation.Turned()) {
-                painter.drawText(target, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, row.text);
+                painter.drawText(target, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                                 UtShowMissingGlyphs(row.text, painter.font()));
                 continue;
             }
             // Generations across: the label runs up the column, from its
@@ -138,7 +140,8 @@ void CRtRelColumns::Draw(QPainter &painter, const CRtOrientation &orientation, c
             painter.translate(target.left(), target.bottom());
             painter.rotate(-90);
             painter.drawText(QRect(0, 0, target.height(), target.width()),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, row.text);
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                             UtShowMissingGlyphs(row.text, painter.font()));
             painter.restore();
         }
     }

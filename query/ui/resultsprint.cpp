@@ -1,5 +1,6 @@
 #include "query/ui/resultsprint.h"
 
+#include "core/glyphfallback.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/resultswin.h"
 
@@ -126,13 +127,15 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
     if (!m_title.isEmpty()) {
         useFont(m_titleFont, 1.0);
         const double h = QFontMetricsF(m_titleFont).height() + 2;
-        painter.drawText(QRectF(0, y, m_page.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, m_title);
+        painter.drawText(QRectF(0, y, m_page.width(), h), Qt::AlignHCenter | Qt::AlignVCenter,
+                         UtShowMissingGlyphs(m_title, m_titleFont));
         y += h;
     }
     if (!m_subtitle.isEmpty()) {
         useFont(m_subtitleFont, 1.0);
         const double h = QFontMetricsF(m_subtitleFont).height() + 2;
-        painter.drawText(QRectF(0, y, m_page.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, m_subtitle);
+        painter.drawText(QRectF(0, y, m_page.width(), h), Qt::AlignHCenter | Qt::AlignVCenter,
+                         UtShowMissingGlyphs(m_subtitle, m_subtitleFont));
         y += h;
     }
     if (y > 0)
@@ -150,7 +153,8 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
         QString heading;
         m_grid.GetColumn(c, &heading, nullptr);
         painter.drawText(QRectF(x + kRpCellPad * m_scale, y, w - 2 * kRpCellPad * m_scale, headHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, heading);
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         UtShowMissingGlyphs(heading, m_headFont));
         x += w;
     }
     y += headHeight;
@@ -163,7 +167,8 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
         painter.setPen(Qt::black);
         for (int c = p.firstColumn; c <= p.lastColumn; ++c) {
             const double w = m_widths[size_t(c)] * m_scale;
-            QString text = m_grid.CellText(r, c);
+            // A character that no font can show is printed as a mark.
+            QString text = UtShowMissingGlyphs(m_grid.CellText(r, c), m_cellFont);
             text.replace(u'\n', QChar(0x00B6));
             const int align = m_grid.GetColumnAlign(c);
             const Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;

@@ -1,5 +1,6 @@
 #include "report/document/newrptformatter.h"
 
+#include "core/glyphfallback.h"
 #include "core/uterror.h"
 #include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
@@ -55,7 +56,8 @@ void ReplaceFirst(QString &text, const QString &code, const QString &value)
 // One header or footer text laid out on the 96-dpi device.
 std::unique_ptr<QTextLayout> BandLayout(QPaintDevice *device, const QString &text, const CFdStyleFormat &style)
 {
-    auto layout = std::make_unique<QTextLayout>(text, FdStyleFont(style, style.points * 96.0f / 72.0f), device);
+    const QFont font = FdStyleFont(style, style.points * 96.0f / 72.0f);
+    auto layout = std::make_unique<QTextLayout>(UtShowMissingGlyphs(text, font), font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setUseDesignMetrics(true);

@@ -10,6 +10,7 @@
 #include "report/engine/rptpicitem.h"
 #include "report/engine/rptsection.h"
 
+#include "core/glyphfallback.h"
 #include "document/fdlayout.h"
 #include "model/records/mediaobject.h"
 #include "prefs/prefvalues.h"
@@ -43,8 +44,8 @@ std::shared_ptr<QTextLayout> CaptionLayout(CNewRptFormatter &paginator, const QS
     if (text.isEmpty() || width <= 0)
         return nullptr;
     const CFdStyleFormat &style = FdTextStyle(paginator, 7);
-    auto layout = std::make_shared<QTextLayout>(text, FdStyleFont(style, style.points * 96.0f / 72.0f),
-                                                paginator.LayoutDevice());
+    const QFont font = FdStyleFont(style, style.points * 96.0f / 72.0f);
+    auto layout = std::make_shared<QTextLayout>(UtShowMissingGlyphs(text, font), font, paginator.LayoutDevice());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);

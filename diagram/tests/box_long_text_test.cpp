@@ -1,0 +1,172 @@
+// Text that does not fit its person box: a name longer than the widest box is
+// broken onto more lines inside it, a box made smaller than its text shows
+// only whole lines, and a character that no font can show leaves a mark on
+// screen and in a PDF instead of vanishing.
+
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/textschemes/texttemplate.h"
+
+#include "personbox_fixture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using DiagramTest::Ged;
+
+namespace {
+
+const QByteArray kLongName =
+    "Wolfeschlegelsteinhausenbergerdorffvoralternwarengewissenhaftschaeferswessen /Bergerdorff/";
+
+class BoxLongTextFixture : public PersonBoxFixture
+{
+protected:
+    void LoadNamed(const Ged &g, const std::map<int, QByteArray> &names)
+    {
+        QByteArray text = g.Text();
+        for (const auto &[id, name] : names)
+            text.replace("1 NAME Person /N" + QByteArray::number(id) + "/\n", "1 NAME " + name + "\n");
+        GedcomReadOptions options;
+        options.reportFolder = m_reports.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(text, QStringLiteral("named.ged"), options, &result);
+    }
+
+    // Draws the paragraphs into `area` of a white image and counts the dark
+    // pixels outside the area (and inside it, in `inside`).
+    int InkOutside(const std::vector<RtBoxTextPara> &paras, const QRect &area, int *inside = nullptr)
+    {
+        QImage image(area.right() + 400, area.bottom() + 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            const QColor black(Qt::black);
+            m_boxes->LayoutText(paras, area, &p, &black);
+        }
+        int out = 0, in = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    ++(area.contains(x, y) ? in : out);
+        if (inside)
+            *inside = in;
+        return out;
+    }
+
+    RtBoxTextPara Para(const QString &text)
+    {
+        m_scheme.EnsureInitialFont();
+        m_scheme.PrepareFonts(300);
+        RtBoxTextPara p;
+        p.text = text;
+        p.font = m_scheme.initialFont.get();
+        return p;
+    }
+};
+
+} // namespace
+
+// A name without blanks that is wider than the box is broken between
+// characters: the measured text and every drawn pixel stay within the width.
+TEST_F(BoxLongTextFixture, LongWordIsBrokenInsideTheWidth)
+{
+    const std::vector<RtBoxTextPara> paras = {Para(QString::fromLatin1(kLongName).remove(u'/'))};
+    const QSize natural = m_boxes->LayoutText(paras, QRect(0, 0, 100000, 100000), nullptr);
+    const int width = natural.width() / 3;
+    const QSize wrapped = m_boxes->LayoutText(paras, QRect(0, 0, width, 100000), nullptr);
+    EXPECT_LE(wrapped.width(), width);
+    EXPECT_GE(wrapped.height(), 3 * natural.height());
+    int inside = 0;
+    EXPECT_EQ(InkOutside(paras, QRect(20, 20, width, wrapped.height()), &inside), 0);
+    EXPECT_GT(inside, 0);
+}
+
+// Laid out in a diagram, the box with the long name is no wider than the
+// widest box the options allow and grows downwards instead.
+TEST_F(BoxLongTextFixture, BoxWithLongNameKeepsTheMaximumWidth)
+{
+    Ged g = DiagramTest::Pedigree(2);
+    LoadNamed(g, {{1, "Al /Bo/"}, {2, kLongName}});
+    m_options.dims[kDimMinBoxWidth] = 500;   // thousandths of an inch
+    m_options.dims[kDimMaxBoxWidth] = 1500;
+    m_options.dims[kDimMinBoxHeight] = 100;
+    m_options.ScaleDimensions(300);
+    auto grp = BuildPerson(kKindAncestors, 1, 2, 0);
+    const CRtNode *root = grp->mainTree->rootBox;
+    const CRtNode *father = grp->mainTree->parents.father.get();
+    ASSERT_TRUE(root && father);
+    EXPECT_LE(father->rect.Width(), m_options.Dim(kDimMaxBoxWidth));
+    EXPECT_GT(father->rect.Height(), 2 * root->rect.Height());
+    DiagramTest::CheckInvariants(*grp);
+}
+
+// A box smaller than its text (its size fixed by the user) shows only the
+// lines that fit whole; nothing is drawn below the text area.
+TEST_F(BoxLongTextFixture, BoxSmallerThanItsTextShowsWholeLinesOnly)
+{
+    const std::vector<RtBoxTextPara> paras = {
+        Para(QStringLiteral("Anna Maria Theresia Walburga Amalia Christina von Habsburg-Lothringen"))};
+    const QSize oneLine = m_boxes->LayoutText({Para(QStringLiteral("Anna"))}, QRect(0, 0, 100000, 100000), nullptr);
+    const int width = oneLine.width() * 4;
+    const QSize all = m_boxes->LayoutText(paras, QRect(0, 0, width, 100000), nullptr);
+    ASSERT_GE(all.height(), 3 * oneLine.height());
+    struct Case {
+        const char *name;
+        int height;
+        bool anyInk;
+    };
+    const Case cases[] = {
+        {"room for one and a half lines", oneLine.height() * 3 / 2, true},
+        {"room for two and a half lines", oneLine.height() * 5 / 2, true},
+        {"less than one line", oneLine.height() / 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int inside = 0;
+        EXPECT_EQ(InkOutside(paras, QRect(20, 20, width, c.height), &inside), 0);
+        EXPECT_EQ(inside > 0, c.anyInk);
+    }
+}
+
+// A character that no installed font has (U+0378 is unassigned) is drawn
+// as a visible mark, and a diagram written to PDF keeps that mark.
+TEST_F(BoxLongTextFixture, CharacterWithoutGlyphLeavesAMark)
+{
+    const QString missing = QString::fromUtf8("W\u0378W");
+    const QString plain = QStringLiteral("WW");
+    RtBoxTextPara withMissing = Para(missing), without = Para(plain);
+    int inkWith = 0, inkWithout = 0;
+    EXPECT_EQ(InkOutside({withMissing}, QRect(20, 20, 5000, 1000), &inkWith), 0);
+    EXPECT_EQ(InkOutside({without}, QRect(20, 20, 5000, 1000), &inkWithout), 0);
+    EXPECT_GT(inkWith, inkWithout + inkWithout / 10);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    Ged g = DiagramTest::Pedigree(1);
+    LoadNamed(g, {{1, "Tewodros\xCD\xB8Kassa /Hailu/"}});
+    auto grp = BuildPerson(kKindAncestors, 1, 1, 0);
+    grp->personBoxes = m_boxes.get();
+    const QString pdf = m_reports.filePath(QStringLiteral("glyph.pdf"));
+    {
+        QPdfWriter w(pdf);
+        w.setResolution(300);
+        const RtRect b = grp->GetRect();
+        w.setPageSize(QPageSize(QSizeF((b.Width() + 200) / 300.0, (b.Height() + 200) / 300.0), QPageSize::Inch));
+        w.setPageMargins(QMarginsF());
+        QPainter p(&w);
+        p.translate(-(b.left - 100), b.top + 100);
+        EXPECT_TRUE(grp->Draw(p, QRect()));
+    }
+    QProcess proc;
+    proc.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Tewodros\u25A1Kassa"))) << text.toStdString();
+}
