@@ -3115,7 +3115,7 @@ void Reader::RunPassesSideBySide(const std::vector<LoadPassEntry> &passes, size_
             if (job.pass)
                 job.pass->run(job.context);
             else
-                FillAtomLists();
+                FillAtomLists(&stop);
         } catch (...) {
             job.error = std::current_exception();
             stop.store(true);
