@@ -448,6 +448,9 @@ void registerFileCommands(CAppCommandRegistry &registry)
     add(CommandId::FileNew, [app, frame] {
         app->SaveProjectSession();
         app->NewEmptyDocument(false);
+        // A new file is data to work on: its menus (and their buttons) are there.
+        if (app->IsDataOpen())
+            frame->EnableMainMenus(true);
         frame->OnUpdateFrameTitle();
     });
     add(CommandId::FileOpen, [frame] { frame->OnFileOpen(); });
