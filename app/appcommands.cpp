@@ -448,6 +448,9 @@ void registerFileCommands(CAppCommandRegistry &registry)
     add(CommandId::FileNew, [app, frame] {
         app->SaveProjectSession();
         app->NewEmptyDocument(false);
+        // A new file is data to work on: its menus (and their buttons) are there.
+        if (app->IsDataOpen())
+            frame->EnableMainMenus(true);
         frame->OnUpdateFrameTitle();
     });
     add(CommandId::FileOpen, [frame] { frame->OnFileOpen(); });
@@ -457,8 +460,15 @@ void registerFileCommands(CAppCommandRegistry &registry)
             ui.enabled = app->IsDataOpen();
             ui.text = app->IsProjectMode() ? QStringLiteral("&Close Project") : QStringLiteral("&Close");
         });
+    // An untitled document that nobody changed has nothing to save.
     add(
-        CommandId::FileSave, [frame] { frame->OnFileSave(); }, dataOpen);
+        CommandId::FileSave, [frame] { frame->OnFileSave(); },
+        [app](CCmdUI &ui) {
+            const CQkDoc *doc = app->GetDocument();
+            ui.enabled = app->IsDataOpen() && doc && (!doc->GetPathName().isEmpty() || doc->IsModified());
+            if (!ui.enabled && app->IsDataOpen())
+                ui.reason = QStringLiteral("Nothing to save: this untitled file holds no changes.");
+        });
     add(CommandId::ExportGedcom, whenDataOpen([app, frame] { RunGedcomExport(frame, app); }), dataOpen);
     auto hasPath = [app](CCmdUI &ui) {
         ui.enabled = app->GetDocument() && !app->GetDocument()->GetPathName().isEmpty();

@@ -89,6 +89,13 @@ void CCommandTable::Update(int id)
     } else {
         ui.enabled = bool(it->handler);
     }
+    if (ui.enabled && m_gate) {
+        QString why;
+        if (!m_gate(id, &why)) {
+            ui.enabled = false;
+            ui.reason = why;
+        }
+    }
     it->action->setEnabled(ui.enabled);
     // A disabled command always says why, on hover and in the status bar.
     if (!ui.enabled && ui.reason.isEmpty() && m_defaultReason)

@@ -54,6 +54,10 @@ public:
     void SetReasonRouter(std::function<QString(int id)> router) { m_reasonRouter = std::move(router); }
     // The reason of a disabled command whose update gave none (empty: none).
     void SetDefaultReason(std::function<QString(int id)> fallback) { m_defaultReason = std::move(fallback); }
+    // Asked after a command's own update found it enabled: false disables it
+    // all the same, with the reason given (the tool bar's buttons then follow
+    // the menus the frame has disabled).
+    void SetGate(std::function<bool(int id, QString *reason)> gate) { m_gate = std::move(gate); }
     // The text a routed command shows now (empty: keep the current one).
     void SetTextRouter(std::function<QString(int id)> router) { m_textRouter = std::move(router); }
     // The active window's registered window commands, asked before every
@@ -77,4 +81,5 @@ private:
     std::function<QString(int)> m_reasonRouter;
     std::function<QString(int)> m_textRouter;
     std::function<QString(int)> m_defaultReason;
+    std::function<bool(int, QString *)> m_gate;
 };

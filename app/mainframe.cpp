@@ -128,6 +128,7 @@ bool CMainFrame::OnCreate()
         CQkView *view = GetActiveView();
         return view && view->GetSubView() && view->GetSubView()->OnUpdateCommand(id, enabled, checked);
     });
+    m_commands->SetGate([this](int id, QString *reason) { return CommandGate(id, reason); });
     m_commands->SetReasonRouter([this](int id) {
         CQkView *view = GetActiveView();
         return view && view->GetSubView() ? view->GetSubView()->UnavailableReason(id) : QString();
@@ -541,9 +542,16 @@ void CMainFrame::ShowNavigationBarIfAllowed(bool show)
         m_navigation->setVisible(show && m_navigationShown);
 }
 
+void CMainFrame::HoldTitle(bool hold)
+{
+    m_titleHeld = hold;
+    if (!hold)
+        OnUpdateFrameTitle();
+}
+
 void CMainFrame::OnUpdateFrameTitle()
 {
-    if (!m_app)
+    if (!m_app || m_titleHeld)
         return;
     CQkDoc *doc = m_app->GetDocument();
     if (m_app->IsProjectMode() && !m_app->IsDataOpen()) {
@@ -585,11 +593,26 @@ void CMainFrame::ApplyStartupLayout(bool showNavigationBar)
 
 void CMainFrame::EnableMainMenus(bool enable)
 {
+    m_mainMenusEnabled = enable;
     for (QAction *action : menuBar()->actions()) {
         const QString title = stripAmpersand(action->text());
         if (title != QLatin1String("File") && title != QLatin1String("Help"))
             action->setEnabled(enable);
     }
+    // The tool bar's buttons follow the menus at once.
+    UpdateCommands();
+}
+
+bool CMainFrame::CommandGate(int id, QString *reason) const
+{
+    // While the data menus are disabled (no data is shown), so are their
+    // commands on the tool bar and behind short-cuts; the File and Help
+    // menus' commands keep their own rules.
+    if (m_mainMenusEnabled || m_fileAndHelpCommands.contains(id))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("Open a project or a file first (File > Open...).");
+    return false;
 }
 
 void CMainFrame::RestartAutoSaveTimer()
@@ -641,8 +664,14 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileSave()
 {
-    if (m_app && m_app->IsDataOpen() && m_app->GetDocument())
-        m_app->GetDocument()->DoFileSave();
+    if (!m_app || !m_app->IsDataOpen() || !m_app->GetDocument())
+        return;
+    CQkDoc *doc = m_app->GetDocument();
+    if (doc->GetPathName().isEmpty() && !doc->IsModified()) {
+        SetMessageText(QStringLiteral("Nothing to save: this untitled file holds no changes."));
+        return;
+    }
+    doc->DoFileSave();
 }
 
 // ---------------------------------------------------------------------------
@@ -742,7 +771,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     }
     // During a load the close box stops the load first; the window closes
     // once the load has ended.
-    if (m_app && m_app->IsLoading()) {
+    if (m_app && (m_app->IsLoading() || m_app->TaskProgress())) {
         m_app->RequestLoadCancel(true);
         event->ignore();
         return;

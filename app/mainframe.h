@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,9 @@ public:
     void SetProgress(qint64 position, const QString &text = QString());
     void EndProgress(bool showFull);
     bool IsProgressShown() const { return m_progressShown; }
+    // While held the title is not updated (CQkApp::HoldFrameTitle); the
+    // release updates it.
+    void HoldTitle(bool hold);
     int ProgressDivisor() const { return m_progressDivisor; }
     int ProgressMaximum() const;
     int ProgressValue() const;
@@ -96,6 +100,9 @@ public:
     void ShowNavigationBar(bool show);
     bool IsNavigationBarShown() const;
     void EnableMainMenus(bool enable);
+    // Whether the command may be enabled as the menus stand (CCommandTable::SetGate):
+    // with the data menus disabled only the File and Help menus' commands may.
+    bool CommandGate(int id, QString *reason) const;
     void RestartAutoSaveTimer();
     int AutoSaveTimerId() const { return m_autoSaveTimer; }
 
@@ -210,6 +217,9 @@ private:
     QStatusBar *m_statusBars[6] = {};        // children, ids in creation order
     int m_statusBarIds[6] = {};
     int m_messageBarId = 0;
+    bool m_titleHeld = false;
+    bool m_mainMenusEnabled = true;   // EnableMainMenus
+    QSet<int> m_fileAndHelpCommands;   // the commands of the File and Help menus
     QProgressBar *m_progress = nullptr;      // child of the progress bar, while shown
     int m_progressDivisor = 1;
     int m_progressLast = 0;

@@ -174,6 +174,13 @@ void CMainFrame::CreateCommands()
 {
     CCommandTable *t = m_commands;
     RegisterAppCommands(this, m_app, t);
+    for (const AppMenuRow &row : AppMenuRows()) {
+        const QString path = QString::fromLatin1(row.path);
+        if (path.startsWith(QLatin1String("&File")) || path.startsWith(QLatin1String("&Help")))
+            m_fileAndHelpCommands.insert(row.id);
+    }
+    for (int i = 0; i < 9; ++i)
+        m_fileAndHelpCommands.insert(CommandId::FileMru1 + i);
     // The frame's own commands: recent files, bars, window arrangement, help.
     CAppCommandRegistry *registry = CAppCommandRegistry::Of(t);
     registry->SetOwner(QStringLiteral("Frame"));

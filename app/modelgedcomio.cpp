@@ -8,36 +8,52 @@
 
 #include "core/ui/progressdlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 namespace {
 
 // The reader's progress shown in the main frame's progress bar, with a
-// progress window whose Cancel (or close box) stops the load; closing the main
-// window during the load stops it too (CQkApp::RequestLoadCancel). Events are
-// served at least every 100 ms of reading, so a Cancel is heard at once. The
-// bars follow the read every 50 ms: the reader reports every 8192 lines, and
-// a bar painted that often (each change is painted at once) cost a tenth of
-// the load of a large file.
+// progress window whose Cancel (or close box, or Escape) stops the load;
+// closing the main window during the load stops it too
+// (CQkApp::RequestLoadCancel). Inside a longer task that has a progress window
+// of its own (a new project's import, CQkApp::TaskProgress) the load reports
+// to that window and its Cancel stops the load. The window belongs to the
+// window that is modal at the time (the Project Window), else to the main
+// window: a window of a blocked parent could not be clicked. Events are served
+// at least every 100 ms of reading, so a Cancel is heard at once. The bars
+// follow the read every 50 ms: the reader reports every 8192 lines, and a bar
+// painted that often (each change is painted at once) cost a tenth of the
+// load of a large file.
 class FrameProgress : public IGedcomProgress
 {
 public:
-    explicit FrameProgress(CMainFrame *frame) : m_frame(frame)
+    FrameProgress(CMainFrame *frame, CUtProgressDlg *task) : m_frame(frame), m_task(task)
     {
         m_sincePump.start();
         m_sinceShown.start();
     }
     ~FrameProgress() override
     {
-        if (m_dialog) {
+        if (m_dialog && m_dialog != m_task) {
             m_dialog->Close();
             delete m_dialog;
         }
         if (m_frame && m_began)
             m_frame->EndProgress(false);
     }
-    void SetProgressText(const QString &text) override { m_text = text; m_newText = true; }
+    void SetProgressText(const QString &text) override
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        m_newText = true;
+        // The window names the step the load is in.
+        if (m_dialog)
+            m_dialog->SetCountText(text);
+    }
     void SetProgress(qint64 done, qint64 total) override
     {
         if (!m_frame)
@@ -56,16 +72,25 @@ public:
             m_newText = false;
         }
         m_frame->SetProgress(done);
-        if (!m_dialog && m_frame->isVisible()) {
-            m_dialog = new CUtProgressDlg(m_frame);
-            m_dialog->setWindowTitle(QStringLiteral("Loading"));
-            m_dialog->CreateModeless(m_frame, true, false);
+        if (!m_dialog && m_task) {
+            m_dialog = m_task;
+        } else if (!m_dialog) {
+            QWidget *owner = QApplication::activeModalWidget();
+            if (!owner)
+                owner = m_frame;
+            if (owner->isVisible()) {
+                m_dialog = new CUtProgressDlg(owner);
+                m_dialog->setWindowTitle(QStringLiteral("Loading"));
+                m_dialog->CreateModeless(owner, true, false);
+            }
         }
         if (m_dialog) {
             const int percent = total > 0 ? int(done * 100 / total) : 0;
-            if (m_dialog->Total() != 100) {
-                m_dialog->SetStepText(m_text.isEmpty() ? QStringLiteral("Reading file...") : m_text, true);
+            if (!m_barSet) {
+                m_barSet = true;
+                m_dialog->SetStepText(QStringLiteral("Loading %1...").arg(m_fileName), true);
                 m_dialog->SetTotal(100);
+                m_dialog->SetCountText(m_text.isEmpty() ? QStringLiteral("Reading file...") : m_text);
             }
             while (m_dialog->Count() < percent && m_dialog->Count() < 100)
                 m_dialog->StepIt();
@@ -78,16 +103,21 @@ public:
             QCoreApplication::processEvents();
         }
         CQkApp *app = QkApp();
-        return (m_dialog && m_dialog->IsCancelled()) || (app && app->IsLoadCancelRequested());
+        return (m_dialog && m_dialog->IsCancelled()) || (m_task && m_task->IsCancelled()) ||
+               (app && app->IsLoadCancelRequested());
     }
+    void SetFileName(const QString &name) { m_fileName = name; }
 
 private:
     CMainFrame *m_frame;   // not owned
+    CUtProgressDlg *m_task;   // the task's window, not owned; may be null
     QString m_text;
+    QString m_fileName;
     qint64 m_total = 0;
     bool m_began = false;
     bool m_newText = false;
-    CUtProgressDlg *m_dialog = nullptr;   // owned
+    bool m_barSet = false;
+    CUtProgressDlg *m_dialog = nullptr;   // owned unless it is m_task
     QElapsedTimer m_sincePump;
     QElapsedTimer m_sinceShown;   // since the bars were last set
 };
@@ -110,7 +140,8 @@ GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &
     // project to the user's own (the reader's default).
     if (app)
         app->GetProjectFolder(10, open.reportFolder, false);
-    FrameProgress progress(app ? app->GetMainFrame() : nullptr);
+    FrameProgress progress(app ? app->GetMainFrame() : nullptr, app ? app->TaskProgress() : nullptr);
+    progress.SetFileName(QFileInfo(path).fileName());
     GedcomOpenResult opened;
     GedcomIoResult result;
     result.cause = OpenGedcomFile(path, open, &opened, &progress);

@@ -809,7 +809,7 @@ void CQkApp::EndLoad()
 {
     d->loading = false;
     d->loadCancelRequested = false;
-    if (d->closeAfterLoad && d->frame) {
+    if (d->closeAfterLoad && d->frame && !d->taskProgress) {
         d->closeAfterLoad = false;
         // Queued: the load's callers are still on the stack.
         QMetaObject::invokeMethod(d->frame.get(), "close", Qt::QueuedConnection);
@@ -820,10 +820,37 @@ bool CQkApp::IsLoading() const { return d->loading; }
 
 void CQkApp::RequestLoadCancel(bool closeAfter)
 {
+    if (d->taskProgress) {
+        // A task (a new project's import) stops as its own Cancel stops it.
+        d->taskProgress->Cancel();
+        d->closeAfterLoad = d->closeAfterLoad || closeAfter;
+        return;
+    }
     if (!d->loading)
         return;
     d->loadCancelRequested = true;
     d->closeAfterLoad = d->closeAfterLoad || closeAfter;
+}
+
+void CQkApp::SetTaskProgress(CUtProgressDlg *progress)
+{
+    d->taskProgress = progress;
+    if (!progress && !d->loading && d->closeAfterLoad && d->frame) {
+        d->closeAfterLoad = false;
+        // Queued: the task's callers are still on the stack.
+        QMetaObject::invokeMethod(d->frame.get(), "close", Qt::QueuedConnection);
+    }
+}
+
+CUtProgressDlg *CQkApp::TaskProgress() const
+{
+    return d->taskProgress.data();
+}
+
+void CQkApp::HoldFrameTitle(bool hold)
+{
+    if (d->frame)
+        d->frame->HoldTitle(hold);
 }
 
 bool CQkApp::IsLoadCancelRequested() const { return d->loadCancelRequested; }
@@ -933,6 +960,25 @@ void CQkApp::AddToRecentFileList(const QString &path)
         if (files[i].compare(path, Qt::CaseInsensitive) == 0)
             files.removeAt(i);
     files.prepend(path);
+    WriteRecentFiles(files);
+}
+
+void CQkApp::RemoveFromRecentFileList(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString inside = QDir::cleanPath(folder) + QLatin1Char('/');
+    QStringList files = GetRecentFiles();
+    const qsizetype before = files.size();
+    files.removeIf([&inside](const QString &file) {
+        return QDir::cleanPath(file).startsWith(inside, Qt::CaseInsensitive);
+    });
+    if (files.size() != before)
+        WriteRecentFiles(files);
+}
+
+void CQkApp::WriteRecentFiles(QStringList files)
+{
     while (files.size() > 9)
         files.removeLast();
     CRegKey key;

@@ -230,6 +230,9 @@ public:
     bool IsLoading() const;
     void RequestLoadCancel(bool closeAfter);
     bool IsLoadCancelRequested() const;
+    void SetTaskProgress(CUtProgressDlg *progress) override;
+    CUtProgressDlg *TaskProgress() const;
+    void HoldFrameTitle(bool hold) override;
     bool IsAutoSaveDue() const;
     void SetAutoSaveDue(bool due);
     // Before the program ends on SIGTERM (app/termination.h): commits the
@@ -244,6 +247,7 @@ public:
     // The recent-file list (nine entries, newest first).
     QStringList GetRecentFiles() const override;
     void AddToRecentFileList(const QString &path) override;
+    void RemoveFromRecentFileList(const QString &folder) override;
 
     // ---- windows ----
     // Opens a window of the kind (0-7), reusing an unlocked one when asked.
@@ -463,6 +467,8 @@ private:
     void ComputeBaseFolders() const;
     void ReadInstallationFolder() const;
     bool BuildModel();
+    // Writes the list (the first nine) as the recent-file list.
+    void WriteRecentFiles(QStringList files);
 };
 
 // The one application object; null before it is made and after it is gone.

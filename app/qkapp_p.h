@@ -12,6 +12,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "ui/colours.h"
@@ -101,6 +102,7 @@ struct CQkApp::Private
     bool loading = false;
     bool loadCancelRequested = false;
     bool closeAfterLoad = false;
+    QPointer<CUtProgressDlg> taskProgress;   // a task's progress window, not owned
     int deferredRefresh = 0;
     int pendingIdleCommand = 0;   // 14: the name-slashes beginners help
     QString traceFolder;

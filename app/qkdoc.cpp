@@ -10,6 +10,7 @@
 #include "projects/snapshots.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 #include "core/ui/uttextviewer.h"
 #include "core/ui/utshell.h"
 #include "core/utdisk.h"
@@ -273,6 +274,8 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         // A file with no records at all is not loaded: it goes to the
         // failure messages for an unrecognised file, as a fatal error does.
         m_loadCancelled = result.cancelled;
+        if (request && result.cancelled)
+            request->cancelled = true;
     } else {
         // Texts repaired while reading differ from the file: they are to be saved.
         m_modified = result.wordWrapRepaired;
@@ -360,7 +363,11 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         DeleteContents();
         m_path.clear();
         SetTitle(QStringLiteral("Untitled"));
-        tell(QString::fromLatin1(AppText::kLoadCancelled).arg(path));
+        // A new project's import that was cancelled (its file, or the new
+        // project opened at its end) takes itself back without a word; a
+        // file the user opened says what became of it.
+        if (!request && !(app && app->TaskProgress()))
+            tell(QString::fromLatin1(AppText::kLoadCancelled).arg(path));
     } else if (!quietFailure) {
         const bool snapshots = HasSnapshots(path);
         if (app)
@@ -417,6 +424,9 @@ bool CQkDoc::OnSaveDocument(const QString &path)
     if (!app || !app->GetGedcomIo().Write(temp, path, &error, &exception)) {
         const qint64 written = QFileInfo(temp).size();
         UtDeleteFile(temp);
+        // A task the user cancelled stopped the write: nothing to tell.
+        if (app && app->TaskProgress() && app->TaskProgress()->IsCancelled())
+            return false;
         if (exception)
             tell(QString::fromLatin1(AppText::kProblemOccurred));
         else

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 class CQkDoc;
+class CUtProgressDlg;
 class CRecordNode;
 class CQkView;
 class QWidget;
@@ -54,6 +55,8 @@ public:
     virtual bool GetLastOpenResult() const = 0;
     virtual QStringList GetRecentFiles() const = 0;
     virtual void AddToRecentFileList(const QString &path) = 0;
+    // Forgets the recent files inside the folder (a folder that was removed).
+    virtual void RemoveFromRecentFileList(const QString &folder) = 0;
     virtual void CommitAllEdits(bool all) = 0;
     virtual void AfterLoadRefresh() = 0;
     virtual void CloseDataViews() = 0;
@@ -87,4 +90,13 @@ public:
     virtual void BeginProgress(qint64 total, const QString &text) = 0;
     virtual void SetProgress(qint64 position, const QString &text = QString()) = 0;
     virtual void EndProgress(bool showFull) = 0;
+    // A long task's progress window (a new project's import), set while the
+    // task runs and cleared (null) at its end: the loads inside the task
+    // report to it and stop at its Cancel, and the main window's close box
+    // presses its Cancel. Not owned.
+    virtual void SetTaskProgress(CUtProgressDlg *progress) = 0;
+    // While held, the main window's title stays as it is (a task whose steps
+    // pass through other states, such as a standalone file, that are not
+    // what the user is doing).
+    virtual void HoldFrameTitle(bool hold) = 0;
 };

@@ -61,6 +61,9 @@ public:
     // itself, deletes it later.
     void Close();
 
+    // What the Cancel button does (a task stopped from elsewhere: the main
+    // window's close box).
+    void Cancel() { OnCancel(); }
     bool IsCancelled() const override { return m_cancelled; }
     int Count() const { return m_count; }
     int Total() const { return m_total; }

@@ -63,7 +63,15 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         }
     }
     // Only a file that gave coordinates under its places is walked for them.
-    if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1 && r.read.placeMaps)
-        r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates();
+    const auto stop = [progress] { return progress && progress->IsCancelled(); };
+    if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1 && r.read.placeMaps) {
+        if (progress)
+            progress->SetProgressText(QStringLiteral("Placing the file's coordinates..."));
+        r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates(stop);
+    }
+    // A Cancel pressed after the reader's last look (in the walk above, or
+    // while the last pass ended) still stops the load: nothing of it is kept.
+    if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1 && stop())
+        DropCancelledLoad(&r.read);
     return cause;
 }

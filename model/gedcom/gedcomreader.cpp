@@ -30,6 +30,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -1298,6 +1299,10 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                     resume = true;
                     shared.abandon.store(true);
                 }
+                // Taking in a run of finished parts takes a while on a large
+                // file: a Cancel is heard between them.
+                if (m_progress && m_progress->IsCancelled())
+                    shared.cancel.store(true);
                 lock.lock();
             }
             if (shared.finishedParts == parts.size())
@@ -1319,8 +1324,11 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     }
     if (shared.cancel.load())
         throw CancelLoad();
-    while (!resume && taken < parts.size())
+    while (!resume && taken < parts.size()) {
+        if (m_progress && m_progress->IsCancelled())
+            throw CancelLoad();
         resume = takeNext();
+    }
     if (resume) {
         m_stream->seekByteLine(resumeAt, resumeLines);
         m_linesSinceProgress = 0;
@@ -2705,9 +2713,16 @@ void Reader::ResolveLinks()
             firstIndex[k] = at;
         std::atomic<size_t> next{0};
         std::vector<CountedTargets> counted(blocks.size());
-        const auto work = [&] {
+        // This thread asks the progress between its blocks; a Cancel stops
+        // every thread at its next block.
+        std::atomic<bool> stop{false};
+        const auto work = [&](bool asks) {
             CNodePoolScope pools;
-            for (size_t b; (b = next.fetch_add(1)) < blocks.size();) {
+            for (size_t b; !stop.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < blocks.size();) {
+                if (asks && m_progress && m_progress->IsCancelled()) {
+                    stop.store(true);
+                    break;
+                }
                 const Segment &seg = segments[blocks[b].first];
                 const size_t end = std::min(seg.to, blocks[b].second + kBlock);
                 for (size_t i = blocks[b].second; i < end; ++i)
@@ -2717,15 +2732,17 @@ void Reader::ResolveLinks()
         std::vector<std::thread> workers;
         try {
             for (int t = 1; t < std::min<int>(threads, int(blocks.size())); ++t)
-                workers.emplace_back(work);
+                workers.emplace_back(work, false);
         } catch (const std::system_error &) {
         }
         {
             CNodePoolScope pools;
-            work();
+            work(true);
         }
         for (std::thread &t : workers)
             t.join();
+        if (stop.load())
+            throw CancelLoad();
         for (const CountedTargets &targets : counted)
             for (const auto &[kind, id] : targets)
                 CGedcomReaderLink::AddTargetCount(kind, id);
@@ -3098,7 +3115,7 @@ void Reader::RunPassesSideBySide(const std::vector<LoadPassEntry> &passes, size_
             if (job.pass)
                 job.pass->run(job.context);
             else
-                FillAtomLists();
+                FillAtomLists(&stop);
         } catch (...) {
             job.error = std::current_exception();
             stop.store(true);
@@ -3219,6 +3236,8 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                 ReadLines();
             }
             if (!m_result.probeStopped) {
+                if (m_progress)
+                    m_progress->SetProgressText(QStringLiteral("Linking records..."));
                 AssignIds();
                 ResolveLinks();
                 RewriteKeptPointers();
@@ -3232,8 +3251,11 @@ int Reader::Run(GedcomStream &stream, const QString &path)
             ReadHeaderInfo();
             if (!m_target)
                 HeaderInfo() = GedcomHeaderInfo{m_result.headerSource, m_result.headerVersion};
-            if (!m_result.probeStopped)
+            if (!m_result.probeStopped) {
+                if (m_progress)
+                    m_progress->SetProgressText(QStringLiteral("Checking records..."));
                 RunRepairsAndPasses();
+            }
         }
     } catch (const CancelLoad &) {
         m_result.cancelled = true;
@@ -3519,6 +3541,23 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
 #endif
     stream.close();
     return cause;
+}
+
+void DropCancelledLoad(GedcomReadResult *result)
+{
+    ClearRecordTree();
+    GetDataTreeFlags().headerVariant = false;
+    WordSplitStore().clear();
+    t_sharedListsFilled = false;
+    FillAtomLists();
+    if (!result)
+        return;
+    if (!result->reportPath.isEmpty())
+        QFile::remove(result->reportPath);
+    result->reportPath.clear();
+    result->status = 4;
+    result->cancelled = true;
+    result->errorText = QStringLiteral("Loading was cancelled.");
 }
 
 int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomReadOptions &options,

@@ -257,6 +257,12 @@ void RemoveGedcomLoadPass(int id);
 int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, GedcomReadResult *result,
                    IGedcomProgress *progress = nullptr, GedcomRootSet *target = nullptr);
 
+// A load the user cancelled after the reader had finished (in the work that
+// follows it): empties the record tree as a cancelled read does, removes the
+// load report and sets the result as the reader sets a cancelled one (status
+// 4, cancelled).
+void DropCancelledLoad(GedcomReadResult *result);
+
 // The same from bytes in memory (tests, fuzzing); the path names the file in
 // the report.
 int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomReadOptions &options,

@@ -162,8 +162,11 @@ QString FormOf(const CDataNode *object, const CDataNode *file)
 
 } // namespace
 
-int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, const QString &reportFolder)
+int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, const QString &reportFolder,
+                 const std::function<bool()> &stop, bool *stopped)
 {
+    bool halted = false;
+    size_t walked = 0;
     Q_UNUSED(flags);
     QStringList lines;
     int problems = 0;
@@ -176,8 +179,12 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
     QHash<int, QSet<int>> seenIds;
     int uncategorised = 0;
     ForEachRecord(0, [&](int kind, CRecordNode *record) {
-        if (kind == kHeader)
+        if (kind == kHeader || halted)
             return;
+        if (stop && ++walked % 2048 == 0 && stop()) {
+            halted = true;
+            return;
+        }
         const int id = record->GetRecordId();
         if (id > 0 && seenIds[kind].contains(id))
             add(QStringLiteral("%1: the record id is used by another record").arg(RecordLabel(record)));
@@ -245,6 +252,13 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
         lines.append(QStringLiteral("Note: %1 uncategorised data field(s) (tags this program does not know).")
                          .arg(uncategorised));
 
+    if (stopped)
+        *stopped = halted;
+    if (halted) {
+        if (reportPath)
+            reportPath->clear();
+        return problems;
+    }
     QString path;
     if (problems > 0) {
         lines.prepend(QStringLiteral("%1 problem(s) found%2.").arg(problems).arg(

@@ -24,9 +24,11 @@ class IGedcomProgress;
 // invalid dates, duplicate record ids and uncategorised data. mode 1 is the
 // validation after a new-project import (importRequest: the import asked for
 // it). Returns the number of problems; the report (written only when there are
-// problems) into *reportPath.
+// problems) into *reportPath. stop, when given, is asked every few thousand
+// records: true ends the walk (no report; *stopped set).
 int ValidateData(int mode, int flags, bool importRequest, QString *reportPath = nullptr,
-                 const QString &reportFolder = QString());
+                 const QString &reportFolder = QString(), const std::function<bool()> &stop = {},
+                 bool *stopped = nullptr);
 
 // Recover Uncategorised Data. mode 1: "Process imported Gedcom extensions on
 // project creation"; mode 0: the "Recover Uncategorised Data" task. A field of

@@ -171,6 +171,8 @@ bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
 }
 
 bool g_familiesFirst = false;
+// Asked every few thousand records while the tree is written; true stops the write.
+std::function<bool()> g_writeStop;
 
 // The order of the record kinds (as rows of the record-type table). The kinds
 // of the file last read come in the order the file gave them (a save moves no
@@ -215,7 +217,10 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
         if (!root)
             continue;
         const bool single = schema->Row(row).singleRecord != 0;
+        size_t written = 0;
         for (const CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (g_writeStop && ++written % 2048 == 0 && g_writeStop())
+                return false;
             if (n->IsDeleted())
                 continue;
             if (settings.includeRecord ? !settings.includeRecord(n)
@@ -239,6 +244,16 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
 }
 
 } // namespace
+
+GedcomWriteStopScope::GedcomWriteStopScope(std::function<bool()> stop) : m_saved(std::move(g_writeStop))
+{
+    g_writeStop = std::move(stop);
+}
+
+GedcomWriteStopScope::~GedcomWriteStopScope()
+{
+    g_writeStop = std::move(m_saved);
+}
 
 void SetGedcomFamiliesFirst(bool familiesFirst)
 {

@@ -36,6 +36,20 @@ class GedcomStream;
 
 // The "File Out Families First" preference (off by default); the application
 // sets it at start-up and when it changes.
+// While one lives, the tree's writes ask stop every few thousand records and
+// end, failed, once it says true (a long task the user cancelled). UI thread.
+class GedcomWriteStopScope
+{
+public:
+    explicit GedcomWriteStopScope(std::function<bool()> stop);
+    ~GedcomWriteStopScope();
+    GedcomWriteStopScope(const GedcomWriteStopScope &) = delete;
+    GedcomWriteStopScope &operator=(const GedcomWriteStopScope &) = delete;
+
+private:
+    std::function<bool()> m_saved;
+};
+
 void SetGedcomFamiliesFirst(bool familiesFirst);
 bool GedcomFamiliesFirst();
 

@@ -279,7 +279,7 @@ bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longi
     return CLatLongNode::Parse(lati + QLatin1Char(' ') + lon, latitude, longitude);
 }
 
-int MakePlaceRecordsFromFactCoordinates()
+int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
 {
     CDataNode *placeRoot = CDataNode::GetRecordRoot(int(RecordKind::Place));
     if (!placeRoot)
@@ -308,7 +308,10 @@ int MakePlaceRecordsFromFactCoordinates()
         CDataNode *root = CDataNode::GetRecordRoot(int(kind));
         if (!root)
             continue;
+        size_t walked = 0;
         for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            if (stop && ++walked % 4096 == 0 && stop())
+                return made;
             for (CDataNode *fact = record->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
                 const CTypeNode *type = fact->GetFieldType();
                 if (!type || !type->IsFact())

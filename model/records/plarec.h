@@ -23,6 +23,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class CPlaRec : public CRecordNode
 {
 public:
@@ -94,8 +96,10 @@ bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longi
 // (or standardized name) that has no coordinates and is not blocked. The
 // first coordinates of a place count. Raw changes (no undo, no change mark):
 // they come from the file itself and are made again at every read. The
-// number of Place records made or given coordinates.
-int MakePlaceRecordsFromFactCoordinates();
+// number of Place records made or given coordinates. stop, when given, is
+// asked every few thousand records: true ends the walk where it is (the load
+// was cancelled and its tree goes).
+int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop = {});
 
 // Place fields renamed from one text to another (Find and Replace; each pair
 // old text, new text, in the order the fields changed): the Place record of

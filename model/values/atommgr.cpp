@@ -251,7 +251,7 @@ CAtomMgr *AtomListOfNode(const CDataNode *node)
     return CAtomMgr::Get(index);
 }
 
-void FillAtomLists()
+void FillAtomLists(const std::atomic<bool> *stop)
 {
     CAtomMgr::ClearAll();
     // The records of every kind in order; runs of them are counted side by
@@ -263,12 +263,16 @@ void FillAtomLists()
     RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
         TextCounter &counter = counters[size_t(run)];
         for (size_t i = begin; i < end; ++i) {
+            if (stop && (i - begin) % 1024 == 0 && stop->load(std::memory_order_relaxed))
+                return;
             const CDataNode *record = records[i];
             CountAtom(record, &counter);
             if (const CDataNode *child = record->GetFirstChild())
                 CountAtomsBelow(child, &counter);
         }
     });
+    if (stop && stop->load())
+        return;
     for (size_t run = 1; run < counters.size(); ++run)
         counters[0].Take(counters[run]);
     // The list of each field type, found once per type.

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class CDataNode;
@@ -72,6 +73,8 @@ private:
 };
 
 // Fills the lists from every record of the open tree (after a file is read).
-void FillAtomLists();
+// stop, when given, is looked at every 1024 records: once set the lists stay
+// part-filled (the load was cancelled; its tree and the lists go).
+void FillAtomLists(const std::atomic<bool> *stop = nullptr);
 // The list a field's node belongs to (its field type's list), else null.
 CAtomMgr *AtomListOfNode(const CDataNode *node);

@@ -7,9 +7,11 @@
 #include "projects/projectpaths.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "model/gedcom/gedcomvalidate.h"
+#include "model/gedcom/gedcomwriter.h"
 #include "model/gedcom/loadreport.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -39,6 +42,33 @@ struct NoAutoSnapshotScope
     bool saved = Prefs::lsSnapshotAuto;
     NoAutoSnapshotScope() { Prefs::lsSnapshotAuto = false; }
     ~NoAutoSnapshotScope() { Prefs::lsSnapshotAuto = saved; }
+};
+
+// The task's progress window known to the application (the loads report to
+// it, the main window's close box presses its Cancel) and the main window's
+// title held, until End or the scope's end; End closes the window.
+struct TaskScope
+{
+    CProjectHost *host;
+    CUtProgressDlg *window;
+    bool running = true;
+    TaskScope(CProjectHost *h, CUtProgressDlg *w) : host(h), window(w)
+    {
+        host->SetTaskProgress(window);
+        host->HoldFrameTitle(true);
+    }
+    void End()
+    {
+        if (!running)
+            return;
+        running = false;
+        window->Close();
+        host->SetTaskProgress(nullptr);
+        host->HoldFrameTitle(false);
+    }
+    ~TaskScope() { End(); }
+    TaskScope(const TaskScope &) = delete;
+    TaskScope &operator=(const TaskScope &) = delete;
 };
 
 struct CreateProgressScope
@@ -214,11 +244,56 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
     {
         ~CursorScope() { QApplication::restoreOverrideCursor(); }
     } cursorScope;
+    // What is open now: opened again when the user cancels the new project.
+    const QString previous = app->IsProjectMode() ? app->ProjectFilePath() : app->GetDocPathName();
+    // Nothing is removed that was there before (the wizard refuses a folder
+    // that exists, but the folder may have come since).
+    const bool folderExisted = QFileInfo::exists(s.folderPath);
 
     try {
         if (!app->CloseProject(false, false))
             return false;
         progress.Begin(app);
+        // The task's window, with the Cancel that stops it at every step (the
+        // load inside it reports here too); the title stays as the closed
+        // project left it until the new project is open.
+        CUtProgressDlg window(owner ? owner : app->MainWindow());
+        window.setWindowTitle(QStringLiteral("Creating new project"));
+        TaskScope task{app, &window};
+        if (owner || app->MainWindow())
+            window.CreateModeless(owner ? owner : app->MainWindow(), true, false);
+        window.SetStepText(QStringLiteral("Creating new project..."), true);
+        window.SetTotal(100);
+        const auto stopped = [&window] {
+            window.PumpMessages();
+            return window.IsCancelled();
+        };
+        GedcomWriteStopScope writeStop([&window, last = QElapsedTimer()]() mutable {
+            if (!last.isValid() || last.elapsed() >= 100) {
+                last.start();
+                window.PumpMessages();
+            }
+            return window.IsCancelled();
+        });
+        // Cancelled: nothing of the new project stays, and what was open before opens again.
+        const auto abandon = [&] {
+            CUndoLog::Reset();
+            GetDataTreeFlags().changeTracking = true;
+            progress.End();
+            UtDeleteFile(request.loadReportPath);
+            UtDeleteFile(request.validationReportPath);
+            app->CloseProject(true, true);
+            if (!folderExisted && !s.folderPath.isEmpty() && QFileInfo(s.folderPath).isDir())
+                QDir(s.folderPath).removeRecursively();
+            app->RemoveFromRecentFileList(s.folderPath);
+            // The previous project's load has a window of its own (this one
+            // was cancelled).
+            task.End();
+            if (!previous.isEmpty() && QFileInfo::exists(previous))
+                app->OpenDocumentFile(previous);
+            app->UpdateFrameTitle();
+            return false;
+        };
 
         // The import.
         int mode = s.importMode;
@@ -244,15 +319,23 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                 return false;
             }
             if (!app->OpenGedcomFile(importFile, false, 1, false, false, &request)) {
+                if (request.cancelled || window.IsCancelled())
+                    return abandon();
                 progress.End();
-                if (!request.cancelled)
-                    UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
+                UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
                 return false;
             }
             request.loadReportPath = setImportReportAside(request.loadReportPath);
+            if (stopped())
+                return abandon();
             // The validation of the imported data, with its report.
-            request.errorsFound = ValidateData(1, 0, true, &request.validationReportPath);
+            window.SetCountText(QStringLiteral("Validating the imported data..."));
+            bool validationStopped = false;
+            request.errorsFound =
+                ValidateData(1, 0, true, &request.validationReportPath, QString(), stopped, &validationStopped);
             request.errorsNotFixed = request.errorsFound;
+            if (validationStopped || stopped())
+                return abandon();
         }
 
         CUndoLog::Clear();
@@ -269,10 +352,13 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         QString dataFolder;
         CreateProjectDataFolders(s.folderPath, dataFolder);
         const QString gedcomPath = dataFolder + QLatin1Char('/') + s.name + QStringLiteral(".ged");
+        window.SetCountText(QStringLiteral("Saving the project..."));
         {
             NoAutoSnapshotScope noSnapshot;
             app->SaveAsProjectGedcom(gedcomPath);
         }
+        if (stopped())
+            return abandon();
         app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         app->CloseDataViews();
 
@@ -284,17 +370,27 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         if (mode == 1) {
             if (Prefs::lsGedcomExts == 0) {
                 progress.Text(QStringLiteral("Processing Gedcom Extensions..."));
+                window.SetCountText(QStringLiteral("Processing Gedcom Extensions..."));
                 CDataNode::BroadcastAndCommit();
                 QString udfReport;
                 RecoverUdfs(1, udfReport, dataFolder + QStringLiteral("/Log Files"));
             }
+            if (stopped())
+                return abandon();
             progress.Text(QStringLiteral("Checking for local media objects..."));
+            window.SetCountText(QStringLiteral("Checking for local media objects..."));
             int local = 0;
             CheckLocalMediaObjects(nullptr, false, &local);
-            progress.Text(s.copyMedia ? QStringLiteral("Copying multimedia files...")
-                                      : QStringLiteral("Checking multimedia..."));
+            if (stopped())
+                return abandon();
+            const QString mediaText = s.copyMedia ? QStringLiteral("Copying multimedia files...")
+                                                  : QStringLiteral("Checking multimedia...");
+            progress.Text(mediaText);
+            window.SetCountText(mediaText);
             int notFound = 0, notCopied = 0;
             bringMediaIntoProject(s.copyMedia, dataFolder, importFile, &notFound, &notCopied);
+            if (stopped())
+                return abandon();
             // Media records without keywords get the keyword of their kind.
             if (CObjRec::autogenKeywords)
                 if (CDataNode *mediaRoot = CDataNode::GetRecordRoot(int(RecordKind::Media)))
@@ -332,8 +428,11 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         if (!GetStoredRootIndividual())
             if (CRecordNode *first = CDataNode::GetRootIndividual())
                 SetRootIndividual(first, false);
+        if (stopped())
+            return abandon();
         if (mode == 1 && Prefs::lsImportSort) {
             progress.Text(QStringLiteral("Checking date order of spouses, children and facts ..."));
+            window.SetCountText(QStringLiteral("Checking date order of spouses, children and facts ..."));
             CDataNode::BroadcastAndCommit();
             // Each record put in order is listed in the load report, which
             // the message at the end points to.
@@ -352,30 +451,46 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             }
         }
 
-        progress.End();
+        if (stopped())
+            return abandon();
         CDataNode::BroadcastAndCommit();
         CUndoLog::Reset();
         GetDataTreeFlags().changeTracking = true;
         app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
+        window.SetCountText(QStringLiteral("Saving the project..."));
         {
             NoAutoSnapshotScope noSnapshot;
             app->SaveDocument();
         }
+        if (stopped())
+            return abandon();
+        progress.End();
         app->AfterLoadRefresh();
         app->ExecuteFrameCommand(33317);
 
-        if (s.makeDefault)
-            Prefs::defaultFile = gedcomPath;
-
         if (mode != 0) {
             const QString projectFile = app->ProjectFilePath();
-            if (!app->CloseProject(false, false) || !app->OpenProject(projectFile)) {
+            if (!app->CloseProject(false, false)) {
                 UtMessageBox(owner, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
                 app->CloseProject(false, false);
                 return false;
             }
+            // The project opened afresh: its load reports to the task's
+            // window, whose Cancel still takes the whole new project back.
+            if (!app->OpenProject(projectFile)) {
+                if (window.IsCancelled())
+                    return abandon();
+                UtMessageBox(owner, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+                app->CloseProject(false, false);
+                return false;
+            }
+            if (stopped())
+                return abandon();
         }
+        if (s.makeDefault)
+            Prefs::defaultFile = gedcomPath;
+        task.End();
         app->UpdateFrameTitle();
         if (opened)
             opened();

@@ -1,0 +1,157 @@
+// How soon a load hears Cancel: reads a GEDCOM file through OpenGedcomFile
+// (the call behind the program's open) with a progress that notes every time
+// the reader asks whether the user cancelled, and prints, per phase of the
+// load (the progress texts: reading, linking, the load passes), the longest
+// wait between two such questions: the longest a Cancel pressed in that phase
+// goes unheard. The wait between the last question and the end of the load
+// is printed too.
+//
+// With --at SECONDS the progress answers "cancelled" from that moment on, and
+// the time from then until the load has returned (its tree emptied) is printed.
+//
+// Usage: cancel_bench FILE                 the waits of a whole load
+//        cancel_bench --at SECONDS FILE    a load cancelled at that moment
+//
+// Make a large file with
+//   python3 /work/shared/tools/gen_gedcom.py --individuals 1000000 --seed 1 -o /tmp/big.ged
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomopen.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "prefs/prefvalues.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+class QuietSink final : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
+};
+
+// Notes each question with the phase it came in; answers "cancelled" once
+// the clock passed cancelAt (negative: never).
+class TimingProgress final : public IGedcomProgress
+{
+public:
+    explicit TimingProgress(double cancelAt) : m_cancelAtNs(cancelAt < 0 ? -1 : qint64(cancelAt * 1e9))
+    {
+        m_clock.start();
+        Mark(QStringLiteral("(start)"));
+    }
+    void SetProgressText(const QString &text) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_phase = text;
+        Mark(text);
+    }
+    void SetProgress(qint64, qint64) override {}
+    bool IsCancelled() override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const qint64 now = m_clock.nsecsElapsed();
+        Note(now);
+        return m_cancelAtNs >= 0 && now >= m_cancelAtNs;
+    }
+    void Finish()
+    {
+        m_end = m_clock.nsecsElapsed();
+        Note(m_end);
+    }
+
+    struct Phase
+    {
+        qint64 first = -1;
+        qint64 last = 0;
+        qint64 longest = 0;
+        int polls = 0;
+    };
+    qint64 m_end = 0;
+    qint64 m_cancelAtNs;
+    std::vector<std::pair<QString, Phase>> m_phases;
+
+private:
+    void Mark(const QString &text)
+    {
+        if (m_phases.empty() || m_phases.back().first != text)
+            m_phases.emplace_back(text, Phase());
+    }
+    void Note(qint64 now)
+    {
+        const qint64 gap = now - m_lastPoll;
+        m_lastPoll = now;
+        Phase &p = m_phases.back().second;
+        if (p.first < 0)
+            p.first = now;
+        p.last = now;
+        ++p.polls;
+        if (gap > p.longest)
+            p.longest = gap;
+    }
+
+    std::mutex m_lock;
+    QElapsedTimer m_clock;
+    QString m_phase;
+    qint64 m_lastPoll = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString input;
+    double cancelAt = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--at") && i + 1 < argc)
+            cancelAt = std::atof(argv[++i]);
+        else
+            input = QString::fromLocal8Bit(argv[i]);
+    }
+    if (input.isEmpty()) {
+        std::fprintf(stderr, "usage: cancel_bench [--at SECONDS] FILE\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    QuietSink sink;
+    if (!InitDataModel(&sink)) {
+        std::fprintf(stderr, "the data model could not be set up\n");
+        return 1;
+    }
+    GedcomOpenOptions options;
+    options.excludeCustomTags = [] { return Prefs::excludeNonStdTags; };
+    options.writeReport = false;
+    GedcomOpenResult opened;
+    TimingProgress progress(cancelAt);
+    OpenGedcomFile(input, options, &opened, &progress);
+    progress.Finish();
+
+    std::printf("status %d, cancelled %s, individuals %d, load %.2f s\n", opened.read.status,
+                opened.read.cancelled ? "yes" : "no", CDataNode::GetRecordCount(0), progress.m_end / 1e9);
+    if (cancelAt >= 0) {
+        std::printf("cancelled at %.2f s: the load returned %.3f s later\n", cancelAt,
+                    (progress.m_end - progress.m_cancelAtNs) / 1e9);
+        return 0;
+    }
+    std::printf("%-48s %9s %9s %7s %12s\n", "phase", "from s", "to s", "polls", "longest ms");
+    for (const auto &[name, p] : progress.m_phases) {
+        if (p.polls == 0)
+            continue;
+        std::printf("%-48s %9.2f %9.2f %7d %12.1f\n", qPrintable(name.left(48)), p.first / 1e9, p.last / 1e9,
+                    p.polls, p.longest / 1e6);
+    }
+    return 0;
+}
