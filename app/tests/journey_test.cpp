@@ -19,7 +19,6 @@
 #include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
-#include "model/schema/typenode.h"
 #include "model/records/autocitation.h"
 #include "sources/ui/autocitationbar.h"
 #include "sources/ui/pluginstoredealistdlg.h"
