@@ -7,7 +7,7 @@
 #include "appfixture.h"
 
 #include "app/mainframe.h"
-#include "app/subview.h"
+#include "workspace/subview.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "model/records/indrec.h"
