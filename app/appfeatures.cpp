@@ -14,7 +14,6 @@
 #include "core/ui/messageservice.h"
 #include "app/focussubview.h"
 #include "app/mediasubview.h"
-#include "app/querysubview.h"
 #include "app/recordssubview.h"
 #include "app/reportsubview.h"
 
@@ -117,7 +116,6 @@ void RegisterWindowKinds()
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
     // (map, websearch).
     CRecordsSubView::Register();
-    CQuerySubView::Register();
     CReportSubView::Register();
     CSubViewRelTree::Register();
     CSubViewRelship::Register();

@@ -136,6 +136,34 @@ public:
         }
     }
 
+    // ---- the Query Window's ----
+    void SetMessageText(const QString &text) override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->SetMessageText(text);
+    }
+    void FollowInPropertyBox(CRecordNode *record) override { m_app->SetPendingPropertyBoxRecord(record); }
+    void LocateInPropertyBox(CRecordNode *record, bool allTab) override
+    {
+        m_app->ShowRecordInPropertyBoxEx(record, allTab ? 1 : 0);
+    }
+    void PrintWindow(CSubView *window, bool preview) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        if (!frame)
+            return;
+        if (preview)
+            frame->DoPrintPreview(window);
+        else
+            frame->OnFilePrint();
+    }
+    void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
+    void OpenQuery(const QString &name, bool custom, bool run) override { m_app->OpenQueryWindow(name, run, custom); }
+    void Broadcast(CQkView *sender, BroadcastHint hint, void *object) override
+    {
+        m_app->Broadcast(sender, hint, object, false);
+    }
+
 private:
     CQkApp *m_app;   // not owned
     QHash<const void *, std::shared_ptr<CIdleWork>> m_idle;

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+enum class BroadcastHint : int;
 class CDataNode;
 class CIndRec;
 class CQkView;
@@ -84,6 +85,25 @@ public:
     // piece of work per owner; adding again replaces it).
     virtual void AddIdleWork(const void *owner, std::function<void()> work) = 0;
     virtual void RemoveIdleWork(const void *owner) = 0;
+
+    // ---- the Query Window's ----
+    // The text of the main window's message pane.
+    virtual void SetMessageText(const QString &text) = 0;
+    // The record the Property Box shows at the next idle call (the window's
+    // selection settles first).
+    virtual void FollowInPropertyBox(CRecordNode *record) = 0;
+    // Shows a record in the Property Box, on its All tab when allTab.
+    virtual void LocateInPropertyBox(CRecordNode *record, bool allTab) = 0;
+    // File > Print for the active window, or the print preview of a window
+    // over the main window.
+    virtual void PrintWindow(CSubView *window, bool preview) = 0;
+    // A help topic in the help viewer.
+    virtual void ShowHelpTopic(const QString &topic) = 0;
+    // A query (custom or shipped) in a Query Window; run: after asking for
+    // its values.
+    virtual void OpenQuery(const QString &name, bool custom, bool run) = 0;
+    // Tells every window of a change (the sender's view does not redraw).
+    virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object) = 0;
 };
 
 // The installed host; null before start-up (and in tests without the

@@ -166,7 +166,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeWidget>
-#include "app/querysubview.h"
+#include "query/ui/querysubview.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"

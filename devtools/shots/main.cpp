@@ -42,7 +42,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/querysubview.h"
+#include "query/ui/querysubview.h"
 #include "app/propertyboxhost.h"
 #include "app/recordssubview.h"
 #include "propbox/controls/atomeditdlgs.h"
