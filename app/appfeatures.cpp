@@ -12,7 +12,6 @@
 
 #include "app/diagramsubview.h"
 #include "core/ui/messageservice.h"
-#include "app/focussubview.h"
 #include "app/mediasubview.h"
 #include "app/recordssubview.h"
 #include "app/reportsubview.h"
@@ -118,6 +117,5 @@ void RegisterWindowKinds()
     CRecordsSubView::Register();
     CReportSubView::Register();
     CSubViewRelTree::Register();
-    CSubViewRelship::Register();
     CSubViewMedia::Register();
 }

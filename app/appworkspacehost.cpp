@@ -7,6 +7,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/recordhintwiring.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
@@ -163,6 +164,12 @@ public:
     {
         m_app->Broadcast(sender, hint, object, false);
     }
+
+    // ---- the Focus Window's ----
+    void SelectionChanged() override { MarkPropertyBoxSelectionChanged(m_app); }
+    void ShowPropertyBox() override { m_app->ShowPropertyBox(); }
+    void ExecuteCommand(int commandId) override { m_app->ExecuteFrameCommand(commandId); }
+    void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
 
 private:
     CQkApp *m_app;   // not owned

@@ -104,6 +104,17 @@ public:
     virtual void OpenQuery(const QString &name, bool custom, bool run) = 0;
     // Tells every window of a change (the sender's view does not redraw).
     virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object) = 0;
+
+    // ---- the Focus Window's ----
+    // The active window's selection changed: the Property Box follows it at
+    // idle time.
+    virtual void SelectionChanged() = 0;
+    // Opens the Property Box on what the active window has selected.
+    virtual void ShowPropertyBox() = 0;
+    // Runs a command as its menu item would (a context menu's choice).
+    virtual void ExecuteCommand(int commandId) = 0;
+    // A window has record-hint entries to acquire: the idle calls take them.
+    virtual void WantRecordHintWork() = 0;
 };
 
 // The installed host; null before start-up (and in tests without the

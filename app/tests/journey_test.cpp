@@ -16,7 +16,7 @@
 
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
 #include "model/records/autocitation.h"
@@ -48,6 +48,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/values/namenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
@@ -593,9 +594,10 @@ protected:
         QTest::keyClick(page->Tree(), Qt::Key_Home);
         EXPECT_EQ(m_app->GetCurrentIndividual(), wnd->FocusPerson());
         QTest::keyClick(page->Tree(), Qt::Key_Down);
-        bool enabled = true, checked = false;
-        sub->OnUpdateCommand(CommandId::MoveUp, &enabled, &checked);
-        EXPECT_EQ(enabled, page->CanMoveUp());
+        m_frame->Commands()->Update(CommandId::MoveUp);
+        QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
+        ASSERT_NE(moveUp, nullptr);
+        EXPECT_EQ(moveUp->isEnabled(), page->CanMoveUp());
     }
 
     // The Charts menu's diagrams of the built kinds, on the current person:

@@ -147,7 +147,7 @@
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "ui/treebox.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"
 #include "focus/ui/rspagefamily.h"
