@@ -12,9 +12,7 @@
 
 #include "app/diagramsubview.h"
 #include "core/ui/messageservice.h"
-#include "app/focussubview.h"
 #include "app/mediasubview.h"
-#include "app/querysubview.h"
 #include "app/reportsubview.h"
 
 #include "diagram/ui/diagramui.h"
@@ -117,9 +115,7 @@ void RegisterWindowKinds()
     // feature whose window moved to its own library registers its kind with
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
     // (map, websearch).
-    CQuerySubView::Register();
     CReportSubView::Register();
     CSubViewRelTree::Register();
-    CSubViewRelship::Register();
     CSubViewMedia::Register();
 }

@@ -7,6 +7,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/recordhintwiring.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
@@ -161,6 +162,40 @@ public:
         CMainFrame *frame = m_app->GetMainFrame();
         return frame && CanRunFrameCommand(id) && frame->ExecuteCommand(id);
     }
+
+
+    // ---- the Query Window's ----
+    void SetMessageText(const QString &text) override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->SetMessageText(text);
+    }
+    void LocateInPropertyBox(CRecordNode *record, bool allTab) override
+    {
+        m_app->ShowRecordInPropertyBoxEx(record, allTab ? 1 : 0);
+    }
+    void PrintWindow(CSubView *window, bool preview) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        if (!frame)
+            return;
+        if (preview)
+            frame->DoPrintPreview(window);
+        else
+            frame->OnFilePrint();
+    }
+    void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
+    void OpenQuery(const QString &name, bool custom, bool run) override { m_app->OpenQueryWindow(name, run, custom); }
+    void Broadcast(CQkView *sender, BroadcastHint hint, void *object) override
+    {
+        m_app->Broadcast(sender, hint, object, false);
+    }
+
+    // ---- the Focus Window's ----
+    void SelectionChanged() override { MarkPropertyBoxSelectionChanged(m_app); }
+    void ShowPropertyBox() override { m_app->ShowPropertyBox(); }
+    void ExecuteCommand(int commandId) override { m_app->ExecuteFrameCommand(commandId); }
+    void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
 
 private:
     CQkApp *m_app;   // not owned

@@ -3,7 +3,7 @@
 
 #include "app/childframe.h"
 #include "app/diagramsubview.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "focus/ui/focuswnd.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"

@@ -2,7 +2,7 @@
 
 #include "projects/ui/deffiles.h"
 #include "app/diaglog.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/datatree.h"

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+enum class BroadcastHint : int;
 class CDataNode;
 class CIndRec;
 class CQkView;
@@ -95,6 +96,33 @@ public:
     // menu item would (false when disabled or unknown).
     virtual bool CanRunFrameCommand(int id) = 0;
     virtual bool RunFrameCommand(int id) = 0;
+
+    // ---- the Query Window's ----
+    // The text of the main window's message pane.
+    virtual void SetMessageText(const QString &text) = 0;
+    // Shows a record in the Property Box, on its All tab when allTab.
+    virtual void LocateInPropertyBox(CRecordNode *record, bool allTab) = 0;
+    // File > Print for the active window, or the print preview of a window
+    // over the main window.
+    virtual void PrintWindow(CSubView *window, bool preview) = 0;
+    // A help topic in the help viewer.
+    virtual void ShowHelpTopic(const QString &topic) = 0;
+    // A query (custom or shipped) in a Query Window; run: after asking for
+    // its values.
+    virtual void OpenQuery(const QString &name, bool custom, bool run) = 0;
+    // Tells every window of a change (the sender's view does not redraw).
+    virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object) = 0;
+
+    // ---- the Focus Window's ----
+    // The active window's selection changed: the Property Box follows it at
+    // idle time.
+    virtual void SelectionChanged() = 0;
+    // Opens the Property Box on what the active window has selected.
+    virtual void ShowPropertyBox() = 0;
+    // Runs a command as its menu item would (a context menu's choice).
+    virtual void ExecuteCommand(int commandId) = 0;
+    // A window has record-hint entries to acquire: the idle calls take them.
+    virtual void WantRecordHintWork() = 0;
 };
 
 // The installed host; null before start-up (and in tests without the

@@ -4,7 +4,7 @@
 // commands that need the record picker say so instead of doing nothing.
 
 #include "app/commandtable.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"

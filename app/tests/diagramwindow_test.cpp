@@ -9,7 +9,7 @@
 
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"

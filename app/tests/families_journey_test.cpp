@@ -10,7 +10,7 @@
 #include "app/tests/propboxjourney.h"
 
 #include "app/commandtable.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"

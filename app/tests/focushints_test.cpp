@@ -4,7 +4,7 @@
 
 #include "appfixture.h"
 
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/recordhintwiring.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"

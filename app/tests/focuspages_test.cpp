@@ -3,7 +3,7 @@
 // clicking a child's focus button moves the focus to the child.
 
 #include "app/tests/appfixture.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"

@@ -16,7 +16,7 @@
 
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
 #include "model/records/autocitation.h"
@@ -167,7 +167,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeWidget>
-#include "app/querysubview.h"
+#include "query/ui/querysubview.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"
@@ -594,9 +594,10 @@ protected:
         QTest::keyClick(page->Tree(), Qt::Key_Home);
         EXPECT_EQ(m_app->GetCurrentIndividual(), wnd->FocusPerson());
         QTest::keyClick(page->Tree(), Qt::Key_Down);
-        bool enabled = true, checked = false;
-        sub->OnUpdateCommand(CommandId::MoveUp, &enabled, &checked);
-        EXPECT_EQ(enabled, page->CanMoveUp());
+        m_frame->Commands()->Update(CommandId::MoveUp);
+        QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
+        ASSERT_NE(moveUp, nullptr);
+        EXPECT_EQ(moveUp->isEnabled(), page->CanMoveUp());
     }
 
     // The Charts menu's diagrams of the built kinds, on the current person:

@@ -8,7 +8,7 @@
 #include "app/tests/appfixture.h"
 
 #include "app/mainframe.h"
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "recordlists/ui/recordssubview.h"

@@ -12,7 +12,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/querysubview.h"
+#include "query/ui/querysubview.h"
 #include "app/reportsubview.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"

@@ -1,5 +1,6 @@
 #include "focus/ui/focusui.h"
 
+#include "focus/ui/focussubview.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
@@ -7,6 +8,7 @@
 
 void RegisterFocusUi(CCommandRegistry &registry)
 {
+    CSubViewRelship::Register(registry);
     registry.AddCommand(CommandId::ViewInFocusWindow, registry.IfDataOpen([&registry] {
                             if (CIndRec *person = registry.CurrentIndividual())
                                 registry.ShowInFocusWindow(person, false);

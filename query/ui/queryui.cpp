@@ -6,6 +6,7 @@
 #include "query/ui/configcolsdlg.h"
 #include "query/ui/qryoutputdlgs.h"
 #include "query/ui/qrydlgs.h"
+#include "query/ui/querysubview.h"
 #include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
@@ -93,6 +94,7 @@ void ShowSplitTreeHelper(QWidget *parent)
 
 void RegisterQueryUi(CCommandRegistry &registry)
 {
+    CQuerySubView::Register(registry);
     registry.AddCommand(CommandId::ViewQueryWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Query); }),
                         registry.WhenDataOpen());

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class CCommandRegistry;
+
 class CQuerySubView : public CSubView, public CQueryWndSink
 {
     Q_OBJECT
@@ -59,8 +61,9 @@ public:
     // The print layout for the window's page (A4 in its orientation without a printer).
     std::unique_ptr<class CResultsPrint> MakePrintLayout() const;
 
-    // Registers the factory that makes Query Windows (start-up), unless one is there.
-    static void Register();
+    // Registers the window kind (unless a maker is there) and the query
+    // dialogs' services (the Query Window's part of RegisterQueryUi).
+    static void Register(CCommandRegistry &registry);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -7,6 +7,7 @@
 
 #include "workspace/subview.h"
 
+class CCommandRegistry;
 class CFocusWnd;
 
 class CSubViewRelship : public CSubView
@@ -24,17 +25,15 @@ public:
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     int GetPlacementIndex() const override { return 9; }
     bool OpenRequest(const CSubViewOpenRequest &request) override;
-    bool OnCommand(int commandId) override;
-    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
-    QString UnavailableReason(int commandId) const override;
 
     // Record-hint entries' counts changed: every page repaints its person boxes.
     void OnRecordHintsUpdated();
     // One record-hint entry of the current page acquired; false when none waits.
     bool DoRecordHintWork();
 
-    // Registers the factory that makes Focus Windows (start-up), unless one is there.
-    static void Register();
+    // Registers the window kind (unless a maker is there), its pages and its
+    // window commands (the Focus Window's part of RegisterFocusUi).
+    static void Register(CCommandRegistry &registry);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,11 +1,5 @@
-#include "app/focussubview.h"
+#include "focus/ui/focussubview.h"
 
-#include "app/qkapp.h"
-#include "app/qkview.h"
-#include "app/prefswiring.h"
-#include "app/propertyboxhost.h"
-#include "app/recordhintwiring.h"
-#include "app/mainframe.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspageancs.h"
 #include "focus/ui/rspagedescs.h"
@@ -14,17 +8,51 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QResizeEvent>
 
 namespace {
 
-enum : int {
-    kFocusCmdDelete = CommandId::EditDelete,
-    kFocusCmdMoveUp = CommandId::MoveUp,
-    kFocusCmdMoveDown = CommandId::MoveDown,
-    kFocusCmdBack = CommandId::ViewBack,
-    kFocusCmdForward = CommandId::ViewForward
+// Move Up and Move Down commit the edits of every window first.
+void FsvCommitEdits()
+{
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->CommitEdits(true);
+}
+
+// The Focus Window's commands: what each does, whether it can now, and the
+// tip it shows when it cannot.
+struct FsvCommand
+{
+    int id;
+    void (*run)(CFocusWnd &window);
+    bool (*can)(CFocusWnd &window);
+    const char *reason;
+};
+
+const FsvCommand kFsvCommands[] = {
+    {CommandId::EditDelete, [](CFocusWnd &w) { w.OnDelete(); }, [](CFocusWnd &w) { return w.CanDelete(); },
+     "Click a person in the Focus Window first: this deletes the person."},
+    {CommandId::MoveUp,
+     [](CFocusWnd &w) {
+         FsvCommitEdits();
+         w.MoveUp();
+     },
+     [](CFocusWnd &w) { return w.CanMoveUp(); },
+     "Click a spouse, child or fact in the Focus Window that can move up: this moves it one place up."},
+    {CommandId::MoveDown,
+     [](CFocusWnd &w) {
+         FsvCommitEdits();
+         w.MoveDown();
+     },
+     [](CFocusWnd &w) { return w.CanMoveDown(); },
+     "Click a spouse, child or fact in the Focus Window that can move down: this moves it one place down."},
+    {CommandId::ViewBack, [](CFocusWnd &w) { w.GoBack(); }, [](CFocusWnd &w) { return w.CanGoBack(); },
+     "No earlier person to go back to in this Focus Window."},
+    {CommandId::ViewForward, [](CFocusWnd &w) { w.GoForward(); }, [](CFocusWnd &w) { return w.CanGoForward(); },
+     "No later person to go forward to in this Focus Window."},
 };
 
 } // namespace
@@ -37,26 +65,30 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
     connect(m_window, &CFocusWnd::currentRecordChanged, this, [this] {
         UpdateFrameTitle();
         // The Property Box follows at idle time, once the selection settled.
-        MarkPropertyBoxSelectionChanged(QkApp());
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->SelectionChanged();
     });
     connect(m_window, &CFocusWnd::propertyBoxRequested, this, [] {
-        if (CQkApp *app = QkApp())
-            app->ShowPropertyBox();
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->ShowPropertyBox();
     });
     connect(m_window, &CFocusWnd::relativeAdded, this, [this](CRecordNode *record) {
         UpdateFrameTitle();
-        if (CQkApp *app = QkApp())
-            app->ShowRecordInPropertyBoxEx(record, 1);
+        if (CWorkspaceHost *host = WorkspaceHost(); host && record)
+            host->LocateInPropertyBox(record, true);
     });
     connect(m_window, &CFocusWnd::preferencesRequested, this, [](int page) {
-        if (CQkApp *app = QkApp())
-            RunPreferencesDialog(app, app->GetMainFrame(), page);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->OpenPreferences(page);
     });
     connect(m_window, &CFocusWnd::frameCommandRequested, this, [](int commandId) {
-        if (CQkApp *app = QkApp())
-            app->ExecuteFrameCommand(commandId);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->ExecuteCommand(commandId);
     });
-    connect(m_window, &CFocusWnd::recordHintWorkWanted, this, [] { SetAppRecordHintWork(QkApp()); });
+    connect(m_window, &CFocusWnd::recordHintWorkWanted, this, [] {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->WantRecordHintWork();
+    });
     ShowRootWhenEmpty();
     SetFrameHelpId(30);
     m_window->RequestRecordHintWork();
@@ -67,9 +99,21 @@ bool CSubViewRelship::DoRecordHintWork()
     return m_window->DoRecordHintWork();
 }
 
-void CSubViewRelship::Register()
+void CSubViewRelship::Register(CCommandRegistry &registry)
 {
-    CQkView::RegisterSubViewClass<CSubViewRelship>(SubViewKind::Focus);
+    registry.AddWindowKind(SubViewKind::Focus,
+                           [](CQkView *view, int, void *) -> CSubView * { return new CSubViewRelship(view); });
+    // Edit > Delete, Move Up and Move Down and View > Back and Forward work
+    // on the window's person and selection; disabled, they say why.
+    for (const FsvCommand &command : kFsvCommands)
+        registry.AddWindowCommand(
+            SubViewKind::Focus, command.id,
+            [&command](CSubView &window) { command.run(*static_cast<CSubViewRelship &>(window).Window()); },
+            [&command](CSubView &window, CCmdUI &ui) {
+                ui.enabled = command.can(*static_cast<CSubViewRelship &>(window).Window());
+                if (!ui.enabled)
+                    ui.reason = QString::fromUtf8(command.reason);
+            });
     // Tabs 1 and 2 are the family pages, 3 the ancestors page, 4 the
     // descendants page.
     CFocusWnd::RegisterPageFactory([](int value) -> CRsPageWnd * {
@@ -147,54 +191,6 @@ bool CSubViewRelship::OpenRequest(const CSubViewOpenRequest &request)
     }
     UpdateFrameTitle();
     return true;
-}
-
-bool CSubViewRelship::OnCommand(int commandId)
-{
-    switch (commandId) {
-    case kFocusCmdDelete: m_window->OnDelete(); return true;
-    case kFocusCmdMoveUp:
-        if (CQkApp *app = QkApp())
-            app->CommitAllEdits(true);
-        m_window->MoveUp();
-        return true;
-    case kFocusCmdMoveDown:
-        if (CQkApp *app = QkApp())
-            app->CommitAllEdits(true);
-        m_window->MoveDown();
-        return true;
-    case kFocusCmdBack: m_window->GoBack(); return true;
-    case kFocusCmdForward: m_window->GoForward(); return true;
-    default: return false;
-    }
-}
-
-bool CSubViewRelship::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
-{
-    switch (commandId) {
-    case kFocusCmdDelete: *enabled = m_window->CanDelete(); return true;
-    case kFocusCmdMoveUp: *enabled = m_window->CanMoveUp(); return true;
-    case kFocusCmdMoveDown: *enabled = m_window->CanMoveDown(); return true;
-    case kFocusCmdBack: *enabled = m_window->CanGoBack(); return true;
-    case kFocusCmdForward: *enabled = m_window->CanGoForward(); return true;
-    default: return false;
-    }
-}
-
-QString CSubViewRelship::UnavailableReason(int commandId) const
-{
-    switch (commandId) {
-    case kFocusCmdMoveUp:
-        return QStringLiteral("Click a spouse, child or fact in the Focus Window that can move up: this moves it "
-                              "one place up.");
-    case kFocusCmdMoveDown:
-        return QStringLiteral("Click a spouse, child or fact in the Focus Window that can move down: this moves "
-                              "it one place down.");
-    case kFocusCmdDelete: return QStringLiteral("Click a person in the Focus Window first: this deletes the person.");
-    case kFocusCmdBack: return QStringLiteral("No earlier person to go back to in this Focus Window.");
-    case kFocusCmdForward: return QStringLiteral("No later person to go forward to in this Focus Window.");
-    default: return QString();
-    }
 }
 
 void CSubViewRelship::resizeEvent(QResizeEvent *event)

@@ -1,20 +1,17 @@
-#include "app/querysubview.h"
+#include "query/ui/querysubview.h"
 
-#include "app/mainframe.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
 #include "query/qkquery.h"
+#include "query/qkresultset.h"
 #include "query/ui/qrydlgs.h"
 #include "query/ui/qryparamsdlg.h"
 #include "query/ui/queryui.h"
-#include "query/qkresultset.h"
 #include "query/ui/resultsprint.h"
 #include "query/ui/resultswin.h"
-#include "app/prefswiring.h"
-#include "prefs/ui/prefsdlg.h"
-#include "prefs/prefvalues.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -25,6 +22,9 @@
 
 
 namespace {
+
+// The Preferences dialog's Query Window page.
+constexpr int kQueryWindowPrefsPage = 14;
 
 // The Result Set's page: A4 (or the window's printer's paper) in the query's
 // orientation, with the Query Window's print margins of the preferences
@@ -70,21 +70,22 @@ CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
 
 CQuerySubView::~CQuerySubView() = default;
 
-void CQuerySubView::Register()
+void CQuerySubView::Register(CCommandRegistry &registry)
 {
-    CQkView::RegisterSubViewClass<CQuerySubView>(SubViewKind::Query);
+    registry.AddWindowKind(SubViewKind::Query,
+                           [](CQkView *view, int, void *) -> CSubView * { return new CQuerySubView(view); });
     // Queries that ask for values before a run ask through the parameter
     // dialog; its record prompts offer the application's current record
     // through the record chooser's services.
     InstallQueryParameterPrompter();
     InstallQueryDialogServices();
     SetQueryHelpHandler([](const QString &topic) {
-        if (CQkApp *app = QkApp())
-            app->ShowHelpTopic(topic);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->ShowHelpTopic(topic);
     });
     SetQueryWindowOpener([](const QString &name, bool custom, bool run) {
-        if (CQkApp *app = QkApp())
-            app->OpenQueryWindow(name, run, custom);
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->OpenQuery(name, custom, run);
     });
 }
 
@@ -193,16 +194,15 @@ bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
 
 void CQuerySubView::SetStatusText(const QString &text)
 {
-    if (CQkApp *app = QkApp())
-        if (CMainFrame *frame = app->GetMainFrame())
-            frame->SetMessageText(text);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SetMessageText(text);
 }
 
 void CQuerySubView::OnRecordSelected(CRecordNode *record)
 {
     // The box follows at idle time, once the selection has settled.
-    if (CQkApp *app = QkApp())
-        app->SetPendingPropertyBoxRecord(record);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->FollowInPropertyBox(record);
 }
 
 void CQuerySubView::resizeEvent(QResizeEvent *event)
@@ -213,30 +213,28 @@ void CQuerySubView::resizeEvent(QResizeEvent *event)
 
 void CQuerySubView::OnOpenItem(CDataNode *item, bool record)
 {
-    CQkApp *app = QkApp();
-    if (!app || !item)
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host || !item)
         return;
     // A record opens its properties; a field is shown on the Property Box's first tab.
     CDataNode *owner = item;
     while (owner && !owner->IsRecord())
         owner = owner->GetParent();
     if (owner)
-        app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(owner), 0);
+        host->LocateInPropertyBox(static_cast<CRecordNode *>(owner), false);
     Q_UNUSED(record);
 }
 
 QString CQuerySubView::DialogFolder() const
 {
-    QString folder;
-    if (CQkApp *app = QkApp())
-        app->GetDialogFolder(3, folder);
-    return folder;
+    CWorkspaceHost *host = WorkspaceHost();
+    return host ? host->DialogFolder(3) : QString();
 }
 
 void CQuerySubView::SetDialogFolder(const QString &folder)
 {
-    if (CQkApp *app = QkApp())
-        app->SetDialogFolder(3, folder);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SetDialogFolder(3, folder);
 }
 
 std::unique_ptr<CResultsPrint> CQuerySubView::MakePrintLayout() const
@@ -308,45 +306,41 @@ bool CQuerySubView::WriteResultsPdf(const QString &path)
 
 void CQuerySubView::PrintResults(bool preview)
 {
-    CQkApp *app = QkApp();
-    if (!preview) {
-        if (app && app->GetMainFrame())
-            app->GetMainFrame()->OnFilePrint();
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
         return;
-    }
     // The bar's Print Preview shows the pages over the main window, as
     // File > Print Preview does.
-    if (app && app->GetMainFrame() && CanPrintPreview())
-        app->GetMainFrame()->DoPrintPreview(this);
+    if (!preview || CanPrintPreview())
+        host->PrintWindow(this, preview);
 }
 
 void CQuerySubView::LocateItem(CDataNode *item, bool allTab)
 {
-    CQkApp *app = QkApp();
+    CWorkspaceHost *host = WorkspaceHost();
     CDataNode *owner = item;
     while (owner && !owner->IsRecord())
         owner = owner->GetParent();
-    if (app && owner)
-        app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(owner), allTab ? 1 : 0);
+    if (host && owner)
+        host->LocateInPropertyBox(static_cast<CRecordNode *>(owner), allTab);
 }
 
 void CQuerySubView::ShowQueryOptions()
 {
-    if (CQkApp *app = QkApp())
-        if (CMainFrame *frame = app->GetMainFrame())
-            RunPreferencesDialog(app, frame, CPrefsDlg::kPageQueryWindow);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->OpenPreferences(kQueryWindowPrefsPage);
 }
 
 void CQuerySubView::OnQueryStored(const QString &filePath)
 {
     UpdateFrameTitle();
-    if (CQkApp *app = QkApp())
-        app->Broadcast(GetParentView(), BroadcastHint::QueryResultsChanged, const_cast<QString *>(&filePath), false);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->Broadcast(GetParentView(), BroadcastHint::QueryResultsChanged, const_cast<QString *>(&filePath));
 }
 
 void CQuerySubView::OnQueryListChanged()
 {
     UpdateFrameTitle();
-    if (CQkApp *app = QkApp())
-        app->Broadcast(GetParentView(), BroadcastHint::QueryListChanged, nullptr, false);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->Broadcast(GetParentView(), BroadcastHint::QueryListChanged, nullptr);
 }
