@@ -98,40 +98,6 @@ int CExportFmtDlg::Format() const { return m_group->checkedId(); }
 
 // ---------------------------------------------------------------------------
 
-CHowRelatedHelperDlg::CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("781"));
-    setWindowTitle(QStringLiteral("Display Options"));
-    auto *layout = new QVBoxLayout(this);
-    m_group = new QButtonGroup(this);
-    const char *names[] = {"Default Layout", "Use Current Diagram", "Hide Spouses", "Hide Siblings",
-                           "Hide Spouses && Siblings"};
-    for (int i = 0; i < 5; ++i) {
-        QString text = QString::fromLatin1(names[i]);
-        auto *radio = new QRadioButton(text, this);
-        radio->setObjectName(QString::fromLatin1(names[i]));
-        m_group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-    m_group->button(0)->setChecked(true);
-    m_group->button(1)->setEnabled(currentDiagramAvailable);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
-void CHowRelatedHelperDlg::accept()
-{
-    const int choice = m_group->checkedId();
-    useCurrent = choice == 1;
-    hideSpouses = choice == 2 || choice == 4;
-    hideSiblings = choice == 3 || choice == 4;
-    QDialog::accept();
-}
-
-// ---------------------------------------------------------------------------
-
 CPrintChooseDlg::CPrintChooseDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("740"));

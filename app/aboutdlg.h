@@ -1,10 +1,12 @@
 #pragma once
 
-// The About box and the three small choice dialogs (export format,
-// how-related display options, what to print). Modal dialogs run through
+// The About box and the two small choice dialogs (export format, what to
+// print); the how-related display options are the diagram's
+// (diagram/ui/howrelatedgraph.h). Modal dialogs run through
 // AppExecDialog (core/ui/appmodal.h).
 
 #include "core/ui/appmodal.h"
+#include "diagram/ui/howrelatedgraph.h"
 
 #include <QDialog>
 #include <QString>
@@ -37,21 +39,6 @@ class CExportFmtDlg : public QDialog
 public:
     CExportFmtDlg(QWidget *parent, int format);
     int Format() const;
-
-private:
-    QButtonGroup *m_group = nullptr;   // child
-};
-
-// How to lay out a how-related diagram.
-class CHowRelatedHelperDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable);
-    void accept() override;
-    bool useCurrent = false;
-    bool hideSpouses = false;
-    bool hideSiblings = false;
 
 private:
     QButtonGroup *m_group = nullptr;   // child

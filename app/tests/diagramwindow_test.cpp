@@ -8,7 +8,7 @@
 #include "core/startup.h"
 
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"

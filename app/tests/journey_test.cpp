@@ -15,7 +15,7 @@
 #include "urlcatcher.h"
 
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
@@ -48,6 +48,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/values/namenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"

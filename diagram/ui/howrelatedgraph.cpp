@@ -1,17 +1,19 @@
 // The How Related window's paths drawn in Diagram Windows.
 
-#include "app/howrelatedgraph.h"
+#include "diagram/ui/howrelatedgraph.h"
 
-#include "app/aboutdlg.h"
-#include "app/diagramsubview.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
-
+#include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relpathlist.h"
 #include "records/ui/howrelateddlg.h"
+#include "workspace/workspacehost.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -19,13 +21,44 @@ namespace {
 
 CRelTreeView *ActiveDiagram()
 {
-    CQkApp *app = QkApp();
-    CQkView *view = app ? app->GetActiveView() : nullptr;
-    auto *sub = view ? dynamic_cast<CSubViewRelTree *>(view->GetSubView()) : nullptr;
+    CWorkspaceHost *host = WorkspaceHost();
+    auto *sub = host ? dynamic_cast<CSubViewRelTree *>(host->ActiveSubView()) : nullptr;
     return sub ? sub->View() : nullptr;
 }
 
 }   // namespace
+
+CHowRelatedHelperDlg::CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("781"));
+    setWindowTitle(QStringLiteral("Display Options"));
+    auto *layout = new QVBoxLayout(this);
+    m_group = new QButtonGroup(this);
+    const char *names[] = {"Default Layout", "Use Current Diagram", "Hide Spouses", "Hide Siblings",
+                           "Hide Spouses && Siblings"};
+    for (int i = 0; i < 5; ++i) {
+        QString text = QString::fromLatin1(names[i]);
+        auto *radio = new QRadioButton(text, this);
+        radio->setObjectName(QString::fromLatin1(names[i]));
+        m_group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    m_group->button(0)->setChecked(true);
+    m_group->button(1)->setEnabled(currentDiagramAvailable);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CHowRelatedHelperDlg::accept()
+{
+    const int choice = m_group->checkedId();
+    useCurrent = choice == 1;
+    hideSpouses = choice == 2 || choice == 4;
+    hideSiblings = choice == 3 || choice == 4;
+    QDialog::accept();
+}
 
 bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
 {
@@ -52,10 +85,10 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
     }
 
     const HowRelatedDiagramPlan plan = PlanHowRelatedDiagram(path);
-    CQkApp *app = QkApp();
-    if (!app)
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
         return false;
-    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, plan.kind, plan.person, plan.family, true));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(host->OpenDiagram(0, plan.kind, plan.person, plan.family, true));
     CRelTreeView *view = sub ? sub->View() : nullptr;
     if (!view || !view->MainTree())
         return false;
