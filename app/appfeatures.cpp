@@ -94,7 +94,7 @@ void RegisterWindowKinds()
     // The sub-view classes that still adapt a feature's window in app/. A
     // feature whose window moved to its own library registers its kind with
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
-    // (map, websearch, diagram).
+    // (map, websearch).
     CRecordsSubView::Register();
     CQuerySubView::Register();
     CReportSubView::Register();
