@@ -2,7 +2,7 @@
 
 #include "app/appcommands.h"
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
 #include "app/mainframe.h"
 #include "app/prefswiring.h"

@@ -1,5 +1,5 @@
 #include "app/appcommands.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/qkview.h"
 #include "app/appcommands_p.h"
 

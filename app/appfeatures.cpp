@@ -6,11 +6,9 @@
 #include "app/appcommandregistry.h"
 #include "ui/commandids.h"
 #include "app/desktopui.h"
-#include "app/howrelatedgraph.h"
 #include "app/qkapp.h"
 #include "app/recordtoolshost.h"
 
-#include "app/diagramsubview.h"
 #include "core/ui/messageservice.h"
 #include "app/mediasubview.h"
 #include "app/reportsubview.h"
@@ -66,29 +64,10 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              InstallRecordToolsHost(r.App());
              RegisterRecordToolsUi(r);
              RegisterDataToolsUi(r);
-             InstallHowRelatedGraph();
          }},
         {"focus", RegisterFocusUi},
         {"propbox", RegisterPropBoxUi},
         {"diagram", RegisterDiagramUi},
-        // -- chart files: View > Charts > Saved Charts... --
-        {"diagram charts",
-         [](CAppCommandRegistry &r) {
-             r.AddCommand(CommandId::ChartSavedCharts, r.IfDataOpen([] { CSubViewRelTree::OpenSavedCharts(); }),
-                          r.WhenDataOpen());
-             // The shipped Waterfall type around the current person.
-             r.AddCommand(CommandId::ChartWaterfall, r.IfDataOpen([&r] {
-                              if (r.App() && !r.App()->OpenDiagramType(QStringLiteral("Waterfall"), false))
-                                  UtMessageBox(r.MainWindow(), QStringLiteral("The Waterfall diagram type is not installed."));
-                          }),
-                          r.WhenDataOpen());
-             // Pedigree and fan charts, each from its dialog.
-             r.AddCommand(CommandId::ChartPedigree, r.IfDataOpen([] { CSubViewRelTree::OpenPedigreeChart(); }),
-                          r.WhenDataOpen());
-             r.AddCommand(CommandId::ChartFan, r.IfDataOpen([] { CSubViewRelTree::OpenFanChart(); }),
-                          r.WhenDataOpen());
-         }},
-        // -- end of chart files --
         {"media", RegisterMediaUi},
         {"query", RegisterQueryUi},
         {"sources", RegisterSourceTemplatesUi},
@@ -114,8 +93,7 @@ void RegisterWindowKinds()
     // The sub-view classes that still adapt a feature's window in app/. A
     // feature whose window moved to its own library registers its kind with
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
-    // (map, websearch).
+    // (map, websearch, records, query, focus, diagram).
     CReportSubView::Register();
-    CSubViewRelTree::Register();
     CSubViewMedia::Register();
 }

@@ -10,6 +10,7 @@
 #include "app/recordhintwiring.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "projects/ui/deffiles.h"
 #include "propbox/propertydlg.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
@@ -196,6 +197,71 @@ public:
     void ShowPropertyBox() override { m_app->ShowPropertyBox(); }
     void ExecuteCommand(int commandId) override { m_app->ExecuteFrameCommand(commandId); }
     void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
+
+    // ---- the Diagram Window's ----
+    void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        QStatusBar *bar = frame ? frame->GetStatusBar(statusBarId) : nullptr;
+        if (QLabel *pane = bar ? bar->findChild<QLabel *>(QString::number(paneId)) : nullptr)
+            pane->setText(text);
+    }
+    QRect ToolBarButtonRect(int commandId) const override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        return frame ? frame->GetToolBarButtonRect(commandId) : QRect();
+    }
+    void SetPendingPropertyBoxRecord(CRecordNode *record) override { m_app->SetPendingPropertyBoxRecord(record); }
+    void ShowRecordProperties(CRecordNode *record) override
+    {
+        m_app->ShowPropertyBox();
+        if (record)
+            m_app->ShowRecordInPropertyBoxEx(record, 1);
+    }
+    void SetLastDiagramView(CQkView *view) override { m_app->SetLastDiagramView(view); }
+    bool IsViewReusable(const CQkView *view) const override { return view && view->IsReusable(); }
+    void SetViewReusable(CQkView *view, bool reusable) override
+    {
+        if (view)
+            view->SetReusable(reusable);
+    }
+    CSubView *OpenWindow(int kind) override
+    {
+        CQkView *view = m_app->OpenView(kind);
+        return view ? view->GetSubView() : nullptr;
+    }
+    CSubView *ActiveSubView() const override { return m_app->GetActiveSubView(); }
+    CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
+                          bool forceNewWindow) override
+    {
+        return m_app->OpenDiagram(kind, diagramKind, individual, family, forceNewWindow);
+    }
+    bool OpenDiagramType(const QString &typeName, bool custom) override
+    {
+        return m_app->OpenDiagramType(typeName, custom);
+    }
+    bool IsProjectOpen() const override { return m_app->IsProjectOpen(); }
+    QString ProjectFolder(int folderId) const override
+    {
+        QString out;
+        m_app->GetProjectFolder(folderId, out, false);
+        return out;
+    }
+    QString DocumentPath() const override { return m_app->GetDocPathName(); }
+    void CurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const override
+    {
+        m_app->GetCurrentIndividualOrFamily(individual, family);
+    }
+    bool ImportChartFile(QWidget *parent) override
+    {
+        return ImportDefinitionFile(parent, m_app, DefinitionKind::Chart, false);
+    }
+    void ExportChartFile(QWidget *parent, const QString &path) override
+    {
+        ExportDefinitionFile(parent, m_app, DefinitionKind::Chart, path);
+    }
+    void RefreshAllWindows() override { m_app->OnWindowRefresh(); }
+    QString StandardDiagramFolder() const override { return m_app->StandardDiagramFolder(); }
 
 private:
     CQkApp *m_app;   // not owned

@@ -2,7 +2,7 @@
 // records, result sets, file reload, diagram openers, tool windows and help.
 
 #include "app/childframe.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "focus/ui/focussubview.h"
 #include "focus/ui/focuswnd.h"
 #include "diagram/ui/reusewindowdlg.h"

@@ -14,12 +14,14 @@
 // User-interface thread only.
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 
 enum class BroadcastHint : int;
 class CDataNode;
+class CFamRec;
 class CIndRec;
 class CQkView;
 class CRecordNode;
@@ -123,6 +125,50 @@ public:
     virtual void ExecuteCommand(int commandId) = 0;
     // A window has record-hint entries to acquire: the idle calls take them.
     virtual void WantRecordHintWork() = 0;
+
+    // ---- The Diagram Window's ----
+    // Sets a pane's text in one status bar (StatusBarId::), shown or not.
+    virtual void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) = 0;
+    // Where a drop-down button of the tool bars is (global; empty without one).
+    virtual QRect ToolBarButtonRect(int commandId) const = 0;
+    // The Property Box follows a record at idle time, once a selection settled.
+    virtual void SetPendingPropertyBoxRecord(CRecordNode *record) = 0;
+    // Opens the Property Box on a record's properties (null: just opens it).
+    virtual void ShowRecordProperties(CRecordNode *record) = 0;
+    // The Diagram Window shown last (Edit > Find in Diagram uses it).
+    virtual void SetLastDiagramView(CQkView *view) = 0;
+    // Whether a new diagram may replace the view's (a working diagram), and
+    // setting it (a saved chart is kept).
+    virtual bool IsViewReusable(const CQkView *view) const = 0;
+    virtual void SetViewReusable(CQkView *view, bool reusable) = 0;
+    // Opens a new view with a window of a kind (SubViewKind::): its window,
+    // or null when it cannot be made.
+    virtual CSubView *OpenWindow(int kind) = 0;
+    // The active view's window, or null.
+    virtual CSubView *ActiveSubView() const = 0;
+    // A diagram on a root person or couple (the shell's diagram opener:
+    // reusing a working diagram unless forceNewWindow); its window or null.
+    virtual CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
+                                  bool forceNewWindow) = 0;
+    // A diagram of a saved type (shipped, or custom); false when not found.
+    virtual bool OpenDiagramType(const QString &typeName, bool custom) = 0;
+    // The project: whether one is open, its folders (ProjectFolder::
+    // numbering, without a trailing separator) and its file's path.
+    virtual bool IsProjectOpen() const = 0;
+    virtual QString ProjectFolder(int folderId) const = 0;
+    virtual QString DocumentPath() const = 0;
+    // The person or couple the active window has selected (either may be null).
+    virtual void CurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const = 0;
+    // The chart list's Import... and Export...: a chart file taken into the
+    // project's Charts folder (false when cancelled or not taken), and one
+    // written out.
+    virtual bool ImportChartFile(QWidget *parent) = 0;
+    virtual void ExportChartFile(QWidget *parent, const QString &path) = 0;
+    // Window > Refresh after the window's own: the relationship caches and
+    // every window redrawn.
+    virtual void RefreshAllWindows() = 0;
+    // The folder of the shipped diagram types.
+    virtual QString StandardDiagramFolder() const = 0;
 };
 
 // The installed host; null before start-up (and in tests without the

@@ -7,7 +7,7 @@
 #include "appfixture.h"
 
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
 #include "app/reportsubview.h"

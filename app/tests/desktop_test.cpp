@@ -5,7 +5,7 @@
 
 #include "app/tests/appfixture.h"
 
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/navigationwnd.h"
 #include "app/previewview.h"

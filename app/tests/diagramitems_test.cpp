@@ -5,7 +5,7 @@
 #include "app/tests/appfixture.h"
 
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "core/startup.h"

@@ -6,7 +6,7 @@
 #include "appfixture.h"
 
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"

@@ -7,8 +7,9 @@
 
 #include "core/startup.h"
 
+#include "app/childframe.h"
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"

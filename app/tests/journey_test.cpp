@@ -15,7 +15,7 @@
 #include "urlcatcher.h"
 
 #include "app/commandtable.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "focus/ui/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"

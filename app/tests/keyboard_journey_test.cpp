@@ -11,7 +11,7 @@
 
 #include "app/commandtable.h"
 #include "app/childframe.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"

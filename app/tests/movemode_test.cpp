@@ -7,7 +7,7 @@
 
 #include "app/tests/appfixture.h"
 
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "diagram/engine/rttree.h"

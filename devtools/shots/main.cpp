@@ -37,7 +37,7 @@
 #include "records/ui/reorderdlg.h"
 #include "records/ui/searchreplacedlg.h"
 #include "app/childframe.h"
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/previewview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"

@@ -2,6 +2,8 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/ui/chooseinsertlocationdlg.h"
+#include "diagram/ui/diagramsubview.h"
+#include "diagram/ui/howrelatedgraph.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selectdgmrootdlg.h"
@@ -205,6 +207,11 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
 
 void RegisterDiagramUi(CCommandRegistry &registry)
 {
+    // The Diagram Window, its commands and View > Charts on chart files; the
+    // How Related window's paths drawn in diagrams.
+    CSubViewRelTree::Register(registry);
+    InstallHowRelatedGraph();
+
     for (int id : {int(CommandId::ViewDiagramWindow), int(CommandId::BlankDiagram)})
         registry.AddCommand(id, registry.IfDataOpen([&registry] {
                                 registry.OpenWorkspaceWindow(SubViewKind::Diagram);

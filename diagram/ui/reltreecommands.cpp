@@ -1062,7 +1062,9 @@ void CRelTreeView::OnCentreOnRoot()
 // ---------------------------------------------------------------------------
 // Command routing
 
-bool CRelTreeView::IsBoxCommand(int id)
+namespace {
+
+const std::set<int> &boxCommandIds()
 {
     static const std::set<int> kIds = {
         C::DiagramExpandOneLevel, C::DiagramExpandAllLevels, C::DiagramCloseBranch, C::DiagramCloseUnselected,
@@ -1076,7 +1078,19 @@ bool CRelTreeView::IsBoxCommand(int id)
         C::DiagramClearAllMarks, C::DiagramFindNextBox, C::DiagramCheckDuplicates, C::MoveUp, C::MoveDown,
         C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery, C::DiagramChooseColours,
         C::DiagramResetAncestorBars, C::DiagramStatistics};
-    return kIds.count(id) != 0;
+    return kIds;
+}
+
+} // namespace
+
+bool CRelTreeView::IsBoxCommand(int id)
+{
+    return boxCommandIds().count(id) != 0;
+}
+
+std::vector<int> CRelTreeView::BoxCommands()
+{
+    return std::vector<int>(boxCommandIds().begin(), boxCommandIds().end());
 }
 
 bool CRelTreeView::OnBoxCommand(int id)

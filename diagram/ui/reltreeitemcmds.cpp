@@ -92,6 +92,20 @@ bool CRelTreeView::IsItemCommand(int id)
     }
 }
 
+std::vector<int> CRelTreeView::ItemAndBoxCommands()
+{
+    std::vector<int> ids;
+    for (const ToolCommand &t : kToolCommands)
+        ids.push_back(t.id);
+    for (int id : {CommandId::DrawImage, CommandId::DiagramMenuPicture1, CommandId::DiagramMenuPicture2,
+                   CommandId::DiagramMenuPicture3, CommandId::DiagramMenuPicture4, CommandId::DiagramMenuPicture5,
+                   CommandId::DiagramMenuPicture6, CommandId::EditCopy, CommandId::EditPaste, CommandId::EditDelete})
+        ids.push_back(id);
+    for (int id : BoxCommands())
+        ids.push_back(id);
+    return ids;
+}
+
 bool CRelTreeView::OnItemCommand(int id)
 {
     if (const int mode = ToolModeOfCommand(id)) {

@@ -457,6 +457,7 @@ public:
     bool OnBoxCommand(int id);
     bool OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QString *text);
     static bool IsBoxCommand(int id);
+    static std::vector<int> BoxCommands();
 
     // True when "Show expansion buttons" is on, or after the user let it be
     // switched on.
@@ -1033,6 +1034,9 @@ public:
     // The item commands by id: whether the view handles it, running one, and
     // its state.
     static bool IsItemCommand(int id);
+    // Every id of the item, drawing-tool and box commands, for the window
+    // that registers them.
+    static std::vector<int> ItemAndBoxCommands();
     bool OnItemCommand(int id);
     bool OnUpdateItemCommand(int id, bool *enabled, bool *checked) const;
     static int ToolModeOfCommand(int id);

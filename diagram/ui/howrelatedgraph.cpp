@@ -1,16 +1,15 @@
 // The How Related window's paths drawn in Diagram Windows.
 
-#include "app/howrelatedgraph.h"
+#include "diagram/ui/howrelatedgraph.h"
 
-#include "app/diagramsubview.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
-
+#include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relpathlist.h"
 #include "records/ui/howrelateddlg.h"
+#include "workspace/workspacehost.h"
+
 
 #include <memory>
 
@@ -18,9 +17,8 @@ namespace {
 
 CRelTreeView *ActiveDiagram()
 {
-    CQkApp *app = QkApp();
-    CQkView *view = app ? app->GetActiveView() : nullptr;
-    auto *sub = view ? dynamic_cast<CSubViewRelTree *>(view->GetSubView()) : nullptr;
+    CWorkspaceHost *host = WorkspaceHost();
+    auto *sub = host ? dynamic_cast<CSubViewRelTree *>(host->ActiveSubView()) : nullptr;
     return sub ? sub->View() : nullptr;
 }
 
@@ -51,10 +49,10 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
     }
 
     const HowRelatedDiagramPlan plan = PlanHowRelatedDiagram(path);
-    CQkApp *app = QkApp();
-    if (!app)
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
         return false;
-    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, plan.kind, plan.person, plan.family, true));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(host->OpenDiagram(0, plan.kind, plan.person, plan.family, true));
     CRelTreeView *view = sub ? sub->View() : nullptr;
     if (!view || !view->MainTree())
         return false;

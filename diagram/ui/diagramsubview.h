@@ -2,14 +2,21 @@
 
 // The Diagram Window inside a view (kind 2): the diagram view of diagram/ui
 // hosted as the view's sub-view. It builds the diagram an opener asks for,
-// passes the broadcast and the window's commands on, keeps the window's
-// printer page in step with the diagram's page metrics and prints the pages
-// of the diagram's page grid.
+// passes the broadcast on, keeps the window's printer page in step with the
+// diagram's page metrics and prints the pages of the diagram's page grid.
+// Its kind and the commands it handles while active (zoom, page boundaries,
+// spouse display, the box, item and drawing-tool commands, saving and
+// exporting, inserting trees and charts) are registered from
+// RegisterDiagramUi, with the View > Charts commands on chart files.
 
 #include "workspace/subview.h"
 
+#include <vector>
+
+class CCommandRegistry;
 class CRelTreeView;
 class CRecordNode;
+struct CCmdUI;
 
 class CSubViewRelTree : public CSubView
 {
@@ -32,12 +39,6 @@ public:
     int GetPlacementIndex() const override;
     void OnPrinterChanged() override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
-    bool OnCommand(int commandId) override;
-    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
-    QString CommandText(int commandId) const override;
-    QString UnavailableReason(int commandId) const override;
-    // Commands of the Diagram menu that stay disabled in this version.
-    static bool IsUnbuiltDiagramCommand(int commandId);
     // The export mode of Copy Diagram... and the Save Diagram As picture
     // commands (-1 for other commands).
     static int ExportModeOf(int commandId);
@@ -61,8 +62,15 @@ public:
     // orientation of the diagram's print options) handed to the diagram.
     void SyncPrinterPage();
 
-    // Registers the factory that makes Diagram Windows (start-up), unless one is there.
-    static void Register();
+    // From RegisterDiagramUi: the window kind (unless a maker is there), its
+    // window commands and the View > Charts commands on chart files; sets
+    // the folders of the silhouette pictures.
+    static void Register(CCommandRegistry &registry);
+    // Runs one of the window's commands here, as the frame would while the
+    // window is active (false when the window has no such command or it is
+    // disabled), and its state (false when the window has no such command).
+    bool RunWindowCommand(int commandId);
+    bool UpdateWindowCommand(CCmdUI &ui);
 
     // Edit > Find in Diagram: picks one of the diagram's people; the diagram
     // selects that person's box and scrolls it into the middle. False when
@@ -95,6 +103,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The window's commands: the id, what it does and its state.
+    struct Command;
+    static const std::vector<Command> &Commands();
+    static const Command *FindCommand(int commandId);
+    // View > Reset Scaling: back to 100%, asking whether uniform rows go too.
+    void ResetScaling();
+
     bool m_pdfOnePage = false;           // while a one-page PDF is being saved
     int m_pdfMargins[4] = {500, 500, 500, 500};
     void UpdateStatusPanes();
