@@ -16,7 +16,6 @@
 #include "app/mediasubview.h"
 #include "app/querysubview.h"
 #include "app/recordssubview.h"
-#include "app/reportsubview.h"
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
@@ -118,7 +117,6 @@ void RegisterWindowKinds()
     // (map, websearch).
     CRecordsSubView::Register();
     CQuerySubView::Register();
-    CReportSubView::Register();
     CSubViewRelTree::Register();
     CSubViewRelship::Register();
     CSubViewMedia::Register();

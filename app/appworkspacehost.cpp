@@ -7,6 +7,8 @@
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "prefs/prefvalues.h"
+#include "websearch/ui/browserhost.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
@@ -14,6 +16,7 @@
 #include "workspace/workspacehost.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QStatusBar>
@@ -134,6 +137,43 @@ public:
             m_app->RemoveIdleSink(it->get());
             m_idle.erase(it);
         }
+    }
+
+    // The Report Window's
+    bool IsViewReusable(CQkView *view) const override { return view && view->IsReusable(); }
+    CSubView *ActiveWindow() const override { return m_app->GetActiveSubView(); }
+    CRecordNode *RecordToStartOn() const override { return m_app->GetRecordToStartOn(); }
+    QList<CRecordNode *> SelectedRecords() const override { return m_app->GetSelectedRecords(); }
+    void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        QStatusBar *bar = frame ? frame->GetStatusBar(statusBarId) : nullptr;
+        if (QLabel *pane = bar ? bar->findChild<QLabel *>(QString::number(paneId)) : nullptr)
+            pane->setText(text);
+    }
+    void SetStatusMessage(const QString &text) override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->SetMessageText(text);
+    }
+    QString WebPageFolder() const override
+    {
+        QString folder;
+        if (m_app->IsProjectMode())
+            m_app->GetAppFolder(67, folder, true);
+        else if (!m_app->GetDocPathName().isEmpty())
+            folder = QFileInfo(m_app->GetDocPathName()).absolutePath();
+        return folder;
+    }
+    bool OpenWebPageWindow(const QString &address) override
+    {
+        return CQkWebView2::IsBrowserAvailable() && m_app->OpenWebSearchWindow(address, nullptr) != nullptr;
+    }
+    CSubView *OpenWindowForContent(int kind) override
+    {
+        const bool reuse = kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];
+        CQkView *view = m_app->OpenView(kind, nullptr, reuse);
+        return view ? view->GetSubView() : nullptr;
     }
 
 private:

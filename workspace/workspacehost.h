@@ -84,6 +84,29 @@ public:
     // piece of work per owner; adding again replaces it).
     virtual void AddIdleWork(const void *owner, std::function<void()> work) = 0;
     virtual void RemoveIdleWork(const void *owner) = 0;
+
+    // The Report Window's
+    // Whether a view may take other content (false: locked by the user).
+    virtual bool IsViewReusable(CQkView *view) const = 0;
+    // The active workspace window, or null.
+    virtual CSubView *ActiveWindow() const = 0;
+    // The record a new report starts on: the active window's, else null.
+    virtual CRecordNode *RecordToStartOn() const = 0;
+    // Every record the active window has selected.
+    virtual QList<CRecordNode *> SelectedRecords() const = 0;
+    // A pane of one of the status bars (StatusBarId::), and the message pane.
+    virtual void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) = 0;
+    virtual void SetStatusMessage(const QString &text) = 0;
+    // The folder web pages are offered in: the project's public folder
+    // (with a trailing separator), else the open file's folder; empty
+    // without either.
+    virtual QString WebPageFolder() const = 0;
+    // Shows a web page in the program's own browser window; false when the
+    // program has no browser.
+    virtual bool OpenWebPageWindow(const QString &address) = 0;
+    // A window of a kind for new content (a reusable one, or a new one when
+    // the preferences say so), not yet brought forward; null when none.
+    virtual CSubView *OpenWindowForContent(int kind) = 0;
 };
 
 // The installed host; null before start-up (and in tests without the
