@@ -8,7 +8,7 @@
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
 #include "workspace/subview.h"

@@ -11,7 +11,6 @@
 
 #include "core/ui/messageservice.h"
 #include "app/mediasubview.h"
-#include "app/reportsubview.h"
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
@@ -93,7 +92,6 @@ void RegisterWindowKinds()
     // The sub-view classes that still adapt a feature's window in app/. A
     // feature whose window moved to its own library registers its kind with
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
-    // (map, websearch, records, query, focus, diagram).
-    CReportSubView::Register();
+    // (map, websearch, records, query, focus, diagram, report).
     CSubViewMedia::Register();
 }

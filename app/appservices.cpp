@@ -43,6 +43,7 @@
 #include "query/qkexpr.h"
 #include "report/document/newrptformatter.h"
 #include "report/engine/reportfactory.h"
+#include "report/ui/reportservices.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/flagaddcustomdlg.h"
 #include "records/ui/groupsdlg.h"
@@ -523,14 +524,14 @@ void RegisterAppModelServices(CQkApp *app)
     SetTextSchemeFolderProvider([app](int id) { return app ? app->AppFolder(id) : QString(); });
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
-    RegisterAppReportCitationServices();
-    RegisterAppReportOpenServices();
+    RegisterReportCitationServices();
+    RegisterReportOpenServices();
 }
 
 void UnregisterAppModelServices()
 {
-    UnregisterAppReportOpenServices();
-    UnregisterAppReportCitationServices();
+    UnregisterReportOpenServices();
+    UnregisterReportCitationServices();
     UnregisterAppRichEditServices();
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)

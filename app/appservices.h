@@ -30,12 +30,9 @@ void UnregisterAppModelServices();
 // The rich edit controls' sink (RegisterAppModelServices calls it).
 void RegisterAppRichEditServices(CQkApp *app);
 void UnregisterAppRichEditServices();
-// The report engine's citation texts (RegisterAppModelServices calls it).
-void RegisterAppReportCitationServices();
-void UnregisterAppReportCitationServices();
-// The report factory's questions in open modes 1 and 2 (RegisterAppModelServices calls it).
-void RegisterAppReportOpenServices();
-void UnregisterAppReportOpenServices();
+// The report engine's citation texts and the report factory's questions in
+// open modes 1 and 2 (report/ui/reportservices.h): RegisterAppModelServices
+// installs them.
 
 // Loads the ANSEL tables (asm.dat, asm2.dat) from the installation's
 // "Program" folder when they are there; otherwise, or when they are damaged,

@@ -8,6 +8,8 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/recordhintwiring.h"
+#include "prefs/prefvalues.h"
+#include "websearch/ui/browserhost.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "projects/ui/deffiles.h"
@@ -16,6 +18,7 @@
 #include "workspace/workspacehost.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QStatusBar>
@@ -199,6 +202,11 @@ public:
     void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
 
     // ---- the Diagram Window's ----
+
+    // The Report Window's
+    CSubView *ActiveWindow() const override { return m_app->GetActiveSubView(); }
+    CRecordNode *RecordToStartOn() const override { return m_app->GetRecordToStartOn(); }
+    QList<CRecordNode *> SelectedRecords() const override { return m_app->GetSelectedRecords(); }
     void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override
     {
         CMainFrame *frame = m_app->GetMainFrame();
@@ -262,6 +270,31 @@ public:
     }
     void RefreshAllWindows() override { m_app->OnWindowRefresh(); }
     QString StandardDiagramFolder() const override { return m_app->StandardDiagramFolder(); }
+
+    void SetStatusMessage(const QString &text) override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->SetMessageText(text);
+    }
+    QString WebPageFolder() const override
+    {
+        QString folder;
+        if (m_app->IsProjectMode())
+            m_app->GetAppFolder(67, folder, true);
+        else if (!m_app->GetDocPathName().isEmpty())
+            folder = QFileInfo(m_app->GetDocPathName()).absolutePath();
+        return folder;
+    }
+    bool OpenWebPageWindow(const QString &address) override
+    {
+        return CQkWebView2::IsBrowserAvailable() && m_app->OpenWebSearchWindow(address, nullptr) != nullptr;
+    }
+    CSubView *OpenWindowForContent(int kind) override
+    {
+        const bool reuse = kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];
+        CQkView *view = m_app->OpenView(kind, nullptr, reuse);
+        return view ? view->GetSubView() : nullptr;
+    }
 
 private:
     CQkApp *m_app;   // not owned

@@ -18,7 +18,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"

@@ -26,11 +26,9 @@
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
 #include "app/prefswiring.h"
-#include "app/mediasubview.h"
 #include "recordlists/ui/recordssubview.h"
-#include "app/appnamedlists.h"
 #include "query/ui/querysubview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "recordlists/namedlist.h"
 #include "records/ui/chooselangdlg.h"
 #include "records/ui/splashwnd.h"
@@ -43,7 +41,6 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/appworkspacehost.h"
-#include "app/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/profile.h"
 #include "core/registry.h"
@@ -67,12 +64,7 @@
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "hints/wdclient.h"
-#include "propbox/datactlfactory.h"
-#include "propbox/propertydlg.h"
-#include "recordlists/namedlist.h"
-#include "ui/colours.h"
 #include "ui/commandids.h"
-#include "ui/occmanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -32,7 +32,6 @@
 #include <memory>
 
 class CMainFrame;
-class CNewReport;
 class CQkDoc;
 class CQkRichEditDlg;
 class CQkResultSet;
@@ -291,9 +290,6 @@ public:
     CSubView *OpenMediaWindow(bool reuse);
     CSubView *OpenQueryWindow(const QString &name, bool run, bool custom);
     CSubView *OpenReportWindow(const QString &reportName, int source);
-    // A new Report Window showing the report (which it owns from then on);
-    // null, the report not taken, when no window could be made.
-    CSubView *OpenReportWindow(CNewReport *report);
     CSubView *OpenMapWindow(int mode, CRecordNode *record);
     CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);
     void ShowInRecordsWindow(CRecordNode *record) override;

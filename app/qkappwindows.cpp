@@ -14,7 +14,6 @@
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/startup.h"
 #include "propbox/propertydlg.h"
@@ -185,19 +184,6 @@ CSubView *CQkApp::OpenReportWindow(const QString &reportName, int source)
     request.page = source;
     view->GetSubView()->OpenRequest(request);
     return view->GetSubView();
-}
-
-CSubView *CQkApp::OpenReportWindow(CNewReport *report)
-{
-    if (!report)
-        return nullptr;
-    CQkView *view = OpenView(SubViewKind::Report, nullptr, reuseFor(SubViewKind::Report));
-    auto *sub = view ? dynamic_cast<CReportSubView *>(view->GetSubView()) : nullptr;
-    if (!sub)
-        return nullptr;
-    sub->ShowReport(report);
-    ActivateSubViewFrame(view);
-    return sub;
 }
 
 CSubView *CQkApp::OpenMapWindow(int mode, CRecordNode *record)

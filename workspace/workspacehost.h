@@ -169,6 +169,26 @@ public:
     virtual void RefreshAllWindows() = 0;
     // The folder of the shipped diagram types.
     virtual QString StandardDiagramFolder() const = 0;
+
+    // ---- the Report Window's ----
+    // The active workspace window, or null.
+    virtual CSubView *ActiveWindow() const = 0;
+    // The record a new report starts on: the active window's, else null.
+    virtual CRecordNode *RecordToStartOn() const = 0;
+    // Every record the active window has selected.
+    virtual QList<CRecordNode *> SelectedRecords() const = 0;
+    // The message pane.
+    virtual void SetStatusMessage(const QString &text) = 0;
+    // The folder web pages are offered in: the project's public folder
+    // (with a trailing separator), else the open file's folder; empty
+    // without either.
+    virtual QString WebPageFolder() const = 0;
+    // Shows a web page in the program's own browser window; false when the
+    // program has no browser.
+    virtual bool OpenWebPageWindow(const QString &address) = 0;
+    // A window of a kind for new content (a reusable one, or a new one when
+    // the preferences say so), not yet brought forward; null when none.
+    virtual CSubView *OpenWindowForContent(int kind) = 0;
 };
 
 // The installed host; null before start-up (and in tests without the

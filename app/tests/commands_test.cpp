@@ -7,7 +7,7 @@
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "projects/ui/restoredlg.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"

@@ -11,7 +11,7 @@
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "core/textfile.h"
 #include "core/ui/messageservice.h"
 #include "richtext/richtext.h"

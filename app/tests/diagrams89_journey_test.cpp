@@ -10,7 +10,7 @@
 #include "focus/ui/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"

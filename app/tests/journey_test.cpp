@@ -68,7 +68,7 @@
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "report/engine/rptsrcarr.h"

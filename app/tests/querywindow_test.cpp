@@ -13,7 +13,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "query/ui/querysubview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"

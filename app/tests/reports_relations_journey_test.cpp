@@ -14,7 +14,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "recordlists/ui/recordssubview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"

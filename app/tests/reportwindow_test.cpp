@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "core/ui/messageservice.h"
 #include "report/engine/newreport.h"
 #include "report/document/newrptformatter.h"
@@ -134,9 +134,10 @@ TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
     const QString folder = Home() + QStringLiteral("/printed");
     QDir().mkpath(folder);
     m_app->SetDialogFolder(3, folder);
-    bool enabled = false, checked = false;
-    ASSERT_TRUE(sub->OnUpdateCommand(CommandId::FilePrint, &enabled, &checked));
-    EXPECT_TRUE(enabled);
+    CMainFrame *frame = m_app->GetMainFrame();
+    frame->Commands()->Update(CommandId::FilePrint);
+    ASSERT_NE(frame->Commands()->Action(CommandId::FilePrint), nullptr);
+    EXPECT_TRUE(frame->Commands()->Action(CommandId::FilePrint)->isEnabled());
 
     // The PDF file is offered first; No goes on to the print dialog, where
     // Cancel prints nothing.

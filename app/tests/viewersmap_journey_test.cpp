@@ -17,7 +17,7 @@
 #include "app/mainframe.h"
 #include "map/ui/mapsubview.h"
 #include "app/qkdoc.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "workspace/subview.h"
 #include "websearch/ui/websearchsubview.h"
 #include "core/ui/messageservice.h"

@@ -5,7 +5,7 @@
 // user's); run it under a real display for faithful pictures, or with
 // QT_QPA_PLATFORM=offscreen.
 
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptoptspages.h"

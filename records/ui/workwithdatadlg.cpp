@@ -77,8 +77,10 @@ CWorkWithDataDlg::CWorkWithDataDlg(int list, std::function<void(CQkResultSet *)>
     setWindowTitle(QStringLiteral("Work with Data - ") + ListTitle(list));
     auto *layout = new QVBoxLayout(this);
     auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("&Show values containing:"), this));
+    auto *filterLabel = new QLabel(QStringLiteral("&Show values containing:"), this);
+    filterRow->addWidget(filterLabel);
     m_filter = new QLineEdit(this);
+    filterLabel->setBuddy(m_filter);
     m_filter->setObjectName(QStringLiteral("filter"));
     filterRow->addWidget(m_filter, 1);
     layout->addLayout(filterRow);
@@ -89,8 +91,10 @@ CWorkWithDataDlg::CWorkWithDataDlg(int list, std::function<void(CQkResultSet *)>
     m_values->setRootIsDecorated(false);
     m_values->setSortingEnabled(true);
     m_values->sortByColumn(0, Qt::AscendingOrder);
+    m_values->header()->setStretchLastSection(false);
     m_values->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_values->setMinimumSize(420, 320);
+    m_values->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_values->setMinimumSize(520, 360);
     layout->addWidget(m_values, 1);
     auto *buttons = new QHBoxLayout;
     m_rename = new QPushButton(QStringLiteral("&Rename..."), this);

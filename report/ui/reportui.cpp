@@ -1,11 +1,15 @@
 #include "report/ui/reportui.h"
 
 #include "report/engine/reportfactory.h"
+#include "report/ui/reportsubview.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
 void RegisterReportUi(CCommandRegistry &registry)
 {
+    // The Report and Book Window, and the commands it takes while active.
+    CReportSubView::Register(registry);
+
     // View > Publish: the standard reports about the current record. A
     // report whose kind is not part of the program yet stays disabled (its
     // window would only show the placeholder page).
@@ -27,7 +31,7 @@ void RegisterReportUi(CCommandRegistry &registry)
                                 QStringLiteral(", which is not part of this version.");
             });
 
-    // The Report Window takes these commands while it is active.
+    // With no Report Window active these commands say what they need.
     const struct
     {
         int id;

@@ -1,8 +1,5 @@
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 
-#include "app/mainframe.h"
-#include "app/qkapp.h"
-#include "app/qkview.h"
 #include "core/ui/messageservice.h"
 #include "core/uttrace.h"
 #include "language/engine/qklanguage.h"
@@ -25,16 +22,15 @@
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 #include "ui/commandids.h"
-#include "websearch/ui/browserhost.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QPainter>
-#include <QLabel>
 #include <QResizeEvent>
-#include <QStatusBar>
 
 namespace {
 // Whether placement slots 1 and 2 are taken: the first two report or book
@@ -63,14 +59,62 @@ CReportSubView::~CReportSubView()
         g_reportPlacementTaken[m_placementSlot - 1] = false;
 }
 
-void CReportSubView::Register()
+void CReportSubView::Register(CCommandRegistry &registry)
 {
-    // A factory registered earlier (a test's recording window) is kept.
-    if (CQkView::HasSubViewFactory(SubViewKind::Report))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Report, [](CQkView *view, int subKind, void *) -> CSubView * {
+    // A maker registered earlier (a test's recording window) is kept.
+    registry.AddWindowKind(SubViewKind::Report, [](CQkView *view, int subKind, void *) -> CSubView * {
         return new CReportSubView(view, subKind);
     });
+
+    // The commands the window takes while active, and when each is enabled:
+    // with pages to show, with a report, or with a report that is not a book
+    // (whose options and records are the book's own).
+    enum class Needs { Pages, Report, NotBook, Records };
+    const struct
+    {
+        int id;
+        Needs needs;
+        std::function<void(CReportSubView &)> run;
+    } commands[] = {
+        {CommandId::ReportSaveAsPdf, Needs::Pages, [](CReportSubView &w) { w.SaveReportAsPdf(); }},
+        {CommandId::FilePrint, Needs::Pages, [](CReportSubView &w) { w.PrintReport(); }},
+        {CommandId::ReportCopyPage, Needs::Pages, [](CReportSubView &w) { w.Window()->AskCopyPage(0); }},
+        {CommandId::ReportRefresh, Needs::Report, [](CReportSubView &w) { w.OnReportCommand(RptCmd::Refresh); }},
+        {CommandId::ReportZoomIn, Needs::Report, [](CReportSubView &w) { w.Window()->ZoomStep(true); }},
+        {CommandId::ReportZoomOut, Needs::Report, [](CReportSubView &w) { w.Window()->ZoomStep(false); }},
+        {CommandId::ReportWholePage, Needs::Report,
+         [](CReportSubView &w) {
+             if (w.Window()->SetZoom(2, 0))
+                 w.Window()->Pane()->UpdatePageDisplay();
+         }},
+        {CommandId::ReportPageWidth, Needs::Report,
+         [](CReportSubView &w) {
+             if (w.Window()->SetZoom(1, 0))
+                 w.Window()->Pane()->UpdatePageDisplay();
+         }},
+        {CommandId::ReportOptions, Needs::NotBook,
+         [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::Options); }},
+        {CommandId::ReportCustomType, Needs::NotBook,
+         [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::SaveAsCustom); }},
+        {CommandId::ReportChooseRecords, Needs::Records,
+         [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::Records); }},
+    };
+    for (const auto &command : commands)
+        registry.AddWindowCommand(
+            SubViewKind::Report, command.id,
+            [run = command.run](CSubView &window) { run(static_cast<CReportSubView &>(window)); },
+            [needs = command.needs](CSubView &window, CCmdUI &ui) {
+                const CRptWnd *w = static_cast<CReportSubView &>(window).Window();
+                CNewReport *report = w->Report();
+                switch (needs) {
+                case Needs::Pages: ui.enabled = w->PageCount() > 0; break;
+                case Needs::Report: ui.enabled = report != nullptr; break;
+                case Needs::NotBook: ui.enabled = report != nullptr && !w->IsBook(); break;
+                case Needs::Records:
+                    ui.enabled = report != nullptr && !w->IsBook() && report->RecordKindValid();
+                    break;
+                }
+            });
 }
 
 void CReportSubView::GetShortTitle(QString &out) const
@@ -81,7 +125,8 @@ void CReportSubView::GetShortTitle(QString &out) const
     if (m_outOfDate)
         out += QLatin1Char('*');
     // A locked window is never reused for another report.
-    if (CQkView *view = GetParentView(); view && !view->IsReusable())
+    CWorkspaceHost *host = WorkspaceHost();
+    if (CQkView *view = GetParentView(); view && host && !host->IsViewReusable(view))
         out += QStringLiteral(" (LOCKED)");
 }
 
@@ -212,14 +257,15 @@ void CReportSubView::SetPendingSubject(CRecordNode *record)
     s_pendingSubject = record;
 }
 
-CRecordNode *CReportSubView::SubjectForCommand(CQkApp *app)
+CRecordNode *CReportSubView::SubjectForCommand()
 {
-    if (!app)
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
         return nullptr;
-    CRecordNode *subject = app->GetRecordToStartOn();
+    CRecordNode *subject = host->RecordToStartOn();
     // A report window has no current record of its own: a report opened from
     // it is about the same record as the report shown.
-    if (auto *shown = dynamic_cast<CReportSubView *>(app->GetActiveSubView()); shown && !subject)
+    if (auto *shown = dynamic_cast<CReportSubView *>(host->ActiveWindow()); shown && !subject)
         subject = shown->SubjectRecord();
     return subject;
 }
@@ -230,11 +276,11 @@ void CReportSubView::SetCurrentSubject(CNewReport &report)
     // would offer first: the record that was current when the command ran
     // (the report's own window is the active one by now, so the command
     // hands it over), else the current record of the window that is active.
-    CQkApp *app = QkApp();
+    CWorkspaceHost *host = WorkspaceHost();
     CRecordNode *subject = s_pendingSubject;
     s_pendingSubject = nullptr;
-    if (!subject && app)
-        subject = app->GetCurrentRecord();
+    if (!subject && host)
+        subject = host->CurrentRecord();
     auto *person = dynamic_cast<CIndRec *>(subject);
     auto *family = dynamic_cast<CFamRec *>(subject);
     // Nothing current (a list or query window active): the file root, else
@@ -334,78 +380,17 @@ bool CReportSubView::WritePdfFile(const QString &path)
     return true;
 }
 
-bool CReportSubView::OnCommand(int commandId)
+void CReportSubView::SaveReportAsPdf()
 {
-    switch (commandId) {
-    case CommandId::ReportSaveAsPdf:
-        if (CanSaveAsPdf() && RefreshIfOutOfDate())
-            SaveAsPdf();
-        return true;
-    case CommandId::FilePrint:
-        PrintReport();
-        return true;
-    case CommandId::ReportRefresh:
-        OnReportCommand(RptCmd::Refresh);
-        return true;
-    case CommandId::ReportCopyPage:
-        m_window->AskCopyPage(0);
-        return true;
-    case CommandId::ReportZoomIn:
-    case CommandId::ReportZoomOut:
-        m_window->ZoomStep(commandId == CommandId::ReportZoomIn);
-        return true;
-    case CommandId::ReportWholePage:
-    case CommandId::ReportPageWidth:
-        if (m_window->SetZoom(commandId == CommandId::ReportWholePage ? 2 : 1, 0))
-            m_window->Pane()->UpdatePageDisplay();
-        return true;
-    case CommandId::ReportOptions:
-        m_window->OnPaneCommand(RptCmd::Options);
-        return true;
-    case CommandId::ReportChooseRecords:
-        m_window->OnPaneCommand(RptCmd::Records);
-        return true;
-    case CommandId::ReportCustomType:
-        m_window->OnPaneCommand(RptCmd::SaveAsCustom);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CReportSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
-{
-    Q_UNUSED(checked);
-    switch (commandId) {
-    case CommandId::ReportSaveAsPdf:
-    case CommandId::FilePrint:
-    case CommandId::ReportCopyPage:
-        *enabled = m_window->PageCount() > 0;
-        return true;
-    case CommandId::ReportRefresh:
-    case CommandId::ReportZoomIn:
-    case CommandId::ReportZoomOut:
-    case CommandId::ReportWholePage:
-    case CommandId::ReportPageWidth:
-        *enabled = m_window->Report() != nullptr;
-        return true;
-    case CommandId::ReportOptions:
-    case CommandId::ReportCustomType:
-        *enabled = m_window->Report() != nullptr && !m_window->IsBook();
-        return true;
-    case CommandId::ReportChooseRecords:
-        *enabled = m_window->Report() != nullptr && !m_window->IsBook() && m_window->Report()->RecordKindValid();
-        return true;
-    default:
-        return false;
-    }
+    if (CanSaveAsPdf() && RefreshIfOutOfDate())
+        SaveAsPdf();
 }
 
 bool CReportSubView::OnReportCommand(int commandId)
 {
     switch (commandId) {
     case RptCmd::SavePdf:
-        OnCommand(CommandId::ReportSaveAsPdf);
+        SaveReportAsPdf();
         return true;
     case RptCmd::Refresh:
         if (m_window->RebuildReport()) {
@@ -420,7 +405,8 @@ bool CReportSubView::OnReportCommand(int commandId)
         PrintSetup();
         return true;
     case RptCmd::Close:
-        CloseViewFrame(GetParentView());
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->CloseView(GetParentView(), false);
         return true;
     default:
         return false;
@@ -435,8 +421,8 @@ void CReportSubView::OnZoomChanged()
 
 void CReportSubView::ShowRecordProperties(CRecordNode *record)
 {
-    if (CQkApp *app = QkApp(); app && record && !record->IsDeleted())
-        app->ShowRecordInPropertyBoxEx(record, 0);
+    if (CWorkspaceHost *host = WorkspaceHost(); host && record && !record->IsDeleted())
+        host->ShowInPropertyBox(record);
 }
 
 bool CReportSubView::ShowReportDump(const QString &text)
@@ -450,25 +436,21 @@ void CReportSubView::OnActivate(bool activate, CQkView *activated, CQkView *deac
     CSubView::OnActivate(activate, activated, deactivated);
     if (!activate || activated != GetParentView())
         return;
-    if (CQkApp *app = QkApp())
-        app->SwitchStatusBar(StatusBarId::Report);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SwitchStatusBar(StatusBarId::Report);
     UpdateStatusPanes();
 }
 
 void CReportSubView::UpdateStatusPanes()
 {
-    CQkApp *app = QkApp();
-    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-    QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Report) : nullptr;
+    CWorkspaceHost *host = WorkspaceHost();
     // Only the active window's values show.
-    if (!bar || app->GetActiveSubView() != this)
+    if (!host || host->ActiveWindow() != this)
         return;
-    if (auto *language = bar->findChild<QLabel *>(QString::number(PaneId::ProjectLanguage))) {
-        const CNewReport *report = m_window->Report();
-        language->setText(LangGetTranslationLabel(report ? report->options.GetEffectiveLanguageId() : QString()));
-    }
-    if (auto *zoom = bar->findChild<QLabel *>(QString::number(PaneId::Zoom)))
-        zoom->setText(QStringLiteral("%1%").arg(m_window->GetZoomPercent()));
+    const CNewReport *report = m_window->Report();
+    host->SetStatusBarPaneText(StatusBarId::Report, PaneId::ProjectLanguage,
+                               LangGetTranslationLabel(report ? report->options.GetEffectiveLanguageId() : QString()));
+    host->SetStatusBarPaneText(StatusBarId::Report, PaneId::Zoom, QStringLiteral("%1%").arg(m_window->GetZoomPercent()));
 }
 
 void CReportSubView::resizeEvent(QResizeEvent *event)
@@ -522,28 +504,19 @@ bool CReportSubView::OnExportReport(RptExportKind kind)
 {
     if (m_window->PageCount() <= 0 || !RefreshIfOutOfDate())
         return false;
-    CQkApp *app = QkApp();
+    CWorkspaceHost *host = WorkspaceHost();
     QString path;
     bool view = false;
     if (kind == RptExportKind::Html) {
         // The project's public folder, else the open file's folder.
-        QString base;
-        if (app) {
-            if (app->IsProjectMode())
-                app->GetAppFolder(67, base, true);
-            else if (!app->GetDocPathName().isEmpty())
-                base = QFileInfo(app->GetDocPathName()).absolutePath();
-        }
-        CRptWebPageDlg dialog(this, base);
+        CRptWebPageDlg dialog(this, host ? host->WebPageFolder() : QString());
         if (dialog.Run() != QDialog::Accepted)
             return false;
         path = dialog.OutputPath();
         view = dialog.ViewPage();
     } else {
         const bool rtf = kind == RptExportKind::Rtf;
-        QString folder;
-        if (app)
-            app->GetDialogFolder(3, folder);
+        const QString folder = host ? host->DialogFolder(3) : QString();
         QString name;
         GetDefaultFileName(name);
         if (!UtValidateFileName(name, nullptr, true))
@@ -557,8 +530,8 @@ bool CReportSubView::OnExportReport(RptExportKind kind)
                                   &path,
                                   (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + name + u'.' + ext))
             return false;
-        if (app)
-            app->SetDialogFolder(3, QFileInfo(path).absolutePath());
+        if (host)
+            host->SetDialogFolder(3, QFileInfo(path).absolutePath());
     }
     if (path.isEmpty())
         return false;
@@ -583,8 +556,8 @@ void CReportSubView::ViewWrittenFile(const QString &path, bool webPage)
     QString reason;
     if (UtDesktopOpen(url, &reason))
         return;
-    CQkApp *app = QkApp();
-    if (webPage && app && CQkWebView2::IsBrowserAvailable() && app->OpenWebSearchWindow(url.toString(), nullptr))
+    CWorkspaceHost *host = WorkspaceHost();
+    if (webPage && host && host->OpenWebPageWindow(url.toString()))
         return;
     UtMessageBox(this, UtDesktopFailureText(QDir::toNativeSeparators(path), reason), QString(),
                  kMbOk | kMbIconError);

@@ -2,7 +2,7 @@
 // "Ibid" form made by the citation formatter from the source's formats (its
 // template's, or the generic formats of the preferences).
 
-#include "app/appservices.h"
+#include "report/ui/reportservices.h"
 
 #include "model/records/srcrec.h"
 #include "model/tree/datanode.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class CAppRptCitationTexts final : public CRptCitationTextSink
+class CUiRptCitationTexts final : public CRptCitationTextSink
 {
 public:
     QString FootnoteText(CDataNode *citation, bool shortForm, CQkLanguage *language) override
@@ -39,17 +39,17 @@ public:
     }
 };
 
-CAppRptCitationTexts g_appRptCitationTexts;
+CUiRptCitationTexts g_uiRptCitationTexts;
 
 }   // namespace
 
-void RegisterAppReportCitationServices()
+void RegisterReportCitationServices()
 {
-    SetRptCitationTextSink(&g_appRptCitationTexts);
+    SetRptCitationTextSink(&g_uiRptCitationTexts);
 }
 
-void UnregisterAppReportCitationServices()
+void UnregisterReportCitationServices()
 {
-    if (&GetRptCitationTextSink() == &g_appRptCitationTexts)
+    if (&GetRptCitationTextSink() == &g_uiRptCitationTexts)
         SetRptCitationTextSink(nullptr);
 }

@@ -1,11 +1,10 @@
-// What the report factory asks of the application while it opens a report
+// What the report factory asks of the windows while it opens a report
 // as the user asked (open modes 1 and 2): the subject dialog, the named-list
 // chooser, the record selector, the hand-over to a new Report Window.
 
-#include "app/appservices.h"
+#include "report/ui/reportservices.h"
 
-#include "app/qkapp.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
@@ -16,6 +15,7 @@
 #include "report/engine/rptopen.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/selectrptrootdlg.h"
+#include "workspace/workspacehost.h"
 
 #include <QApplication>
 
@@ -25,11 +25,12 @@ namespace {
 
 QWidget *ReportDialogParent()
 {
-    CQkApp *app = QkApp();
-    return app ? app->GetMainFrame() : QApplication::activeWindow();
+    CWorkspaceHost *host = WorkspaceHost();
+    QWidget *main = host ? host->MainWindow() : nullptr;
+    return main ? main : QApplication::activeWindow();
 }
 
-class CAppRptOpenSink final : public CRptOpenSink
+class CUiRptOpenSink final : public CRptOpenSink
 {
 public:
     bool ChooseSubjects(CNewReport &report) override { return RunSubjectDialog(report, false); }
@@ -39,14 +40,14 @@ public:
         CSelectRptRootDlg dialog(ReportDialogParent());
         dialog.report = &report;
         dialog.startMultiple = several;
-        if (CQkApp *app = QkApp()) {
+        if (CWorkspaceHost *host = WorkspaceHost()) {
             // From a Report Window: the record that report is about. With
             // nothing current (a list or query window active) a report on
             // individuals starts on the file's root person.
-            dialog.currentRecord = CReportSubView::SubjectForCommand(app);
+            dialog.currentRecord = CReportSubView::SubjectForCommand();
             if (!dialog.currentRecord && report.recordKind <= 0)
                 dialog.currentRecord = dynamic_cast<CRecordNode *>(CDataNode::GetRootIndividual());
-            dialog.selectedRecords = app->GetSelectedRecords();
+            dialog.selectedRecords = host->SelectedRecords();
         }
         return RunReportDialog(&dialog) == QDialog::Accepted && report.EntryCount() > 0;
     }
@@ -66,11 +67,9 @@ public:
         if (!selector.Prepare())
             return false;
         // The selection starts with the record the user is at, when of the kind.
-        if (CQkApp *app = QkApp()) {
-            CRecordNode *current = CReportSubView::SubjectForCommand(app);
-            if (current && current->GetRecordKind() == recordKind)
-                selector.AddRecords({current});
-        }
+        CRecordNode *current = CReportSubView::SubjectForCommand();
+        if (current && current->GetRecordKind() == recordKind)
+            selector.AddRecords({current});
         if (RunReportDialog(&selector) != QDialog::Accepted)
             return false;
         records.clear();
@@ -81,8 +80,15 @@ public:
     }
     bool ShowReport(CNewReport *report) override
     {
-        CQkApp *app = QkApp();
-        return app && app->OpenReportWindow(report) != nullptr;
+        // A Report Window (a reusable one when the preferences say so)
+        // takes the report and comes forward.
+        CWorkspaceHost *host = WorkspaceHost();
+        auto *window = host ? dynamic_cast<CReportSubView *>(host->OpenWindowForContent(SubViewKind::Report)) : nullptr;
+        if (!window)
+            return false;
+        window->ShowReport(report);
+        host->ActivateView(window->GetParentView());
+        return true;
     }
     bool ShowReportOptions(CNewReport &report, void *) override
     {
@@ -105,17 +111,17 @@ private:
     std::unique_ptr<CAppWaitCursor> m_wait;
 };
 
-CAppRptOpenSink g_appRptOpenSink;
+CUiRptOpenSink g_uiRptOpenSink;
 
 }   // namespace
 
-void RegisterAppReportOpenServices()
+void RegisterReportOpenServices()
 {
-    SetRptOpenSink(&g_appRptOpenSink);
+    SetRptOpenSink(&g_uiRptOpenSink);
 }
 
-void UnregisterAppReportOpenServices()
+void UnregisterReportOpenServices()
 {
-    if (&GetRptOpenSink() == &g_appRptOpenSink)
+    if (&GetRptOpenSink() == &g_uiRptOpenSink)
         SetRptOpenSink(nullptr);
 }

@@ -2,16 +2,15 @@
 // Print on the window's printer (or a print-to-file printer of its own when
 // the system has none) and PDF files, with their status texts.
 
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 
-#include "app/mainframe.h"
-#include "app/qkapp.h"
 #include "core/ui/messageservice.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "ui/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +20,8 @@
 
 void CReportSubView::SetStatusText(const QString &text)
 {
-    if (CQkApp *app = QkApp())
-        if (CMainFrame *frame = app->GetMainFrame())
-            frame->SetMessageText(text);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SetStatusMessage(text);
 }
 
 bool CReportSubView::CheckPrinterMetrics()
@@ -50,9 +48,8 @@ std::unique_ptr<QPrinter> CReportSubView::MakeFilePrinter() const
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    QString folder;
-    if (CQkApp *app = QkApp())
-        app->GetDialogFolder(3, folder);
+    CWorkspaceHost *host = WorkspaceHost();
+    QString folder = host ? host->DialogFolder(3) : QString();
     if (folder.isEmpty())
         folder = QDir::homePath();
     QString name;

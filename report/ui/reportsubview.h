@@ -4,13 +4,15 @@
 // book): the report window of report/ui hosted as the view's sub-view. It
 // opens the report an opener names and generates it; when no report can be
 // made (the report kind is not available), the window shows its placeholder
-// page. Print, Printer Setup and Close go to the view's own commands.
+// page. Print, Printer Setup and Close go to the view's own commands. The
+// window's commands of the main menus register from RegisterReportUi
+// (Register), and the window reaches the shell through the workspace host.
 
 #include "workspace/subview.h"
 #include "report/ui/rptwnd.h"
 
+class CCommandRegistry;
 class CNewReport;
-class CQkApp;
 class CRecordNode;
 class QPrinter;
 
@@ -43,8 +45,8 @@ public:
     bool CanSaveAsPdf() const override;
     // The report's pages at their own page size (no printer needed).
     bool WritePdfFile(const QString &path) override;
-    bool OnCommand(int commandId) override;
-    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    // Save as PDF: the report refreshed first when its data changed.
+    void SaveReportAsPdf();
     // Printer Setup changed the paper or orientation: the report is laid out again.
     void OnPrinterChanged() override;
     // The report window's status bar: the language of the report's options
@@ -74,14 +76,15 @@ public:
     // writer's message when it could not be written.
     bool ExportReport(const QString &path, RptExportKind kind, QString &errorText);
 
-    // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
-    static void Register();
+    // From RegisterReportUi: the maker of Report and Book Windows (unless
+    // one is there) and the commands the window takes while active.
+    static void Register(CCommandRegistry &registry);
     // The record the next report opened by a command is about (the current
     // record before the report's window became the active one); not owned.
     static void SetPendingSubject(CRecordNode *record);
     // The record a report opened by a command now is about: the current
     // record, or the subject of the report shown in the active window.
-    static CRecordNode *SubjectForCommand(CQkApp *app);
+    static CRecordNode *SubjectForCommand();
     // The record of the report's first entry (null without one).
     CRecordNode *SubjectRecord() const;
 

@@ -1,0 +1,112 @@
+// The Report menu's commands go to the active Report or Book Window: each
+// is enabled by what that window shows (pages, a report, a report that is
+// not a book), and a disabled one does nothing when chosen.
+
+#include "app/tests/appfixture.h"
+
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "report/ui/reportsubview.h"
+#include "report/ui/rptwnd.h"
+#include "ui/commandids.h"
+#include "workspace/subview.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportWindowCommandsApp : public AppTest
+{
+protected:
+    bool IsEnabled(int id)
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        frame->Commands()->Update(id);
+        QAction *action = frame->Commands()->Action(id);
+        return action && action->isEnabled();
+    }
+
+    // A Report Window (book: a Book Window) opened on a report by name, and
+    // made the active one.
+    CReportSubView *OpenWindow(const QString &reportName, bool book)
+    {
+        static int bookArgument = 0;
+        CQkView *view = m_app->OpenView(SubViewKind::Report, book ? &bookArgument : nullptr);
+        auto *sub = view ? dynamic_cast<CReportSubView *>(view->GetSubView()) : nullptr;
+        if (!sub)
+            return nullptr;
+        CSubViewOpenRequest request;
+        request.action = CSubViewOpenRequest::Report;
+        request.name = reportName;
+        sub->OpenRequest(request);
+        m_app->ActivateSubViewFrame(view);
+        SpinIdle(3);
+        return m_app->GetActiveSubView() == sub ? sub : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ReportWindowCommandsApp, CommandsFollowWhatTheActiveWindowShows)
+{
+    const int commands[] = {CommandId::ReportSaveAsPdf, CommandId::FilePrint,       CommandId::ReportCopyPage,
+                            CommandId::ReportRefresh,   CommandId::ReportZoomIn,    CommandId::ReportZoomOut,
+                            CommandId::ReportWholePage, CommandId::ReportPageWidth, CommandId::ReportOptions,
+                            CommandId::ReportCustomType, CommandId::ReportChooseRecords};
+    const struct Case
+    {
+        const char *name;
+        const char *report;
+        bool book;
+        bool pages;        // Save as PDF, Print, Copy Page
+        bool viewing;      // Refresh and the zooms
+        bool reportOnly;   // Options, Custom Report Type, Records
+    } cases[] = {
+        {"a report", "Individual Summary", false, true, true, true},
+        {"the same report in a Book Window", "Individual Summary", true, true, true, false},
+        {"a report that could not be made", "No Such Report", false, false, false, false},
+    };
+    ASSERT_TRUE(StartAppOnSmith());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportSubView *sub = OpenWindow(QString::fromLatin1(c.report), c.book);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_EQ(sub->Window()->IsBook(), c.book);
+        for (int id : commands) {
+            SCOPED_TRACE(id);
+            const bool pages = id == CommandId::ReportSaveAsPdf || id == CommandId::FilePrint ||
+                               id == CommandId::ReportCopyPage;
+            const bool reportOnly = id == CommandId::ReportOptions || id == CommandId::ReportCustomType ||
+                                    id == CommandId::ReportChooseRecords;
+            EXPECT_EQ(IsEnabled(id), pages ? c.pages : reportOnly ? c.reportOnly : c.viewing);
+        }
+    }
+}
+
+TEST_F(ReportWindowCommandsApp, DisabledZoomDoesNotChangeTheWindow)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenWindow(QStringLiteral("No Such Report"), false);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->Window()->Report(), nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    const int percent = sub->Window()->GetZoomPercent();
+    const int mode = sub->Window()->ZoomMode();
+    for (int id : {CommandId::ReportZoomIn, CommandId::ReportZoomOut, CommandId::ReportWholePage,
+                   CommandId::ReportPageWidth}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(frame->ExecuteCommand(id));
+        EXPECT_EQ(sub->Window()->GetZoomPercent(), percent);
+        EXPECT_EQ(sub->Window()->ZoomMode(), mode);
+    }
+    // With a report the same command zooms the window.
+    CReportSubView *shown = OpenWindow(QStringLiteral("Individual Summary"), false);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->Window()->SetZoom(0, 80) || shown->Window()->GetZoomPercent() == 80);
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportZoomIn));
+    EXPECT_EQ(shown->Window()->GetZoomPercent(), 90);
+}
