@@ -286,6 +286,10 @@ public:
     CQkView *OpenRecordsWindow(int page, bool maximise);
     CSubView *OpenMediaWindow(bool reuse);
     CSubView *OpenQueryWindow(const QString &name, bool run, bool custom);
+    // When a Query Window is running a query: cancels it and true; `then`
+    // runs from the event loop once the run has ended. False (nothing done)
+    // when no query runs. Closing the project or the program waits so.
+    bool CancelRunningQueryThen(std::function<void()> then);
     CSubView *OpenReportWindow(const QString &reportName, int source);
     // A new Report Window showing the report (which it owns from then on);
     // null, the report not taken, when no window could be made.

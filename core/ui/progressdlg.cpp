@@ -12,6 +12,15 @@
 
 #include <climits>
 
+namespace {
+
+// Longest time StepIt lets go by without serving events.
+constexpr qint64 kPumpIntervalMs = 50;
+
+int g_shownCount = 0;   // progress windows shown (UI thread)
+
+} // namespace
+
 CUtProgressDlg::CUtProgressDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QString::number(kTemplateId));
@@ -44,9 +53,15 @@ CUtProgressDlg::CUtProgressDlg(QWidget *parent) : QDialog(parent)
 CUtProgressDlg::~CUtProgressDlg()
 {
     if (m_shown) {
+        --g_shownCount;
         hide();
         EnableDisabled();
     }
+}
+
+bool CUtProgressDlg::AnyShown()
+{
+    return g_shownCount > 0;
 }
 
 bool CUtProgressDlg::CreateModeless(QWidget *parent, bool disableParentOnly, bool autoDelete)
@@ -74,6 +89,7 @@ bool CUtProgressDlg::CreateModeless(QWidget *parent, bool disableParentOnly, boo
     setEnabled(true);
     show();
     m_shown = true;
+    ++g_shownCount;
     PumpMessages();
     return true;
 }
@@ -116,16 +132,20 @@ void CUtProgressDlg::SetTotal(int total)
 void CUtProgressDlg::StepIt()
 {
     ++m_count;
+    const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
-        if (m_count % 30 == 0) {
+        if (m_count % 30 == 0 || due) {
             m_countLine->setText(QString::number(m_count));
             PumpMessages();
         }
         return;
     }
-    if (m_count > m_total)
+    if (m_count > m_total) {
+        if (due)
+            PumpMessages();
         return;
-    if (m_count % m_granularity == 0 || m_count == m_total) {
+    }
+    if (m_count % m_granularity == 0 || m_count == m_total || due) {
         m_bar->setValue(m_count);
         PumpMessages();
     }
@@ -161,6 +181,7 @@ bool CUtProgressDlg::PumpMessages()
     if (QCoreApplication::closingDown())
         return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    m_sincePump.start();
     return !QCoreApplication::closingDown();
 }
 
@@ -179,6 +200,7 @@ void CUtProgressDlg::Close()
     if (!m_shown)
         return;
     m_shown = false;
+    --g_shownCount;
     hide();
     EnableDisabled();
     if (m_autoDelete)

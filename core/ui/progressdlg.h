@@ -15,6 +15,7 @@
 #include "core/utfile.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -46,6 +47,9 @@ public:
     void SetTotal(int total) override;
     // Adds one to the count; the bar moves (and events are served) at each
     // per cent of the total; nothing more once the count passed the total.
+    // Events are also served when 50 ms went by since they last were, so a
+    // task that steps often is answered (Cancel heard) within a tenth of a
+    // second whatever its total.
     void StepIt() override;
     // Puts the text into the count line and serves events.
     void SetCountText(const QString &text);
@@ -62,6 +66,9 @@ public:
     void Close();
 
     bool IsCancelled() const override { return m_cancelled; }
+    // Whether some progress window is shown: a task on the user-interface
+    // thread is serving events, and idle work waits for it.
+    static bool AnyShown();
     int Count() const { return m_count; }
     int Total() const { return m_total; }
     QString TitleText() const;
@@ -87,4 +94,5 @@ private:
     int m_total = 0;
     int m_count = 0;
     int m_granularity = 1;
+    QElapsedTimer m_sincePump;   // since events were last served
 };
