@@ -811,7 +811,7 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
     if (m_cancel.load())
         return false;
     SortResults();
-    return true;
+    return !m_cancel.load();   // a sort cut short leaves the rows unsorted
 }
 
 void CQkQuery::PrepareRelationColumns()
