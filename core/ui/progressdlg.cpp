@@ -72,17 +72,19 @@ bool CUtProgressDlg::CreateModeless(QWidget *parent, bool disableParentOnly, boo
         setParent(parent, windowFlags() | Qt::Dialog);
     m_autoDelete = autoDelete;
     m_disabled.clear();
+    m_activeBefore = QApplication::activeWindow();
+    auto disable = [this](QWidget *w) {
+        m_disabled.append(Disabled{w, w->focusWidget()});
+        w->setEnabled(false);
+    };
     if (parent && disableParentOnly) {
-        if (parent->isEnabled()) {
-            parent->setEnabled(false);
-            m_disabled.append(parent);
-        }
+        if (parent->isEnabled())
+            disable(parent);
     } else {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w == this || !w->isVisible() || !w->isEnabled())
                 continue;
-            w->setEnabled(false);
-            m_disabled.append(w);
+            disable(w);
         }
     }
     // A child of a disabled window would be disabled too.
@@ -236,8 +238,20 @@ void CUtProgressDlg::OnCancel()
 
 void CUtProgressDlg::EnableDisabled()
 {
-    for (const QPointer<QWidget> &w : m_disabled)
-        if (w)
-            w->setEnabled(true);
+    for (const Disabled &d : m_disabled) {
+        if (!d.window)
+            continue;
+        d.window->setEnabled(true);
+        // The focus goes back where it was (in a window that is not active,
+        // it is only remembered for when the window is activated).
+        if (d.focus && d.focus->isEnabled() && d.focus->isVisible() && d.focus->window() == d.window->window())
+            d.focus->setFocus(Qt::OtherFocusReason);
+    }
     m_disabled.clear();
+    // The window that was active when the dialog came up is again.
+    QWidget *before = m_activeBefore.data();
+    m_activeBefore = nullptr;
+    QWidget *active = QApplication::activeWindow();
+    if (before && before != this && before->isVisible() && before->isEnabled() && (!active || active == this))
+        before->activateWindow();
 }

@@ -86,7 +86,17 @@ private:
     QLabel *m_countLine = nullptr;  // owned by the dialog
     QProgressBar *m_bar = nullptr;  // owned by the dialog
     QPushButton *m_cancel = nullptr; // owned by the dialog
-    QList<QPointer<QWidget>> m_disabled; // windows to enable again; not owned
+    // A window disabled while the dialog is up, and the widget that had its
+    // focus: disabling takes the focus away, and a window given back without
+    // it would hand it to its first widget when activated again (in the main
+    // window, the first MDI window's, which then becomes the active one).
+    struct Disabled
+    {
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+    };
+    QList<Disabled> m_disabled;     // to enable again; not owned
+    QPointer<QWidget> m_activeBefore; // the active window when shown; not owned
     bool m_cancelled = false;
     bool m_shown = false;
     bool m_autoDelete = false;
