@@ -776,6 +776,14 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A running query is cancelled first; the window closes once it has stopped.
+    if (m_app && m_app->CancelRunningQueryThen([frame = QPointer<CMainFrame>(this)] {
+            if (frame)
+                frame->close();
+        })) {
+        event->ignore();
+        return;
+    }
     // A date being typed is checked first; its fix-date dialog keeps the
     // window open.
     if (!CDataCtlDate::CheckWatchedDateBeforeClose()) {

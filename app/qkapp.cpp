@@ -1105,6 +1105,10 @@ bool CQkApp::NewEmptyDocument(bool force)
 
 bool CQkApp::CloseProject(bool force, bool noProjectWindow)
 {
+    // A query running on the records is cancelled first; the project closes
+    // once it has stopped.
+    if (CancelRunningQueryThen([this, force, noProjectWindow] { CloseProject(force, noProjectWindow); }))
+        return false;
     if (d->projectMode && (!d->document || d->document->GetPathName().isEmpty()))
         return true;
     SaveProjectSession();

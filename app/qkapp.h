@@ -289,6 +289,10 @@ public:
     CQkView *OpenRecordsWindow(int page, bool maximise);
     CSubView *OpenMediaWindow(bool reuse);
     CSubView *OpenQueryWindow(const QString &name, bool run, bool custom);
+    // When a Query Window is running a query: cancels it and true; `then`
+    // runs from the event loop once the run has ended. False (nothing done)
+    // when no query runs. Closing the project or the program waits so.
+    bool CancelRunningQueryThen(std::function<void()> then);
     CSubView *OpenReportWindow(const QString &reportName, int source);
     CSubView *OpenMapWindow(int mode, CRecordNode *record);
     CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);

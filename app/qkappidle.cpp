@@ -2,6 +2,8 @@
 // the idle calls that follow each burst of events, in stages by idle count.
 
 #include "app/idledriver.h"
+#include "core/ui/progressdlg.h"
+#include "query/ui/querywnd.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
@@ -129,6 +131,11 @@ bool CQkApp::OnIdle(long count)
         idleTrace(this, 12, "Exit (E1)");
         return true;
     }
+    // While a query runs on its worker, or a long task serves events under
+    // its progress window, only the command states follow: the program's own
+    // idle work (commits, refreshes, auto-save) waits.
+    if (CQryBarWnd::AnyRunInProgress() || CUtProgressDlg::AnyShown())
+        return false;
 
     if (count == 1) {
         idleTrace(this, 13, "A2)");

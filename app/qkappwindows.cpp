@@ -7,6 +7,7 @@
 #include "focus/ui/focuswnd.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"
+#include "app/querysubview.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
 #include "core/ui/utdialog.h"
@@ -170,6 +171,15 @@ CSubView *CQkApp::OpenQueryWindow(const QString &name, bool run, bool custom)
         view->GetSubView()->OpenRequest(request);
     }
     return view->GetSubView();
+}
+
+bool CQkApp::CancelRunningQueryThen(std::function<void()> then)
+{
+    for (CQkView *view = FindNextView(nullptr, SubViewKind::Query); view; view = FindNextView(view, SubViewKind::Query))
+        if (auto *sub = dynamic_cast<CQuerySubView *>(view->GetSubView()))
+            if (sub->Window()->QueryBar()->CancelRunThen(then))
+                return true;
+    return false;
 }
 
 CSubView *CQkApp::OpenReportWindow(const QString &reportName, int source)

@@ -11,9 +11,17 @@
 //
 // Each run reports the trees and boxes of the diagram, the slices of the
 // last pass and the time the diagram took to build ("build_ms", once).
+//
+//   BM_EveryoneCancel/N: the build under its progress window, Cancel pressed
+//                       after N ms of building: the time from the press
+//                       until the build has returned, the half diagram
+//                       dropped (target: under 0.5 s); "max_gap_ms" is the
+//                       longest time the build let go by without serving
+//                       events (target: under 100 ms).
 
 #include "bench/diagramview_fixture.h"
 
+#include "core/ui/progressdlg.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/datamodel.h"
@@ -27,6 +35,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
 
 #include <memory>
 
@@ -110,6 +123,55 @@ void BM_EveryonePaint(benchmark::State &state)
     state.counters["build_ms"] = e->buildMs;
 }
 BENCHMARK(BM_EveryonePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EveryoneCancel(benchmark::State &state)
+{
+    Everyone *e = Diagram();   // the file read (and built once whole)
+    if (!e) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = e->view->RootIndividual();
+    double maxGapMs = 0;
+    for (auto _ : state) {
+        CRelTreeView view;
+        view.resize(1200, 900);
+        view.show();
+        CUtProgressDlg progress;
+        progress.CreateModeless(nullptr, false, false);
+        progress.SetTotal(INT_MAX);
+        view.SetBuildProgress(&progress);
+        QElapsedTimer sincePress, sinceTick;
+        QTimer press;
+        press.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            progress.findChild<QPushButton *>(QStringLiteral("2"))->click();
+            sincePress.start();
+        });
+        // Served only when the build serves events: the longest gap between
+        // two ticks is the longest time the window did not answer.
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (sinceTick.isValid() && !sincePress.isValid())
+                maxGapMs = std::max(maxGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.start();
+        });
+        press.start(int(state.range(0)));
+        tick.start();
+        const bool built = view.BuildMultiTreeDiagram(1, root, nullptr);
+        const double ms = sincePress.isValid() ? double(sincePress.nsecsElapsed()) / 1e6 : -1;
+        tick.stop();
+        progress.Close();
+        if (built || !view.BuildWasCancelled()) {
+            state.SkipWithError("the build was not cancelled");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["max_gap_ms"] = maxGapMs;
+}
+BENCHMARK(BM_EveryoneCancel)->Arg(1000)->Arg(5000)->Arg(15000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

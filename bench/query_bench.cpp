@@ -5,6 +5,11 @@
 //   BM_QueryTwoFiltersFourColumns: Execute, with the sort (target: under 1 s).
 //   BM_QueryCancelledFromAnotherThread: a run that another thread cancels
 //     right after it starts; the time until Execute returns.
+//   BM_AllIndividuals: the standard "All Individuals" query (no filter, four
+//     columns, sorted by name), a whole run.
+//   BM_AllIndividualsCancelled/N: the same run cancelled from another thread
+//     after N ms: the time from the cancel until Execute returns (target:
+//     under 0.5 s whichever step of the run it meets).
 
 #include "query/qkquery.h"
 
@@ -64,11 +69,19 @@ const char kQuery[] =
     "FILTER=GEN,ADD,IF,N,\"\",\"INDI.BIRT.PLAC\",,\"contains\",TEXT,\"London\"\r\n"
     "FILTER=GEN,EXC,IF,N,\"\",\"INDI.DEAT\",,\"exists\"\r\n";
 
+const char kAllIndividualsQuery[] =
+    "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+    "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\n"
+    "TAG=\"Born\",\"INDI.BIRT.DATE\"\r\n"
+    "TAG=\"Birth Place\",\"INDI.BIRT.PLAC\",,,160\r\n"
+    "TAG=\"Died\",\"INDI.DEAT.DATE\"\r\n";
+
 struct Loaded
 {
     QString error;
     QTemporaryDir dir;
     std::unique_ptr<CQkQuery> query;
+    std::unique_ptr<CQkQuery> all;   // "All Individuals"
 
     static Loaded &Get()
     {
@@ -99,9 +112,16 @@ private:
         f.open(QIODevice::WriteOnly);
         f.write(kQuery);   // 8-bit: the loader converts it
         f.close();
+        QFile a(QDir(dir.path()).filePath(QStringLiteral("all.qkq")));
+        a.open(QIODevice::WriteOnly);
+        a.write(kAllIndividualsQuery);
+        a.close();
         query = std::make_unique<CQkQuery>();
         if (!query->Load(QStringLiteral("bench"), true, error))
             query.reset();
+        all = std::make_unique<CQkQuery>();
+        if (!all->Load(QStringLiteral("all"), true, error))
+            all.reset();
     }
 };
 
@@ -140,6 +160,43 @@ void BM_QueryCancelledFromAnotherThread(benchmark::State &state)
     state.counters["cancelled"] = cancelled;
 }
 BENCHMARK(BM_QueryCancelledFromAnotherThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AllIndividuals(benchmark::State &state)
+{
+    Loaded &l = Loaded::Get();
+    if (!l.all) {
+        state.SkipWithError(qPrintable(l.error));
+        return;
+    }
+    for (auto _ : state) {
+        const bool ok = l.all->Execute();
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["sorted"] = double(l.all->SortedRows().size());
+}
+BENCHMARK(BM_AllIndividuals)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_AllIndividualsCancelled(benchmark::State &state)
+{
+    Loaded &l = Loaded::Get();
+    if (!l.all) {
+        state.SkipWithError(qPrintable(l.error));
+        return;
+    }
+    int cancelled = 0;
+    for (auto _ : state) {
+        bool ok = true;
+        std::thread worker([&] { ok = l.all->Execute(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        const auto from = std::chrono::steady_clock::now();
+        l.all->RequestCancel();
+        worker.join();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+        cancelled += !ok;
+    }
+    state.counters["cancelled"] = cancelled;
+}
+BENCHMARK(BM_AllIndividualsCancelled)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -7,10 +7,18 @@
 // ("peak_MiB") and its rise over the memory before the run ("rise_MiB").
 // The narratives on generated families are report_narr_bench. Run from
 // build/bench/ with QT_QPA_PLATFORM=offscreen.
+//
+// BM_NamedListAllCancelled/N: a List Report of every person of the large
+// tree generated under a progress sink that is cancelled N ms into the
+// generation: the time from the cancel until Generate has returned, the last
+// generation given back (target: under 0.5 s), and "max_gap_ms", the longest
+// time between two progress steps, when no event could be served (target:
+// under 100 ms).
 
 #include "bigtree.h"
 #include "report_bench_memory.h"
 
+#include "core/utfile.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/queryservices.h"
@@ -24,9 +32,11 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 #include <benchmark/benchmark.h>
@@ -144,6 +154,78 @@ void BM_SourceSummaryAllBig(benchmark::State &state)
     });
 }
 BENCHMARK(BM_SourceSummaryAllBig)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A progress sink cancelled once the time has passed, as a Cancel pressed
+// then would be heard at the next step.
+class CBenchCancelSink : public CUtProgressSink
+{
+public:
+    explicit CBenchCancelSink(qint64 afterMs) : m_afterNs(afterMs * 1000000) { m_clock.start(); }
+    void SetTotal(int) override {}
+    void StepIt() override
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        maxGapNs = std::max(maxGapNs, now - m_last);
+        m_last = now;
+        if (!m_cancelled && now >= m_afterNs) {
+            m_cancelled = true;
+            cancelledAtNs = now;
+        }
+    }
+    bool PumpMessages() override { return true; }
+    bool IsCancelled() const override { return m_cancelled; }
+    qint64 Now() const { return m_clock.nsecsElapsed(); }
+
+    qint64 maxGapNs = 0;
+    qint64 cancelledAtNs = -1;
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_afterNs;
+    qint64 m_last = 0;
+    bool m_cancelled = false;
+};
+
+void BM_NamedListAllCancelled(benchmark::State &state)
+{
+    if (!ReportBenchTree()) {
+        state.SkipWithError("no large tree (bigtree.h)");
+        return;
+    }
+    const QString name = QStringLiteral("Bench everyone");
+    if (!FindNamedList(name)) {
+        auto *list = new CNamedList(name);
+        for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r; r = r->GetNextSibling())
+            list->AddRecord(static_cast<CRecordNode *>(r), false, false);
+    }
+    double maxGapMs = 0;
+    int pagesBefore = 0, pagesAfter = 0;
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(5, QStringLiteral("Bench"), kRptCustom, 0, 0, error, name));
+        if (!report) {
+            state.SkipWithError("no report");
+            return;
+        }
+        pagesBefore = report->PageCount();
+        CBenchCancelSink sink(state.range(0));
+        report->SetProgress(&sink);
+        const bool ok = report->Generate();
+        const qint64 end = sink.Now();
+        report->SetProgress(nullptr);
+        if (ok || !report->WasCancelled() || sink.cancelledAtNs < 0) {
+            state.SkipWithError("the generation was not cancelled");
+            return;
+        }
+        pagesAfter = report->PageCount();
+        maxGapMs = std::max(maxGapMs, double(sink.maxGapNs) / 1e6);
+        state.SetIterationTime(double(end - sink.cancelledAtNs) / 1e9);
+    }
+    state.counters["max_gap_ms"] = maxGapMs;
+    state.counters["pages_before"] = pagesBefore;
+    state.counters["pages_after"] = pagesAfter;
+}
+BENCHMARK(BM_NamedListAllCancelled)->Arg(500)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }   // namespace
 

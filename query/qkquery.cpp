@@ -811,7 +811,7 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
     if (m_cancel.load())
         return false;
     SortResults();
-    return true;
+    return !m_cancel.load();   // a sort cut short leaves the rows unsorted
 }
 
 void CQkQuery::PrepareRelationColumns()
@@ -896,14 +896,23 @@ void CQkQuery::SortResults()
         return false;
     };
     try {
-        // Shell sort with power-of-two gaps.
+        // Shell sort with power-of-two gaps. A pass over many rows takes
+        // seconds, so the cancel flag is read every few hundred comparisons.
         int gap = 1 << int(std::floor(std::log2(double(n - 1))));
+        unsigned comparisons = 0;
+        auto cancelled = [&] { return (++comparisons & 0xFF) == 0 && m_cancel.load(); };
         for (; gap >= 1; gap /= 2) {
-            for (int i = 0; i + gap < n; ++i)
-                for (int j = i; j >= 0 && outOfOrder(rows[std::size_t(j)], rows[std::size_t(j + gap)]); j -= gap)
+            for (int i = 0; i + gap < n; ++i) {
+                if (cancelled())
+                    return;
+                for (int j = i; j >= 0 && outOfOrder(rows[std::size_t(j)], rows[std::size_t(j + gap)]); j -= gap) {
                     std::swap(rows[std::size_t(j)], rows[std::size_t(j + gap)]);
+                    if (cancelled())
+                        return;
+                }
+            }
             if (m_cancel.load())
-                break;
+                return;
         }
     } catch (...) {
         return;   // an exception discards the sort

@@ -12,6 +12,15 @@
 
 #include <climits>
 
+namespace {
+
+// Longest time StepIt lets go by without serving events.
+constexpr qint64 kPumpIntervalMs = 50;
+
+int g_shownCount = 0;   // progress windows shown (UI thread)
+
+} // namespace
+
 CUtProgressDlg::CUtProgressDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QString::number(kTemplateId));
@@ -44,9 +53,15 @@ CUtProgressDlg::CUtProgressDlg(QWidget *parent) : QDialog(parent)
 CUtProgressDlg::~CUtProgressDlg()
 {
     if (m_shown) {
+        --g_shownCount;
         hide();
         EnableDisabled();
     }
+}
+
+bool CUtProgressDlg::AnyShown()
+{
+    return g_shownCount > 0;
 }
 
 bool CUtProgressDlg::CreateModeless(QWidget *parent, bool disableParentOnly, bool autoDelete)
@@ -57,23 +72,26 @@ bool CUtProgressDlg::CreateModeless(QWidget *parent, bool disableParentOnly, boo
         setParent(parent, windowFlags() | Qt::Dialog);
     m_autoDelete = autoDelete;
     m_disabled.clear();
+    m_activeBefore = QApplication::activeWindow();
+    auto disable = [this](QWidget *w) {
+        m_disabled.append(Disabled{w, w->focusWidget()});
+        w->setEnabled(false);
+    };
     if (parent && disableParentOnly) {
-        if (parent->isEnabled()) {
-            parent->setEnabled(false);
-            m_disabled.append(parent);
-        }
+        if (parent->isEnabled())
+            disable(parent);
     } else {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w == this || !w->isVisible() || !w->isEnabled())
                 continue;
-            w->setEnabled(false);
-            m_disabled.append(w);
+            disable(w);
         }
     }
     // A child of a disabled window would be disabled too.
     setEnabled(true);
     show();
     m_shown = true;
+    ++g_shownCount;
     PumpMessages();
     return true;
 }
@@ -116,16 +134,20 @@ void CUtProgressDlg::SetTotal(int total)
 void CUtProgressDlg::StepIt()
 {
     ++m_count;
+    const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
-        if (m_count % 30 == 0) {
+        if (m_count % 30 == 0 || due) {
             m_countLine->setText(QString::number(m_count));
             PumpMessages();
         }
         return;
     }
-    if (m_count > m_total)
+    if (m_count > m_total) {
+        if (due)
+            PumpMessages();
         return;
-    if (m_count % m_granularity == 0 || m_count == m_total) {
+    }
+    if (m_count % m_granularity == 0 || m_count == m_total || due) {
         m_bar->setValue(m_count);
         PumpMessages();
     }
@@ -161,6 +183,7 @@ bool CUtProgressDlg::PumpMessages()
     if (QCoreApplication::closingDown())
         return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    m_sincePump.start();
     return !QCoreApplication::closingDown();
 }
 
@@ -179,6 +202,7 @@ void CUtProgressDlg::Close()
     if (!m_shown)
         return;
     m_shown = false;
+    --g_shownCount;
     hide();
     EnableDisabled();
     if (m_autoDelete)
@@ -214,8 +238,20 @@ void CUtProgressDlg::OnCancel()
 
 void CUtProgressDlg::EnableDisabled()
 {
-    for (const QPointer<QWidget> &w : m_disabled)
-        if (w)
-            w->setEnabled(true);
+    for (const Disabled &d : m_disabled) {
+        if (!d.window)
+            continue;
+        d.window->setEnabled(true);
+        // The focus goes back where it was (in a window that is not active,
+        // it is only remembered for when the window is activated).
+        if (d.focus && d.focus->isEnabled() && d.focus->isVisible() && d.focus->window() == d.window->window())
+            d.focus->setFocus(Qt::OtherFocusReason);
+    }
     m_disabled.clear();
+    // The window that was active when the dialog came up is again.
+    QWidget *before = m_activeBefore.data();
+    m_activeBefore = nullptr;
+    QWidget *active = QApplication::activeWindow();
+    if (before && before != this && before->isVisible() && before->isEnabled() && (!active || active == this))
+        before->activateWindow();
 }

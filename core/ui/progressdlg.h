@@ -15,6 +15,7 @@
 #include "core/utfile.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -46,6 +47,9 @@ public:
     void SetTotal(int total) override;
     // Adds one to the count; the bar moves (and events are served) at each
     // per cent of the total; nothing more once the count passed the total.
+    // Events are also served when 50 ms went by since they last were, so a
+    // task that steps often is answered (Cancel heard) within a tenth of a
+    // second whatever its total.
     void StepIt() override;
     // Puts the text into the count line and serves events.
     void SetCountText(const QString &text);
@@ -65,6 +69,9 @@ public:
     // window's close box).
     void Cancel() { OnCancel(); }
     bool IsCancelled() const override { return m_cancelled; }
+    // Whether some progress window is shown: a task on the user-interface
+    // thread is serving events, and idle work waits for it.
+    static bool AnyShown();
     int Count() const { return m_count; }
     int Total() const { return m_total; }
     QString TitleText() const;
@@ -82,7 +89,17 @@ private:
     QLabel *m_countLine = nullptr;  // owned by the dialog
     QProgressBar *m_bar = nullptr;  // owned by the dialog
     QPushButton *m_cancel = nullptr; // owned by the dialog
-    QList<QPointer<QWidget>> m_disabled; // windows to enable again; not owned
+    // A window disabled while the dialog is up, and the widget that had its
+    // focus: disabling takes the focus away, and a window given back without
+    // it would hand it to its first widget when activated again (in the main
+    // window, the first MDI window's, which then becomes the active one).
+    struct Disabled
+    {
+        QPointer<QWidget> window;
+        QPointer<QWidget> focus;
+    };
+    QList<Disabled> m_disabled;     // to enable again; not owned
+    QPointer<QWidget> m_activeBefore; // the active window when shown; not owned
     bool m_cancelled = false;
     bool m_shown = false;
     bool m_autoDelete = false;
@@ -90,4 +107,5 @@ private:
     int m_total = 0;
     int m_count = 0;
     int m_granularity = 1;
+    QElapsedTimer m_sincePump;   // since events were last served
 };

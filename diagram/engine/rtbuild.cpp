@@ -7,6 +7,7 @@
 // words, so a build writes nothing into the record tree.
 
 #include "diagram/engine/rttree.h"
+#include "core/utprogress.h"
 
 #include "diagram/engine/rtboxsize.h"
 #include "model/records/famrec.h"
@@ -605,6 +606,7 @@ void CRtTree::ForEachSubTree(const std::function<void(CRtTree &)> &fn) const
 std::unique_ptr<CRtSet> RtBuildClosedSet(CRtTree &tree, CRtNodeFam *parentBox, CIndRec *person, bool visible,
                                          int generation)
 {
+    UtProgressStep();
     SetBuilder b{tree, tree.group->Options(), *tree.group};
     auto set = std::make_unique<CRtSet>(&tree, parentBox, person);
     if (!b.BuildSet(*set, visible, generation, 0))
@@ -631,6 +633,7 @@ bool CRtTree::AddFamilySet(CIndRec *person, int generations)
 
 bool CRtTree::AddDescendantSets(CFamRec *family, int generations, CIndRec *person)
 {
+    UtProgressStep();
     SetBuilder b{*this, group->Options(), *group};
     for (CIndRec *child : ChildrenOf(family)) {
         int g = generations - 1;
@@ -750,6 +753,7 @@ void BuildAncestor(CRtTree &tree, CRtNodeAnc &box, CRtParentPair *pair, CIndRec 
 
 bool CRtTree::AddAncestors(CFamRec *family, int generations, int subGenerations)
 {
+    UtProgressStep();
     if (generations <= 0)
         return true;
     try {

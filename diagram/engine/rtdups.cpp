@@ -457,14 +457,21 @@ int CRtDupMap::AddFamilyBox(CRtNode *box, int kind, CFamRec *family)
     return int(g.boxes.size()) - 1;
 }
 
-void CRtDupMap::Remove(size_t index)
+void CRtDupMap::Drop(size_t index)
 {
     CRtDupList *g = m_groups[index].get();
     if (g->person)
         m_individuals.erase(g->person);
     else
         m_families.erase(g->family);
-    m_groups.erase(m_groups.begin() + std::ptrdiff_t(index));
+    m_groups[index].reset();
+}
+
+void CRtDupMap::CompactGroups()
+{
+    // One pass: erasing each dropped group on its own moves the rest every
+    // time, which on a diagram of 100,000 boxes takes seconds.
+    m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), nullptr), m_groups.end());
 }
 
 void CRtDupMap::ClearBoxes(bool purgeDeleted)
@@ -473,10 +480,11 @@ void CRtDupMap::ClearBoxes(bool purgeDeleted)
         CRtDupList &g = *m_groups[i];
         const bool deleted = g.person ? g.person->IsDeleted() : (g.family && g.family->IsDeleted());
         if (purgeDeleted && deleted)
-            Remove(i);
+            Drop(i);
         else
             g.boxes.clear();
     }
+    CompactGroups();
 }
 
 void CRtDupMap::FinishRegistration()
@@ -499,25 +507,25 @@ void CRtDupMap::FinishRegistration()
             g.valid = true;
             g.closed = false;
         } else if (g.colour < 0) {
-            Remove(i);
+            Drop(i);
         } else {
             g.boxes.clear();
             g.valid = false;
             g.closed = true;
         }
     }
+    CompactGroups();
     for (const auto &g : m_groups)
         if (!g->closed)
             g->CheckRedundant(*this);
     for (size_t i = 0; i < m_groups.size();) {
         CRtDupList &g = *m_groups[i];
         if (g.closed) {
-            if (g.colour >= 0) {
+            if (g.colour >= 0)
                 g.boxes.clear();
-                ++i;
-            } else {
-                Remove(i);
-            }
+            else
+                Drop(i);
+            ++i;
             continue;
         }
         if (g.colour < 0) {
@@ -529,6 +537,7 @@ void CRtDupMap::FinishRegistration()
         g.DropBoxesPreventingLinks();
         ++i;
     }
+    CompactGroups();
 }
 
 void CRtDupMap::ResetColours()

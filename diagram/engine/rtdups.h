@@ -130,7 +130,10 @@ public:
     int LastFamilyColour() const { return m_lastFamColour; }
 
 private:
-    void Remove(size_t index);
+    // Forgets a group and leaves an empty place; CompactGroups closes the
+    // places up afterwards (the groups keep their order).
+    void Drop(size_t index);
+    void CompactGroups();
     CRtDupList &GroupFor(CIndRec *person, CFamRec *family);
 
     CTreeOpts *m_options = nullptr;

@@ -11,6 +11,7 @@
 // that is applied once at the end.
 
 #include "diagram/engine/rttree.h"
+#include "core/utprogress.h"
 
 #include <algorithm>
 #include <climits>
@@ -412,6 +413,7 @@ int CRtLayout::FamSeparation(const CRtNodeFam &left, const CRtNodeFam &right, in
 
 void CRtLayout::LayoutFam(CRtNodeFam &f)
 {
+    UtProgressStep();
     CRtNodeSpoz *s = f.spouse.get();
     const int extra = f.current ? f.extraGap : 0;
     f.rect.left = 0;
@@ -559,6 +561,7 @@ int CRtLayout::RowGapAfter(const CRtNodeFam &prev) const
 
 void CRtLayout::LayoutSet(CRtSet &s)
 {
+    UtProgressStep();
     std::vector<CRtNodeFam *> shown;
     for (const auto &fb : s.boxes) {
         CRtNodeFam &f = *fb;
@@ -705,6 +708,7 @@ void CRtLayout::AncBlock(CRtNodeAnc &a)
 
 void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
 {
+    UtProgressStep();
     CRtNodeAnc *f = p.father && p.father->visible ? p.father.get() : nullptr;
     CRtNodeAnc *m = p.mother && p.mother->visible ? p.mother.get() : nullptr;
     for (CRtNodeAnc *a : {f, m}) {
@@ -1043,6 +1047,7 @@ int CRtNode::RowDrop() const
 
 void CRtLayout::Vertical(CRtTree &t)
 {
+    UtProgressStep();
     t.ForEachBox([&](CRtNode *n) {
         const CRtBand *b = g.BandOf(*n);
         const int bandTop = b ? b->top : 0;

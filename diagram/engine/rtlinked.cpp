@@ -1,4 +1,5 @@
 #include "diagram/engine/rtlinked.h"
+#include "core/utprogress.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -193,6 +194,7 @@ private:
 
     void WalkFamilyUp(CFamRec *family, CIndRec *fromChild)
     {
+        UtProgressStep();
         for (CIndRec *p : {linkedHusband(family), linkedWife(family)}) {
             if (!p)
                 continue;
@@ -224,6 +226,7 @@ private:
 
     void WalkDescendant(CIndRec *person)
     {
+        UtProgressStep();
         if (m_marks.Has(person, CRtLinkedMarks::kDescendantsWalked))
             return;
         m_marks.Set(person, CRtLinkedMarks::kDescendantsWalked | CRtLinkedMarks::kClaimed);
@@ -262,6 +265,7 @@ private:
 
     void RootQueuedIndividual(CIndRec *s)
     {
+        UtProgressStep();
         if (m_marks.IsClaimed(s))
             return;
         const QList<CFamRec *> parents = s->GetParentFamilies();

@@ -5,6 +5,7 @@
 #include "core/stdiofile.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
@@ -32,8 +33,11 @@
 #include "ui/treebox.h"
 #include "workspace/workspacehost.h"
 
+#include <climits>
+
 #include <QBuffer>
 #include <QRect>
+#include <QTimer>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -268,6 +272,26 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
     auto *person = dynamic_cast<CIndRec *>(request.record);
     auto *family = dynamic_cast<CFamRec *>(request.family);
     const int kind = request.diagramKind;
+    // Linked trees (Everyone, all relatives plus) take long on a big file:
+    // they are built under the progress window, whose Cancel drops them.
+    const bool linkedTrees = request.kind == 1 || request.kind == 4;
+    CUtProgressDlg progress(window());
+    if (linkedTrees) {
+        progress.CreateModeless(window(), false, false);
+        progress.SetStepText(QStringLiteral("Building the diagram..."));
+        progress.SetTotal(INT_MAX);   // counts people placed and boxes laid out
+        m_view->SetBuildProgress(&progress);
+    }
+    struct ProgressEnd
+    {
+        CRelTreeView *view;
+        CUtProgressDlg &dialog;
+        ~ProgressEnd()
+        {
+            view->SetBuildProgress(nullptr);
+            dialog.Close();
+        }
+    } progressEnd{m_view, progress};
     QString typeFolder;
     CWorkspaceHost *host = WorkspaceHost();
     if (!request.name.isEmpty() && (request.kind == 1 || request.kind == 4) && host) {
@@ -277,7 +301,7 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
         // A diagram type: its options and items around a tree of this root.
         const QString path = typeFolder + request.name + QLatin1Char('.') + QLatin1String(RtDiagramFile::kExtension);
         QString error;
-        if (!m_view->ReadDiagramFile(path, person, family, &error))
+        if (!m_view->ReadDiagramFile(path, person, family, &error) && !progress.IsCancelled())
             UtMessageBox(this, error);
     } else if (request.kind >= 7 && request.kind <= 10) {
         // A DNA line from its starting person.
@@ -291,11 +315,36 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
         m_view->BuildDiagramFromRoot(person, family, true, kind);
     else
         m_view->BuildDiagramFromRootCouple(family, true, kind);
+    if (linkedTrees && progress.IsCancelled()) {
+        // Whatever the build had got to goes with the Cancel.
+        m_view->ClearDiagram();
+        DropCancelledBuild();
+        return false;
+    }
     SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
     SyncPrinterPage();
     UpdateFrameTitle();
     UpdateStatusPanes();
+    m_shownDiagram = true;
     return true;
+}
+
+void CSubViewRelTree::DropCancelledBuild()
+{
+    UpdateFrameTitle();
+    UpdateStatusPanes();
+    if (m_shownDiagram) {
+        // The window's last diagram was cleared for this build.
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->SetMessageText(QStringLiteral("Diagram cancelled"));
+        return;
+    }
+    // A window opened for this build goes once the build has unwound.
+    CQkView *view = GetParentView();
+    QTimer::singleShot(0, this, [view] {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->CloseView(view, false);
+    });
 }
 
 void CSubViewRelTree::SyncPrinterPage()

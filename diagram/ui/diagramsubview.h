@@ -119,6 +119,11 @@ private:
     // The Property Box, the status bar and the selection panes follow the view.
     void ConnectSelection();
 
+    // After the user cancelled the build of an opening diagram: a window
+    // opened for it closes, as if the command had not been given.
+    void DropCancelledBuild();
+
     CRelTreeView *m_view = nullptr;   // child
     int m_placementSlot = 0;          // 1, 2 or 0 (none)
+    bool m_shownDiagram = false;      // an opening has completed in this window
 };

@@ -71,6 +71,11 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     }
     if (m_inUpdate)
         return;
+    if (m_building) {
+        // A build serving events for its progress window: no diagram yet.
+        painter.fillRect(event->rect(), palette().color(QPalette::Base));
+        return;
+    }
     if (m_scrollDirty)
         UpdateScrollRanges();
     // Qt's backing store already buffers the window: every paint draws the

@@ -3,6 +3,7 @@
 // printing in reltreepaint.cpp.
 
 #include "diagram/ui/reltreeview.h"
+#include "core/utprogress.h"
 
 #include "language/engine/qklanguage.h"
 
@@ -435,7 +436,41 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
 {
     if (type != CRtMultiTreePlan::kEveryone && type != CRtMultiTreePlan::kAllRelativesPlus)
         return false;
+    m_buildCancelled = false;
+    CUtProgressScope progress(m_buildProgress);
+    // A Cancel heard anywhere in the build: nothing of it stays.
+    auto cancelled = [this] {
+        if (!UtProgressCancelled())
+            return false;
+        ClearDiagram();
+        m_buildCancelled = true;
+        return true;
+    };
+    // The window serves events while the progress window is up: it paints
+    // nothing of the half-built diagram.
     BuildGuard building(m_building);
+    bool built = false;
+    try {
+        built = BuildLinkedTrees(type, person, family);
+    } catch (const CUtCancelled &) {
+        built = false;
+    }
+    if (cancelled())
+        return false;
+    if (!built)
+        return false;
+    try {
+        built = FinishBuild(false, m_builtFromCouple);
+    } catch (const CUtCancelled &) {
+        built = false;
+    }
+    if (cancelled())
+        return false;
+    return built;
+}
+
+bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
+{
     ResetForBuild();
     RelTreeWaitCursor wait;
     m_opts.SetDiagramKind(kKindAllRelatives, type == CRtMultiTreePlan::kEveryone ? 1 : 3);
@@ -454,9 +489,17 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     m_builtFromCouple = !person && family;
 
     CRtMultiTreePlan plan;
-    if (!plan.Plan(type, person, family)) {
+    bool planned = false;
+    try {
+        planned = plan.Plan(type, person, family);
+    } catch (const CUtCancelled &) {
+        plan.Free();
+        throw;
+    }
+    if (!planned) {
         ClearDiagram();
-        UtMessageBox(this, QStringLiteral("An error has occurred."));
+        if (!UtProgressCancelled())
+            UtMessageBox(this, QStringLiteral("An error has occurred."));
         return false;
     }
     try {
@@ -479,7 +522,8 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
         CRtTreeGroup *main = plan.roots.front()->group;
         if (!main || !main->mainTree) {
             plan.Free();
-            BuildFailed();
+            if (!UtProgressCancelled())
+                BuildFailed();
             return false;
         }
         m_mainTree = main;
@@ -501,13 +545,17 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
         RelayoutTrees();
     } catch (...) {
         plan.Free();
+        if (UtProgressCancelled())
+            return false;
         BuildFailed();
         return false;
     }
     plan.Free();
+    if (UtProgressCancelled())
+        return false;
     // The root's tree in front, the others after it in planning order.
     std::reverse(m_layers.begin(), m_layers.end());
-    return FinishBuild(false, m_builtFromCouple);
+    return true;
 }
 
 bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)

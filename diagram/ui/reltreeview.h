@@ -37,6 +37,7 @@
 #include <unordered_set>
 #include <vector>
 
+class CUtProgressSink;
 class CFamRec;
 class CIndRec;
 struct RtExportRequest;
@@ -142,6 +143,12 @@ public:
     // plus indirect relatives). False when nothing was built (an Everyone
     // diagram without a person to start from says so).
     bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
+    // The progress window of the next linked-tree builds (null: none; not
+    // owned): planning, tree building and layout step it, and its Cancel
+    // stops the build, which then leaves an empty diagram, shows no message
+    // and sets BuildWasCancelled.
+    void SetBuildProgress(CUtProgressSink *sink) { m_buildProgress = sink; }
+    bool BuildWasCancelled() const { return m_buildCancelled; }
     // A DNA line from a starting person (1 shared Y chromosome, 2 shared
     // mitochondrial DNA, 3 overlapping X chromosome, 4 shared autosomal
     // DNA): the person's tree with the boxes of those who cannot share that
@@ -356,6 +363,9 @@ private:
     void DeleteAllLayers();
     bool FinishBuild(bool selectRoot, bool coupleRoot);
     void BuildFailed();
+    // The linked trees of BuildMultiTreeDiagram, planned, built, laid out
+    // and placed, before the final steps every build shares.
+    bool BuildLinkedTrees(int type, CIndRec *person, CFamRec *family);
     // Builds the main tree group with build (which sets the root and runs the
     // engine) and links it in front; on failure or an exception the diagram is
     // cleared and the failure shown.
@@ -408,6 +418,8 @@ private:
     void ShowBuiltChart(bool wholeDiagram);
     bool m_branchesToggled = false;
     bool m_building = false;
+    CUtProgressSink *m_buildProgress = nullptr;   // not owned
+    bool m_buildCancelled = false;
     bool m_rebuilding = false;
     bool m_inUpdate = false;
     bool m_windowReady = false;

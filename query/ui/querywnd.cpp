@@ -60,6 +60,8 @@ bool QryIsInputEvent(QEvent::Type type)
     }
 }
 
+int g_runsInProgress = 0;   // runs of every window's bar (UI thread)
+
 bool QryIsKeyEvent(QEvent::Type type)
 {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride ||
@@ -88,6 +90,12 @@ CQryBarWnd::CQryBarWnd(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     MakeCommands();
+    m_keepCancel = new QTimer(this);
+    m_keepCancel->setInterval(5);
+    connect(m_keepCancel, &QTimer::timeout, this, [this] {
+        if (m_cancelRequested && m_running && !m_running->IsCancelled())
+            m_running->RequestCancel();
+    });
     connect(m_combo, &QComboBox::activated, this, [this](int) { LoadSelectedQuery(); });
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
@@ -157,8 +165,26 @@ void CQryBarWnd::CancelQuery()
     if (m_running && !m_cancelRequested) {
         m_cancelRequested = true;
         m_running->RequestCancel();
+        // The engine clears the cancel flag when Execute begins: a Cancel
+        // clicked before the worker got there would be lost, so it is set
+        // again until the run ends.
+        m_keepCancel->start();
         UpdateCommands();
     }
+}
+
+bool CQryBarWnd::AnyRunInProgress()
+{
+    return g_runsInProgress > 0;
+}
+
+bool CQryBarWnd::CancelRunThen(std::function<void()> then)
+{
+    if (!m_running)
+        return false;
+    m_afterRun = std::move(then);
+    CancelQuery();
+    return true;
 }
 
 bool CQryBarWnd::IsInToolBar(QObject *object) const
@@ -186,19 +212,10 @@ void CQryBarWnd::WaitForQueryThread(QThread *thread)
 {
     QEventLoop loop;
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    // The engine clears the cancel flag when Execute begins: a Cancel clicked
-    // before the worker got there would be lost, so it is set again until
-    // the run ends.
-    QTimer keepCancel;
-    keepCancel.setInterval(5);
-    connect(&keepCancel, &QTimer::timeout, this, [this] {
-        if (m_cancelRequested && m_running && !m_running->IsCancelled())
-            m_running->RequestCancel();
-    });
-    keepCancel.start();
     if (!thread->isFinished())
         loop.exec();
     thread->wait();
+    m_keepCancel->stop();
 }
 
 void CQryBarWnd::RunQuery(bool prompt, bool invert)
@@ -222,6 +239,7 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
             qApp->installEventFilter(this);
             if (CQueryWndSink *sink = m_owner->Sink())
                 sink->SetStatusText(kQryCancelStatus);
+            ++g_runsInProgress;
             try {
                 thread->start();
                 WaitForQueryThread(thread);
@@ -229,6 +247,7 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
                 query->RequestCancel();
                 thread->wait();
             }
+            --g_runsInProgress;
             delete thread;
             qApp->removeEventFilter(this);
             QApplication::restoreOverrideCursor();
@@ -239,6 +258,16 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
                 sink->SetStatusText(kQryIdleStatus);
             ran = true;
         }
+    }
+    // A close that waited for the run goes on from the event loop, once this
+    // window's work is done (the close may delete the window).
+    std::function<void()> afterRun = std::move(m_afterRun);
+    m_afterRun = nullptr;
+    if (afterRun) {
+        query->invert = false;
+        query->ClearResult();
+        QTimer::singleShot(0, qApp, std::move(afterRun));
+        return;
     }
     if (ran) {
         if (m_cancelRequested || query->IsCancelled())

@@ -19,11 +19,13 @@
 #include "query/ui/resultswin.h"
 #include "ui/commandids.h"
 
+#include <functional>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class QTimer;
 class CDataNode;
 class CQkQuery;
 class CRecordNode;
@@ -120,12 +122,20 @@ public:
     QAction *CancelAction() const { return m_cancel; }
     // The query of a run in progress; null otherwise.
     CQkQuery *RunningQuery() const { return m_running; }
+    // Whether any Query Window is running a query (the application's own
+    // idle work waits until it has ended).
+    static bool AnyRunInProgress();
 
     // Runs the owner's query on a worker thread and waits for it. prompt:
     // ask for the parameters first (false: the caller prepared the query).
     void RunQuery(bool prompt, bool invert);
     // Sets the running query's cancel flag.
     void CancelQuery();
+    // Closing what holds the window while a query runs: the run is cancelled
+    // (without its "Query cancelled" box) and, once it has ended and
+    // RunQuery has returned, `then` runs from the event loop. False when no
+    // run is in progress (nothing is done then).
+    bool CancelRunThen(std::function<void()> then);
     // Fills the query box with every standard and custom query (a custom one
     // as "<name> (custom)"), sorted; the window's query stays selected.
     void FillQueryList();
@@ -182,6 +192,8 @@ private:
     QAction *m_cancel = nullptr;
     CQkQuery *m_running = nullptr;   // not owned
     bool m_cancelRequested = false;  // Cancel Query clicked during this run
+    std::function<void()> m_afterRun;  // what waits for the cancelled run to end
+    QTimer *m_keepCancel = nullptr;    // child; sets the cancel flag again after a Cancel
     bool m_syncing = false;          // the box is being filled or synced
     QMenu *m_queryMenu = nullptr;    // children
     QMenu *m_saveMenu = nullptr;

@@ -5,6 +5,7 @@
 
 #include "report/document/newrptformatter.h"
 #include "report/engine/rptsection.h"
+#include "core/utprogress.h"
 #include "document/fddocitem.h"
 #include "document/fdlayout.h"
 #include "richtext/kwtparser.h"
@@ -15,6 +16,7 @@
 
 void CRptSection::ParseText(CKwtParseContext *context)
 {
+    UtProgressStep();
     delete m_headingPara;
     m_headingPara = nullptr;
     FdDeleteDocChain(m_bodyItems);
@@ -44,6 +46,7 @@ void CRptSection::ParseText(CKwtParseContext *context)
 
 void CRptSection::Layout(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow)
 {
+    UtProgressStep();
     LayoutOnce(paginator, style, flow, true);
 }
 

@@ -1,4 +1,6 @@
 #include "report/engine/newreport.h"
+
+#include "core/utprogress.h"
 #include "report/engine/rptplugin.h"
 
 #include "core/profile.h"
@@ -47,6 +49,7 @@ void CNewRptEntry::CopyFrom(const CNewRptEntry &other)
 
 CRptSection *CNewRptEntry::CreateRootSection(const QString &headingText, CRecordNode *rec, int baseLevel)
 {
+    UtProgressStep();
     auto *section = new CRptSection(this, headingText, baseLevel);
     section->record = rec;
     section->m_next = m_sections;
@@ -56,6 +59,7 @@ CRptSection *CNewRptEntry::CreateRootSection(const QString &headingText, CRecord
 
 CRptSection *CNewRptEntry::AppendSection(const QString &headingText, CRecordNode *rec)
 {
+    UtProgressStep();
     auto *section = new CRptSection(this, headingText, 0);
     section->record = rec;
     CRptSection **link = &m_sections;
@@ -219,8 +223,13 @@ void CNewReport::ResetEntries(bool outOfDate)
 
 void CNewReport::RebuildEntries()
 {
+    m_entries = FreshEntries(m_entries);
+}
+
+std::vector<std::unique_ptr<CNewRptEntry>> CNewReport::FreshEntries(const std::vector<std::unique_ptr<CNewRptEntry>> &from) const
+{
     std::vector<std::unique_ptr<CNewRptEntry>> fresh;
-    for (const auto &e : m_entries) {
+    for (const auto &e : from) {
         // A subject deleted since the last generation is dropped, not written.
         if (e->record && !e->record->IsDeleted()) {
             fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, e->record));
@@ -230,7 +239,7 @@ void CNewReport::RebuildEntries()
             // Whole-report and plugin parts have no record; nothing else makes them again.
             fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSpecial, nullptr, e->value));
     }
-    m_entries = std::move(fresh);
+    return fresh;
 }
 
 void CNewReport::ClearGenerated(bool dropEntries)
@@ -356,6 +365,7 @@ bool CNewReport::GenerateEntries()
                 collected.append(m_entries[i]->record);
     }
     for (; i < m_entries.size() && m_entries[i]->kind == CNewRptEntry::kSubject; ++i) {
+        UtProgressStep();
         CNewRptEntry &entry = *m_entries[i];
         m_written.clear();
         const bool ok = WriteEntry(entry);
@@ -418,6 +428,7 @@ bool CNewReport::BuildDocument()
     try {
         for (const auto &e : m_entries) {
             if (e->kind == CNewRptEntry::kSubject || e->kind == CNewRptEntry::kSpecial) {
+                UtProgressStep();
                 CRptSrcArr *list = mode == 0 ? nullptr : mode == 1 ? e->citations.get() : m_sharedCitations;
                 CRptCitationContext context(list, this);
                 for (CRptSection *s = e->Sections(); s; s = s->NextSibling())
@@ -435,6 +446,8 @@ bool CNewReport::BuildDocument()
                     sources->ParseText(nullptr);
             }
         }
+    } catch (const CUtCancelled &) {
+        throw;
     } catch (...) {
     }
     return true;
@@ -445,19 +458,68 @@ bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
     return Generate(CRptGenerateArgs(), print, markupOnly);
 }
 
+namespace {
+
+// What a generation with a progress window replaces, kept until it has
+// ended: given back when it is cancelled, freed when it is not.
+struct CRptKeptGeneration
+{
+    std::vector<std::unique_ptr<CNewRptEntry>> entries;
+    CNewRptFormatter *paginator = nullptr;   // owned while kept
+    CRptIndexList *indexList = nullptr;      // owned while kept when ownsIndexList
+    bool ownsIndexList = false;
+    CRptSrcArr *sharedCitations = nullptr;   // owned while kept
+    int pageCount = 0;
+    QString title;
+    bool outOfDate = false;
+};
+
+}   // namespace
+
 bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *print, bool markupOnly)
 {
     m_generating = true;
+    m_cancelled = false;
     bool result = false;
+    // With a progress window the last generation stays whole until this one
+    // has ended, so that a Cancel can give it back.
+    std::unique_ptr<CRptKeptGeneration> kept;
+    const bool ownIndex = options.idxEnabled && !m_owner && !args.noOwnIndex;
+    if (m_progress) {
+        kept = std::make_unique<CRptKeptGeneration>();
+        kept->entries = std::move(m_entries);
+        m_entries = FreshEntries(kept->entries);
+        if (m_ownsPaginator) {
+            kept->paginator = m_paginator;
+            m_paginator = nullptr;
+            m_ownsPaginator = false;
+        }
+        if (ownIndex) {
+            kept->indexList = m_indexList;
+            kept->ownsIndexList = m_ownsIndexList;
+            m_indexList = nullptr;
+            m_ownsIndexList = false;
+        }
+        if (m_ownsSharedCitations) {
+            kept->sharedCitations = m_sharedCitations;
+            m_sharedCitations = nullptr;
+            m_ownsSharedCitations = false;
+        }
+        kept->pageCount = m_pageCount;
+        kept->title = m_title;
+        kept->outOfDate = m_outOfDate;
+    }
+    CUtProgressScope progress(m_progress);
     try {
         m_language = GetRptLanguageSink().CreateForReport(options);
         if (!m_paginator && !markupOnly)
             SetPaginator(new CNewRptFormatter, true);
         m_title = m_name;
-        RebuildEntries();
+        if (!kept)
+            RebuildEntries();
         AddAutomaticEntries();
         ForgetSharedCitations();
-        if (options.idxEnabled && !m_owner && !args.noOwnIndex) {
+        if (ownIndex) {
             auto *list = new CRptIndexList;
             list->names = options.idxNames;
             list->nameDates = options.idxNameDates;
@@ -513,6 +575,29 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
         m_language = nullptr;
     }
     m_outOfDate = false;
+    m_cancelled = UtProgressCancelled();
+    if (kept && m_cancelled) {
+        // The half-made generation goes; the last one comes back.
+        m_entries = std::move(kept->entries);
+        if (kept->paginator || m_ownsPaginator)
+            SetPaginator(kept->paginator, kept->paginator != nullptr);
+        if (ownIndex)
+            SetIndexList(kept->indexList, kept->ownsIndexList);
+        ForgetSharedCitations();
+        if (kept->sharedCitations) {
+            m_sharedCitations = kept->sharedCitations;
+            m_ownsSharedCitations = true;
+        }
+        m_pageCount = kept->pageCount;
+        m_title = kept->title;
+        m_outOfDate = kept->outOfDate;
+        result = false;
+    } else if (kept) {
+        delete kept->paginator;
+        if (kept->ownsIndexList)
+            delete kept->indexList;
+        delete kept->sharedCitations;
+    }
     m_generating = false;
     return result;
 }

@@ -28,6 +28,7 @@ class CNewRptFormatter;
 class CObjRec;
 class CRptSrcArr;
 class CTypeNode;
+class CUtProgressSink;
 class CPrintSettings;
 class CQkLanguage;
 class CRichLinkTable;
@@ -163,6 +164,13 @@ public:
     bool Generate(const CPrintSettings *print = nullptr, bool markupOnly = false);
     bool Generate(const CRptGenerateArgs &args, const CPrintSettings *print, bool markupOnly);
     bool IsGenerating() const { return m_generating; }
+    // The progress window of the next generations (null: none; not owned).
+    // With one, the writing, the document build and the pagination step it
+    // and its Cancel stops the generation: Generate then returns false,
+    // WasCancelled is true and the report holds what it held before (its
+    // entries, pages, index and citations).
+    void SetProgress(CUtProgressSink *sink) { m_progress = sink; }
+    bool WasCancelled() const { return m_cancelled; }
     void SetDumpRequested(bool on) { m_dumpRequested = on; m_dumpText.clear(); }
     const QString &DumpText() const { return m_dumpText; }
     void SaveOptions(const QString &path);
@@ -436,6 +444,9 @@ public:
 protected:
     bool GenerateEntries();
     bool BuildDocument();
+    // The entries a generation starts from: one fresh entry for each subject
+    // whose record still exists and for each whole-report part.
+    std::vector<std::unique_ptr<CNewRptEntry>> FreshEntries(const std::vector<std::unique_ptr<CNewRptEntry>> &from) const;
     void ForgetSharedCitations();
 
     int m_typeIndex;
@@ -461,4 +472,6 @@ protected:
     bool m_hideLinkedPictures = false;
     bool m_dumpRequested = false;
     QString m_dumpText;
+    CUtProgressSink *m_progress = nullptr;   // not owned
+    bool m_cancelled = false;
 };

@@ -1,6 +1,7 @@
 #include "report/engine/rptsection.h"
 
 #include "report/engine/rptlanguage.h"
+#include "core/utprogress.h"
 #include "document/fddocitem.h"
 #include "richtext/kwtwriters.h"
 
@@ -44,6 +45,7 @@ QString PrepareHeading(const QString &headingText, bool translate, CQkLanguage *
 
 CRptSection *CRptSection::AddSubsection(const QString &headingText, bool translate, CQkLanguage *language)
 {
+    UtProgressStep();
     auto *child = new CRptSection(m_entry, PrepareHeading(headingText, translate, language), level + 1);
     CRptSection **link = &m_firstChild;
     while (*link)

@@ -3,6 +3,7 @@
 // sentences made from the facts' sentence templates, then his or her
 // families with their children.
 
+#include "core/utprogress.h"
 #include "report/kinds/rptkinds_p.h"
 
 #include "core/utformat.h"
@@ -153,6 +154,7 @@ bool CNewReportNarr::HasMoreToTell(const CIndRec *child) const
 void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int number, int generation,
                                       CIndRec *placedPartner, CFamRec *skipFamily, bool continueChildren)
 {
+    UtProgressStep();
     CRptSection *section = parent.AddSubsection(QString(), false);
     section->record = person;
     m_mentioned.clear();

@@ -1,5 +1,6 @@
 // Ancestor and descendant outlines: one indented block per person.
 
+#include "core/utprogress.h"
 #include "report/kinds/howrelated.h"
 #include "report/kinds/rptkinds_p.h"
 
@@ -159,6 +160,7 @@ bool CNewReportDescs::WriteEntry(CNewRptEntry &entry)
 void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
                                  QString &number, int freeChars)
 {
+    UtProgressStep();
     if (depth > 0)
         out += QStringLiteral("\n\n");
     OutlineIndent(out, depth);

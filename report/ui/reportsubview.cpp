@@ -31,6 +31,7 @@
 #include <QUrl>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 // Whether placement slots 1 and 2 are taken: the first two report or book
@@ -206,10 +207,16 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
             SetPrintOrientation(report->options.landscape ? 2 : 1, false);
         CheckPrinterMetrics();
     }
-    if (report && !report->Generate(m_window->HasPrintSettings() ? &m_window->PrintSettings() : nullptr)) {
+    bool cancelled = false;
+    if (report && !RptGenerateWithProgress(this, *report, m_window->HasPrintSettings() ? &m_window->PrintSettings() : nullptr,
+                                           &cancelled)) {
+        delete report;
+        if (cancelled) {
+            DropCancelledOpening();
+            return false;
+        }
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("The report could not be generated.");
-        delete report;
         report = nullptr;
     }
     if (!report)
@@ -232,7 +239,13 @@ void CReportSubView::ShowReport(CNewReport *report)
         CSubView::OpenRequest(request);
     }
     m_lastError.clear();
-    if (report && !report->Generate()) {
+    bool cancelled = false;
+    if (report && !RptGenerateWithProgress(this, *report, nullptr, &cancelled)) {
+        if (cancelled) {
+            delete report;
+            DropCancelledOpening();
+            return;
+        }
         m_lastError = QStringLiteral("The report could not be generated.");
         UtWriteTrace(1, QStringLiteral("Report Window: \"%1\" not shown: %2").arg(report->GetReportName(), m_lastError));
         delete report;
@@ -242,6 +255,19 @@ void CReportSubView::ShowReport(CNewReport *report)
     m_outOfDate = false;
     UpdateFrameTitle();
     UpdateStatusPanes();
+}
+
+void CReportSubView::DropCancelledOpening()
+{
+    // A window that showed a report keeps it; one opened for this report
+    // goes again, as if the command had not been given.
+    if (m_window->Report())
+        return;
+    CQkView *view = GetParentView();
+    QTimer::singleShot(0, this, [view] {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->CloseView(view, false);
+    });
 }
 
 CRecordNode *CReportSubView::s_pendingSubject = nullptr;

@@ -99,6 +99,9 @@ private:
     // files), laid out like the window's page: Print without a system printer.
     std::unique_ptr<QPrinter> MakeFilePrinter() const;
     void SetStatusText(const QString &text);
+    // After the user cancelled the generation of a report being opened: a
+    // window opened for it closes; one that shows a report keeps it.
+    void DropCancelledOpening();
     // Shows a file just written with the desktop's handler; a web page the
     // desktop cannot show opens in the program's own browser when it has
     // one; otherwise a message names the file and the desktop's reason.

@@ -9,8 +9,10 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 
 #include <QApplication>
+#include <climits>
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
@@ -1009,6 +1011,21 @@ bool CRptWnd::ChooseRecords()
     return true;
 }
 
+bool RptGenerateWithProgress(QWidget *parent, CNewReport &report, const CPrintSettings *print, bool *cancelled)
+{
+    CUtProgressDlg progress(parent ? parent->window() : nullptr);
+    progress.CreateModeless(parent ? parent->window() : nullptr, false, false);
+    progress.SetStepText(QStringLiteral("Generating Report..."));
+    progress.SetTotal(INT_MAX);   // counts sections written and laid out
+    report.SetProgress(&progress);
+    const bool ok = report.Generate(print);
+    report.SetProgress(nullptr);
+    progress.Close();
+    if (cancelled)
+        *cancelled = report.WasCancelled();
+    return ok;
+}
+
 bool CRptWnd::RebuildReport()
 {
     if (!m_report || m_rebuilding)
@@ -1016,7 +1033,8 @@ bool CRptWnd::RebuildReport()
     m_rebuilding = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Without printer settings the report's own orientation option holds.
-    const bool ok = m_report->Generate(HasPrintSettings() ? &m_print : nullptr);
+    // A cancelled generation keeps the pages shown before.
+    const bool ok = RptGenerateWithProgress(this, *m_report, HasPrintSettings() ? &m_print : nullptr, nullptr);
     QApplication::restoreOverrideCursor();
     m_rebuilding = false;
     m_viewer->Relayout();

@@ -53,6 +53,12 @@ enum : int {
 // The file kinds of Save Report As.
 enum class RptExportKind { Pdf, Html, Rtf, Text };
 
+// Generates the report under the progress window (over parent's window, the
+// others disabled while it runs; its Cancel is answered within a tenth of a
+// second). A cancelled generation leaves the report as it was and sets
+// *cancelled. The result of the generation.
+bool RptGenerateWithProgress(QWidget *parent, CNewReport &report, const CPrintSettings *print, bool *cancelled);
+
 // What the window asks of its owner (the sub-view): commands it cannot do
 // itself (print, printer setup, close). Every operation has a default.
 class CRptWndSink

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,6 +40,41 @@ TEST(ProgressDlg, CreateModeless_DisablesParentUntilClosed)
         EXPECT_FALSE(main.isEnabled());
     }
     EXPECT_TRUE(main.isEnabled()); // the destructor enables it again
+}
+
+// Disabling the windows takes their focus away: closing gives it back to the
+// widget that had it, and the window that was active is again. Without that,
+// the window activated later hands the focus to its first widget (in the
+// main window, the first MDI window's, which then became the active one).
+TEST(ProgressDlg, Close_GivesFocusAndActivationBack)
+{
+    for (const bool parentOnly : {true, false}) {
+        SCOPED_TRACE(parentOnly);
+        QWidget main;
+        auto *first = new QLineEdit(&main);
+        auto *second = new QLineEdit(&main);
+        auto *layout = new QVBoxLayout(&main);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        second->setFocus();
+        ASSERT_EQ(main.focusWidget(), second);
+        {
+            CUtProgressDlg dlg(&main);
+            ASSERT_TRUE(dlg.CreateModeless(&main, parentOnly, false));
+            dlg.activateWindow();
+            QTest::qWait(20);
+            dlg.Close();
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(main.focusWidget(), second);
+        EXPECT_EQ(QApplication::activeWindow(), &main);
+        main.activateWindow();
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+    }
 }
 
 // A window made to delete itself goes away after Close.
