@@ -7,7 +7,7 @@
 #include "focus/ui/focuswnd.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"
-#include "app/querysubview.h"
+#include "query/ui/querysubview.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
 #include "core/ui/utdialog.h"

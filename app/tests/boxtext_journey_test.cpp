@@ -10,7 +10,7 @@
 #include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
-#include "app/reportsubview.h"
+#include "report/ui/reportsubview.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"

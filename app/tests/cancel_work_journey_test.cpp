@@ -12,13 +12,13 @@
 
 #include "app/tests/appfixture.h"
 
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/querysubview.h"
-#include "app/reportsubview.h"
+#include "query/ui/querysubview.h"
+#include "report/ui/reportsubview.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "diagram/ui/reltreeview.h"
