@@ -77,12 +77,18 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          [](CAppCommandRegistry &r) {
              r.AddCommand(CommandId::ChartSavedCharts, r.IfDataOpen([] { CSubViewRelTree::OpenSavedCharts(); }),
                           r.WhenDataOpen());
-             // The shipped Waterfall type around the current person.
-             r.AddCommand(CommandId::ChartWaterfall, r.IfDataOpen([&r] {
-                              if (r.App() && !r.App()->OpenDiagramType(QStringLiteral("Waterfall"), false))
-                                  UtMessageBox(r.MainWindow(), QStringLiteral("The Waterfall diagram type is not installed."));
-                          }),
-                          r.WhenDataOpen());
+             // The shipped diagram types, each on the root the user picks.
+             const struct { int id; const char *type; } types[] = {
+                 {CommandId::ChartWaterfall, "Waterfall"},
+                 {CommandId::ChartEveryone, "Everyone"},
+                 {CommandId::ChartAllRelativesIndirect, "All Relatives + Indirect Relatives"}};
+             for (const auto &t : types)
+                 r.AddCommand(t.id, r.IfDataOpen([&r, type = QString::fromLatin1(t.type)] {
+                                  if (r.App() && !r.App()->OpenDiagramType(type, false))
+                                      UtMessageBox(r.MainWindow(),
+                                                   QStringLiteral("The %1 diagram type is not installed.").arg(type));
+                              }),
+                              r.WhenDataOpen());
              // Pedigree and fan charts, each from its dialog.
              r.AddCommand(CommandId::ChartPedigree, r.IfDataOpen([] { CSubViewRelTree::OpenPedigreeChart(); }),
                           r.WhenDataOpen());

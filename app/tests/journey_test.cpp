@@ -48,6 +48,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/values/namenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
