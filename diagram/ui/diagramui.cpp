@@ -48,6 +48,7 @@ bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *curren
         return false;
     }
     out->storedKind = code;
+    auto *fileRoot = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     CSelectDgmRootDlg dlg(parent);
     dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
     dlg.pickRecord = [&dlg](int recordKind, CRecordNode *record) {
@@ -56,7 +57,6 @@ bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *curren
     if (code == RtDiagramFile::kCodeEveryone || code == RtDiagramFile::kCodeAllRelativesPlus) {
         // The linked trees' page, from the file's root person (Everyone) or
         // the current person, with that person's first marriage.
-        auto *fileRoot = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         CIndRec *start = code == RtDiagramFile::kCodeEveryone ? fileRoot : current;
         // Without one, the other (a current couple keeps its place).
         if (!start && (code == RtDiagramFile::kCodeEveryone || !currentFamily))
@@ -76,8 +76,9 @@ bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *curren
         dlg.generationsUp = options.ancGens;
         dlg.generationsDown = options.descGens;
         dlg.countDownFromEach = options.relsCountDownFromTop != 0;
-        dlg.rootIndividual = current;
-        dlg.rootFamily = current ? nullptr : currentFamily;
+        // The current person or couple, else the file's root person.
+        dlg.rootIndividual = current || currentFamily ? current : fileRoot;
+        dlg.rootFamily = dlg.rootIndividual ? nullptr : currentFamily;
     }
     if (dlg.exec() != QDialog::Accepted)
         return false;
