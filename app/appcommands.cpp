@@ -80,7 +80,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::ExportCustomFactSet, "&File|&Import/Export|&Export|&Fact Set", "&Custom Fact Set...", nullptr},
     {AppMenuRow::Command, CommandId::ExportStandardFactSet, "&File|&Import/Export|&Export|&Fact Set", "&Standard Fact Set", "definition-file export"},
     {AppMenuRow::Command, CommandId::ExportSourceTemplateCollection, "&File|&Import/Export|&Export", "&Source Template Collection...", nullptr},
-    {AppMenuRow::Command, CommandId::ExportColourScheme, "&File|&Import/Export|&Export", "Current Colour Scheme...", "definition-file export"},
+    {AppMenuRow::Command, CommandId::ExportColourScheme, "&File|&Import/Export|&Export", "Current Colour Scheme...", nullptr},
     {AppMenuRow::Command, CommandId::ExportUserCredentials, "&File|&Import/Export|&Export", "&User Credentials...", nullptr},
     {AppMenuRow::Command, CommandId::ExportPlugin, "&File|&Import/Export|&Export", "&Plugin...", nullptr},
     {AppMenuRow::Command, CommandId::ExportAutotext, "&File|&Import/Export|&Export", "A&utotext...", "the autotext manager"},

@@ -9,6 +9,7 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "diagram/textschemes/textschemelist.h"
+#include "diagram/ui/chartfile.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
@@ -184,10 +185,15 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
         }
 
         if (kind == 4) {
-            // Charts belong to their GEDCOM file; their identity cannot be
-            // read in this version, so they are not imported.
-            askDefinition(QStringLiteral("An error has occurred.  Cannot import chart file."), kMbOk);
-            return false;
+            // A chart belongs to the file it was drawn from: one made from
+            // another file is imported only when the user agrees.
+            QString identity;
+            if (!ReadChartTitle(GetMainFrame(), path, &identity))
+                return false;
+            if (identity != GetFileIdText() &&
+                askDefinition(QStringLiteral("This Chart was not created using the GEDCOM file in the current project "
+                                             "and will not display correctly if imported.  Proceed anyway?")) != kIdOk)
+                return false;
         }
         // A source template collection is read before it is copied in: one
         // the Source Templates window could not read is refused here.
@@ -241,7 +247,7 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
                 if (UtMessageBox(GetMainFrame(), warning, QStringLiteral("Install Lindorel Plugin"),
                                  kMbOkCancel | kMbIconWarning) != kIdOk)
                     return false;
-            } else if (askDefinition(QStringLiteral("Install '%1' as a %2?").arg(stem, word)) != kIdOk) {
+            } else if (kind != 4 && askDefinition(QStringLiteral("Install '%1' as a %2?").arg(stem, word)) != kIdOk) {
                 return false;
             }
             if (UtFileExists(target) &&
@@ -261,8 +267,15 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
 
         QString message;
         if (!copied) {
-            message = kind == 2 ? QStringLiteral("An error has occurred.  Cannot install fact set.")
-                                : QStringLiteral("An error has occurred.  Cannot install \"%1\" as a %2.").arg(stem, word);
+            message = kind == 2   ? QStringLiteral("An error has occurred.  Cannot install fact set.")
+                      : kind == 4 ? QStringLiteral("An error has occurred.  Cannot import chart file.")
+                                  : QStringLiteral("An error has occurred.  Cannot install \"%1\" as a %2.").arg(stem, word);
+        } else if (kind == 4) {
+            message = QStringLiteral("\"%1\" has been successfully imported").arg(stem);
+            if (!installedAs.isEmpty())
+                message += QStringLiteral(", as \"%1\"").arg(installedAs);
+            if (!quiet)
+                message += QStringLiteral(".  Charts can be accessed from the View menu.");
         } else if (kind == 2) {
             message = QStringLiteral("The fact set has been successfully installed");
             if (!installedAs.isEmpty() && installedAs != stem)
@@ -290,8 +303,7 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
             if (!installedAs.isEmpty())
                 message += QStringLiteral(", as \"%1\"").arg(installedAs);
         }
-        if (!(copied && quiet && kind == 4))
-            askDefinition(message, kMbOk);
+        askDefinition(message, kMbOk);
     } catch (...) {
     }
     return copied;

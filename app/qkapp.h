@@ -352,6 +352,8 @@ public:
     CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
                           bool forceNewWindow, const QString &name = QString());
     CSubView *OpenStandardDiagram(int diagramKind);
+    // Opens a diagram type (standard, or custom) on the root the user picks in
+    // the root dialog; false only when the type's file does not exist.
     bool OpenDiagramType(const QString &typeName, bool custom);
     void SetLastDiagramView(CQkView *view);
     // The view whose Diagram Window was activated last (null when closed).

@@ -5,6 +5,8 @@
 #include "diagram/ui/diagramsubview.h"
 #include "focus/ui/focussubview.h"
 #include "focus/ui/focuswnd.h"
+#include "diagram/ui/diagramui.h"
+#include "diagram/ui/reltreeview.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"
 #include "query/ui/querysubview.h"
@@ -42,6 +44,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+
+#include <optional>
 
 #include <functional>
 
@@ -779,8 +783,16 @@ bool CQkApp::OpenDiagramType(const QString &typeName, bool custom)
     CIndRec *person = nullptr;
     CFamRec *couple = nullptr;
     GetCurrentIndividualOrFamily(&person, &couple);
-    return OpenDiagram(custom ? 4 : 1, 3, person ? person : CDataNode::GetRootIndividual(), couple, false,
-                       typeName) != nullptr;
+    // The root (and the generations of a tree type) from the root dialog.
+    CDiagramTypeRoot root;
+    if (!ChooseDiagramTypeRoot(GetMainFrame(), path, person, couple, &root))
+        return true;   // cancelled, or the user was told why not
+    const CTreeOpts::DiagramTypeChoice choice{root.diagramKind, root.generationsUp, root.generationsDown,
+                                              root.countDownFromEach};
+    std::optional<CRelTreeView::TypeChoiceScope> generations;
+    if (root.hasGenerations)
+        generations.emplace(choice);
+    return OpenDiagram(custom ? 4 : 1, 3, root.person, root.family, false, typeName) != nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -472,8 +472,7 @@ void LoadColourScheme(ColorRef *values, int count)
 
 bool SaveColourSchemeFile(const QString &path)
 {
-    WriteColourFile(path, colourState().table.data(), colourState().values.data(), kColourSlotCount);
-    return true;
+    return WriteColourFile(path, colourState().table.data(), colourState().values.data(), kColourSlotCount);
 }
 
 int Col_BrushRowSlot(int row)

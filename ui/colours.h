@@ -75,6 +75,8 @@ void ApplyColourScheme();
 // The defaults, overlaid by the chosen scheme when its file exists, into the
 // caller's array; the table and current values are untouched.
 void LoadColourScheme(ColorRef *values, int count);
+// Writes the table and the current values as a colour file; false when a
+// value could not be written.
 bool SaveColourSchemeFile(const QString &path);
 
 // The file format. ReadColourFile resets table and values to their defaults

@@ -340,11 +340,14 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
     // A custom diagram type and a research-note template.
     const QString diagrams = m_app->AppFolder(17);
     ASSERT_TRUE(UtCreateFolderPath(diagrams));
-    for (const char *name : {"Beta & Co.qkdx", "alpha.qkdx"}) {
-        QFile f(diagrams + QLatin1Char('/') + QLatin1String(name));
+    {
+        QFile f(diagrams + QStringLiteral("/alpha.qkdx"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
+    // The one chosen must read: a damaged type opens nothing.
+    ASSERT_TRUE(QFile::copy(m_app->StandardDiagramFolder() + QStringLiteral("/Waterfall.qkdx"),
+                            diagrams + QStringLiteral("/Beta & Co.qkdx")));
     const QString notes = m_app->AppFolder(45);
     ASSERT_TRUE(UtCreateFolderPath(notes));
     {

@@ -1215,7 +1215,7 @@ TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
     EXPECT_EQ(view->GetLayerAt(0), view->MainTree()) << "the root's tree is not in front";
     QString title;
     sub->GetShortTitle(title);
-    EXPECT_EQ(title, QStringLiteral("Everyone Diagram"));
+    EXPECT_EQ(title, QStringLiteral("Everyone"));   // the diagram type's name
 
     std::vector<const CRtTreeGroup *> groups;
     std::set<const CRecordNode *> shown;
@@ -1258,7 +1258,7 @@ TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
     sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     sub->GetShortTitle(title);
-    EXPECT_EQ(title, QStringLiteral("All Relatives Plus"));
+    EXPECT_EQ(title, QStringLiteral("All Relatives + Indirect Relatives"));
     EXPECT_EQ(sub->View()->RootIndividual(), root);
     EXPECT_LE(sub->View()->CountTreeLayers(), layers);
 

@@ -2,6 +2,7 @@
 #include "document/printsettings.h"
 
 #include "core/stdiofile.h"
+#include "core/ui/messageservice.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rtrecords.h"
@@ -12,12 +13,14 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -93,6 +96,41 @@ int RtReadChartHeader(CUtStdioFile &file, RtChartHeader *out)
     file.ReadCountedString(&out->identity);
     file.ReadCountedString(&out->projectTitle);
     return 0;
+}
+
+bool ReadChartTitle(QWidget *parent, const QString &path, QString *title)
+{
+    title->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    QFile device(path);
+    if (!device.open(QIODevice::ReadOnly)) {
+        UtMessageBox(parent, QString::fromLatin1(RtFileText::kUnableToRead) + QLatin1Char(' ') + device.errorString());
+        return false;
+    }
+    CUtStdioFile file(&device);
+    try {
+        int version = 0;
+        if (!file.ReadHeader(RtChartFile::kMagic, RtChartFile::kSignature, &version, kRtFileWideFrom)
+            || version < 1) {
+            UtMessageBox(parent, QString::fromLatin1(RtFileText::kNotChart));
+            return false;
+        }
+        if (version > kRtFileVersion) {
+            UtMessageBox(parent, QString::fromLatin1(RtFileText::kNewerChart));
+            return false;
+        }
+        // The text's length is checked against what the file holds.
+        file.ReadCountedString(title);
+    } catch (...) {
+        title->clear();
+        const QString cause = device.error() != QFileDevice::NoError
+                                  ? device.errorString()
+                                  : QStringLiteral("The file ends before its header does.");
+        UtMessageBox(parent, QString::fromLatin1(RtFileText::kUnableToOpenChart) + QLatin1Char(' ') + cause);
+        return false;
+    }
+    return true;
 }
 
 bool RtReadWholeFile(const QString &path, QByteArray *bytes, QString *error)

@@ -14,6 +14,7 @@
 
 class CIndRec;
 class CUtStdioFile;
+class QWidget;
 
 namespace RtChartFile {
 inline constexpr quint32 kMagic = 0x009E2D12;
@@ -53,6 +54,7 @@ inline constexpr char kNewerDiagram[] =
 inline constexpr char kUnableToRead[] = "Unable to open file for reading.";
 inline constexpr char kNoProject[] = "This feature is only available within the context of a Lindorel project.";
 inline constexpr char kProblem[] = "A problem occurred.  Task may not have completed correctly.";
+inline constexpr char kUnableToOpenChart[] = "An error has occurred.  Unable to open chart file.";
 } // namespace RtFileText
 
 // The chart header and project fields. 0 read; 1 not a chart (magic or
@@ -64,6 +66,12 @@ struct RtChartHeader
     QString projectTitle;
 };
 int RtReadChartHeader(CUtStdioFile &file, RtChartHeader *out);
+
+// Checks a chart file and reads its first stored text (the identity of the
+// file the chart was made from) into *title; false, after telling the user
+// why (in a box owned by the parent), when the file is not a chart this
+// version can read. Only the header and the text are read.
+bool ReadChartTitle(QWidget *parent, const QString &path, QString *title);
 
 // The whole file, or false with the reason (missing, unreadable, too large).
 bool RtReadWholeFile(const QString &path, QByteArray *bytes, QString *error);

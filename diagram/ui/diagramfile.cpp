@@ -133,6 +133,7 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
         if (code > RtDiagramFile::kCodeAllRelativesPlus)
             throw 0;
         m_opts.ReadBinary(file, version);
+        m_opts.ApplyDiagramTypeChoice(TypeChoiceScope::Active());
         treeIndex = file.ReadInt32();
         const quint32 count = file.ReadUInt32();
         if (qint64(count) > file.BytesLeft() / 4)

@@ -685,17 +685,26 @@ void CSubViewRelTree::Register(CCommandRegistry &registry)
             });
     }
 
-    // View > Charts: chart files, the shipped Waterfall type around the
-    // current person, and pedigree and fan charts, each from its dialog.
+    // View > Charts: chart files, the shipped diagram types, and pedigree
+    // and fan charts, each from its dialog.
     registry.AddCommand(CommandId::ChartSavedCharts, registry.IfDataOpen([] { OpenSavedCharts(); }),
                         registry.WhenDataOpen());
-    registry.AddCommand(CommandId::ChartWaterfall, registry.IfDataOpen([&registry] {
-                            CWorkspaceHost *host = WorkspaceHost();
-                            if (host && !host->OpenDiagramType(QStringLiteral("Waterfall"), false))
-                                UtMessageBox(registry.MainWindow(),
-                                             QStringLiteral("The Waterfall diagram type is not installed."));
-                        }),
-                        registry.WhenDataOpen());
+    // The shipped diagram types, each on the root the user picks.
+    const struct
+    {
+        int id;
+        const char *type;
+    } types[] = {{CommandId::ChartWaterfall, "Waterfall"},
+                 {CommandId::ChartEveryone, "Everyone"},
+                 {CommandId::ChartAllRelativesIndirect, "All Relatives + Indirect Relatives"}};
+    for (const auto &t : types)
+        registry.AddCommand(t.id, registry.IfDataOpen([&registry, type = QString::fromLatin1(t.type)] {
+                                CWorkspaceHost *host = WorkspaceHost();
+                                if (host && !host->OpenDiagramType(type, false))
+                                    UtMessageBox(registry.MainWindow(),
+                                                 QStringLiteral("The %1 diagram type is not installed.").arg(type));
+                            }),
+                            registry.WhenDataOpen());
     registry.AddCommand(CommandId::ChartPedigree, registry.IfDataOpen([] { OpenPedigreeChart(); }),
                         registry.WhenDataOpen());
     registry.AddCommand(CommandId::ChartFan, registry.IfDataOpen([] { OpenFanChart(); }), registry.WhenDataOpen());

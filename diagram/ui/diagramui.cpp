@@ -1,6 +1,7 @@
 #include "diagram/ui/diagramui.h"
 
 #include "core/ui/messageservice.h"
+#include "diagram/ui/chartfile.h"
 #include "diagram/ui/chooseinsertlocationdlg.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/howrelatedgraph.h"
@@ -14,6 +15,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -36,6 +38,59 @@ CFamRec *AskDiagramParentFamily(QWidget *parent, CIndRec *individual)
 {
     CSelectFamDlg choose(parent, individual, CSelectFamDlg::kParentFamilies);
     return choose.DoModal() == QDialog::Accepted ? choose.m_pResult : nullptr;
+}
+
+bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *current, CFamRec *currentFamily,
+                           CDiagramTypeRoot *out)
+{
+    CTreeOpts options;
+    int code = -1;
+    if (!CRelTreeView::ReadDiagramFileOptions(path, &options, &code)) {
+        UtMessageBox(parent, QStringLiteral("An error has occurred."));
+        return false;
+    }
+    out->storedKind = code;
+    auto *fileRoot = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    CSelectDgmRootDlg dlg(parent);
+    dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
+    dlg.pickRecord = [&dlg](int recordKind, CRecordNode *record) {
+        return PickDiagramRootRecord(&dlg, recordKind, record);
+    };
+    if (code == RtDiagramFile::kCodeEveryone || code == RtDiagramFile::kCodeAllRelativesPlus) {
+        // The linked trees' page, from the file's root person (Everyone) or
+        // the current person, with that person's first marriage.
+        CIndRec *start = code == RtDiagramFile::kCodeEveryone ? fileRoot : current;
+        // Without one, the other (a current couple keeps its place).
+        if (!start && (code == RtDiagramFile::kCodeEveryone || !currentFamily))
+            start = code == RtDiagramFile::kCodeEveryone ? current : fileRoot;
+        dlg.diagramKind = kKindAllRelatives;
+        dlg.specialKind = code == RtDiagramFile::kCodeEveryone ? 1 : 3;
+        dlg.rootIndividual = start;
+        dlg.rootFamily = start ? start->GetNextSpouseFamily() : currentFamily;
+        dlg.preferPerson = start != nullptr;
+    } else {
+        // The generations of the type's options; a type of drawn items only
+        // has none to choose.
+        options.LoadGenerations();
+        out->hasGenerations = code == RtDiagramFile::kCodeTree && options.contents >= 0 && options.contents < 4;
+        dlg.diagramKind = out->hasGenerations ? options.contents : kKindAllRelatives;
+        dlg.noGenerations = !out->hasGenerations;
+        dlg.generationsUp = options.ancGens;
+        dlg.generationsDown = options.descGens;
+        dlg.countDownFromEach = options.relsCountDownFromTop != 0;
+        // The current person or couple, else the file's root person.
+        dlg.rootIndividual = current || currentFamily ? current : fileRoot;
+        dlg.rootFamily = dlg.rootIndividual ? nullptr : currentFamily;
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    out->person = dlg.rootIndividual;
+    out->family = dlg.rootFamily;
+    out->diagramKind = dlg.diagramKind;
+    out->generationsUp = dlg.generationsUp;
+    out->generationsDown = dlg.generationsDown;
+    out->countDownFromEach = dlg.countDownFromEach;
+    return true;
 }
 
 namespace {
@@ -218,26 +273,46 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                             }),
                             registry.WhenDataOpen());
 
-    // Standard diagrams (tool bar) and the Charts menu's diagrams of the four
-    // built kinds. The tool bar's open the diagram at once on the current
-    // person or couple, else on the file root; the Charts menu's ask for the
-    // root and the generations first.
-    const struct { int id, kind; bool ask; } charts[] = {
-        {CommandId::DiagramAncestors, 0, false}, {CommandId::DiagramDescendants, 1, false},
-        {CommandId::DiagramAncestorsAndDescendants, 2, false}, {CommandId::DiagramAllRelatives, 3, false},
-        {CommandId::ChartAncestors, 0, true}, {CommandId::ChartDescendants, 1, true},
-        {CommandId::ChartAncestorsAndDescendants, 2, true}, {CommandId::ChartAllRelatives, 3, true}};
+    // Standard diagrams (main tool bar) of the four built kinds. With "Dgm
+    // One Click Display" on, the diagram of the current person or couple
+    // opens at once; with it off (as it starts), the root and the
+    // generations are asked first.
+    const struct { int id, kind; } standard[] = {
+        {CommandId::DiagramAncestors, 0}, {CommandId::DiagramDescendants, 1},
+        {CommandId::DiagramAncestorsAndDescendants, 2}, {CommandId::DiagramAllRelatives, 3}};
+    for (const auto &chart : standard)
+        registry.AddCommand(
+            chart.id,
+            registry.IfDataOpen([&registry, kind = chart.kind] {
+                if (!Prefs::dgmOneClickDisplay) {
+                    openChartWithRootDialog(registry, kind);
+                    return;
+                }
+                CIndRec *person = nullptr;
+                CFamRec *family = nullptr;
+                registry.CurrentIndividualOrFamily(&person, &family);
+                if (person || family)
+                    registry.OpenDiagram(kind, person, family);
+            }),
+            [&registry](CCmdUI &ui) {
+                CIndRec *person = nullptr;
+                CFamRec *family = nullptr;
+                if (registry.IsDataOpen() && Prefs::dgmOneClickDisplay)
+                    registry.CurrentIndividualOrFamily(&person, &family);
+                ui.enabled = registry.IsDataOpen() && (!Prefs::dgmOneClickDisplay || person || family);
+                if (registry.IsDataOpen() && !ui.enabled)
+                    ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
+            });
+
+    // The Charts menu's diagrams of the four built kinds ask for the root and
+    // the generations first.
+    const struct { int id, kind; } charts[] = {
+        {CommandId::ChartAncestors, 0}, {CommandId::ChartDescendants, 1},
+        {CommandId::ChartAncestorsAndDescendants, 2}, {CommandId::ChartAllRelatives, 3}};
     for (const auto &chart : charts)
         registry.AddCommand(
             chart.id,
-            registry.IfDataOpen([&registry, kind = chart.kind, ask = chart.ask] {
-                CIndRec *person = nullptr;
-                CFamRec *family = nullptr;
-                if (ask)
-                    openChartWithRootDialog(registry, kind);
-                else if (chartRoot(registry, &person, &family))
-                    registry.OpenDiagram(kind, person, family);
-            }),
+            registry.IfDataOpen([&registry, kind = chart.kind] { openChartWithRootDialog(registry, kind); }),
             [&registry](CCmdUI &ui) {
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;
@@ -246,11 +321,10 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
             });
 
-    // Linked trees of a root (Everyone, all relatives plus indirect
-    // relatives) and the DNA lines of a starting person.
+    // The DNA lines of a starting person. (Everyone and All Relatives +
+    // Indirect Relatives open their diagram types, on the root the user
+    // picks: ChooseDiagramTypeRoot.)
     const struct { int id, type; } multiTrees[] = {
-        {CommandId::ChartEveryone, 1},
-        {CommandId::ChartAllRelativesIndirect, 4},
         {CommandId::ChartSharedYChromosome, 7},
         {CommandId::ChartSharedMitochondrialDna, 8},
         {CommandId::ChartOverlappingXChromosome, 9},

@@ -18,6 +18,27 @@ void RegisterDiagramUi(CCommandRegistry &registry);
 class CFamRec;
 class CIndRec;
 class CRecordNode;
+class QString;
 class QWidget;
 CRecordNode *PickDiagramRootRecord(QWidget *parent, int recordKind, CRecordNode *current, int requiredSex = 3);
 CFamRec *AskDiagramParentFamily(QWidget *parent, CIndRec *individual);
+
+// Opening a diagram type (View > Charts > Everyone..., Waterfall..., More
+// Diagrams, Custom Diagrams): the type file's options are read and the root
+// dialog asks for the root (the linked trees' page for Everyone and All
+// Relatives + Indirect Relatives, starting from the file's root person or the
+// current person; the generations of the type's options for the others).
+// False when the user cancels or the file cannot be read (the user is told).
+struct CDiagramTypeRoot
+{
+    int storedKind = -1;       // the type file's kind code
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    bool hasGenerations = false;
+    int diagramKind = 0;       // with the generations: the type's kind
+    int generationsUp = 0;
+    int generationsDown = 0;
+    bool countDownFromEach = false;
+};
+bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *current, CFamRec *currentFamily,
+                           CDiagramTypeRoot *out);

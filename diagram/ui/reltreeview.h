@@ -1015,6 +1015,27 @@ public:
                          const QString *typeName);
     static bool DiagramFileNeedsRoot(const QString &path);
     static bool ReadDiagramFileOptions(const QString &path, CTreeOpts *options, int *code);
+    // While one is alive, a type file read into a window takes the
+    // generations the user chose for it in the root dialog (when the kinds
+    // agree); the latest one made counts.
+    class TypeChoiceScope
+    {
+    public:
+        explicit TypeChoiceScope(const CTreeOpts::DiagramTypeChoice &choice)
+            : m_choice(choice), m_previous(s_active)
+        {
+            s_active = this;
+        }
+        ~TypeChoiceScope() { s_active = m_previous; }
+        TypeChoiceScope(const TypeChoiceScope &) = delete;
+        TypeChoiceScope &operator=(const TypeChoiceScope &) = delete;
+        static const CTreeOpts::DiagramTypeChoice *Active() { return s_active ? &s_active->m_choice : nullptr; }
+
+    private:
+        CTreeOpts::DiagramTypeChoice m_choice;
+        TypeChoiceScope *m_previous = nullptr;
+        static inline TypeChoiceScope *s_active = nullptr;
+    };
     // An older INI option file made into a type file (its titles become
     // text items).
     static bool ConvertOldDiagramType(const QString &oldPath, const QString &newPath);

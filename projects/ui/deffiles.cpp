@@ -12,9 +12,11 @@
 #include "core/utguid.h"
 #include "core/utpath.h"
 #include "model/facts/factset.h"
+#include "ui/colours.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -244,9 +246,13 @@ bool ExportDefinitionFile(QWidget *parent, CProjectHost *app, int kind, const QS
     if (app)
         app->SetDialogFolder(1, QFileInfo(name).absolutePath());
     if (kind == DefinitionKind::ColourScheme) {
-        // Written by the colour schemes' own code, which is not part of this version.
-        UtMessageBox(parent, QString::fromLatin1(kDefExportFailed));
-        return false;
+        // The colours in use, written afresh: keys of an older file do not stay.
+        if ((QFileInfo::exists(name) && !QFile::remove(name)) || !SaveColourSchemeFile(name) ||
+            !UtFlushProfile(nullptr, name) || !QFileInfo::exists(name)) {
+            UtMessageBox(parent, QString::fromLatin1(kDefExportFailed));
+            return false;
+        }
+        return true;
     }
     if (!UtCopyFile(source, name, false)) {
         UtMessageBox(parent, QString::fromLatin1(kDefExportFailed));

@@ -81,6 +81,9 @@ void RegisterProjectsUi(CCommandRegistry &registry, CProjectHost *host)
     add(CommandId::ExportPlugin, [host, frame] { ExportDefinitionItem(frame, host, 8); });
     add(CommandId::ExportChartFile, [host, frame] { ExportDefinitionItem(frame, host, 4); });
     add(CommandId::ExportUserCredentials, [host, frame] { ExportUserCredentials(frame, host); });
+    // The colours in use, as a colour scheme file.
+    add(CommandId::ExportColourScheme,
+        [host, frame] { ExportDefinitionFile(frame, host, DefinitionKind::ColourScheme, QString()); });
     // Installing belongs to the command line's installer, plugged in at start-up.
     auto installerReady = [](CCmdUI &ui) {
         ui.enabled = HasDefinitionInstaller();
