@@ -6,7 +6,7 @@
 
 #include "appfixture.h"
 
-#include "app/diagramsubview.h"
+#include "diagram/ui/diagramsubview.h"
 #include "app/mainframe.h"
 #include "core/appids.h"
 #include "core/stdiofile.h"

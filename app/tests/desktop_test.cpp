@@ -21,6 +21,7 @@
 #include "ui/droptarget.h"
 #include "ui/uiappsink.h"
 
+#include <QMdiArea>
 #include <QAction>
 #include <QBuffer>
 #include <QDragEnterEvent>
