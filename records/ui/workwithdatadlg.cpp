@@ -5,6 +5,8 @@
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
@@ -164,14 +166,14 @@ std::unique_ptr<CQkResultSet> CWorkWithDataDlg::WhereUsedResultSet(int list, con
     auto set = std::make_unique<CQkResultSet>();
     CQkResultSetColumn *record = TextSearch::AddResultColumn(*set, "Record", CQkResultSetColumn::Items, 180);
     CQkResultSetColumn *kind = TextSearch::AddResultColumn(*set, "Record Type", CQkResultSetColumn::Texts, 70);
-    CQkResultSetColumn *holder = TextSearch::AddResultColumn(*set, "Item", CQkResultSetColumn::Items, 160);
+    CQkResultSetColumn *holder = TextSearch::AddResultColumn(*set, "Field", CQkResultSetColumn::Texts, 160);
     CQkResultSetColumn *field = TextSearch::AddResultColumn(*set, "Value", CQkResultSetColumn::Items, 240);
     record->sortPriority = 1;
     for (CDataNode *node : FieldsWithValue(list, value)) {
         CDataNode *owner = TextSearch::RecordOf(node);
         record->AddItem(owner);
-        kind->AddText(owner ? owner->GetTypeTagText() : QString());
-        holder->AddItem(node->GetParent() != owner ? node->GetParent() : owner);
+        kind->AddText(owner ? GetRecordKindName(owner->GetFieldType()->GetRecordKind(), false, true) : QString());
+        holder->AddText(TextSearch::FieldTypeText(node));
         field->AddItem(node);
     }
     set->title = ListTitle(list) + QStringLiteral(": where \"") + Shown(value) + QStringLiteral("\" is used");
