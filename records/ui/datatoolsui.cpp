@@ -1,6 +1,7 @@
 #include "records/ui/datatoolsui.h"
 
 #include "records/ui/recordtoolsui.h"
+#include "records/ui/textsearch.h"
 #include "records/ui/workwithdatadlg.h"
 
 #include "core/startup.h"
@@ -90,12 +91,7 @@ std::unique_ptr<CQkResultSet> BuildFactSentenceResultSet()
 {
     auto set = std::make_unique<CQkResultSet>();
     auto add = [&set](const char *heading, int type, int width) {
-        auto *column = new CQkResultSetColumn;
-        column->heading = QString::fromLatin1(heading);
-        column->SetType(type);
-        column->width = width;
-        set->AddColumn(column);
-        return column;
+        return TextSearch::AddResultColumn(*set, heading, type, width);
     };
     SentenceColumns c{};
     c.date = add("Date", CQkResultSetColumn::Items, 60);
