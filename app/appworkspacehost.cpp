@@ -204,7 +204,6 @@ public:
     // ---- the Diagram Window's ----
 
     // The Report Window's
-    CSubView *ActiveWindow() const override { return m_app->GetActiveSubView(); }
     CRecordNode *RecordToStartOn() const override { return m_app->GetRecordToStartOn(); }
     QList<CRecordNode *> SelectedRecords() const override { return m_app->GetSelectedRecords(); }
     void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override
@@ -219,7 +218,6 @@ public:
         CMainFrame *frame = m_app->GetMainFrame();
         return frame ? frame->GetToolBarButtonRect(commandId) : QRect();
     }
-    void SetPendingPropertyBoxRecord(CRecordNode *record) override { m_app->SetPendingPropertyBoxRecord(record); }
     void ShowRecordProperties(CRecordNode *record) override
     {
         m_app->ShowPropertyBox();
@@ -271,11 +269,6 @@ public:
     void RefreshAllWindows() override { m_app->OnWindowRefresh(); }
     QString StandardDiagramFolder() const override { return m_app->StandardDiagramFolder(); }
 
-    void SetStatusMessage(const QString &text) override
-    {
-        if (CMainFrame *frame = m_app->GetMainFrame())
-            frame->SetMessageText(text);
-    }
     QString WebPageFolder() const override
     {
         QString folder;

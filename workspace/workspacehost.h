@@ -131,8 +131,6 @@ public:
     virtual void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) = 0;
     // Where a drop-down button of the tool bars is (global; empty without one).
     virtual QRect ToolBarButtonRect(int commandId) const = 0;
-    // The Property Box follows a record at idle time, once a selection settled.
-    virtual void SetPendingPropertyBoxRecord(CRecordNode *record) = 0;
     // Opens the Property Box on a record's properties (null: just opens it).
     virtual void ShowRecordProperties(CRecordNode *record) = 0;
     // The Diagram Window shown last (Edit > Find in Diagram uses it).
@@ -171,14 +169,10 @@ public:
     virtual QString StandardDiagramFolder() const = 0;
 
     // ---- the Report Window's ----
-    // The active workspace window, or null.
-    virtual CSubView *ActiveWindow() const = 0;
     // The record a new report starts on: the active window's, else null.
     virtual CRecordNode *RecordToStartOn() const = 0;
     // Every record the active window has selected.
     virtual QList<CRecordNode *> SelectedRecords() const = 0;
-    // The message pane.
-    virtual void SetStatusMessage(const QString &text) = 0;
     // The folder web pages are offered in: the project's public folder
     // (with a trailing separator), else the open file's folder; empty
     // without either.

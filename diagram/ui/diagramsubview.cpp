@@ -160,7 +160,7 @@ void CSubViewRelTree::ConnectSelection()
     connect(m_view, &CRelTreeView::selectionChanged, this, [this] {
         if (CWorkspaceHost *host = WorkspaceHost())
             if (CRecordNode *record = m_view->SelectionRecord())
-                host->SetPendingPropertyBoxRecord(record);
+                host->FollowInPropertyBox(record);
     });
     connect(m_view, &CRelTreeView::recordPropertiesRequested, this, [](CRecordNode *record) {
         if (CWorkspaceHost *host = WorkspaceHost())

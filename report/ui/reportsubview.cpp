@@ -291,7 +291,7 @@ CRecordNode *CReportSubView::SubjectForCommand()
     CRecordNode *subject = host->RecordToStartOn();
     // A report window has no current record of its own: a report opened from
     // it is about the same record as the report shown.
-    if (auto *shown = dynamic_cast<CReportSubView *>(host->ActiveWindow()); shown && !subject)
+    if (auto *shown = dynamic_cast<CReportSubView *>(host->ActiveSubView()); shown && !subject)
         subject = shown->SubjectRecord();
     return subject;
 }
@@ -471,7 +471,7 @@ void CReportSubView::UpdateStatusPanes()
 {
     CWorkspaceHost *host = WorkspaceHost();
     // Only the active window's values show.
-    if (!host || host->ActiveWindow() != this)
+    if (!host || host->ActiveSubView() != this)
         return;
     const CNewReport *report = m_window->Report();
     host->SetStatusBarPaneText(StatusBarId::Report, PaneId::ProjectLanguage,

@@ -21,7 +21,7 @@
 void CReportSubView::SetStatusText(const QString &text)
 {
     if (CWorkspaceHost *host = WorkspaceHost())
-        host->SetStatusMessage(text);
+        host->SetMessageText(text);
 }
 
 bool CReportSubView::CheckPrinterMetrics()
