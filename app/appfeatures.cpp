@@ -10,7 +10,6 @@
 #include "app/recordtoolshost.h"
 
 #include "core/ui/messageservice.h"
-#include "app/mediasubview.h"
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
@@ -92,6 +91,6 @@ void RegisterWindowKinds()
     // The sub-view classes that still adapt a feature's window in app/. A
     // feature whose window moved to its own library registers its kind with
     // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
-    // (map, websearch, records, query, focus, diagram, report).
-    CSubViewMedia::Register();
+    // (every window now: map, websearch, records, query, focus, diagram,
+    // report, media).
 }

@@ -8,6 +8,8 @@
 // context menu locks or closes it, and the overflow button at the bottom lists
 // the items that do not fit. Child of the main frame (control id 77).
 
+#include "workspace/subview.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>

@@ -6,6 +6,8 @@
 // Page, Zoom In, Zoom Out, Close). The main frame is in its preview mode while the
 // frame is shown (CMainFrame::SetPreviewMode). User-interface thread only.
 
+#include "workspace/subview.h"
+
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QWidget>

@@ -19,7 +19,7 @@
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
-#include "app/mediasubview.h"
+#include "media/ui/mediasubview.h"
 #include "app/modelgedcomio.h"
 #include "projects/ui/projecttasksapp.h"
 #include "app/propertyboxhost.h"

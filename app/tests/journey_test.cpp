@@ -23,7 +23,7 @@
 #include "sources/ui/autocitationbar.h"
 #include "sources/ui/pluginstoredealistdlg.h"
 #include "app/previewview.h"
-#include "app/mediasubview.h"
+#include "media/ui/mediasubview.h"
 #include "app/navigationwnd.h"
 #include "projects/ui/newprojectwizard.h"
 #include "app/propertyboxhost.h"

@@ -16,7 +16,7 @@
 #include "appfixture.h"
 #include "propboxjourney.h"
 
-#include "app/mediasubview.h"
+#include "media/ui/mediasubview.h"
 #include "app/qkview.h"
 #include "media/ui/mediawnd.h"
 #include "media/ui/medisplaypane.h"

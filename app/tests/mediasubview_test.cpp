@@ -6,7 +6,7 @@
 #include "app/tests/appfixture.h"
 
 #include "app/mainframe.h"
-#include "app/mediasubview.h"
+#include "media/ui/mediasubview.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"

@@ -1,5 +1,7 @@
 #include "media/ui/mediaui.h"
 
+#include "media/ui/mediasubview.h"
+
 #include "media/ui/mediacommands.h"
 #include "media/ui/selectorthumbs.h"
 
@@ -10,6 +12,7 @@ void RegisterMediaUi(CCommandRegistry &registry)
 {
     // The multi-record selector shows media records' thumbnails too.
     InstallSelectorThumbnails();
+    CSubViewMedia::Register(registry);
     registry.AddCommand(CommandId::ViewMediaWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Media); }),
                         registry.WhenDataOpen());

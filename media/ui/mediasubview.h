@@ -8,6 +8,7 @@
 
 #include "workspace/subview.h"
 
+class CCommandRegistry;
 class CMediaWnd;
 
 class CSubViewMedia : public CSubView
@@ -39,8 +40,8 @@ public:
     // viewer's zoom, and a zoom typed into it goes to the viewer.
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
 
-    // Registers the factory that makes Media Windows (start-up), unless one is there.
-    static void Register();
+    // Registers the window kind (the Media Window's part of RegisterMediaUi).
+    static void Register(CCommandRegistry &registry);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,14 +1,13 @@
-#include "app/mediasubview.h"
+#include "media/ui/mediasubview.h"
 
-#include "app/qkapp.h"
-#include "app/qkview.h"
 #include "media/ui/mediawnd.h"
 #include "media/ui/medisplaypane.h"
 #include "media/ui/melistpane.h"
 #include "model/tree/recordnode.h"
 
-#include "app/mainframe.h"
 #include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QComboBox>
 #include <QResizeEvent>
@@ -35,8 +34,9 @@ CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
     connect(m_window, &CMediaWnd::TitleChanged, this, [this] { UpdateFrameTitle(); });
     connect(m_window, &CMediaWnd::ZoomChanged, this, [this](const QString &text) { ShowZoom(text); });
     connect(m_window, &CMediaWnd::PropertiesRequested, this, [](CDataNode *node) {
-        if (node && node->IsRecord() && QkApp())
-            QkApp()->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(node), 0);
+        CWorkspaceHost *host = WorkspaceHost();
+        if (node && node->IsRecord() && host)
+            host->ShowInPropertyBox(node);
     });
     m_window->ShowMediaOfKind(-1, false);
 }
@@ -48,9 +48,12 @@ CSubViewMedia::~CSubViewMedia()
         g_mediaSlotTaken[m_slot - 1] = false;
 }
 
-void CSubViewMedia::Register()
+void CSubViewMedia::Register(CCommandRegistry &registry)
 {
-    CQkView::RegisterSubViewClass<CSubViewMedia>(SubViewKind::Media);
+    // The window's own commands still reach it through OnCommand and
+    // OnUpdateCommand, which the frame asks after the window commands.
+    registry.AddWindowKind(SubViewKind::Media,
+                           [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMedia(view); });
 }
 
 void CSubViewMedia::GetShortTitle(QString &out) const
@@ -142,8 +145,8 @@ namespace {
 // The main frame's zoom box (on its media bar), or null.
 QComboBox *MediaZoomBox()
 {
-    CQkApp *app = QkApp();
-    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    CWorkspaceHost *host = WorkspaceHost();
+    QWidget *frame = host ? host->MainWindow() : nullptr;
     return frame ? frame->findChild<QComboBox *>(QString::number(CommandId::MediaZoomBox)) : nullptr;
 }
 
