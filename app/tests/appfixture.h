@@ -57,6 +57,29 @@ inline QByteArray AppTestReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A written GEDCOM file with its line ends made "\n"; empty when it cannot
+// be read.
+inline QByteArray AppTestReadGedcom(const QString &path)
+{
+    return AppTestReadFile(path).replace("\r\n", "\n");
+}
+
+// A GEDCOM file's text without the header's save time and file name, so two
+// saves compare equal.
+inline QByteArray AppTestWithoutSaveTime(const QByteArray &bytes)
+{
+    QList<QByteArray> kept;
+    bool inHead = false;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.startsWith("0 "))
+            inHead = line.startsWith("0 HEAD");
+        if (inHead && (line.startsWith("1 DATE") || line.startsWith("2 TIME") || line.startsWith("1 FILE")))
+            continue;
+        kept << line;
+    }
+    return kept.join('\n');
+}
+
 // Writes the file whole, making its folder first; a fatal failure when it
 // cannot be opened.
 inline void AppTestWriteFile(const QString &path, const QByteArray &bytes)

@@ -49,27 +49,6 @@ const QByteArray kCiteTree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKE
                              "0 @S1@ SOUR\n1 TITL Parish Register of Todmorden\n"
                              "0 TRLR\n";
 
-QByteArray CiteRead(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n") : QByteArray();
-}
-
-// The file without the header's save time and file name.
-QByteArray CiteWithoutSaveTime(const QByteArray &bytes)
-{
-    QList<QByteArray> kept;
-    bool inHead = false;
-    for (const QByteArray &line : bytes.split('\n')) {
-        if (line.startsWith("0 "))
-            inHead = line.startsWith("0 HEAD");
-        if (inHead && (line.startsWith("1 DATE") || line.startsWith("2 TIME") || line.startsWith("1 FILE")))
-            continue;
-        kept << line;
-    }
-    return kept.join('\n');
-}
-
 // The citation lines under a fact ("1 DEAT"): from its "2 SOUR" to the next
 // line of level 2 or less.
 QByteArray CiteLinesUnder(const QByteArray &file, const QByteArray &fact)
@@ -128,7 +107,7 @@ protected:
     QByteArray SaveAndRead()
     {
         EXPECT_TRUE(Run(CommandId::FileSave));
-        return CiteRead(m_path);
+        return AppTestReadGedcom(m_path);
     }
 
     CPropertyDlg *ShowInPropertyBox(CRecordNode *person)
@@ -220,7 +199,7 @@ TEST_F(ResearcherJourney, CopiedCitationPastedOnAnotherFact_KeepsItsQualityAsses
     EXPECT_EQ(CiteLinesUnder(pasted, "1 BIRT").toStdString(), copied.toStdString());
 
     ASSERT_TRUE(Run(CommandId::EditUndoStep));
-    EXPECT_EQ(CiteWithoutSaveTime(SaveAndRead()).toStdString(), CiteWithoutSaveTime(before).toStdString());
+    EXPECT_EQ(AppTestWithoutSaveTime(SaveAndRead()).toStdString(), AppTestWithoutSaveTime(before).toStdString());
 }
 
 namespace {
@@ -308,7 +287,7 @@ TEST_P(PlaceRenameJourney, FindAndReplaceOnAPlaceName_ThePlaceRecordFollows)
     EXPECT_EQ(PlaceRecords(after).toStdString(), std::string(c.placeRecords));
 
     ASSERT_TRUE(Run(CommandId::EditUndoStep));
-    EXPECT_EQ(CiteWithoutSaveTime(SaveAndRead()).toStdString(), CiteWithoutSaveTime(before).toStdString());
+    EXPECT_EQ(AppTestWithoutSaveTime(SaveAndRead()).toStdString(), AppTestWithoutSaveTime(before).toStdString());
 }
 
 using Answer = CTextReplaceRun::Answer;

@@ -39,27 +39,6 @@
 
 namespace {
 
-QByteArray MediaRead(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n") : QByteArray();
-}
-
-// The file without the header's save time and file name.
-QByteArray MediaWithoutSaveTime(const QByteArray &bytes)
-{
-    QList<QByteArray> kept;
-    bool inHead = false;
-    for (const QByteArray &line : bytes.split('\n')) {
-        if (line.startsWith("0 "))
-            inHead = line.startsWith("0 HEAD");
-        if (inHead && (line.startsWith("1 DATE") || line.startsWith("2 TIME") || line.startsWith("1 FILE")))
-            continue;
-        kept << line;
-    }
-    return kept.join('\n');
-}
-
 // The lines of one record ("0 @I1@ INDI") up to the next record.
 QByteArray MediaRecordLines(const QByteArray &file, const QByteArray &head)
 {
@@ -125,7 +104,7 @@ protected:
     QByteArray Save()
     {
         EXPECT_TRUE(ChooseCommand(m_frame, CommandId::FileSave));
-        return MediaWithoutSaveTime(MediaRead(m_app->GetDocPathName()));
+        return AppTestWithoutSaveTime(AppTestReadGedcom(m_app->GetDocPathName()));
     }
 
     // The Media Window that is active, or null.
