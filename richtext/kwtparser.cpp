@@ -1,4 +1,5 @@
 #include "richtext/kwtparser.h"
+#include "core/utprogress.h"
 
 #include "richtext/kwtsyntax.h"
 #include "richtext/kwttortf.h"
@@ -67,6 +68,8 @@ bool CKwtParser::Parse(CKwtParseContext *context)
         }
         qsizetype pos = 0;
         ParseItems(pos, tail, false, nullptr, nullptr);
+    } catch (const CUtCancelled &) {
+        throw;   // the long task that parses (a report) was cancelled
     } catch (...) {
         return false;
     }
@@ -92,6 +95,8 @@ void CKwtParser::ParseItems(qsizetype &pos, CFdDocItem **&tail, bool inCell, Par
 {
     const qsizetype n = m_text.size();
     while (pos < n) {
+        // A long text (a report's index) is a step of its task per paragraph.
+        UtProgressStep();
         const qsizetype start = pos;
         const KwtParaPrefix prefix = ClassifyKwtParagraph(m_text, &pos);
         CFdDocItem *item = nullptr;

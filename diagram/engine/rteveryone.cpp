@@ -1,5 +1,6 @@
 #include "diagram/engine/rteveryone.h"
 
+#include "core/utprogress.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -24,9 +25,11 @@ RtConnectedGroups RtConnectedGroups::Number()
     RtConnectedGroups result;
     std::vector<CIndRec *> people;
     if (CDataNode *root = CDataNode::GetRecordRoot(0))
-        for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
+        for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+            UtProgressStep();
             if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted())
                 people.push_back(p);
+        }
     std::unordered_map<const CIndRec *, int> index;
     index.reserve(people.size());
     for (size_t i = 0; i < people.size(); ++i)
@@ -51,6 +54,7 @@ RtConnectedGroups RtConnectedGroups::Number()
     // Joining every person with the partners and children of his families
     // (and the partners of his parents' families) connects each family.
     for (size_t i = 0; i < people.size(); ++i) {
+        UtProgressStep();
         for (CFamRec *f : people[i]->GetSpouseFamilies()) {
             if (f->IsDeleted())
                 continue;
@@ -71,6 +75,7 @@ RtConnectedGroups RtConnectedGroups::Number()
     std::unordered_map<int, int> numberOfRoot;
     result.groupOf.reserve(people.size());
     for (size_t i = 0; i < people.size(); ++i) {
+        UtProgressStep();
         const int r = connectedRoot(parent, int(i));
         auto [it, added] = numberOfRoot.emplace(r, int(result.representatives.size()));
         if (added)
@@ -99,6 +104,7 @@ bool CRtMultiTreePlan::Plan(int planType, CIndRec *person, CFamRec *family)
     const RtConnectedGroups groups = RtConnectedGroups::Number();
     const int own = groups.GroupOf(start);
     for (size_t g = 0; g < groups.representatives.size(); ++g) {
+        UtProgressStep();
         if (int(g) == own)
             continue;
         CIndRec *rep = groups.representatives[g];
@@ -140,8 +146,10 @@ void CRtMultiTreePlan::PlaceRoots(int gapX, int gapY)
     }
     RtRect area{left, top, right, bottom};
     RtRect cursor{left, bottom - gapY, left, bottom - gapY};
-    for (size_t i = 1; i < roots.size(); ++i)
+    for (size_t i = 1; i < roots.size(); ++i) {
+        UtProgressStep();
         CRtLinkedTree::PlaceInRows(*roots[i], true, area, cursor, gapX);
+    }
 }
 
 void CRtMultiTreePlan::Free()

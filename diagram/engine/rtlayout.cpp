@@ -765,6 +765,7 @@ CRtOutline CRtLayout::TreeOutline(const CRtTree &t) const
 {
     std::vector<RtOuterBox> boxes;
     t.ForEachBox([&](CRtNode *n) {
+        UtProgressStep();
         if (n->visible)
             boxes.push_back(RtOuterBox{n->rect.left - n->extents.left, n->rect.top + n->extents.top,
                                        n->rect.right + n->extents.right, n->rect.bottom - n->extents.bottom});
@@ -822,6 +823,7 @@ CRtLayout::GenExtents CRtLayout::TreeExtents(const CRtTree &t) const
     GenExtents e;
     const int span = std::max(0, o.overhangGens);
     t.ForEachBox([&](CRtNode *n) {
+        UtProgressStep();
         if (!n->visible)
             return;
         const int l = n->rect.left - n->extents.left, r = n->rect.right + n->extents.right;
@@ -964,6 +966,7 @@ void CRtLayout::ApplyOffsets(CRtTree &t, int base)
 {
     const int total = base + t.horizontalOffset;
     t.horizontalOffset = 0;
+    UtProgressStep();
     Translate(t, total);
     for (CRtNodeAnc *a : {t.parents.father.get(), t.parents.mother.get()}) {
         if (!a)
@@ -1101,6 +1104,7 @@ bool CRtLayout::Run()
     std::vector<Kept> kept;
     for (CRtTree *t : g.treeList)
         t->ForEachBox([&](CRtNode *n) {
+            UtProgressStep();
             const int kind = n->GetBoxKind();
             const bool placed = kind == kBoxFamily  ? static_cast<CRtNodeFam *>(n)->ShownOrSpouseShown()
                                 : kind == kBoxSpouse ? static_cast<CRtNodeSpoz *>(n)->owner->ShownOrSpouseShown()
@@ -1114,13 +1118,17 @@ bool CRtLayout::Run()
         });
     // Heights first: they follow from the bands alone, and the profiles
     // that place boxes across compare edges at their heights.
-    for (CRtTree *t : g.treeList)
+    for (CRtTree *t : g.treeList) {
+        UtProgressStep();
         t->rows.Build(*t);
+    }
     SetBands();
     for (CRtTree *t : g.treeList)
         Vertical(*t);
-    for (CRtTree *t : g.treeList)
+    for (CRtTree *t : g.treeList) {
+        UtProgressStep();
         PlaceTree(*t);
+    }
     GenExtents extents;
     Arrange(*g.mainTree, o.limitOverhang ? &extents : nullptr);
     ApplyOffsets(*g.mainTree, g.originX);
@@ -1150,6 +1158,8 @@ bool CRtTreeGroup::Relayout()
     try {
         CRtLayout layout(*this);
         return layout.Run();
+    } catch (const CUtCancelled &) {
+        throw;   // the build this layout is part of was cancelled
     } catch (...) {
         return false;
     }

@@ -327,6 +327,8 @@ void CRtLinkedTree::CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &ma
                 built = g->BuildFromRootCouple(node.rootIndividual, nullptr, kLinkedAllGenerations, kLinkedAllGenerations) != 0;
             else if (node.rootFamily)
                 built = g->BuildFromRoot(node.rootFamily, kLinkedAllGenerations, kLinkedAllGenerations) != 0;
+        } catch (const CUtCancelled &) {
+            throw;
         } catch (...) {
             built = false;
         }
@@ -349,6 +351,7 @@ CRtOutline CRtLinkedTree::OutlineOfGroup(const CRtTreeGroup &group)
 {
     std::vector<RtOuterBox> boxes;
     for (const CRtNode *n : group.VisibleBoxes()) {
+        UtProgressStep();
         const RtRect r = group.orientation.ToDrawing(n->GetExtentRect());
         boxes.push_back(RtOuterBox{r.left, r.top, r.right, r.bottom});
     }
@@ -398,6 +401,7 @@ void CRtLinkedTree::LayoutChildren(CRtLinkedTree &node, int gapX, int gapY, int 
     CRtOutline merged;
     bool mergedAny = false;
     for (auto &childPtr : node.children) {
+        UtProgressStep();
         CRtLinkedTree &child = *childPtr;
         int originX = child.anchorX;
         int childTop = parentBottom - gapBelow;

@@ -3,6 +3,7 @@
 // size handles, resizing by a handle and the profile entries of a box.
 
 #include "diagram/engine/rttree.h"
+#include "core/utprogress.h"
 
 #include "diagram/engine/rtbuildctx.h"
 
@@ -406,6 +407,8 @@ bool CRtTreeGroup::VisitBoxes(CRtVisitHost &host, int op, int arg)
     const std::vector<CRtTree *> trees = treeList;
     for (CRtTree *t : trees) {
         t->ForEachBox([&](CRtNode *b) {
+            // A long walk (the duplicates of a large diagram) hears Cancel.
+            UtProgressStep();
             if (go)
                 go = b->Visit(host, op, arg);
         });

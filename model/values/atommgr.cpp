@@ -273,11 +273,18 @@ void FillAtomLists(const std::atomic<bool> *stop)
     });
     if (stop && stop->load())
         return;
-    for (size_t run = 1; run < counters.size(); ++run)
+    for (size_t run = 1; run < counters.size(); ++run) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return;
         counters[0].Take(counters[run]);
+    }
     // The list of each field type, found once per type.
     QHash<const CTypeNode *, CAtomMgr *> lists;
+    size_t added = 0;
     for (const CountedText &t : counters[0].Texts()) {
+        // A load's Cancel stops the lists half-filled (the load then empties them).
+        if (stop && ++added % 1024 == 0 && stop->load(std::memory_order_relaxed))
+            return;
         auto it = lists.find(t.type);
         if (it == lists.end()) {
             int index = t.type->ValueListIndex();

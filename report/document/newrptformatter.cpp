@@ -1,6 +1,7 @@
 #include "report/document/newrptformatter.h"
 
 #include "core/glyphfallback.h"
+#include "core/utprogress.h"
 #include "core/uterror.h"
 #include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
@@ -415,6 +416,7 @@ void CNewRptFormatter::WriteIndexSection(CNewReport &report, CFdStyleContext &st
     QString body;
     if (list) {
         for (const CRptIndexList::Entry &e : list->Entries()) {
+            UtProgressStep();
             if (!body.isEmpty())
                 body += u'\n';
             QString text = e.text;
@@ -456,6 +458,7 @@ void CNewRptFormatter::WriteBibliography(CNewReport &report, CFdStyleContext &st
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QList<Sorted> sorted;
     for (CRecordNode *record : sources) {
+        UtProgressStep();
         auto *source = dynamic_cast<CSrcRec *>(record);
         if (!source)
             continue;

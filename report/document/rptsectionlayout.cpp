@@ -175,6 +175,8 @@ void CRptSection::LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style
         float extraIndent = 0;
         quint8 bulletPending = 0;
         for (CFdDocItem *item = m_bodyItems; item; item = item->next) {
+            // A long body (the index, a bibliography) hears Cancel per paragraph.
+            UtProgressStep();
             if (item->Kind() == kFdDocBodyIndent) {
                 extraIndent = static_cast<CFdBodyIndent *>(item)->bodyIndent * paginator.IndentUnit();
                 bulletPending = 0;
@@ -292,8 +294,10 @@ void CRptSection::Draw(CNewRptFormatter &paginator, int onPage)
 
 void CRptSection::CollectIndex(CRptIndexList &list)
 {
-    for (CFdDocItem *item = m_bodyItems; item; item = item->next)
+    for (CFdDocItem *item = m_bodyItems; item; item = item->next) {
+        UtProgressStep();
         item->CollectIndex(list);
+    }
     for (CRptSection *c = m_firstChild; c; c = c->m_next)
         c->CollectIndex(list);
 }
