@@ -2979,6 +2979,9 @@ void Reader::TakeHeaderExtensions()
     }
 }
 
+// Families looked at side by side between two looks at Cancel.
+constexpr size_t kRepairScanBlock = 1 << 15;
+
 void Reader::PollCancel(size_t step)
 {
     if (m_progress && step % GedcomLoadContext::kPollEvery == 0 && m_progress->IsCancelled())
@@ -3002,11 +3005,17 @@ void Reader::RunRepairsAndPasses()
         // are looked at side by side, and the repairs made in order on the
         // others.
         std::vector<quint8> may(families.size(), 1);
-        RecordChunks::ForEachRun(families.size(), RecordChunks::RunsFor(families.size()),
-                                 [&](int, size_t begin, size_t end) {
-                                     for (size_t i = begin; i < end; ++i)
-                                         may[i] = linkSink.MayRepairFamily(static_cast<CRecordNode *>(families[i]));
-                                 });
+        // In blocks, with a look at Cancel between them: the runs side by
+        // side do not ask.
+        for (size_t from = 0; from < families.size(); from += kRepairScanBlock) {
+            const size_t count = std::min(kRepairScanBlock, families.size() - from);
+            RecordChunks::ForEachRun(count, RecordChunks::RunsFor(count), [&](int, size_t begin, size_t end) {
+                for (size_t i = from + begin; i < from + end; ++i)
+                    may[i] = linkSink.MayRepairFamily(static_cast<CRecordNode *>(families[i]));
+            });
+            if (m_progress && m_progress->IsCancelled())
+                throw CancelLoad();
+        }
         for (size_t i = 0; i < families.size(); ++i) {
             PollCancel(++step);
             if (!may[i])

@@ -177,19 +177,32 @@ int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadRe
     // side by side on worker threads (they only read), and the records found
     // are merged here one after another in the order of the lists, so that
     // the report says what a walk in order says.
-    const int runs = RecordChunks::FineRunsFor(count);
-    std::vector<std::vector<CDataNode *>> found(static_cast<size_t>(runs));
+    // In blocks, with a look at Cancel between them (the runs side by side
+    // do not ask); the runs of each block follow those of the one before.
+    std::vector<std::vector<CDataNode *>> found;
     if (shapes)
         shapes->assign(count, 0);
-    RecordChunks::ForEachRunShared(count, runs, [&](int run, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const uint8_t shape = ShapeOf(records[i], kListed);
-            if (shapes)
-                (*shapes)[i] = shape;
-            if (shape & kRepeatedFamilyLink)
-                found[size_t(run)].push_back(records[i]);
+    constexpr size_t kScanBlock = 1 << 16;
+    for (size_t from = 0; from < count; from += kScanBlock) {
+        const size_t blockCount = std::min(kScanBlock, count - from);
+        const int runs = RecordChunks::FineRunsFor(blockCount);
+        const size_t first = found.size();
+        found.resize(first + size_t(runs));
+        RecordChunks::ForEachRunShared(blockCount, runs, [&](int run, size_t blockBegin, size_t blockEnd) {
+            for (size_t i = from + blockBegin; i < from + blockEnd; ++i) {
+                const uint8_t shape = ShapeOf(records[i], kListed);
+                if (shapes)
+                    (*shapes)[i] = shape;
+                if (shape & kRepeatedFamilyLink)
+                    found[first + size_t(run)].push_back(records[i]);
+            }
+        });
+        if (context) {
+            context->pollCountdown = 1;   // asks the progress now, not a few thousand calls later
+            if (context->Cancelled())
+                return merged;
         }
-    });
+    }
     std::vector<CAssocNode *> earlier;
     std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;
     for (const std::vector<CDataNode *> &runRecords : found) {

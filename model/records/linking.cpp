@@ -1202,27 +1202,40 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
         CDataNode *prev;
     };
     // Finer runs shared by the threads: the families, last in the list, cost
-    // several times what the people cost.
-    const int scanRuns = RecordChunks::FineRunsFor(count);
-    std::vector<std::vector<Missing>> missing(static_cast<size_t>(scanRuns));
-    RecordChunks::ForEachRunShared(count, scanRuns, [&](int run, size_t begin, size_t end) {
-        FamilyLinkIndex::Reader reader(present);
-        std::vector<Missing> &out = missing[size_t(run)];
-        for (size_t i = begin; i < end; ++i) {
-            if (shapes && !((*shapes)[i] & kHasFamilyLinks))
-                continue;   // nothing to repair
-            CDataNode *record = records[i];
-            for (CDataNode *n = record->GetFirstChild(), *prev = nullptr; n; prev = n, n = n->GetNextSibling()) {
-                if (!IsFamilyLinkType(n->GetTypeId()))
-                    continue;
-                // Only a link class makes a back-link (a stand-in is left alone).
-                const auto *link = AsAssocNode(n);
-                const CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
-                if (target && !reader.SurelyHas(target, BackSide(SideOf(n->GetTypeId())), record))
-                    out.push_back({record, n, prev});
+    // several times what the people cost. In blocks, with a look at Cancel
+    // between them (the runs side by side do not ask); the runs of each block
+    // follow those of the one before.
+    std::vector<std::vector<Missing>> missing;
+    constexpr size_t kScanBlock = 1 << 16;
+    for (size_t from = 0; from < count; from += kScanBlock) {
+        const size_t blockCount = std::min(kScanBlock, count - from);
+        const int scanRuns = RecordChunks::FineRunsFor(blockCount);
+        const size_t first = missing.size();
+        missing.resize(first + size_t(scanRuns));
+        RecordChunks::ForEachRunShared(blockCount, scanRuns, [&](int run, size_t blockBegin, size_t blockEnd) {
+            FamilyLinkIndex::Reader reader(present);
+            std::vector<Missing> &out = missing[first + size_t(run)];
+            for (size_t i = from + blockBegin; i < from + blockEnd; ++i) {
+                if (shapes && !((*shapes)[i] & kHasFamilyLinks))
+                    continue;   // nothing to repair
+                CDataNode *record = records[i];
+                for (CDataNode *n = record->GetFirstChild(), *prev = nullptr; n; prev = n, n = n->GetNextSibling()) {
+                    if (!IsFamilyLinkType(n->GetTypeId()))
+                        continue;
+                    // Only a link class makes a back-link (a stand-in is left alone).
+                    const auto *link = AsAssocNode(n);
+                    const CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
+                    if (target && !reader.SurelyHas(target, BackSide(SideOf(n->GetTypeId())), record))
+                        out.push_back({record, n, prev});
+                }
             }
+        });
+        if (context) {
+            context->pollCountdown = 1;   // asks the progress now, not a few thousand calls later
+            if (context->Cancelled())
+                return 0;
         }
-    });
+    }
     // Each of them is looked at again and repaired in the order of the
     // records: what the repairs before it added counts, and the report lists
     // the links set aside as a walk in order finds them.

@@ -287,7 +287,10 @@ int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
     // The Place records by lower-case name and standardized name; a place
     // settled here (given coordinates, or found with them) is not looked at again.
     QHash<QString, CDataNode *> byName;
+    size_t indexed = 0;
     for (CDataNode *n = placeRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (stop && ++indexed % 4096 == 0 && stop())
+            return 0;
         if (n->IsDeleted())
             continue;
         for (int typeId : {int(TypeId::TEXT), int(TypeId::STAN)}) {
