@@ -249,7 +249,12 @@ void CRelTreeView::RelayoutTrees()
     struct Columns
     {
         CRelTreeView *view;
-        ~Columns() { view->RecalcRelColumns(); }
+        // Not after a Cancel: the half-built diagram is about to go.
+        ~Columns()
+        {
+            if (!UtProgressCancelled())
+                view->RecalcRelColumns();
+        }
     } columns{this};
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
