@@ -46,6 +46,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <map>
 #include <memory>
@@ -3544,9 +3545,16 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
 #if defined(__GLIBC__)
     // The threads that read parts of a large file and ran the load passes made
     // and freed their lists in heaps of their own, which keep freed pages
-    // until told to give them back.
-    if (stream.byteSize() >= kLargeFileBytes)
-        malloc_trim(0);
+    // until told to give them back. That takes a second or more after a
+    // large load: a thread of its own does it, so that the load goes on (and
+    // hears Cancel) meanwhile; without a thread to be had it is done here.
+    if (stream.byteSize() >= kLargeFileBytes) {
+        try {
+            std::thread([] { malloc_trim(0); }).detach();
+        } catch (const std::system_error &) {
+            malloc_trim(0);
+        }
+    }
 #endif
     stream.close();
     return cause;
