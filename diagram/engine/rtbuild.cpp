@@ -76,6 +76,9 @@ int CRtNode::AbsGeneration() const
 
 void CRtNode::Measure(bool force)
 {
+    // Laying a box's text out is the dearest part of a build: a tree of many
+    // boxes (a sibling tree, a set of many children) hears Cancel per box.
+    UtProgressStep();
     // The measurer answers in the drawing frame, where the box stands
     // upright; the orientation turns size and extents into the layout frame.
     CRtBoxMeasurer &measurer = GetRtBoxMeasurer();
