@@ -27,6 +27,10 @@
 //                           laying them out, placing the child trees under
 //                           their linking boxes and the groups in rows,
 //                           then laying them out at their places ("place_ms")
+//                           (its paint, the first screen and a full repaint
+//                           in the Diagram Window's view, and the answer to
+//                           Cancel during its build are timed by
+//                           diagramview_everyone_bench)
 //   BM_EditRefresh/0:       one edit (a child added to the root's family)
 //                           followed by the refresh in place and a layout
 //                           of the all-relatives diagram of 10,000
