@@ -1,5 +1,7 @@
 #include "app/appworkspacehost.h"
 
+#include "app/addrelatives.h"
+
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
@@ -200,6 +202,13 @@ public:
     void ShowPropertyBox() override { m_app->ShowPropertyBox(); }
     void ExecuteCommand(int commandId) override { m_app->ExecuteFrameCommand(commandId); }
     void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
+    void AddRelativeFor(CIndRec *person, int kind) override
+    {
+        static const AddRelativeKind kinds[3] = {AddRelativeKind::Parent, AddRelativeKind::Spouse,
+                                                 AddRelativeKind::Child};
+        if (person && kind >= 0 && kind < 3)
+            AddRelativeTo(m_app, MainWindow(), person, kinds[kind]);
+    }
 
     // ---- the Diagram Window's ----
 

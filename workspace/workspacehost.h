@@ -125,6 +125,15 @@ public:
     virtual void ExecuteCommand(int commandId) = 0;
     // A window has record-hint entries to acquire: the idle calls take them.
     virtual void WantRecordHintWork() = 0;
+    // The Add menu's road for a person: kind 0 a parent, 1 a spouse, 2 a
+    // child (the questions, a new or linked relative in one undo step, the
+    // Focus Window and Property Box on the result). Hosts without it do
+    // nothing.
+    virtual void AddRelativeFor(CIndRec *person, int kind)
+    {
+        (void)person;
+        (void)kind;
+    }
 
     // ---- The Diagram Window's ----
     // Sets a pane's text in one status bar (StatusBarId::), shown or not.

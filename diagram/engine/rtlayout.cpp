@@ -699,7 +699,8 @@ void CRtLayout::AncBlock(CRtNodeAnc &a)
     a.junctionX = a.rect.CentreX();
     a.blockTop = a.rect.top + a.extents.top;
     if (a.ParentsShown()) {
-        LayoutPair(a.parents, a.rect.CentreX());
+        // The junction bar moved across takes the parents with it.
+        LayoutPair(a.parents, a.rect.CentreX() + a.junctionBar);
         for (const CRtNodeAnc *p : {a.parents.father.get(), a.parents.mother.get()})
             if (p && p->visible)
                 a.blockTop = std::max(a.blockTop, p->blockTop);
@@ -757,8 +758,13 @@ void CRtLayout::PlaceTree(CRtTree &t)
     t.originX = 0;
     t.horizontalOffset = 0;
     ArrangeSets(t);
+    // The tree's own offsets (kept in its record): its top sets stand the
+    // set x offset across from the origin, its parents the parents offset x.
+    if (t.setXOffset != 0)
+        for (const auto &sp : t.sets)
+            sp->Shift(t.setXOffset);
     if (t.parents.HasVisible())
-        LayoutPair(t.parents, 0);
+        LayoutPair(t.parents, t.parentsOffsetX);
 }
 
 CRtOutline CRtLayout::TreeOutline(const CRtTree &t) const
@@ -1216,7 +1222,9 @@ void CRtTreeGroup::SetBandPositions()
             for (const CRtNode *n : r->boxes)
                 b.hasVisible = b.hasVisible || n->visible;
         }
-        if (minBandHeight > 0 && b.hasVisible && b.height < minBandHeight)
+        // Every band lower than the minimum is raised to it; an empty band
+        // (height 0) only when it holds a visible box.
+        if (minBandHeight > 0 && b.height < minBandHeight && (b.height > 0 || b.hasVisible))
             b.height = minBandHeight;
     }
     m_bands[zero].top = originY;

@@ -19,9 +19,9 @@
 
 CRtChartDlg::CRtChartDlg(QWidget *parent, const QString &name, const QString &folder, const QString &extension,
                          bool chart)
-    : QDialog(parent), m_folder(folder), m_extension(extension), m_chart(chart)
+    : QDialog(parent), m_folder(folder), m_extension(extension), m_start(name.trimmed()), m_chart(chart)
 {
-    setWindowTitle(chart ? QStringLiteral("Save Diagram as Chart") : QStringLiteral("Save Custom Diagram Type"));
+    setWindowTitle(chart ? QStringLiteral("Save Diagram as Chart") : QStringLiteral("Save As Custom Diagram"));
     auto *layout = new QVBoxLayout(this);
     if (chart) {
         auto *note = new QLabel(
@@ -29,17 +29,21 @@ CRtChartDlg::CRtChartDlg(QWidget *parent, const QString &name, const QString &fo
         note->setWordWrap(true);
         layout->addWidget(note);
     }
-    layout->addWidget(new QLabel(chart ? QStringLiteral("New Chart Name:") : QStringLiteral("Diagram type name:"), this));
+    layout->addWidget(new QLabel(chart ? QStringLiteral("New Chart Name:") : QStringLiteral("Custom Diagram Name:"), this));
     m_edit = new QLineEdit(name, this);
     m_edit->setObjectName(QStringLiteral("name"));
     layout->addWidget(m_edit);
+    if (!chart)
+        layout->addWidget(new QLabel(QStringLiteral("Custom Diagrams are accessible from the 'View' menu."), this));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    // OK only while there is a name.
+    // OK only while there is a name; a diagram name of blanks is none.
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    const auto update = [this, ok] { ok->setEnabled(!m_edit->text().isEmpty()); };
+    const auto update = [this, ok] {
+        ok->setEnabled(m_chart ? !m_edit->text().isEmpty() : !m_edit->text().trimmed().isEmpty());
+    };
     connect(m_edit, &QLineEdit::textChanged, this, update);
     update();
 }
@@ -49,21 +53,26 @@ void CRtChartDlg::accept()
     const QString name = m_edit->text().trimmed();
     if (name.isEmpty()) {
         UtMessageBox(this, m_chart ? QStringLiteral("Please enter new chart name")
-                                   : QStringLiteral("Please enter a name for the diagram type"));
+                                   : QStringLiteral("Diagram name must be supplied"));
         return;
     }
     QString error;
     if (!UtValidateFileName(name, &error, false)) {
         UtMessageBox(this, error);
+        m_edit->selectAll();
+        m_edit->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QString path = QDir(m_folder).filePath(name + QLatin1Char('.') + m_extension);
-    if (QFileInfo::exists(path)) {
+    // Saving a diagram again under its own name replaces it without asking.
+    const bool ownName = !m_chart && name.compare(m_start, Qt::CaseInsensitive) == 0;
+    if (!ownName && QFileInfo::exists(path)) {
         const QString ask = m_chart
                                 ? QStringLiteral("A chart with this name already exists.  Do you wish to replace it?")
-                                : QStringLiteral("A diagram type with this name already exists.  Do you wish to "
+                                : QStringLiteral("A Custom Diagram with this name already exists.  Do you wish to "
                                                  "replace it?");
-        if (UtMessageBox(this, ask, QString(), kMbOkCancel) != kIdOk)
+        const QString caption = m_chart ? QString() : QStringLiteral("Replace existing diagram?");
+        if (UtMessageBox(this, ask, caption, kMbOkCancel) != kIdOk)
             return;
     }
     m_name = name;

@@ -28,6 +28,7 @@ public:
 private:
     QLineEdit *m_edit;
     QString m_folder, m_extension, m_name;
+    QString m_start;   // the name the dialog opened with, trimmed
     bool m_chart;
 };
 

@@ -27,6 +27,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -39,6 +40,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QCursor>
+#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
@@ -447,6 +449,12 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                     w.m_view->CentreOnRoot(true);
             },
             withLayer);
+        // The tool bar's drop-downs work unless a project is open whose
+        // file has no path yet.
+        auto dropDown = [](C &, CCmdUI &ui) {
+            CWorkspaceHost *host = WorkspaceHost();
+            ui.enabled = !(host && host->IsProjectOpen() && host->DocumentPath().isEmpty());
+        };
         add(CommandId::DiagramZoomSlider,
             [](C &w) {
                 // The popup opens below its tool-bar button (at the mouse without one).
@@ -455,7 +463,29 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                 const QPoint at = button.isValid() ? button.bottomLeft() + QPoint(0, 1) : QCursor::pos();
                 CZoomSliderDlg::Open(w.m_view, at, ownerOf(w));
             },
-            always);
+            dropDown);
+        // Spouse Options: the three spouse displays below the button, the
+        // current one checked; the choice runs as the Diagram menu's item.
+        add(CommandId::DiagramSpouseDisplay,
+            [](C &w) {
+                CWorkspaceHost *host = WorkspaceHost();
+                const QRect button = host ? host->ToolBarButtonRect(CommandId::DiagramSpouseDisplay) : QRect();
+                const QPoint at = button.isValid() ? button.bottomLeft() + QPoint(0, 1) : QCursor::pos();
+                QMenu menu(&w);
+                const struct { int id, mode; const char *text; } items[] = {
+                    {kCmdNoSpouseInfo, 0, "No Spouse Info"},
+                    {kCmdOneBoxPerMarriage, 1, "One Box per Marriage"},
+                    {kCmdSpouseOwnBox, 2, "Spouses in Own Box"}};
+                for (const auto &item : items) {
+                    QAction *action = menu.addAction(QString::fromLatin1(item.text));
+                    action->setData(item.id);
+                    action->setCheckable(true);
+                    action->setChecked(w.m_view->Options().spouseOption == item.mode);
+                }
+                if (const int chosen = RunRecordMenu(&menu, at))
+                    w.RunWindowCommand(chosen);
+            },
+            dropDown);
 
         // Pages and scaling.
         add(kCmdPageBoundaries, [](C &w) { w.m_view->ToggleShowPageBoundaries(); },

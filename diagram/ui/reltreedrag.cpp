@@ -151,10 +151,14 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
     if (m_moveWithinRow && owner && (owner->flags & kBoxBarMoved)) {
         if (AskReattachBar()) {
             owner->ChangeFlags(kBoxBarMoved, false);
-            if (code == 12)
+            // Its place back: at its row and across from its box.
+            if (code == 12) {
                 static_cast<CRtNodeAnc *>(owner)->junctionHeight = 0;
-            else
+                static_cast<CRtNodeAnc *>(owner)->junctionBar = 0;
+            } else {
                 static_cast<CRtNodeFam *>(owner)->childLineDrop = 0;
+                static_cast<CRtNodeFam *>(owner)->childrenOffset = 0;
+            }
             if (owner->tree)
                 owner->tree->boxesChanged = true;
             m_edited = true;
@@ -174,6 +178,7 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
         d->group = a->tree ? a->tree->group : nullptr;
         d->barAncestor = a;
         d->barStart = a->junctionHeight;
+        d->barCrossStart = a->junctionBar;
         // The bar may come down to the button room above the box.
         const int gapAtZero = (a->junctionY - a->junctionHeight) - a->rect.top;
         const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimAlignedButton);
@@ -191,6 +196,7 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
     d->group = f->tree ? f->tree->group : nullptr;
     d->barOwner = f;
     d->barStart = f->childLineDrop;
+    d->barCrossStart = f->childrenOffset;
     // The bar may come up to the button room below the box (or to the box
     // itself when moves stay within the row).
     const int gapAtZero = (f->rect.bottom - f->lineY) - f->childLineDrop;
@@ -571,22 +577,31 @@ void CRelTreeView::DragBar(DragState &d, const DragStep &step)
             d.barTree->parentsFollow = false;
     }
     // The distance grows away from the box row: down for children,
-    // up for parents.
+    // up for parents. Across the row the bar takes the boxes it joins
+    // with it: a children's bar its children (the family's children
+    // offset), an ancestor's bar his parents (his junction bar), a tree's
+    // bar the tree's parents (its parents offset x). Each is kept in the
+    // tree record, so a saved diagram opens with the bar where it was left.
+    const int cross = d.barCrossStart + step.across;
     if (d.barTree) {
         // A whole tree's bar follows the mouse between its root row's
         // band top and its parents (the engine keeps it there).
-        if (!RtSetTreeBarRise(*d.barTree, d.barStart + step.along, false))
+        const bool across = cross != d.barTree->parentsOffsetX;
+        d.barTree->parentsOffsetX = cross;
+        if (!RtSetTreeBarRise(*d.barTree, d.barStart + step.along, false) && !across)
             return;
     } else if (d.barAncestor) {
         const int value = std::max(d.barMin, d.barStart + step.along);
-        if (value == d.barAncestor->junctionHeight)
+        if (value == d.barAncestor->junctionHeight && cross == d.barAncestor->junctionBar)
             return;
         d.barAncestor->junctionHeight = value;
+        d.barAncestor->junctionBar = cross;
     } else {
         const int value = std::max(d.barMin, d.barStart - step.along);
-        if (value == d.barOwner->childLineDrop)
+        if (value == d.barOwner->childLineDrop && cross == d.barOwner->childrenOffset)
             return;
         d.barOwner->childLineDrop = value;
+        d.barOwner->childrenOffset = cross;
     }
     ShowDragRelayout(d, true);
 }
@@ -1151,12 +1166,14 @@ bool CRelTreeView::ResetChildBars()
         }
         if (box->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(box);
-            changed = changed || f->childLineDrop != 0;
+            changed = changed || f->childLineDrop != 0 || f->childrenOffset != 0;
             f->childLineDrop = 0;
+            f->childrenOffset = 0;
         } else if (box->GetBoxKind() == kBoxAncestor) {
             auto *a = static_cast<CRtNodeAnc *>(box);
-            changed = changed || a->junctionHeight != 0;
+            changed = changed || a->junctionHeight != 0 || a->junctionBar != 0;
             a->junctionHeight = 0;
+            a->junctionBar = 0;
         }
         box->ChangeFlags(kBoxBarMoved, false);
         if (box->tree)
@@ -1206,6 +1223,7 @@ void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
     d->group = tree->group;
     d->barTree = tree;
     d->barStart = RtTreeBarRise(*tree);
+    d->barCrossStart = tree->parentsOffsetX;
     StartTracking(std::move(d), client);
 }
 

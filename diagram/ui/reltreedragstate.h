@@ -71,6 +71,7 @@ struct CRelTreeView::DragState
     CRtNodeAnc *barAncestor = nullptr;   // or the bar up to an ancestor's parents
     CRtTree *barTree = nullptr;          // or a whole tree's bar
     int barStart = 0, barMin = 0;
+    int barCrossStart = 0;               // the bar's place across its row at the start
     // Fixed-point moves: the layout values changed, their starting values,
     // the share of the movement each takes (0 all, 1 the larger half, 2 the
     // smaller half) and its sign.

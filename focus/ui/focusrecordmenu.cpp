@@ -12,6 +12,8 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "propbox/panels/pedigreedlg.h"
+#include "recordlists/ui/recdlgbase.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -47,11 +49,6 @@ QAction *RmAdd(QMenu &menu, const QString &text, int command, bool enabled = tru
         a->setStatusTip(tip);
     }
     return a;
-}
-
-QString RmPedigreeDialogUnavailable()
-{
-    return QStringLiteral("Not available yet: the pedigree options dialog is not part of this version.");
 }
 
 // The Focus Window runs a frame command through its owner; null-safe.
@@ -107,7 +104,7 @@ void CFocusWnd::BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *famil
                 a->setChecked(true);
             }
             sub->addSeparator();
-            RmAdd(*sub, QStringLiteral("More Options..."), kRecordMenuRelMore, false, RmPedigreeDialogUnavailable());
+            RmAdd(*sub, QStringLiteral("More Options..."), kRecordMenuRelMore);
             RmAdd(*sub, QStringLiteral("Clear"), kRecordMenuRelClear);
             menu.addSeparator();
         }
@@ -243,11 +240,21 @@ void CFocusWnd::OnRecordCommand(int command, CIndRec *individual, CFamRec *famil
         if (command >= kRecordMenuRelFirst && command <= kRecordMenuRelClear) {
             if (!individual || !family)
                 break;
-            if (command < kRecordMenuRelPair)
+            if (command < kRecordMenuRelPair) {
                 individual->SetChildRelationship(
                     family, QString(QLatin1Char(kRmLetters[command - kRecordMenuRelFirst].letter)), true);
-            else if (command == kRecordMenuRelClear)
+            } else if (command == kRecordMenuRelMore) {
+                // The pedigree dialog opens on the present code; OK sets
+                // the code it gives back.
+                QString letters;
+                individual->GetChildRelationship(family, &letters);
+                CPedigreeDlg dialog(this, letters.isEmpty() ? QChar() : letters[0],
+                                    letters.size() > 1 ? letters[1] : QChar());
+                if (RunRecordDialog(&dialog) == QDialog::Accepted)
+                    individual->SetChildRelationship(family, dialog.Letters(), true);
+            } else if (command == kRecordMenuRelClear) {
                 individual->SetChildRelationship(family, QString(), true);
+            }
         } else if (command >= kRecordMenuMarried && command <= kRecordMenuUnknownStatus) {
             if (!family)
                 break;

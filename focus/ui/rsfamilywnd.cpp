@@ -1432,9 +1432,14 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
             if (spouseMode) {
                 added = focus->AddChild(&family, kSexUnknown, link, &newFamily, &cancelled);
             } else {
-                CUndoStep step(520, 1);
+                // One step of its own: "Create Sibling" or "Link ... as Sibling".
+                CUndoStep step(link ? 506 : 520, link ? 5 : 1);
+                const QString name = focus->CopyName(200);
+                const QString title = QStringLiteral("Select Individual to Link as ")
+                                      + (name.trimmed().isEmpty() ? QStringLiteral("Sibling")
+                                                                  : name + QStringLiteral("'s Sibling"));
                 if (family)
-                    added = family->AddChildNewOrExisting(kSexUnknown, link, QString(), &cancelled);
+                    added = family->AddChildNewOrExisting(kSexUnknown, link, title, &cancelled);
                 else
                     added = focus->AddSibling(&family, kSexUnknown, link, &cancelled);
                 if (added)
@@ -1455,6 +1460,83 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
     if (CFocusWnd *owner = m_page ? m_page->Owner() : nullptr)
         emit owner->relativeAdded(added);
     return added;
+}
+
+// ---------------------------------------------------------------------------
+// Re-ordering families and children
+
+namespace {
+
+// The neighbouring family of the focus person's kind (spouse or parent
+// families) before or after the family; null at either end.
+CFamRec *RsNeighbourFamily(const CIndRec *focus, const CFamRec *family, bool spouseMode, bool later)
+{
+    if (!focus || !family)
+        return nullptr;
+    if (spouseMode)
+        return later ? focus->GetNextSpouseFamily(family) : focus->GetPrevSpouseFamily(family);
+    return later ? focus->GetNextParentFamily(family) : focus->GetPrevParentFamily(family);
+}
+
+} // namespace
+
+bool CRsFamilyWnd::CanMoveSelected(bool later) const
+{
+    if (!m_family || m_selected < 0)
+        return false;
+    if (m_selected >= kSlotPartner1 && m_selected <= kSlotStatus)
+        return RsNeighbourFamily(FocusPerson(), m_family, IsSpouseMode(), later) != nullptr;
+    if (m_selected < kSlotFirstChild)
+        return false;
+    const int row = m_selected - kSlotFirstChild;
+    if (row >= ChildRowCount())
+        return false;
+    return later ? row + 1 < ChildRowCount() : row > 0;
+}
+
+bool CRsFamilyWnd::CanMoveSelectedEarlier() const
+{
+    return CanMoveSelected(false);
+}
+
+bool CRsFamilyWnd::CanMoveSelectedLater() const
+{
+    return CanMoveSelected(true);
+}
+
+void CRsFamilyWnd::MoveSelected(bool later)
+{
+    if (!CanMoveSelected(later))
+        return;
+    if (m_selected <= kSlotStatus) {
+        CIndRec *focus = FocusPerson();
+        CFamRec *neighbour = RsNeighbourFamily(focus, m_family, IsSpouseMode(), later);
+        // The page's refresh puts its panels into the new family order.
+        if (focus->MoveFamilyLink(m_family, neighbour, IsSpouseMode(), !later))
+            CDataNode::BroadcastAndCommit();
+        return;
+    }
+    const int slot = m_selected;
+    CIndRec *child = GetSlotPerson(slot);
+    if (!child)
+        return;
+    const bool moved = later ? m_family->MoveChildDown(child, false) : m_family->MoveChildUp(child, false);
+    if (!moved)
+        return;
+    // The selection follows the child.
+    m_selected = later ? slot + 1 : slot - 1;
+    update();
+    CDataNode::BroadcastAndCommit();
+}
+
+void CRsFamilyWnd::MoveSelectedEarlier()
+{
+    MoveSelected(false);
+}
+
+void CRsFamilyWnd::MoveSelectedLater()
+{
+    MoveSelected(true);
 }
 
 void CRsFamilyWnd::MakeFocusPerson(CIndRec *person)

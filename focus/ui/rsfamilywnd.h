@@ -133,6 +133,15 @@ public:
     // new individual in one undo step, selects it and tells the Focus Window.
     // The new individual, or null when nothing was added.
     CIndRec *AddRelativeForSlot(int slot);
+    // Move Up / Move Down of the Focus Window: the selected couple slot or
+    // status band moves the focus person's link to this family before the
+    // previous (after the next) family of the page's kind; a selected child
+    // row moves the child one place in the family. Each is one undo step of
+    // the record operation; the Can... ask the same without changing anything.
+    bool CanMoveSelectedEarlier() const;
+    bool CanMoveSelectedLater() const;
+    void MoveSelectedEarlier();
+    void MoveSelectedLater();
     // The record context menu of the selected slot under a point (a person,
     // or the status band of the panel's family).
     void ShowRecordMenuAt(const QPoint &point);
@@ -216,6 +225,8 @@ private:
     HotItem HotItemAt(const QPoint &point) const;
     int ArrowKeyTarget(int key) const;
     void MakeFocusPerson(CIndRec *person);
+    bool CanMoveSelected(bool later) const;
+    void MoveSelected(bool later);
     CRsBox *MutableBox(int slot);
     // Stores a record in a box: a different record drops the references, and
     // gets hint pending and (when pictures are on for it) its picture.

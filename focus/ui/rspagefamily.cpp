@@ -8,10 +8,13 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/colours.h"
+#include "workspace/workspacehost.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +27,8 @@ constexpr int kFamPageGap = 34;          // between two panels
 constexpr int kFamPageScrollInset = 10;  // panels keep clear of the scroll bar
 constexpr int kFamPageFirstId = 3001;
 constexpr int kFamPageWheelUnit = 40;    // wheel delta per line step
+constexpr int kFamPageTabFill = 26;      // "Tab Fill"
+constexpr int kFamPageLinkGap = 4;       // between the last panel and the add link
 
 } // namespace
 
@@ -96,6 +101,10 @@ bool CRsPageFamily::CreatePage(QWidget *parent, const QRect &rect, int id)
     m_scroll->setRange(0, 0);
     m_scroll->hide();
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int v) { OnScrollValue(v); });
+    m_addLink = new CUTextLink(this);
+    m_addLink->Create(this, false, QRect(0, 0, 10, 10), this, CUTextLink::ColourTable, kFamPageTabFill);
+    m_addLink->setObjectName(QStringLiteral("addMoreRelativesLink"));
+    m_addLink->hide();
     if (FocusPerson())
         Rebuild();
     return true;
@@ -137,6 +146,38 @@ void CRsPageFamily::EnterFromTabs(bool focus)
         m_firstPanel->SelectFirstPerson(focus);
 }
 
+CRsFamilyWnd *CRsPageFamily::SelectedPanel() const
+{
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        if (p->SelectedSlot() >= 0)
+            return p;
+    return nullptr;
+}
+
+bool CRsPageFamily::CanMoveUp() const
+{
+    CRsFamilyWnd *panel = SelectedPanel();
+    return panel && panel->CanMoveSelectedEarlier();
+}
+
+bool CRsPageFamily::CanMoveDown() const
+{
+    CRsFamilyWnd *panel = SelectedPanel();
+    return panel && panel->CanMoveSelectedLater();
+}
+
+void CRsPageFamily::MoveUp()
+{
+    if (CRsFamilyWnd *panel = SelectedPanel())
+        panel->MoveSelectedEarlier();
+}
+
+void CRsPageFamily::MoveDown()
+{
+    if (CRsFamilyWnd *panel = SelectedPanel())
+        panel->MoveSelectedLater();
+}
+
 CRsFamilyWnd *CRsPageFamily::CreatePanel(CFamRec *family, int id)
 {
     auto *panel = new CRsFamilyWnd(this, family, this);
@@ -165,6 +206,8 @@ void CRsPageFamily::DestroyPanels()
 {
     while (m_firstPanel)
         DestroyPanel(m_firstPanel);
+    if (m_addLink)
+        m_addLink->hide();
     if (m_scroll) {
         QSignalBlocker block(m_scroll);
         m_scroll->setRange(0, 0);
@@ -216,6 +259,7 @@ void CRsPageFamily::Rebuild()
                 p->ClearFamilyChanged();
                 p->show();
             }
+            PositionAddLink();
         }
     } catch (...) {
         // A record that cannot be read ends the rebuild here.
@@ -310,6 +354,8 @@ void CRsPageFamily::OnUpdate(BroadcastHint hint, void *object)
     }
     if (changed)
         LayoutPanels(true);
+    else
+        PositionAddLink();   // the name may have changed
     if (reordered)
         update();
 }
@@ -338,6 +384,7 @@ bool CRsPageFamily::PlacePanels()
         }
         top = r.bottom() + 1 + kFamPageGap;
     }
+    PositionAddLink();
     return moved;
 }
 
@@ -350,6 +397,8 @@ bool CRsPageFamily::UpdateScrollRange(bool reset)
     int content = 0;
     for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
         content += p->GetTotalHeight() + (p->Next() ? kFamPageGap : 0);
+    if (m_firstPanel && m_addLink)
+        content += AddLinkHeight() + 8;
     const int page = height();
     const bool shown = content > page;
     {
@@ -428,6 +477,88 @@ void CRsPageFamily::wheelEvent(QWheelEvent *event)
     m_wheelRemainder = total - steps * kFamPageWheelUnit;
     if (steps)
         ScrollTo(ScrollPos() - steps * m_lineStep);
+}
+
+// ---------------------------------------------------------------------------
+// The "Add More Relatives for" link
+
+int CRsPageFamily::AddLinkHeight() const
+{
+    return m_addLink ? QFontMetrics(m_addLink->GetFont()).height() : 0;
+}
+
+void CRsPageFamily::PositionAddLink()
+{
+    if (!m_addLink)
+        return;
+    CRsFamilyWnd *last = m_firstPanel;
+    while (last && last->Next())
+        last = last->Next();
+    CIndRec *focus = FocusPerson();
+    if (!last || !focus) {
+        m_addLink->hide();
+        return;
+    }
+    QString name = focus->GetName(0);
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("[unnamed person]");
+    m_addLink->SetText(QStringLiteral("Add More Relatives for ") + name);
+    const QRect panel = last->geometry();
+    const int w = qMin(m_addLink->width(), qMax(0, panel.right() + 1 - panel.left()));
+    m_addLink->setGeometry(panel.left(), panel.bottom() + 1 + kFamPageLinkGap, w, m_addLink->height());
+    m_addLink->show();
+    m_addLink->update();
+}
+
+void CRsPageFamily::ShowAddRelativesMenu(const QPoint *point)
+{
+    CIndRec *focus = FocusPerson();
+    if (!focus)
+        return;
+    QPoint at;
+    if (point)
+        at = mapToGlobal(*point);
+    else if (m_addLink)
+        at = mapToGlobal(QPoint(m_addLink->geometry().left() + 4, m_addLink->geometry().bottom() + 1 - 2));
+    QMenu menu(this);
+    const struct { const char *text; int id; } items[] = {
+        {"Add Parent...", kAddMenuParent}, {"Add Spouse...", kAddMenuSpouse}, {"Add Child...", kAddMenuChild}};
+    for (const auto &item : items)
+        menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Cancel"))->setData(int(kAddMenuCancel));
+    const int chosen = RunRecordMenu(&menu, at);
+    if (chosen < kAddMenuParent || chosen > kAddMenuChild)
+        return;
+    try {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->AddRelativeFor(focus, chosen - kAddMenuParent);
+    } catch (...) {
+        // The Add menu's road reports its own errors; nothing more here.
+    }
+}
+
+void CRsPageFamily::OnLinkKeyDown(CUTextLink *link, int key, int, int)
+{
+    if (link != m_addLink)
+        return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        ShowAddRelativesMenu(nullptr);
+    } else if (key == Qt::Key_Up) {
+        CRsFamilyWnd *last = m_firstPanel;
+        while (last && last->Next())
+            last = last->Next();
+        if (last)
+            last->SelectAddRow(true);
+    }
+}
+
+void CRsPageFamily::OnLinkClicked(CUTextLink *link, int, int x, int y)
+{
+    if (link != m_addLink)
+        return;
+    const QPoint point = m_addLink->mapTo(this, QPoint(x, y));
+    ShowAddRelativesMenu(&point);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,13 +12,14 @@
 // panel of a family that stays. User-interface thread only.
 
 #include "focus/ui/rspagewnd.h"
+#include "ui/utextlink.h"
 
 class CFamRec;
 class CIndRec;
 class CRsFamilyWnd;
 class QScrollBar;
 
-class CRsPageFamily : public CRsPageWnd
+class CRsPageFamily : public CRsPageWnd, public CUTextLinkSink
 {
     Q_OBJECT
 public:
@@ -52,6 +53,23 @@ public:
     void OnUpdate(BroadcastHint hint, void *object) override;
     void ApplyFonts() override { Rebuild(); }
     void EnterFromTabs(bool focus) override;
+    // Move Up / Move Down: the panel with the selection re-orders its
+    // family among the focus person's families, or its selected child.
+    bool CanMoveUp() const override;
+    bool CanMoveDown() const override;
+    void MoveUp() override;
+    void MoveDown() override;
+
+    // "Add More Relatives for <name>" below the last panel: clicking it (or
+    // Return or Space on it) offers Add Parent, Spouse and Child for the
+    // focus person through the Add menu's road.
+    enum : int { kAddMenuParent = 141, kAddMenuSpouse = 142, kAddMenuChild = 143, kAddMenuCancel = 2 };
+    CUTextLink *AddLink() const { return m_addLink; }
+    // The menu at a point of the page (client coordinates), or without one
+    // below the link's left end.
+    void ShowAddRelativesMenu(const QPoint *point);
+    void OnLinkKeyDown(CUTextLink *link, int key, int repeat, int flags) override;
+    void OnLinkClicked(CUTextLink *link, int flags, int x, int y) override;
 
     // Services to the panels.
     void ScrollIntoView(const QRect &globalRect);
@@ -70,6 +88,9 @@ protected:
 
 private:
     CRsFamilyWnd *CreatePanel(CFamRec *family, int id);
+    CRsFamilyWnd *SelectedPanel() const;
+    void PositionAddLink();
+    int AddLinkHeight() const;
     void DestroyPanels();
     void DestroyPanel(CRsFamilyWnd *panel);
     // Places the panels from the top at the scroll position; true when one moved.
@@ -87,4 +108,5 @@ private:
     bool m_inScrollRange = false;              // re-entry guard
     CRsFamilyWnd *m_firstPanel = nullptr;      // owned (child widgets), chained
     QScrollBar *m_scroll = nullptr;            // child
+    CUTextLink *m_addLink = nullptr;           // child, hidden until placed
 };

@@ -317,7 +317,9 @@ TEST_F(FamilyPageTest, ATallPageScrollsByWheelAndKeepsTheSelectionInView)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(Panel()->width(), page->width() - bar->width() - 10);
-    EXPECT_EQ(bar->maximum(), Panel()->GetTotalHeight() - page->height());
+    // The content ends below the "Add More Relatives" link: its line and 8 pixels.
+    EXPECT_EQ(bar->maximum(), Panel()->GetTotalHeight() + QFontMetrics(page->AddLink()->GetFont()).height() + 8
+                                  - page->height());
     // One notch of 120 scrolls 36 pixels; three of 40 scroll 12 each.
     const auto wheel = [page](int delta) {
         QWheelEvent e(QPointF(50, 50), page->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
