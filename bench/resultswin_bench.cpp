@@ -74,8 +74,16 @@ struct Loaded
 
     static Loaded &Get()
     {
-        static Loaded l;
-        return l;
+        if (!Instance())
+            Instance().reset(new Loaded);
+        return *Instance();
+    }
+    // The instance holds widgets: main() ends it while the application
+    // object still lives (a static one would be destroyed after it).
+    static std::unique_ptr<Loaded> &Instance()
+    {
+        static std::unique_ptr<Loaded> instance;
+        return instance;
     }
 
 private:
@@ -220,5 +228,6 @@ BENCHMARK(BM_QueryMenuBuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return WidgetBench::Main(argc, argv);
+    return WidgetBench::Main(argc, argv, WidgetBench::Screen::Offscreen,
+                             [] { Loaded::Instance().reset(); });
 }

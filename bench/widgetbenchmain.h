@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace WidgetBench {
 
 enum class Screen
@@ -15,7 +17,10 @@ enum class Screen
     DisplayIfAny,   // the display when DISPLAY is set, else offscreen
 };
 
-inline int Main(int argc, char **argv, Screen screen = Screen::Offscreen)
+// beforeExit runs after the benchmarks while the application object still
+// lives: the place to destroy widgets a benchmark kept for its whole run.
+inline int Main(int argc, char **argv, Screen screen = Screen::Offscreen,
+                const std::function<void()> &beforeExit = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && (screen == Screen::Offscreen || qEnvironmentVariableIsEmpty("DISPLAY")))
@@ -24,6 +29,8 @@ inline int Main(int argc, char **argv, Screen screen = Screen::Offscreen)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (beforeExit)
+        beforeExit();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "app/qkapp.h"
 #include "app/startupprobe.h"
 #include "app/termination.h"
+#include "core/ui/uticoncache.h"
 #include "websearch/ui/browserhost.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     // Run as root, the browser's sandbox would refuse to start.
     CQkWebView2::PrepareSandbox();
     QApplication qtApp(argc, argv);
+    // Standard icons once per run, and no probing of the desktop's copy of
+    // our own icons for theme icons (core/ui/uticoncache.h).
+    UtInstallIconCache(&qtApp);
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
