@@ -19,6 +19,7 @@
 #include "website/webpackagesettings.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -61,6 +62,7 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
         return int(kIdOk);
     });
     bool wizardFinished = false;
+    int reached = -1;
     CWebDialogDriver driver([&](QDialog &dialog) {
         if (auto *name = qobject_cast<CNewBookDlg *>(&dialog)) {
             name->NameEdit()->setText(QStringLiteral("Journey Site"));
@@ -75,6 +77,7 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
                 if (wizard->currentId() == before)
                     break;
             }
+            reached = wizard->currentId();
             wizard->accept();
             wizardFinished = wizard->result() == QDialog::Accepted;
         } else {
@@ -84,7 +87,7 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
     });
     list->Button(CWebSiteListDlg::kNewId)->click();
     Settle();
-    EXPECT_TRUE(wizardFinished) << Script().Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(wizardFinished) << reached << ' ' << Script().Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(list->LastRunGenerated());
     EXPECT_EQ(list->SelectedPackage(), QStringLiteral("Journey Site"));
     EXPECT_NE(list->List()->currentItem()->text(1), QStringLiteral(" -"));

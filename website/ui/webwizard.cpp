@@ -692,12 +692,14 @@ CWebWizPage5::CWebWizPage5(CWebWizSheet *sheet) : m_sheet(sheet)
     m_statistics = webCheck(this, QStringLiteral("Statistics Page"), 1733);
     layout->addWidget(m_contact);
     layout->addWidget(new QLabel(QStringLiteral("Name and Address"), this));
-    layout->addWidget(m_address, 1);
+    m_address->setMaximumHeight(110);
+    layout->addWidget(m_address);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Email Address:"), this));
     row->addWidget(m_email, 1);
     layout->addLayout(row);
     layout->addWidget(m_statistics);
+    layout->addStretch(1);
     connect(m_contact, &QCheckBox::toggled, this, [this](bool on) {
         m_address->setEnabled(on);
         m_email->setEnabled(on);

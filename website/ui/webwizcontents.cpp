@@ -243,7 +243,9 @@ CWebWizPage3::CWebWizPage3(CWebWizSheet *sheet) : m_sheet(sheet)
     m_available->setHeaderLabels({QStringLiteral("Available Items"), QStringLiteral("Type")});
     m_available->header()->setSectionsClickable(false);
     m_available->setRootIsDecorated(false);
-    m_available->setColumnWidth(0, 220);
+    m_available->header()->setStretchLastSection(false);
+    m_available->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_available->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     row->addWidget(m_available, 3);
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);

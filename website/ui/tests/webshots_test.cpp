@@ -51,6 +51,10 @@ TEST_F(WebShots, DISABLED_Shots)
     const QString home = WritePicture(temp.path(), QStringLiteral("home.png"), 800, 600);
     {
         CWebWizSheet sheet(nullptr, QStringLiteral("Our Family Website"), host.packages);
+        sheet.Settings().contactAddress = QStringLiteral("The Ashworth Family\n1 High Street");
+        sheet.Settings().contactEmail = QStringLiteral("family@example.org");
+        sheet.Settings().homeTitle = QStringLiteral("The Ashworths and their relatives");
+        sheet.Settings().welcomeText = QStringLiteral("Welcome to our family history pages.");
         sheet.restart();
         Shoot(sheet, QStringLiteral("wizard-1"));
         sheet.next();
