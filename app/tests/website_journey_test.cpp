@@ -73,6 +73,9 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
             static_cast<CWebWizPage1 *>(wizard->Step(1))->AddAll(false);
             while (wizard->currentId() < 7) {
                 const int before = wizard->currentId();
+                // The contact page is on at first: it needs some contact details.
+                if (before == 5)
+                    wizard->Step(5)->findChild<QLineEdit *>(QStringLiteral("2266"))->setText(QStringLiteral("family@example.org"));
                 wizard->next();
                 if (wizard->currentId() == before)
                     break;
