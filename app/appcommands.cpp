@@ -609,8 +609,9 @@ void registerEditCommands(CAppCommandRegistry &registry)
     RegisterCustomItemCommands(registry);
 }
 
-// View > Publish: the book and website lists, project features whose windows
-// are not built yet (no feature owns them until then).
+// View > Publish: the book and website lists, project features. The book
+// list's window is not built; the website list's tool window comes from the
+// website feature's registration (this command converts old settings first).
 void registerViewCommands(CAppCommandRegistry &registry)
 {
     CMainFrame *frame = registry.Frame();

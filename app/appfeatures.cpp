@@ -33,6 +33,7 @@
 #include "sources/ui/srctemplateui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
+#include "website/ui/websiteui.h"
 
 #include <functional>
 
@@ -76,6 +77,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"plugins", RegisterPluginsUi},
         {"language", RegisterLanguageUi},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
+        {"website", [](CAppCommandRegistry &r) { RegisterWebsiteUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
         {"desktop", RegisterDesktopUi},
         {"richtext", RegisterRichTextUi},

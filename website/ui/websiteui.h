@@ -1,0 +1,79 @@
+#pragma once
+
+// The website windows' registration and what they ask of the application.
+//
+// RegisterWebsiteUi adds the maker of the "Websites & Family Tree CD/DVDs"
+// window (ToolWindow::WebsiteList), which View > Publish and the tool bar's
+// Publish drop-down open. The windows reach the application through
+// CWebUiHost (the registration adapts the project host to it; tests give
+// their own). Modal dialogs of these windows run through WebExecDialog, so a
+// test's CWebDialogDriver can fill and close them. UI thread only.
+
+#include <QString>
+
+#include <functional>
+
+class CCommandRegistry;
+class CProjectHost;
+class QDialog;
+class QWidget;
+
+class CWebUiHost
+{
+public:
+    virtual ~CWebUiHost() = default;
+    // The open project's Packages folder (empty outside a project).
+    virtual QString PackagesFolder() const = 0;
+    // The user's documents folder, where export starts browsing.
+    virtual QString DocumentsFolder() const = 0;
+    // File > Save of the open document; false when nothing was saved.
+    virtual bool SaveDocument() = 0;
+    virtual void ShowHelpTopic(const QString &topic) = 0;
+    virtual QWidget *MainWindow() const = 0;
+};
+
+void RegisterWebsiteUi(CCommandRegistry &registry, CProjectHost *app);
+
+// The host the windows use; null before registration. Not owned.
+CWebUiHost *WebUiHost();
+void SetWebUiHost(CWebUiHost *host);
+
+// While one lives, its function runs every dialog given to WebExecDialog and
+// returns the dialog's result (QDialog::Accepted or Rejected).
+class CWebDialogDriver
+{
+public:
+    using Function = std::function<int(QDialog &dialog)>;
+    explicit CWebDialogDriver(Function function);
+    ~CWebDialogDriver();
+    CWebDialogDriver(const CWebDialogDriver &) = delete;
+    CWebDialogDriver &operator=(const CWebDialogDriver &) = delete;
+    static CWebDialogDriver *Active();
+    int Run(QDialog &dialog) { return m_function(dialog); }
+
+private:
+    Function m_function;
+    CWebDialogDriver *m_previous = nullptr;
+};
+
+// Runs the dialog modally: the active driver's function, else AppExecDialog.
+int WebExecDialog(QDialog *dialog);
+
+// The folder operations of the package list, which tests make fail (a
+// test running as root cannot be refused by permissions).
+struct CWebFolderOps
+{
+    // Removes the package folder with its files; true when it is gone.
+    std::function<bool(const QString &folder)> removeFolder;
+    // Copies a folder recursively (copies writable); true when done.
+    std::function<bool(const QString &source, const QString &target)> copyFolder;
+    // Opens the home page with the desktop; true when it was handed over.
+    std::function<bool(const QString &page)> openPage;
+};
+CWebFolderOps &WebFolderOps();
+void ResetWebFolderOps();
+
+// Whether the document is one the wizard can remember its settings for:
+// its header carries the file's id (a saved file). When not, the package
+// list asks whether to save first.
+bool WebDocumentHasFileId();
