@@ -19,8 +19,24 @@ JOBS="${LINDOREL_JOBS:-$(nproc)}"
 if [[ ! -f "$ASAN_DIR/build.ninja" ]]; then
     cmake -S "$ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINDOREL_SANITIZE=ON
 fi
-cmake --build "$ASAN_DIR" --parallel "$JOBS"
 cd "$ASAN_DIR"
+if (($# == 0)); then
+    cmake --build "$ASAN_DIR" --parallel "$JOBS"
+else
+    # ctest arguments that narrow the run build only the test programs they
+    # select (lindorel_<test>_tests and what they use): the whole Debug build
+    # under the sanitizers takes hours on a busy shared machine.
+    mapfile -t selected < <(ctest -N "$@" 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: *//p')
+    if ((${#selected[@]} == 0)); then
+        echo "No test program matches: $*" >&2
+        exit 2
+    fi
+    programs=()
+    for name in "${selected[@]}"; do
+        programs+=("lindorel_${name}_tests")
+    done
+    cmake --build "$ASAN_DIR" --parallel "$JOBS" --target "${programs[@]}"
+fi
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$ROOT/testing/ubsan.supp"

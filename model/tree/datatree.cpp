@@ -270,8 +270,11 @@ void ClearRecordTree()
     s.flags.changeTracking = false;
     // The undo log refers to nodes that are about to go.
     CUndoLog::Clear();
-    FreePending();
+    // A deleted record can still be queued as changed: the chain is let go
+    // before the records waiting to be freed are deleted, or walking it would
+    // read freed records.
     DropChangedChain();
+    FreePending();
     s.committed.clear();
     s.rootIndividual = nullptr;
     s.rootChanged = false;
