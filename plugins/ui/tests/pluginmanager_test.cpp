@@ -138,6 +138,7 @@ TEST_F(PluginManagerTest, ReEnableTakesANumberedNameWhenTaken)
 {
     CPlugInDlg dialog(nullptr);
     dialog.SetExpanded(true);
+    dialog.show();
     auto *list = Child<QTreeWidget>(&dialog, "1021");
     Select(list, QStringLiteral("Old"), QStringLiteral("Disabled"));
     CUtMessageScript script({kIdOk, kIdOk});
