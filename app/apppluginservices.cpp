@@ -144,6 +144,8 @@ public:
             out = g_pluginApp->GetDocPathName();
         else if (key == QLatin1String("CI_PROJECT_PUBLIC_FOLDER") && project)
             g_pluginApp->GetProjectFolder(9, out, false);
+        else if (key == QLatin1String("CI_PROJECT_PLUGIN_DATA_FOLDER") && project)
+            g_pluginApp->GetProjectFolder(7, out, false);
         else if (key == QLatin1String("CI_PROJECT_DATA_FOLDER") && project)
             g_pluginApp->GetProjectDataFolder(out, false);
         else if (key == QLatin1String("CI_APP_MODE"))

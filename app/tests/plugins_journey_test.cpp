@@ -8,13 +8,13 @@
 #include "core/startup.h"
 #include "model/tree/datanode.h"
 #include "plugins/ui/pluginmanagerdlg.h"
+#include "query/qkresultset.h"
+#include "query/ui/resultswin.h"
 #include "testing/smallfamily.h"
 #include "ui/commandids.h"
 #include "ui/subviewkind.h"
 #include "workspace/subview.h"
 
-#include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -55,14 +55,15 @@ QList<int> NoteCounts()
     return counts;
 }
 
-// The headings of every item view's model under the widget.
+// The shown columns' headings of the result set the Query Window's grid shows.
 QStringList Headings(QWidget *root)
 {
     QStringList headings;
-    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
-        QAbstractItemModel *model = view->model();
-        for (int c = 0; model && c < model->columnCount(); ++c)
-            headings << model->headerData(c, Qt::Horizontal).toString();
+    for (CResultsWin *grid : root->findChildren<CResultsWin *>()) {
+        CQkResultSet *set = grid->ResultSet();
+        for (int c = 0; set && c < set->ColumnCount(); ++c)
+            if (!set->GetColumn(c)->hidden)
+                headings << set->GetColumn(c)->heading;
     }
     return headings;
 }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -280,5 +281,36 @@ int qk_GetContextInfo(lua_State *L)
     } else {
         RaiseScriptError(qk_GetContextInfo, kScriptErrArgument, 1);
     }
+    return 1;
+}
+
+int qk_GetPluginDataFileName(lua_State *L)
+{
+    const int argc = lua_gettop(L);
+    if (argc > 2)
+        RaiseScriptError(qk_GetPluginDataFileName, kScriptErrArgCount);
+    const QString scope = argc >= 1 ? CheckScriptString(L, 1).toUpper() : QStringLiteral("CURRENT_PROJECT");
+    if (scope != QLatin1String("CURRENT_PROJECT") && scope != QLatin1String("CURRENT_USER") &&
+        scope != QLatin1String("LOCAL_MACHINE"))
+        RaiseScriptText("qkGetPluginDataFileName - bad param 1");
+    const bool asFolder = argc >= 2 && lua_toboolean(L, 2);
+    const QString running = RunningPluginPath();
+    CPluginHostSink &host = GetPluginHostSink();
+    QString folder;
+    if (!running.isEmpty()) {
+        if (scope == QLatin1String("CURRENT_USER"))
+            folder = host.AppFolder(57);
+        else if (scope == QLatin1String("LOCAL_MACHINE"))
+            folder = host.AppFolder(40);
+        else
+            folder = host.ContextInfo(QStringLiteral("CI_PROJECT_PLUGIN_DATA_FOLDER"));
+    }
+    QString path;
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        path = folder + QLatin1Char('/') + QFileInfo(running).completeBaseName() + QStringLiteral(".dat");
+        if (asFolder && !QDir().mkpath(path))
+            path.clear();
+    }
+    PushScriptString(L, path);
     return 1;
 }

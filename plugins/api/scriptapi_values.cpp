@@ -8,6 +8,7 @@
 
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/linking.h"
+#include "model/records/srcrec.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -283,3 +284,24 @@ int MoveItem(lua_State *L, ScriptFn raiser, bool after)
 int qk_MoveItemAfter(lua_State *L) { return MoveItem(L, qk_MoveItemAfter, true); }
 
 int qk_MoveItemBefore(lua_State *L) { return MoveItem(L, qk_MoveItemBefore, false); }
+
+int qk_SrcIsAutoTitleEnabled(lua_State *L)
+{
+    CheckArgCount(L, qk_SrcIsAutoTitleEnabled, 1, 1000);
+    auto *source = dynamic_cast<CSrcRec *>(CheckItemArg(L, 1));
+    lua_pushboolean(L, source && source->HasAutoTitle() ? 1 : 0);
+    return 1;
+}
+
+int qk_SrcEnableAutoTitle(lua_State *L)
+{
+    // Not refused for read-only plugins; the count comes before the edit bracket.
+    CheckArgCount(L, qk_SrcEnableAutoTitle, 2, 1000);
+    if (CurrentScriptEditCount() <= 0)
+        BeginScriptEdit();
+    auto *source = dynamic_cast<CSrcRec *>(CheckItemArg(L, 1));
+    const bool on = lua_toboolean(L, 2) != 0;
+    if (source && source->GetTemplate())
+        source->SetTitle(on, false);
+    return 0;
+}

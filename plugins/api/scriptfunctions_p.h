@@ -104,6 +104,8 @@ int qk_SetValueAsRichText(lua_State *L);
 int qk_SetValue_Copy(lua_State *L);
 int qk_MoveItemAfter(lua_State *L);
 int qk_MoveItemBefore(lua_State *L);
+int qk_SrcIsAutoTitleEnabled(lua_State *L);
+int qk_SrcEnableAutoTitle(lua_State *L);
 
 // Dates, date points and ages (scriptapi_dates.cpp).
 int qk_NewDatePt(lua_State *L);
@@ -164,6 +166,7 @@ int qk_LoadTextFile(lua_State *L);
 int qk_SaveTextFile(lua_State *L);
 int qk_OverridePreference(lua_State *L);
 int qk_GetContextInfo(lua_State *L);
+int qk_GetPluginDataFileName(lua_State *L);
 
 // Rich texts and sections (scriptapi_richtext.cpp).
 int qk_NewRichText(lua_State *L);

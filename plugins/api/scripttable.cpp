@@ -61,6 +61,8 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkDeleteItem", qk_DeleteItem),
     QK_SCRIPT_FN("qkMoveItemAfter", qk_MoveItemAfter),
     QK_SCRIPT_FN("qkMoveItemBefore", qk_MoveItemBefore),
+    QK_SCRIPT_FN("qkSrcIsAutoTitleEnabled", qk_SrcIsAutoTitleEnabled),
+    QK_SCRIPT_FN("qkSrcEnableAutoTitle", qk_SrcEnableAutoTitle),
     QK_SCRIPT_FN("qkUpdateDisplay", qk_UpdateDisplay),
     // Rich text and report sections.
     QK_SCRIPT_FN("qkNewRichText", qk_NewRichText),
@@ -73,6 +75,7 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkInitialise", qk_Initialise),
     QK_SCRIPT_FN("qkGetAppVersion", qk_GetAppVersion),
     QK_SCRIPT_FN("qkGetContextInfo", qk_GetContextInfo),
+    QK_SCRIPT_FN("qkGetPluginDataFileName", qk_GetPluginDataFileName),
     QK_SCRIPT_FN("qkOverridePreference", qk_OverridePreference),
     QK_SCRIPT_FN("qkMessageBox", qk_MessageBox),
     QK_SCRIPT_FN("qkSleep", qk_Sleep),

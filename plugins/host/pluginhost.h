@@ -58,7 +58,8 @@ public:
     }
     // The application's answers to the context keys of the open document:
     // "CI_PROJECT_NAME", "CI_PROJECT_FILE", "CI_GEDCOM_FILE",
-    // "CI_PROJECT_PUBLIC_FOLDER", "CI_PROJECT_DATA_FOLDER", "CI_APP_MODE".
+    // "CI_PROJECT_PUBLIC_FOLDER", "CI_PROJECT_DATA_FOLDER", "CI_APP_MODE", and
+    // "CI_PROJECT_PLUGIN_DATA_FOLDER" (the project's "Plugin Data" folder).
     virtual QString ContextInfo(const QString &key)
     {
         return key == QLatin1String("CI_APP_MODE") ? QStringLiteral("Gedcom Mode") : QString();

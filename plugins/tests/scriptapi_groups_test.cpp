@@ -242,6 +242,9 @@ TEST_F(ScriptGroupsTest, ValueReadersMakeCopies)
         {"link of a family spouse", "local f = qkNewItemPtr(); f:MoveToFirstRecord('FAM')\n"
                                     "return qkGetRecordId(qkGetValueAsLink(qkGetItemPtr(f, '~WIFE')))",
          "2"},
+        {"source without a template", "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR')\n"
+                                      "return tostring(qkSrcIsAutoTitleEnabled(s)) .. tostring(qkSrcIsAutoTitleEnabled(qkNewItemPtr()))",
+         "falsefalse"},
         {"rich text of a name", "local r = qkNewItemPtr(); r:MoveToFirstRecord('INDI')\n"
                                 "return qkGetValueAsRichText(qkGetItemPtr(r, '~NAME')):GetText()",
          "John /Smith/"},
@@ -286,6 +289,16 @@ TEST_F(ScriptGroupsTest, ReadOnlyPluginIsRefusedWithoutAnUndoStep)
         {"move", "qkMoveItemAfter(qkNewItemPtr())",
          "ERR:qkMoveItemAfter - Function call not permitted.  Plugin is read-only."},
     });
+    EXPECT_EQ(CurrentScriptEditCount(), 0);
+    EXPECT_FALSE(CUndoLog::IsStepOpen());
+    // Switching a source's automatic title is allowed to read-only plugins.
+    EXPECT_EQ(RunChunk(m_plugin, "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR'); qkSrcEnableAutoTitle(s, true)\n"
+                                 "return 'done'"),
+              QStringLiteral("done"));
+    EXPECT_EQ(RunChunk(m_plugin, "qkSrcEnableAutoTitle(qkNewItemPtr())"),
+              QStringLiteral("ERR:qkSrcEnableAutoTitle - Invalid number of arguments"));
+    CUndoLog::EndStep();
+    ResetScriptEditCount();
     EXPECT_EQ(CurrentScriptEditCount(), 0);
     EXPECT_FALSE(CUndoLog::IsStepOpen());
 }
@@ -354,6 +367,10 @@ TEST_F(ScriptGroupsTest, ContextFunctions)
         {"unknown context key", "qkGetContextInfo('CI_NOPE')", "ERR:qkGetContextInfo - Invalid argument (1)"},
         {"context encoding", "return qkGetContextInfo('ci_string_encoding')", "UTF-8"},
         {"context without a run", "return '[' .. qkGetContextInfo('CI_PLUGIN_NAME') .. ']'", "[]"},
+        {"data file outside a run", "return '[' .. qkGetPluginDataFileName('CURRENT_USER') .. ']'", "[]"},
+        {"data file scope", "qkGetPluginDataFileName('EVERYWHERE')", "ERR:qkGetPluginDataFileName - bad param 1"},
+        {"data file count", "qkGetPluginDataFileName('CURRENT_USER', true, 3)",
+         "ERR:qkGetPluginDataFileName - Invalid number of arguments"},
         {"override name", "qkOverridePreference('colours', true)", "ERR:qkOverridePreference - Invalid argument (1)"},
         {"override count", "qkOverridePreference('SURNAMES_UPPERCASE')",
          "ERR:qkOverridePreference - Invalid number of arguments"},
