@@ -10,6 +10,7 @@
 #include "app/recordtoolshost.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
@@ -20,6 +21,8 @@
 #include "media/ui/mediaui.h"
 #include "model/ui/modelui.h"
 #include "plugins/host/pluginsui.h"
+#include "plugins/ui/pluginmanagerdlg.h"
+#include "plugins/host/pluginfiles.h"
 #include "prefs/ui/prefsui.h"
 #include "projects/ui/projectsui.h"
 #include "propbox/propboxui.h"
@@ -30,6 +33,7 @@
 #include "records/ui/recordtoolsui.h"
 #include "report/ui/reportui.h"
 #include "richtext/edit/richtextui.h"
+#include "sources/ui/pluginstoredealistdlg.h"
 #include "sources/ui/srctemplateui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
@@ -74,7 +78,23 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"map", RegisterMapUi},
         {"websearch", RegisterWebSearchUi},
         {"prefs", RegisterPrefsUi},
-        {"plugins", RegisterPluginsUi},
+        {"plugins",
+         [](CAppCommandRegistry &r) {
+             RegisterPluginsUi(r);
+             CPluginManagerHost host;
+             host.showHelp = [](const QString &topic) {
+                 if (CQkApp *app = QkApp())
+                     app->ShowHelpTopic(topic);
+             };
+             host.importPlugin = [&r] {
+                 const QStringList before = ListPluginNames();
+                 r.ExecuteCommand(CommandId::ImportPlugin);
+                 return ListPluginNames() != before;
+             };
+             host.exportPlugin = [&r](const QString &) { r.ExecuteCommand(CommandId::ExportPlugin); };
+             host.openStore = [&r](const QString &query) { UtOpenUrl(r.MainWindow(), PluginStoreAddress() + query); };
+             RegisterPluginManagerUi(r, host);
+         }},
         {"language", RegisterLanguageUi},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"website", [](CAppCommandRegistry &r) { RegisterWebsiteUi(r, r.App()); }},

@@ -3,6 +3,7 @@
 #include "app/broadcastsink.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "app/qkdoc.h"
 
 #include "import/importdispatch.h"
 #include "language/engine/qklanguage.h"
@@ -10,6 +11,9 @@
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
 #include "plugins/host/qkplugin.h"
+#include "plugins/ui/pluginmanagerdlg.h"
+#include "propbox/propertydlg.h"
+#include "model/tree/recordnode.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -96,6 +100,59 @@ public:
     {
         if (window)
             static_cast<QWidget *>(window)->setFocus();
+    }
+    void PluginRunning(const QString &name, bool running) override
+    {
+        if (CPlugInDlg *window = CPlugInDlg::Instance())
+            window->MarkRunning(name, running);
+    }
+    void *MainWindowHandle() override { return g_pluginApp ? g_pluginApp->GetMainFrame() : nullptr; }
+    QList<CDataNode *> SelectedRecords() override
+    {
+        QList<CDataNode *> records;
+        if (g_pluginApp)
+            for (CRecordNode *record : g_pluginApp->GetSelectedRecords())
+                records.append(record);
+        return records;
+    }
+    CDataNode *PropertyBoxRecord() override
+    {
+        if (!g_pluginApp || !g_pluginApp->IsPropertyBoxOpen())
+            return nullptr;
+        auto *box = qobject_cast<CPropertyDlg *>(g_pluginApp->GetToolWindow(ToolWindow::PropertyBox));
+        return box ? box->GetRecord() : nullptr;
+    }
+    bool HasUnsavedChanges(bool *projectOpen) override
+    {
+        if (projectOpen)
+            *projectOpen = g_pluginApp && g_pluginApp->IsProjectOpen();
+        CQkDoc *doc = g_pluginApp ? g_pluginApp->GetDocument() : nullptr;
+        return doc && doc->IsModified();
+    }
+    bool SaveDocument() override { return g_pluginApp && g_pluginApp->SaveDocument(); }
+    QString ContextInfo(const QString &key) override
+    {
+        if (!g_pluginApp)
+            return CPluginHostSink::ContextInfo(key);
+        const bool project = g_pluginApp->IsProjectOpen();
+        QString out;
+        if (key == QLatin1String("CI_PROJECT_NAME") && project)
+            g_pluginApp->GetProjectName(out);
+        else if (key == QLatin1String("CI_PROJECT_FILE") && project)
+            g_pluginApp->GetProjectFilePath(out);
+        else if (key == QLatin1String("CI_GEDCOM_FILE"))
+            out = g_pluginApp->GetDocPathName();
+        else if (key == QLatin1String("CI_PROJECT_PUBLIC_FOLDER") && project)
+            g_pluginApp->GetProjectFolder(9, out, false);
+        else if (key == QLatin1String("CI_PROJECT_PLUGIN_DATA_FOLDER") && project)
+            g_pluginApp->GetProjectFolder(7, out, false);
+        else if (key == QLatin1String("CI_PROJECT_DATA_FOLDER") && project)
+            g_pluginApp->GetProjectDataFolder(out, false);
+        else if (key == QLatin1String("CI_APP_MODE"))
+            out = project ? QStringLiteral("Project Mode")
+                          : (g_pluginApp->GetDocPathName().isEmpty() ? QStringLiteral("Gedcom Mode (New)")
+                                                                    : QStringLiteral("Gedcom Mode"));
+        return out;
     }
     void KeepResponsive() override
     {

@@ -203,12 +203,10 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
     {
         int id;
         const char *missing;
-    } cases[] = {{CommandId::ToolsPlugins, "the plugins window"},
-                 {CommandId::ImportLanguagePack, "the language packs window"},
+    } cases[] = {{CommandId::ImportLanguagePack, "the language packs window"},
                  {CommandId::ExportLanguagePack, "the language packs window"}};
     CCommandTable *table = m_frame->Commands();
-    for (int window : {ToolWindow::PluginManager, ToolWindow::LanguagePacks})
-        ASSERT_FALSE(m_registry->HasToolWindow(window));
+    ASSERT_FALSE(m_registry->HasToolWindow(ToolWindow::LanguagePacks));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         table->Update(c.id);
@@ -218,7 +216,8 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
                                                    QStringLiteral(", which is not part of this version."));
     }
     // The windows that exist open from their commands.
-    for (int id : {int(CommandId::ViewProperties), int(CommandId::InternetSearch), int(CommandId::ToolsHowRelated)}) {
+    for (int id : {int(CommandId::ViewProperties), int(CommandId::InternetSearch), int(CommandId::ToolsHowRelated),
+                   int(CommandId::ToolsPlugins)}) {
         SCOPED_TRACE(id);
         table->Update(id);
         EXPECT_TRUE(table->Action(id)->isEnabled());

@@ -415,8 +415,8 @@ TEST_F(FrameAtWork, ToolWindow_CreatedOnceBroughtForwardPlaceKept)
     StartSample();
     CCommandTable *table = m_app->GetMainFrame()->Commands();
     table->Update(CommandId::ToolsPlugins);
-    EXPECT_FALSE(table->Action(CommandId::ToolsPlugins)->isEnabled());
-    EXPECT_TRUE(table->DisabledReason(CommandId::ToolsPlugins).contains(QStringLiteral("the plugins window")));
+    // The Plugins window's library registers its maker: the command is enabled.
+    EXPECT_TRUE(table->Action(CommandId::ToolsPlugins)->isEnabled());
     int made = 0;
     CQkApp::RegisterToolWindowFactory(ToolWindow::PluginManager, [&made](QWidget *owner) {
         ++made;

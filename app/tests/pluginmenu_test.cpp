@@ -174,12 +174,11 @@ TEST_F(PluginMenu, ImportedPluginIsOnTheToolsMenuAndRuns)
         ASSERT_TRUE(CUndoLog::Undo());
     }
 
-    // The manager window is not built: disabled, with a tip saying so.
+    // The Plugins window opens from Tools > Plugins...
     CCommandTable *table = m_app->GetMainFrame()->Commands();
     table->Update(CommandId::ToolsPlugins);
     QAction *manager = table->Action(CommandId::ToolsPlugins);
     ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(manager->isEnabled());
-    EXPECT_TRUE(manager->statusTip().startsWith(QLatin1String("Not available yet"))) << manager->statusTip().toStdString();
+    EXPECT_TRUE(manager->isEnabled());
     FreePluginList();
 }

@@ -164,6 +164,8 @@ void RaiseScriptError(ScriptFn raiser, const char *message, int argument, const 
 
 void RaiseScriptText(const QByteArray &message) { throw CScriptRaise{message}; }
 
+void RaiseScriptTypeError(lua_State *L, int arg, const char *expected) { RaiseTypeError(L, arg, expected); }
+
 void WarnScript(lua_State *L, ScriptFn raiser, const char *message, const QString &detail)
 {
     ScriptPlugin(L).WriteWarning(ScriptErrorText(raiser, message, 0, detail));

@@ -91,6 +91,9 @@ void WarnScript(lua_State *L, ScriptFn raiser, const char *message, const QStrin
 // A bare message (no function name), as "String conversion failed".
 [[noreturn]] void RaiseScriptText(const QByteArray &message);
 
+// The script library's argument type error ("bad argument #2 to 'f' (table expected, got nil)").
+[[noreturn]] void RaiseScriptTypeError(lua_State *L, int arg, const char *expected);
+
 // The plugin of the calling state; raises "System error" when none.
 CQkPlugin &ScriptPlugin(lua_State *L);
 

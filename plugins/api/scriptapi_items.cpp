@@ -4,11 +4,13 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/api/scriptfunctions_p.h"
+#include "plugins/host/pluginhost.h"
 #include "plugins/host/qkplugin.h"
 
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 
@@ -47,13 +49,38 @@ CDataNode *FindNthRecordOrChild(const QString &tag, CDataNode *parent, int n)
     return nullptr;
 }
 
+} // namespace
+
 void PushItemPtr(lua_State *L, CDataNode *node)
 {
     if (!ScriptPlugin(L).NewItemPtr(node))
         RaiseScriptText(kScriptErrFailed);
 }
 
-} // namespace
+CDataNode *EvaluateScriptDataRef(CDataNode *node, const QString &text, int *format)
+{
+    if (format)
+        *format = 0;
+    if (!node || text.isEmpty())
+        return nullptr;
+    QString code = text.trimmed();
+    CDataRefPath path;
+    bool ok = false;
+    if (code.startsWith(QLatin1String("%~")) || code.startsWith(u'~')) {
+        ok = CDataRefPath::ParseWithShortcuts(path, code, node->GetFieldType());
+    } else {
+        if (code.startsWith(u'%'))
+            code.remove(0, 1);
+        if (code.endsWith(u'%'))
+            code.chop(1);
+        ok = path.Parse(code, node->GetFieldType());
+    }
+    if (!ok || path.IsEmpty())
+        return nullptr;
+    if (format)
+        *format = path.GetFormatCode();
+    return path.Evaluate(node, true, 0, nullptr, false);
+}
 
 int qk_NewItemPtr(lua_State *L)
 {
@@ -77,43 +104,6 @@ int qk_GetRecordTypeTag(lua_State *L)
     else if (n >= 1 && n <= 11)
         tag = GetRecordKindTag(int(n - 1));
     PushScriptString(L, tag);
-    return 1;
-}
-
-int qk_GetTag(lua_State *L)
-{
-    CDataNode *node = CheckItemArg(L, 1);
-    PushScriptString(L, node && node->GetFieldType() ? node->GetFieldType()->Tag() : QString());
-    return 1;
-}
-
-int qk_GetRecordId(lua_State *L)
-{
-    CDataNode *node = CheckItemArg(L, 1);
-    CRecordNode *record = node ? node->GetOwnerRecord() : nullptr;
-    lua_pushinteger(L, record ? record->GetRecordId() : 0);
-    return 1;
-}
-
-int qk_GetValueAsText(lua_State *L)
-{
-    CDataNode *node = CheckItemArg(L, 1);
-    QString text;
-    if (node)
-        node->GetText(text);
-    PushScriptString(L, text);
-    return 1;
-}
-
-int qk_SetValueAsText(lua_State *L)
-{
-    CheckScriptWritable(L, qk_SetValueAsText);
-    if (CurrentScriptEditCount() <= 0)
-        BeginScriptEdit();
-    CheckArgCount(L, qk_SetValueAsText, 2, 2);
-    CDataNode *node = CheckItemArg(L, 1);
-    const QString text = CheckScriptString(L, 2);
-    lua_pushboolean(L, node && node->SetTextValue(text) ? 1 : 0);
     return 1;
 }
 
@@ -173,11 +163,14 @@ int ptr_MoveToFirstRecord(lua_State *L)
     return 0;
 }
 
-int ptr_MoveNext(lua_State *L)
+namespace {
+
+// MoveNext and MovePrev: one step over the siblings, optionally of the same field type.
+int StepSibling(lua_State *L, ScriptFn raiser, bool forward)
 {
     const int count = lua_gettop(L);
     if (count >= 3)
-        RaiseScriptError(ptr_MoveNext, kScriptErrArgCount);
+        RaiseScriptError(raiser, kScriptErrArgCount);
     CScriptItemPtr *item = CheckItemPtrArg(L, 1);
     bool sameType = false;
     if (count == 2) {
@@ -185,7 +178,7 @@ int ptr_MoveNext(lua_State *L)
         if (option.compare(QLatin1String("same_tag"), Qt::CaseInsensitive) == 0)
             sameType = true;
         else if (option.compare(QLatin1String("any"), Qt::CaseInsensitive) != 0)
-            RaiseScriptError(ptr_MoveNext, kScriptErrArgument);
+            RaiseScriptError(raiser, kScriptErrArgument);
     }
     if (!item->node)
         return 0;
@@ -193,13 +186,188 @@ int ptr_MoveNext(lua_State *L)
         item->node = nullptr;
         return 0;
     }
-    CDataNode *next = item->node->GetNextSibling();
+    auto step = [forward](CDataNode *node) { return forward ? node->GetNextSibling() : node->GetPrevSibling(); };
+    CDataNode *next = step(item->node);
     if (sameType) {
         while (next && next->GetFieldType() != item->node->GetFieldType())
-            next = next->GetNextSibling();
+            next = step(next);
     }
     item->node = next;
     return 0;
+}
+
+} // namespace
+
+int ptr_MoveNext(lua_State *L) { return StepSibling(L, ptr_MoveNext, true); }
+
+int ptr_MovePrev(lua_State *L) { return StepSibling(L, ptr_MovePrev, false); }
+
+int ptr_MoveTo(lua_State *L)
+{
+    CheckArgCount(L, ptr_MoveTo, 2, 3);
+    CScriptItemPtr *item = CheckItemPtrArg(L, 1);
+    CScriptItemPtr *other = CheckItemPtrArg(L, 2);
+    const bool hasRef = lua_gettop(L) >= 3;
+    const QString ref = hasRef ? CheckScriptString(L, 3) : QString();
+    if (!other->node)
+        item->node = nullptr;
+    else if (hasRef)
+        item->node = EvaluateScriptDataRef(other->node, ref);
+    else
+        item->node = other->node;
+    return 0;
+}
+
+int ptr_MoveToRecordById(lua_State *L)
+{
+    CheckArgCount(L, ptr_MoveToRecordById, 3, 3);
+    CScriptItemPtr *item = CheckItemPtrArg(L, 1);
+    const QString tag = CheckScriptString(L, 2);
+    const long long id = CheckScriptInteger(L, 3);
+    item->node = nullptr;
+    CDataNode *root = CDataNode::GetRecordRootByTag(tag);
+    for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+        auto *r = dynamic_cast<CRecordNode *>(record);
+        if (r && r->GetRecordId() == id) {
+            item->node = record;
+            break;
+        }
+    }
+    return 0;
+}
+
+int ptr_MoveNextSpecial(lua_State *L)
+{
+    CheckArgCount(L, ptr_MoveNextSpecial, 1, 1);
+    CScriptItemPtr *item = CheckItemPtrArg(L, 1);
+    CDataNode *node = item->node;
+    if (!node)
+        return 0;
+    if (node->IsDeleted()) {
+        item->node = nullptr;
+        return 0;
+    }
+    // Depth first; a source-template field (node class 21) counts as childless.
+    const bool childless = node->GetFieldType() && node->GetFieldType()->ValueType() == kScriptTemplateFieldClass;
+    if (!childless && node->GetFirstChild()) {
+        item->node = node->GetFirstChild();
+        return 0;
+    }
+    for (CDataNode *n = node; n; n = n->GetParent()) {
+        if (CDataNode *next = n->GetNextSibling()) {
+            item->node = next;
+            return 0;
+        }
+        if (n->IsRecord())
+            break;
+    }
+    item->node = nullptr;
+    return 0;
+}
+
+int ptr_MoveToRecordItem(lua_State *L)
+{
+    CheckArgCount(L, ptr_MoveToRecordItem, 2, 2);
+    CScriptItemPtr *item = CheckItemPtrArg(L, 1);
+    CScriptItemPtr *other = CheckItemPtrArg(L, 2);
+    CDataNode *node = other->node && !other->node->IsDeleted() ? other->node : nullptr;
+    while (node && !node->IsRecord())
+        node = node->GetParent();
+    item->node = node;
+    return 0;
+}
+
+int ptr_MoveToParentItem(lua_State *L)
+{
+    CheckArgCount(L, ptr_MoveToParentItem, 2, 2);
+    CScriptItemPtr *item = CheckItemPtrArg(L, 1);
+    CScriptItemPtr *other = CheckItemPtrArg(L, 2);
+    CDataNode *node = other->node;
+    item->node = node && !node->IsRecord() && !node->IsDeleted() ? node->GetParent() : nullptr;
+    return 0;
+}
+
+int ptr_MoveToFirstChildItem(lua_State *L)
+{
+    CheckArgCount(L, ptr_MoveToFirstChildItem, 2, 2);
+    CScriptItemPtr *item = CheckItemPtrArg(L, 1);
+    CScriptItemPtr *other = CheckItemPtrArg(L, 2);
+    CDataNode *node = other->node;
+    if (!node || node->IsDeleted() ||
+        (node->GetFieldType() && node->GetFieldType()->ValueType() == kScriptTemplateFieldClass))
+        item->node = nullptr;
+    else
+        item->node = node->GetFirstChild();
+    return 0;
+}
+
+int qk_GetItemPtr(lua_State *L)
+{
+    CheckArgCount(L, qk_GetItemPtr, 1, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    const QString ref = lua_gettop(L) >= 2 ? CheckScriptString(L, 2) : QString();
+    if (node && !ref.isEmpty())
+        node = EvaluateScriptDataRef(node, ref);
+    PushItemPtr(L, node);
+    return 1;
+}
+
+int qk_HasNextSibItem(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    lua_pushboolean(L, node && node->GetNextSibling() ? 1 : 0);
+    return 1;
+}
+
+int qk_HasPrevSibItem(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    lua_pushboolean(L, node && node->GetPrevSibling() ? 1 : 0);
+    return 1;
+}
+
+int qk_HasChildItem(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    const bool templateField = node && node->GetFieldType() &&
+                               node->GetFieldType()->ValueType() == kScriptTemplateFieldClass;
+    lua_pushboolean(L, node && node->GetFirstChild() && !templateField ? 1 : 0);
+    return 1;
+}
+
+int qk_HasParentItem(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    lua_pushboolean(L, node && !node->IsRecord() ? 1 : 0);
+    return 1;
+}
+
+int qk_GetCurrentRecordSel(lua_State *L)
+{
+    CheckArgCount(L, qk_GetCurrentRecordSel, 0, 1);
+    const CTypeNode *type = nullptr;
+    if (lua_gettop(L) == 1) {
+        type = CTypeNode::FindRecordType(CheckScriptString(L, 1).toUpper());
+        if (!type)
+            RaiseScriptError(qk_GetCurrentRecordSel, kScriptErrArgument, 1);
+    }
+    const QList<CDataNode *> records = GetPluginHostSink().SelectedRecords();
+    lua_newtable(L);
+    lua_Integer index = 0;
+    for (CDataNode *record : records) {
+        if (!record || record->IsDeleted() || (type && record->GetFieldType() != type))
+            continue;
+        PushItemPtr(L, record);
+        lua_rawseti(L, -2, ++index);
+    }
+    return 1;
+}
+
+int qk_GetCurrentPropertyBoxRecord(lua_State *L)
+{
+    CheckArgCount(L, qk_GetCurrentPropertyBoxRecord, 0, 0);
+    PushItemPtr(L, GetPluginHostSink().PropertyBoxRecord());
+    return 1;
 }
 
 int ptr_SetNull(lua_State *L)
@@ -236,16 +404,5 @@ int ptr_Clone(lua_State *L)
 {
     CScriptItemPtr *item = CheckItemPtrArg(L, 1);
     PushItemPtr(L, item->node);
-    return 1;
-}
-
-int date_GetDisplayText(lua_State *L)
-{
-    CheckArgCount(L, date_GetDisplayText, 1, 2);
-    CDateNode *date = CheckDateArg(L, 1);
-    int code = 7;
-    if (lua_gettop(L) >= 2 && !lua_isnil(L, 2))
-        code = int(CheckScriptInteger(L, 2));
-    PushScriptString(L, date ? date->CDateValue::GetDisplayText(code) : QString());
     return 1;
 }

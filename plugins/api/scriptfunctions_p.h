@@ -3,7 +3,33 @@
 // The script functions and methods, by group; each group's file defines its
 // own. Registered through the tables of scripttable.cpp.
 
+#include <QString>
+
 struct lua_State;
+class CDataNode;
+class CQkPlugin;
+struct CScriptAge;
+
+// Node class of a source-template field: childless for the walks, its value
+// type follows its own kind.
+inline constexpr int kScriptTemplateFieldClass = 21;
+
+// Shared by the groups.
+// Pushes a new item pointer holding node (raises "Function failed to complete").
+void PushItemPtr(lua_State *L, CDataNode *node);
+// The node a data reference text reaches from node ("%INDI.NAME%", "~NAME",
+// "NAME.SURN"); null when it does not parse or reaches nothing. format: the
+// reference's format qualifier.
+CDataNode *EvaluateScriptDataRef(CDataNode *node, const QString &text, int *format = nullptr);
+// Value type of a node: 1 text, 2 rich text, 3 integer, 4 date, 5 age, 6 link, 7 blob, 0 none.
+int ScriptValueType(const CDataNode *node);
+// The text an age object reads as ("< 30y 6m", "infant"); empty for none.
+QString ScriptAgeText(const CScriptAge &age);
+// The owner of a script's modal window: the light-userdata window at arg when
+// given, else the plugin's owner window, else the main frame (isMainWindow set).
+void *GetScriptOwnerWindow(lua_State *L, CQkPlugin &plugin, int arg, bool *isMainWindow);
+// After a modal window owned by the main frame: disables the main windows again.
+void AfterScriptModal(CQkPlugin &plugin, bool isMainWindow);
 
 // Frame (scriptapi_frame.cpp): string encoding and conversion flag.
 int qk_GetStringEncoding(lua_State *L);
@@ -24,14 +50,123 @@ int qk_SetValueAsText(lua_State *L);
 int qk_CreateItem(lua_State *L);
 int qk_DeleteItem(lua_State *L);
 int qk_UpdateDisplay(lua_State *L);
+int qk_GetItemPtr(lua_State *L);
+int qk_HasNextSibItem(lua_State *L);
+int qk_HasPrevSibItem(lua_State *L);
+int qk_HasChildItem(lua_State *L);
+int qk_HasParentItem(lua_State *L);
+int qk_GetCurrentRecordSel(lua_State *L);
+int qk_GetCurrentPropertyBoxRecord(lua_State *L);
+int ptr_MoveTo(lua_State *L);
 int ptr_MoveToFirstRecord(lua_State *L);
+int ptr_MoveToRecordById(lua_State *L);
 int ptr_MoveNext(lua_State *L);
+int ptr_MovePrev(lua_State *L);
+int ptr_MoveNextSpecial(lua_State *L);
+int ptr_MoveToRecordItem(lua_State *L);
+int ptr_MoveToParentItem(lua_State *L);
+int ptr_MoveToFirstChildItem(lua_State *L);
 int ptr_SetNull(lua_State *L);
 int ptr_IsNull(lua_State *L);
 int ptr_IsNotNull(lua_State *L);
 int ptr_IsSame(lua_State *L);
 int ptr_Clone(lua_State *L);
+
+// Item information (scriptapi_info.cpp).
+int qk_GetDisplayText(lua_State *L);
+int qk_GetItemText(lua_State *L);
+int qk_GetQualifiedRecordId(lua_State *L);
+int qk_GetDataRef(lua_State *L);
+int qk_IsValidDataRef(lua_State *L);
+int qk_GetDataClass(lua_State *L);
+int qk_GetValueType(lua_State *L);
+int qk_IsUDF(lua_State *L);
+int qk_IsHidden(lua_State *L);
+int qk_IsEvent(lua_State *L);
+int qk_IsAttribute(lua_State *L);
+int qk_IsFact(lua_State *L);
+int qk_GetTypeInfo(lua_State *L);
+int qk_GetGedcomInfo(lua_State *L);
+int qk_GetLabelledText(lua_State *L);
+int qk_IndGetName(lua_State *L);
+
+// Item values (scriptapi_values.cpp).
+int qk_GetValueAsInteger(lua_State *L);
+int qk_GetValueAsDate(lua_State *L);
+int qk_GetValueAsAge(lua_State *L);
+int qk_GetValueAsLink(lua_State *L);
+int qk_GetValueAsRichText(lua_State *L);
+int qk_SetValueAsInteger(lua_State *L);
+int qk_SetValueAsDate(lua_State *L);
+int qk_SetValueAsAge(lua_State *L);
+int qk_SetValueAsLink(lua_State *L);
+int qk_SetValueAsRichText(lua_State *L);
+int qk_SetValue_Copy(lua_State *L);
+int qk_MoveItemAfter(lua_State *L);
+int qk_MoveItemBefore(lua_State *L);
+int qk_SrcIsAutoTitleEnabled(lua_State *L);
+int qk_SrcEnableAutoTitle(lua_State *L);
+
+// Dates, date points and ages (scriptapi_dates.cpp).
+int qk_NewDatePt(lua_State *L);
+int qk_NewDate(lua_State *L);
+int qk_NewAge(lua_State *L);
+int dp_SetValue(lua_State *L);
+int dp_GetYear(lua_State *L);
+int dp_GetMonth(lua_State *L);
+int dp_GetDay(lua_State *L);
+int dp_GetBC(lua_State *L);
+int dp_GetCalendar(lua_State *L);
+int dp_GetYearDD(lua_State *L);
+int dp_IsNull(lua_State *L);
+int dp_SetNull(lua_State *L);
+int dp_Copy(lua_State *L);
+int dp_Clone(lua_State *L);
+int dp_Compare(lua_State *L);
 int date_GetDisplayText(lua_State *L);
+int date_GetValueAsText(lua_State *L);
+int date_SetValueAsText(lua_State *L);
+int date_SetSimpleDate(lua_State *L);
+int date_SetPeriod(lua_State *L);
+int date_SetRange(lua_State *L);
+int date_SetDatePhrase(lua_State *L);
+int date_GetType(lua_State *L);
+int date_GetSubtype(lua_State *L);
+int date_GetDatePt1(lua_State *L);
+int date_GetDatePt2(lua_State *L);
+int date_GetPhrase(lua_State *L);
+int date_IsNull(lua_State *L);
+int date_SetNull(lua_State *L);
+int date_Copy(lua_State *L);
+int date_Clone(lua_State *L);
+int date_Compare(lua_State *L);
+int age_GetDisplayText(lua_State *L);
+int age_SetValue(lua_State *L);
+int age_GetType(lua_State *L);
+int age_GetYears(lua_State *L);
+int age_GetMonths(lua_State *L);
+int age_GetDays(lua_State *L);
+int age_IsNull(lua_State *L);
+int age_SetNull(lua_State *L);
+int age_Copy(lua_State *L);
+
+// Result sets (scriptapi_results.cpp).
+int qk_OutputResultSetColumn(lua_State *L);
+int qk_OutputResultSetTitles(lua_State *L);
+int qk_SetOutputDestination(lua_State *L);
+
+// Context, dialogs and files (scriptapi_context.cpp).
+int qk_GetAppVersion(lua_State *L);
+int qk_Initialise(lua_State *L);
+int qk_MessageBox(lua_State *L);
+int qk_Sleep(lua_State *L);
+int qk_ExhibitResponsiveness(lua_State *L);
+int qk_BeginsWithVowel(lua_State *L);
+int qk_LoadTextFile(lua_State *L);
+int qk_SaveTextFile(lua_State *L);
+int qk_OverridePreference(lua_State *L);
+int qk_GetContextInfo(lua_State *L);
+int qk_GetPluginDataFileName(lua_State *L);
 
 // Rich texts and sections (scriptapi_richtext.cpp).
 int qk_NewRichText(lua_State *L);

@@ -12,7 +12,10 @@
 // script's instruction hook raise an error at the next check, and the run
 // ends as failed with the offer to roll back.
 
+#include <QList>
 #include <QString>
+
+class CDataNode;
 
 class CQkPlugin;
 class CQkResultSet;
@@ -39,6 +42,30 @@ public:
     virtual void KeepResponsive();
     // The plugin manager's running mark.
     virtual void PluginRunning(const QString &name, bool running) {}
+    // The main frame's window (a QWidget*), the owner of the scripts' dialogs; null without one.
+    virtual void *MainWindowHandle() { return nullptr; }
+    // The records selected in the active window, in its order (empty without a selection).
+    virtual QList<CDataNode *> SelectedRecords() { return {}; }
+    // The record the Property Box shows, or null.
+    virtual CDataNode *PropertyBoxRecord() { return nullptr; }
+    // Whether the open document has unsaved changes; projectOpen tells whether
+    // a project (not a GEDCOM file) is open.
+    virtual bool HasUnsavedChanges(bool *projectOpen)
+    {
+        if (projectOpen)
+            *projectOpen = false;
+        return false;
+    }
+    // The application's answers to the context keys of the open document:
+    // "CI_PROJECT_NAME", "CI_PROJECT_FILE", "CI_GEDCOM_FILE",
+    // "CI_PROJECT_PUBLIC_FOLDER", "CI_PROJECT_DATA_FOLDER", "CI_APP_MODE", and
+    // "CI_PROJECT_PLUGIN_DATA_FOLDER" (the project's "Plugin Data" folder).
+    virtual QString ContextInfo(const QString &key)
+    {
+        return key == QLatin1String("CI_APP_MODE") ? QStringLiteral("Gedcom Mode") : QString();
+    }
+    // Saves the open document; false when it was not saved.
+    virtual bool SaveDocument() { return false; }
 };
 void SetPluginHostSink(CPluginHostSink *sink);   // not owned; null resets
 CPluginHostSink &GetPluginHostSink();             // never null

@@ -144,10 +144,14 @@ void CQkPluginReport::ReadRequirements()
                 out = lua_toboolean(state, -1) != 0;
             lua_pop(state, 1);
         };
+        // A number without an integer value (2.5) is ignored like a value of
+        // another type: the default stays.
         auto integer = [this](const char *key, int &out) {
             lua_getfield(state, -1, key);
-            if (lua_type(state, -1) == LUA_TNUMBER)
-                out = int(lua_tointeger(state, -1));
+            int isInteger = 0;
+            const lua_Integer value = lua_type(state, -1) == LUA_TNUMBER ? lua_tointegerx(state, -1, &isInteger) : 0;
+            if (isInteger)
+                out = int(value);
             lua_pop(state, 1);
         };
         text("record_type", recordType);

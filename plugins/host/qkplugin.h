@@ -38,12 +38,14 @@ struct CScriptSection
     CScriptSection *next = nullptr;
 };
 class CRptSettings;
+// An age: kind 0 none, 1 stillborn, 2 infant, 3 child, 4 "=", 5 "<", 6 ">";
+// unset numbers are -1 (months 255), as age values store them.
 struct CScriptAge
 {
-    int kind = 0;   // 0 none, 2 infant, 4 exact years
-    int years = 0;
-    int months = 0;
-    int days = 0;
+    int kind = 0;
+    int years = -1;
+    int months = 255;
+    int days = -1;
 };
 
 class CQkPlugin

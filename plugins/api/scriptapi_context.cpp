@@ -1,0 +1,316 @@
+// Plugin context, dialogs and files: the version handshake, message boxes,
+// pauses and text files.
+
+#include "plugins/api/scriptapi.h"
+#include "plugins/api/scriptfunctions_p.h"
+#include "plugins/host/pluginfiles.h"
+#include "plugins/host/pluginhost.h"
+#include "plugins/host/qkplugin.h"
+
+#include "core/startup.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <lua.hpp>
+
+namespace {
+
+// The version plugins ask for with qkInitialise and read with qkGetAppVersion.
+constexpr int kVersionMajor = 7;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionRevision = 7;
+
+} // namespace
+
+void *GetScriptOwnerWindow(lua_State *L, CQkPlugin &plugin, int arg, bool *isMainWindow)
+{
+    void *main = GetPluginHostSink().MainWindowHandle();
+    *isMainWindow = false;
+    if (lua_gettop(L) >= arg && lua_type(L, arg) == LUA_TLIGHTUSERDATA && lua_touserdata(L, arg)) {
+        void *window = lua_touserdata(L, arg);
+        *isMainWindow = window == main;
+        return window;
+    }
+    if (plugin.ownerWindow)
+        return plugin.ownerWindow;
+    *isMainWindow = true;
+    return main;
+}
+
+void AfterScriptModal(CQkPlugin &plugin, bool isMainWindow)
+{
+    // A modal window owned by the main frame enables it again as it closes.
+    if (isMainWindow && plugin.reDisableMainWindows)
+        GetPluginHostSink().EnableMainWindows(false);
+}
+
+int qk_GetAppVersion(lua_State *L)
+{
+    CheckArgCount(L, qk_GetAppVersion, 0, 0);
+    lua_pushinteger(L, kVersionMajor);
+    lua_pushinteger(L, kVersionMinor);
+    lua_pushinteger(L, kVersionRevision);
+    return 3;
+}
+
+int qk_Initialise(lua_State *L)
+{
+    CheckArgCount(L, qk_Initialise, 1, 4);
+    CQkPlugin &plugin = ScriptPlugin(L);
+    if (!plugin.readOnly && CurrentScriptEditCount() > 0)
+        RaiseScriptError(qk_Initialise, "Invalid call (follows data changes)");
+    const int argc = lua_gettop(L);
+    const long long major = CheckScriptInteger(L, 1);
+    const long long minor = argc >= 2 ? CheckScriptInteger(L, 2) : 0;
+    const long long revision = argc >= 3 ? CheckScriptInteger(L, 3) : 0;
+    const QString mode = argc >= 4 ? CheckScriptString(L, 4) : QString();
+    const bool later = major > kVersionMajor || (major == kVersionMajor && minor > kVersionMinor) ||
+                       (major == kVersionMajor && minor == kVersionMinor && revision > kVersionRevision);
+    if (later)
+        RaiseScriptText("This plugin cannot be run as it requires a later version of Lindorel");
+    bool result = true;
+    if (argc >= 4) {
+        const bool required = mode.compare(QLatin1String("save_required"), Qt::CaseInsensitive) == 0;
+        const bool recommended = mode.compare(QLatin1String("save_recommended"), Qt::CaseInsensitive) == 0;
+        if (!required && !recommended)
+            RaiseScriptError(qk_Initialise, kScriptErrArgument, 4);
+        if (plugin.readOnly)
+            RaiseScriptError(qk_Initialise, "parameter not allowed in a read-only plugin");
+        CPluginHostSink &host = GetPluginHostSink();
+        bool project = false;
+        if (host.HasUnsavedChanges(&project)) {
+            const QString what = project ? QStringLiteral("project") : QStringLiteral("file");
+            bool isMain = false;
+            void *owner = GetScriptOwnerWindow(L, plugin, 0, &isMain);
+            int answer = 0;
+            if (required)
+                answer = UtCoreMessageBox(
+                    QStringLiteral("You must save changes to the current %1 before running this plugin.  Save now?")
+                        .arg(what),
+                    QString(), kMbOkCancel | kMbIconQuestion, owner);
+            else
+                answer = UtCoreMessageBox(QStringLiteral("You are recommended to save changes to the current %1 "
+                                                         "before running this plugin.  Save now?")
+                                              .arg(what),
+                                          QString(), kMbYesNoCancel | kMbIconQuestion, owner);
+            AfterScriptModal(plugin, isMain);
+            if (answer == kIdCancel) {
+                plugin.userCancelled = true;
+                RaiseScriptText("User cancelled");
+            }
+            if (answer == kIdNo) {
+                result = false;
+            } else if (!host.SaveDocument()) {
+                RaiseScriptText(required ? "Save required, but no save took place" : "Save failed");
+            }
+        }
+    }
+    lua_pushboolean(L, result ? 1 : 0);
+    return 1;
+}
+
+int qk_MessageBox(lua_State *L)
+{
+    CheckArgCount(L, qk_MessageBox, 1, 1000);
+    const int argc = lua_gettop(L);
+    const QString text = CheckScriptString(L, 1);
+    const QString buttons = argc >= 2 && !lua_isnil(L, 2) ? CheckScriptString(L, 2) : QString();
+    const QString icon = argc >= 3 && !lua_isnil(L, 3) ? CheckScriptString(L, 3) : QString();
+    CQkPlugin &plugin = ScriptPlugin(L);
+    bool isMain = false;
+    void *owner = GetScriptOwnerWindow(L, plugin, 4, &isMain);
+    if (CurrentScriptEditCount() > 0)
+        CommitScriptEdits();
+    int flags = kMbOk;
+    struct Word
+    {
+        const char *word;
+        int flag;
+    };
+    static const Word buttonWords[] = {{"MB_OK", kMbOk},           {"MB_ABORTRETRYIGNORE", 0x2},
+                                       {"MB_OKCANCEL", kMbOkCancel}, {"MB_RETRYCANCEL", kMbRetryCancel},
+                                       {"MB_YESNO", kMbYesNo},     {"MB_YESNOCANCEL", kMbYesNoCancel}};
+    static const Word iconWords[] = {{"MB_ICONEXCLAMATION", kMbIconWarning},
+                                     {"MB_ICONINFORMATION", kMbIconInformation},
+                                     {"MB_ICONQUESTION", kMbIconQuestion},
+                                     {"MB_ICONSTOP", kMbIconError}};
+    for (const Word &w : buttonWords)
+        if (buttons.compare(QLatin1String(w.word), Qt::CaseInsensitive) == 0)
+            flags = w.flag;
+    for (const Word &w : iconWords)
+        if (icon.compare(QLatin1String(w.word), Qt::CaseInsensitive) == 0)
+            flags |= w.flag;
+    const int answer = UtCoreMessageBox(text, QStringLiteral("Lindorel"), flags, owner);
+    AfterScriptModal(plugin, isMain);
+    const char *word = "Error";
+    switch (answer) {
+    case kIdOk: word = "OK"; break;
+    case kIdCancel: word = "Cancel"; break;
+    case 3: word = "Abort"; break;
+    case kIdRetry: word = "Retry"; break;
+    case 5: word = "Ignore"; break;
+    case kIdYes: word = "Yes"; break;
+    case kIdNo: word = "No"; break;
+    default: break;
+    }
+    lua_pushstring(L, word);
+    return 1;
+}
+
+int qk_Sleep(lua_State *L)
+{
+    CheckArgCount(L, qk_Sleep, 1, 2);
+    const long long total = CheckScriptInteger(L, 1);
+    long long slice = lua_gettop(L) >= 2 ? CheckScriptInteger(L, 2) : 100;
+    if (slice <= 0)
+        slice = 100;
+    QDeadlineTimer deadline(total > 0 ? total : 0);
+    while (!deadline.hasExpired()) {
+        GetPluginHostSink().KeepResponsive();
+        const qint64 left = deadline.remainingTime();
+        QThread::msleep(quint64(qMin<qint64>(left, slice)));
+    }
+    GetPluginHostSink().KeepResponsive();
+    return 0;
+}
+
+int qk_ExhibitResponsiveness(lua_State *L)
+{
+    Q_UNUSED(L);
+    GetPluginHostSink().KeepResponsive();
+    return 0;
+}
+
+int qk_BeginsWithVowel(lua_State *L)
+{
+    CheckArgCount(L, qk_BeginsWithVowel, 1, 1000);
+    const QString text = CheckScriptString(L, 1).trimmed();
+    const QChar first = text.isEmpty() ? QChar() : text.at(0).toLower();
+    lua_pushboolean(L, QStringLiteral("aeiou").contains(first) && !text.isEmpty() ? 1 : 0);
+    return 1;
+}
+
+int qk_LoadTextFile(lua_State *L)
+{
+    CheckArgCount(L, qk_LoadTextFile, 1, 1000);
+    const QString path = CheckScriptString(L, 1);
+    QFile file(path);
+    // Text files a plugin reads are bounded: 64 MB.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024) {
+        lua_pushnil(L);
+        return 1;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    lua_pushlstring(L, bytes.constData(), size_t(bytes.size()));
+    return 1;
+}
+
+int qk_SaveTextFile(lua_State *L)
+{
+    CheckArgCount(L, qk_SaveTextFile, 2, 1000);
+    const QString path = CheckScriptString(L, 1);
+    size_t length = 0;
+    const char *bytes = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
+    if (!bytes)
+        RaiseScriptTypeError(L, 2, "string");
+    QFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    file.write(bytes, qint64(length)) == qint64(length);
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_OverridePreference(lua_State *L)
+{
+    CheckArgCount(L, qk_OverridePreference, 2, 3);
+    const QString name = CheckScriptString(L, 1);
+    if (name.compare(QLatin1String("SURNAMES_UPPERCASE"), Qt::CaseInsensitive) != 0)
+        RaiseScriptError(qk_OverridePreference, kScriptErrArgument, 1);
+    CQkPlugin &plugin = ScriptPlugin(L);
+    plugin.surnameOverrideActive = lua_toboolean(L, 2) != 0;
+    plugin.surnameOverrideValue = plugin.surnameOverrideActive && lua_gettop(L) >= 3 && lua_toboolean(L, 3);
+    return 0;
+}
+
+int qk_GetContextInfo(lua_State *L)
+{
+    CheckArgCount(L, qk_GetContextInfo, 1, 1);
+    const QString key = CheckScriptString(L, 1).toUpper();
+    CQkPlugin &plugin = ScriptPlugin(L);
+    CPluginHostSink &host = GetPluginHostSink();
+    static const char *const appKeys[] = {"CI_PROJECT_NAME", "CI_PROJECT_FILE", "CI_GEDCOM_FILE",
+                                          "CI_PROJECT_PUBLIC_FOLDER", "CI_PROJECT_DATA_FOLDER", "CI_APP_MODE"};
+    for (const char *k : appKeys) {
+        if (key == QLatin1String(k)) {
+            PushScriptString(L, host.ContextInfo(key));
+            return 1;
+        }
+    }
+    if (key == QLatin1String("CI_PLUGIN_NAME")) {
+        const QString path = RunningPluginPath();
+        PushScriptString(L, path.isEmpty() ? QString() : QFileInfo(path).completeBaseName());
+    } else if (key == QLatin1String("CI_APP_DATA_FOLDER")) {
+        PushScriptString(L, host.AppFolder(15));
+    } else if (key == QLatin1String("CI_STRING_ENCODING")) {
+        if (plugin.encoding != CQkPlugin::kAnsi && plugin.encoding != CQkPlugin::kUtf8)
+            RaiseScriptError(qk_GetContextInfo, kScriptErrFailed);
+        lua_pushstring(L, plugin.encoding == CQkPlugin::kAnsi ? "ANSI" : "UTF-8");
+    } else if (key == QLatin1String("CI_APP_HWND")) {
+        lua_pushlightuserdata(L, host.MainWindowHandle());
+    } else if (key == QLatin1String("CI_PARENT_HWND")) {
+        lua_pushlightuserdata(L, plugin.ownerWindow ? plugin.ownerWindow : host.MainWindowHandle());
+    } else if (key == QLatin1String("CI_REPORT_OPTIONS_FILE")) {
+        const QString path = RunningPluginPath();
+        QString options;
+        if (!path.isEmpty() && IsReportPlugin(path)) {
+            const QFileInfo info(path);
+            options = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".qkr");
+        }
+        PushScriptString(L, options);
+    } else if (key == QLatin1String("CI_BOOK_CONTEXT")) {
+        lua_pushboolean(L, 0);
+    } else if (key == QLatin1String("CI_BOOK_ITEM_HEADING")) {
+        PushScriptString(L, QString());
+    } else {
+        RaiseScriptError(qk_GetContextInfo, kScriptErrArgument, 1);
+    }
+    return 1;
+}
+
+int qk_GetPluginDataFileName(lua_State *L)
+{
+    const int argc = lua_gettop(L);
+    if (argc > 2)
+        RaiseScriptError(qk_GetPluginDataFileName, kScriptErrArgCount);
+    const QString scope = argc >= 1 ? CheckScriptString(L, 1).toUpper() : QStringLiteral("CURRENT_PROJECT");
+    if (scope != QLatin1String("CURRENT_PROJECT") && scope != QLatin1String("CURRENT_USER") &&
+        scope != QLatin1String("LOCAL_MACHINE"))
+        RaiseScriptText("qkGetPluginDataFileName - bad param 1");
+    const bool asFolder = argc >= 2 && lua_toboolean(L, 2);
+    const QString running = RunningPluginPath();
+    CPluginHostSink &host = GetPluginHostSink();
+    QString folder;
+    if (!running.isEmpty()) {
+        if (scope == QLatin1String("CURRENT_USER"))
+            folder = host.AppFolder(57);
+        else if (scope == QLatin1String("LOCAL_MACHINE"))
+            folder = host.AppFolder(40);
+        else
+            folder = host.ContextInfo(QStringLiteral("CI_PROJECT_PLUGIN_DATA_FOLDER"));
+    }
+    QString path;
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        path = folder + QLatin1Char('/') + QFileInfo(running).completeBaseName() + QStringLiteral(".dat");
+        if (asFolder && !QDir().mkpath(path))
+            path.clear();
+    }
+    PushScriptString(L, path);
+    return 1;
+}

@@ -1,0 +1,307 @@
+// Item values: readers that make value objects (copies) and setters that go
+// through the record tree's own setters, so every change lands in the run's
+// one undo step.
+
+#include "plugins/api/scriptapi.h"
+#include "plugins/api/scriptfunctions_p.h"
+#include "plugins/host/qkplugin.h"
+
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/linking.h"
+#include "model/records/srcrec.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/values/agevalue.h"
+#include "model/values/datenode.h"
+
+#include "richtext/richtext.h"
+
+#include <lua.hpp>
+
+namespace {
+
+constexpr int kIntegerClass = 14;
+constexpr int kAgeClass = 18;
+constexpr int kLinkClass = 8;
+constexpr int kPlaceLinkClass = 9;
+
+int NodeClass(const CDataNode *node)
+{
+    return node && node->GetFieldType() ? node->GetFieldType()->ValueType() : 0;
+}
+
+// The bracket every setter opens with: read-only check, then the run's undo step.
+void BeginSetter(lua_State *L, ScriptFn raiser)
+{
+    CheckScriptWritable(L, raiser);
+    if (CurrentScriptEditCount() <= 0)
+        BeginScriptEdit();
+}
+
+} // namespace
+
+// ---- readers ----
+
+int qk_GetValueAsText(lua_State *L)
+{
+    CheckArgCount(L, qk_GetValueAsText, 1, 1);
+    CDataNode *node = CheckItemArg(L, 1);
+    QString text;
+    if (node)
+        node->GetText(text);
+    PushScriptString(L, text);
+    return 1;
+}
+
+int qk_GetValueAsInteger(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    QString text;
+    if (NodeClass(node) == kIntegerClass)
+        node->GetText(text);
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (ok)
+        lua_pushinteger(L, value);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+int qk_GetValueAsDate(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    CDateNode *date = ScriptPlugin(L).NewDate();
+    if (!date)
+        RaiseScriptError(qk_GetValueAsDate, kScriptErrFailed);
+    if (auto *field = dynamic_cast<CDateNode *>(node))
+        date->Value() = field->Value();
+    return 1;
+}
+
+int qk_GetValueAsAge(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    CScriptAge *age = ScriptPlugin(L).NewAge();
+    if (!age)
+        RaiseScriptError(qk_GetValueAsAge, kScriptErrFailed);
+    CAgeValue value;
+    if (NodeClass(node) == kAgeClass && GetFieldAgeValue(*node, &value)) {
+        age->kind = value.kind;
+        age->years = value.years;
+        age->months = value.months;
+        age->days = value.days;
+    }
+    return 1;
+}
+
+int qk_GetValueAsLink(lua_State *L)
+{
+    CDataNode *node = CheckItemArg(L, 1);
+    PushItemPtr(L, node && node->IsLinkType() ? node->GetLinkedRecord() : nullptr);
+    return 1;
+}
+
+int qk_GetValueAsRichText(lua_State *L)
+{
+    CheckArgCount(L, qk_GetValueAsRichText, 1, 1);
+    CDataNode *node = CheckItemArg(L, 1);
+    CScriptRichText *object = ScriptPlugin(L).NewRichText();
+    if (!object)
+        RaiseScriptError(qk_GetValueAsRichText, kScriptErrFailed);
+    if (node) {
+        CRichText *value = ScriptRichTextValue(object);
+        node->GetText(value->text);
+        value->links.SetMarkup(NodeClass(node) == 6);
+    }
+    return 1;
+}
+
+// ---- setters ----
+
+int qk_SetValueAsText(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsText);
+    CheckArgCount(L, qk_SetValueAsText, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    const QString text = CheckScriptString(L, 2);
+    lua_pushboolean(L, node && node->SetTextValue(text) ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValueAsInteger(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsInteger);
+    CheckArgCount(L, qk_SetValueAsInteger, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    const long long value = CheckScriptInteger(L, 2);
+    const bool ok = NodeClass(node) == kIntegerClass && !node->GetFieldType()->IsReadOnly() &&
+                    node->SetTextValue(QString::number(value));
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValueAsDate(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsDate);
+    CheckArgCount(L, qk_SetValueAsDate, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    CDateNode *date = CheckDateArg(L, 2);
+    auto *field = dynamic_cast<CDateNode *>(node);
+    lua_pushboolean(L, field && date && field->SetTextValue(static_cast<const CDataNode *>(date)) ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValueAsAge(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsAge);
+    CheckArgCount(L, qk_SetValueAsAge, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    CScriptAge *age = CheckAgeArg(L, 2);
+    bool ok = false;
+    if (NodeClass(node) == kAgeClass && age) {
+        QString text = ScriptAgeText(*age);
+        if (age->kind == 1 || age->kind == 2 || age->kind == 3)
+            text = text.toUpper();
+        ok = node->SetTextValue(text);
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValueAsLink(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsLink);
+    CheckArgCount(L, qk_SetValueAsLink, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    CDataNode *target = CheckItemArg(L, 2);
+    const int nodeClass = NodeClass(node);
+    auto *link = dynamic_cast<CGedcomReaderLink *>(node);
+    auto *family = dynamic_cast<CAssocNode *>(node);
+    auto *record = target && target->IsRecord() ? dynamic_cast<CRecordNode *>(target) : nullptr;
+    bool ok = false;
+    if (node && (nodeClass == kLinkClass || nodeClass == kPlaceLinkClass) && (!target || record)) {
+        const CTypeNode *wanted = node->GetFieldType()->LinkTarget();
+        const bool rightKind = !record || !wanted || record->GetFieldType() == wanted;
+        if (family) {
+            // Family links keep their reciprocal link in the other record.
+            if (!target)
+                ok = family->ClearValue();
+            else if (rightKind)
+                ok = family->LinkToRecord(record) == 1;
+        } else if (link && rightKind) {
+            link->SetTarget(static_cast<const CRecordNode *>(record));
+            ok = true;
+        }
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValueAsRichText(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsRichText);
+    CheckArgCount(L, qk_SetValueAsRichText, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    CRichText *value = ScriptRichTextValue(CheckRichTextArg(L, 2));
+    bool ok = false;
+    if (node && value) {
+        const QString text = NodeClass(node) == 6 || !value->links.IsMarkup() ? value->text : value->GetPlainText();
+        ok = node->SetTextValue(text);
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValue_Copy(lua_State *L)
+{
+    BeginSetter(L, qk_SetValue_Copy);
+    CheckArgCount(L, qk_SetValue_Copy, 2, 2);
+    CDataNode *target = CheckItemArg(L, 1);
+    CDataNode *source = CheckItemArg(L, 2);
+    bool ok = false;
+    if (target && source && target != source) {
+        const int to = ScriptValueType(target);
+        const int from = ScriptValueType(source);
+        if (to != 0 && to == from && to != 7) {
+            if (auto *date = dynamic_cast<CDateNode *>(target))
+                ok = date->SetTextValue(static_cast<const CDataNode *>(source));
+            else if (auto *link = dynamic_cast<CGedcomReaderLink *>(target)) {
+                link->SetTarget(static_cast<const CRecordNode *>(source->GetLinkedRecord()));
+                ok = true;
+            } else if (auto *family = dynamic_cast<CAssocNode *>(target)) {
+                CRecordNode *linked = source->GetLinkedRecord();
+                ok = linked ? family->LinkToRecord(linked) == 1 : family->ClearValue();
+            } else {
+                QString text;
+                source->GetText(text);
+                ok = target->SetTextValue(text);
+            }
+        } else if ((to == 1 && from == 2) || (from == 1 && (to == 4 || to == 5 || to == 6))) {
+            QString text;
+            source->GetText(text);
+            if (from == 2) {
+                CRichText rich;
+                rich.text = text;
+                rich.links.SetMarkup(true);
+                text = rich.GetPlainText();
+            }
+            ok = target->SetTextValue(text);
+        }
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+namespace {
+
+int MoveItem(lua_State *L, ScriptFn raiser, bool after)
+{
+    BeginSetter(L, raiser);
+    CDataNode *node = CheckItemArg(L, 1);
+    CDataNode *sibling = lua_gettop(L) >= 2 && !lua_isnil(L, 2) ? CheckItemArg(L, 2) : nullptr;
+    CDataNode *parent = node && !node->IsRecord() ? node->GetParent() : nullptr;
+    auto *record = dynamic_cast<CRecordNode *>(parent);
+    bool ok = false;
+    if (parent && (!sibling || sibling->GetParent() == parent)) {
+        // A move that would break the order of the field types' ranks is not
+        // made; the answer is still true.
+        if (record && after)
+            record->MoveChildAfter(node, sibling);
+        else if (record)
+            record->MoveChildBefore(node, sibling);
+        else
+            node->MoveTo(parent, after ? (sibling ? sibling->GetNextSibling() : parent->GetFirstChild()) : sibling);
+        ok = true;
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+} // namespace
+
+int qk_MoveItemAfter(lua_State *L) { return MoveItem(L, qk_MoveItemAfter, true); }
+
+int qk_MoveItemBefore(lua_State *L) { return MoveItem(L, qk_MoveItemBefore, false); }
+
+int qk_SrcIsAutoTitleEnabled(lua_State *L)
+{
+    CheckArgCount(L, qk_SrcIsAutoTitleEnabled, 1, 1000);
+    auto *source = dynamic_cast<CSrcRec *>(CheckItemArg(L, 1));
+    lua_pushboolean(L, source && source->HasAutoTitle() ? 1 : 0);
+    return 1;
+}
+
+int qk_SrcEnableAutoTitle(lua_State *L)
+{
+    // Not refused for read-only plugins; the count comes before the edit bracket.
+    CheckArgCount(L, qk_SrcEnableAutoTitle, 2, 1000);
+    if (CurrentScriptEditCount() <= 0)
+        BeginScriptEdit();
+    auto *source = dynamic_cast<CSrcRec *>(CheckItemArg(L, 1));
+    const bool on = lua_toboolean(L, 2) != 0;
+    if (source && source->GetTemplate())
+        source->SetTitle(on, false);
+    return 0;
+}
