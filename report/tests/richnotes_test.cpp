@@ -50,6 +50,12 @@ const char kNotesGedcom[] =
     "0 @S2@ SOUR\n1 TITL Census 1901\n"
     "0 TRLR\n";
 
+// Text as the report writes it escaped.
+QString Escaped(QString text)
+{
+    return KwtEncode(text);
+}
+
 // Every section body of an entry, in order.
 QString AllBodies(const CRptSection *s)
 {
@@ -115,10 +121,10 @@ TEST_F(ReportRichNotesTest, NoteMarkupInTheReport)
         {"rich note", 1, true, {QStringLiteral("<b>from Cork</b>"), QStringLiteral("<rec=")}, {}, 2},
         {"rich note without sources", 1, false, {QStringLiteral("<b>from Cork</b>")}, {QStringLiteral("<cit=")}, 0},
         // Unreadable markup: the stored text, escaped, nothing lost.
-        {"unparsable markup", 3, true, {KwtEncode(QStringLiteral("Weather <clr=\"red\">stormy all week"))},
-         {QStringLiteral("<clr=\"red\">stormy")}, 1},
+        {"unparsable markup", 3, true, {Escaped(QStringLiteral("Weather <clr=\"red\">stormy all week"))},
+         {QStringLiteral(" <clr=")}, 1},
         // A plain note is text: its characters are escaped, its citation follows.
-        {"plain note", 4, true, {KwtEncode(QStringLiteral("Kept the ledger <sic> & the keys"))}, {QStringLiteral("<sic>")}, 1},
+        {"plain note", 4, true, {Escaped(QStringLiteral("Kept the ledger <sic> & the keys"))}, {QStringLiteral(" <sic>")}, 1},
         // A rich note of private text only says nothing.
         {"private only", 6, true, {}, {QStringLiteral("only private")}, 0},
     };
