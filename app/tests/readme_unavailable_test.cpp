@@ -36,7 +36,9 @@ QString ReadmePath()
 QString PlainMenuText(QString text)
 {
     text = text.section(QLatin1Char('\t'), 0, 0);
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
     if (text.endsWith(QStringLiteral("...")))
         text.chop(3);
     return text.trimmed();
@@ -48,15 +50,17 @@ QString MissingPart(QString reason)
     const QString prefix = QString::fromLatin1(AppUnavailablePrefix());
     if (reason.startsWith(prefix))
         reason = reason.mid(prefix.size());
-    for (const QString suffix : {QStringLiteral(", which is not part of this version."), QStringLiteral(".")})
+    for (const QString &suffix : {QStringLiteral(", which is not part of this version."), QStringLiteral(".")})
         if (reason.endsWith(suffix))
             reason.chop(suffix.size());
     return reason.trimmed();
 }
 
+// What is missing from the program, not from the moment ("Not available
+// now: open a window..." waits for the user, not for the program).
 bool SaysNotAvailable(const QString &reason)
 {
-    return reason.startsWith(QStringLiteral("Not available"));
+    return reason.startsWith(QStringLiteral("Not available")) && !reason.startsWith(QStringLiteral("Not available now"));
 }
 
 // The README section's lines from the registry: menu commands in menu

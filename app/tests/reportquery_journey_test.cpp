@@ -52,9 +52,11 @@ TEST_F(ReportQueryJourney, PageRecordsRowMovesThePropertyBox)
     for (int row = records->count() - 1; row >= 0; --row) {
         SCOPED_TRACE(row);
         records->setCurrentRow(row);
-        Settle();
         CRecordNode *record = sub->Window()->Pane()->SelectedRecord();
         ASSERT_NE(record, nullptr);
+        EXPECT_EQ(m_app->PendingPropertyBoxRecord(), record);
+        for (int round = 0; round < 8; ++round)
+            m_app->OnIdle(round);
         EXPECT_EQ(box->GetRecord(), record);
         // The window's current object is the record chosen.
         EXPECT_EQ(sub->GetCurrentObject(nullptr, nullptr), record);

@@ -74,9 +74,16 @@ protected:
         ASSERT_TRUE(InitDataModel(nullptr));
         RegisterQueryServices();
         RegisterStandardReportKinds();
-        // The custom fact the file's general event names.
-        ASSERT_NE(CTypeNode::FindFactType(true, true, QStringLiteral("Ship Voyage"), true), nullptr);
         ASSERT_EQ(LindorelTest::ReadTestGedcom(QByteArray(kNotesGedcom), QStringLiteral("notes.ged")), 0);
+        // The general event becomes the custom fact its TYPE names, as the
+        // reader makes it when the project's fact set defines that fact.
+        CTypeNode *voyage = CTypeNode::FindFactType(true, true, QStringLiteral("Ship Voyage"), true);
+        ASSERT_NE(voyage, nullptr);
+        CIndRec *ned = Person(5);
+        ASSERT_NE(ned, nullptr);
+        CDataNode *general = ned->FindChild(TypeId::EVEN);
+        ASSERT_NE(general, nullptr);
+        general->SetFieldType(voyage);
     }
     static void TearDownTestSuite()
     {
