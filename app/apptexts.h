@@ -55,6 +55,10 @@ inline constexpr const char kFrameOnlyHelp[] =
 inline constexpr const char kRecordsIconStays[] =
     "For convenience, the icon for the Records Window will remain in the Navigation Bar, even when the window is "
     "closed.  This is a configurable option in Preferences, to provide easy access to the Records Window.";
+// Beginners' help shown after records are copied from a record list.
+inline constexpr const char kRecordsCopied[] =
+    "The selected records have been copied.  To add copies of them to another project, open that project and "
+    "choose Paste in its Records Window.";
 inline constexpr const char kStandaloneNotice[] =
     "The file you have selected is a 'standalone' GEDCOM file (not part of a Lindorel project).  "
     "You can view and edit standalone GEDCOM files in Lindorel, but with limited functionality.  "

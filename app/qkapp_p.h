@@ -49,6 +49,7 @@ public:
         case 454: return QString::fromLatin1(AppText::kEditStandardAutotext);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
         case 542: return QString::fromLatin1(AppText::kNewResearchNote);
+        case 59460: return QString::fromLatin1(AppText::kRecordsCopied);
         default: return QString();
         }
     }

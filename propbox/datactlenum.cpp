@@ -650,9 +650,9 @@ void CDataCtlEnum::RemoveItem(int index)
     m_data.erase(m_data.begin() + index);
     if (m_hasDisplay)
         m_display.removeAt(index);
-    if (m_cur == index)
-        m_cur = kNoSelection;
-    else if (m_cur > index)
+    // A current item at or after the removed one moves back by one (the
+    // first item removed while current leaves no selection).
+    if (m_cur >= index)
         --m_cur;
     SyncList();
 }

@@ -39,6 +39,7 @@
 #include "ui/uiimages.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -634,7 +635,9 @@ bool CPropertyDlg::OnCmdMsg(int commandId)
     switch (commandId) {
     case CmdBack: Navigate(true); return true;
     case CmdForward: Navigate(false); return true;
-    case CmdGoToParent: GoToParent(); return true;
+    case CmdGoToParent:
+        OnGoToParent((QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0);
+        return true;
     case CmdShowInFocus:
     case CmdGoToRecord: {
         auto *record = dynamic_cast<CRecordNode *>(m_record);
@@ -1898,6 +1901,14 @@ CFamRec *CPropertyDlg::ChooseParentFamily(CRecordNode *individual)
     int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
     const int index = chosen - 703;
     return index >= 0 && index < int(families.size()) ? families[size_t(index)] : nullptr;
+}
+
+void CPropertyDlg::OnGoToParent(bool altHeld)
+{
+    if (altHeld)
+        OpenParentsWindow();
+    else
+        GoToParent();
 }
 
 void CPropertyDlg::GoToParent()

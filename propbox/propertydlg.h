@@ -236,6 +236,9 @@ public:
     CPdNamePlusDlg *NamesWindow() const;
     void CloseNamesWindow();
 
+    // The Go to Parent command: with Alt held the parents window opens,
+    // otherwise GoToParent.
+    void OnGoToParent(bool altHeld);
     // Go to Parent: the first partner of the (chosen) parent family.
     void GoToParent();
     CFamRec *ChooseParentFamily(CRecordNode *individual);

@@ -41,6 +41,8 @@ public:
     bool TakesRecordCollection() const override { return recordCollection; }
     bool HasGenerations() const override { return generations; }
     QString GenerationsDefault() const override { return generationsDefault; }
+    int RecordsMin() const override { return recordsMin; }
+    int RecordsMax() const override { return recordsMax; }
     QString OptionsText() const override { return options; }
     void GetOptionTabs(bool tabs[7]) const override;
     int HeadingLevels() const override;

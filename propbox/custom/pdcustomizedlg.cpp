@@ -26,6 +26,13 @@
 
 namespace {
 
+// The Customize dialog's rectangle while the program runs.
+QRect g_customizeRect;
+
+} // namespace
+
+namespace {
+
 // Item data of the list rows: the definition and the area tag.
 constexpr int kRoleDef = Qt::UserRole;
 constexpr int kRoleArea = Qt::UserRole + 1;
@@ -294,9 +301,24 @@ CPdCustomizeDlg::CPdCustomizeDlg(QWidget *parent, int recordKind, int tabId, boo
     connect(ok, &QPushButton::clicked, this, &CPdCustomizeDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CPdCustomizeDlg::reject);
     resize(640, 460);
+    // Where the last one was left.
+    if (g_customizeRect.isValid())
+        setGeometry(g_customizeRect);
 }
 
 CPdCustomizeDlg::~CPdCustomizeDlg() = default;
+
+QRect CPdCustomizeDlg::KeptRect()
+{
+    return g_customizeRect;
+}
+
+void CPdCustomizeDlg::done(int result)
+{
+    if (isVisible() && !isMaximized())
+        g_customizeRect = geometry();
+    CQkDialogEx::done(result);
+}
 
 void CPdCustomizeDlg::SetFolders(const QString &shared, const QString &program)
 {

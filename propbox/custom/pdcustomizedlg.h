@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // The Customize Property Box dialog: per record kind, which items the main
 // tab and the user's tabs show and in which order; new, renamed, deleted,
 // enabled and placed tabs; the installed layout restored. It works on its
@@ -128,9 +130,13 @@ public:
     QListWidget *AvailableList() const { return m_available; }
     QListWidget *SelectedList() const { return m_selected; }
     QComboBox *TabCombo() const { return m_tabCombo; }
+    // The rectangle the dialog had when it last closed (kept while the
+    // program runs, not stored): the next one opens there. Empty at first.
+    static QRect KeptRect();
 
 public slots:
     void accept() override;
+    void done(int result) override;
 
 private:
     QString SharedFile(int recordKind) const;

@@ -7,6 +7,8 @@
 #include "propbox/propertydlg.h"
 #include "propbox/prophistory.h"
 #include "propbox/scrollablepanel.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/treebox.h"
 
 #include <QLayout>
 #include <QSplitter>
@@ -198,6 +200,11 @@ void CQkPropPageObjLinks::UpdateGoBackRec(CPropGoBackRec *entry)
             rec->m_nodes.Add(all[row]);
     }
     rec->m_currentNode = m_form->Page2()->SelectedAnnotation();
+    // The grid's top row (none when it is the first row).
+    CTreeBox *box = m_form->Page2()->Grid()->Box();
+    CTreeBoxItem *topRow = box->GetTopRow();
+    const int top = topRow ? box->GetTopLevelIndex(topRow) : 0;
+    rec->m_topNode = top > 0 && top < all.size() ? all[top] : nullptr;
     rec->m_hasNodeRefs = 1;
 }
 
@@ -215,4 +222,9 @@ void CQkPropPageObjLinks::RestoreGoBackRec(CPropGoBackRec *entry)
         m_form->SelectLinkRow(row, !first);
         first = false;
     }
+    // The row that was at the top goes back to the top.
+    const int top = rec->m_topNode ? int(all.indexOf(rec->m_topNode)) : 0;
+    CTreeBox *box = m_form->Page2()->Grid()->Box();
+    if (CTreeBoxItem *row = box->GetTopLevelItemAt(std::max(0, top)))
+        box->ScrollItemToOffset(row, 0);
 }

@@ -5,6 +5,8 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/tests/treedump.h"
+#include "model/schema/typenode.h"
+#include "model/tree/recordids.h"
 #include "recordlists/ui/recdlgbase.h"
 
 #include "core/startup.h"

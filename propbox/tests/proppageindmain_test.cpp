@@ -8,6 +8,7 @@
 #include "propbox/tests/propboxfixture.h"
 
 #include "model/records/famrec.h"
+#include "model/tree/recordids.h"
 #include "model/schema/schematypeids.h"
 #include "propbox/datactl.h"
 #include "propbox/propboxhost.h"

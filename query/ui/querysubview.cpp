@@ -10,6 +10,7 @@
 #include "query/ui/queryui.h"
 #include "query/ui/resultsprint.h"
 #include "query/ui/resultswin.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "workspace/workspacehost.h"
 
@@ -190,6 +191,39 @@ bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
     if (request.run)
         m_window->QueryBar()->RunQuery(true, false);   // asks for the parameters first
     return true;
+}
+
+// The query status bar's pane that counts the Result Set's rows.
+constexpr int kResultSetCountPane = 59437;
+
+void CQuerySubView::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    if (!activate || activated != GetParentView())
+        return;
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->SwitchStatusBar(StatusBarId::Query);
+    m_countShown.clear();
+    OnIdle();
+}
+
+QString CQuerySubView::ResultCountText() const
+{
+    const CResultsWin *grid = m_window ? m_window->ResultGrid() : nullptr;
+    const long rows = grid ? long(grid->GetRowCount()) : 0L;
+    return QStringLiteral("Records in Result Set: %1").arg(rows);
+}
+
+void CQuerySubView::OnIdle()
+{
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host || host->ActiveSubView() != this)
+        return;
+    const QString text = ResultCountText();
+    if (text == m_countShown)
+        return;
+    m_countShown = text;
+    host->SetStatusBarPaneText(StatusBarId::Query, kResultSetCountPane, text);
 }
 
 void CQuerySubView::SetStatusText(const QString &text)

@@ -29,6 +29,13 @@ public:
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
+    // Active: the main window shows the query status bar; its pane counts
+    // the rows of the Result Set ("Records in Result Set: %ld"), kept up to
+    // date at idle time.
+    void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
+    void OnIdle() override;
+    // The count pane's text for the rows shown now.
+    QString ResultCountText() const;
 
     // CQueryWndSink
     void SetStatusText(const QString &text) override;
@@ -71,4 +78,5 @@ protected:
 private:
     CQueryWnd *m_window = nullptr;   // child
     std::unique_ptr<class CResultsPrint> m_printLayout;   // of the print job in progress
+    QString m_countShown;   // the count pane's text last set
 };

@@ -11,6 +11,8 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
@@ -25,6 +27,9 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -93,6 +98,9 @@ bool CSelectorDlg::Prepare()
     if (!type)
         return false;
     m_prepared = true;
+    m_initialising = true;
+    m_layout = m_kind >= 0 && m_kind < 11 ? CPrefs::GetWndLayout(2, m_kind) : nullptr;
+    m_windowLayout = CPrefs::GetWndLayout(2, 0);
     switch (m_purpose) {
     case kMerge: setWindowTitle(QStringLiteral("Select Records To Be Merged")); break;
     case kTwoIndividuals: setWindowTitle(QStringLiteral("Select Two Individual Records")); break;
@@ -258,6 +266,20 @@ bool CSelectorDlg::Prepare()
     connect(m_down, &QPushButton::clicked, this, [this] { MoveSelection(false); });
     connect(m_defaultOrder, &QRadioButton::clicked, this, [this] { SetDefaultOrder(); });
     resize(900, 520);
+    // Where the selector was left, its column widths and sort keys.
+    // A group never stored leaves the grid's own widths.
+    auto widths = [this](CTagGrid *grid, int group) {
+        if (grid && !m_layout->GetColumnWidths(group).isEmpty())
+            grid->ApplyColumnWidths(m_layout, group);
+    };
+    if (m_layout) {
+        widths(m_available, 0);
+        m_available->LoadSortKeys(m_layout, 1);
+        widths(m_individuals, 3);
+        if (m_individuals)
+            m_individuals->LoadSortKeys(m_layout, 4);
+        widths(m_selection, 2);
+    }
     if (prefillFromActive && g_selectorActiveSelection)
         PrefillFrom(g_selectorActiveSelection());
     if (RowCount() > 0)
@@ -593,6 +615,57 @@ int CSelectorDlg::RowCount() const
 void CSelectorDlg::Refuse(const QString &text)
 {
     UtMessageBox(this, text, QString(), kMbOk | kMbIconError);
+}
+
+void CSelectorDlg::OnSorted(CTagGrid *grid, int, bool)
+{
+    if (m_initialising)
+        return;
+    if (grid == m_available)
+        m_available->SaveSortKeys(m_layout, 1);
+    else if (grid == m_individuals)
+        m_individuals->SaveSortKeys(m_layout, 4);
+}
+
+void CSelectorDlg::OnColumnResized(CTagGrid *grid, int)
+{
+    if (m_initialising)
+        return;
+    if (grid == m_available)
+        m_available->GetColumnWidths(m_layout, 0);
+    else if (grid == m_individuals)
+        m_individuals->GetColumnWidths(m_layout, 3);
+    else if (grid == m_selection)
+        m_selection->GetColumnWidths(m_layout, 2);
+}
+
+void CSelectorDlg::showEvent(QShowEvent *event)
+{
+    if (m_initialising) {
+        if (m_windowLayout)
+            m_windowLayout->ApplyTo(this);
+        m_initialising = false;
+    }
+    QDialog::showEvent(event);
+}
+
+void CSelectorDlg::StoreGeometry()
+{
+    if (m_initialising || !m_windowLayout || isMaximized() || !isVisible())
+        return;
+    m_windowLayout->rect = Rect::FromQRect(geometry());
+}
+
+void CSelectorDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    StoreGeometry();
+}
+
+void CSelectorDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    StoreGeometry();
 }
 
 void CSelectorDlg::accept()

@@ -29,6 +29,7 @@
 
 class CDataNode;
 class CIndRec;
+class CPrefsWndLayout;
 class CRecordNode;
 class CQkQuery;
 class CTagGrid;
@@ -162,6 +163,15 @@ public:
     bool FocusInSelection() const { return m_focusInSelection; }
     void accept() override;
 
+    // What the selector remembers (window layouts of kind 2): the window's
+    // rectangle in the individuals' row, whatever the kind; the column
+    // widths and sort keys in the row of its own kind (group 0 the available
+    // grid's widths, 1 its sort keys, 2 the selection's widths, 3 the
+    // individuals grid's widths, 4 its sort keys). Null for a kind without
+    // a row.
+    CPrefsWndLayout *Layout() const { return m_layout; }
+    CPrefsWndLayout *WindowLayout() const { return m_windowLayout; }
+
     // The selection's records in display order.
     std::vector<CDataNode *> Rows() const;
     int RowCount() const;
@@ -193,6 +203,13 @@ private:
     bool OnDblClick(CTagGrid *grid, CTreeBoxItem *row, int part) override;
     bool CanConfigureColumns(CTagGrid *) override { return false; }
     int OnDrop(CTagGrid *grid, int effect, const QMimeData *data, int x, int y, int keys) override;
+    void OnSorted(CTagGrid *grid, int column, bool reverse) override;
+    void OnColumnResized(CTagGrid *grid, int column) override;
+
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void StoreGeometry();
 
     void OnPageChanged();
     void AddCurrentThumbnail();
@@ -225,4 +242,7 @@ private:
     bool m_focusInSelection = false;
     int m_individualsPage = -1, m_recordsPage = -1, m_listsPage = -1, m_thumbsPage = -1;
     bool m_prepared = false;
+    CPrefsWndLayout *m_layout = nullptr;         // not owned (the preferences')
+    CPrefsWndLayout *m_windowLayout = nullptr;
+    bool m_initialising = true;                 // nothing is remembered while set
 };

@@ -5,6 +5,8 @@
 
 #include "recordlists/ui/taggrid.h"
 
+#include "prefs/prefs.h"
+
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/nodeclipboard.h"
@@ -29,6 +31,9 @@
 #include <QPointer>
 
 namespace {
+
+// The text id of the beginners' note after records are copied.
+constexpr int kRecordsCopiedHelpText = 59460;
 
 constexpr int kVkLetterC = 0x43;
 constexpr int kVkLetterV = 0x56;
@@ -199,6 +204,9 @@ bool CTagGrid::Copy()
     CDataNode::EndClipboardCopy();
     if (!textPut)
         UtMessageBox(this, tr("An error occurred while copying the data in text format."), QString(), kMbOk);
+    // Records copied: the beginners' note on pasting them elsewhere.
+    if (objects.constFirst()->IsRecord())
+        CPrefs::ShowBeginnersHelp(3, kRecordsCopiedHelpText);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkresultset.h"
 #include "recordlists/ui/nodeimages.h"
+#include "recordlists/ui/recdlgbase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,6 +151,14 @@ CQkFindDlg::CQkFindDlg(QWidget *parent) : QDialog(parent)
     connect(m_display, &QPushButton::clicked, this, [this] { DisplayResults(); });
     connect(m_locate, &QPushButton::clicked, this, [this] { LocateSelected(); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(m_list, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QTreeWidgetItem *row = m_list->itemAt(at);
+        if (!row)
+            return;
+        // Below the row, at the list's left edge.
+        const QRect rect = m_list->visualItemRect(row);
+        RunRowMenu(row, m_list->viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom())));
+    });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (!m_searching)
             LocateSelected();
@@ -344,11 +354,29 @@ CDataNode *CQkFindDlg::SelectedField() const
     return selected.isEmpty() ? nullptr : FieldOf(selected.first());
 }
 
-void CQkFindDlg::LocateSelected()
+void CQkFindDlg::LocateSelected(bool allTab)
 {
     CDataNode *field = SelectedField();
     if (field && m_locator)
-        m_locator(field);
+        m_locator(field, allTab);
+}
+
+bool CQkFindDlg::RunRowMenu(QTreeWidgetItem *row, const QPoint &screenPos)
+{
+    if (!row || m_searching)
+        return false;
+    m_list->clearSelection();
+    row->setSelected(true);
+    m_list->setCurrentItem(row);
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Locate in Property Box"))->setData(int(kLocateCommand));
+    menu.addAction(QStringLiteral("Locate in All Tab"))->setData(int(kLocateAllTabCommand));
+    switch (RunRecordMenu(&menu, screenPos)) {
+    case kLocateCommand: LocateSelected(false); break;
+    case kLocateAllTabCommand: LocateSelected(true); break;
+    default: break;
+    }
+    return true;
 }
 
 void CQkFindDlg::DisplayResults()

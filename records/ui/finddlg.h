@@ -50,8 +50,14 @@ public:
     QString StatusText() const;
     // Builds the Result Set and hands it to the host; closes the window.
     void DisplayResults();
-    // Shows the selected row's record in the Property Box.
-    void LocateSelected();
+    // Shows the selected row's record in the Property Box (allTab: on its
+    // All tab).
+    void LocateSelected(bool allTab = false);
+    // The results' right-click menu on a row: the row is selected and
+    // "Locate in Property Box" or "Locate in All Tab" runs; false when no row
+    // is there or a search runs.
+    bool RunRowMenu(QTreeWidgetItem *row, const QPoint &screenPos);
+    enum : int { kLocateCommand = 33636, kLocateAllTabCommand = 33638 };
     // A change broadcast: DataChanged drops rows of deleted fields and
     // redraws; ClearContents and DataReloaded (the tree is gone) stop the
     // search and empty the list.
@@ -59,7 +65,7 @@ public:
 
     // Where Locate and a double click send a record (the registry's
     // Property Box); tests set their own.
-    void SetLocator(std::function<void(CDataNode *field)> locate) { m_locator = std::move(locate); }
+    void SetLocator(std::function<void(CDataNode *field, bool allTab)> locate) { m_locator = std::move(locate); }
 
     void reject() override;
 
@@ -94,7 +100,7 @@ private:
     QPushButton *m_display = nullptr;     // 4
     QPushButton *m_locate = nullptr;      // 5
 
-    std::function<void(CDataNode *)> m_locator;
+    std::function<void(CDataNode *, bool)> m_locator;
     bool m_searching = false;
     bool m_stopRequested = false;
     bool m_stoppedOutside = false;

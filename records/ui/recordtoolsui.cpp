@@ -1,5 +1,7 @@
 #include "records/ui/recordtoolsui.h"
 
+#include "workspace/workspacehost.h"
+
 #include "records/ui/addnamedreldlg.h"
 #include "records/ui/finddlg.h"
 #include "records/ui/howrelateddlg.h"
@@ -53,8 +55,15 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
     // Edit > Find opens this window (the command is the record lists').
     registry.AddToolWindow(ToolWindow::Find, [&registry](QWidget *owner) -> QWidget * {
         auto *dialog = new CQkFindDlg(owner);
-        dialog->SetLocator([&registry](CDataNode *field) {
-            if (CDataNode *record = TextSearch::RecordOf(field))
+        dialog->SetLocator([&registry](CDataNode *field, bool allTab) {
+            CDataNode *record = TextSearch::RecordOf(field);
+            if (!record)
+                return;
+            // The All tab through the workspace (as the Query Window's
+            // Locate in All Tab); the record's own tab otherwise.
+            if (CWorkspaceHost *host = allTab ? WorkspaceHost() : nullptr)
+                host->LocateInPropertyBox(static_cast<CRecordNode *>(record), true);
+            else
                 registry.ShowRecordInPropertyBox(static_cast<CRecordNode *>(record));
         });
         return dialog;

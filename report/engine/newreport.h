@@ -322,8 +322,11 @@ public:
     // tags), private passages as stored.
     static QString NoteText(const CDataNode *note);
     // The same note as report markup, with the private-text options applied:
-    // a rich-text note's own markup, its record links given ids in links
-    // (citations are left to AddCitations); any other note's text escaped.
+    // a rich-text note's own markup, its record and citation links given ids
+    // in links, followed (with "Include Sources") by the citations its text
+    // does not link already and those of a note link; a plain note's text
+    // escaped and followed by all its citations. Markup that does not parse
+    // is written as its stored text, escaped: shown as typed, nothing lost.
     // Empty when nothing is left.
     QString NoteMarkup(const CDataNode *note, CRichLinkTable &links) const;
     // A record's title: its display text, or, for the kinds that have none
@@ -337,6 +340,10 @@ public:
                       const CDataNode *recordB = nullptr) const;
     // A citation tag for every citation child of the node.
     static void CiteNode(QString &out, CRichLinkTable &links, const CDataNode *node);
+    // The same for the citation children of a rich-text field that its
+    // markup does not link (no link id), so that a citation the text already
+    // shows is not repeated after it.
+    static void CiteUnlinked(QString &out, CRichLinkTable &links, const CDataNode *field);
 
     // ---- tables and rows ----
     static void OpenLabelTable(QString &out, int columns);

@@ -25,6 +25,10 @@ public:
     virtual bool TakesRecordCollection() const = 0;
     virtual bool HasGenerations() const = 0;
     virtual QString GenerationsDefault() const = 0;
+    // How many records the report takes ("records_min", "records_max"):
+    // 0 or less no least count, below 1 no most count.
+    virtual int RecordsMin() const { return 0; }
+    virtual int RecordsMax() const { return -1; }
     virtual QString OptionsText() const = 0;
     // Seven answers: main page, pictures, sources, index, format, privacy, language.
     virtual void GetOptionTabs(bool tabs[7]) const = 0;

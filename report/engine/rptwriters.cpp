@@ -21,6 +21,7 @@
 #include "model/values/textnode.h"
 #include "report/engine/rptlanguage.h"
 #include "report/engine/rptsection.h"
+#include "richtext/kwtparser.h"
 #include "richtext/kwtwriters.h"
 #include "richtext/richtext.h"
 
@@ -286,18 +287,39 @@ QString CNewReport::NoteMarkup(const CDataNode *note, CRichLinkTable &links) con
     CRichLinkTable own;
     if (rich)
         own.LoadFromNode(rich);
-    if (!rich || !own.IsMarkup()) {
-        QString text = ApplyNoteOptions(NoteText(note));
-        return KwtEncode(text);
-    }
+    QString stored;
+    if (rich && own.IsMarkup())
+        rich->GetText(stored);
+    QString syntaxErrors;
+    const bool parses = rich && own.IsMarkup() && KwtCheckSyntax(CRichText(stored, true), syntaxErrors);
     QString markup;
+    if (!parses) {
+        // Plain text, or markup the engine cannot read: the text as stored.
+        QString text = ApplyNoteOptions(stored.isEmpty() ? NoteText(note) : stored);
+        if (text.isEmpty())
+            return QString();
+        markup = KwtEncode(text);
+        if (options.includeSources) {
+            CiteNode(markup, links, field);
+            if (note != field)
+                CiteNode(markup, links, note);
+        }
+        return markup;
+    }
     const bool keepPrivate = options.flags[RptFlag::IncPrivateNotes];
     const bool unwrapPrivate = keepPrivate && options.flags[RptFlag::RemoveBrackets];
-    GetNodeRichText(markup, links, rich, keepPrivate, unwrapPrivate, false, true);
+    if (!links.IsMarkup())
+        links.SetMarkup(true);
+    GetNodeRichText(markup, links, rich, keepPrivate, unwrapPrivate, options.includeSources, true);
     TrimMarkupEnd(markup);
     // Nothing shown (only tags, or only private text) counts as empty.
     if (CRichText(markup, true).GetPlainText().trimmed().isEmpty())
         return QString();
+    if (options.includeSources) {
+        CiteUnlinked(markup, links, field);
+        if (note != field)
+            CiteNode(markup, links, note);
+    }
     return markup;
 }
 
@@ -326,9 +348,9 @@ QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool wi
     o.withFamilyFacts = withFamilies && !onlyFamily;
     o.skipFlagType = m_excludeFlag;
     o.ownFilterMode = options.indEventsMode;
-    o.ownFilter = [this](const CDataNode *f) { return options.indEvents.ContainsId(f->GetTypeId()); };
+    o.ownFilter = [this](const CDataNode *f) { return options.indEvents.ContainsFactType(f); };
     o.familyFilterMode = options.famEventsMode;
-    o.familyFilter = [this](const CDataNode *f) { return options.famEvents.ContainsId(f->GetTypeId()); };
+    o.familyFilter = [this](const CDataNode *f) { return options.famEvents.ContainsFactType(f); };
     CollectFacts(person, list, o);
     if (withFamilies && onlyFamily)
         list += CollectFamilyFacts(onlyFamily);
@@ -361,7 +383,7 @@ QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
             if (flags && flags->FindChild(RecTypeId::QualPrivate))
                 continue;
         }
-        const bool listed = options.famEvents.ContainsId(c->GetTypeId());
+        const bool listed = options.famEvents.ContainsFactType(c);
         if ((options.famEventsMode == 1 && !listed) || (options.famEventsMode == 2 && listed))
             continue;
         list.append(c);
@@ -553,8 +575,7 @@ void CNewReport::WriteOutlineNotes(QString &out, CRichLinkTable &links, const CI
                 continue;
             if (!QStringLiteral(".!?").contains(t.back()))
                 m += u'.';
-            out += u'\n' + m;
-            AddCitations(out, links, c);
+            out += u'\n' + m;   // its citations are in it
         }
     }
     if (options.flags[RptFlag::SectionMarrNotes] && family) {
@@ -737,8 +758,7 @@ void CNewReport::WriteItemNotes(CRptSection &section, const CDataNode *record, i
         const QString heading = HeadingText(hdg, headingRecord, labelFor(i + 1, int(notes.size()), shared));
         CRptSection *sub = section.AddSubsection(heading, true, Language());
         sub->record = section.record;
-        sub->body = body;
-        AddCitations(sub->body.text, sub->body.links, notes[i]);
+        sub->body = body;   // with the note's citations
     }
 }
 
@@ -872,6 +892,27 @@ void CNewReport::CiteNode(QString &out, CRichLinkTable &links, const CDataNode *
         return;
     for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
         if (c->GetTypeId() != kRptTypeIdCitation || !c->GetLinkedRecord())
+            continue;
+        if (!links.IsMarkup())
+            links.SetMarkup(true);
+        if (CRichCitLink *link = links.GetCitLinkFor(c))
+            out += QStringLiteral("<cit=%1>").arg(link->linkId);
+    }
+}
+
+void CNewReport::CiteUnlinked(QString &out, CRichLinkTable &links, const CDataNode *field)
+{
+    if (!field)
+        return;
+    CRichLinkTable own;
+    own.LoadFromNode(field);
+    for (CDataNode *c = field->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetTypeId() != kRptTypeIdCitation || !c->GetLinkedRecord())
+            continue;
+        bool linked = false;
+        for (const CRichLink *l = own.CitLinks(); l && !linked; l = l->next)
+            linked = static_cast<const CRichCitLink *>(l)->citation == c;
+        if (linked)
             continue;
         if (!links.IsMarkup())
             links.SetMarkup(true);

@@ -440,8 +440,7 @@ bool CNewReportNarr::WriteNoteRows(QString &out, CRptSection &section, const CRe
             continue;
         if (rowOpen)
             out += QLatin1String(kNarrRowEnd);
-        out += NarrRowStart(0) + text;
-        AddCitations(out, section.body.links, c);
+        out += NarrRowStart(0) + text;   // with the note's citations
         out += QLatin1String(kNarrRowEnd);
         rowOpen = false;
         any = true;

@@ -4,6 +4,9 @@
 #include "core/profile.h"
 #include "core/startup.h"
 #include "core/utstring.h"
+#include "model/schema/customtypes.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/reportfactory.h"
 
@@ -108,6 +111,33 @@ bool CRptOptsEventList::ContainsId(int id) const
             return true;
     }
     return false;
+}
+
+bool CRptOptsEventList::ContainsFactType(const CDataNode *fact) const
+{
+    return fact && ContainsFactType(fact->GetFieldType());
+}
+
+bool CRptOptsEventList::ContainsFactType(const CTypeNode *type) const
+{
+    if (!type || (!type->IsEvent() && !type->IsAttribute()))
+        return false;
+    if (type->IsCustomFact()) {
+        // The custom type's key: its tag after "EVEN-" or "_ATTR-".
+        const QString tag = type->Tag();
+        const qsizetype dash = tag.indexOf(u'-');
+        const QString key = dash >= 0 ? tag.mid(dash + 1) : QString();
+        const int kind = type->IsAttribute() ? 2 : 1;
+        for (const CRptOptsEvent &e : *this) {
+            if (e.id != 0 || e.kind != kind || e.text.trimmed().isEmpty())
+                continue;
+            const QString name = e.text.trimmed();
+            if (name.compare(type->Label(), Qt::CaseInsensitive) == 0
+                || (!key.isEmpty() && MakeTagSafeName(name, 96).compare(key, Qt::CaseInsensitive) == 0))
+                return true;
+        }
+    }
+    return ContainsId(type->TypeId());
 }
 
 int RptPicOpts::GetHeight() const

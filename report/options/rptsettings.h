@@ -31,10 +31,21 @@ struct CRptOptsEvent
     friend bool operator==(const CRptOptsEvent &, const CRptOptsEvent &) = default;
 };
 
+class CDataNode;
+class CTypeNode;
+
 class CRptOptsEventList : public QList<CRptOptsEvent>
 {
 public:
+    // Whether an entry has that non-zero id.
     bool ContainsId(int id) const;
+    // Whether the list names the fact's type: false for a field that is
+    // neither an event nor an attribute; a custom fact type (made for a name
+    // typed by the user) matches a custom entry of its kind (event or
+    // attribute) by name, any case, or an entry with its type id; any other
+    // type matches an entry with its type id.
+    bool ContainsFactType(const CDataNode *fact) const;
+    bool ContainsFactType(const CTypeNode *type) const;
 };
 
 // Placement of pictures: position 0 RL, 1 TL, 2 TC, 3 TR, 4 SR, 5 BL (-1

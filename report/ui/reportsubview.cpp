@@ -151,11 +151,13 @@ int CReportSubView::GetPlacementIndex() const
     return m_placementSlot == 1 ? 4 : m_placementSlot == 2 ? 5 : -1;
 }
 
-void *CReportSubView::GetCurrentObject(const char *, bool *askFocused)
+void *CReportSubView::GetCurrentObject(const char *className, bool *askFocused)
 {
     if (askFocused)
         *askFocused = false;
-    return nullptr;
+    // The record selected in the Page Records list.
+    CRecordNode *record = m_window->Pane()->SelectedRecord();
+    return SubViewObjectIsClass(record, className) ? record : nullptr;
 }
 
 void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
@@ -449,6 +451,12 @@ void CReportSubView::ShowRecordProperties(CRecordNode *record)
 {
     if (CWorkspaceHost *host = WorkspaceHost(); host && record && !record->IsDeleted())
         host->ShowInPropertyBox(record);
+}
+
+void CReportSubView::OnPageRecordSelected(CRecordNode *record)
+{
+    if (CWorkspaceHost *host = WorkspaceHost(); host && record && !record->IsDeleted())
+        host->FollowInPropertyBox(record);
 }
 
 bool CReportSubView::ShowReportDump(const QString &text)

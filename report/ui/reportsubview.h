@@ -68,6 +68,7 @@ public:
     void OnReportRenamed() override { UpdateFrameTitle(); }
     void OnReportRebuilt() override { UpdateStatusPanes(); }
     void ShowRecordProperties(CRecordNode *record) override;
+    void OnPageRecordSelected(CRecordNode *record) override;
     bool ShowReportDump(const QString &text) override;
     bool OnExportReport(RptExportKind kind) override;
 

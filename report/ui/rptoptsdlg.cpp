@@ -237,6 +237,11 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     restore->setObjectName(QStringLiteral("RestoreDefaults"));
     restore->setToolTip(QStringLiteral("Sets the options of this page back to the report type's own."));
     connect(restore, &QPushButton::clicked, this, [this] { RestorePageDefaults(); });
+    m_apply = buttons->addButton(QDialogButtonBox::Apply);
+    m_apply->setObjectName(QStringLiteral("Apply"));
+    m_apply->setToolTip(QStringLiteral("Uses these options now; the sheet stays open."));
+    m_apply->hide();
+    connect(m_apply, &QPushButton::clicked, this, [this] { Apply(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -303,11 +308,26 @@ bool CRptOptsDlg::TakeAll()
     return true;
 }
 
-void CRptOptsDlg::accept()
+void CRptOptsDlg::SetSink(CRptOptsDlgSink *sink)
+{
+    m_sink = sink;
+    m_apply->setVisible(sink != nullptr);
+}
+
+bool CRptOptsDlg::Apply()
 {
     if (!TakeAll())
-        return;
+        return false;
     for (int i = 0; i < PageCount(); ++i)
         Page(i)->Commit();
+    if (m_sink)
+        m_sink->OnOptionsChanged(this);
+    return true;
+}
+
+void CRptOptsDlg::accept()
+{
+    if (!Apply())
+        return;
     QDialog::accept();
 }

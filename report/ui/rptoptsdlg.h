@@ -103,6 +103,18 @@ private:
     QCheckBox *m_hideDetails = nullptr;
 };
 
+class CRptOptsDlg;
+
+// The owner of a sheet that takes the options while it stays open: told after
+// OK and after Apply, once every page's values were taken into the sheet's
+// copy (Options()).
+class CRptOptsDlgSink
+{
+public:
+    virtual ~CRptOptsDlgSink() = default;
+    virtual void OnOptionsChanged(CRptOptsDlg *sheet) {}
+};
+
 class CRptOptsDlg : public QDialog
 {
     Q_OBJECT
@@ -126,7 +138,17 @@ public:
 
     // The page size the layout page checks margins against (thousandths of an inch).
     void SetPageSize(int widthThousandths, int heightThousandths);
-    // Checks and takes every page; stays open with the message otherwise.
+    // The owner told of OK and Apply (not owned; null: none). With an owner
+    // the sheet has an Apply button: the owner takes the options and the
+    // sheet stays open.
+    void SetSink(CRptOptsDlgSink *sink);
+    CRptOptsDlgSink *Sink() const { return m_sink; }
+    QPushButton *ApplyButton() const { return m_apply; }
+    // Apply: checks and takes every page, then tells the owner; false (the
+    // page that refused shown with its message) when nothing was taken.
+    bool Apply();
+    // Checks and takes every page (and tells the owner); stays open with the
+    // message otherwise.
     void accept() override;
     // Restore Defaults of the page shown (or of the page index given).
     void RestorePageDefaults(int page = -1);
@@ -146,4 +168,6 @@ private:
     CNewReport *m_report = nullptr;
     QTabWidget *m_tabs = nullptr;   // child
     CRptPageLayout *m_layout = nullptr;
+    CRptOptsDlgSink *m_sink = nullptr;
+    QPushButton *m_apply = nullptr;   // child; hidden without an owner
 };

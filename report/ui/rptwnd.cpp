@@ -435,8 +435,14 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     m_properties->setEnabled(false);
     layout->addWidget(m_properties);
     connect(m_properties, &QPushButton::clicked, this, [this] { ShowSelectedProperties(); });
-    connect(m_records, &QListWidget::itemSelectionChanged, this,
-            [this] { m_properties->setEnabled(SelectedRecord() != nullptr); });
+    connect(m_records, &QListWidget::itemSelectionChanged, this, [this] {
+        CRecordNode *record = SelectedRecord();
+        m_properties->setEnabled(record != nullptr);
+        // The Property Box and the side panes follow the record chosen (not
+        // the list being filled again).
+        if (record && !m_updating && m_owner->Sink())
+            m_owner->Sink()->OnPageRecordSelected(record);
+    });
     connect(m_records, &QListWidget::itemDoubleClicked, this, [this] { ShowSelectedProperties(); });
     connect(m_records, &QListWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QListWidgetItem *row = m_records->itemAt(at);
@@ -927,9 +933,22 @@ bool CRptWnd::AskOptions()
     dialog.SetReport(m_report.get());
     const QSizeF page = PageSizeDips();
     dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
+    // OK and Apply both store the options and generate the report again:
+    // Apply leaves the sheet open over the refreshed pages.
+    class CApplySink final : public CRptOptsDlgSink
+    {
+    public:
+        explicit CApplySink(CRptWnd *window) : m_window(window) {}
+        void OnOptionsChanged(CRptOptsDlg *sheet) override { ok = m_window->ApplyReportOptions(sheet->Options()); }
+        bool ok = false;
+
+    private:
+        CRptWnd *m_window;
+    } sink(this);
+    dialog.SetSink(&sink);
     if (AppExecDialog(&dialog) != QDialog::Accepted)
         return false;
-    return ApplyReportOptions(dialog.Options());
+    return sink.ok;
 }
 
 bool CRptWnd::ApplyReportOptions(const CRptSettings &options)

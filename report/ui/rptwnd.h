@@ -74,6 +74,9 @@ public:
     virtual void OnReportRebuilt() {}
     // Shows a record in the Property Box (the Page Records' Properties).
     virtual void ShowRecordProperties(CRecordNode *record) {}
+    // A row of the Page Records list was selected: the Property Box follows
+    // its record.
+    virtual void OnPageRecordSelected(CRecordNode *record) {}
     // Shows the text of a report dump (read-only); true when shown.
     virtual bool ShowReportDump(const QString &text) { return false; }
     // Save Report As: a web page, RTF document or text file (the owner asks

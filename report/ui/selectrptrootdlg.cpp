@@ -16,6 +16,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "report/engine/newreport.h"
+#include "report/engine/rptplugin.h"
 #include "report/ui/rptoptsdlg.h"
 #include "ui/treebox.h"
 
@@ -243,6 +244,13 @@ void CSelectRptRootDlg::SelectRecords()
     if (!report || !m_list)
         return;
     CSelectorDlg selector(report->recordKind < 0 ? 0 : report->recordKind, this);
+    // The report's subjects listed here start the selection (not the active
+    // window's selection); a plugin report says how many records it takes.
+    selector.prefillFromActive = false;
+    if (const CRptPluginLink *plugin = report->GetPlugin()) {
+        selector.minCount = plugin->RecordsMin() > 0 ? plugin->RecordsMin() : -1;
+        selector.maxCount = plugin->RecordsMax();
+    }
     if (!selector.Prepare())
         return;
     std::vector<CDataNode *> listed;

@@ -1,0 +1,98 @@
+// The multi-record selector opens where it was left: its rectangle (one for
+// the selectors of every kind), and for its own kind the column widths of
+// its grids and the sort keys of its sources. Nothing is remembered while it
+// is being built.
+
+#include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/tests/recwndfixture.h"
+
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/columnheader.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+using RecordsTest::FamilyWindowTest;
+
+class SelectorLayoutTest : public FamilyWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyWindowTest::SetUp();
+        for (int kind : {0, 1})
+            if (CPrefsWndLayout *layout = CPrefs::GetWndLayout(2, kind))
+                *layout = CPrefsWndLayout();
+    }
+};
+
+TEST_F(SelectorLayoutTest, ReopensWhereItWasLeftSortedAsLeft)
+{
+    QRect left;
+    {
+        CSelectorDlg first(0);
+        ASSERT_TRUE(first.Prepare());
+        ASSERT_NE(first.Layout(), nullptr);
+        EXPECT_EQ(first.WindowLayout(), CPrefs::GetWndLayout(2, 0));
+        first.show();
+        QApplication::processEvents();
+        first.setGeometry(QRect(40, 50, 700, 450));
+        QApplication::processEvents();
+        left = first.geometry();
+        // Sorted by the second column, descending; widths set by the user.
+        first.AvailableGrid()->Sort(1, true, 0, true);
+        first.AvailableGrid()->Header()->SetColumnWidth(0, 173, false);
+        first.AvailableGrid()->EndResize(first.AvailableGrid()->Header(), 0);
+        first.SelectionGrid()->Header()->SetColumnWidth(0, 211, false);
+        first.SelectionGrid()->EndResize(first.SelectionGrid()->Header(), 0);
+        first.reject();
+    }
+    const CPrefsWndLayout *stored = CPrefs::GetWndLayout(2, 0);
+    EXPECT_EQ(stored->rect.ToQRect(), left);
+    EXPECT_EQ(stored->GetColumnWidths(0).value(0), 173);
+    EXPECT_EQ(stored->GetColumnWidths(1).value(0), -2);   // column 1 reversed
+    EXPECT_EQ(stored->GetColumnWidths(2).value(0), 211);
+
+    CSelectorDlg again(0);
+    ASSERT_TRUE(again.Prepare());
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.geometry(), left);
+    EXPECT_EQ(again.AvailableGrid()->Header()->GetColumnWidth(0, false), 173);
+    EXPECT_EQ(again.SelectionGrid()->Header()->GetColumnWidth(0, false), 211);
+    EXPECT_EQ(again.AvailableGrid()->SortKeys()[0].column, 1);
+    EXPECT_TRUE(again.AvailableGrid()->SortKeys()[0].reverse);
+    // Opening changed nothing that was stored.
+    EXPECT_EQ(stored->GetColumnWidths(0).value(0), 173);
+}
+
+TEST_F(SelectorLayoutTest, RectangleIsSharedColumnsBelongToTheKind)
+{
+    {
+        CSelectorDlg people(0);
+        ASSERT_TRUE(people.Prepare());
+        people.show();
+        QApplication::processEvents();
+        people.setGeometry(QRect(60, 70, 680, 430));
+        QApplication::processEvents();
+        people.AvailableGrid()->Header()->SetColumnWidth(0, 155, false);
+        people.AvailableGrid()->EndResize(people.AvailableGrid()->Header(), 0);
+        people.reject();
+    }
+    CSelectorDlg families(1);
+    ASSERT_TRUE(families.Prepare());
+    families.show();
+    QApplication::processEvents();
+    // The individuals' rectangle, but the families' own (unset) columns.
+    EXPECT_EQ(families.geometry(), QRect(60, 70, 680, 430));
+    EXPECT_EQ(families.Layout(), CPrefs::GetWndLayout(2, 1));
+    EXPECT_TRUE(families.Layout()->GetColumnWidths(0).isEmpty());
+    EXPECT_NE(families.AvailableGrid()->Header()->GetColumnWidth(0, false), 155);
+}
+
+} // namespace
