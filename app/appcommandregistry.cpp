@@ -28,6 +28,7 @@ CAppCommandRegistry::CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CComman
     : QObject(table), m_frame(frame), m_app(app), m_table(table)
 {
     setObjectName(QStringLiteral("commandRegistry"));
+    addShellWindowServices();
 }
 
 CAppCommandRegistry *CAppCommandRegistry::Of(const CCommandTable *table)
@@ -94,44 +95,12 @@ CRecordNode *CAppCommandRegistry::CurrentRecord() const
     return m_app ? m_app->GetCurrentRecord() : nullptr;
 }
 
-void CAppCommandRegistry::OpenWorkspaceWindow(int kind)
-{
-    if (!m_app)
-        return;
-    switch (kind) {
-    case SubViewKind::Focus: m_app->OpenFocusWindow(); break;
-    case SubViewKind::Records: m_app->OpenRecordsWindow(-1, false); break;
-    case SubViewKind::Diagram: m_app->OpenDiagram(2, -1, nullptr, nullptr, false); break;
-    case SubViewKind::Media: m_app->ShowInMediaWindow(nullptr); break;
-    case SubViewKind::Query: m_app->OpenQueryWindow(QString(), false, false); break;
-    case SubViewKind::Map: m_app->OpenMapWindow(4, nullptr); break;
-    case SubViewKind::WebSearch: m_app->OpenWebSearchWindow(QString(), nullptr); break;
-    default: break;
-    }
-}
-
 void CAppCommandRegistry::CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const
 {
     *person = nullptr;
     *family = nullptr;
     if (m_app)
         m_app->GetCurrentIndividualOrFamily(person, family);
-}
-
-void CAppCommandRegistry::OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family)
-{
-    if (m_app)
-        m_app->OpenDiagram(0, diagramKind, person, family, false);
-}
-
-void CAppCommandRegistry::OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family)
-{
-    if (!m_app)
-        return;
-    if (type == 1 || type == 4)
-        m_app->OpenDiagram(type, 3, person, family, false);
-    else if (type >= 7 && type <= 10 && person)
-        m_app->OpenDiagram(type, type <= 8 ? 1 : 3, person, nullptr, true);
 }
 
 QWidget *CAppCommandRegistry::ActiveDiagramView() const
@@ -156,30 +125,58 @@ void CAppCommandRegistry::ShowRecordInPropertyBox(CRecordNode *record)
         m_app->ShowRecordInPropertyBoxEx(record, 0);
 }
 
-void CAppCommandRegistry::ShowRecordsList(int recordKind)
+void CAppCommandRegistry::AddWindowService(int kind, WindowService service)
 {
-    if (m_app)
-        m_app->ShowRecordsList(recordKind);
+    if (service)
+        m_windowServices.insert(kind, std::move(service));
+    else
+        m_windowServices.remove(kind);
 }
 
-void CAppCommandRegistry::ShowSingleRecord(int recordKind)
+bool CAppCommandRegistry::OpenWindow(const CWindowRequest &request)
 {
-    if (m_app)
-        m_app->ShowSingleRecord(recordKind);
+    auto it = m_windowServices.find(request.kind);
+    if (it == m_windowServices.end())
+        return false;
+    // Copy: the service may replace the kind's service.
+    WindowService service = *it;
+    service(request);
+    return true;
 }
 
-void CAppCommandRegistry::ShowInRecordsWindow(CRecordNode *record)
+void CAppCommandRegistry::addShellWindowServices()
 {
-    if (m_app)
-        m_app->ShowInRecordsWindow(record);
+    AddWindowService(SubViewKind::Focus, [this](const CWindowRequest &r) { openFocusWindow(r); });
+    AddWindowService(SubViewKind::Records, [this](const CWindowRequest &r) { openRecordsWindow(r); });
+    AddWindowService(SubViewKind::Diagram, [this](const CWindowRequest &r) { openDiagramWindow(r); });
+    AddWindowService(SubViewKind::Media, [this](const CWindowRequest &) {
+        if (m_app)
+            m_app->ShowInMediaWindow(nullptr);
+    });
+    AddWindowService(SubViewKind::Query, [this](const CWindowRequest &r) { openQueryWindow(r); });
+    AddWindowService(SubViewKind::Report, [this](const CWindowRequest &r) { openReportWindow(r); });
+    AddWindowService(SubViewKind::Map, [this](const CWindowRequest &) {
+        if (m_app)
+            m_app->OpenMapWindow(4, nullptr);
+    });
+    AddWindowService(SubViewKind::WebSearch, [this](const CWindowRequest &) {
+        if (m_app)
+            m_app->OpenWebSearchWindow(QString(), nullptr);
+    });
 }
 
-void CAppCommandRegistry::ShowInFocusWindow(CRecordNode *person, bool maximise)
+void CAppCommandRegistry::openFocusWindow(const CWindowRequest &request)
 {
     if (!m_app)
         return;
-    m_app->ShowInFocusWindow(person, 0, nullptr);
-    if (!maximise || !m_frame)
+    if (request.verb == WindowVerb::Open) {
+        m_app->OpenFocusWindow();
+        return;
+    }
+    if (request.verb != WindowVerb::ShowRecord)
+        return;
+    m_app->ShowInFocusWindow(request.record, 0, nullptr);
+    if (!request.maximise || !m_frame)
         return;
     if (QMdiSubWindow *active = m_frame->MdiArea()->activeSubWindow())
         if (!active->isMaximized())
@@ -187,18 +184,53 @@ void CAppCommandRegistry::ShowInFocusWindow(CRecordNode *person, bool maximise)
     m_app->OnSubViewActivated(m_app->GetActiveView());
 }
 
-void CAppCommandRegistry::ShowSourceCitations(CRecordNode *source)
-{
-    if (m_app)
-        m_app->ShowSourceCitations(source);
-}
-
-void CAppCommandRegistry::OpenReport(const QString &reportName)
+void CAppCommandRegistry::openRecordsWindow(const CWindowRequest &request)
 {
     if (!m_app)
         return;
+    switch (request.verb) {
+    case WindowVerb::Open: m_app->OpenRecordsWindow(-1, false); break;
+    case WindowVerb::ShowList: m_app->ShowRecordsList(request.number); break;
+    case WindowVerb::ShowSingleRecord: m_app->ShowSingleRecord(request.number); break;
+    case WindowVerb::ShowRecord: m_app->ShowInRecordsWindow(request.record); break;
+    default: break;
+    }
+}
+
+void CAppCommandRegistry::openDiagramWindow(const CWindowRequest &request)
+{
+    if (!m_app)
+        return;
+    const int type = request.number;
+    switch (request.verb) {
+    case WindowVerb::Open: m_app->OpenDiagram(2, -1, nullptr, nullptr, false); break;
+    case WindowVerb::NewDiagram: m_app->OpenDiagram(0, type, request.record, request.family, false); break;
+    case WindowVerb::SpecialDiagram:
+        if (type == 1 || type == 4)
+            m_app->OpenDiagram(type, 3, request.record, request.family, false);
+        else if (type >= 7 && type <= 10 && request.record)
+            m_app->OpenDiagram(type, type <= 8 ? 1 : 3, request.record, nullptr, true);
+        break;
+    default: break;
+    }
+}
+
+void CAppCommandRegistry::openQueryWindow(const CWindowRequest &request)
+{
+    if (!m_app)
+        return;
+    if (request.verb == WindowVerb::Open)
+        m_app->OpenQueryWindow(QString(), false, false);
+    else if (request.verb == WindowVerb::ShowCitations)
+        m_app->ShowSourceCitations(request.record);
+}
+
+void CAppCommandRegistry::openReportWindow(const CWindowRequest &request)
+{
+    if (!m_app || request.verb != WindowVerb::OpenReport)
+        return;
     // The subject dialog (or the How Related window's request), then a Report Window.
-    OpenReportFile(reportName, kRptStandard);
+    OpenReportFile(request.name, kRptStandard);
 }
 
 void CAppCommandRegistry::OpenPreferences(int page)
@@ -251,7 +283,7 @@ void CAppCommandRegistry::AddToolWindowCommand(int id, int window, bool needsDat
 }
 
 // A window made by a registered maker carries its kind; windows made
-// otherwise (a test's stand-in) keep the old way of their OnCommand.
+// otherwise (a test's stand-in) have no window commands.
 static const char kWindowKindProperty[] = "lindorelWindowKind";
 
 void CAppCommandRegistry::AddWindowKind(int kind, WindowFactory factory)

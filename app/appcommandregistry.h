@@ -44,20 +44,11 @@ public:
     QWidget *MainWindow() const override;
     bool IsDataOpen() const override;
     CRecordNode *CurrentRecord() const override;
-    void OpenWorkspaceWindow(int kind) override;
     void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
-    void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
-    void OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family) override;
     QWidget *ActiveDiagramView() const override;
     CIndRec *CurrentIndividual() const override;
     QList<CRecordNode *> SelectedRecords() const override;
     void ShowRecordInPropertyBox(CRecordNode *record) override;
-    void ShowRecordsList(int recordKind) override;
-    void ShowSingleRecord(int recordKind) override;
-    void ShowInRecordsWindow(CRecordNode *record) override;
-    void ShowInFocusWindow(CRecordNode *person, bool maximise) override;
-    void ShowSourceCitations(CRecordNode *source) override;
-    void OpenReport(const QString &reportName) override;
     void OpenPreferences(int page) override;
     bool HasToolWindow(int window) const override;
     void OpenToolWindow(int window) override;
@@ -65,13 +56,16 @@ public:
     void AddToolWindowCommand(int id, int window, bool needsData) override;
     void AddWindowKind(int kind, WindowFactory factory) override;
     void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) override;
+    void AddWindowService(int kind, WindowService service) override;
+    using CCommandRegistry::OpenWindow;
+    bool OpenWindow(const CWindowRequest &request) override;
 
     // ---- the frame's routing of window commands ----
     // What running a command on the active window came to.
     enum class WindowCommandResult { NotHandled, Ran, Disabled };
     // Runs the window command of the window's kind, when the window was made
-    // by the kind's registered maker (another window goes the old way, its
-    // OnCommand); a disabled command does not run.
+    // by the kind's registered maker (another window has none); a disabled
+    // command does not run.
     WindowCommandResult RunWindowCommand(CSubView *window, int id);
     // Fills ui for a window command of the window (false: not one).
     bool UpdateWindowCommand(CSubView *window, CCmdUI &ui);
@@ -98,14 +92,26 @@ private:
     // Window commands by kind, then by command id.
     QHash<int, QHash<int, WindowCommand>> m_windowCommands;
 
+    // The services that answer requests for a window, by kind.
+    QHash<int, WindowService> m_windowServices;
+
     const WindowCommand *findWindowCommand(CSubView *window, int id) const;
+    // The application's answers for the kinds whose opening it still does.
+    void addShellWindowServices();
+    void openFocusWindow(const CWindowRequest &request);
+    void openRecordsWindow(const CWindowRequest &request);
+    void openDiagramWindow(const CWindowRequest &request);
+    void openQueryWindow(const CWindowRequest &request);
+    void openReportWindow(const CWindowRequest &request);
 };
 
 // The features' window libraries, each adding its commands and tool windows,
 // in their fixed order (app/appfeatures.cpp).
 void RegisterFeatureUis(CAppCommandRegistry &registry);
-// The workspace windows' kinds still adapted in app/: each kind's window
-// class registered with CQkView::RegisterSubViewFactory (app/appfeatures.cpp).
-// The features whose windows moved to their own library register theirs
-// with AddWindowKind instead.
-void RegisterWindowKinds();
+
+// The application's side of the record tools (records/ui): Result Sets to
+// the Query Window, named lists in the Records Window, the change broadcast.
+class CQkApp;
+
+// Registers the host of the record tools over the application (null: none).
+void InstallRecordToolsHost(CQkApp *app);

@@ -1,13 +1,12 @@
-// The features in their fixed order: the workspace windows' kinds, and the
-// window libraries' Register<Feature>Ui, each adding its own commands and tool
-// windows to the main frame's registry. A new feature adds its lines here, and
+// The features in their fixed order: the window libraries'
+// Register<Feature>Ui, each adding its own commands, window kinds, window
+// commands and tool windows to the main frame's registry. A new feature adds its lines here, and
 // nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
 #include "ui/commandids.h"
 #include "app/desktopui.h"
 #include "app/qkapp.h"
-#include "app/recordtoolshost.h"
 
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -40,6 +39,13 @@
 #include "website/ui/websiteui.h"
 
 #include <functional>
+#include "app/broadcastsink.h"
+#include "app/logfiles.h"
+#include "app/mainframe.h"
+#include "recordlists/ui/recordssubview.h"
+#include "recordlists/namedlist.h"
+#include <QObject>
+#include <memory>
 
 void RegisterFeatureUis(CAppCommandRegistry &registry)
 {
@@ -108,11 +114,62 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
     }
 }
 
-void RegisterWindowKinds()
+namespace {
+
+// Passes the broadcast on to a tool window while the window lives.
+class CToolBroadcastRelay : public QObject, public CQkBroadcastSink
 {
-    // The sub-view classes that still adapt a feature's window in app/. A
-    // feature whose window moved to its own library registers its kind with
-    // CCommandRegistry::AddWindowKind from its Register<Feature>Ui instead
-    // (every window now: map, websearch, records, query, focus, diagram,
-    // report, media).
+public:
+    CToolBroadcastRelay(QObject *owner, std::function<void(BroadcastHint)> onHint)
+        : QObject(owner), m_onHint(std::move(onHint))
+    {
+    }
+    void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *) override
+    {
+        if (m_onHint)
+            m_onHint(hint);
+    }
+
+private:
+    std::function<void(BroadcastHint)> m_onHint;
+};
+
+class CAppRecordToolsHost : public CRecordToolsHost
+{
+public:
+    explicit CAppRecordToolsHost(CQkApp *app) : m_app(app) {}
+    void OpenResultSet(CQkResultSet *resultSet) override { m_app->OpenResultSet(resultSet); }
+    void ShowNamedList(const QString &name) override
+    {
+        CNamedList *list = FindNamedList(name);
+        if (!list)
+            return;
+        m_app->OpenRecordsWindow(0, false);
+        CQkView *view = nullptr;
+        if (auto *records = dynamic_cast<CRecordsSubView *>(m_app->FindRecordsWindow(&view, false)))
+            records->SelectNamedList(list);
+    }
+    void CommitAllEdits() override { m_app->CommitAllEdits(true); }
+    void ListenToBroadcasts(QObject *owner, std::function<void(BroadcastHint)> onHint) override
+    {
+        new CToolBroadcastRelay(owner, std::move(onHint));
+    }
+    bool IsProjectOpen() const override { return m_app->IsProjectOpen(); }
+    void RunValidation(int flags) override
+    {
+        Q_UNUSED(flags);   // the validation corrects what it can either way
+        RunValidationAndShow(m_app, m_app->GetMainFrame());
+    }
+
+private:
+    CQkApp *m_app;   // not owned
+};
+
+} // namespace
+
+void InstallRecordToolsHost(CQkApp *app)
+{
+    static std::unique_ptr<CAppRecordToolsHost> host;
+    host.reset(app ? new CAppRecordToolsHost(app) : nullptr);
+    SetRecordToolsHost(host.get());
 }

@@ -74,16 +74,8 @@ void CCommandTable::Update(int id)
     ui.id = id;
     ui.checkable = it->action->isCheckable();
     ui.checked = it->action->isChecked();
-    bool enabled = true, checked = false;
     if (m_windowUpdateRouter && m_windowUpdateRouter(ui)) {
         // The window's own command: its update handler filled ui.
-    } else if (m_updateRouter && m_updateRouter(id, &enabled, &checked)) {
-        ui.enabled = enabled;
-        ui.checked = checked;
-        if (!enabled && m_reasonRouter)
-            ui.reason = m_reasonRouter(id);
-        if (m_textRouter)
-            ui.text = m_textRouter(id);
     } else if (it->update) {
         it->update(ui);
     } else {

@@ -46,22 +46,14 @@ public:
     // The first router that handles a command: windows route through the
     // active sub-view before the frame's own handlers.
     void SetRouter(std::function<bool(int id)> router) { m_router = std::move(router); }
-    void SetUpdateRouter(std::function<bool(int id, bool *enabled, bool *checked)> router)
-    {
-        m_updateRouter = std::move(router);
-    }
-    // The tip of a command the update router disabled (empty: none).
-    void SetReasonRouter(std::function<QString(int id)> router) { m_reasonRouter = std::move(router); }
     // The reason of a disabled command whose update gave none (empty: none).
     void SetDefaultReason(std::function<QString(int id)> fallback) { m_defaultReason = std::move(fallback); }
     // Asked after a command's own update found it enabled: false disables it
     // all the same, with the reason given (the tool bar's buttons then follow
     // the menus the frame has disabled).
     void SetGate(std::function<bool(int id, QString *reason)> gate) { m_gate = std::move(gate); }
-    // The text a routed command shows now (empty: keep the current one).
-    void SetTextRouter(std::function<QString(int id)> router) { m_textRouter = std::move(router); }
-    // The active window's registered window commands, asked before every
-    // router above: fills the state (enabled, checked, text, reason) of a
+    // The active window's registered window commands, asked before the
+    // command's own update handler: fills the state (enabled, checked, text, reason) of a
     // command the window handles and gives true.
     void SetWindowUpdateRouter(std::function<bool(CCmdUI &ui)> router) { m_windowUpdateRouter = std::move(router); }
 
@@ -76,10 +68,7 @@ private:
     };
     QHash<int, Entry> m_entries;
     std::function<bool(int)> m_router;
-    std::function<bool(int, bool *, bool *)> m_updateRouter;
     std::function<bool(CCmdUI &)> m_windowUpdateRouter;
-    std::function<QString(int)> m_reasonRouter;
-    std::function<QString(int)> m_textRouter;
     std::function<QString(int)> m_defaultReason;
     std::function<bool(int, QString *)> m_gate;
 };

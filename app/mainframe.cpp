@@ -117,22 +117,14 @@ bool CMainFrame::OnCreate()
 
     m_commands = new CCommandTable(this);
     // The active window's commands come first: those its kind registered
-    // (CCommandRegistry::AddWindowCommand), then its own OnCommand.
+    // (CCommandRegistry::AddWindowCommand), then the view's own (lock, reuse).
     m_commands->SetRouter([this](int id) { return RouteToActiveWindow(id); });
     m_commands->SetWindowUpdateRouter([this](CCmdUI &ui) {
         CQkView *view = GetActiveView();
         CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
         return view && registry && registry->UpdateWindowCommand(view->GetSubView(), ui);
     });
-    m_commands->SetUpdateRouter([this](int id, bool *enabled, bool *checked) {
-        CQkView *view = GetActiveView();
-        return view && view->GetSubView() && view->GetSubView()->OnUpdateCommand(id, enabled, checked);
-    });
     m_commands->SetGate([this](int id, QString *reason) { return CommandGate(id, reason); });
-    m_commands->SetReasonRouter([this](int id) {
-        CQkView *view = GetActiveView();
-        return view && view->GetSubView() ? view->GetSubView()->UnavailableReason(id) : QString();
-    });
     m_commands->SetDefaultReason([this](int) {
         if (!m_app || !m_app->IsDataOpen())
             return QStringLiteral("Open a project or a file first (File > Open...).");
@@ -145,10 +137,6 @@ bool CMainFrame::OnCreate()
         return QStringLiteral("Not available for what is selected in this window (") + window +
                QStringLiteral("): select the record this command works on first, or use it from the window it "
                               "belongs to.");
-    });
-    m_commands->SetTextRouter([this](int id) {
-        CQkView *view = GetActiveView();
-        return view && view->GetSubView() ? view->GetSubView()->CommandText(id) : QString();
     });
     CreateCommands();
     CreateMenus();

@@ -110,7 +110,7 @@ public:
     // Routes a command: the active sub-view first, then the frame's table.
     bool ExecuteCommand(int id);
     // Runs a command on the active window (its kind's window command, else
-    // its OnCommand); false when no window took it.
+    // the view's lock and reuse); false when no window took it.
     bool RouteToActiveWindow(int id);
     void UpdateCommands();
     // Menus by their title (for tests and the menu code).

@@ -12,7 +12,6 @@
 #include "app/appcommands.h"
 #include "app/childframe.h"
 #include "app/commandtable.h"
-#include "app/helpavailability.h"
 #include "app/helpservice.h"
 #include "app/navigationwnd.h"
 #include "app/qkapp.h"

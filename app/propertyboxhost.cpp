@@ -1,7 +1,7 @@
 #include "app/propertyboxhost.h"
 
 #include "app/broadcastsink.h"
-#include "app/helpavailability.h"
+#include "app/helpservice.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -18,6 +18,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QVBoxLayout>
+#include "core/broadcasthint.h"
+#include "core/ui/messageservice.h"
+#include "propbox/custom/pdcustomizedlg.h"
+#include "app/prefswiring.h"
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -220,4 +227,80 @@ void FollowSelectionInPropertyBox(CQkApp *app)
         }
     }
     box->SetSyncPending(false);
+}
+
+// Property Box tab files on the application's side: a ".qkpbt" file
+// installed through the Customize Property Box dialog (the definition-file
+// import and the command line), and the rebuild of the open boxes after a
+// layout change.
+bool CQkApp::InstallPropertyBoxTab(const QString &path)
+{
+    CPdCustomizeDlg dlg(GetMainFrame(), -1, -1, false, false);
+    dlg.SetImportFile(path);
+    if (dlg.DoModal() != QDialog::Accepted)
+        return false;
+    RebuildPropertyBoxes();
+    PostInstanceBroadcast(1);
+    UtMessageBox(GetMainFrame(), QStringLiteral("Property Box Tab has been installed successfully"));
+    return true;
+}
+
+void CQkApp::RebuildPropertyBoxes()
+{
+    // No kind with the hint: every box rebuilds whatever it shows.
+    CPropertyDlg::FreeTabCaches();
+    Broadcast(nullptr, BroadcastHint::PropertyBoxLayoutChanged, nullptr, false);
+}
+
+// The application's side of the Property Box's commands: the main frame's
+// pop-up menus, going to a record in the Records Window, and the Preferences
+// dialog opened once the present event is over.
+namespace {
+
+std::function<int(QMenu *)> &MainFramePopupPicker()
+{
+    static std::function<int(QMenu *)> picker;
+    return picker;
+}
+
+} // namespace
+
+int CMainFrame::TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos)
+{
+    if (!menu)
+        return 0;
+    if (MainFramePopupPicker())
+        return MainFramePopupPicker()(menu);
+    QAction *chosen = menu->exec(globalPos);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void CMainFrame::SetPopupMenuPicker(std::function<int(QMenu *)> picker)
+{
+    MainFramePopupPicker() = std::move(picker);
+}
+
+void CQkApp::GoToRecord(CRecordNode *record)
+{
+    if (!record)
+        return;
+    CQkView *view = OpenRecordsWindow(-1, false);
+    if (!view || !view->GetSubView())
+        return;
+    CSubViewOpenRequest request;
+    request.action = CSubViewOpenRequest::ShowRecord;
+    request.record = record;
+    view->GetSubView()->OpenRequest(request);
+}
+
+void CQkApp::PostFrameMessage(int page)
+{
+    QPointer<CMainFrame> frame = GetMainFrame();
+    QTimer::singleShot(0, frame, [this, frame, page] {
+        if (!frame)
+            return;
+        // The focus goes back to the Property Box when it was there.
+        CPropBoxFocusKeeper keeper;
+        RunPreferencesDialog(this, frame, page);
+    });
 }

@@ -80,8 +80,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include "app/diaglog.h"
-#include "app/idledriver.h"
+#include "app/logfiles.h"
 #include <QFileSystemWatcher>
 #include "query/qkquery.h"
 #include "report/kinds/rptkind.h"
@@ -211,7 +210,6 @@ bool CQkApp::BuildModel()
     // writer, emptied with the tree; their changes reach every window) and
     // the Project Window's tasks.
     RegisterServices(ServiceStage::Records);
-    RegisterWindowKinds();
     RegisterPropertyBox();
     // The thumbnail loader: notified on this thread; stopped and emptied
     // whenever the record tree drops its records.
@@ -1285,4 +1283,17 @@ void CQkApp::RedrawAllWindows(bool updateNow)
 void CQkApp::OnSubViewActivated(CQkView *view)
 {
     Q_UNUSED(view);
+}
+
+CQkBroadcastSink::CQkBroadcastSink()
+{
+    if (CQkApp *app = QkApp())
+        app->AddBroadcastSink(this);
+}
+
+CQkBroadcastSink::~CQkBroadcastSink()
+{
+    if (CQkApp *app = QkApp())
+        app->RemoveBroadcastSink(this);
+    m_next = nullptr;
 }

@@ -234,7 +234,7 @@ public:
     void HoldFrameTitle(bool hold) override;
     bool IsAutoSaveDue() const;
     void SetAutoSaveDue(bool due);
-    // Before the program ends on SIGTERM (app/termination.h): commits the
+    // Before the program ends on SIGTERM (app/crashrecovery.h): commits the
     // pending edits and saves what the auto-save would save (the open file
     // with a name, when modified and auto-save is on). Never asks anything.
     void SaveForTermination();
@@ -333,7 +333,7 @@ public:
     // Adds a record of the kind as one undo step and shows it; null on failure.
     CRecordNode *AddRecord(int recordKind);
     CRecordNode *AddResearchNote(const QString &templatePath);
-    // ---- the Note Window (app/richeditdlghost.cpp) ----
+    // ---- the Note Window (app/richeditappservices.cpp) ----
     // The one modeless Note Window, made on first use, bound to the field
     // (CQkRichEditDlg::SetData) and shown; null when the binding was refused
     // (Cancel of its keep-changes question, or not a rich-text field).

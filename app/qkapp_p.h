@@ -4,7 +4,6 @@
 // (qkapp.cpp, qkappfolders.cpp). Not for other code.
 
 #include "app/apptexts.h"
-#include "app/idledriver.h"
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
@@ -26,6 +25,9 @@
 
 #include <memory>
 #include <vector>
+#include <QBasicTimer>
+#include <QObject>
+#include <functional>
 
 // What the preferences store asks of the application: the beginners-help
 // texts and dialog, the open project's settings file, the trace log. (The
@@ -132,3 +134,32 @@ struct CQkApp::Private
     std::unique_ptr<QFileSystemWatcher> fileWatcher;
 };
 
+// CIdleDriver: calls CQkApp::OnIdle the way a message loop with an idle hook
+// would. Every burst of events that a user or a timer causes sets the idle
+// count back to 0; once the event queue is empty a zero timer calls OnIdle
+// with the count, adding one per call, for as long as OnIdle asks for more.
+// Painting and layout events and the driver's own timer do not count as a
+// burst, so an idle pass does not restart itself. UI thread only.
+class CIdleDriver : public QObject
+{
+    Q_OBJECT
+public:
+    // idle: the idle hook (count) returning whether more calls are wanted.
+    explicit CIdleDriver(std::function<bool(long)> idle, QObject *parent = nullptr);
+    ~CIdleDriver() override;
+
+    // Starts a new idle pass at count 0 (as after a burst of events).
+    void Kick();
+    bool IsRunning() const { return m_timer.isActive(); }
+    long Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    std::function<bool(long)> m_idle;
+    QBasicTimer m_timer;
+    long m_count = 0;
+    bool m_inIdle = false;
+};

@@ -158,8 +158,6 @@ void CQkView::OnActivateView(bool activate, CQkView *activated, CQkView *deactiv
 
 bool CQkView::OnCmdMsg(int commandId)
 {
-    if (m_subView && m_subView->OnCommand(commandId))
-        return true;
     switch (commandId) {
     case CommandId::ViewLockWindow:
         OnLockWindow();

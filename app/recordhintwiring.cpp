@@ -1,7 +1,7 @@
 #include "app/recordhintwiring.h"
 
 #include "projects/ui/deffiles.h"
-#include "app/diaglog.h"
+#include "app/logfiles.h"
 #include "focus/ui/focussubview.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"

@@ -54,6 +54,32 @@ struct CCmdUI
 // The workspace windows that the registry opens are named by their
 // SubViewKind (ui/subviewkind.h).
 
+// What a command asks of a workspace window (CCommandRegistry::OpenWindow):
+// the window's kind and what to show in it. The kind's service answers.
+namespace WindowVerb {
+enum : int {
+    Open = 0,           // the window, with nothing particular in it
+    ShowRecord,         // Records, Focus: record shown (Focus: maximise its frame)
+    ShowList,           // Records: the list of record kind number
+    ShowSingleRecord,   // Records: the file's only record of kind number, in the Property Box
+    ShowCitations,      // Query: every citation of the source record, as a result list
+    OpenReport,         // Report: the standard report called name, about the current record
+    NewDiagram,         // Diagram: a diagram of kind number (0 ancestors .. 3 all relatives)
+    SpecialDiagram,     // Diagram: a diagram of special type number (see OpenWindow)
+};
+} // namespace WindowVerb
+
+struct CWindowRequest
+{
+    int kind = 0;                    // SubViewKind::
+    int verb = WindowVerb::Open;     // WindowVerb::
+    CRecordNode *record = nullptr;   // the record or person
+    CRecordNode *family = nullptr;   // the couple (diagrams)
+    int number = 0;                  // a record kind, a diagram kind or type
+    QString name;                    // a report's name
+    bool maximise = false;
+};
+
 // The long-lived modeless windows the application keeps (created on first
 // use, brought forward when asked again, closed with the project).
 namespace ToolWindow {
@@ -122,6 +148,27 @@ public:
     // what the kind had for the id). The frame asks it first; with another
     // window active, or none, the frame's own command runs.
     virtual void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) = 0;
+    // What answers the requests for a kind's window (replacing what the kind
+    // had). The application answers the kinds whose opening it still does.
+    using WindowService = std::function<void(const CWindowRequest &request)>;
+    virtual void AddWindowService(int kind, WindowService service) = 0;
+    // Passes a request to its kind's service: a feature asks for another
+    // feature's window (or its own) by kind, never by a method of its own.
+    // False when the kind has no service. Special diagram types: 1
+    // Everyone and 4 all relatives plus indirect relatives (linked
+    // all-relatives trees), or, always in a new window and only on a
+    // person, a DNA line (7 shared Y chromosome, 8 shared mitochondrial
+    // DNA, 9 overlapping X chromosome, 10 shared autosomal DNA).
+    virtual bool OpenWindow(const CWindowRequest &request) = 0;
+    bool OpenWindow(int kind, int verb = WindowVerb::Open, CRecordNode *record = nullptr, int number = 0)
+    {
+        CWindowRequest request;
+        request.kind = kind;
+        request.verb = verb;
+        request.record = record;
+        request.number = number;
+        return OpenWindow(request);
+    }
 
     // ---- what handlers may ask of the application ----
     // Runs a command as its menu item would; false when disabled or unknown.
@@ -134,23 +181,6 @@ public:
     virtual CRecordNode *CurrentRecord() const = 0;
     // The person or couple the active window has selected (either may be null).
     virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
-    // Opens (or brings forward) the workspace window of a kind with nothing
-    // particular in it (SubViewKind::).
-    virtual void OpenWorkspaceWindow(int kind) = 0;
-    // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
-    // 3 all relatives) on a person or a couple.
-    virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
-    // Opens a diagram of a special type: linked all-relatives trees (type 1
-    // Everyone, 4 all relatives plus indirect relatives) or, always in a new
-    // window, a DNA line from a person (7 shared Y chromosome, 8 shared
-    // mitochondrial DNA, 9 overlapping X chromosome, 10 shared autosomal
-    // DNA). Hosts without diagrams ignore it.
-    virtual void OpenSpecialDiagram(int type, CRecordNode *person, CRecordNode *family)
-    {
-        Q_UNUSED(type);
-        Q_UNUSED(person);
-        Q_UNUSED(family);
-    }
     // The diagram view of the active window when it is a Diagram Window,
     // else null. Hosts without diagrams have none.
     virtual QWidget *ActiveDiagramView() const { return nullptr; }
@@ -161,21 +191,6 @@ public:
     virtual QList<CRecordNode *> SelectedRecords() const = 0;
     // Shows a record in the Property Box (opening the box).
     virtual void ShowRecordInPropertyBox(CRecordNode *record) = 0;
-
-    // The Records Window: a list of one record kind (the record roots'
-    // numbering: 0 individuals, 1 families, 2 notes ...), the file's only
-    // record of a kind (submitter, submission, header; offered to be made
-    // when missing), or one record shown in its list.
-    virtual void ShowRecordsList(int recordKind) = 0;
-    virtual void ShowSingleRecord(int recordKind) = 0;
-    virtual void ShowInRecordsWindow(CRecordNode *record) = 0;
-    // The Focus Window on a person; maximise also maximises its frame.
-    virtual void ShowInFocusWindow(CRecordNode *person, bool maximise) = 0;
-    // The list of every citation of a source, in the Query Window's results.
-    virtual void ShowSourceCitations(CRecordNode *source) = 0;
-    // The Report Window on a standard report (by its name), about the
-    // record the active window shows.
-    virtual void OpenReport(const QString &reportName) = 0;
     // The Preferences dialog at a page (0 General, 4 Internet Data Matches,
     // 10 Records Window ...).
     virtual void OpenPreferences(int page) = 0;

@@ -210,15 +210,8 @@ public:
     // PDF files, named after the window) and writes it; true when written.
     bool SaveAsPdf();
 
-    // A command routed to this window first; true when handled.
-    virtual bool OnCommand(int commandId) { return false; }
-    // Enabled state of a command this window handles; false when it does not.
-    virtual bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) { return false; }
-    // The tip of a command this window disables because its feature is not
-    // built yet; empty otherwise.
-    virtual QString UnavailableReason(int commandId) const { return QString(); }
-    // The menu text a command this window handles shows now (empty: keep it).
-    virtual QString CommandText(int commandId) const { return QString(); }
+    // The window's commands are window commands of its kind
+    // (CCommandRegistry::AddWindowCommand), not methods of the window.
     // Fills the menu of a tool-bar drop-down button this window handles; false when it does not.
     virtual bool FillDropDownMenu(QMenu *menu, int buttonId) { return false; }
 

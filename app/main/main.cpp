@@ -3,7 +3,7 @@
 
 #include "app/qkapp.h"
 #include "app/startupprobe.h"
-#include "app/termination.h"
+#include "app/crashrecovery.h"
 #include "core/ui/uticoncache.h"
 #include "websearch/ui/browserhost.h"
 

@@ -1,7 +1,7 @@
 #include "appfixture.h"
 
 #include "app/commandtable.h"
-#include "app/diaglog.h"
+#include "app/logfiles.h"
 #include "app/mainframe.h"
 #include "app/navigationwnd.h"
 #include "app/notificationsdlg.h"

@@ -6,7 +6,6 @@
 #include "urlcatcher.h"
 
 #include "app/commandtable.h"
-#include "app/helpavailability.h"
 #include "app/helpservice.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"

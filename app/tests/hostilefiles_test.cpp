@@ -8,7 +8,6 @@
 #include "app/commandline.h"
 #include "app/crashrecovery.h"
 #include "app/qkdoc.h"
-#include "app/termination.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"

@@ -35,6 +35,7 @@
 #include "ui/commandids.h"
 #include "ui/treebox.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QDirIterator>
 #include <QDockWidget>

@@ -95,6 +95,19 @@ bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *curren
 
 namespace {
 
+// Asks the Diagram Window's service for a new diagram (WindowVerb::NewDiagram
+// of a kind, or WindowVerb::SpecialDiagram of a type) on a person or a couple.
+void openDiagram(CCommandRegistry &registry, int verb, int number, CRecordNode *person, CRecordNode *family)
+{
+    CWindowRequest request;
+    request.kind = SubViewKind::Diagram;
+    request.verb = verb;
+    request.number = number;
+    request.record = person;
+    request.family = family;
+    registry.OpenWindow(request);
+}
+
 // The root of a new diagram: the current person or couple, else the file
 // root. False when there is none.
 bool chartRoot(const CCommandRegistry &registry, CIndRec **person, CFamRec **family)
@@ -133,7 +146,7 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     defaults.SetDiagramKind(kind, defaults.special);
     const CTreeOpts::DiagramTypeChoice choice{kind, dlg.generationsUp, dlg.generationsDown, dlg.countDownFromEach};
     defaults.ApplyDiagramTypeChoice(&choice);
-    registry.OpenDiagram(kind, dlg.rootIndividual, dlg.rootFamily);
+    openDiagram(registry, WindowVerb::NewDiagram, kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
 // View > Charts > Everyone..., All Relatives + Indirect Relatives... and the
@@ -162,9 +175,10 @@ void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (dna)
-        registry.OpenSpecialDiagram(type, dlg.rootIndividual, nullptr);
+        openDiagram(registry, WindowVerb::SpecialDiagram, type, dlg.rootIndividual, nullptr);
     else
-        registry.OpenSpecialDiagram(type, dlg.rootIndividual, dlg.rootIndividual ? nullptr : dlg.rootFamily);
+        openDiagram(registry, WindowVerb::SpecialDiagram, type, dlg.rootIndividual,
+                    dlg.rootIndividual ? nullptr : dlg.rootFamily);
 }
 
 // Where New Individual and New Couple show their records: while a Diagram
@@ -198,9 +212,9 @@ void showNewRecords(CCommandRegistry &registry, CRelTreeView *into, CIndRec *per
         request.countDownFromEach = into->Options().relsCountDownFromTop != 0;
         into->AddTree(request);
     } else if (family) {
-        registry.OpenDiagram(kKindAllRelatives, nullptr, family);
+        openDiagram(registry, WindowVerb::NewDiagram, kKindAllRelatives, nullptr, family);
     } else if (person) {
-        registry.OpenDiagram(kKindAllRelatives, person, nullptr);
+        openDiagram(registry, WindowVerb::NewDiagram, kKindAllRelatives, person, nullptr);
     }
 }
 
@@ -269,7 +283,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
 
     for (int id : {int(CommandId::ViewDiagramWindow), int(CommandId::BlankDiagram)})
         registry.AddCommand(id, registry.IfDataOpen([&registry] {
-                                registry.OpenWorkspaceWindow(SubViewKind::Diagram);
+                                registry.OpenWindow(SubViewKind::Diagram);
                             }),
                             registry.WhenDataOpen());
 
@@ -292,7 +306,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                 CFamRec *family = nullptr;
                 registry.CurrentIndividualOrFamily(&person, &family);
                 if (person || family)
-                    registry.OpenDiagram(kind, person, family);
+                    openDiagram(registry, WindowVerb::NewDiagram, kind, person, family);
             }),
             [&registry](CCmdUI &ui) {
                 CIndRec *person = nullptr;

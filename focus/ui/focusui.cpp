@@ -11,11 +11,16 @@ void RegisterFocusUi(CCommandRegistry &registry)
     CSubViewRelship::Register(registry);
     registry.AddCommand(CommandId::ViewInFocusWindow, registry.IfDataOpen([&registry] {
                             if (CIndRec *person = registry.CurrentIndividual())
-                                registry.ShowInFocusWindow(person, false);
+                                registry.OpenWindow(SubViewKind::Focus, WindowVerb::ShowRecord, person);
                         }),
                         [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentIndividual(); });
     registry.AddCommand(CommandId::GoToFileRoot, registry.IfDataOpen([&registry] {
-                            registry.ShowInFocusWindow(CDataNode::GetRootIndividual(), true);
+                            CWindowRequest request;
+                            request.kind = SubViewKind::Focus;
+                            request.verb = WindowVerb::ShowRecord;
+                            request.record = CDataNode::GetRootIndividual();
+                            request.maximise = true;
+                            registry.OpenWindow(request);
                         }),
                         registry.WhenDataOpen());
 }

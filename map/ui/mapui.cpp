@@ -9,6 +9,6 @@ void RegisterMapUi(CCommandRegistry &registry)
     // The Map Window's kind and the commands it handles while active.
     CSubViewMap::Register(registry);
     registry.AddCommand(CommandId::ViewMapWindow,
-                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Map); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Map); }),
                         registry.WhenDataOpen());
 }

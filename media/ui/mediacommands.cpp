@@ -240,7 +240,7 @@ namespace {
 // window's workspace), or null.
 CMediaWnd *MeCmdOpenMediaWindow(CCommandRegistry &registry)
 {
-    registry.OpenWorkspaceWindow(SubViewKind::Media);
+    registry.OpenWindow(SubViewKind::Media);
     QWidget *main = registry.MainWindow();
     auto *mdi = main ? main->findChild<QMdiArea *>(QStringLiteral("MDIClient")) : nullptr;
     QMdiSubWindow *frame = mdi ? mdi->currentSubWindow() : nullptr;

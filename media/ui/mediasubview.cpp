@@ -48,12 +48,69 @@ CSubViewMedia::~CSubViewMedia()
         g_mediaSlotTaken[m_slot - 1] = false;
 }
 
+namespace {
+
+// Why a command of the Media Window's is disabled, when the window says.
+QString MediaUnavailableReason(int commandId)
+{
+    switch (commandId) {
+    case MediaCmd::SelectPrevious: return QStringLiteral("The first item of the list is selected: nothing before it.");
+    case MediaCmd::SelectNext: return QStringLiteral("The last item of the list is selected: nothing after it.");
+    default: return QString();
+    }
+}
+
+CMediaWnd &MediaWindowOf(CSubView &window)
+{
+    return *static_cast<CSubViewMedia &>(window).Window();
+}
+
+} // namespace
+
 void CSubViewMedia::Register(CCommandRegistry &registry)
 {
-    // The window's own commands still reach it through OnCommand and
-    // OnUpdateCommand, which the frame asks after the window commands.
     registry.AddWindowKind(SubViewKind::Media,
                            [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMedia(view); });
+
+    // The commands the window runs and whose state it gives: the Media menu,
+    // the media bar and the zoom commands.
+    for (int id : {int(MediaCmd::PaneLayout), int(MediaCmd::ListPaneOnly), int(MediaCmd::ListAndDisplayPanes),
+                   int(MediaCmd::DisplayPaneOnly), int(MediaCmd::TogglePictureView), int(MediaCmd::SelectPrevious),
+                   int(MediaCmd::SelectNext), int(MediaCmd::ZoomIn), int(MediaCmd::ZoomOut), int(MediaCmd::Autosize),
+                   int(MediaCmd::FullSize), int(MediaCmd::Grabber), int(MediaCmd::ShowTitlePane),
+                   int(MediaCmd::AddFrameLink), int(MediaCmd::SelectFrame), int(MediaCmd::AddSimpleLink),
+                   int(MediaCmd::OpenInEditor), int(MediaCmd::LocateOnDisk), int(MediaCmd::EnableLinkTool)})
+        registry.AddWindowCommand(
+            SubViewKind::Media, id, [id](CSubView &window) { MediaWindowOf(window).OnCommand(id); },
+            [id](CSubView &window, CCmdUI &ui) {
+                bool enabled = true, checked = false;
+                MediaWindowOf(window).OnUpdateCommand(id, &enabled, &checked);
+                ui.enabled = enabled;
+                ui.checked = checked;
+                if (!enabled)
+                    ui.reason = MediaUnavailableReason(id);
+            });
+    // The window gives their state but has nothing to run for them: the
+    // command goes on as if the window did not know it.
+    for (int id : {int(MediaCmd::AddFrameOnly), int(MediaCmd::Keywords)})
+        registry.AddWindowCommand(SubViewKind::Media, id, {}, [id](CSubView &window, CCmdUI &ui) {
+            bool enabled = true, checked = false;
+            MediaWindowOf(window).OnUpdateCommand(id, &enabled, &checked);
+            ui.enabled = enabled;
+            ui.checked = checked;
+        });
+    // The window runs them, always enabled while it is active.
+    for (int id : {int(MediaCmd::GenerateKeywords), int(MediaCmd::RefreshThumbnail)})
+        registry.AddWindowCommand(SubViewKind::Media, id,
+                                  [id](CSubView &window) { MediaWindowOf(window).OnCommand(id); });
+    // View > Properties shows the selected media record; enabled as the
+    // Property Box's own command is.
+    registry.AddWindowCommand(
+        SubViewKind::Media, MediaCmd::Properties,
+        [](CSubView &window) { MediaWindowOf(window).OnCommand(MediaCmd::Properties); },
+        [&registry](CSubView &, CCmdUI &ui) {
+            ui.enabled = registry.HasToolWindow(ToolWindow::PropertyBox) && registry.IsDataOpen();
+        });
 }
 
 void CSubViewMedia::GetShortTitle(QString &out) const
@@ -116,28 +173,9 @@ bool CSubViewMedia::OpenRequest(const CSubViewOpenRequest &request)
     }
 }
 
-bool CSubViewMedia::OnCommand(int commandId)
-{
-    return m_window->OnCommand(commandId);
-}
-
-bool CSubViewMedia::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
-{
-    return m_window->OnUpdateCommand(commandId, enabled, checked);
-}
-
 bool CSubViewMedia::FillDropDownMenu(QMenu *menu, int buttonId)
 {
     return m_window->FillDropDownMenu(menu, buttonId);
-}
-
-QString CSubViewMedia::UnavailableReason(int commandId) const
-{
-    switch (commandId) {
-    case MediaCmd::SelectPrevious: return QStringLiteral("The first item of the list is selected: nothing before it.");
-    case MediaCmd::SelectNext: return QStringLiteral("The last item of the list is selected: nothing after it.");
-    default: return QString();
-    }
 }
 
 namespace {

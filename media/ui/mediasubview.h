@@ -2,7 +2,8 @@
 
 // The Media Window inside a view (sub-view kind 3): the media list, thumbnail
 // grid, viewer and record form of media/ui hosted as the view's sub-view,
-// passing the application's broadcast, commands and open requests on.
+// passing the application's broadcast and open requests on; its commands
+// are window commands of its kind (Register).
 // The first Media Window open keeps its placement in slot 6, a second one
 // in slot 7, any further one none; a slot is freed when its window goes.
 
@@ -32,15 +33,13 @@ public:
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
-    bool OnCommand(int commandId) override;
-    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
-    QString UnavailableReason(int commandId) const override;
     bool FillDropDownMenu(QMenu *menu, int buttonId) override;
     // Active, the window takes the main frame's zoom box: the box shows the
     // viewer's zoom, and a zoom typed into it goes to the viewer.
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
 
-    // Registers the window kind (the Media Window's part of RegisterMediaUi).
+    // Registers the window kind and its window commands (the Media Window's
+    // part of RegisterMediaUi).
     static void Register(CCommandRegistry &registry);
 
 protected:

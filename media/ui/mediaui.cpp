@@ -14,7 +14,7 @@ void RegisterMediaUi(CCommandRegistry &registry)
     InstallSelectorThumbnails();
     CSubViewMedia::Register(registry);
     registry.AddCommand(CommandId::ViewMediaWindow,
-                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Media); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Media); }),
                         registry.WhenDataOpen());
     RegisterMediaCommands(registry);
 }

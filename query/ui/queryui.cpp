@@ -96,12 +96,12 @@ void RegisterQueryUi(CCommandRegistry &registry)
 {
     CQuerySubView::Register(registry);
     registry.AddCommand(CommandId::ViewQueryWindow,
-                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Query); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Query); }),
                         registry.WhenDataOpen());
     registry.AddCommand(CommandId::ViewCitationsToSource, registry.IfDataOpen([&registry] {
                             CRecordNode *record = registry.CurrentRecord();
                             if (record && record->GetRecordKind() == 3)
-                                registry.ShowSourceCitations(record);
+                                registry.OpenWindow(SubViewKind::Query, WindowVerb::ShowCitations, record);
                         }),
                         [&registry](CCmdUI &ui) {
                             // Choosing another source needs the record picker: enabled on a source.

@@ -23,7 +23,7 @@ void RegisterRecordListsUi(CCommandRegistry &registry)
             ui.reason = QStringLiteral("Works in the Records Window: open one, or click in it, first.");
         });
     registry.AddCommand(CommandId::ViewRecordsWindow, registry.IfDataOpen([&registry] {
-                            registry.OpenWorkspaceWindow(SubViewKind::Records);
+                            registry.OpenWindow(SubViewKind::Records);
                         }),
                         registry.WhenDataOpen());
 
@@ -37,7 +37,7 @@ void RegisterRecordListsUi(CCommandRegistry &registry)
         {CommandId::ListPlaces, 8},      {CommandId::ListSourceTemplates, 10}, {CommandId::ListResearchNotes, 9}};
     for (const auto &list : lists)
         registry.AddCommand(list.id,
-                            registry.IfDataOpen([&registry, kind = list.kind] { registry.ShowRecordsList(kind); }),
+                            registry.IfDataOpen([&registry, kind = list.kind] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowList, nullptr, kind); }),
                             registry.WhenDataOpen());
 
     // The special records: a file normally has one of each. Several
@@ -52,25 +52,25 @@ void RegisterRecordListsUi(CCommandRegistry &registry)
                                                  QStringLiteral("This file contains multiple submitter records.  "
                                                                 "Would you like to view the submitter record list?"),
                                                  QString(), kMbOkCancel) == kIdOk)
-                                    registry.ShowRecordsList(5);
+                                    registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowList, nullptr, 5);
                                 return;
                             }
-                            registry.ShowSingleRecord(5);
+                            registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowSingleRecord, nullptr, 5);
                         }),
                         registry.WhenDataOpen());
     registry.AddCommand(CommandId::RecordSubmission,
-                        registry.IfDataOpen([&registry] { registry.ShowSingleRecord(6); }), registry.WhenDataOpen());
-    registry.AddCommand(CommandId::RecordHeader, registry.IfDataOpen([&registry] { registry.ShowSingleRecord(11); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowSingleRecord, nullptr, 6); }), registry.WhenDataOpen());
+    registry.AddCommand(CommandId::RecordHeader, registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowSingleRecord, nullptr, 11); }),
                         registry.WhenDataOpen());
 
     // The current record, or the file root, in its list.
     registry.AddCommand(
         CommandId::EditGoToRecord,
-        registry.IfDataOpen([&registry] { registry.ShowInRecordsWindow(registry.CurrentRecord()); }),
+        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, registry.CurrentRecord()); }),
         [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentRecord(); });
     registry.AddCommand(
         CommandId::ShowFileRootInRecords,
-        registry.IfDataOpen([&registry] { registry.ShowInRecordsWindow(GetStoredRootIndividual()); }),
+        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, GetStoredRootIndividual()); }),
         [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && GetStoredRootIndividual(); });
 
     // Edit > Find: the Find window, once it is registered.

@@ -78,7 +78,11 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
             request.second = second;
             request.bloodOnly = bloodOnly;
             SetPendingHowRelatedRequest(request);
-            registry.OpenReport(QStringLiteral("How Related"));
+            CWindowRequest report;
+            report.kind = SubViewKind::Report;
+            report.verb = WindowVerb::OpenReport;
+            report.name = QStringLiteral("How Related");
+            registry.OpenWindow(report);
         });
         return dialog;
     });

@@ -23,7 +23,13 @@ void RegisterReportUi(CCommandRegistry &registry)
     for (const auto &report : reports)
         registry.AddCommand(
             report.id,
-            registry.IfDataOpen([&registry, name = QString::fromLatin1(report.name)] { registry.OpenReport(name); }),
+            registry.IfDataOpen([&registry, name = QString::fromLatin1(report.name)] {
+                CWindowRequest request;
+                request.kind = SubViewKind::Report;
+                request.verb = WindowVerb::OpenReport;
+                request.name = name;
+                registry.OpenWindow(request);
+            }),
             [&registry, name = QString::fromLatin1(report.name)](CCmdUI &ui) {
                 ui.enabled = registry.IsDataOpen() && IsStdReportAvailable(name);
                 if (registry.IsDataOpen() && !ui.enabled)

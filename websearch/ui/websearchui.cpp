@@ -8,7 +8,7 @@ void RegisterWebSearchUi(CCommandRegistry &registry)
 {
     // The Web Search Window's kind, the search dialog's tool window.
     CSubViewWebSearch::Register(registry);
-    auto open = registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::WebSearch); });
+    auto open = registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::WebSearch); });
     registry.AddCommand(CommandId::ViewWebSearchWindow, open, registry.WhenDataOpen());
     // The Internet menu's item stays enabled; without a file it does nothing.
     registry.AddCommand(CommandId::InternetOpenWebSearch, open);

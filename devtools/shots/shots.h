@@ -1,0 +1,446 @@
+#pragma once
+
+// The shots driver: what every scene of the shots program shares (the output
+// folder, waiting for a window to settle, saving a picture, a scene's user
+// state and application), and the scenes, one file per window or group of
+// windows (shellscenes.cpp, reportscenes.cpp, recordsscenes.cpp,
+// queryscenes.cpp, propboxscenes.cpp, notescenes.cpp, diagramscenes.cpp,
+// sourcescenes.cpp); main.cpp runs them in order.
+
+#include "report/ui/reportsubview.h"
+#include "report/ui/rptpagedlgs.h"
+#include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptoptspages.h"
+#include "report/engine/newreport.h"
+#include "report/ui/rptwnd.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/rtfreader.h"
+#include "report/writers/rptrtfwriter.h"
+#include "report/writers/rpthtmlwriter.h"
+#include "report/engine/rptopen.h"
+#include <QTabWidget>
+#include <QPrinter>
+#include <QPageLayout>
+#include <QPageSize>
+#include "records/ui/finddlg.h"
+#include "records/ui/howrelateddlg.h"
+#include "records/ui/validatedlg.h"
+#include "records/ui/backupexitdlg.h"
+#include "records/ui/addreldlgs.h"
+#include "recordlists/ui/closerelsdlg.h"
+#include "records/ui/filelistdlgs.h"
+#include "records/ui/chooselangdlg.h"
+#include "records/ui/groupsdlg.h"
+#include "records/ui/multidlg.h"
+#include "records/ui/wordsplitdlg.h"
+#include "records/ui/splashwnd.h"
+#include "media/ui/renamedlg.h"
+#include "records/ui/recidsdlg.h"
+#include "records/ui/reorderdlg.h"
+#include "records/ui/searchreplacedlg.h"
+#include "app/childframe.h"
+#include "diagram/ui/diagramsubview.h"
+#include "app/previewview.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "query/ui/querysubview.h"
+#include "app/propertyboxhost.h"
+#include "recordlists/ui/recordssubview.h"
+#include "propbox/controls/atomeditdlgs.h"
+#include "propbox/custom/pdcustomizedlg.h"
+#include "core/ui/messageservice.h"
+#include "propbox/controls/atomlistdlg.h"
+#include "propbox/controls/enumsdnewvaluedlg.h"
+#include "propbox/controls/listchooserdlg.h"
+#include "model/records/srcrec.h"
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
+#include "propbox/datactlrich.h"
+#include "model/values/atommgr.h"
+#include "propbox/pages/proppagemedia.h"
+#include "propbox/pages/proppagenotes.h"
+#include "propbox/propertydlg.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
+#include "propbox/panels/namesdlg.h"
+#include "propbox/panels/pedigreedlg.h"
+#include "propbox/citationwindow.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "propbox/panels/citationlistwnd.h"
+#include "propbox/panels/witnesseditdlg.h"
+#include "propbox/panels/witnessesdlg.h"
+#include "propbox/panels/spousetab.h"
+#include "propbox/scrollablepanel.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
+#include "richtext/edit/richlinkdlgs.h"
+#include "richtext/richtext.h"
+#include "model/tree/recordkind.h"
+#include "propbox/datactl.h"
+#include "sources/ui/autocitationbar.h"
+#include "sources/ui/pluginstoredealistdlg.h"
+#include "model/records/linking.h"
+#include "model/records/srtrec.h"
+#include <QTcpServer>
+#include <QTcpSocket>
+#include "recordlists/ui/recordwindowoptions.h"
+#include "recordlists/namedlist.h"
+#include "core/appids.h"
+#include "core/registry.h"
+#include "core/startup.h"
+#include "core/utfile.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/ui/rtformatdlg.h"
+#include "diagram/ui/reltreeview.h"
+#include "media/pictureloader.h"
+#include "diagram/ui/rtroutelistbox.h"
+#include "richtext/edit/autotextmgrdlg.h"
+#include "richtext/edit/hashtagdlgs.h"
+#include "richtext/hashtags.h"
+#include "media/ui/filelinks.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "model/schema/schematypeids.h"
+#include "model/values/namenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/ui/datarefdlg.h"
+#include "model/ui/typetree.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+#include "projects/ui/newprojectwizard.h"
+#include "projects/ui/projectdlgs.h"
+#include "projects/ui/projectwnd.h"
+#include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/qryfonts.h"
+#include "query/ui/qrylists.h"
+#include "query/ui/qryparamsdlg.h"
+#include "query/ui/filterwnd.h"
+#include "query/ui/qrypagecol.h"
+#include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagerow.h"
+#include "query/ui/splittreedlg.h"
+#include "query/ui/querywnd.h"
+#include "query/ui/configcolsdlg.h"
+#include "query/ui/exprdlg.h"
+#include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/selrelsdlg.h"
+#include "records/ui/addnamedreldlg.h"
+#include "report/ui/selectrptrootdlg.h"
+#include "query/ui/resultswin.h"
+#include "recordlists/ui/filestatsdlg.h"
+#include "recordlists/ui/reclistswnd.h"
+#include "recordlists/ui/taggrid.h"
+#include "sources/srctemplates.h"
+#include "sources/ui/genericsrcformatsdlg.h"
+#include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctempcolllistdlg.h"
+#include "sources/ui/srctempcomparedlg.h"
+#include "sources/ui/citationassessdlg.h"
+#include "model/records/srtrec.h"
+#include "sources/ui/srctemplatedlg.h"
+#include "sources/ui/srctemplatedlgs.h"
+#include "ui/treebox.h"
+#include "focus/ui/focussubview.h"
+#include "focus/ui/focuswnd.h"
+#include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspagefamily.h"
+#include "hints/wdrecord.h"
+#include "model/records/medialinknode.h"
+#include "model/records/objrec.h"
+#include "model/tree/datatree.h"
+#include "recordlists/ui/assoclistdlg.h"
+#include "recordlists/ui/namedlistsflagsdlg.h"
+#include "recordlists/ui/newfamdlg.h"
+#include "recordlists/ui/newrepodlg.h"
+#include "recordlists/ui/recordflagsdlg.h"
+#include "recordlists/ui/recseldlg.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/selectfamdlg.h"
+#include "recordlists/ui/selectnamedlistdlg.h"
+#include "recordlists/ui/sexseldlg.h"
+#include "model/schema/schematypeids.h"
+#include "ui/treegridheaddlg.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
+#include "app/navigationwnd.h"
+#include "ui/gridbox.h"
+#include "ui/uiappsink.h"
+#include "updates/updateservice.h"
+#include "websearch/ui/browsermodule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSvgRenderer>
+#include <QMouseEvent>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <memory>
+
+inline QString g_out;   // the output folder
+
+inline void Spin(int rounds = 40)
+{
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Lets the window settle (layout, pictures loaded in the background).
+inline void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline void Save(QWidget *w, const QString &name, int waitMs = 300)
+{
+    w->show();
+    Wait(waitMs);
+    const QString path = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!w->grab().save(path))
+        std::fprintf(stderr, "shots: cannot write %s\n", qPrintable(path));
+}
+
+inline void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// A minimal project <root>/<folder>/<name>.qk_proj with its data folder and GEDCOM file.
+inline void MakeProject(const QString &root, const QString &folder, const QString &name)
+{
+    const QString p = root + QLatin1Char('/') + folder + QLatin1Char('/');
+    WriteFile(p + name + QStringLiteral(".qk_proj"), QByteArrayLiteral("[Lindorel]\nVersion=7\n"));
+    QDir().mkpath(p + name + QStringLiteral(".qk_data/Media"));
+    WriteFile(p + name + QStringLiteral(".qk_data/") + name + QStringLiteral(".ged"),
+              QByteArrayLiteral("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Smith/\n0 TRLR\n"));
+}
+
+// One scene's user state (home, configuration, registry store, preferences)
+// in a temporary folder, and the application started on it. Messages are
+// answered with their default; the Project Window at start-up opens the sample
+// project when asked to.
+class Session
+{
+public:
+    explicit Session(bool openSampleAtStart)
+    {
+        qputenv("LINDOREL_HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("LINDOREL_DATA_DIR", QByteArrayLiteral(LINDOREL_BUILD_DATA_DIR));
+        UtRegResetStore();
+        CPrefs::ResetForTesting();
+        CPrefs::SetScreenForTesting(1280, 1024, 1280);
+        m_script = std::make_unique<CUtMessageScript>();
+        // The update check never leaves this machine: nothing listens on the discard port.
+        SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
+        m_projectWindowUser = std::make_unique<CProjectModalDriver>([openSampleAtStart](QDialog &dialog) {
+            auto *window = dynamic_cast<CProjectDlg *>(&dialog);
+            if (!window || !window->IsAtStartup() || !openSampleAtStart)
+                return int(QDialog::Rejected);
+            if (window->SelectProjectByName(QString::fromLatin1(kSampleProjectName)))
+                window->OpenProject();
+            return window->result();
+        });
+    }
+    ~Session()
+    {
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        m_projectWindowUser.reset();
+        m_script.reset();
+        UtRegResetStore();
+        CPrefs::ResetForTesting();
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    bool Start()
+    {
+        m_app = std::make_unique<CQkApp>();
+        const bool ok = m_app->InitInstance(QStringList());
+        QCoreApplication::processEvents();
+        if (!ok)
+            std::fprintf(stderr, "shots: the application did not start\n");
+        return ok;
+    }
+    CQkApp *App() const { return m_app.get(); }
+    CMainFrame *Frame() const { return m_app ? m_app->GetMainFrame() : nullptr; }
+    // The application started with its main window shown at the size of
+    // every picture of it; null when it did not start.
+    CMainFrame *StartShown()
+    {
+        if (!Start())
+            return nullptr;
+        CMainFrame *frame = m_app->GetMainFrame();
+        frame->resize(1300, 850);
+        frame->show();
+        return frame;
+    }
+    // StartShown, then a command of the main window run; null when either
+    // fails.
+    CMainFrame *StartShownAndRun(int command)
+    {
+        CMainFrame *frame = StartShown();
+        return frame && frame->ExecuteCommand(command) ? frame : nullptr;
+    }
+    QString Home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<CQkApp> m_app;
+    std::unique_ptr<CUtMessageScript> m_script;
+    std::unique_ptr<CProjectModalDriver> m_projectWindowUser;
+};
+
+// A session started shown on the sample project, in the Query Window; null
+// when the window did not open.
+inline CQuerySubView *StartInQueryWindow(Session &s, CMainFrame **frame)
+{
+    *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
+    if (!*frame)
+        return nullptr;
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
+    return view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+}
+
+// A mouse button pressed and released at a point of a widget.
+inline void ClickAt(QWidget *w, QPoint at, Qt::MouseButton button)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// Saves, once it has opened, the popup menu drawn over the window behind it,
+// and closes the menu.
+inline void ShootNextMenu(QWidget *window, const QString &file)
+{
+    QTimer::singleShot(80, [window, file] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QPixmap shot = window->grab();
+            QPainter p(&shot);
+            p.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+            p.end();
+            shot.save(g_out + QLatin1Char('/') + file);
+            menu->close();
+        }
+    });
+}
+
+// The menu a right click at the point opens, saved with the window behind it.
+inline void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
+{
+    ShootNextMenu(frame, file);
+    ClickAt(w, at, Qt::RightButton);
+    Spin();
+}
+
+inline void DiagramShot(CQkApp *app, const QString &name)
+{
+    CMainFrame *frame = app->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    Spin(20);
+    frame->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The scenes: each runs the application on a user state of its own and saves
+// its pictures into g_out; false when it stopped early.
+bool WebSearchScene();
+bool ProjectWindowScene();
+bool MediaWindowScene();
+bool GridBoxScene();
+bool TypeTreeScene();
+bool DataRefScene();
+bool PicturesScene();
+bool QueryAndReportScene();
+bool ReportKindsScene();
+bool ReportSubjectsScene();
+bool ReportOptionPagesScene();
+bool ReportPicturesAndExportsScene();
+bool ReportPrintScene();
+bool RecordsFilterScene();
+bool RecordsKindPicturesScene();
+bool RecordsNamedListsScene();
+bool RecordGridScene();
+bool RecordsEditScene();
+bool PickersScene();
+bool FileLinksScene();
+bool RecordToolsScene();
+bool QueryWindowScene();
+bool SplitTreeScene();
+bool CustomQueriesScene();
+bool QueryPagesScene();
+bool SelectorScene();
+bool SelectorSourcesScene();
+bool ExprDlgScene();
+bool FactsTabScene();
+bool CitationsScene();
+bool WitnessesScene();
+bool SpouseTabsScene();
+bool NamesAndParentDialogsScene();
+bool FieldEditorsScene();
+bool PropBoxNotesScene();
+bool PropBoxMediaScene();
+bool PropertyBoxScene();
+bool CustomizeBoxScene();
+bool NoteTabScene();
+bool NoteMenuScene();
+bool LinkDialogsScene();
+bool NoteWindowScene();
+bool AutotextScene();
+bool NoteFormatScene();
+bool NoteTableScene();
+bool DiagramScene();
+bool DiagramBandsScene();
+bool PrintPreviewScene();
+bool DiagramPicturesScene();
+bool DrawnItemsScene();
+bool FocusTabsScene();
+bool FocusMarksScene();
+bool SourceTemplatesScene();
+bool SourceToolsScene();
+bool AutoCitationPaneScene();
