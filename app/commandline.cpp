@@ -328,6 +328,14 @@ bool CQkApp::InstallUserCredentials(const QString &path)
         UtMessageBox(GetMainFrame(), QStringLiteral("These user credentials have already been installed."));
         return false;
     }
+    // Another user's credentials replace the record-hint user only when the
+    // user says so: a file opened by a double click must not change it quietly.
+    if (!current.isEmpty() &&
+        UtMessageBox(GetMainFrame(),
+                     QStringLiteral("Other user credentials are installed.  Replace them with the ones in \"%1\"?")
+                         .arg(QFileInfo(path).fileName()),
+                     QString(), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
+        return false;
     CRegKey write;
     if (!write.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey)) ||
         !write.SetStringValue(QStringLiteral("UserId"), id))

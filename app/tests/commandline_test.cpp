@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "diagram/textschemes/textschemelist.h"
 #include "diagram/ui/reltreeview.h"
+#include "projects/ui/deffiles.h"
 
 class DefinitionInstall : public AppTest
 {
@@ -115,8 +116,17 @@ TEST_F(DefinitionInstall, UserCredentials)
     EXPECT_FALSE(m_app->InstallDefinitionFile(empty, 11, 0, false));
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("No user credentials found in file"));
     const QString full = Source(QStringLiteral("you.qkcrd"), QByteArrayLiteral("[User]\nId=ABCDEF\n"));
+    // Someone else's credentials replace the installed ones only when the user says so.
+    SetUserId(QStringLiteral("OLDID"));
+    Script().Push(kIdNo);
+    EXPECT_FALSE(m_app->InstallDefinitionFile(full, 11, 0, false));
+    EXPECT_EQ(Script().Texts().last(),
+              QStringLiteral("Other user credentials are installed.  Replace them with the ones in \"you.qkcrd\"?"));
+    EXPECT_EQ(GetUserId(), QStringLiteral("OLDID"));
+    Script().Push(kIdYes);
     EXPECT_TRUE(m_app->InstallDefinitionFile(full, 11, 0, false));
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("User credentials successfully installed."));
+    EXPECT_EQ(GetUserId(), QStringLiteral("ABCDEF"));
     EXPECT_FALSE(m_app->InstallDefinitionFile(full, 11, 0, false));
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("These user credentials have already been installed."));
 }
