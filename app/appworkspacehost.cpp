@@ -126,6 +126,15 @@ public:
             if (CPropertyDlg *box = FindPropertyBox(m_app))
                 box->ShowField(node);
     }
+    void LocateFieldInPropertyBox(CDataNode *field, bool allTab) override
+    {
+        CDataNode *record = field ? (field->IsRecord() ? field : field->GetOwnerRecord()) : nullptr;
+        if (!record)
+            return;
+        m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), allTab ? 1 : 0);
+        if (CPropertyDlg *box = FindPropertyBox(m_app))
+            box->ShowField(field, allTab);
+    }
     void CommitEdits(bool all) override { m_app->CommitAllEdits(all); }
 
     void AddIdleWork(const void *owner, std::function<void()> work) override

@@ -79,6 +79,13 @@ public:
     // Shows a record in the Property Box (opening it); a field: its record
     // with the field chosen.
     virtual void ShowInPropertyBox(CDataNode *node) = 0;
+    // A found field: its record in the Property Box with the focus on the
+    // field, on the All tab when allTab.
+    virtual void LocateFieldInPropertyBox(CDataNode *field, bool allTab)
+    {
+        (void)allTab;
+        ShowInPropertyBox(field);
+    }
     // Commits the edits of every window (all) or of the active one.
     virtual void CommitEdits(bool all) = 0;
 

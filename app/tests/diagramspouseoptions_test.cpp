@@ -31,6 +31,10 @@ TEST_F(AppTest, DiagramSpouseOptions_DropDownChoosesTheSpouseDisplay)
     commands->Update(CommandId::DiagramSpouseDisplay);
     EXPECT_TRUE(commands->Action(CommandId::DiagramSpouseDisplay)->isEnabled());
 
+    const int ids[3] = {CommandId::DiagramNoSpouseInfo, CommandId::DiagramOneBoxPerMarriage,
+                        CommandId::DiagramSpouseOwnBox};
+    const int initial = diagram->View()->Options().spouseOption;
+    ASSERT_TRUE(initial >= 0 && initial < 3);
     for (const int choice : {int(CommandId::DiagramSpouseOwnBox), int(CommandId::DiagramNoSpouseInfo), 0}) {
         SCOPED_TRACE(choice);
         const int before = diagram->View()->Options().spouseOption;
@@ -47,8 +51,6 @@ TEST_F(AppTest, DiagramSpouseOptions_DropDownChoosesTheSpouseDisplay)
         EXPECT_TRUE(frame->ExecuteCommand(CommandId::DiagramSpouseDisplay));
         SetRecordMenuHook(nullptr);
         EXPECT_EQ(texts, QStringList({"No Spouse Info", "One Box per Marriage", "Spouses in Own Box"}));
-        const int ids[3] = {CommandId::DiagramNoSpouseInfo, CommandId::DiagramOneBoxPerMarriage,
-                            CommandId::DiagramSpouseOwnBox};
         ASSERT_EQ(checked.size(), 1);
         EXPECT_EQ(checked[0], ids[before]);
         const int expected = choice == CommandId::DiagramSpouseOwnBox ? 2
@@ -56,4 +58,9 @@ TEST_F(AppTest, DiagramSpouseOptions_DropDownChoosesTheSpouseDisplay)
                                                                          : before;
         EXPECT_EQ(diagram->View()->Options().spouseOption, expected);
     }
+    // The display chosen here is kept for later diagrams: put the first one back.
+    SetRecordMenuHook([&](QMenu *) { return ids[initial]; });
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::DiagramSpouseDisplay));
+    SetRecordMenuHook(nullptr);
+    EXPECT_EQ(diagram->View()->Options().spouseOption, initial);
 }

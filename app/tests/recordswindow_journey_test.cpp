@@ -6,6 +6,11 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "propbox/pages/proppageall.h"
+#include "propbox/propertydlg.h"
+#include "recordlists/ui/taggrid.h"
+
+#include <QTreeWidget>
 
 // Lists > Configure Columns on the Individuals tab: "Birth Date" and the
 // Bookmarks membership column added in the dialog, OK; the grid's headings
@@ -181,6 +186,26 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
     find->FindNow();
     EXPECT_GT(find->MatchCount(), 0);
     EXPECT_TRUE(find->StatusText().startsWith(QStringLiteral("Matches: ")));
+    // Locate takes the Property Box to the found field itself, on the All
+    // tab when asked: the field's record, with the caret on the field.
+    {
+        auto *results = find->findChild<QTreeWidget *>();
+        ASSERT_TRUE(results);
+        ASSERT_GT(results->topLevelItemCount(), 0);
+        const QList<CDataNode *> fields = find->ResultFields();
+        ASSERT_FALSE(fields.isEmpty());
+        results->setCurrentItem(results->topLevelItem(0));
+        results->topLevelItem(0)->setSelected(true);
+        find->LocateSelected(true);
+        Settle();
+        auto *box = qobject_cast<CPropertyDlg *>(m_app->GetToolWindow(ToolWindow::PropertyBox));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->GetRecord(), fields.first()->GetOwnerRecord());
+        auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+        ASSERT_TRUE(all);
+        ASSERT_TRUE(all->Grid());
+        EXPECT_EQ(all->Grid()->GetCaretObject(), fields.first());
+    }
     find->close();
     Settle();
 

@@ -59,10 +59,10 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
             CDataNode *record = TextSearch::RecordOf(field);
             if (!record)
                 return;
-            // The All tab through the workspace (as the Query Window's
-            // Locate in All Tab); the record's own tab otherwise.
-            if (CWorkspaceHost *host = allTab ? WorkspaceHost() : nullptr)
-                host->LocateInPropertyBox(static_cast<CRecordNode *>(record), true);
+            // The found field itself: on the All tab when asked, else on the
+            // tab that shows it.
+            if (CWorkspaceHost *host = WorkspaceHost())
+                host->LocateFieldInPropertyBox(field, allTab);
             else
                 registry.ShowRecordInPropertyBox(static_cast<CRecordNode *>(record));
         });
