@@ -146,6 +146,8 @@ bool CSelectorDlg::Prepare()
             if (r->GetFieldType() == type && !r->IsDeleted() && r->FindChild(kSdFamilySearchIdType))
                 m_available->AddRecordRow(r, &last, true, false, true);
         m_available->Box()->SortByColumn(nullptr, 0, false);
+        m_available->LoadImages(QStringLiteral("familysearch-row-images.svg"), 2);
+        m_selection->LoadImages(QStringLiteral("familysearch-row-images.svg"), 2);
     }
     m_recordsPage = m_tabs->addTab(m_available, GetRecordKindName(m_kind, true, true));
     if (m_kind == 7 && g_selectorThumbsMaker) {
@@ -886,4 +888,11 @@ void CSelectorDlg::RunListMenu()
         else
             m_lists->ClearListsBox();
     }
+}
+
+int CSelectorDlg::GetRowImage(CTagGrid *, CTreeBoxItem *row, CDataNode *object)
+{
+    if (m_purpose != kFamilySearch || !row || row->level != 0 || !object)
+        return 0;
+    return object->FindChild(kSdFamilySearchIdType) ? 1 : 0;
 }

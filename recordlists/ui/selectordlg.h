@@ -205,6 +205,9 @@ private:
     int OnDrop(CTagGrid *grid, int effect, const QMimeData *data, int x, int y, int keys) override;
     void OnSorted(CTagGrid *grid, int column, bool reverse) override;
     void OnColumnResized(CTagGrid *grid, int column) override;
+    // Matching with FamilySearch: an individual's row shows whether he
+    // carries a FamilySearch id.
+    int GetRowImage(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object) override;
 
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -412,7 +412,9 @@ public:
 
     // ---- drawing (taggriddraw.cpp) ----
     // The 24 x 16 row images of level-0 individuals (data/ui/row-images.svg).
-    void LoadImages();
+    // The 24 x 16 row pictures of the individuals' rows: the sex strip by
+    // default, or another strip of the program's pictures with its cell count.
+    void LoadImages(const QString &strip = QStringLiteral("row-images.svg"), int cells = 3);
     bool RowImagesLoaded() const { return !m_rowImages.isEmpty(); }
     static constexpr int kRowImageIndent = 8;
     // One row; whether the box goes on drawing.

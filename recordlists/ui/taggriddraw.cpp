@@ -74,12 +74,12 @@ void UnregisterRecordListsNodeColours()
 
 // ---------------------------------------------------------------- geometry
 
-void CTagGrid::LoadImages()
+void CTagGrid::LoadImages(const QString &strip, int cells)
 {
     m_rowImages.clear();
     const qreal dpr = devicePixelRatioF();
-    for (int i = 0; i < 3; ++i)
-        m_rowImages.append(UiLoadStripCell(QStringLiteral("row-images.svg"), i, QSize(24, 16), dpr));
+    for (int i = 0; i < cells; ++i)
+        m_rowImages.append(UiLoadStripCell(strip, i, QSize(24, 16), dpr));
     Box()->viewport()->update();
 }
 
