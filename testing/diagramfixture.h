@@ -24,6 +24,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -394,6 +396,26 @@ inline void CheckInvariants(const CRtTreeGroup &group)
         EXPECT_GE(mid, *std::min_element(xs.begin(), xs.end())) << Describe(l.to).toStdString();
         EXPECT_LE(mid, *std::max_element(xs.begin(), xs.end())) << Describe(l.to).toStdString();
     }
+}
+
+// The text that pdftotext (at the path given) reads from a PDF of the group
+// drawn at 300 dots per inch with a 100-dot margin, written to pdf.
+inline QString DrawnPdfText(CRtTreeGroup &group, const QString &pdf, const QString &pdftotext)
+{
+    {
+        QPdfWriter w(pdf);
+        w.setResolution(300);
+        const RtRect b = group.GetRect();
+        w.setPageSize(QPageSize(QSizeF((b.Width() + 200) / 300.0, (b.Height() + 200) / 300.0), QPageSize::Inch));
+        w.setPageMargins(QMarginsF());
+        QPainter p(&w);
+        p.translate(-(b.left - 100), b.top + 100);
+        EXPECT_TRUE(group.Draw(p, QRect()));
+    }
+    QProcess proc;
+    proc.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(proc.waitForFinished(30000));
+    return QString::fromUtf8(proc.readAllStandardOutput());
 }
 
 } // namespace DiagramTest

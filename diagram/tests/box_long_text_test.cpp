@@ -154,19 +154,6 @@ TEST_F(BoxLongTextFixture, CharacterWithoutGlyphLeavesAMark)
     auto grp = BuildPerson(kKindAncestors, 1, 1, 0);
     grp->personBoxes = m_boxes.get();
     const QString pdf = m_reports.filePath(QStringLiteral("glyph.pdf"));
-    {
-        QPdfWriter w(pdf);
-        w.setResolution(300);
-        const RtRect b = grp->GetRect();
-        w.setPageSize(QPageSize(QSizeF((b.Width() + 200) / 300.0, (b.Height() + 200) / 300.0), QPageSize::Inch));
-        w.setPageMargins(QMarginsF());
-        QPainter p(&w);
-        p.translate(-(b.left - 100), b.top + 100);
-        EXPECT_TRUE(grp->Draw(p, QRect()));
-    }
-    QProcess proc;
-    proc.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(proc.waitForFinished(30000));
-    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    const QString text = DiagramTest::DrawnPdfText(*grp, pdf, pdftotext);
     EXPECT_TRUE(text.contains(QStringLiteral("Tewodros\u25A1Kassa"))) << text.toStdString();
 }

@@ -215,20 +215,7 @@ TEST_F(DrawingFixture, PdfHoldsEveryName)
     auto g = BuildPerson(kKindAncestors, 1, 3, 0);
     g->personBoxes = m_boxes.get();
     const QString pdf = m_reports.filePath(QStringLiteral("d.pdf"));
-    {
-        QPdfWriter w(pdf);
-        w.setResolution(300);
-        const RtRect b = g->GetRect();
-        w.setPageSize(QPageSize(QSizeF((b.Width() + 200) / 300.0, (b.Height() + 200) / 300.0), QPageSize::Inch));
-        w.setPageMargins(QMarginsF());
-        QPainter p(&w);
-        p.translate(-(b.left - 100), b.top + 100);
-        EXPECT_TRUE(g->Draw(p, QRect()));
-    }
-    QProcess proc;
-    proc.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(proc.waitForFinished(30000));
-    const QString text = QString::fromUtf8(proc.readAllStandardOutput()).simplified();
+    const QString text = DiagramTest::DrawnPdfText(*g, pdf, pdftotext).simplified();
     for (const CRtNode *n : g->VisibleBoxes()) {
         const QString name = m_boxes->BoxText(*n).front().text;
         EXPECT_TRUE(text.contains(name)) << name.toStdString() << " not in " << text.toStdString();
