@@ -99,8 +99,7 @@ public:
                 m_dialog->SetTotal(100);
                 m_dialog->SetCountText(m_text.isEmpty() ? QStringLiteral("Reading file...") : m_text);
             }
-            while (m_dialog->Count() < percent && m_dialog->Count() < 100)
-                m_dialog->StepIt();
+            m_dialog->AdvanceTo(qMin(percent, 100));
         }
     }
     bool IsCancelled() override

@@ -153,6 +153,15 @@ void CUtProgressDlg::StepIt()
     }
 }
 
+void CUtProgressDlg::AdvanceTo(int count)
+{
+    if (m_counterMode || count <= m_count)
+        return;
+    m_count = qMin(count, m_total);
+    m_bar->setValue(m_count);
+    PumpMessages();
+}
+
 void CUtProgressDlg::SetCountText(const QString &text)
 {
     m_countLine->setText(text);

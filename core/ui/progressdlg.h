@@ -51,6 +51,10 @@ public:
     // task that steps often is answered (Cancel heard) within a tenth of a
     // second whatever its total.
     void StepIt() override;
+    // Moves the count forward to count (never back, never past the total) in
+    // one move: the bar set and events served once, where as many StepIt
+    // calls would serve them at each per cent.
+    void AdvanceTo(int count);
     // Puts the text into the count line and serves events.
     void SetCountText(const QString &text);
     // Switches the bar to or from the moving "busy" style.

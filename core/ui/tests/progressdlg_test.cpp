@@ -130,6 +130,36 @@ TEST(ProgressDlg, Total_StepIt_Bar)
     EXPECT_EQ(bar(dlg)->maximum(), 100);
 }
 
+// A jump of many per cent serves events once, not once per per cent (a
+// load whose bar jumped from 5 to 60 per cent painted the window 55 times
+// before it heard Cancel); the count never goes back nor past the total.
+class CountingProgressDlg : public CUtProgressDlg
+{
+public:
+    bool PumpMessages() override
+    {
+        ++pumps;
+        return CUtProgressDlg::PumpMessages();
+    }
+    int pumps = 0;
+};
+
+TEST(ProgressDlg, AdvanceTo_OneMoveServesEventsOnce)
+{
+    CountingProgressDlg dlg;
+    dlg.SetTotal(100);
+    dlg.pumps = 0;
+    dlg.AdvanceTo(60);
+    EXPECT_EQ(dlg.Count(), 60);
+    EXPECT_EQ(bar(dlg)->value(), 60);
+    EXPECT_EQ(dlg.pumps, 1);
+    dlg.AdvanceTo(30);
+    EXPECT_EQ(dlg.Count(), 60);
+    dlg.AdvanceTo(500);
+    EXPECT_EQ(dlg.Count(), 100);
+    EXPECT_EQ(bar(dlg)->value(), 100);
+}
+
 // Cancel only sets the flag and disables itself; the window stays; Escape does the same.
 TEST(ProgressDlg, Cancel_SetsFlagKeepsWindow)
 {
