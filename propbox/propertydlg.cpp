@@ -52,6 +52,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,6 +78,27 @@ const char16_t *const kPropKindNames[] = {
 };
 
 constexpr int kPropKindCount = int(std::size(kPropKindNames));
+
+// A title of one line: a note's caption would hold the whole note. The first
+// line, cut at a word near 80 characters with "...", and the record id kept
+// at the end when the cut took it.
+QString OneLineTitle(const QString &title, int recordId)
+{
+    constexpr qsizetype kMaxTitle = 80;
+    const qsizetype lineEnd = title.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (lineEnd < 0 && title.size() <= kMaxTitle)
+        return title;
+    QString first = (lineEnd < 0 ? title : title.left(lineEnd)).trimmed();
+    if (first.size() > kMaxTitle) {
+        const qsizetype blank = first.lastIndexOf(u' ', kMaxTitle);
+        first.truncate(blank > kMaxTitle / 2 ? blank : kMaxTitle);
+    }
+    first += QStringLiteral("...");
+    const QString id = QStringLiteral(" [%1]").arg(recordId);
+    if (recordId > 0 && title.endsWith(id) && !first.endsWith(id))
+        first += id;
+    return first;
+}
 
 int PropRecordKind(const CDataNode *record)
 {
@@ -1031,8 +1053,9 @@ QString CPropertyDlg::TitleForRecord() const
     CTemplateString caption(QString::fromUtf16(kPropCaptionTemplates[kind]));
     if (caption.HasTemplate()) {
         const QString expanded = caption.Expand(m_record);
+        const auto *rec = dynamic_cast<const CRecordNode *>(m_record);
         if (!expanded.isEmpty())
-            return expanded;
+            return OneLineTitle(expanded, rec ? rec->GetRecordId() : 0);
     }
     // Without the expression engine: the kind and the record's display text.
     QString text;

@@ -1026,7 +1026,7 @@ protected:
     }
 
     // The box's Show Parents Window button opens the parents window of the
-    // person; where the mother is missing, Add Mother > Create New record
+    // person; where the mother is missing, Add Mother > Create New Record
     // adds her, which one undo takes away; the button closes the window.
     void AddMotherInParentsWindow()
     {
@@ -1224,7 +1224,7 @@ protected:
     }
 
     // The Main tab of the person in the box: the add tab's Add
-    // Spouse/Partner > Create New record makes a spouse in a new family,
+    // Spouse/Partner > Create New Record makes a spouse in a new family,
     // which gets its own tab; one undo takes both away.
     void AddSpouseOnMainTab()
     {

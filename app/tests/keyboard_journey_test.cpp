@@ -167,7 +167,7 @@ TEST_F(KeyboardJourney, Places_ListNamesAndLinksAndBoxCaption)
     }
 }
 
-// Create New record on the Add Spouse/Partner menu: the keys typed next
+// Create New Record on the Add Spouse/Partner menu: the keys typed next
 // go into the new spouse's name, and after Tab into the next field (they
 // went to the name row's link, which swallowed them).
 TEST_F(KeyboardJourney, NewSpouse_TypedNameLandsInTheNewSpouse)

@@ -131,7 +131,7 @@ void CPickTreeDlg::BuildControls()
     auto *colourLabel = new QLabel(QStringLiteral("Colour:"), this);
     Named(colourLabel, 2573);
     form->addRow(colourLabel, colourRow);
-    AddContentsRow(form, {"Name Only", "Dates", "Ahnentafel Numbers", "Anhentafel & Dates", "Blank", "Custom"});
+    AddContentsRow(form, {"Name Only", "Dates", "Ahnentafel Numbers", "Ahnentafel & Dates", "Blank", "Custom"});
     auto *depth = new QLineEdit(this);
     Named(depth, kFanDepthId);
     form->addRow(QStringLiteral("Gen Depth:"), depth);

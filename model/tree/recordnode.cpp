@@ -413,3 +413,12 @@ CRecordLinkSink &GetRecordLinkSink()
 {
     return *g_recordLinkSink;
 }
+
+int CRecordNode::GetDisplayText(QString &out, int /*mode*/) const
+{
+    out.clear();
+    if (const CDataNode *name = FindChild(TypeId::NAME))
+        name->GetText(out);
+    out = out.trimmed();
+    return int(out.size());
+}

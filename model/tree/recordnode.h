@@ -70,6 +70,10 @@ public:
 
     // A record is never empty; it is deleted as a whole.
     bool IsEmpty() const override { return false; }
+    // The record's name (its first NAME field, trimmed): what the record
+    // kinds without a display text of their own (repositories, submitters)
+    // are listed and titled by. Empty without one.
+    int GetDisplayText(QString &out, int mode = 0) const override;
     // The head line ("0 @I12@ INDI"), the children one level below except the
     // change-stamp field, then the change-stamp block ("1 CHAN", "2 DATE ...",
     // "3 TIME ...", the change-stamp field's own sub-fields). False when the

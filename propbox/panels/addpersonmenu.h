@@ -1,7 +1,7 @@
 #pragma once
 
 // The menu of the Add Father, Add Mother, Add Spouse/Partner and Add Child
-// links: Create New record, Link Existing Record (the individual is picked
+// links: Create New Record, Link Existing Record (the individual is picked
 // through the record classes' picker, CRecordUiSink) and Cancel.
 //
 // Threads: user-interface thread only.

@@ -348,6 +348,8 @@ TEST_F(QueryRunTest, NewCustomQueryTemplates)
     ASSERT_TRUE(people);
     ASSERT_EQ(people->columns.size(), 1u);
     EXPECT_EQ(people->subtitle.Text(), QStringLiteral("%#x"));
+    // The printed title is the query's name, so its PDF says which query it is.
+    EXPECT_EQ(people->title.Text(), QStringLiteral("p"));
     ASSERT_TRUE(people->Execute());
     EXPECT_EQ(people->ResultSet().size(), 5);
 }

@@ -177,7 +177,7 @@ TEST_F(ChartDlgControlsTest, DialogsShowTheirControlsInOrder)
              "    QPushButton 1703 \"Colours...\"",
              "  QLabel  \"Contents:\"",
              "  QHBoxLayout",
-             "    QComboBox 2000 [Name Only|Dates|Ahnentafel Numbers|Anhentafel & Dates|Blank|Custom]",
+             "    QComboBox 2000 [Name Only|Dates|Ahnentafel Numbers|Ahnentafel & Dates|Blank|Custom]",
              "    QPushButton 1702 \"Edit...\"",
              "  QLabel  \"Gen Depth:\"",
              "  QLineEdit 2576",
