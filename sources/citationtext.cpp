@@ -47,6 +47,12 @@ QString CiteRemoveEscapes(const QString &text)
     return out;
 }
 
+void CiteTrimTrailingSpace(QString &out)
+{
+    while (out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+}
+
 void CiteEnsureTrailingSpace(QString &out)
 {
     if (!out.isEmpty() && !out.endsWith(QLatin1Char(' ')))
@@ -526,8 +532,12 @@ void FormatCitationText(CDataNode *citation, CDataNode *source, CDataNode *templ
                 break;
             if (havePart) {
                 switch (separator) {
-                case CitationToken::Comma: out += QStringLiteral(", "); break;
-                case CitationToken::Colon: out += QStringLiteral(": "); break;
+                // A comma or colon follows the last part closely, as a
+                // semicolon or full stop does: a literal's trailing blank
+                // before a part that came out empty ("register <{Years}>,")
+                // would stand before it.
+                case CitationToken::Comma: CiteTrimTrailingSpace(out); out += QStringLiteral(", "); break;
+                case CitationToken::Colon: CiteTrimTrailingSpace(out); out += QStringLiteral(": "); break;
                 case CitationToken::Dash: CiteEnsureTrailingSpace(out); out += QStringLiteral("- "); break;
                 default: CiteEnsureTrailingSpace(out); break;
                 }

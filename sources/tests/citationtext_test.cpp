@@ -94,6 +94,8 @@ TEST_F(CitationText, Punctuation_EmptyPartsAndSeparators)
         {{{"page", "7"}}, "p. {Page}", "p. 7"},
         {{{"a", "Done."}}, "{A}.", "Done."},
         {{{"a", "A"}, {"b", "B"}}, "{A} - {B};", "A - B;"},
+        {{{"years", ""}, {"child", "Ann"}}, "register <{Years}>, {Child}", "register, Ann"},
+        {{{"a", ""}, {"b", "B"}}, "Entry <of {A}>: {B}", "Entry: B"},
         {{{"year", "1990"}}, "<({Year})>", "(1990)"},
         {{{"year", ""}}, "<({Year})>", ""},
         {{{"year", "1990"}}, "({Year})", "( 1990 )"},
