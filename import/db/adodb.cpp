@@ -322,6 +322,35 @@ QString CADODatabase::PrepareStatement(const QString &sql)
         for (const QString &c : table->columns)
             columns.insert(c);
 
+    // A column compared with "=" gets an index, so that a statement run once
+    // per row of another table (children by family) does not read the whole
+    // table each time.
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens.at(i).kind != Token::Word || !columns.contains(tokens.at(i).text.toLower()))
+            continue;
+        int k = i + 1;
+        while (k < tokens.size() && tokens.at(k).kind == Token::Other && tokens.at(k).text.trimmed().isEmpty())
+            ++k;
+        if (k >= tokens.size() || tokens.at(k).text != QLatin1String("="))
+            continue;
+        // Only against a number (the value changes from run to run).
+        ++k;
+        while (k < tokens.size() && tokens.at(k).kind == Token::Other && tokens.at(k).text.trimmed().isEmpty())
+            ++k;
+        if (k >= tokens.size() || tokens.at(k).kind != Token::Other || !tokens.at(k).text.at(0).isDigit())
+            continue;
+        const QString column = tokens.at(i).text.toLower();
+        for (const Table *table : std::as_const(tables)) {
+            if (!table->columns.contains(column))
+                continue;
+            const QString index = quoted(QStringLiteral("ix_") + table->sqlName + QLatin1Char('_') + column);
+            const QByteArray create = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                          .arg(index, quoted(table->sqlName), quoted(column))
+                                          .toUtf8();
+            sqlite3_exec(m_db, create.constData(), nullptr, nullptr, nullptr);
+        }
+    }
+
     QString out;
     for (int i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens.at(i);
