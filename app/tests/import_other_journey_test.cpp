@@ -111,6 +111,7 @@ protected:
     // message (empty when it finished) in *refused.
     void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QString *refused)
     {
+        m_user.reset();   // the driver before is no longer the active one
         m_user = std::make_unique<CProjectModalDriver>([=, this](QDialog &dialog) {
             if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
                 *projectsFolder = window->ProjectsFolder();
@@ -178,7 +179,7 @@ TEST_F(ImportOtherJourney, RootsMagicDatabaseBecomesAnOpenProjectWithItsLog)
                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_TRUE(ged.contains(QStringLiteral("1 NAME Ivy /Penrose/"))) << ged.toStdString();
     EXPECT_TRUE(ged.contains(QStringLiteral("1 BIRT\n2 DATE 12 APR 1905\n2 PLAC Truro, Cornwall")));
-    EXPECT_TRUE(ged.contains(QStringLiteral("2 PAGE folio 7")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("3 PAGE folio 7")));
     EXPECT_TRUE(ged.contains(QStringLiteral("1 MARR\n2 DATE ABT 1901")));
     EXPECT_TRUE(ged.contains(QStringLiteral("1 TITL Truro parish registers")));
     EXPECT_TRUE(ged.contains(QStringLiteral("1 NAME Kresen Kernow")));
