@@ -1,6 +1,7 @@
 #include "import/importdispatch.h"
 
 #include "core/startup.h"
+#include "core/utfile.h"
 
 #include <QFileInfo>
 
@@ -77,9 +78,41 @@ bool PrepareImportFromOtherProgram(void *projectDialog, const QString &path, Imp
     }
 }
 
-void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
-                            int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions)
+namespace {
+
+// The progress of an import run without a window: never cancelled.
+class CSilentProgress final : public CImportProgress
 {
+public:
+    void SetTotal(int) override {}
+    void StepIt() override {}
+    bool PumpMessages() override { return true; }
+    bool IsCancelled() const override { return false; }
+    void SetStepText(const QString &, bool, int, int) override {}
+};
+
+} // namespace
+
+QString ImportUnavailableReason(const QString &path)
+{
+    const int kind = ImporterKindForPath(path);
+    if (kind == CImporter::kGenbox && !g_importerFactories[kind])
+        return QStringLiteral("Genbox databases are Microsoft Access (Jet) files, which this version cannot read "
+                              "(it was built without a reader of Access files).");
+    if (kind < 0)
+        return QStringLiteral("Invalid file format for import in this context.");
+    if (!g_importerFactories[kind])
+        return kind == CImporter::kTmg
+                   ? QStringLiteral("Importing TMG projects is not available in this version.")
+                   : QStringLiteral("Importing this kind of database is not available in this version.");
+    return QString();
+}
+
+void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
+                            int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions,
+                            CImportProgress *progress, const QString &dataFolder)
+{
+    CSilentProgress silent;
     CImportHostSink &host = GetImportHostSink();
     if (parent)
         host.EnableWindow(parent, false);
@@ -93,6 +126,8 @@ void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolder
             UtCoreMessageBox(QStringLiteral("Invalid file format for import in this context."), QString(), kMbOk,
                              parent);
         } else {
+            importer->progress = progress ? progress : &silent;
+            importer->dataFolder = dataFolder;
             const int result = importer->Run(path, copyMedia, list, tmgOptions);
             if (mediaNotFound)
                 *mediaNotFound = importer->mediaNotFound;

@@ -10,7 +10,17 @@
 // (RegisterImporter); an extension without a registered importer is an
 // invalid format here. UI thread only.
 
+#include "core/utfile.h"
+
 #include <QString>
+
+// The progress an importer reports to: the bar, Cancel, and the text of
+// each step ("Step n of m: " in front when steps is above 0).
+class CImportProgress : public CUtProgressSink
+{
+public:
+    virtual void SetStepText(const QString &text, bool resetBar, int step, int steps) = 0;
+};
 
 // Genbox media folder codes and the folders the user gave for them.
 struct ImportMediaFolder
@@ -66,6 +76,12 @@ public:
                     const TmgImportOptions *tmgOptions) = 0;
     int mediaNotFound = 0;
     int mediaNotCopied = 0;
+    // Set by the dispatch before Run: the progress window the importer
+    // reports its steps to and whose Cancel stops it (never null during
+    // Run), and the new project's data folder (its "Media" folder takes
+    // copied media files; empty when there is no project folder).
+    CImportProgress *progress = nullptr;
+    QString dataFolder;
 };
 
 using ImporterFactory = CImporter *(*)();
@@ -89,7 +105,12 @@ CImportHostSink &GetImportHostSink();             // never null
 bool PrepareImportFromOtherProgram(void *projectDialog, const QString &path, ImportMediaFolderList *list,
                                    bool *cancelled);
 void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
-                            int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions = nullptr);
+                            int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions = nullptr,
+                            CImportProgress *progress = nullptr, const QString &dataFolder = QString());
+
+// Why a file of that path cannot be imported by this build (the kind has
+// no importer, or its importer needs what this build lacks); empty when it can.
+QString ImportUnavailableReason(const QString &path);
 
 // The project dialog's closing message after an import; empty when both counts are 0.
 QString ImportCompletionMessage(int mediaNotFound, int mediaNotCopied);

@@ -1,6 +1,7 @@
 #include "import/ui/importui.h"
 
 #include "core/ui/messageservice.h"
+#include "import/rootsmagic/importrmg.h"
 #include "import/ui/importdlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -33,6 +34,9 @@ int RunImportGedcomDialog(CImportDlg &dialog)
 
 void RegisterImportUi(CCommandRegistry &registry)
 {
+    // The importers of other programs' databases that this version has
+    // (the new-project wizard reaches them through the dispatch).
+    RegisterRootsMagicImporter();
     // A GEDCOM file is not imported: the dialog sends the user to the file
     // merge or to opening the file.
     registry.AddCommand(CommandId::ImportGedcom, [&registry] {

@@ -1,5 +1,7 @@
 #include "projects/ui/newprojectwizard.h"
 
+#include "import/importdispatch.h"
+
 #include "core/ui/appmodal.h"
 
 #include "projects/ui/projectops.h"
@@ -189,9 +191,12 @@ bool CProjPageImport::validatePage()
             return true;
         if (ext == QLatin1String("gdb") || ext == QLatin1String("rmg") || ext == QLatin1String("tmg") ||
             ext == QLatin1String("pjc")) {
-            // The importers of other programs' databases are not part of this
-            // version: their files are refused here, before anything is closed.
-            UtMessageBox(this, QStringLiteral("Unable to import file '%1'").arg(path));
+            // A database this version has no importer for (or cannot read)
+            // is refused here, before anything is closed, saying why.
+            const QString reason = ImportUnavailableReason(path);
+            if (reason.isEmpty())
+                return true;
+            UtMessageBox(this, QStringLiteral("Unable to import file '%1'\n\n%2").arg(path, reason));
             return false;
         }
         UtMessageBox(this, QStringLiteral("Unrecognised family tree file format"));

@@ -10,6 +10,7 @@
 #include "core/ui/progressdlg.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
+#include "import/importdispatch.h"
 #include "model/gedcom/gedcomvalidate.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/gedcom/loadreport.h"
@@ -297,6 +298,8 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
 
         // The import.
         int mode = s.importMode;
+        ImportMediaFolderList mediaFolders;
+        int otherNotFound = 0, otherNotCopied = 0;
         QString importFile = s.importPath;
         if (mode != 0) {
             const QString ext = UtGetFileExtension(importFile).toLower();
@@ -313,18 +316,32 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             } else if (ext == QLatin1String("ged")) {
                 mode = 1;
             } else if (mode == 2) {
-                // No importer of other programs' databases in this version.
-                progress.End();
-                UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
-                return false;
+                // Another program's database: read into the new project once
+                // it exists (below); what the importer needs to ask comes now.
+                const QString reason = ImportUnavailableReason(importFile);
+                if (!reason.isEmpty()) {
+                    progress.End();
+                    UtMessageBox(owner, QStringLiteral("Unable to import file '%1'\n\n%2").arg(s.importPath, reason));
+                    return false;
+                }
+                bool cancelled = false;
+                if (!PrepareImportFromOtherProgram(owner, importFile, &mediaFolders, &cancelled)) {
+                    if (cancelled)
+                        return abandon();
+                    progress.End();
+                    UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
+                    return false;
+                }
             }
-            if (!app->OpenGedcomFile(importFile, false, 1, false, false, &request)) {
+            if (mode == 1 && !app->OpenGedcomFile(importFile, false, 1, false, false, &request)) {
                 if (request.cancelled || window.IsCancelled())
                     return abandon();
                 progress.End();
                 UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
                 return false;
             }
+        }
+        if (mode == 1) {
             request.loadReportPath = setImportReportAside(request.loadReportPath);
             if (stopped())
                 return abandon();
@@ -403,6 +420,32 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                 SetNewFileId(false);
             else
                 copyFileIdSettings(app, dataFolder);
+        } else if (mode == 2) {
+            // The other program's database into the new, empty project; the
+            // importer reports its steps in this window, whose Cancel takes
+            // the whole new project back (below) as for a GEDCOM file.
+            window.SetCountText(QString());
+            struct WindowProgress final : CImportProgress
+            {
+                CUtProgressDlg *window;
+                explicit WindowProgress(CUtProgressDlg *w) : window(w) {}
+                void SetTotal(int total) override { window->SetTotal(total); }
+                void StepIt() override { window->StepIt(); }
+                bool PumpMessages() override { return window->PumpMessages(); }
+                bool IsCancelled() const override { return window->IsCancelled(); }
+                void SetStepText(const QString &text, bool resetBar, int step, int steps) override
+                {
+                    window->SetStepText(text, resetBar, step, steps);
+                }
+            } importProgress(&window);
+            ImportFromOtherProgram(owner, importFile, &mediaFolders, s.copyMedia, &otherNotFound, &otherNotCopied,
+                                   nullptr, &importProgress, dataFolder);
+            if (stopped())
+                return abandon();
+            window.SetStepText(QStringLiteral("Creating new project..."), true);
+            window.SetTotal(100);
+            CDataNode::BroadcastAndCommit();
+            SetNewFileId(false);
         } else if (mode == 0) {
             if (!s.personName.isEmpty()) {
                 if (CIndRec *person = createPersonNamed(s.personName)) {
@@ -495,6 +538,12 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         if (opened)
             opened();
 
+        if (mode == 2) {
+            const QString text = ImportCompletionMessage(otherNotFound, otherNotCopied);
+            UtMessageBox(owner, text.isEmpty() ? QStringLiteral("Import has completed.  For what was imported see "
+                                                                "'Log Files' on the Window menu.")
+                                               : text);
+        }
         if (mode == 1) {
             const QString logFolder = dataFolder + QStringLiteral("/Log Files");
             const bool loadCopied = moveReportToLogFiles(

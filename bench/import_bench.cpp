@@ -1,0 +1,172 @@
+// The Roots Magic import of a generated table set (by default 100,000
+// individuals, 35,000 families, 300,000 events, 20,000 citations): the time
+// of the import and the peak memory of the process.
+//
+//   import_bench [individuals]
+
+#include "import/rootsmagic/importrmg.h"
+
+#include "import/tests/dbfwriter_testutil.h"
+#include "model/datamodel.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+class QuietSink final : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
+};
+
+using DbfTest::Col;
+
+bool writeTables(const QString &folder, int people)
+{
+    const auto path = [&](const char *letter) {
+        return folder + QStringLiteral("/Bench_") + QLatin1String(letter) + QStringLiteral(".dbf");
+    };
+    static const char *const given[] = {"John", "Mary", "William", "Elizabeth", "Thomas", "Ann", "James", "Sarah"};
+    static const char *const surnames[] = {"Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson"};
+    QList<QVariantList> rows;
+    rows.reserve(people);
+    for (int i = 1; i <= people; ++i)
+        rows.append({i, i % 2 ? "M" : "F", "", given[i % 8], surnames[i % 7], "", i % 50 == 0 ? "Y" : "N",
+                     i % 10 == 0 ? QVariant(QStringLiteral("A note about person %1").arg(i)) : QVariant(QString())});
+    if (!DbfTest::Write(path("I"),
+                        {Col{QStringLiteral("Personid"), 'I', 4}, Col{QStringLiteral("Sex"), 'C', 1},
+                         Col{QStringLiteral("Prefix"), 'C', 10}, Col{QStringLiteral("Given"), 'C', 30},
+                         Col{QStringLiteral("Surname"), 'C', 30}, Col{QStringLiteral("Nickname"), 'C', 20},
+                         Col{QStringLiteral("Living"), 'C', 1}, Col{QStringLiteral("Note"), 'M', 4}},
+                        rows))
+        return false;
+    const int families = people * 35 / 100;
+    rows.clear();
+    QList<QVariantList> children;
+    for (int f = 1; f <= families; ++f) {
+        rows.append({f, 2 * f - 1, 2 * f});
+        const int child = 2 * families + f;
+        if (child <= people)
+            children.append({f, child, 1});
+    }
+    if (!DbfTest::Write(path("F"),
+                        {Col{QStringLiteral("Familyid"), 'I', 4}, Col{QStringLiteral("Fatherid"), 'I', 4},
+                         Col{QStringLiteral("Motherid"), 'I', 4}},
+                        rows) ||
+        !DbfTest::Write(path("C"),
+                        {Col{QStringLiteral("Familyid"), 'I', 4}, Col{QStringLiteral("Childid"), 'I', 4},
+                         Col{QStringLiteral("Childorder"), 'I', 4}},
+                        children))
+        return false;
+    if (!DbfTest::Write(path("T"),
+                        {Col{QStringLiteral("Facttypeid"), 'I', 4}, Col{QStringLiteral("Ownertype"), 'C', 1},
+                         Col{QStringLiteral("Name"), 'C', 20}, Col{QStringLiteral("Abbrev"), 'C', 10},
+                         Col{QStringLiteral("Gedcomtag"), 'C', 10}, Col{QStringLiteral("Details"), 'C', 10}},
+                        {{1, "P", "Birth", "", "BIRT", ""}, {2, "P", "Death", "", "DEAT", ""},
+                         {3, "P", "Occupation", "", "OCCU", "Y"}, {4, "F", "Marriage", "", "MARR", ""}}))
+        return false;
+    rows.clear();
+    for (int p = 1; p <= 1000; ++p)
+        rows.append({p, QStringLiteral("Parish %1, County %2").arg(p).arg(p % 40)});
+    if (!DbfTest::Write(path("P"), {Col{QStringLiteral("Placeid"), 'I', 4}, Col{QStringLiteral("Name"), 'C', 40}},
+                        rows))
+        return false;
+    rows.clear();
+    const int events = people * 3;
+    rows.reserve(events);
+    for (int e = 1; e <= events; ++e) {
+        const int kind = e % 3 + 1;
+        const bool family = e % 10 == 0 && families > 0;
+        rows.append({e, family ? 4 : kind, family ? "F" : "P", family ? (e / 10) % families + 1 : (e - 1) / 3 + 1,
+                     QStringLiteral("D.1%1%2%3%4.00000000")
+                         .arg(800 + e % 100, 3, 10, QLatin1Char('0'))
+                         .arg(e % 12 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(e % 28 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(e % 7 == 0 ? 3 : 2),
+                     "P", e % 1000 + 1, true, false, kind == 3 ? QStringLiteral("Labourer") : QString(), QString()});
+    }
+    if (!DbfTest::Write(path("E"),
+                        {Col{QStringLiteral("Eventid"), 'I', 4}, Col{QStringLiteral("Eventtype"), 'I', 4},
+                         Col{QStringLiteral("Ownertype"), 'C', 2}, Col{QStringLiteral("Ownerid"), 'I', 4},
+                         Col{QStringLiteral("Date"), 'C', 30}, Col{QStringLiteral("Placetype"), 'C', 1},
+                         Col{QStringLiteral("Placeid"), 'I', 4}, Col{QStringLiteral("Primary"), 'L', 1},
+                         Col{QStringLiteral("Private"), 'L', 1}, Col{QStringLiteral("Details"), 'M', 4},
+                         Col{QStringLiteral("Note"), 'M', 4}},
+                        rows))
+        return false;
+    rows.clear();
+    if (!DbfTest::Write(path("S"),
+                        {Col{QStringLiteral("sourceid"), 'I', 4}, Col{QStringLiteral("name"), 'C', 40},
+                         Col{QStringLiteral("refnumber"), 'C', 10}, Col{QStringLiteral("text"), 'M', 4},
+                         Col{QStringLiteral("details"), 'M', 4}},
+                        {{1, "Census", "", "", ""}, {2, "Parish register", "", "", ""}}) ||
+        !DbfTest::Write(path("A"),
+                        {Col{QStringLiteral("addressid"), 'I', 4}, Col{QStringLiteral("addrtype"), 'C', 5},
+                         Col{QStringLiteral("name"), 'C', 30}, Col{QStringLiteral("address"), 'M', 4}},
+                        {{1, "", "Archive", "High St"}}))
+        return false;
+    const QChar ff(12);
+    for (int l = 1; l <= people / 5; ++l)
+        rows.append({l, 1, 3, l % 2 + 1, l * 3, 0, QStringLiteral("2") + ff + QStringLiteral("p. %1").arg(l)});
+    if (!DbfTest::Write(path("L"),
+                        {Col{QStringLiteral("linkid"), 'I', 4}, Col{QStringLiteral("linktype"), 'I', 4},
+                         Col{QStringLiteral("subtype"), 'I', 4}, Col{QStringLiteral("id1"), 'I', 4},
+                         Col{QStringLiteral("id2"), 'I', 4}, Col{QStringLiteral("id3"), 'I', 4},
+                         Col{QStringLiteral("details"), 'M', 4}},
+                        rows))
+        return false;
+    return DbfTest::Write(path("M"),
+                          {Col{QStringLiteral("mediaid"), 'I', 4}, Col{QStringLiteral("mediatype"), 'I', 4},
+                           Col{QStringLiteral("caption"), 'C', 30}, Col{QStringLiteral("refnumber"), 'C', 10},
+                           Col{QStringLiteral("date"), 'C', 30}, Col{QStringLiteral("details"), 'M', 4},
+                           Col{QStringLiteral("ownertype"), 'C', 1}, Col{QStringLiteral("ownerid"), 'I', 4},
+                           Col{QStringLiteral("primary"), 'L', 1}, Col{QStringLiteral("sortorder"), 'I', 4},
+                           Col{QStringLiteral("include1"), 'L', 1}, Col{QStringLiteral("include2"), 'L', 1},
+                           Col{QStringLiteral("include3"), 'L', 1}},
+                          {});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int people = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100000;
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    QuietSink sink;
+    if (!InitDataModel(&sink)) {
+        std::fprintf(stderr, "the data model could not be set up\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    if (!writeTables(dir.path(), people)) {
+        std::fprintf(stderr, "the tables could not be written\n");
+        return 1;
+    }
+    std::printf("tables written seconds  %.2f\n", timer.nsecsElapsed() / 1e9);
+    timer.restart();
+    CImportRmg importer;
+    importer.Import(dir.path() + QStringLiteral("/Bench.rmg"), false);
+    std::printf("import seconds          %.2f\n", timer.nsecsElapsed() / 1e9);
+    std::printf("individuals             %d\n", CDataNode::GetRecordCount(0));
+    std::printf("families                %d\n", CDataNode::GetRecordCount(1));
+    for (const QString &line : importer.LogLines())
+        std::printf("log: %s\n", qPrintable(line));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory MB          %.1f\n", usage.ru_maxrss / 1024.0);
+    ClearAllData();
+    FreeDataModel();
+    return 0;
+}
