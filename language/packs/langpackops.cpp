@@ -6,12 +6,16 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/utzip.h"
+#include "model/records/indrec.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -451,4 +455,38 @@ bool LangCreatePack(const QString &id, const CLangPackHeaderInput &header, const
         }
     }
     return true;
+}
+
+int LangAddMissingAttributeValues(QList<CLangTransItem> &items)
+{
+    // Items known by from + special case (exact), so each value is looked up once.
+    QSet<QString> known;
+    auto key = [](const QString &from, const QString &special) { return special + QChar(0x1F) + from; };
+    for (const CLangTransItem &item : items)
+        known.insert(key(item.from, item.special));
+    int added = 0;
+    for (int kind : {0, 1}) {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            const auto *person = kind == 0 ? dynamic_cast<const CIndRec *>(record) : nullptr;
+            const bool female = person && person->GetSex() == 1;
+            for (CDataNode *field = record->GetFirstChild(); field; field = field->GetNextSibling()) {
+                const CTypeNode *type = field->GetFieldType();
+                if (!type || !type->IsAttribute() || field->GetTypeId() == 3106)
+                    continue;
+                QString from;
+                field->GetDisplayText(from);
+                if (from.isEmpty())
+                    continue;
+                const QString special = female && field->GetTypeId() == 3090 ? QStringLiteral("FEMALE") : QString();
+                const QString k = key(from, special);
+                if (known.contains(k))
+                    continue;
+                known.insert(k);
+                items.append({from, QString(), special});
+                ++added;
+            }
+        }
+    }
+    return added;
 }

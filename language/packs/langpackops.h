@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+struct CLangTransItem;
+
 // Bounds on what an imported archive may hold: a pack is a few text files.
 inline constexpr int kLangArchiveMaxEntries = 2000;
 inline constexpr qint64 kLangArchiveMaxEntryBytes = 64LL * 1024 * 1024;
@@ -85,3 +87,10 @@ bool LangPlaceholderTextValid(const QString &text);
 // language folder), writes its header and fills in its text schemes.
 bool LangCreatePack(const QString &id, const CLangPackHeaderInput &header, const QString &preposition,
                     const QStringList &translations);
+
+// The attribute values of the open record tree that the attribute table
+// lacks: for every individual, then every family, each direct attribute
+// field (not a fact's role list, 3106) by its display text; a woman's
+// occupation-like value (3090) with the special case FEMALE. Appended to
+// items (empty "to"); the number added.
+int LangAddMissingAttributeValues(QList<CLangTransItem> &items);

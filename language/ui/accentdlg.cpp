@@ -3,7 +3,6 @@
 #include "language/ui/languagepacksui.h"
 
 #include "core/profile.h"
-#include "core/ui/appmodal.h"
 #include "ui/accentpopup.h"
 
 #include <QApplication>
@@ -360,7 +359,7 @@ public:
     bool ShowAccentPopup(QWidget *edit, const QPoint &screenPos, QChar typed, QChar *chosen) override
     {
         CUtAccentDlg popup(edit, typed, screenPos);
-        if (AppExecDialog(&popup) != QDialog::Accepted || popup.Chosen().isNull())
+        if (LangExecDialog(&popup) != QDialog::Accepted || popup.Chosen().isNull())
             return false;
         *chosen = popup.Chosen();
         return true;

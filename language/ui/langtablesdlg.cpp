@@ -2,7 +2,9 @@
 
 #include "language/ui/languagepacksui.h"
 
+#include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "language/packs/langpackops.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,11 +98,7 @@ CQkLangPackTablesDlg::CQkLangPackTablesDlg(QWidget *parent, const QString &packI
     m_unsorted = new QCheckBox(QStringLiteral("Un&sorted"), this);
     m_unsorted->setObjectName(QStringLiteral("3111"));
     buttons->addWidget(m_unsorted);
-    QPushButton *missing = AddButton(this, buttons, 3004, QStringLiteral("Add Missing..."));
-    // Filling a table from the open project is the project's work; until
-    // the window can reach it the button says so.
-    missing->setEnabled(false);
-    missing->setToolTip(QStringLiteral("Adding the project's missing values is not available yet"));
+    AddButton(this, buttons, 3004, QStringLiteral("Add Missing..."));
     buttons->addStretch(1);
     AddButton(this, buttons, 2, QStringLiteral("Close"));
     AddButton(this, buttons, 57670, QStringLiteral("Help"));
@@ -114,6 +112,7 @@ CQkLangPackTablesDlg::CQkLangPackTablesDlg(QWidget *parent, const QString &packI
     connect(Button(2), &QPushButton::clicked, this, &QDialog::reject);
     connect(Button(57670), &QPushButton::clicked, this,
             [] { GetLanguageUiHost().ShowHelpTopic(QStringLiteral("languagepacktranslationtablesdialog.html")); });
+    connect(Button(3004), &QPushButton::clicked, this, &CQkLangPackTablesDlg::OnAddMissing);
     connect(m_unsorted, &QCheckBox::clicked, this, &CQkLangPackTablesDlg::OnUnsorted);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CQkLangPackTablesDlg::updateButtons);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CQkLangPackTablesDlg::OnEdit);
@@ -156,6 +155,11 @@ void CQkLangPackTablesDlg::SetKind(int kind)
     Button(3004)->setText(kind == Attr ? QStringLiteral("Add Missing Attribute Values...")
                                        : QStringLiteral("Add Missing Citation Text..."));
     Button(3004)->setVisible(kind != Place);
+    // The source citation texts need the source templates' engine run; until
+    // then only the attribute values are filled from the project.
+    Button(3004)->setEnabled(kind == Attr);
+    Button(3004)->setToolTip(kind == Attr ? QString()
+                                          : QStringLiteral("Adding missing citation text is not available yet"));
     load();
 }
 
@@ -336,6 +340,37 @@ void CQkLangPackTablesDlg::OnMove(int step)
     m_items.swapItemsAt(from, to);
     fillList(to);
     Save();
+}
+
+void CQkLangPackTablesDlg::OnAddMissing()
+{
+    if (m_kind != Attr)
+        return;
+    if (UtMessageBox(this, QStringLiteral("Add missing attribute values from the current project?"), QString(),
+                     kMbOkCancel | kMbIconQuestion) != kIdOk)
+        return;
+    const int before = int(m_items.size());
+    int added = 0;
+    {
+        CAppWaitCursor wait;
+        added = LangAddMissingAttributeValues(m_items);
+    }
+    if (added == 0) {
+        UtMessageBox(this, QStringLiteral("No missing values found"));
+        return;
+    }
+    fillList(-1);
+    m_list->clearSelection();
+    for (int i = before; i < m_items.size(); ++i) {
+        if (QTreeWidgetItem *row = m_list->topLevelItem(RowOfItem(i)))
+            row->setSelected(true);
+    }
+    if (!Save())
+        return;
+    UtMessageBox(this, QStringLiteral("%1 missing value%2 been added")
+                           .arg(added)
+                           .arg(added == 1 ? QStringLiteral(" has") : QStringLiteral("s have")),
+                 QString(), kMbIconInformation);
 }
 
 void CQkLangPackTablesDlg::OnUnsorted()

@@ -54,6 +54,8 @@ public:
     void OnDelete();
     void OnMove(int step);
     void OnUnsorted();
+    // Add Missing Attribute Values (attribute table): from the open project.
+    void OnAddMissing();
 
 private:
     QString tablePath() const;

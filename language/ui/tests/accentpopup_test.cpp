@@ -5,7 +5,13 @@
 #include "language/ui/accentdlg.h"
 #include "language/ui/languagepacksui.h"
 
+#include "core/ui/messageservice.h"
+#include "ui/accentpopup.h"
+#include "ui/subedit.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +144,58 @@ TEST_F(AccentPopupDlg, ChoosingByKeysAndClicks)
         // The popup sits above the anchor.
         EXPECT_EQ(popup.geometry().bottom() + 1, 300) << c.what;
     }
+}
+
+class AccentFolders : public CLanguageUiHost
+{
+public:
+    QString AppFolder(int id) override { return id == 1 ? program : QString(); }
+    QString program;
+};
+
+// Holding e in a text field: the first e is typed, the repeat opens the
+// popup above it, and 2 puts the second letter in its place; Escape leaves
+// the e.
+TEST_F(AccentPopupDlg, HoldingAKeyInATextField)
+{
+    AccentFolders folders;
+    folders.program = m_dir.path();
+    SetLanguageUiHost(&folders);
+    RegisterAccentPopup();
+    struct Case
+    {
+        Qt::Key key;
+        const char *expected;
+    };
+    const Case cases[] = {{Qt::Key_2, "é"}, {Qt::Key_Escape, "e"}};
+    for (const Case &c : cases) {
+        CUSubEdit edit;
+        edit.setGeometry(300, 300, 200, 30);   // away from the screen edges
+        QRect popupAt;
+        QString shown;
+        SetLangDialogPreparer([&](QDialog *dialog) {
+            auto *popup = qobject_cast<CUtAccentDlg *>(dialog);
+            ASSERT_NE(popup, nullptr);
+            popupAt = popup->geometry();
+            shown = popup->Accents();
+            QTest::keyPress(popup->Grid(), c.key);
+            QTest::keyRelease(popup->Grid(), c.key);
+        });
+        CUtDialogScript script({QStringLiteral("ok")});
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+        QApplication::sendEvent(&edit, &first);
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("e"));
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"), true);
+        QApplication::sendEvent(&edit, &repeat);
+        EXPECT_EQ(shown, QStringLiteral("èéêë"));
+        EXPECT_EQ(edit.toPlainText(), QString::fromUtf8(c.expected));
+        // Above the character: the popup's bottom is the character's top.
+        const QPoint top = edit.viewport()->mapToGlobal(edit.cursorRect(QTextCursor(edit.document())).topLeft());
+        EXPECT_EQ(popupAt.y() + popupAt.height(), top.y());
+    }
+    SetLangDialogPreparer(nullptr);
+    SetAccentPopupSink(nullptr);
+    SetLanguageUiHost(nullptr);
 }
 
 } // namespace

@@ -386,4 +386,62 @@ TEST_F(LangPacksDlgTest, StoreReadsPagesUntilOneIsShort)
     EXPECT_EQ(store.EmptyText(), QStringLiteral("Unable to access Plugin Store"));
 }
 
+// Import from the store: the chosen pack is downloaded and installed through
+// the window; a failed download leaves the store open with nothing installed.
+TEST_F(LangPacksDlgTest, StoreImportDownloadsAndInstalls)
+{
+    QByteArray archive;
+    {
+        const QString path = m_dir.filePath(QStringLiteral("served.qklang"));
+        CUtZipWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        writer.AddBytes(QStringLiteral("lang_main.qka"), "[lang]\nname=Italian\nendonym=Italiano\nlangid=ITA\n");
+        writer.AddBytes(QStringLiteral("lang_trans_misc.qk_lua"), "g_trans_misc['son of'] = 'figlio di'\n");
+        ASSERT_TRUE(writer.Close());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        archive = f.readAll();
+    }
+    LindorelTest::LocalHttpServer server([&](const LindorelTest::HttpRequest &request) {
+        LindorelTest::HttpResponse response;
+        if (request.path.startsWith("/wp-json/")) {
+            response.contentType = "application/json";
+            const QString base = QStringLiteral("http://") + QString::fromLatin1(request.headers.value("host"));
+            response.body = QStringLiteral("[{\"status\":\"publish\",\"language_name\":\"Italian\",\"language_id\":"
+                                           "\"ITA\",\"pack_file\":{\"guid\":\"%1/ita.qklang\"}},"
+                                           "{\"status\":\"publish\",\"language_name\":\"Broken\",\"language_id\":"
+                                           "\"BRK\",\"pack_file\":{\"guid\":\"%1/missing.qklang\"}}]")
+                                .arg(base)
+                                .toUtf8();
+        } else if (request.path == "/ita.qklang") {
+            response.body = archive;
+        } else {
+            response.status = 404;
+        }
+        return response;
+    });
+    m_host.store = server.BaseUrl();
+    CQkLangPacksDlg window;
+    CQkLangPluginStorePacksDlg store(&window);
+    ASSERT_TRUE(store.ListPacks());
+    ASSERT_EQ(store.List()->topLevelItemCount(), 2);
+    store.List()->topLevelItem(1)->setSelected(true);
+    {
+        CUtMessageScript messages;
+        EXPECT_FALSE(store.ImportSelected());
+        EXPECT_EQ(messages.Count(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(PackPath(QStringLiteral("BRK"))));
+    store.List()->clearSelection();
+    store.List()->topLevelItem(0)->setSelected(true);
+    {
+        CUtMessageScript messages({kIdOk});
+        EXPECT_TRUE(store.ImportSelected());
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("'ITA'")));
+    }
+    EXPECT_TRUE(QFileInfo::exists(PackPath(QStringLiteral("ITA/lang_trans_misc.qk_lua"))));
+    EXPECT_EQ(window.SelectedIds(), QStringList{QStringLiteral("ITA")});
+}
+
 } // namespace
