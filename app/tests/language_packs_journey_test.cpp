@@ -32,6 +32,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 void CollectText(const CRptSection *section, QString &out)
@@ -88,11 +90,13 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     // Edit: the tables dialog; "son of" -> "fils de" through the item dialog.
     SetLangDialogPreparer([](QDialog *dialog) {
         if (auto *tables = qobject_cast<CQkLangPackTablesDlg *>(dialog)) {
-            CQkLangTransItemDlg item(tables, -1);
-            item.From()->setText(QStringLiteral("son of"));
-            item.To()->setText(QStringLiteral("fils de"));
-            CUtMessageScript added;
-            EXPECT_TRUE(item.OnCreateOrSave());
+            for (const auto &[from, to] : {std::pair{"son of", "fils de"}, std::pair{"daughter of", "fille de"}}) {
+                CQkLangTransItemDlg item(tables, -1);
+                item.From()->setText(QString::fromUtf8(from));
+                item.To()->setText(QString::fromUtf8(to));
+                CUtMessageScript added;
+                EXPECT_TRUE(item.OnCreateOrSave());
+            }
             // The attribute table takes the project's values once; a second
             // time nothing is missing.
             tables->SetKind(CQkLangPackTablesDlg::Attr);
@@ -143,12 +147,13 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     Prefs::outputLanguageId = QStringLiteral("FRA");
     LangUnloadCurrent();
 
-    // A man with a father or mother: his narrative says "fils de".
+    // Someone with a father or mother: the narrative says "fils de" or
+    // "fille de" (the sample's only child is a daughter).
     CIndRec *son = nullptr;
     CDataNode *root = CDataNode::GetRecordRoot(0);
     for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n && !son; n = n->GetNextSibling()) {
         auto *person = dynamic_cast<CIndRec *>(n);
-        if (person && person->GetSex() == 0 && person->GetNextParentFamily()) {
+        if (person && person->GetSex() != 2 && person->GetNextParentFamily()) {
             CIndRec *father = nullptr, *mother = nullptr;
             person->GetNextParentFamily()->GetPartners(&father, &mother);
             if (father || mother)
@@ -156,6 +161,7 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
         }
     }
     ASSERT_NE(son, nullptr);
+    const QString expected = son->GetSex() == 0 ? QStringLiteral("fils de") : QStringLiteral("fille de");
     CReportSubView::SetPendingSubject(son);
     auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Individual Narrative"), 0));
     ASSERT_NE(sub, nullptr);
@@ -164,7 +170,8 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     const CNewReport *report = sub->Window()->Report();
     for (int i = 0; i < report->EntryCount(); ++i)
         CollectText(report->Entry(i)->Sections(), text);
-    EXPECT_TRUE(text.contains(QStringLiteral("fils de"))) << text.left(600).toStdString();
+    EXPECT_TRUE(text.contains(expected)) << text.left(600).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("daughter of ")));
     Prefs::outputLanguageId.clear();
     LangUnloadCurrent();
 }

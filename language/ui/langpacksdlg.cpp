@@ -15,6 +15,7 @@
 #include "prefs/prefvalues.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -60,6 +61,7 @@ CQkLangPacksDlg::CQkLangPacksDlg(QWidget *parent) : QDialog(parent)
     m_empty = new QLabel(QStringLiteral("No Language Packs"), m_list->viewport());
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setEnabled(false);
+    m_list->viewport()->installEventFilter(this);
 
     auto *buttons = new QVBoxLayout;
     for (const ButtonDef &def : kButtons) {
@@ -109,9 +111,23 @@ QPushButton *CQkLangPacksDlg::Button(int id) const
     return findChild<QPushButton *>(QString::number(id));
 }
 
+bool CQkLangPacksDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The columns follow the list's own width (the dialog's resize comes
+    // before the layout has sized the list).
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CQkLangPacksDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    fitColumns();
+}
+
+void CQkLangPacksDlg::fitColumns()
+{
     const int width = m_list->viewport()->width();
     m_list->setColumnWidth(0, width * 2 / 7);
     m_list->setColumnWidth(1, width * 2 / 7);

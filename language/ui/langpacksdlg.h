@@ -51,6 +51,8 @@ private:
     void endCommand();
     void appendRow(const CQkLangHeader &pack);
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void fitColumns();
 
     QTreeWidget *m_list = nullptr;
     QLabel *m_empty = nullptr;
