@@ -219,6 +219,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::DataFactSentences, "&Tools|&Work with Data", "&Fact/Witness Sentences...", "wording fact sentences"},
     {AppMenuRow::Command, CommandId::ToolsRecordIdentifiers, "&Tools", "Record &Identifiers...", "the record identifiers dialog"},
     {AppMenuRow::Command, CommandId::ToolsManageAutotext, "&Tools", "Manage &Autotext...", "the autotext manager"},
+    {AppMenuRow::Command, CommandId::LanguageVariant, "&Tools", "&Language Packs...", "the language packs window"},
     {AppMenuRow::Command, CommandId::ToolsFactTypes, "&Tools", "&Fact Types...", "the Fact Types dialog"},
     {AppMenuRow::Command, CommandId::ToolsSourceTemplateDefinitions, "&Tools", "Source Template &Definitions...", "the source template browser"},
     {AppMenuRow::Command, CommandId::ToolsAutoCitations, "&Tools", "Automatic Source &Citations", nullptr},

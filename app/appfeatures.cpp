@@ -15,7 +15,7 @@
 #include "familysearch/ui/familysearchui.h"
 #include "focus/ui/focusui.h"
 #include "import/ui/importui.h"
-#include "language/packs/languageui.h"
+#include "language/ui/languagepacksui.h"
 #include "map/ui/mapui.h"
 #include "media/ui/mediaui.h"
 #include "model/ui/modelui.h"
@@ -46,6 +46,8 @@
 #include "recordlists/namedlist.h"
 #include <QObject>
 #include <memory>
+
+static CLanguageUiHost *AppLanguageUiHost();
 
 void RegisterFeatureUis(CAppCommandRegistry &registry)
 {
@@ -101,7 +103,11 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              host.openStore = [&r](const QString &query) { UtOpenUrl(r.MainWindow(), PluginStoreAddress() + query); };
              RegisterPluginManagerUi(r, host);
          }},
-        {"language", RegisterLanguageUi},
+        {"language",
+         [](CAppCommandRegistry &r) {
+             SetLanguageUiHost(AppLanguageUiHost());
+             RegisterLanguagePacksUi(r);
+         }},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"website", [](CAppCommandRegistry &r) { RegisterWebsiteUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
@@ -172,4 +178,58 @@ void InstallRecordToolsHost(CQkApp *app)
     static std::unique_ptr<CAppRecordToolsHost> host;
     host.reset(app ? new CAppRecordToolsHost(app) : nullptr);
     SetRecordToolsHost(host.get());
+}
+
+namespace {
+
+// What the Language Packs window and the accent popup ask of the application.
+class CAppLanguageUiHost : public CLanguageUiHost
+{
+public:
+    void Broadcast(BroadcastHint hint) override
+    {
+        if (CQkApp *app = QkApp())
+            app->Broadcast(nullptr, hint, nullptr, false);
+    }
+    void ListenToBroadcasts(QObject *owner, std::function<void(BroadcastHint)> onHint) override
+    {
+        new CToolBroadcastRelay(owner, std::move(onHint));
+    }
+    void ShowHelpTopic(const QString &topic) override
+    {
+        if (CQkApp *app = QkApp())
+            app->ShowHelpTopic(topic);
+    }
+    QString DialogFolder(int kind) override
+    {
+        QString folder;
+        if (CQkApp *app = QkApp())
+            app->GetDialogFolder(kind, folder);
+        return folder;
+    }
+    void SetDialogFolder(int kind, const QString &folder) override
+    {
+        if (CQkApp *app = QkApp())
+            app->SetDialogFolder(kind, folder);
+    }
+    QString AppFolder(int id) override
+    {
+        CQkApp *app = QkApp();
+        return app ? app->AppFolder(id, false) : QString();
+    }
+    QString PluginStoreAddress() override
+    {
+        QString address = ::PluginStoreAddress();
+        while (address.endsWith(u'/'))
+            address.chop(1);
+        return address;
+    }
+};
+
+} // namespace
+
+static CLanguageUiHost *AppLanguageUiHost()
+{
+    static CAppLanguageUiHost host;
+    return &host;
 }

@@ -25,8 +25,11 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/multidlg.h"
 #include "hints/wdclient.h"
+#include "language/engine/qklanguage.h"
+#include "language/packs/langfiles.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -85,7 +88,7 @@ public:
     void RefreshInternetServices() override {}
     void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
     void ReloadSpellChecker() override { InitSpellChecker(m_app); }
-    void UnloadLanguageEngine() override {}
+    void UnloadLanguageEngine() override { LangUnloadCurrent(); }
     void SetMarriageLicenceTemplate(bool) override {}
     void ShowNoteSubfields(bool) override {}
     void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
@@ -105,7 +108,27 @@ public:
     QString ProjectLanguage() override { return QString(); }
     QStringList NamedLists() override { return {}; }
     void CreateNamedList(const QString &) override {}
-    QList<CPrefsLangPack> LanguagePacks() override { return {}; }
+    // The installed packs, by folder name (the pack id) and display names.
+    QList<CPrefsLangPack> LanguagePacks() override
+    {
+        QList<CQkLangHeader> packs;
+        LangListPacks(packs, false);
+        const QStringList folders =
+            QDir(GetLangHostSink().LanguagePacksFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QList<CPrefsLangPack> out;
+        for (const CQkLangHeader &pack : packs) {
+            CPrefsLangPack entry;
+            entry.folder = pack.code;
+            for (const QString &folder : folders) {
+                if (folder.compare(pack.code, Qt::CaseInsensitive) == 0)
+                    entry.folder = folder;
+            }
+            entry.displayName = QStringLiteral("%1 (%2)").arg(pack.englishName, pack.code);
+            entry.endonym = pack.ownName.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(pack.ownName, pack.code);
+            out.append(entry);
+        }
+        return out;
+    }
     QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
     // The text editor (the custom dictionary's words, TMG replacement codes,
     // note templates), the licence text and the data-reference picker (the

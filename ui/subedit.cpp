@@ -232,7 +232,10 @@ bool CUSubEdit::accentPopupOnChar(QChar c, bool autoRepeat)
     cur.setPosition(cur.position() - 1);
     cur.setPosition(cur.position() + 1, QTextCursor::KeepAnchor);
     setTextCursor(cur);
-    const QPoint at = viewport()->mapToGlobal(cursorRect(cur).bottomLeft());
+    // The marker's top-left: the popup sits above the typed character.
+    QTextCursor markerStart = cur;
+    markerStart.setPosition(cur.selectionStart());
+    const QPoint at = viewport()->mapToGlobal(cursorRect(markerStart).topLeft());
     QChar chosen;
     bool ok = false;
     m_accentShowing = true;

@@ -206,7 +206,18 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
     } cases[] = {{CommandId::ImportLanguagePack, "the language packs window"},
                  {CommandId::ExportLanguagePack, "the language packs window"}};
     CCommandTable *table = m_frame->Commands();
-    ASSERT_FALSE(m_registry->HasToolWindow(ToolWindow::LanguagePacks));
+    // The language packs window exists now: the two commands are tied to a
+    // window that has no maker to see the rule.
+    int missingWindow = -1;
+    for (int window : {int(ToolWindow::BookEditor), int(ToolWindow::RecordHintLookup), int(ToolWindow::MapBalloon)}) {
+        if (!m_registry->HasToolWindow(window)) {
+            missingWindow = window;
+            break;
+        }
+    }
+    ASSERT_GE(missingWindow, 0);
+    for (const auto &c : cases)
+        m_registry->AddToolWindowCommand(c.id, missingWindow, false);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         table->Update(c.id);
@@ -217,7 +228,7 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
     }
     // The windows that exist open from their commands.
     for (int id : {int(CommandId::ViewProperties), int(CommandId::InternetSearch), int(CommandId::ToolsHowRelated),
-                   int(CommandId::ToolsPlugins)}) {
+                   int(CommandId::ToolsPlugins), int(CommandId::LanguageVariant)}) {
         SCOPED_TRACE(id);
         table->Update(id);
         EXPECT_TRUE(table->Action(id)->isEnabled());

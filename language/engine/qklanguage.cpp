@@ -1,6 +1,7 @@
 #include "language/engine/qklanguage.h"
 
 #include "language/engine/langpackscript.h"
+#include "language/engine/langphrases.h"
 #include "language/packs/langfiles.h"
 
 #include "core/profile.h"
@@ -746,6 +747,43 @@ public:
         delete language;
     }
     void TranslateText(CQkLanguage *language, QString &text) override { language->TranslateMiscText(text, 0, false); }
+    QString ChildOfPhrase(CQkLanguage *language, int sex) override
+    {
+        CLangModeGuard unmarked(language, 1);   // a report's markup carries no marks
+        QString out;
+        language->GetChildOfPhrase(sex, &out);
+        return out;
+    }
+    QString AndWord(CQkLanguage *language) override
+    {
+        CLangModeGuard unmarked(language, 1);
+        QString out;
+        language->GetAndWord(&out, true, true);
+        return out;
+    }
+    QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText) override
+    {
+        CLangModeGuard unmarked(language, 1);
+        QString out;
+        LangChildrenIntro(&out, sex, partnerText, language);
+        return out;
+    }
+    bool FormatTranslated(CQkLanguage *language, const QString &format, const QStringList &args,
+                          QString *out) override
+    {
+        const QString letters = LangExtractFormatSpecs(format, 32);
+        QVariantList values;
+        for (int i = 0; i < letters.size(); ++i) {
+            if (letters[i] == u's')
+                values.append(args.value(i));
+            else if (letters[i] == u'd' || letters[i] == u'i' || letters[i] == u'u')
+                values.append(args.value(i).toLongLong());
+            else
+                return false;   // a conversion the phrase layer does not format
+        }
+        LangFormatTranslatedArgs(format, letters, values, out, 0, language, false);
+        return true;
+    }
 };
 
 CLangReportSink g_langReportSink;

@@ -147,6 +147,36 @@ public:
 
     QString GetTextSchemesFolder(bool trailingSeparator) const;
 
+    // ---- cached phrases and wrappers (langphrases.cpp) ----
+    // Caches 0..11 in the order "and", "when", "they", the plural-context
+    // pronouns "he", "she", "he/she", the plain pronouns, then "son of",
+    // "daughter of", "child of". A cache is filled on first use (translated,
+    // or English, marked when untranslated in mode 0) and kept; handed out
+    // unmarked while mode is not 0.
+    enum { kCachedPhraseCount = 12 };
+    void GetCachedPhrase(int cache, const QString &english, QString *out, int context);
+    void GetAndWord(QString *out, bool blankBefore, bool blankAfter);
+    void GetWhenWord(QString *out, bool blankAfter);
+    void GetTheyWord(QString *out);
+    // sex 0 male, 1 female, else unknown; pluralContext: the pronoun stands in
+    // a plural subject ("he and his wife").
+    void GetPronoun(int sex, QString *out, bool pluralContext);
+    void GetChildOfPhrase(int sex, QString *out);
+    // The optional template part in angle brackets around arg, in the pack's
+    // language (see langphrases.h for the parts).
+    void WrapOptionalText(QString *out, const QString &arg, bool flag, const QString &templateText, int start1,
+                          int length1, int start2, int length2, int angleStart, int angleEnd, bool mark);
+    // Replaces before and after by the pack's wrapper of the value.
+    void TranslateWrapper(QString *before, QString *after, const QString &arg, const QString &innerText, bool flag);
+    // Marks text in the "Untranslated (Miscellaneous)" colour when misc
+    // marking is on (or always, with ignoreOption) and mode is 0.
+    void MarkMiscUntranslated(QString &text, bool ignoreOption = false) const;
+    // The fact definition of a fact type by its key; null for none.
+    const CQkLangFact *GetLangFactForType(const QString &factTypeKey)
+    {
+        return factTypeKey.isEmpty() ? nullptr : GetLangFact(factTypeKey);
+    }
+
     // Report modes: while non-zero no text is marked.
     unsigned mode = 0;
     bool collectUntranslated = false;
@@ -161,6 +191,7 @@ private:
     bool ValueTextByKind(const CDataNode &field, QString *out, bool mark, int format, bool buffer);
 
     bool m_noMarks = false;   // set while GetValueTextBuf works
+    QString m_cachedPhrases[kCachedPhraseCount];
 
     bool m_inactive = false;
     QString m_code;
@@ -170,6 +201,31 @@ private:
     Marks m_marks;
     std::vector<std::unique_ptr<CQkLangFact>> m_facts;
     std::unique_ptr<CLangPackScript> m_script;
+};
+
+// Sets the engine's mode for a scope and puts the previous one back; a null
+// engine is allowed.
+class CLangModeGuard
+{
+public:
+    CLangModeGuard(CQkLanguage *language, unsigned mode) : m_language(language)
+    {
+        if (m_language) {
+            m_previous = m_language->mode;
+            m_language->mode = mode;
+        }
+    }
+    ~CLangModeGuard()
+    {
+        if (m_language)
+            m_language->mode = m_previous;
+    }
+    CLangModeGuard(const CLangModeGuard &) = delete;
+    CLangModeGuard &operator=(const CLangModeGuard &) = delete;
+
+private:
+    CQkLanguage *m_language;
+    unsigned m_previous = 0;
 };
 
 // Date format qualifier keywords by id (1 DAY ... 34 WIFE_AGE_AT); empty for others.

@@ -283,7 +283,8 @@ bool LangReadTransTable(const QString &path, const QString &tableName, QList<CLa
 {
     items.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A table is a few thousand lines; a file far beyond that is not one.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLangTransTableMaxBytes)
         return false;
     QString all = QString::fromUtf8(file.readAll());
     if (all.startsWith(QChar(0xFEFF)))

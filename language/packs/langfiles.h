@@ -82,5 +82,7 @@ struct CLangTransItem
 QString LangFormatTransLine(const QString &tableName, const CLangTransItem &item);
 // Reads one line; false when it is not an item of the table.
 bool LangParseTransLine(const QString &tableName, const QString &line, CLangTransItem &item);
+// Files larger than this are refused (read as no table).
+inline constexpr qint64 kLangTransTableMaxBytes = 16LL * 1024 * 1024;
 bool LangReadTransTable(const QString &path, const QString &tableName, QList<CLangTransItem> &items);
 bool LangWriteTransTable(const QString &path, const QString &tableName, const QList<CLangTransItem> &items);

@@ -676,6 +676,9 @@ QString FormatPlaceholders(const QString &format, QList<std::pair<int, int>> *sp
 
 QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language)
 {
+    QString checked;
+    if (language && GetRptLanguageSink().FormatTranslated(language, format, args, &checked))
+        return checked;
     QString chosen = format;
     if (language) {
         QString translated = format;

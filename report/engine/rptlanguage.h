@@ -21,6 +21,28 @@ public:
     // A program text (a heading) in the report's language; the text is left
     // as it is when untranslated.
     virtual void TranslateText(CQkLanguage *language, QString &text) {}
+    // The phrase layer's words, through the engine's cached phrases: "son of",
+    // "daughter of" or "child of" by sex (0 male, 1 female, else unknown),
+    // without blanks; " and " with a blank on each side; the lead-in of a
+    // children list ("  He and " + the formatted "%s had the following
+    // children:"). Without a registration, English.
+    virtual QString ChildOfPhrase(CQkLanguage *language, int sex)
+    {
+        return sex == 0 ? QStringLiteral("son of") : sex == 1 ? QStringLiteral("daughter of") : QStringLiteral("child of");
+    }
+    virtual QString AndWord(CQkLanguage *language) { return QStringLiteral(" and "); }
+    virtual QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText)
+    {
+        return (sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ") : QStringLiteral("  He/she and ")) +
+               QStringLiteral("%1 had the following children:").arg(partnerText);
+    }
+    // A format through the phrase layer's check (the translation kept only
+    // with exactly the format's conversions); false when the sink has no such
+    // check and the report's own rule applies.
+    virtual bool FormatTranslated(CQkLanguage *language, const QString &format, const QStringList &args, QString *out)
+    {
+        return false;
+    }
 };
 void SetRptLanguageSink(CRptLanguageSink *sink);   // not owned; null resets
 CRptLanguageSink &GetRptLanguageSink();             // never null

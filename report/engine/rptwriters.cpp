@@ -938,9 +938,12 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
     if (leadingComma)
         out += QStringLiteral(", ");
     const int sex = person->GetSex();
-    out += Tr(sex == 0 ? QStringLiteral("son of ")
-              : sex == 1 ? (shortForm ? QStringLiteral("dau. of ") : QStringLiteral("daughter of "))
-                         : QStringLiteral("child of "));
+    if (sex == 1 && shortForm)
+        out += Tr(QStringLiteral("dau. of "));
+    else if (Language())
+        out += GetRptLanguageSink().ChildOfPhrase(Language(), sex) + u' ';
+    else
+        out += sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ") : QStringLiteral("child of ");
     auto name = [&](const CIndRec *who) {
         DisplayNameOptions o;
         o.lifeDates = withDates && !IsWithheld(who);
@@ -949,7 +952,7 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
     if (father)
         out += name(father);
     if (father && mother)
-        out += Tr(QStringLiteral(" and "));
+        out += Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and ");
     if (mother)
         out += name(mother);
     return out;

@@ -4,6 +4,7 @@
 // families with their children.
 
 #include "core/utprogress.h"
+#include "report/engine/rptlanguage.h"
 #include "report/kinds/rptkinds_p.h"
 
 #include "core/utformat.h"
@@ -490,9 +491,13 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
         const QString personTitle = person->GetDisplayName(DisplayNameOptions());
         if (rowOpen && openFor) {
             const int sex = openFor->GetSex();
-            out += NarrEsc(sex == 0 ? Tr(QStringLiteral("  He and ")) : sex == 1 ? Tr(QStringLiteral("  She and "))
-                                                                                  : Tr(QStringLiteral("  He/she and ")));
-            out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
+            if (Language()) {
+                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, personTitle));
+            } else {
+                out += NarrEsc(sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ")
+                                                                                 : QStringLiteral("  He/she and "));
+                out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
+            }
         } else {
             if (rowOpen)
                 out += QLatin1String(kNarrRowEnd);
@@ -501,7 +506,7 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
                 QString tag;
                 IndexMarkForPerson(out, spouse);
                 out += FormatRecLinkTag(spouse, tag, section.body.links, spouse->GetDisplayName(DisplayNameOptions()));
-                out += NarrEsc(Tr(QStringLiteral(" and ")));
+                out += NarrEsc(Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and "));
             }
             out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
         }

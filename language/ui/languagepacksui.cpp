@@ -1,0 +1,39 @@
+#include "language/ui/languagepacksui.h"
+
+#include "language/packs/languageui.h"
+#include "language/ui/accentdlg.h"
+#include "language/ui/langpacksdlg.h"
+
+#include "core/ui/appmodal.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+namespace {
+
+CLanguageUiHost g_noHost;
+CLanguageUiHost *g_host = nullptr;
+std::function<void(QDialog *)> g_preparer;
+
+} // namespace
+
+void SetLanguageUiHost(CLanguageUiHost *host) { g_host = host; }
+CLanguageUiHost &GetLanguageUiHost() { return g_host ? *g_host : g_noHost; }
+
+int LangExecDialog(QDialog *dialog)
+{
+    if (g_preparer)
+        g_preparer(dialog);
+    return AppExecDialog(dialog);
+}
+
+void SetLangDialogPreparer(std::function<void(QDialog *)> preparer) { g_preparer = std::move(preparer); }
+
+void RegisterLanguagePacksUi(CCommandRegistry &registry)
+{
+    registry.AddToolWindow(ToolWindow::LanguagePacks,
+                           [](QWidget *owner) -> QWidget * { return new CQkLangPacksDlg(owner); });
+    // Tools > Language Packs... and the two File > Import/Export rows.
+    RegisterLanguageUi(registry);
+    registry.AddToolWindowCommand(CommandId::LanguageVariant, ToolWindow::LanguagePacks, false);
+    RegisterAccentPopup();
+}
