@@ -1,9 +1,11 @@
 #include "merge/mergesession.h"
 
 #include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
+#include "model/records/matchscore.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -15,7 +17,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <exception>
 #include <stdexcept>
 
@@ -223,17 +227,12 @@ int CMergeSession::Score(const CRecordNode *current, const CRecordNode *incoming
     if (kind == kFamily) {
         // A family's score asks which incoming individual each current one
         // is paired with.
+        if (m_partnersReady)
+            return current->GetMatchScore(incoming, const_cast<QHash<const CRecordNode *, const CRecordNode *> *>(&m_partners));
         QHash<const CRecordNode *, const CRecordNode *> partners;
-        CIndRec *people[2] = {};
-        if (auto *fam = dynamic_cast<const CFamRec *>(current)) {
-            fam->GetPartners(&people[0], &people[1]);
-            QList<CIndRec *> all = fam->GetChildren();
-            all << people[0] << people[1];
-            for (CIndRec *p : all) {
-                if (CMergePair *pair = p ? PairOfCurrent(p) : nullptr; pair && pair->incoming)
-                    partners.insert(p, pair->incoming);
-            }
-        }
+        for (const CMergePair *p : m_pairs[kIndividual])
+            if (p->IsMatched())
+                partners.insert(p->current, p->incoming);
         return current->GetMatchScore(incoming, &partners);
     }
     int score = current->GetMatchScore(incoming, nullptr);
@@ -262,6 +261,73 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
     if (currentRoot)
         for (CDataNode *n = currentRoot->GetFirstChild(); n; n = n->GetNextSibling())
             currents << static_cast<CRecordNode *>(n);
+    // Individuals: their match data prepared once for both trees, and the
+    // current ones grouped by surname key. Two individuals whose surnames
+    // differ score below 0, so an incoming individual is scored only against
+    // those with its surname key or with no surname (in tree order).
+    QHash<const CIndRec *, CIndMatchRec> matchData;
+    CMatchTextPool namePool;
+    QHash<quint32, QList<int>> bySurname;
+    QList<int> withoutSurname, everyone;
+    struct MapScope
+    {
+        bool on = false;
+        ~MapScope()
+        {
+            if (on)
+                SetMatchDataMap(nullptr);
+        }
+    } mapScope;
+    struct PartnersScope
+    {
+        CMergeSession *session = nullptr;
+        ~PartnersScope()
+        {
+            if (session) {
+                session->m_partners.clear();
+                session->m_partnersReady = false;
+            }
+        }
+    } partnersScope;
+    if (kind == kFamily) {
+        m_partners.clear();
+        for (const CMergePair *p : m_pairs[kIndividual])
+            if (p->IsMatched())
+                m_partners.insert(p->current, p->incoming);
+        m_partnersReady = true;
+        partnersScope.session = this;
+    }
+    if (kind == kIndividual) {
+        for (CDataNode *root : {currentRoot, incomingRoot}) {
+            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+                if (auto *ind = dynamic_cast<const CIndRec *>(n))
+                    BuildMatchData(ind, matchData[ind], &namePool);
+        }
+        for (int i = 0; i < currents.size(); ++i) {
+            const CIndMatchRec &m = matchData[static_cast<const CIndRec *>(currents[i])];
+            if (m.surname.isEmpty())
+                withoutSurname << i;
+            else
+                bySurname[m.surnameKey] << i;
+        }
+        SetMatchDataMap(&matchData);
+        mapScope.on = true;
+    }
+    everyone.reserve(currents.size());
+    for (int i = 0; i < currents.size(); ++i)
+        everyone << i;
+    QList<int> merged;
+    auto candidatesOf = [&](const CRecordNode *x) -> const QList<int> & {
+        if (kind != kIndividual)
+            return everyone;
+        auto it = matchData.constFind(static_cast<const CIndRec *>(x));
+        if (it == matchData.constEnd() || it->surname.isEmpty())
+            return everyone;
+        const QList<int> &same = bySurname[it->surnameKey];
+        merged.clear();
+        std::merge(same.begin(), same.end(), withoutSurname.begin(), withoutSurname.end(), std::back_inserter(merged));
+        return merged;
+    };
     int total = 0;
     if (incomingRoot)
         for (CDataNode *n = incomingRoot->GetFirstChild(); n; n = n->GetNextSibling())
@@ -293,7 +359,8 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         int best = 0;
         CRecordNode *bestRecord = nullptr;
         CMergePair *displaced = nullptr;
-        for (CRecordNode *y : currents) {
+        for (int index : candidatesOf(x)) {
+            CRecordNode *y = currents[index];
             const int c = Score(y, x, kind);
             if (c <= best)
                 continue;

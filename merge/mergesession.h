@@ -202,5 +202,8 @@ private:
     QHash<const CDataNode *, CDataNode *> m_fieldPartner;   // both directions
     QSet<const CDataNode *> m_discarded;
     QHash<CRecordNode *, CRecordNode *> m_final;
-    int m_noRoom = 0;   // during Execute: incoming record -> current record
+    int m_noRoom = 0;
+    // While families are matched: current individual -> its incoming partner.
+    QHash<const CRecordNode *, const CRecordNode *> m_partners;
+    bool m_partnersReady = false;   // during Execute: incoming record -> current record
 };
