@@ -161,12 +161,13 @@ TEST_F(MergeJourney, RelativesFileMergedAfterReview_UndoGivesTheFileBack)
     const QString text = after.join(u'\n');
     // Ann gains her death, not the discarded occupation; Jim comes in as the
     // couple's son with his note; the new source cites him.
+    // The death added to Ann cites the new source.
     EXPECT_TRUE(text.contains(QLatin1String("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1901\n"
-                                            "1 DEAT\n2 DATE 1980\n")))
+                                            "1 DEAT\n2 DATE 1980\n2 SOUR @S1@\n1 FAMS @F1@\n")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Weaver"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("0 @I3@ INDI\n1 NAME Jim /Lee/\n1 SEX M\n1 FAMC @F1@\n1 NOTE @N1@\n"
-                                            "1 SOUR @S1@\n2 NOTE Record originated in...")))
+    EXPECT_TRUE(text.contains(QLatin1String("0 @I3@ INDI\n1 NAME Jim /Lee/\n1 SEX M\n1 FAMC @F1@\n"
+                                            "1 SOUR @S1@\n2 NOTE Record originated in...\n1 NOTE @N1@\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("1 CHIL @I3@"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("0 @N1@ NOTE Jim emigrated in 1950"))) << text.toStdString();
@@ -175,7 +176,7 @@ TEST_F(MergeJourney, RelativesFileMergedAfterReview_UndoGivesTheFileBack)
     EXPECT_EQ(after.filter(QStringLiteral("0 @F")).size(), 1);
 
     // Edit > Undo takes the whole merge back.
-    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditUndo));
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditUndoStep));
     SpinIdle(5);
     EXPECT_EQ(Saved(), before);
 }
@@ -272,7 +273,7 @@ TEST_F(MergeJourney, TwoDuplicateRecordsMerged)
         << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("@I3@"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@"))) << text.toStdString();
-    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditUndo));
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditUndoStep));
     SpinIdle(5);
     EXPECT_EQ(Saved(), before);
 }
