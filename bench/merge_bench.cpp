@@ -45,11 +45,17 @@ QByteArray Population(int first, int last, bool extra)
     for (int p = first; p < last; ++p) {
         const int couple = p / 2;
         const bool male = (p % 2) == 0;
+        // A second given name made of letters from the person's number keeps
+        // every person distinct.
+        QByteArray second;
+        for (int v = p; v > 0 || second.isEmpty(); v /= 26)
+            second += char('a' + v % 26);
+        second[0] = char(second[0] - 'a' + 'A');
         out += "0 @I" + QByteArray::number(idOf[p]) + "@ INDI\n1 NAME " + kGiven[(p * 7 + (male ? 0 : 1)) % 16]
-            + QByteArray(" /") + Surname(couple % 400).toLatin1() + "/\n1 SEX " + (male ? "M" : "F")
-            + "\n1 BIRT\n2 DATE " + QByteArray::number(1700 + couple % 250) + "\n";
+            + QByteArray(" ") + second + QByteArray(" /") + Surname(couple % 400).toLatin1() + "/\n1 SEX " + (male ? "M" : "F")
+            + "\n1 BIRT\n2 DATE " + QByteArray::number(1500 + (couple / 400) * 7) + "\n";
         if (extra)
-            out += "1 DEAT\n2 DATE " + QByteArray::number(1780 + couple % 250) + "\n";
+            out += "1 DEAT\n2 DATE " + QByteArray::number(1570 + (couple / 400) * 7) + "\n";
         if (idOf.contains(p ^ 1))
             out += "1 FAMS @F" + QByteArray::number(couple - first / 2 + 1) + "@\n";
     }
