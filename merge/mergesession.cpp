@@ -653,6 +653,13 @@ CRecordNode *CMergeSession::IncomingLinkTarget(const CDataNode *node) const
     return node->GetLinkedRecord();
 }
 
+CRecordNode *CMergeSession::LinkedRecordOf(const CDataNode *node) const
+{
+    if (!node || !node->IsLinkType())
+        return nullptr;
+    return IsIncoming(node) ? IncomingLinkTarget(node) : node->GetLinkedRecord();
+}
+
 CRecordNode *CMergeSession::FinalOf(CRecordNode *record) const
 {
     if (!record)

@@ -166,6 +166,10 @@ public:
     // step is then rolled back).
     bool Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error);
 
+    // The record a link field points at, on either side (an incoming link
+    // names its record of the incoming tree); null for no link.
+    CRecordNode *LinkedRecordOf(const CDataNode *node) const;
+
     // The incoming tree's roots (by record kind).
     CDataNode *IncomingRoot(int kind) const;
 

@@ -41,13 +41,20 @@ QString RecordText(const CRecordNode *record)
     return xref + text.simplified();
 }
 
-QString FieldText(const CDataNode *node)
+QString FieldText(const CMergeSession &session, const CDataNode *node)
 {
     if (!node)
         return QString();
     QString value;
     node->GetDisplayText(value, 0);
     value = value.simplified();
+    // A link of the merged file names its record by cross-reference: show
+    // the record instead.
+    if (value.startsWith(u'@'))
+        if (const CRecordNode *linked = session.LinkedRecordOf(node)) {
+            linked->GetDisplayText(value, 0);
+            value = value.simplified();
+        }
     const QString label = node->GetTypeLabel();
     return value.isEmpty() ? label : label + QStringLiteral(": ") + value;
 }
@@ -225,8 +232,8 @@ void CMergeReviewDlg::FillPairRow(QTreeWidgetItem *item, const CMergePair *pair)
 
 void CMergeReviewDlg::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming)
 {
-    item->setText(kCurrentColumn, FieldText(current));
-    item->setText(kIncomingColumn, FieldText(incoming));
+    item->setText(kCurrentColumn, FieldText(m_session, current));
+    item->setText(kIncomingColumn, FieldText(m_session, incoming));
     const CMergeSession::FieldState cs = current ? m_session.StateOf(current) : CMergeSession::Kept;
     const CMergeSession::FieldState is = incoming ? m_session.StateOf(incoming) : CMergeSession::Kept;
     item->setText(kActionColumn, incoming ? FieldActionText(is, true) : FieldActionText(cs, false));
