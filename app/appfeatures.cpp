@@ -18,6 +18,7 @@
 #include "language/ui/languagepacksui.h"
 #include "map/ui/mapui.h"
 #include "media/ui/mediaui.h"
+#include "merge/ui/mergeui.h"
 #include "model/ui/modelui.h"
 #include "plugins/host/pluginsui.h"
 #include "plugins/ui/pluginmanagerdlg.h"
@@ -110,6 +111,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          }},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"website", [](CAppCommandRegistry &r) { RegisterWebsiteUi(r, r.App()); }},
+        {"merge", [](CAppCommandRegistry &r) { RegisterMergeUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
         {"desktop", RegisterDesktopUi},
         {"richtext", RegisterRichTextUi},

@@ -281,6 +281,7 @@ QString DefaultKindText(int kind)
         {457, QStringLiteral("Set Automatic Source Citation")},
         {485, QStringLiteral("Create Individual Record [%d]")},
         {486, QStringLiteral("Merge Records")},
+        {3285, QStringLiteral("Merge File")},
         {487, QStringLiteral("Create Records for a Couple")},
         {488, QStringLiteral("Create %s Record [%d]")},
         {489, QStringLiteral("Delete %s Record [%d]")},

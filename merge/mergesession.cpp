@@ -1,0 +1,1079 @@
+#include "merge/mergesession.h"
+
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/extfact.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/linking.h"
+#include "model/records/matchscore.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <exception>
+#include <stdexcept>
+
+namespace MergeKinds {
+
+const int kMatchOrder[kCount] = {kIndividual, kFamily, kSourceTemplate, kHeader, kMedia, kNote,
+                                 kRepository, kSource, kSubmitter, kSubmission, kPlace, kResearchNote};
+const int kTabOrder[kCount] = {kIndividual, kFamily, kNote, kSource, kRepository, kMedia,
+                               kPlace, kResearchNote, kSourceTemplate, kSubmitter, kSubmission, kHeader};
+
+QString PluralName(int kind)
+{
+    static const char *const names[kCount] = {"Individuals", "Families", "Notes", "Sources",
+                                              "Repositories", "Submitters", "Submissions", "Media",
+                                              "Places", "Research Notes", "Source Templates", "Headers"};
+    return kind >= 0 && kind < kCount ? QString::fromLatin1(names[kind]) : QString();
+}
+
+QString SingularName(int kind)
+{
+    static const char *const names[kCount] = {"Individual", "Family", "Note", "Source",
+                                              "Repository", "Submitter", "Submission", "Media",
+                                              "Place", "Research Note", "Source Template", "Header"};
+    return kind >= 0 && kind < kCount ? QString::fromLatin1(names[kind]) : QString();
+}
+
+} // namespace MergeKinds
+
+using namespace MergeKinds;
+
+namespace {
+
+// The undo step of a file merge (the record road uses "Merge Records").
+constexpr int kUndoMergeFile = 3285;
+constexpr int kUndoMergeRecords = 486;
+
+const QList<CMergePair *> &NoPairs()
+{
+    static const QList<CMergePair *> none;
+    return none;
+}
+
+int KindOf(const CDataNode *record)
+{
+    return record && record->IsRecord() ? static_cast<const CRecordNode *>(record)->GetRecordKind() : -1;
+}
+
+bool IsChangeStamp(const CDataNode *node)
+{
+    return node->GetTypeId() == TypeId::CHAN;
+}
+
+// Calls fn for every node of the subtree below node (not node itself).
+template<typename Fn>
+void ForEachBelow(CDataNode *node, Fn fn)
+{
+    for (CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling()) {
+        fn(n);
+        ForEachBelow(n, fn);
+    }
+}
+
+// Reading a second tree raises the open tree's id counters to the ids the
+// file holds; new records of the merge take the next ids of the open tree.
+class CKeepIdCounters
+{
+public:
+    CKeepIdCounters()
+    {
+        for (int k = 0; k < kCount; ++k)
+            m_highest[k] = RecordIdCounters::GetHighest(k);
+    }
+    ~CKeepIdCounters()
+    {
+        for (int k = 0; k < kCount; ++k)
+            RecordIdCounters::SetHighest(k, m_highest[k]);
+    }
+
+private:
+    int m_highest[kCount] = {};
+};
+
+} // namespace
+
+CMergeSession::CMergeSession() = default;
+
+CMergeSession::~CMergeSession()
+{
+    ClearPairs();
+    if (m_read)
+        FreeSecondTree(m_incoming, false);
+}
+
+int CMergeSession::ReadFile(const QString &path, const GedcomReadOptions &options, GedcomReadResult *result,
+                            IGedcomProgress *progress)
+{
+    ClearPairs();
+    if (m_read)
+        FreeSecondTree(m_incoming, false);
+    m_path = path;
+    m_read = true;
+    GedcomReadResult own;
+    GedcomReadResult *r = result ? result : &own;
+    CKeepIdCounters keep;
+    int cause = ReadGedcomFile(path, options, r, progress, &m_incoming);
+    if (cause == 0 && r->reReadRequest) {
+        // Read once more as the reader asks (duplicate ids); a second request
+        // is not honoured.
+        FreeSecondTree(m_incoming, false);
+        cause = ReadGedcomFile(path, options, r, progress, &m_incoming);
+    }
+    return cause;
+}
+
+int CMergeSession::ReadBytes(const QByteArray &bytes, const QString &name, const GedcomReadOptions &options,
+                             GedcomReadResult *result)
+{
+    ClearPairs();
+    if (m_read)
+        FreeSecondTree(m_incoming, false);
+    m_path = name;
+    m_read = true;
+    GedcomReadResult own;
+    CKeepIdCounters keep;
+    return ReadGedcomBytes(bytes, name, options, result ? result : &own, nullptr, &m_incoming);
+}
+
+CDataNode *CMergeSession::IncomingRoot(int kind) const
+{
+    return kind >= 0 && kind < kCount ? m_incoming.roots[kind] : nullptr;
+}
+
+void CMergeSession::ClearPairs()
+{
+    for (auto &list : m_pairs) {
+        qDeleteAll(list);
+        list.clear();
+    }
+    m_byCurrent.clear();
+    m_byIncoming.clear();
+    m_fieldPartner.clear();
+    m_discarded.clear();
+    m_incomingByXref.clear();
+    m_incomingRecords.clear();
+    m_recordMode = false;
+}
+
+void CMergeSession::AddPair(int kind, CMergePair *pair, int at)
+{
+    if (at < 0 || at > m_pairs[kind].size())
+        m_pairs[kind].append(pair);
+    else
+        m_pairs[kind].insert(at, pair);
+    if (pair->current)
+        m_byCurrent.insert(pair->current, pair);
+    if (pair->incoming)
+        m_byIncoming.insert(pair->incoming, pair);
+}
+
+const QList<CMergePair *> &CMergeSession::Pairs(int kind) const
+{
+    return kind >= 0 && kind < kCount ? m_pairs[kind] : NoPairs();
+}
+
+CMergePair *CMergeSession::PairOfCurrent(const CRecordNode *record) const
+{
+    return m_byCurrent.value(record, nullptr);
+}
+
+CMergePair *CMergeSession::PairOfIncoming(const CRecordNode *record) const
+{
+    return m_byIncoming.value(record, nullptr);
+}
+
+CMergePair *CMergeSession::PairOf(const CRecordNode *record) const
+{
+    if (CMergePair *p = PairOfCurrent(record))
+        return p;
+    return PairOfIncoming(record);
+}
+
+bool CMergeSession::IsIncoming(const CDataNode *node) const
+{
+    if (!node)
+        return false;
+    const CDataNode *record = node->IsRecord() ? node : node->GetOwnerRecord();
+    if (m_recordMode)
+        return record && m_byIncoming.contains(static_cast<const CRecordNode *>(record));
+    return record && m_incomingRecords.contains(record);
+}
+
+int CMergeSession::CountUnchecked(int kind) const
+{
+    int count = 0;
+    for (const CMergePair *p : Pairs(kind))
+        count += p->checked ? 0 : 1;
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Matching
+
+int CMergeSession::Score(const CRecordNode *current, const CRecordNode *incoming, int kind) const
+{
+    if (kind == kFamily) {
+        // A family's score asks which incoming individual each current one
+        // is paired with.
+        if (m_partnersReady)
+            return current->GetMatchScore(incoming, const_cast<QHash<const CRecordNode *, const CRecordNode *> *>(&m_partners));
+        QHash<const CRecordNode *, const CRecordNode *> partners;
+        for (const CMergePair *p : m_pairs[kIndividual])
+            if (p->IsMatched())
+                partners.insert(p->current, p->incoming);
+        return current->GetMatchScore(incoming, &partners);
+    }
+    int score = current->GetMatchScore(incoming, nullptr);
+    if (score == 0 && kind != kHeader && kind != kIndividual && kind != kFamily && kind != kMedia) {
+        // Kinds without a score of their own: records whose text (a name, a
+        // title, a place) is the same.
+        QString a, b;
+        current->GetDisplayText(a, 0);
+        incoming->GetDisplayText(b, 0);
+        a = a.trimmed();
+        b = b.trimmed();
+        if (!a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0)
+            score = 100;
+    }
+    return score;
+}
+
+void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelled)
+{
+    CDataNode *currentRoot = CDataNode::GetRecordRoot(kind);
+    CDataNode *incomingRoot = m_incoming.roots[kind];
+    const QString status = QStringLiteral("Matching %1 records: ").arg(SingularName(kind));
+    if (progress)
+        progress->SetStatus(status);
+    QList<CRecordNode *> currents;
+    if (currentRoot)
+        for (CDataNode *n = currentRoot->GetFirstChild(); n; n = n->GetNextSibling())
+            currents << static_cast<CRecordNode *>(n);
+    // Individuals: their match data prepared once for both trees, and the
+    // current ones grouped by surname key. Two individuals whose surnames
+    // differ score below 0, so an incoming individual is scored only against
+    // those with its surname key or with no surname (in tree order).
+    QHash<const CIndRec *, CIndMatchRec> matchData;
+    CMatchTextPool namePool;
+    QHash<quint32, QList<int>> bySurname;
+    QList<int> withoutSurname, everyone;
+    struct MapScope
+    {
+        bool on = false;
+        ~MapScope()
+        {
+            if (on)
+                SetMatchDataMap(nullptr);
+        }
+    } mapScope;
+    struct PartnersScope
+    {
+        CMergeSession *session = nullptr;
+        ~PartnersScope()
+        {
+            if (session) {
+                session->m_partners.clear();
+                session->m_partnersReady = false;
+            }
+        }
+    } partnersScope;
+    if (kind == kFamily) {
+        m_partners.clear();
+        for (const CMergePair *p : m_pairs[kIndividual])
+            if (p->IsMatched())
+                m_partners.insert(p->current, p->incoming);
+        m_partnersReady = true;
+        partnersScope.session = this;
+    }
+    if (kind == kIndividual) {
+        for (CDataNode *root : {currentRoot, incomingRoot}) {
+            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+                if (auto *ind = dynamic_cast<const CIndRec *>(n))
+                    BuildMatchData(ind, matchData[ind], &namePool);
+        }
+        for (int i = 0; i < currents.size(); ++i) {
+            const CIndMatchRec &m = matchData[static_cast<const CIndRec *>(currents[i])];
+            if (m.surname.isEmpty())
+                withoutSurname << i;
+            else
+                bySurname[m.surnameKey] << i;
+        }
+        SetMatchDataMap(&matchData);
+        mapScope.on = true;
+    }
+    everyone.reserve(currents.size());
+    for (int i = 0; i < currents.size(); ++i)
+        everyone << i;
+    QList<int> merged;
+    auto candidatesOf = [&](const CRecordNode *x) -> const QList<int> & {
+        if (kind != kIndividual)
+            return everyone;
+        auto it = matchData.constFind(static_cast<const CIndRec *>(x));
+        if (it == matchData.constEnd() || it->surname.isEmpty())
+            return everyone;
+        const QList<int> &same = bySurname[it->surnameKey];
+        merged.clear();
+        std::merge(same.begin(), same.end(), withoutSurname.begin(), withoutSurname.end(), std::back_inserter(merged));
+        return merged;
+    };
+    int total = 0;
+    if (incomingRoot)
+        for (CDataNode *n = incomingRoot->GetFirstChild(); n; n = n->GetNextSibling())
+            ++total;
+    // Pairs made in this kind, by current record; incoming records left
+    // without a partner, in the order they became partnerless.
+    QHash<const CRecordNode *, CMergePair *> byCurrent;
+    QList<CMergePair *> partnerless;
+    auto dropAll = [&] {
+        qDeleteAll(byCurrent);
+        qDeleteAll(partnerless);
+        *cancelled = true;
+    };
+    int count = 0;
+    QElapsedTimer sincePoll;
+    sincePoll.start();
+    for (CDataNode *n = incomingRoot ? incomingRoot->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+        // The count every kCancelPoll records; Cancel also asked at least
+        // every tenth of a second, however long one record's search takes.
+        const bool countDue = ++count % kCancelPoll == 0;
+        if (progress && (countDue || sincePoll.elapsed() >= 100)) {
+            if (countDue)
+                progress->SetStatus(status + QStringLiteral("%1/%2").arg(count).arg(total));
+            sincePoll.restart();
+            if (progress->IsCancelled())
+                return dropAll();
+        }
+        auto *x = static_cast<CRecordNode *>(n);
+        int best = 0;
+        CRecordNode *bestRecord = nullptr;
+        CMergePair *displaced = nullptr;
+        for (int index : candidatesOf(x)) {
+            CRecordNode *y = currents[index];
+            const int c = Score(y, x, kind);
+            if (c <= best)
+                continue;
+            CMergePair *held = byCurrent.value(y, nullptr);
+            if (held && held->score >= c)
+                continue;
+            best = c;
+            bestRecord = y;
+            displaced = held;
+        }
+        auto *pair = new CMergePair;
+        pair->incoming = x;
+        if (bestRecord) {
+            pair->current = bestRecord;
+            pair->score = best;
+            byCurrent.insert(bestRecord, pair);
+            if (displaced) {
+                displaced->current = nullptr;
+                displaced->score = 0;
+                partnerless << displaced;
+            }
+        } else {
+            partnerless << pair;
+        }
+    }
+    if (progress) {
+        progress->SetStatus(status + QStringLiteral("completing"));
+        if (progress->IsCancelled())
+            return dropAll();
+    }
+    // Rows: every current record in tree order (with its partner), then the
+    // partnerless incoming records.
+    for (CRecordNode *y : currents) {
+        CMergePair *pair = byCurrent.take(y);
+        if (!pair) {
+            pair = new CMergePair;
+            pair->current = y;
+        }
+        AddPair(kind, pair);
+    }
+    for (CMergePair *pair : std::as_const(partnerless))
+        AddPair(kind, pair);
+}
+
+bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
+{
+    // Keep the incoming tree, drop earlier pairs.
+    for (auto &list : m_pairs) {
+        qDeleteAll(list);
+        list.clear();
+    }
+    m_byCurrent.clear();
+    m_byIncoming.clear();
+    m_fieldPartner.clear();
+    m_discarded.clear();
+    m_recordMode = false;
+    m_incomingByXref.clear();
+    m_incomingRecords.clear();
+    for (int kind = 0; kind < kCount; ++kind) {
+        CDataNode *root = m_incoming.roots[kind];
+        for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+            auto *record = static_cast<CRecordNode *>(n);
+            m_incomingRecords.insert(record);
+            const QString xref = CGedcomReaderLink::XrefOf(record);
+            if (!xref.isEmpty())
+                m_incomingByXref.insert(xref, record);
+        }
+    }
+    bool cancelled = false;
+    for (int kind : kMatchOrder) {
+        if (progress && progress->IsCancelled()) {
+            cancelled = true;
+            break;
+        }
+        if (suggest && kind != kHeader) {
+            MatchKind(kind, progress, &cancelled);
+            if (cancelled)
+                break;
+            continue;
+        }
+        if (progress)
+            progress->SetStatus(QStringLiteral("Initialising %1 records").arg(SingularName(kind)));
+        if (CDataNode *root = m_incoming.roots[kind]) {
+            for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+                auto *pair = new CMergePair;
+                pair->incoming = static_cast<CRecordNode *>(n);
+                AddPair(kind, pair);
+            }
+        }
+        if (CDataNode *root = CDataNode::GetRecordRoot(kind)) {
+            for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+                auto *pair = new CMergePair;
+                pair->current = static_cast<CRecordNode *>(n);
+                AddPair(kind, pair);
+            }
+        }
+    }
+    if (cancelled) {
+        ClearPairs();
+        return false;
+    }
+    // The incoming header never replaces the open file's.
+    for (CMergePair *p : std::as_const(m_pairs[kHeader]))
+        if (p->incoming)
+            m_discarded.insert(p->incoming);
+    RefreshFieldMatches();
+    return true;
+}
+
+bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QString *why)
+{
+    auto refuse = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!keep || !away || keep == away)
+        return refuse(QStringLiteral("Select two different records to merge."));
+    if (KindOf(keep) != KindOf(away))
+        return refuse(QStringLiteral("Only records of the same type can be merged."));
+    if (KindOf(keep) == kHeader)
+        return refuse(QStringLiteral("The header record cannot be merged"));
+    ClearPairs();
+    m_recordMode = true;
+    auto *pair = new CMergePair;
+    pair->current = keep;
+    pair->incoming = away;
+    pair->step = 1;
+    pair->score = keep->GetMatchScore(away, nullptr);
+    const QString reason = [&] {
+        CMergePair a, b;
+        a.current = keep;
+        b.incoming = away;
+        return CanMatch(&a, &b);
+    }();
+    if (!reason.isEmpty()) {
+        delete pair;
+        m_recordMode = false;
+        return refuse(reason);
+    }
+    AddPair(KindOf(keep), pair);
+    RefreshFieldMatches();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pair operations
+
+QString CMergeSession::CanMatch(const CMergePair *a, const CMergePair *b) const
+{
+    if (!a || !b || a == b)
+        return QStringLiteral("Select one record on each side.");
+    const CMergePair *cur = a->current && !a->incoming ? a : (b->current && !b->incoming ? b : nullptr);
+    const CMergePair *inc = a->incoming && !a->current ? a : (b->incoming && !b->current ? b : nullptr);
+    if (!cur || !inc || cur == inc)
+        return QStringLiteral("Only a record that is not matched can be matched: select one unmatched "
+                              "record on each side.");
+    if (KindOf(cur->current) != KindOf(inc->incoming))
+        return QStringLiteral("Only records of the same type can be matched.");
+    if (KindOf(cur->current) == kHeader)
+        return QStringLiteral("The header record cannot be merged");
+    if (m_discarded.contains(cur->current) || m_discarded.contains(inc->incoming))
+        return QStringLiteral("A discarded record cannot be matched: retain it first.");
+    // Two relatives of one family would become one person.
+    if (auto *p = dynamic_cast<const CIndRec *>(cur->current)) {
+        auto *q = dynamic_cast<const CIndRec *>(inc->incoming);
+        auto related = [](const CIndRec *x, const CIndRec *y) {
+            for (CFamRec *f = x->GetNextParentFamily(nullptr); f; f = x->GetNextParentFamily(f)) {
+                CIndRec *h = nullptr, *w = nullptr;
+                f->GetPartners(&h, &w);
+                if (h == y || w == y)
+                    return true;
+            }
+            for (CFamRec *f = x->GetNextSpouseFamily(nullptr); f; f = x->GetNextSpouseFamily(f)) {
+                if (x->GetSpouseInFamily(f) == y)
+                    return true;
+            }
+            return false;
+        };
+        if (q && (related(p, q) || related(q, p)))
+            return QStringLiteral("Records that are parent and child, or partners, cannot be matched.");
+    }
+    return QString();
+}
+
+CMergePair *CMergeSession::MatchByHand(CMergePair *a, CMergePair *b)
+{
+    if (!CanMatch(a, b).isEmpty())
+        return nullptr;
+    CMergePair *cur = a->current ? a : b;
+    CMergePair *inc = cur == a ? b : a;
+    const int kind = KindOf(cur->current);
+    int step = 0;
+    for (const auto &list : m_pairs)
+        for (const CMergePair *p : list)
+            step = qMax(step, p->step);
+    cur->incoming = inc->incoming;
+    cur->step = step + 1;
+    cur->checked = false;
+    cur->score = Score(cur->current, cur->incoming, kind);
+    m_byIncoming.insert(cur->incoming, cur);
+    m_pairs[kind].removeOne(inc);
+    delete inc;
+    RefreshFieldMatches();
+    return cur;
+}
+
+CMergePair *CMergeSession::Unmatch(CMergePair *pair)
+{
+    if (!pair || !pair->IsMatched() || m_recordMode)
+        return nullptr;
+    const int kind = KindOf(pair->current);
+    auto *inc = new CMergePair;
+    inc->incoming = pair->incoming;
+    pair->incoming = nullptr;
+    pair->score = 0;
+    pair->step = 0;
+    pair->checked = false;
+    AddPair(kind, inc, int(m_pairs[kind].indexOf(pair)) + 1);
+    RefreshFieldMatches();
+    return inc;
+}
+
+bool CMergeSession::SetDiscarded(CDataNode *node, bool discarded)
+{
+    if (!node)
+        return false;
+    if (!discarded) {
+        m_discarded.remove(node);
+        return true;
+    }
+    if (PartnerOf(node))
+        return false;
+    if (node->IsRecord() && KindOf(node) == kHeader && !IsIncoming(node))
+        return false;
+    m_discarded.insert(node);
+    return true;
+}
+
+bool CMergeSession::IsDiscarded(const CDataNode *node) const
+{
+    for (const CDataNode *n = node; n && !n->IsListRoot(); n = n->GetParent())
+        if (m_discarded.contains(n))
+            return true;
+    return false;
+}
+
+CDataNode *CMergeSession::PartnerOf(const CDataNode *node) const
+{
+    if (!node)
+        return nullptr;
+    if (node->IsRecord()) {
+        auto *record = static_cast<const CRecordNode *>(node);
+        if (CMergePair *p = PairOfCurrent(record); p && p->current == record)
+            return p->incoming;
+        if (CMergePair *p = PairOfIncoming(record); p && p->incoming == record)
+            return p->current;
+        return nullptr;
+    }
+    return m_fieldPartner.value(node, nullptr);
+}
+
+CMergeSession::FieldState CMergeSession::StateOf(const CDataNode *node) const
+{
+    if (IsDiscarded(node))
+        return Discarded;
+    if (PartnerOf(node))
+        return Matched;
+    if (!IsIncoming(node))
+        return Kept;
+    if (node->IsRecord())
+        return Added;
+    return HasRoomFor(node) ? Added : NoRoom;
+}
+
+// ---------------------------------------------------------------------------
+// Field matching
+
+CRecordNode *CMergeSession::IncomingLinkTarget(const CDataNode *node) const
+{
+    if (!node->IsLinkType())
+        return nullptr;
+    if (!m_recordMode) {
+        if (auto *link = dynamic_cast<const CGedcomReaderLink *>(node)) {
+            if (link->IsUnresolved())
+                return m_incomingByXref.value(link->UnresolvedXref(), nullptr);
+            return nullptr;
+        }
+    }
+    return node->GetLinkedRecord();
+}
+
+CRecordNode *CMergeSession::LinkedRecordOf(const CDataNode *node) const
+{
+    if (!node || !node->IsLinkType())
+        return nullptr;
+    return IsIncoming(node) ? IncomingLinkTarget(node) : node->GetLinkedRecord();
+}
+
+CRecordNode *CMergeSession::FinalOf(CRecordNode *record) const
+{
+    if (!record)
+        return nullptr;
+    if (auto it = m_final.constFind(record); it != m_final.constEnd())
+        return it.value();
+    if (CMergePair *p = PairOfIncoming(record); p && p->incoming == record && p->current)
+        return p->current;
+    if (m_recordMode)
+        return record;
+    return nullptr;
+}
+
+bool CMergeSession::FieldsEqual(const CDataNode *current, const CDataNode *incoming) const
+{
+    if (current->GetTypeId() != incoming->GetTypeId())
+        return false;
+    if (incoming->IsLinkType() || current->IsLinkType()) {
+        CRecordNode *target = IncomingLinkTarget(incoming);
+        if (!target)
+            return current->ValueEquals(incoming);
+        CRecordNode *final = FinalOf(target);
+        return final && current->GetLinkedRecord() == final;
+    }
+    return current->ValueEquals(incoming);
+}
+
+void CMergeSession::MatchChildren(CDataNode *current, CDataNode *incoming)
+{
+    for (CDataNode *c = current->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (IsChangeStamp(c))
+            continue;
+        for (CDataNode *n = incoming->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (m_fieldPartner.contains(n) || !FieldsEqual(c, n))
+                continue;
+            m_fieldPartner.insert(c, n);
+            m_fieldPartner.insert(n, c);
+            MatchChildren(c, n);
+            break;
+        }
+    }
+}
+
+void CMergeSession::RefreshFieldMatches()
+{
+    m_fieldPartner.clear();
+    for (const auto &list : m_pairs)
+        for (const CMergePair *p : list)
+            if (p->IsMatched())
+                MatchChildren(p->current, p->incoming);
+    // A matched field cannot stay discarded.
+    for (auto it = m_discarded.begin(); it != m_discarded.end();) {
+        if (PartnerOf(*it))
+            it = m_discarded.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool CMergeSession::HasRoomFor(const CDataNode *incomingField) const
+{
+    const CDataNode *parent = incomingField->GetParent();
+    if (!parent)
+        return false;
+    // The place the field would be added to: its parent's partner.
+    const CDataNode *target = PartnerOf(parent);
+    if (!target)
+        return true;   // the parent is added whole
+    const CTypeNode *type = target->GetFieldType() ? target->GetFieldType()->FindChildById(incomingField->GetTypeId())
+                                                   : nullptr;
+    if (!type)
+        return true;   // added as the tag it was read with
+    if (type->MaxCount() < 0)
+        return true;
+    int used = 0;
+    for (const CDataNode *n = target->GetFirstChild(); n; n = n->GetNextSibling())
+        if (n->GetTypeId() == incomingField->GetTypeId() && !IsDiscarded(n))
+            ++used;
+    // Earlier unmatched fields of the type in the incoming parent come first.
+    for (const CDataNode *n = parent->GetFirstChild(); n && n != incomingField; n = n->GetNextSibling())
+        if (n->GetTypeId() == incomingField->GetTypeId() && !PartnerOf(n) && !IsDiscarded(n))
+            ++used;
+    return used < type->MaxCount();
+}
+
+// ---------------------------------------------------------------------------
+// The merge
+
+bool CMergeSession::SetLinkTarget(CDataNode *link, CRecordNode *target)
+{
+    if (auto *assoc = dynamic_cast<CAssocNode *>(link)) {
+        assoc->SetTarget(target);
+        return true;
+    }
+    if (auto *reader = dynamic_cast<CGedcomReaderLink *>(link)) {
+        reader->SetTarget(target);
+        return true;
+    }
+    const QString xref = CGedcomReaderLink::XrefOf(target);
+    return !xref.isEmpty() && link->SetTextValue(u'@' + xref + u'@');
+}
+
+CDataNode *CMergeSession::CopyField(const CDataNode *source, CDataNode *parent, int *linksDropped)
+{
+    if (IsDiscarded(source) || IsChangeStamp(source) || !source->GetFieldType() || !parent->GetFieldType())
+        return nullptr;
+    CRecordNode *target = nullptr;
+    if (CRecordNode *linked = IncomingLinkTarget(source)) {
+        target = FinalOf(linked);
+        if (!target) {
+            // Its record is discarded: the link goes with it.
+            if (linksDropped)
+                ++*linksDropped;
+            return nullptr;
+        }
+    }
+    const CTypeNode *type = parent->GetFieldType()->FindChildById(source->GetTypeId());
+    if (!type)
+        type = parent->GetFieldType()->FindChildByTag(source->GetFieldType()->Tag());
+    if (!type)
+        type = parent->GetFieldType()->AddCustomTagType(source->GetFieldType()->Tag());
+    if (!type)
+        return nullptr;
+    CDataNode *node = nullptr;
+    if (source->IsLinkType() && parent->GetFieldType()->HasChildType(type)
+        && !NodeFactory::Lookup(type->DataClassName())) {
+        // The reader's own link class: a node of the type's fallback class
+        // could not hold the target.
+        node = NodeFactory::Create(QString::fromLatin1(source->GetClassName()), type);
+        if (node) {
+            parent->InsertChild(node, nullptr, true);
+            CUndoLog::RecordInsert(node);
+            node->SetFlagInSubtree(kNodeNew);
+            node->MarkChanged();
+        }
+    }
+    if (!node)
+        node = parent->AddChild(type, false, nullptr, true, true);
+    if (!node)
+        return nullptr;
+    if (target) {
+        SetLinkTarget(node, target);
+    } else {
+        CUndoLog::RecordNodeEdit(node);
+        node->CopyValueFrom(source);
+        node->MarkChanged();
+    }
+    node->SetOwnRank(source->GetOwnRank());
+    for (const CDataNode *n = source->GetFirstChild(); n; n = n->GetNextSibling()) {
+        CDataNode *existing = node->FindChild(n->GetTypeId());
+        if (existing && existing->IsNew() && existing->IsEmpty() && !existing->GetFirstChild()
+            && std::strcmp(existing->GetClassName(), n->GetClassName()) == 0 && !n->GetFirstChild()
+            && !n->IsLinkType()) {
+            CUndoLog::RecordNodeEdit(existing);
+            existing->CopyValueFrom(n);
+            existing->MarkChanged();
+            continue;
+        }
+        CopyField(n, node, linksDropped);
+    }
+    return node;
+}
+
+int CMergeSession::MergeInto(CDataNode *current, const CDataNode *incoming, QList<CDataNode *> *added)
+{
+    int changes = 0;
+    // Current fields the user discarded go first.
+    for (CDataNode *c = current->GetFirstChild(); c;) {
+        CDataNode *next = c->GetNextSibling();
+        if (m_discarded.contains(c)) {
+            current->DeleteChild(c);
+            ++changes;
+        }
+        c = next;
+    }
+    // Room is judged on the record as it was, before anything is added.
+    QList<const CDataNode *> toCopy;
+    for (const CDataNode *n = incoming->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (IsDiscarded(n) || IsChangeStamp(n))
+            continue;
+        if (CDataNode *partner = PartnerOf(n)) {
+            if (partner->GetParent() == current)
+                changes += MergeInto(partner, n, added);
+            continue;
+        }
+        if (HasRoomFor(n))
+            toCopy << n;
+        else
+            ++m_noRoom;
+    }
+    for (const CDataNode *n : std::as_const(toCopy)) {
+        if (CDataNode *copy = CopyField(n, current, nullptr)) {
+            ++changes;
+            if (added)
+                *added << copy;
+        }
+    }
+    return changes;
+}
+
+void CMergeSession::CiteField(CDataNode *field, CRecordNode *source)
+{
+    if (!field || !source || !field->CanHoldCitations() || field->FindChildLinkTo(source, TypeId::SOUR))
+        return;
+    if (CDataNode *citation = field->AddChildOfType(TypeId::SOUR))
+        SetLinkTarget(citation, source);
+}
+
+void CMergeSession::CiteRecord(CRecordNode *record, CRecordNode *source, const QString &note)
+{
+    if (!record || !source)
+        return;
+    if (record->CanHoldCitations()) {
+        CDataNode *citation = record->FindChildLinkTo(source, TypeId::SOUR);
+        if (!citation) {
+            citation = record->AddChildOfType(TypeId::SOUR);
+            if (!citation)
+                return;
+            SetLinkTarget(citation, source);
+        }
+        if (!note.isEmpty())
+            if (CDataNode *n = citation->AddChildOfType(TypeId::NOTEInline))
+                n->SetTextValue(note);
+        return;
+    }
+    // A record that cannot hold a citation gets a note that cites the source.
+    CDataNode *n = record->AddChildOfType(TypeId::NOTEInline);
+    if (!n)
+        return;
+    n->SetTextValue(note.isEmpty() ? QStringLiteral("Merged") : note);
+    if (CDataNode *citation = n->AddChildOfType(TypeId::SOUR))
+        SetLinkTarget(citation, source);
+}
+
+bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *counts)
+{
+    m_final.clear();
+    m_noRoom = 0;
+    // Every unmatched incoming record gets its new record first (the next free
+    // id of its kind, in the incoming file's order), so that links between
+    // incoming records can point at them.
+    QList<QPair<CRecordNode *, CRecordNode *>> newRecords;   // incoming, created
+    for (int kind = 0; kind < kCount; ++kind) {
+        if (kind == kHeader)
+            continue;
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        CDataNode *from = m_incoming.roots[kind];
+        if (!root || !from)
+            continue;
+        for (CDataNode *n = from->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *x = static_cast<CRecordNode *>(n);
+            CMergePair *pair = PairOfIncoming(x);
+            if ((pair && pair->current) || m_discarded.contains(x))
+                continue;
+            CDataNode *created = root->AddChild();
+            if (!created || !created->IsRecord())
+                throw std::runtime_error("A record could not be added.");
+            m_final.insert(x, static_cast<CRecordNode *>(created));
+            newRecords.append(qMakePair(x, static_cast<CRecordNode *>(created)));
+        }
+    }
+    CRecordNode *source = nullptr;
+    if (options.createSource) {
+        CDataNode *root = CDataNode::GetRecordRoot(kSource);
+        source = root ? static_cast<CRecordNode *>(root->AddChild()) : nullptr;
+        if (source) {
+            if (!options.title.isEmpty())
+                source->SetChildText(TypeId::TITL, options.title);
+            if (!options.shortTitle.isEmpty())
+                source->SetChildText(TypeId::ABBR, options.shortTitle);
+            if (!options.note.isEmpty())
+                if (CDataNode *n = source->AddChildOfType(TypeId::NOTEInline))
+                    n->SetTextValue(options.note);
+        }
+        counts->source = source;
+    }
+    auto citesKind = [&](int kind) { return source && kind >= 0 && kind < kCount && options.linkKind[kind]; };
+    // Discarded current records go (their links with them).
+    for (int kind = 0; kind < kCount; ++kind) {
+        for (CMergePair *p : std::as_const(m_pairs[kind])) {
+            if (p->current && !p->incoming && m_discarded.contains(p->current)) {
+                if (CDataNode *root = p->current->GetParent())
+                    root->DeleteChild(p->current);
+                ++counts->deleted[kind];
+            }
+        }
+    }
+    // The new records' fields.
+    for (const auto &[x, created] : std::as_const(newRecords)) {
+        for (const CDataNode *n = x->GetFirstChild(); n; n = n->GetNextSibling()) {
+            CDataNode *existing = created->FindChild(n->GetTypeId());
+            if (existing && existing->IsNew() && existing->IsEmpty() && !existing->GetFirstChild()
+                && std::strcmp(existing->GetClassName(), n->GetClassName()) == 0 && !n->GetFirstChild()
+                && !n->IsLinkType() && !IsDiscarded(n)) {
+                CUndoLog::RecordNodeEdit(existing);
+                existing->CopyValueFrom(n);
+                existing->MarkChanged();
+                continue;
+            }
+            CopyField(n, created, nullptr);
+        }
+        const int kind = created->GetRecordKind();
+        ++counts->added[kind];
+        if (options.linkNew && citesKind(kind))
+            CiteRecord(created, source, options.noteNew);
+    }
+    // Matched records take the incoming fields they lack; unmatched current
+    // records lose their discarded fields.
+    for (int kind = 0; kind < kCount; ++kind) {
+        if (kind == kHeader)
+            continue;
+        for (CMergePair *p : std::as_const(m_pairs[kind])) {
+            if (p->IsMatched()) {
+                QList<CDataNode *> added;
+                const int changes = MergeInto(p->current, p->incoming, &added);
+                ++counts->merged[kind];
+                if (citesKind(kind)) {
+                    if (options.linkNewFields)
+                        for (CDataNode *field : std::as_const(added))
+                            CiteField(field, source);
+                    if (changes == 0 && options.linkUnchanged)
+                        CiteRecord(p->current, source, options.noteUnchanged);
+                    else if (changes > 0 && options.linkUpdated)
+                        CiteRecord(p->current, source, options.noteUpdated);
+                }
+            } else if (p->current && !m_discarded.contains(p->current)) {
+                bool lost = false;
+                QList<CDataNode *> gone;
+                ForEachBelow(p->current, [&](CDataNode *n) {
+                    if (m_discarded.contains(n))
+                        gone << n;
+                });
+                for (CDataNode *n : std::as_const(gone)) {
+                    if (n->GetParent() && !n->IsDeleted()) {
+                        n->GetParent()->DeleteChild(n);
+                        lost = true;
+                    }
+                }
+                counts->otherUpdated[kind] += lost ? 1 : 0;
+            }
+        }
+    }
+    m_final.clear();
+    counts->fieldsWithoutRoom = m_noRoom;
+    return true;
+}
+
+bool CMergeSession::ExecuteRecords(CMergeCounts *counts)
+{
+    for (int kind = 0; kind < kCount; ++kind) {
+        for (CMergePair *p : std::as_const(m_pairs[kind])) {
+            if (!p->IsMatched())
+                continue;
+            CRecordNode *keep = p->current;
+            CRecordNode *away = p->incoming;
+            MergeInto(keep, away, nullptr);
+            // Every link to the record merged away now names the kept one; a
+            // record that would link to the kept one twice in the same field
+            // type keeps the link it had.
+            QList<CDataNode *> links;
+            for (int k = 0; k < kCount; ++k) {
+                CDataNode *root = CDataNode::GetRecordRoot(k);
+                for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+                    if (r == away)
+                        continue;
+                    ForEachBelow(r, [&](CDataNode *n) {
+                        if (n->IsLinkType() && n->GetLinkedRecord() == away)
+                            links << n;
+                    });
+                }
+            }
+            for (CDataNode *link : std::as_const(links)) {
+                if (link->IsDeleted() || !link->GetParent())
+                    continue;
+                CDataNode *parent = link->GetParent();
+                bool duplicate = false;
+                for (CDataNode *s = parent->GetFirstChild(); s; s = s->GetNextSibling())
+                    if (s != link && s->GetTypeId() == link->GetTypeId() && s->GetLinkedRecord() == keep)
+                        duplicate = true;
+                if (duplicate)
+                    parent->DeleteChild(link);
+                else
+                    SetLinkTarget(link, keep);
+            }
+            if (CDataNode *root = away->GetParent())
+                root->DeleteChild(away);
+            ++counts->merged[kind];
+        }
+    }
+    return true;
+}
+
+bool CMergeSession::Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error)
+{
+    CMergeCounts own;
+    CMergeCounts &c = counts ? *counts : own;
+    c = CMergeCounts();
+    if (!m_recordMode && !m_read) {
+        if (error)
+            *error = QStringLiteral("No file has been read.");
+        return false;
+    }
+    CUndoStep step(m_recordMode ? kUndoMergeRecords : kUndoMergeFile);
+    try {
+        if (m_recordMode)
+            ExecuteRecords(&c);
+        else
+            ExecuteFile(options, &c);
+    } catch (const std::exception &e) {
+        m_final.clear();
+        step.cancel();
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+// CMergeSession: everything one merge needs, from reading the second file to
+// the merged tree.
+//
+// File road: ReadFile reads a GEDCOM file into a second, separate record tree
+// (the "incoming" tree; the open one is the "current" tree). Match pairs the
+// records of both trees kind by kind (individuals first, families next, since
+// a family's score counts its partners' pairs), greedy by best score: ties go
+// to the earlier current record, a later incoming record that scores strictly
+// higher takes a current record over and the one it displaces stays on its
+// own. The review then changes pairs (MatchByHand, Unmatch), discards records
+// or fields of either side and checks rows off. Execute merges as one undo
+// step: discarded current records and fields are deleted, matched records get
+// the incoming fields that have no equal field (links compared through the
+// pairs) where their type has room, unmatched incoming records are added with
+// the next free ids of their kinds in the incoming file's order, and every
+// link of the copied material points into the current tree. A new source
+// record may describe the merged file and be cited on what the merge touched.
+// Nothing of the current tree changes before Execute: Cancel anywhere before
+// it leaves the open file as it was.
+//
+// Record road: StartRecordMerge pairs two records of the open file (the first
+// is kept, the second merged into it and deleted); every link to the second
+// record is pointed at the first.
+//
+// The incoming tree is freed with the session. UI thread only.
+
+#include "model/gedcom/gedcomreader.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class CDataNode;
+class CRecordNode;
+
+// Record kinds (CRecordNode::GetRecordKind) and the merge's tables.
+namespace MergeKinds {
+constexpr int kCount = 12;
+constexpr int kIndividual = 0, kFamily = 1, kNote = 2, kSource = 3, kRepository = 4, kSubmitter = 5,
+              kSubmission = 6, kMedia = 7, kPlace = 8, kResearchNote = 9, kSourceTemplate = 10, kHeader = 11;
+// The order in which kinds are matched: a family's score needs its partners'
+// pairs, a source's its template's.
+extern const int kMatchOrder[kCount];
+// Tab order of the review and row order of the results.
+extern const int kTabOrder[kCount];
+QString PluralName(int kind);    // "Individuals"
+QString SingularName(int kind);  // "Individual"
+} // namespace MergeKinds
+
+struct CMergePair
+{
+    CRecordNode *current = nullptr;    // null: an incoming record on its own
+    CRecordNode *incoming = nullptr;   // null: a current record on its own
+    int score = 0;                     // the match score; 0 for one-sided pairs
+    bool checked = false;              // the user has reviewed the row
+    int step = 0;                      // 0 automatic; 1, 2 ... pairs made by hand, in order
+    bool IsMatched() const { return current && incoming; }
+};
+
+// Status and Cancel while reading and matching.
+class IMergeProgress
+{
+public:
+    virtual ~IMergeProgress() = default;
+    virtual void SetStatus(const QString &text) = 0;
+    // Asked every kCancelPoll records of the incoming file and between phases.
+    virtual bool IsCancelled() = 0;
+};
+
+struct CMergeOptions
+{
+    bool createSource = true;
+    QString title;        // TITL of the new source
+    QString shortTitle;   // ABBR
+    QString note;         // NOTE of the new source
+    bool linkKind[MergeKinds::kCount] = {true, true, true, true, true, true, true, true, false, false, false, false};
+    bool linkNew = true;        // cite on records added from the incoming file
+    bool linkUpdated = false;   // cite on matched records that gained fields
+    bool linkUnchanged = false; // cite on matched records that gained nothing
+    bool linkNewFields = true;  // cite on each field added to a matched record that can hold a citation
+    QString noteNew = QStringLiteral("Record originated in...");
+    QString noteUpdated = QStringLiteral("Record updated from...");
+    QString noteUnchanged = QStringLiteral("Record consistent with...");
+};
+
+struct CMergeCounts
+{
+    int merged[MergeKinds::kCount] = {};         // matched current records merged (null merges too)
+    int deleted[MergeKinds::kCount] = {};        // discarded current records
+    int added[MergeKinds::kCount] = {};          // incoming records added
+    int otherUpdated[MergeKinds::kCount] = {};   // unmatched current records that lost fields
+    int fieldsWithoutRoom = 0;                   // incoming fields left out: their type was full
+    CRecordNode *source = nullptr;               // the new source record, if any
+};
+
+class CMergeSession
+{
+public:
+    static constexpr int kCancelPoll = 500;
+
+    enum FieldState {
+        Kept,        // current side, no partner: stays
+        Matched,     // has a partner on the other side
+        Added,       // incoming side, no partner: the merge adds it
+        NoRoom,      // incoming side, no partner, its type is full in the current record: left out
+        Discarded,   // the user discarded it (current: deleted; incoming: not added)
+    };
+
+    CMergeSession();
+    ~CMergeSession();
+    CMergeSession(const CMergeSession &) = delete;
+    CMergeSession &operator=(const CMergeSession &) = delete;
+
+    // Reads the file (or bytes) into the incoming tree. 0 or a file error
+    // cause; *result gets the reader's result (status 2: no trailer).
+    int ReadFile(const QString &path, const GedcomReadOptions &options, GedcomReadResult *result,
+                 IGedcomProgress *progress);
+    int ReadBytes(const QByteArray &bytes, const QString &name, const GedcomReadOptions &options,
+                  GedcomReadResult *result);
+    QString IncomingPath() const { return m_path; }
+
+    // Builds the pairs of every kind: by score when suggest is set, else every
+    // record on its own row. The incoming header is discarded either way.
+    // False when cancelled (the pairs are then cleared).
+    bool Match(bool suggest, IMergeProgress *progress);
+
+    // Pairs two records of the open file: keep stays, away is merged into it.
+    // False with the reason when they cannot be merged.
+    bool StartRecordMerge(CRecordNode *keep, CRecordNode *away, QString *why);
+    bool IsRecordMode() const { return m_recordMode; }
+
+    // The rows of a kind in review order.
+    const QList<CMergePair *> &Pairs(int kind) const;
+    CMergePair *PairOfCurrent(const CRecordNode *record) const;
+    CMergePair *PairOfIncoming(const CRecordNode *record) const;
+    CMergePair *PairOf(const CRecordNode *record) const;
+    // Whether the record belongs to the incoming tree (file road).
+    bool IsIncoming(const CDataNode *node) const;
+    int CountUnchecked(int kind) const;
+
+    // Whether the two one-sided rows may be matched; empty when they may, else
+    // the reason.
+    QString CanMatch(const CMergePair *a, const CMergePair *b) const;
+    // Joins a current-only row and an incoming-only row (either order); the
+    // joined row takes the current row's place. Null, with nothing changed,
+    // when CanMatch refuses.
+    CMergePair *MatchByHand(CMergePair *a, CMergePair *b);
+    // Splits a matched row in two one-sided rows (the incoming one right after).
+    // Returns the incoming row; null when the row was not matched.
+    CMergePair *Unmatch(CMergePair *pair);
+
+    // Discarding: a discarded current record or field is deleted by the merge,
+    // an incoming one is not added (nor the links to an incoming record).
+    // Matched items cannot be discarded (unmatch them first); false then.
+    bool SetDiscarded(CDataNode *node, bool discarded);
+    bool IsDiscarded(const CDataNode *node) const;
+    // The node's partner on the other side (records through their pairs,
+    // fields through the field matching of their records); null when none.
+    CDataNode *PartnerOf(const CDataNode *node) const;
+    FieldState StateOf(const CDataNode *node) const;
+
+    // The merge, as one undo step. False with the reason when it failed (the
+    // step is then rolled back).
+    bool Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error);
+
+    // The record a link field points at, on either side (an incoming link
+    // names its record of the incoming tree); null for no link.
+    CRecordNode *LinkedRecordOf(const CDataNode *node) const;
+
+    // The incoming tree's roots (by record kind).
+    CDataNode *IncomingRoot(int kind) const;
+
+private:
+    void ClearPairs();
+    void AddPair(int kind, CMergePair *pair, int at = -1);
+    void MatchKind(int kind, IMergeProgress *progress, bool *cancelled);
+    int Score(const CRecordNode *current, const CRecordNode *incoming, int kind) const;
+    void RefreshFieldMatches();
+    void MatchChildren(CDataNode *current, CDataNode *incoming);
+    bool FieldsEqual(const CDataNode *current, const CDataNode *incoming) const;
+    // The record an incoming link field points at (null for no link).
+    CRecordNode *IncomingLinkTarget(const CDataNode *node) const;
+    // Where a record of the incoming side ends up in the current tree.
+    CRecordNode *FinalOf(CRecordNode *record) const;
+    bool HasRoomFor(const CDataNode *incomingField) const;
+    CDataNode *CopyField(const CDataNode *source, CDataNode *parent, int *linksDropped);
+    bool SetLinkTarget(CDataNode *link, CRecordNode *target);
+    int MergeInto(CDataNode *current, const CDataNode *incoming, QList<CDataNode *> *added);
+    void CiteRecord(CRecordNode *record, CRecordNode *source, const QString &note);
+    void CiteField(CDataNode *field, CRecordNode *source);
+    bool ExecuteFile(const CMergeOptions &options, CMergeCounts *counts);
+    bool ExecuteRecords(CMergeCounts *counts);
+
+    GedcomRootSet m_incoming;
+    bool m_read = false;
+    bool m_recordMode = false;
+    QString m_path;
+    QList<CMergePair *> m_pairs[MergeKinds::kCount];
+    QHash<const CRecordNode *, CMergePair *> m_byCurrent;
+    QHash<const CRecordNode *, CMergePair *> m_byIncoming;
+    QHash<QString, CRecordNode *> m_incomingByXref;   // "I3" -> record of the incoming tree
+    QSet<const CDataNode *> m_incomingRecords;
+    QHash<const CDataNode *, CDataNode *> m_fieldPartner;   // both directions
+    QSet<const CDataNode *> m_discarded;
+    QHash<CRecordNode *, CRecordNode *> m_final;
+    int m_noRoom = 0;
+    // While families are matched: current individual -> its incoming partner.
+    QHash<const CRecordNode *, const CRecordNode *> m_partners;
+    bool m_partnersReady = false;   // during Execute: incoming record -> current record
+};

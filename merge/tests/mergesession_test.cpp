@@ -1,0 +1,477 @@
+// The merge engine on small files: which records are paired (ties,
+// displacement, families whose partners are not paired, nothing to pair), the
+// pair operations of the review, the merged file as written, one undo step
+// that gives the file back byte for byte, discarded records and fields, the
+// merge source, Cancel, and the merge of two records of the open file.
+
+#include "merge/mergesession.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/records/indrec.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "testing/gedcomtest.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MergeKinds;
+
+const char *const kCurrent = "0 HEAD\n"
+                             "1 CHAR UTF-8\n"
+                             "0 @I1@ INDI\n"
+                             "1 NAME John /Smith/\n"
+                             "1 SEX M\n"
+                             "1 BIRT\n"
+                             "2 DATE 1 JAN 1900\n"
+                             "1 FAMS @F1@\n"
+                             "0 @I2@ INDI\n"
+                             "1 NAME Mary /Jones/\n"
+                             "1 SEX F\n"
+                             "1 FAMS @F1@\n"
+                             "0 @I3@ INDI\n"
+                             "1 NAME Peter /Brown/\n"
+                             "1 SEX M\n"
+                             "0 @F1@ FAM\n"
+                             "1 HUSB @I1@\n"
+                             "1 WIFE @I2@\n"
+                             "0 @S1@ SOUR\n"
+                             "1 TITL Parish register\n"
+                             "0 TRLR\n";
+
+const char *const kIncoming = "0 HEAD\n"
+                              "1 SOUR OTHER\n"
+                              "1 CHAR UTF-8\n"
+                              "0 @I7@ INDI\n"
+                              "1 NAME John /Smith/\n"
+                              "1 SEX M\n"
+                              "1 BIRT\n"
+                              "2 DATE 1 JAN 1900\n"
+                              "1 DEAT\n"
+                              "2 DATE 1970\n"
+                              "1 FAMS @F3@\n"
+                              "0 @I8@ INDI\n"
+                              "1 NAME Mary /Jones/\n"
+                              "1 SEX F\n"
+                              "1 FAMS @F3@\n"
+                              "0 @I9@ INDI\n"
+                              "1 NAME Alice /Smith/\n"
+                              "1 SEX F\n"
+                              "1 FAMC @F3@\n"
+                              "1 SOUR @S5@\n"
+                              "2 PAGE p. 7\n"
+                              "0 @F3@ FAM\n"
+                              "1 HUSB @I7@\n"
+                              "1 WIFE @I8@\n"
+                              "1 CHIL @I9@\n"
+                              "0 @S2@ SOUR\n"
+                              "1 TITL Parish register\n"
+                              "0 @S5@ SOUR\n"
+                              "1 TITL Census 1911\n"
+                              "0 TRLR\n";
+
+// Cancels at the n-th question.
+class CancelAt : public IMergeProgress
+{
+public:
+    explicit CancelAt(int n) : m_left(n) {}
+    void SetStatus(const QString &text) override { statuses << text; }
+    bool IsCancelled() override { return --m_left < 0; }
+    QStringList statuses;
+
+private:
+    int m_left;
+};
+
+class MergeSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+    }
+    void TearDown() override { FreeDataModel(); }
+
+    void Open(const char *text)
+    {
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(QByteArray(text), QStringLiteral("current.ged")), 0);
+        CDataNode::BroadcastAndCommit();
+        CUndoLog::Clear();
+        CUndoLog::Reset();
+    }
+    void ReadIncoming(CMergeSession &session, const char *text)
+    {
+        GedcomReadOptions options;
+        options.reportFolder = m_reports.path();
+        GedcomReadResult result;
+        ASSERT_EQ(session.ReadBytes(QByteArray(text), QStringLiteral("incoming.ged"), options, &result), 0);
+        ASSERT_EQ(result.status, 0);
+    }
+
+    // The open file as a save writes it, without the header and the change
+    // stamps (a merge stamps what it changed).
+    static QString TreeText()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        GedcomStream stream;
+        EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
+        GedcomWriteSettings settings;
+        settings.now = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
+        EXPECT_TRUE(WriteGedcomTree(stream, settings));
+        stream.close();
+        QStringList out;
+        bool skip = false;
+        int skipBelow = -1;
+        for (const QString &line : QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"))) {
+            if (line.isEmpty())
+                continue;
+            const int level = line.section(u' ', 0, 0).toInt();
+            if (level == 0)
+                skip = line == QLatin1String("0 HEAD");
+            if (skipBelow >= 0 && level > skipBelow)
+                continue;
+            skipBelow = -1;
+            if (line.section(u' ', 1, 1) == QLatin1String("CHAN")) {
+                skipBelow = level;
+                continue;
+            }
+            if (!skip)
+                out << line;
+        }
+        return out.join(u'\n');
+    }
+    // The whole file as written, byte for byte (fixed header time).
+    static QByteArray Bytes()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        GedcomStream stream;
+        EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
+        GedcomWriteSettings settings;
+        settings.now = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
+        EXPECT_TRUE(WriteGedcomTree(stream, settings));
+        stream.close();
+        return buffer.data();
+    }
+    static CRecordNode *Rec(int kind, int id) { return CDataTree::LookupRecord(kind, id); }
+    static QString Xref(const CRecordNode *r) { return r ? GedcomXrefOf(r) : QStringLiteral("-"); }
+    // The rows of a kind as "current=incoming" cross-references ("-" for none).
+    static QStringList Rows(const CMergeSession &s, int kind)
+    {
+        QStringList rows;
+        for (const CMergePair *p : s.Pairs(kind))
+            rows << Xref(p->current) + u'=' + Xref(p->incoming);
+        return rows;
+    }
+    static CRecordNode *Incoming(const CMergeSession &s, int kind, int nth)
+    {
+        CDataNode *n = s.IncomingRoot(kind) ? s.IncomingRoot(kind)->GetFirstChild() : nullptr;
+        while (n && nth-- > 0)
+            n = n->GetNextSibling();
+        return static_cast<CRecordNode *>(n);
+    }
+
+    QTemporaryDir m_reports;
+};
+
+TEST_F(MergeSessionTest, PairsByScoreInKindOrder)
+{
+    Open(kCurrent);
+    CMergeSession s;
+    ReadIncoming(s, kIncoming);
+    CancelAt progress(1000000);
+    ASSERT_TRUE(s.Match(true, &progress));
+    // Current records in tree order with their partners, then the
+    // partnerless incoming ones.
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=I8", "I3=-", "-=I9"}));
+    EXPECT_EQ(Rows(s, kFamily), (QStringList{"F1=F3"}));
+    EXPECT_EQ(Rows(s, kSource), (QStringList{"S1=S2", "-=S5"}));
+    // Individuals are matched before families, whose score needs them.
+    const int ind = int(progress.statuses.indexOf(QStringLiteral("Matching Individual records: ")));
+    const int fam = int(progress.statuses.indexOf(QStringLiteral("Matching Family records: ")));
+    EXPECT_GE(ind, 0);
+    EXPECT_GT(fam, ind);
+    // The incoming header is discarded; the open file's stays.
+    ASSERT_EQ(s.Pairs(kHeader).size(), 2);
+    for (const CMergePair *p : s.Pairs(kHeader))
+        EXPECT_EQ(s.IsDiscarded(p->incoming ? static_cast<CDataNode *>(p->incoming) : nullptr),
+                  p->incoming != nullptr);
+    // Fields: the equal birth is matched, the death is added.
+    CRecordNode *i7 = Incoming(s, kIndividual, 0);
+    const CDataNode *birt = i7->FindChildByTag(QStringLiteral("BIRT"));
+    const CDataNode *deat = i7->FindChildByTag(QStringLiteral("DEAT"));
+    ASSERT_TRUE(birt && deat);
+    EXPECT_EQ(s.StateOf(birt), CMergeSession::Matched);
+    EXPECT_EQ(s.StateOf(deat), CMergeSession::Added);
+    EXPECT_EQ(s.PartnerOf(birt), Rec(kIndividual, 1)->FindChildByTag(QStringLiteral("BIRT")));
+    // A second SEX has no room in the matched record.
+    EXPECT_EQ(s.StateOf(i7->FindChildByTag(QStringLiteral("SEX"))), CMergeSession::Matched);
+}
+
+TEST_F(MergeSessionTest, MergeWritesExpectedFileAndUndoGivesItBack)
+{
+    Open(kCurrent);
+    const QByteArray before = Bytes();
+    CMergeSession s;
+    ReadIncoming(s, kIncoming);
+    ASSERT_TRUE(s.Match(true, nullptr));
+    CMergeOptions options;
+    options.createSource = false;
+    CMergeCounts counts;
+    QString error;
+    const int steps = CUndoLog::GetStepCount();
+    ASSERT_TRUE(s.Execute(options, &counts, &error)) << error.toStdString();
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(TreeText().toStdString(), std::string("0 @I1@ INDI\n"
+                                         "1 NAME John /Smith/\n"
+                                         "1 SEX M\n"
+                                         "1 BIRT\n"
+                                         "2 DATE 1 JAN 1900\n"
+                                         "1 DEAT\n"
+                                         "2 DATE 1970\n"
+                                         "1 FAMS @F1@\n"
+                                         "0 @I2@ INDI\n"
+                                         "1 NAME Mary /Jones/\n"
+                                         "1 SEX F\n"
+                                         "1 FAMS @F1@\n"
+                                         "0 @I3@ INDI\n"
+                                         "1 NAME Peter /Brown/\n"
+                                         "1 SEX M\n"
+                                         "0 @I4@ INDI\n"
+                                         "1 NAME Alice /Smith/\n"
+                                         "1 SEX F\n"
+                                         "1 FAMC @F1@\n"
+                                         "1 SOUR @S2@\n"
+                                         "2 PAGE p. 7\n"
+                                         "0 @F1@ FAM\n"
+                                         "1 HUSB @I1@\n"
+                                         "1 WIFE @I2@\n"
+                                         "1 CHIL @I4@\n"
+                                         "0 @S1@ SOUR\n"
+                                         "1 TITL Parish register\n"
+                                         "0 @S2@ SOUR\n"
+                                         "1 TITL Census 1911\n"
+                                         "0 TRLR"));
+    EXPECT_EQ(counts.merged[kIndividual], 2);
+    EXPECT_EQ(counts.added[kIndividual], 1);
+    EXPECT_EQ(counts.merged[kFamily], 1);
+    EXPECT_EQ(counts.merged[kSource], 1);
+    EXPECT_EQ(counts.added[kSource], 1);
+    EXPECT_EQ(counts.deleted[kIndividual], 0);
+    // The family links agree both ways.
+    auto *alice = dynamic_cast<CIndRec *>(Rec(kIndividual, 4));
+    ASSERT_TRUE(alice);
+    EXPECT_EQ(alice->GetNextParentFamily(nullptr), Rec(kFamily, 1));
+    // One undo step takes it all back, byte for byte.
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(CDataNode::GetRecordCount(kIndividual), 3);
+}
+
+// Ties go to the earlier current record; a new record that scores the same
+// as the one holding a current record does not take it over.
+TEST_F(MergeSessionTest, TiesAndDisplacement)
+{
+    Open("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n0 @I2@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n0 TRLR\n");
+    CMergeSession s;
+    ReadIncoming(s, "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n0 @I2@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n"
+                    "1 BIRT\n2 DATE 1890\n0 TRLR\n");
+    ASSERT_TRUE(s.Match(true, nullptr));
+    // Both incoming score the same against I1 (first in tree order); the
+    // second cannot displace the first and goes to I2.
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I1", "I2=I2"}));
+}
+
+// Everything scores 0 or below: every record on its own row.
+TEST_F(MergeSessionTest, NothingScoresAboveZero)
+{
+    Open(kCurrent);
+    CMergeSession s;
+    ReadIncoming(s, "0 HEAD\n0 @I1@ INDI\n1 NAME Zed /Quill/\n1 SEX M\n0 @R1@ REPO\n1 NAME Archive\n0 TRLR\n");
+    ASSERT_TRUE(s.Match(true, nullptr));
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=-", "I2=-", "I3=-", "-=I1"}));
+    EXPECT_EQ(Rows(s, kRepository), (QStringList{"-=R1"}));
+}
+
+// Families whose husbands are not paired score below 0 and stay apart,
+// however much else agrees.
+TEST_F(MergeSessionTest, FamilyWithUnpairedPartnerIsNotProposed)
+{
+    Open(kCurrent);
+    CMergeSession s;
+    ReadIncoming(s, "0 HEAD\n0 @I1@ INDI\n1 NAME Zed /Quill/\n1 SEX M\n1 FAMS @F1@\n"
+                    "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+                    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n");
+    ASSERT_TRUE(s.Match(true, nullptr));
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=-", "I2=I2", "I3=-", "-=I1"}));
+    EXPECT_EQ(Rows(s, kFamily), (QStringList{"F1=-", "-=F1"}));
+}
+
+// "Do not match": every record unmatched, the incoming header still discarded.
+TEST_F(MergeSessionTest, WithoutSuggestionsEveryRecordStandsAlone)
+{
+    Open(kCurrent);
+    CMergeSession s;
+    ReadIncoming(s, kIncoming);
+    ASSERT_TRUE(s.Match(false, nullptr));
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"-=I7", "-=I8", "-=I9", "I1=-", "I2=-", "I3=-"}));
+    for (const CMergePair *p : s.Pairs(kHeader))
+        if (p->incoming)
+            EXPECT_TRUE(s.IsDiscarded(p->incoming));
+    // Merging adds everything: six individuals.
+    CMergeOptions options;
+    options.createSource = false;
+    ASSERT_TRUE(s.Execute(options, nullptr, nullptr));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(CDataNode::GetRecordCount(kIndividual), 6);
+    EXPECT_EQ(CDataNode::GetRecordCount(kFamily), 2);
+}
+
+// Cancel while matching (at the first question, or part way) leaves no
+// pairs; the open file was never touched.
+TEST_F(MergeSessionTest, CancelWhileMatching)
+{
+    Open(kCurrent);
+    const QByteArray before = Bytes();
+    for (int at : {0, 1, 3}) {
+        CMergeSession s;
+        ReadIncoming(s, kIncoming);
+        CancelAt progress(at);
+        EXPECT_FALSE(s.Match(true, &progress)) << at;
+        for (int kind = 0; kind < kCount; ++kind)
+            EXPECT_TRUE(s.Pairs(kind).isEmpty()) << at;
+    }
+    EXPECT_EQ(Bytes(), before);
+}
+
+// Review operations: unmatching splits a row, matching by hand joins two,
+// refusals say why; a discarded incoming record is not added and the links
+// to it go with it.
+TEST_F(MergeSessionTest, PairOperationsAndDiscards)
+{
+    Open(kCurrent);
+    CMergeSession s;
+    ReadIncoming(s, kIncoming);
+    ASSERT_TRUE(s.Match(true, nullptr));
+    CMergePair *mary = s.PairOfCurrent(Rec(kIndividual, 2));
+    ASSERT_TRUE(mary && mary->IsMatched());
+    // A matched record cannot be discarded.
+    EXPECT_FALSE(s.SetDiscarded(mary->incoming, true));
+    CMergePair *split = s.Unmatch(mary);
+    ASSERT_TRUE(split);
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=-", "-=I8", "I3=-", "-=I9"}));
+    // Two current records cannot be matched; a current and an incoming can.
+    EXPECT_FALSE(s.CanMatch(mary, s.PairOfCurrent(Rec(kIndividual, 3))).isEmpty());
+    CMergePair *joined = s.MatchByHand(s.PairOfCurrent(Rec(kIndividual, 3)), split);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->step, 1);
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=-", "I3=I8", "-=I9"}));
+    // Discard Alice: not added, her family's CHIL link goes too.
+    CMergePair *alice = s.PairOfIncoming(Incoming(s, kIndividual, 2));
+    ASSERT_TRUE(alice);
+    EXPECT_TRUE(s.SetDiscarded(alice->incoming, true));
+    EXPECT_EQ(s.StateOf(alice->incoming), CMergeSession::Discarded);
+    // Discard the current Peter's SEX field.
+    CDataNode *petersSex = Rec(kIndividual, 3)->FindChildByTag(QStringLiteral("SEX"));
+    ASSERT_TRUE(petersSex);
+    EXPECT_EQ(s.StateOf(petersSex), CMergeSession::Kept);
+    // While Peter's own SEX stands, Mary's has no room; discarded, it has.
+    const CDataNode *marysSex = joined->incoming->FindChildByTag(QStringLiteral("SEX"));
+    EXPECT_EQ(s.StateOf(marysSex), CMergeSession::NoRoom);
+    EXPECT_TRUE(s.SetDiscarded(petersSex, true));
+    EXPECT_EQ(s.StateOf(marysSex), CMergeSession::Added);
+    CMergeOptions options;
+    options.createSource = false;
+    CMergeCounts counts;
+    ASSERT_TRUE(s.Execute(options, &counts, nullptr));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(CDataNode::GetRecordCount(kIndividual), 3);
+    EXPECT_EQ(counts.added[kIndividual], 0);
+    EXPECT_EQ(counts.merged[kIndividual], 2);
+    const QString text = TreeText();
+    EXPECT_FALSE(text.contains(QLatin1String("Alice"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("CHIL"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("0 @I3@ INDI\n1 NAME Peter /Brown/\n1 NAME Mary /Jones/\n1 SEX F")))
+        << text.toStdString();
+}
+
+// The merge source: cited on the new records (an individual directly); off,
+// no source and no citation.
+TEST_F(MergeSessionTest, MergeSourceCitesNewRecords)
+{
+    for (bool create : {true, false}) {
+        Open(kCurrent);
+        CMergeSession s;
+        ReadIncoming(s, kIncoming);
+        ASSERT_TRUE(s.Match(true, nullptr));
+        CMergeOptions options;
+        options.createSource = create;
+        options.title = QStringLiteral("File (merged): incoming.ged");
+        CMergeCounts counts;
+        ASSERT_TRUE(s.Execute(options, &counts, nullptr));
+        CDataNode::BroadcastAndCommit();
+        const QString text = TreeText();
+        if (create) {
+            ASSERT_TRUE(counts.source);
+            const QString xref = GedcomXrefOf(counts.source);
+            EXPECT_TRUE(text.contains(QStringLiteral("0 @%1@ SOUR\n1 TITL File (merged): incoming.ged").arg(xref)))
+                << text.toStdString();
+            // Alice (new) cites it with the note for new records.
+            EXPECT_TRUE(text.contains(QStringLiteral("1 SOUR @%1@\n2 NOTE Record originated in...").arg(xref)))
+                << text.toStdString();
+        } else {
+            EXPECT_EQ(counts.source, nullptr);
+            EXPECT_FALSE(text.contains(QLatin1String("File (merged)")));
+            EXPECT_EQ(CDataNode::GetRecordCount(kSource), 2);
+        }
+        FreeDataModel();
+        ASSERT_TRUE(InitDataModel(nullptr));
+    }
+}
+
+// Two records of the open file: the second is merged into the first, every
+// link to it now names the first without doubling, one undo step.
+TEST_F(MergeSessionTest, RecordMergeRepointsLinks)
+{
+    Open("0 HEAD\n"
+         "0 @I1@ INDI\n1 NAME Tom /Hill/\n1 SEX M\n1 FAMC @F1@\n"
+         "0 @I2@ INDI\n1 NAME Tom /Hill/\n1 SEX M\n1 BIRT\n2 DATE 1850\n1 FAMC @F1@\n1 FAMS @F2@\n"
+         "0 @I3@ INDI\n1 NAME Sue /Hill/\n1 SEX F\n1 FAMS @F1@\n"
+         "0 @I4@ INDI\n1 NAME Ada /Cole/\n1 SEX F\n1 FAMS @F2@\n"
+         "0 @F1@ FAM\n1 WIFE @I3@\n1 CHIL @I1@\n1 CHIL @I2@\n"
+         "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I4@\n"
+         "0 TRLR\n");
+    const QByteArray before = Bytes();
+    CMergeSession s;
+    QString why;
+    // Mother and son cannot be merged.
+    EXPECT_FALSE(s.StartRecordMerge(Rec(kIndividual, 3), Rec(kIndividual, 1), &why));
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(s.StartRecordMerge(Rec(kIndividual, 1), Rec(kIndividual, 2), &why)) << why.toStdString();
+    ASSERT_TRUE(s.Execute(CMergeOptions(), nullptr, nullptr));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(TreeText().toStdString(), std::string("0 @I1@ INDI\n1 NAME Tom /Hill/\n1 SEX M\n1 BIRT\n2 DATE 1850\n"
+                                         "1 FAMC @F1@\n1 FAMS @F2@\n"
+                                         "0 @I3@ INDI\n1 NAME Sue /Hill/\n1 SEX F\n1 FAMS @F1@\n"
+                                         "0 @I4@ INDI\n1 NAME Ada /Cole/\n1 SEX F\n1 FAMS @F2@\n"
+                                         "0 @F1@ FAM\n1 WIFE @I3@\n1 CHIL @I1@\n"
+                                         "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n"
+                                         "0 TRLR"));
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(Bytes(), before);
+}
+
+} // namespace

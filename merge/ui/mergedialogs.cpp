@@ -1,0 +1,276 @@
+#include "merge/ui/mergedialogs.h"
+
+#include "core/ui/messageservice.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace MergeKinds;
+
+namespace {
+
+QDialogButtonBox *OkCancel(QDialog *dialog, bool cancel = true)
+{
+    auto *box = new QDialogButtonBox(cancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Ok,
+                                     dialog);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+// The kinds a source can be linked to, in the dialog's order; an asterisk
+// marks those that cite through a note.
+struct LinkKind
+{
+    int kind;
+    const char *text;
+};
+constexpr LinkKind kLinkKinds[] = {
+    {kFamily, "Family Records"},         {kIndividual, "Individual Records"}, {kNote, "Note Records"},
+    {kMedia, "Media Records*"},          {kRepository, "Repository Records*"}, {kSubmission, "Submission Records*"},
+    {kSubmitter, "Submitter Records*"},  {kSource, "Source Records*"},
+};
+
+} // namespace
+
+CMergeMatchDlg::CMergeMatchDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("558"));
+    setWindowTitle(QStringLiteral("Record Matching Options"));
+    auto *layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral("Record Matching Options"), this);
+    auto *inner = new QVBoxLayout(group);
+    m_suggest = new QRadioButton(QStringLiteral("Suggest candidate matches for merging"), group);
+    m_none = new QRadioButton(QStringLiteral("Do not match any records"), group);
+    m_suggest->setChecked(true);
+    inner->addWidget(m_suggest);
+    inner->addWidget(m_none);
+    layout->addWidget(group);
+    layout->addWidget(OkCancel(this));
+}
+
+bool CMergeMatchDlg::SuggestMatches() const
+{
+    return m_suggest->isChecked();
+}
+
+CMergeOptionsDlg::CMergeOptionsDlg(bool projectOpen, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("650"));
+    setWindowTitle(QStringLiteral("Merge Options"));
+    auto *layout = new QVBoxLayout(this);
+    m_media = new QCheckBox(QStringLiteral("Copy any linked multimedia files into the current project folder "
+                                           "(recommended)"),
+                            this);
+    m_media->setChecked(projectOpen);
+    m_media->setEnabled(projectOpen);
+    m_source = new QCheckBox(QStringLiteral("Create a new Source record to represent the file being merged, and "
+                                            "link record and/or field changes to the new source record"),
+                             this);
+    m_source->setChecked(true);
+    layout->addWidget(m_media);
+    layout->addWidget(m_source);
+    layout->addWidget(OkCancel(this));
+}
+
+bool CMergeOptionsDlg::CreateSource() const
+{
+    return m_source->isChecked();
+}
+
+bool CMergeOptionsDlg::CopyMedia() const
+{
+    return m_media->isChecked() && m_media->isEnabled();
+}
+
+CMergeSourceDlg::CMergeSourceDlg(const QString &mergedPath, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("277"));
+    setWindowTitle(QStringLiteral("Source details for merge"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *details = new QGroupBox(QStringLiteral("New Source record details"), this);
+    auto *form = new QFormLayout(details);
+    m_shortTitle = new QLineEdit(details);
+    m_title = new QLineEdit(QStringLiteral("File (merged): %1").arg(mergedPath), details);
+    m_note = new QPlainTextEdit(details);
+    m_note->setPlainText(QStringLiteral("Merged ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    m_note->setMaximumHeight(60);
+    form->addRow(QStringLiteral("Short Title:"), m_shortTitle);
+    form->addRow(QStringLiteral("Title:"), m_title);
+    form->addRow(QStringLiteral("Note:"), m_note);
+    layout->addWidget(details);
+
+    auto *kinds = new QGroupBox(QStringLiteral("Record types to link to new source record"), this);
+    auto *grid = new QGridLayout(kinds);
+    int i = 0;
+    for (const LinkKind &k : kLinkKinds) {
+        auto *box = new QCheckBox(QString::fromLatin1(k.text), kinds);
+        box->setChecked(true);
+        m_kinds[k.kind] = box;
+        grid->addWidget(box, i / 2, i % 2);
+        ++i;
+    }
+    auto *star = new QLabel(QStringLiteral("* Record types marked with an asterisk cannot be linked directly to a "
+                                           "source record.  Instead, for these record types only, a note will be "
+                                           "added to the relevant records, and the note in turn will be linked to "
+                                           "the new source record."),
+                            kinds);
+    star->setWordWrap(true);
+    grid->addWidget(star, (i + 1) / 2, 0, 1, 2);
+    layout->addWidget(kinds);
+
+    auto *fields = new QGroupBox(QStringLiteral("Specifying source information at the field level"), this);
+    auto *fieldsLayout = new QVBoxLayout(fields);
+    m_linkFields = new QCheckBox(QStringLiteral("Link new fields in existing records to the new Source record, "
+                                                "where possible"),
+                                 fields);
+    m_linkFields->setChecked(true);
+    fieldsLayout->addWidget(m_linkFields);
+    layout->addWidget(fields);
+
+    auto *records = new QGroupBox(QStringLiteral("Specifying source information at the record level"), this);
+    auto *recordsLayout = new QGridLayout(records);
+    m_linkNew = new QCheckBox(QStringLiteral("Link new records"), records);
+    m_linkUpdated = new QCheckBox(QStringLiteral("Link updated records"), records);
+    m_linkUnchanged = new QCheckBox(QStringLiteral("Link matched but unchanged records"), records);
+    m_noteNew = new QLineEdit(QStringLiteral("Record originated in..."), records);
+    m_noteUpdated = new QLineEdit(QStringLiteral("Record updated from..."), records);
+    m_noteUnchanged = new QLineEdit(QStringLiteral("Record consistent with..."), records);
+    m_linkNew->setChecked(true);
+    recordsLayout->addWidget(m_linkNew, 0, 0);
+    recordsLayout->addWidget(m_noteNew, 0, 1);
+    recordsLayout->addWidget(m_linkUpdated, 1, 0);
+    recordsLayout->addWidget(m_noteUpdated, 1, 1);
+    recordsLayout->addWidget(m_linkUnchanged, 2, 0);
+    recordsLayout->addWidget(m_noteUnchanged, 2, 1);
+    layout->addWidget(records);
+    layout->addWidget(OkCancel(this));
+    for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged})
+        connect(box, &QCheckBox::toggled, this, &CMergeSourceDlg::UpdateEnabling);
+    UpdateEnabling();
+}
+
+void CMergeSourceDlg::UpdateEnabling()
+{
+    m_noteNew->setEnabled(m_linkNew->isChecked());
+    m_noteUpdated->setEnabled(m_linkUpdated->isChecked());
+    m_noteUnchanged->setEnabled(m_linkUnchanged->isChecked());
+}
+
+void CMergeSourceDlg::Store(CMergeOptions &options) const
+{
+    options.title = m_title->text().trimmed();
+    options.shortTitle = m_shortTitle->text().trimmed();
+    options.note = m_note->toPlainText().trimmed();
+    for (int k = 0; k < kCount; ++k)
+        options.linkKind[k] = m_kinds[k] && m_kinds[k]->isChecked();
+    options.linkNew = m_linkNew->isChecked();
+    options.linkUpdated = m_linkUpdated->isChecked();
+    options.linkUnchanged = m_linkUnchanged->isChecked();
+    options.linkNewFields = m_linkFields->isChecked();
+    options.noteNew = m_noteNew->text().trimmed();
+    options.noteUpdated = m_noteUpdated->text().trimmed();
+    options.noteUnchanged = m_noteUnchanged->text().trimmed();
+}
+
+void CMergeSourceDlg::accept()
+{
+    CMergeOptions o;
+    Store(o);
+    if (o.title.isEmpty() && o.shortTitle.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("You must specify either a title or a short title (or both) for the new "
+                                          "source record"),
+                     QString(), kMbIconError);
+        m_title->setFocus();
+        return;
+    }
+    bool starred = false;
+    for (int k : {kMedia, kRepository, kSubmission, kSubmitter, kSource})
+        starred = starred || o.linkKind[k];
+    if (starred) {
+        QLineEdit *empty = nullptr;
+        if (o.linkNew && o.noteNew.isEmpty())
+            empty = m_noteNew;
+        else if (o.linkUpdated && o.noteUpdated.isEmpty())
+            empty = m_noteUpdated;
+        else if (o.linkUnchanged && o.noteUnchanged.isEmpty())
+            empty = m_noteUnchanged;
+        if (empty) {
+            UtMessageBox(this, QStringLiteral("You must supply a note if you wish to create record links for Source "
+                                              "records, Repository records, Submission records, Submitter records "
+                                              "or Multimedia records."),
+                         QString(), kMbIconError);
+            empty->setFocus();
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+CMergeResultsDlg::CMergeResultsDlg(const CMergeCounts &counts, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("318"));
+    setWindowTitle(QStringLiteral("Merge Results"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral("Merge has completed successfully.  The table below gives the number of "
+                                            "record updates, of various types, that have been performed."),
+                             this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *grid = new QGridLayout;
+    const char *const heads[] = {"RECORDS", "MERGED", "DELETED", "NEW", "OTHER UPDATED"};
+    for (int c = 0; c < 5; ++c)
+        grid->addWidget(new QLabel(QString::fromLatin1(heads[c]), this), 0, c);
+    const int rows[] = {kIndividual, kFamily, kNote, kSource, kRepository, kSubmitter,
+                        kSubmission, kMedia, kPlace, kResearchNote, kSourceTemplate};
+    int r = 1;
+    for (int kind : rows) {
+        grid->addWidget(new QLabel(PluralName(kind) + u':', this), r, 0);
+        const int values[4] = {counts.merged[kind], counts.deleted[kind], counts.added[kind],
+                               counts.otherUpdated[kind]};
+        for (int c = 0; c < 4; ++c) {
+            auto *cell = new QLabel(QString::number(values[c]), this);
+            cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cell->setFrameShape(QFrame::StyledPanel);
+            m_cells[kind][c] = cell;
+            grid->addWidget(cell, r, c + 1);
+        }
+        ++r;
+    }
+    layout->addLayout(grid);
+    auto *note = new QLabel(QStringLiteral("The MERGED records count includes 'NULL merges'.  OTHER UPDATED is a "
+                                           "count of records which are neither new, merged or deleted, but which "
+                                           "have had fields deleted from them."),
+                            this);
+    note->setWordWrap(true);
+    note->setFrameShape(QFrame::Box);
+    layout->addWidget(note);
+    if (counts.fieldsWithoutRoom > 0) {
+        layout->addWidget(new QLabel(QStringLiteral("%1 field(s) of the merged file had no room in their matched "
+                                                    "records and were left out.")
+                                         .arg(counts.fieldsWithoutRoom),
+                                     this));
+    }
+    auto *box = new QDialogButtonBox(this);
+    box->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(box);
+}
+
+QString CMergeResultsDlg::CellText(int kind, int column) const
+{
+    if (kind < 0 || kind >= kCount || column < 0 || column > 3 || !m_cells[kind][column])
+        return QString();
+    return m_cells[kind][column]->text();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// CMergeReviewDlg: the side-by-side review of a merge ("Merge File", or "Merge
+// Records" for two records of the open file). One tab per record kind that has
+// rows; each row is a pair: the current file's record on the left, the merged
+// file's on the right, what the merge will do with it and how well they
+// matched. Expanding a row shows both records' fields on the same lines where
+// they match, the fields only one side has on lines of their own; what the
+// merge leaves out (discarded, or without room in the matched record) is
+// struck through.
+//
+// Buttons: Match (two rows, one of each side), Unmatch, Discard, Retain,
+// Check, Uncheck, Go To (the current record in the Records Window), Merge...
+// (the questions, the options and the merge itself) and Cancel, which changes
+// nothing.
+//
+// Tests drive it through RunMergeReview: while a CMergeReviewDriver lives, its
+// function gets the dialog instead of the user; otherwise AppExecDialog runs
+// it (a script answer "ok" means Merge...).
+
+#include "merge/mergesession.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CMergeReviewDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Column { kCurrentColumn = 0, kIncomingColumn, kActionColumn, kMatchColumn, kCheckedColumn };
+
+    CMergeReviewDlg(CMergeSession &session, bool projectOpen, QWidget *parent = nullptr);
+
+    // Go To: shows the record in the main window (the caller's).
+    std::function<void(CRecordNode *)> goTo;
+
+    // The buttons' actions; false with the refusal's message shown when the
+    // selection does not allow them.
+    bool OnMatch();
+    bool OnUnmatch();
+    bool OnDiscard();
+    bool OnRetain();
+    bool OnCheck(bool checked);
+    bool OnGoTo();
+    // Merge...: the questions, the options, the merge. True when it merged
+    // (the dialog is then accepted).
+    bool OnMerge();
+
+    bool Merged() const { return m_merged; }
+    const CMergeCounts &Counts() const { return m_counts; }
+
+    QTabWidget *Tabs() const { return m_tabs; }
+    // The tree of a record kind (null when the kind has no tab).
+    QTreeWidget *Tree(int kind) const;
+    int CurrentKind() const;
+    // Selects the row of the record (either side) and shows its tab; with
+    // expand its fields are shown.
+    bool SelectRecord(const CRecordNode *record, bool expand = false);
+    // Adds the row of the record to the selection (for Match).
+    bool AddToSelection(const CRecordNode *record);
+    // Selects a field row under the selected record row (its node on either side).
+    bool SelectField(const CDataNode *node);
+    // The row of the record, and of a field in it.
+    QTreeWidgetItem *RowOf(const CRecordNode *record) const;
+    QTreeWidgetItem *FieldRowOf(const CDataNode *node) const;
+    QPushButton *Button(const QString &text) const;
+
+    static QString ActionText(const CMergeSession &session, const CMergePair *pair);
+    static QString MatchText(const CMergePair *pair);
+    static QString FieldActionText(CMergeSession::FieldState state, bool incoming);
+
+private:
+    void BuildTabs();
+    void FillTree(int kind);
+    void FillPairRow(QTreeWidgetItem *item, const CMergePair *pair);
+    void AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming);
+    void StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming);
+    void RefreshKind(int kind);
+    QList<CMergePair *> SelectedPairs() const;
+    QTreeWidgetItem *SelectedItem() const;
+    void UpdateStatus();
+
+    CMergeSession &m_session;
+    bool m_projectOpen = false;
+    bool m_merged = false;
+    CMergeCounts m_counts;
+    QTabWidget *m_tabs = nullptr;   // children
+    QTreeWidget *m_trees[MergeKinds::kCount] = {};
+    QLabel *m_status = nullptr;
+    QList<QPushButton *> m_buttons;
+};
+
+class CMergeReviewDriver
+{
+public:
+    using Function = std::function<int(CMergeReviewDlg &)>;
+    explicit CMergeReviewDriver(Function function);
+    ~CMergeReviewDriver();
+    CMergeReviewDriver(const CMergeReviewDriver &) = delete;
+    CMergeReviewDriver &operator=(const CMergeReviewDriver &) = delete;
+    static CMergeReviewDriver *Active();
+    int Run(CMergeReviewDlg &dialog) { return m_function(dialog); }
+
+private:
+    Function m_function;
+    CMergeReviewDriver *m_previous = nullptr;
+};
+
+// Runs the review: through the active driver, else modally. A review accepted
+// without its merge having run (a scripted "ok") runs Merge... then. True when
+// the merge was made.
+bool RunMergeReview(CMergeReviewDlg &dialog);

@@ -1,0 +1,222 @@
+#include "merge/ui/mergeui.h"
+
+#include "core/ui/appmodal.h"
+#include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
+#include "merge/mergesession.h"
+#include "merge/ui/mergedialogs.h"
+#include "merge/ui/mergereviewdlg.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "projects/projecthost.h"
+#include "projects/projectpaths.h"
+#include "recordlists/ui/selectordlg.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+using namespace MergeKinds;
+
+namespace {
+
+const char kProblem[] = "A problem occurred.  Task may not have completed correctly.";
+
+// string 220
+const char kOldMediaLinks[] =
+    "The file you have selected to merge/compare with the current file contains multimedia and is an old file "
+    "version using an old method for linking to multimedia files.  This file has not been saved since it was "
+    "moved or copied from its previous location.  When Lindorel detects that an old version file such as this "
+    "one, has been moved or copied, any links it contains to external multimedia files are automatically updated "
+    "(where appropriate) when the file is first opened and saved in its new location.\n\nIf Lindorel compares "
+    "this file now, before these links have been updated, it may fail to match multimedia (e.g. pictures) that "
+    "should be matched.  If you do not care about this, you should press 'OK' to proceed with the merge/compare.  "
+    "If you wish to be sure that multimedia are matched correctly, press 'Cancel' now and open and save the file, "
+    "before repeating the merge/compare.";
+
+// The progress window of reading and matching, with its Cancel.
+class CLoadProgress final : public IGedcomProgress, public IMergeProgress
+{
+public:
+    explicit CLoadProgress(QWidget *parent)
+    {
+        m_dialog = std::make_unique<CUtProgressDlg>(parent);
+        m_dialog->setWindowTitle(QStringLiteral("Merge/Compare File"));
+        m_dialog->CreateModeless(parent, false, false);
+        m_dialog->SetStepText(QStringLiteral("Loading file..."), true);
+        m_dialog->SetTotal(1000);
+    }
+    ~CLoadProgress() override { m_dialog->Close(); }
+    void SetProgressText(const QString &text) override { m_dialog->SetStepText(text); }
+    void SetProgress(qint64 done, qint64 total) override
+    {
+        if (total > 0)
+            m_dialog->AdvanceTo(int(qBound(qint64(0), done * 1000 / total, qint64(1000))));
+    }
+    bool IsCancelled() override
+    {
+        m_dialog->PumpMessages();
+        return m_dialog->IsCancelled();
+    }
+    void SetStatus(const QString &text) override { m_dialog->SetCountText(text); }
+
+private:
+    std::unique_ptr<CUtProgressDlg> m_dialog;
+};
+
+void GoToRecord(CCommandRegistry &registry, CRecordNode *record)
+{
+    registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, record);
+}
+
+void AfterMerge(CProjectHost *app)
+{
+    CDataNode::BroadcastAndCommit();
+    if (app)
+        app->RedrawAllWindows(false);
+}
+
+} // namespace
+
+bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
+{
+    QWidget *frame = registry.MainWindow();
+    QString path = chosen;
+    if (chosen.endsWith(QLatin1String(".qk_proj"), Qt::CaseInsensitive)) {
+        if (!GetProjectGedcomPath(chosen, path) || !QFileInfo::exists(path)) {
+            UtMessageBox(frame, QString::fromLatin1(kProblem));
+            return false;
+        }
+    }
+    const QString open = app ? app->GetDocPathName() : QString();
+    if (!open.isEmpty()
+        && (open.compare(path, Qt::CaseInsensitive) == 0
+            || QFileInfo(open).canonicalFilePath() == QFileInfo(path).canonicalFilePath())) {
+        UtMessageBox(frame, QStringLiteral("You cannot merge a file with itself"));
+        return false;
+    }
+    CMergeMatchDlg choice(frame);
+    if (AppExecDialog(&choice) != QDialog::Accepted)
+        return false;
+    const bool suggest = choice.SuggestMatches();
+
+    CMergeSession session;
+    {
+        CLoadProgress progress(frame);
+        GedcomReadOptions options;
+        options.writeReport = false;
+        GedcomReadResult result;
+        const int cause = session.ReadFile(path, options, &result, &progress);
+        if (result.cancelled || progress.IsCancelled())
+            return false;
+        if (cause != 0 || result.status == 1 || result.status == 4 || result.status == 3) {
+            UtMessageBox(frame, QStringLiteral("An error occurred while loading the file.  Cannot merge."));
+            return false;
+        }
+        if (result.oldMediaLinks
+            && UtMessageBox(frame, QString::fromLatin1(kOldMediaLinks), QString(), kMbOkCancel) != kIdOk)
+            return false;
+        if (result.status == 2
+            && UtMessageBox(frame,
+                            QStringLiteral("Selected file is not terminated correctly. You are recommended to click "
+                                           "Cancel now. Do you wish to ignore this advice and continue anyway?"),
+                            QString(), kMbOkCancel) != kIdOk)
+            return false;
+        progress.SetProgressText(QStringLiteral("Initialising..."));
+        if (!session.Match(suggest, &progress))
+            return false;
+    }
+
+    CMergeReviewDlg review(session, app && app->IsProjectOpen(), frame);
+    review.goTo = [&registry](CRecordNode *record) { GoToRecord(registry, record); };
+    if (!RunMergeReview(review))
+        return false;
+    AfterMerge(app);
+    CMergeResultsDlg results(review.Counts(), frame);
+    AppExecDialog(&results);
+    return true;
+}
+
+namespace {
+
+void MergeFileCommand(CCommandRegistry &registry, CProjectHost *app)
+{
+    QString start;
+    if (app)
+        app->GetDialogFolder(2, start);
+    QString chosen;
+    if (!AppPromptOpenFile(registry.MainWindow(), QStringLiteral("Select Lindorel Project File or GEDCOM File"),
+                           QStringLiteral("Lindorel Project files & GEDCOM files|*.qk_proj;*.ged||"), start, &chosen))
+        return;
+    RunFileMerge(registry, app, chosen);
+}
+
+void ImportProjectCommand(CCommandRegistry &registry, CProjectHost *app)
+{
+    QString start;
+    if (app)
+        app->GetDialogFolder(2, start);
+    QString chosen;
+    if (!AppPromptOpenFile(registry.MainWindow(), QStringLiteral("Import Lindorel Project"),
+                           QStringLiteral("Lindorel Project Files|*.qk_proj||"), start, &chosen))
+        return;
+    RunFileMerge(registry, app, chosen);
+}
+
+void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
+{
+    QWidget *frame = registry.MainWindow();
+    CRecordNode *record = registry.CurrentRecord();
+    if (!record) {
+        UtMessageBox(frame, QStringLiteral("Select one or both of the records to be merged"));
+        return;
+    }
+    const int kind = record->GetRecordKind();
+    if (kind == kHeader) {
+        UtMessageBox(frame, QStringLiteral("The header record cannot be merged"));
+        return;
+    }
+    CSelectorDlg selector(kind, frame, CSelectorDlg::kMerge);
+    selector.maxCount = 2;
+    selector.minCount = 2;
+    if (!selector.Prepare())
+        return;
+    if (selector.RowCount() == 0)
+        selector.AddRecords({record});
+    if (AppExecDialog(&selector) != QDialog::Accepted)
+        return;
+    const std::vector<CDataNode *> rows = selector.Rows();
+    const auto *first = rows.size() == 2 && rows[0]->IsRecord() ? static_cast<CRecordNode *>(rows[0]) : nullptr;
+    const auto *second = rows.size() == 2 && rows[1]->IsRecord() ? static_cast<CRecordNode *>(rows[1]) : nullptr;
+    CMergeSession session;
+    QString why;
+    if (!first || !second
+        || !session.StartRecordMerge(const_cast<CRecordNode *>(first), const_cast<CRecordNode *>(second), &why)) {
+        UtMessageBox(frame, why.isEmpty() ? QStringLiteral("Select exactly two records to merge.") : why);
+        return;
+    }
+    CMergeReviewDlg review(session, app && app->IsProjectOpen(), frame);
+    review.goTo = [&registry](CRecordNode *r) { GoToRecord(registry, r); };
+    if (RunMergeReview(review))
+        AfterMerge(app);
+}
+
+} // namespace
+
+void RegisterMergeUi(CCommandRegistry &registry, CProjectHost *app)
+{
+    registry.AddCommand(CommandId::FileMergeCompare, registry.IfDataOpen([&registry, app] {
+                            MergeFileCommand(registry, app);
+                        }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::ImportProject, registry.IfDataOpen([&registry, app] {
+                            ImportProjectCommand(registry, app);
+                        }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::EditMergeCompareRecords, registry.IfDataOpen([&registry, app] {
+                            MergeRecordsCommand(registry, app);
+                        }),
+                        registry.WhenDataOpen());
+}
