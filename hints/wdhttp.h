@@ -56,6 +56,10 @@ WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const 
 
 // False for a host not on this machine while LINDOREL_LOOPBACK_ONLY is set.
 bool WdHostAllowed(const QUrl &url);
+// The address may be asked: https with a host, plain http only on this
+// machine, and WdHostAllowed. Redirects are followed only to the same host
+// and scheme.
+bool WdAddressAllowed(const QUrl &url);
 
 // The server address setting of a service (0, 1); empty when not set.
 QString WdServiceAddress(int service);
