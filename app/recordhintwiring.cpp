@@ -12,6 +12,9 @@
 #include "hints/wdfindmypast.h"
 #include "hints/wdhostsink.h"
 #include "hints/wdmyheritage.h"
+#include "hints/ui/wdlookupdlg.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -67,6 +70,8 @@ void RegisterAppRecordHints(CQkApp *app, QObject *mainFrame)
     WdSetCacheStore(WdCompoundFileStore());
     FmpRegisterRequests(true);
     MhRegisterRequests(true);
+    // The matches callout that the Focus Window's badges open.
+    RegisterRecordHintsUi(qobject_cast<QWidget *>(mainFrame));
     WdInit(mainFrame);
     // Whenever the record tree drops its records (project closed, new
     // project, before a load) the workers stop: record ids change meaning.
@@ -85,6 +90,7 @@ void UnregisterAppRecordHints()
     }
     WdStopWorker();
     WdShutdown();
+    UnregisterRecordHintsUi();
     FmpRegisterRequests(false);
     MhRegisterRequests(false);
     WdSetCacheStore(nullptr);

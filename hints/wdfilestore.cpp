@@ -236,3 +236,14 @@ CWdCacheStore *WdCompoundFileStore()
     static CWdCompoundFileStore store;
     return &store;
 }
+
+bool WdCompoundFileWriteAll(const QString &path, const QString &storageName,
+                            const QList<QPair<int, QByteArray>> &records)
+{
+    InitGsf();
+    Storages storages;
+    auto &map = storages[storageName];
+    for (const auto &r : records)
+        map[r.first] = r.second;
+    return WriteAll(path, storages);
+}

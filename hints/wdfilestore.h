@@ -12,7 +12,17 @@
 // broken; a file that is no compound file is broken too (reads) and is
 // replaced by the next write.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
 class CWdCacheStore;
 
 // The program's store (one object for the run).
 CWdCacheStore *WdCompoundFileStore();
+
+// Writes a whole cache file with the records of one user's storage (made
+// anew; for benchmarks and tests that need a large file). False on failure.
+bool WdCompoundFileWriteAll(const QString &path, const QString &storageName,
+                            const QList<QPair<int, QByteArray>> &records);

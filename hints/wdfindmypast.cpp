@@ -334,7 +334,8 @@ int FmpPostMatchRequest(const WdWorkerContext &context, const QString &idSegment
 
 bool CWdRequestFMP::Prepare(CIndRec *individual)
 {
-    if (!individual)
+    // A service without a server address is not asked (nothing would answer).
+    if (!individual || WdServiceAddress(WdService::Findmypast).isEmpty())
         return false;
     recordId = individual->GetRecordId();
     body = FmpBuildRequestJson(individual);

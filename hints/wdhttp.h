@@ -10,7 +10,7 @@
 // The services' addresses are settings: the string values "WD-FMP Server
 // Address" and "WD-MH Server Address" of the user's "Preferences\Sundry" key
 // (for example "https://hints.example.org/"). An empty value leaves the
-// service without a server: its requests fail. While the environment variable
+// service without a server: no request is made for it. While the environment variable
 // LINDOREL_LOOPBACK_ONLY is set (the test programs set it), only hosts on this
 // machine are reached.
 

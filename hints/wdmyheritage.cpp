@@ -519,7 +519,7 @@ int MhRunRequest(const WdWorkerContext &context, const QString &body, int minCon
 
 bool CWdRequestMH::Prepare(CIndRec *individual)
 {
-    if (!individual)
+    if (!individual || WdServiceAddress(WdService::MyHeritage).isEmpty())
         return false;
     recordId = individual->GetRecordId();
     body = MhBuildRequestJson(individual, Prefs::wdMhMatchTypes, Prefs::wdMhExcludeEmails, WdGetProjectUserId());

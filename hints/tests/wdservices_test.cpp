@@ -631,6 +631,17 @@ TEST(WdMyHeritageFactors, SummaryTexts)
     }
 }
 
+// A service without a server address is not asked at all.
+TEST_F(WdServicesTest, NoServerAddress_NoRequest)
+{
+    ASSERT_TRUE(WdSetServiceAddress(WdService::Findmypast, QString()));
+    ASSERT_TRUE(WdSetServiceAddress(WdService::MyHeritage, QString()));
+    CWdRequestFMP fmp;
+    EXPECT_FALSE(fmp.Prepare(WebTest::Individual(1)));
+    CWdRequestMH mh;
+    EXPECT_FALSE(mh.Prepare(WebTest::Individual(1)));
+}
+
 // --- Pages and addresses -------------------------------------------------------------
 
 TEST_F(WdServicesTest, PageAddresses_ByStatusAndCountry)
