@@ -14,6 +14,7 @@
 #include "media/ui/mediasubview.h"
 #include "media/ui/mediawnd.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/recordids.h"
 #include "ui/commandids.h"
 #include "workspace/subview.h"
 

@@ -335,6 +335,9 @@ void CWdLookupDlg::UpdateLines()
     for (int i = 0; i < 2; ++i)
         m_links[i].setVisible(i < m_lineCount);
     m_menuButton->setEnabled(anyAnswer);
+    QPalette palette = m_valueAdd->palette();
+    palette.setColor(QPalette::WindowText, Col_QColor(kColText));
+    m_valueAdd->setPalette(palette);
     if (!e->mhValueAddText.isEmpty() && WdIsMyHeritageEnabled() && e->mhAnswered) {
         m_valueAdd->setText(QStringLiteral("* ") + e->mhValueAddText);
         m_valueAdd->show();
@@ -500,9 +503,6 @@ void CWdLookupDlg::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(m_frame).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     p.drawPath(path);
-    QPalette pal = m_valueAdd->palette();
-    pal.setColor(QPalette::WindowText, Col_QColor(kColText));
-    m_valueAdd->setPalette(pal);
 }
 
 void CWdLookupDlg::leaveEvent(QEvent *event)
