@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -160,6 +161,54 @@ bool WriteAll(const QString &path, const Storages &storages)
     return ok;
 }
 
+// What was last read from or written to a file, kept while the file on
+// disk is still the one it came from (same size and time): libgsf opens a
+// large directory slowly, so a worker reads each file once and serves its
+// later reads from memory. Guarded by g_filesLock (each access also holds the
+// file's lock file).
+struct FileImage
+{
+    qint64 size = -1;
+    QDateTime modified;
+    Storages storages;
+};
+QMutex g_filesLock;
+std::map<QString, FileImage> g_files;
+
+bool Stamp(const QString &path, qint64 *size, QDateTime *modified)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    *size = info.size();
+    *modified = info.lastModified();
+    return true;
+}
+
+// The file's records, read again only when the file changed; false when it
+// is not readable as ours.
+bool Image(const QString &path, Storages **out)
+{
+    qint64 size = 0;
+    QDateTime modified;
+    if (!Stamp(path, &size, &modified))
+        return false;
+    FileImage &image = g_files[path];
+    if (image.size != size || image.modified != modified) {
+        image = FileImage();
+        Storages storages;
+        if (!ReadAll(path, &storages)) {
+            g_files.erase(path);
+            return false;
+        }
+        image.storages = std::move(storages);
+        image.size = size;
+        image.modified = modified;
+    }
+    *out = &image.storages;
+    return true;
+}
+
 class CWdCompoundFileStore final : public CWdCacheStore
 {
 public:
@@ -173,23 +222,17 @@ public:
         if (!lock.tryLock(0))
             return WdCacheRead::Busy;
         InitGsf();
-        GsfInfile *infile = OpenInfile(path);
-        if (!infile)
+        QMutexLocker files(&g_filesLock);
+        Storages *storages = nullptr;
+        if (!Image(path, &storages))
             return WdCacheRead::Broken;
-        GUnref<GsfInfile> hold(infile);
-        GsfInput *child = gsf_infile_child_by_name(infile, storageName.toUtf8().constData());
-        if (!child)
+        const auto storage = storages->find(storageName);
+        if (storage == storages->end())
             return WdCacheRead::NotFound;
-        GUnref<GsfInput> holdChild(child);
-        if (!GSF_IS_INFILE(child))
-            return WdCacheRead::Broken;
-        GsfInput *stream = gsf_infile_child_by_name(GSF_INFILE(child), QByteArray::number(recordId).constData());
-        if (!stream)
+        const auto stream = storage->second.find(recordId);
+        if (stream == storage->second.end())
             return WdCacheRead::NotFound;
-        GUnref<GsfInput> holdStream(stream);
-        QByteArray bytes;
-        if (!ReadStream(stream, &bytes))
-            return WdCacheRead::Broken;
+        const QByteArray &bytes = stream->second;
         if (record)
             *record = bytes;
         return WdCacheRead::Found;
@@ -210,10 +253,12 @@ public:
         if (!lock.tryLock(0))
             return WdCacheWrite::Busy;
         InitGsf();
+        QMutexLocker files(&g_filesLock);
+        Storages *image = nullptr;
         Storages storages;
         // A damaged file is replaced by one holding only the new record.
-        if (QFileInfo::exists(path) && !ReadAll(path, &storages))
-            storages.clear();
+        if (QFileInfo::exists(path) && Image(path, &image))
+            storages = *image;
         storages[storageName][recordId] = record;
         const QString temporary = path + QStringLiteral(".new");
         QFile::remove(temporary);
@@ -225,6 +270,10 @@ public:
             QFile::remove(temporary);
             return WdCacheWrite::Failed;
         }
+        FileImage &kept = g_files[path];
+        kept.storages = std::move(storages);
+        if (!Stamp(path, &kept.size, &kept.modified))
+            g_files.erase(path);
         return WdCacheWrite::Written;
     }
 };
