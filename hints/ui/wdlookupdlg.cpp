@@ -354,7 +354,7 @@ void CWdLookupDlg::LayoutCallout()
     // The box fits the lines, the value-add text and the button.
     int width = 140;
     for (int i = 0; i < m_lineCount; ++i)
-        width = qMax(width, m_links[i].width() + 2 * kPad + kButton);
+        width = qMax(width, m_links[i].width() + 2 * (kPad + kButton));   // centred, clear of the button
     int height = kPad;
     int lineHeight = m_lineCount ? m_links[0].height() : 0;
     height += m_lineCount * lineHeight + qMax(0, m_lineCount - 1) * kLineGap;
