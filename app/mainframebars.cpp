@@ -362,14 +362,17 @@ void CMainFrame::CreateToolBars()
         CreateModeToolBar(spec.id, spec.buttons, QString::fromLatin1(spec.labels), QString::fromLatin1(spec.title));
     if (QToolBar *spare = GetToolBar(520))
         spare->hide();
-    // The main bar: Match with FamilySearch always hidden; the four key
-    // diagrams (and the separator after them) follow "Toolbar Inc Key Dgms".
+    // The main bar: Match with FamilySearch never on it (its action is the
+    // Internet menu's too, so it is taken off the bar, not hidden); the four
+    // key diagrams (and the separator after them) follow "Toolbar Inc Key Dgms".
     if (QToolBar *main = GetToolBar(2)) {
         main->insertSeparator(nullptr);
         for (QAction *action : main->actions()) {
             const int id = action->objectName().toInt();
-            if (id == CommandId::InternetMatchFamilySearch)
-                action->setVisible(false);
+            if (id == CommandId::InternetMatchFamilySearch) {
+                main->removeAction(action);
+                continue;
+            }
             if (keyDiagramButton(id))
                 action->setVisible(Prefs::toolbarIncKeyDgms);
         }

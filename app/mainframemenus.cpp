@@ -338,12 +338,6 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
         const int first = menu->property("firstId").toInt();
         if (first)
             BuildDynamicMenu(menu, first);
-        // The Import submenu never offers the FamilySearch tree; the Internet
-        // menu never offers matching.
-        for (QAction *action : menu->actions())
-            if (action->data().toInt() == CommandId::ImportFamilySearchTree ||
-                action->data().toInt() == CommandId::InternetMatchFamilySearch)
-                action->setVisible(false);
         if (menu->objectName() == QLatin1String("&Tools"))
             BuildDynamicMenu(menu, kPlugins.first);
     });

@@ -6,8 +6,15 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/datatree.h"
+#include "hints/wdcachestore.h"
 #include "hints/wdclient.h"
+#include "hints/wdfilestore.h"
+#include "hints/wdfindmypast.h"
 #include "hints/wdhostsink.h"
+#include "hints/wdmyheritage.h"
+#include "hints/ui/wdlookupdlg.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -59,6 +66,12 @@ void RegisterAppRecordHints(CQkApp *app, QObject *mainFrame)
     g_appRecordHintHost.m_app = app;
     g_appRecordHintsRegistered = true;
     SetWdHostSink(&g_appRecordHintHost);
+    // Both services' requests, their answers kept in the project's cache files.
+    WdSetCacheStore(WdCompoundFileStore());
+    FmpRegisterRequests(true);
+    MhRegisterRequests(true);
+    // The matches callout that the Focus Window's badges open.
+    RegisterRecordHintsUi(qobject_cast<QWidget *>(mainFrame));
     WdInit(mainFrame);
     // Whenever the record tree drops its records (project closed, new
     // project, before a load) the workers stop: record ids change meaning.
@@ -77,6 +90,10 @@ void UnregisterAppRecordHints()
     }
     WdStopWorker();
     WdShutdown();
+    UnregisterRecordHintsUi();
+    FmpRegisterRequests(false);
+    MhRegisterRequests(false);
+    WdSetCacheStore(nullptr);
     SetWdHostSink(nullptr);
     g_appRecordHintHost.m_app = nullptr;
 }

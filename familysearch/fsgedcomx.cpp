@@ -20,7 +20,7 @@ constexpr bool kFs = true;
 constexpr bool kEvent = false;
 constexpr bool kAttr = true;
 
-const FsFactTypeRow kFsFactTypeTable[] = {
+const FsFactTypeRow FsFactTypeTable[] = {
     {"BarMitzvah", "Bar Mitzvah", 3017, kGx, S::Person, kEvent},
     {"BatMitzvah", "Bat Mitzvah", 3018, kGx, S::Person, kEvent},
     {"Birth", "", 3019, kGx, S::Person, kEvent},
@@ -100,7 +100,7 @@ const FsFactTypeRow *FsFindFactTypeRow(const QString &typeUri)
     } else {
         return nullptr;
     }
-    for (const FsFactTypeRow &row : kFsFactTypeTable)
+    for (const FsFactTypeRow &row : FsFactTypeTable)
         if (row.familySearch == familySearch && rest.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
             return &row;
     return nullptr;

@@ -18,6 +18,12 @@ enum class WdCacheRead : int {
     Broken = 4,         // the record or the storage is damaged
 };
 
+enum class WdCacheWrite : int {
+    Written = 0,
+    Busy = 1,           // the file could not be opened (another worker has it)
+    Failed = 2,         // the storage, the stream or the write failed
+};
+
 class CWdCacheStore
 {
 public:
@@ -28,6 +34,14 @@ public:
     // Worker thread. Replaces the record of the individual; false on failure.
     virtual bool Write(int service, const QString &cachePath, const QString &storageName, int recordId,
                        const QByteArray &record) = 0;
+    // Worker thread. Write, telling a file held elsewhere (worth another try)
+    // from a failed write.
+    virtual WdCacheWrite WriteRecord(int service, const QString &cachePath, const QString &storageName,
+                                     int recordId, const QByteArray &record)
+    {
+        return Write(service, cachePath, storageName, recordId, record) ? WdCacheWrite::Written
+                                                                          : WdCacheWrite::Failed;
+    }
 };
 
 // Not owned; null restores the default (nothing cached).

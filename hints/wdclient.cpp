@@ -5,6 +5,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "hints/wdhostsink.h"
+#include "hints/wdlookupsink.h"
 #include "hints/wdrecord.h"
 #include "hints/wdrequest.h"
 
@@ -671,6 +672,9 @@ void WdOnResultsReady()
     if (updated.isEmpty())
         return;
     GetWdHostSink().OnRecordHintsUpdated();
+    // The open matches popup shows the new answers.
+    if (CWdRecordHintPopup *popup = WdGetRecordHintPopup())
+        popup->OnEntryUpdated();
     for (int id : updated)
         if (CWdRec *entry = WdFindEntry(id))
             entry->changed = false;

@@ -44,6 +44,17 @@ bool WdHostAllowed(const QUrl &url)
     return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
 }
 
+bool WdAddressAllowed(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !WdHostAllowed(url))
+        return false;
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host();
+    const bool loopback =
+        host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && loopback);
+}
+
 QString WdServiceAddress(int service)
 {
     const QString name = WdAddressValueName(service);
@@ -75,8 +86,7 @@ WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const 
     WdHttpReply ignored;
     WdHttpReply &out = reply ? *reply : ignored;
     out = WdHttpReply();
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || !WdHostAllowed(url))
+    if (!WdAddressAllowed(url))
         return WdHttpOutcome::NotAllowed;
     auto stopping = [&context] { return !context.running.load() || WdIsStopSignalled(); };
     if (stopping())
@@ -94,7 +104,9 @@ WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The answer must come from the host the request was meant for: a
+    // redirect elsewhere (or to plain http) is not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     for (const auto &h : headers)
         request.setRawHeader(h.first, h.second);
     const std::unique_ptr<QNetworkReply> r(network->post(request, body));

@@ -10,7 +10,7 @@
 // The services' addresses are settings: the string values "WD-FMP Server
 // Address" and "WD-MH Server Address" of the user's "Preferences\Sundry" key
 // (for example "https://hints.example.org/"). An empty value leaves the
-// service without a server: its requests fail. While the environment variable
+// service without a server: no request is made for it. While the environment variable
 // LINDOREL_LOOPBACK_ONLY is set (the test programs set it), only hosts on this
 // machine are reached.
 
@@ -56,6 +56,10 @@ WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const 
 
 // False for a host not on this machine while LINDOREL_LOOPBACK_ONLY is set.
 bool WdHostAllowed(const QUrl &url);
+// The address may be asked: https with a host, plain http only on this
+// machine, and WdHostAllowed. Redirects are followed only to the same host
+// and scheme.
+bool WdAddressAllowed(const QUrl &url);
 
 // The server address setting of a service (0, 1); empty when not set.
 QString WdServiceAddress(int service);

@@ -31,6 +31,8 @@ public:
     virtual void Close() = 0;
     // The sink of the open popup, or null.
     virtual CWdLookupDlgSink *OpenSink() const = 0;
+    // Answers arrived (the results handler): the open popup shows them.
+    virtual void OnEntryUpdated() {}
 };
 
 // Not owned; null: none.

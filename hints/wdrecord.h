@@ -45,6 +45,11 @@ public:
     // Both services' counts together (whichever service is switched on).
     int CountShownMatches() const { return GetFindmypastCount() + GetMyHeritageCount(); }
 
+    // The hint-page addresses for a status kind (1 new/pending, 2 accepted/
+    // confirmed, 3 both, 4 rejected, 5 all); false (empty) without a link.
+    bool GetFindmypastPageUrl(int statusKind, QString *address) const;
+    bool GetMyHeritagePageUrl(int statusKind, QString *address) const;
+
     int recordId = 0;
     bool changed = false;           // set while an update of this entry is being announced
     bool firstResult = false;       // the last update was the first answer since the entry was made

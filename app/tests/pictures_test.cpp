@@ -73,13 +73,14 @@ TEST_F(Pictures, ToolBarsAreDrawnAtEachToolbarSize)
         m_frame->RebuildToolBars();
         ExpectBarsAt(16 + 8 * pref);
     }
-    // Every button of every bar took a picture from its strip.
+    // Every button of every bar took a picture from its strip (the main bar's
+    // 15 less Match with FamilySearch, which is on the Internet menu only).
     int pictured = 0;
     for (int id : {518, 2, 291, 157, 694, 229, 725})
         for (QAction *action : m_frame->GetToolBar(id)->actions())
             if (!action->isSeparator() && !action->icon().isNull())
                 ++pictured;
-    EXPECT_GE(pictured, 5 + 15 + 2 + 13 + 17 + 11 + 8);
+    EXPECT_GE(pictured, 5 + 14 + 2 + 13 + 17 + 11 + 8);
 }
 
 TEST_F(Pictures, EveryCommandOfTheMenuStripsHasAMenuPicture)

@@ -15,6 +15,7 @@
 #include "media/ui/mediawnd.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/recordids.h"
 #include "ui/commandids.h"
 #include "workspace/subview.h"
 

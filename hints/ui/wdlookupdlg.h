@@ -1,0 +1,117 @@
+#pragma once
+
+// CWdLookupDlg: the matches callout of the record hints. A Focus Window badge
+// opens it under itself (hover or click): a frameless window shaped as a
+// rounded box with a pointer up to the badge, one line per service that has
+// something to say ("Findmypast matches (new): 4", "MyHeritage searching...")
+// in the order of "WD-Provider Rankings", the MyHeritage value-add summary,
+// and a menu button (Refresh Matches, View Match Details...). A line with an
+// answer opens the service's hint page: in the desktop browser while "WD-Links
+// in External Browser" is on (only http and https addresses with a host),
+// else in the Web Search window. Colours: "Web Data Hint Fill", "... Text",
+// "... Link" (44-46).
+//
+// The program has one, registered as the record-hint popup at start-up; it
+// holds one reference of the entry it shows. UI thread only.
+
+#include "hints/wdlookupsink.h"
+#include "ui/utextlink.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CWdRec;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+class CWdLookupDlg final : public QWidget, public CWdRecordHintPopup, public CUTextLinkSink
+{
+    Q_OBJECT
+public:
+    enum Line : int { kFindmypast = 0, kMyHeritage = 1 };
+    enum MenuCommand : int { kRefreshMatches = 101, kViewDetails = 102 };
+
+    explicit CWdLookupDlg(QWidget *parent = nullptr);
+    ~CWdLookupDlg() override;
+
+    // CWdRecordHintPopup. A call without a box and slot (the record menu's
+    // View Match Details...) opens the details view instead of the callout.
+    QRect Show(CWdLookupDlgSink *sink, CWdRec *entry, const QRect &badge, int slot, const QRect &box,
+               int count) override;
+    void Close() override;
+    CWdLookupDlgSink *OpenSink() const override;
+    void OnEntryUpdated() override;
+
+    void Hide();
+    // Lets go of the entry and tells the sink.
+    void Detach();
+    // The callout with its pointer, in screen coordinates.
+    QRect GetOutlineScreenRect() const;
+    void RefreshMatches();
+    void RunMenuCommand(int command);
+
+    // For tests and the menu: the lines shown, the value-add text, the button.
+    QStringList LineTexts() const;
+    bool IsLineClickable(int index) const;
+    QString ValueAddText() const;
+    bool IsMenuEnabled() const;
+    CWdRec *Entry() const { return m_entry; }
+    // The menu runner (tests answer it): gets the menu and where it opens,
+    // returns the chosen command or 0.
+    using MenuRunner = std::function<int(QMenu &, const QPoint &)>;
+    static void SetMenuRunner(MenuRunner runner);
+    // The page opener (tests record it): address, external browser.
+    using PageOpener = std::function<void(const QString &, bool)>;
+    static void SetPageOpener(PageOpener opener);
+    // The details opener (tests record it).
+    using DetailsOpener = std::function<void(CWdRec *)>;
+    static void SetDetailsOpener(DetailsOpener opener);
+
+    // Clicking line i (as the link's click does).
+    void ClickLine(int index);
+
+    // CUTextLinkSink
+    void OnLinkClicked(CUTextLink *link, int flags, int x, int y) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void UpdateLines();
+    void ChooseLines();
+    void LayoutCallout();
+    int TotalShown() const;
+
+    CUTextLink m_links[2];
+    QLabel *m_valueAdd = nullptr;
+    QToolButton *m_menuButton = nullptr;
+    CWdRec *m_entry = nullptr;
+    CWdLookupDlgSink *m_sink = nullptr;
+    int m_slot = -1;
+    QRect m_anchor;
+    int m_lastTotal = -1;
+    bool m_busy = false;
+    int m_lineCount = 0;
+    int m_lineKinds[2] = {kFindmypast, kMyHeritage};
+    bool m_lineClickable[2] = {false, false};
+    QRect m_frame;   // the rounded box, in window coordinates
+};
+
+// Opens a record-hint page: in the desktop browser when asked (http and
+// https with a host only), else in the Web Search window.
+void WdOpenHintPage(const QString &address, bool external);
+// Opens the entry's Findmypast / MyHeritage page of the configured kind.
+void WdOpenFindmypastPage(const CWdRec *entry);
+void WdOpenMyHeritagePage(const CWdRec *entry);
+
+// The match-details text of the entry in the rich-text markup, providers by
+// "WD-Provider Rankings"; name is the individual's display name.
+QString WdMatchDetailsMarkup(const CWdRec *entry, const QString &name);
+
+// Registers the program's callout as the record-hint popup (and removes it).
+void RegisterRecordHintsUi(QWidget *mainWindow);
+void UnregisterRecordHintsUi();
