@@ -587,8 +587,12 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                     ui.enabled = false;
                     ui.reason = QStringLiteral("Works in the Map Window: open one, or click in it, first.");
                 });
+            // The Map Window's own commands take the menu's text (the tool
+            // bar keeps its short labels); shared ones keep theirs.
             QAction *action = m_commands->Action(entry.id);
-            if (action->text().isEmpty())
+            const bool shared = entry.id == CommandId::ZoomIn || entry.id == CommandId::ZoomOut ||
+                                entry.id == CommandId::SelectArea || entry.id == CommandId::ListsOptions;
+            if (!shared || action->text().isEmpty())
                 action->setText(text);
             to->addAction(action);
         }

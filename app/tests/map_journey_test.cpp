@@ -58,8 +58,9 @@ protected:
     }
     void Prepare()
     {
-        Prefs::mapZoomAnimation = false;
         Start();
+        // Moves of the map end at once (the preferences were read by Start).
+        Prefs::mapZoomAnimation = false;
     }
 };
 
@@ -131,7 +132,8 @@ TEST_F(MapJourney, HomeRegionSelectAreaAndTimeSlider)
     const double homeZoom = ctrl->Zoom();
     ASSERT_TRUE(Run(kMapCmdUseAsHome));
     ASSERT_TRUE(Run(kMapCmdViewWorld));
-    EXPECT_LT(ctrl->Zoom(), homeZoom);
+    EXPECT_EQ(ctrl->Zoom(), MapCmd::WorldZoom(ctrl->width(), ctrl->height()));
+    EXPECT_NEAR(ctrl->Centre().latitude, 0, 1e-6);
     ASSERT_TRUE(Run(kMapCmdHomeRegion));
     EXPECT_NEAR(ctrl->Centre().latitude, home.latitude, 1e-6);
     EXPECT_DOUBLE_EQ(ctrl->Zoom(), homeZoom);

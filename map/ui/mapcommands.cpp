@@ -407,6 +407,8 @@ bool CMapDlg::OnUpdateCommand(int id, bool *enabled, bool *checked)
 QString CMapDlg::UnavailableReason(int id)
 {
     switch (id) {
+    case kMapCmdZoomIn: return QStringLiteral("The map is zoomed in as far as it goes.");
+    case kMapCmdZoomOut: return QStringLiteral("The map is zoomed out as far as it goes.");
     case kMapCmdLocateInMap: return QStringLiteral("Select one place with coordinates in the list first.");
     case kMapCmdViewAllMarkers: return QStringLiteral("The map shows no markers.");
     case kMapCmdSearch: return QStringLiteral("A place search is running.");
@@ -793,10 +795,13 @@ bool CMapDlg::SaveJpeg(const QString &path)
 
 namespace {
 
+// Fonts in screen pixels: the page is drawn in screen pixels scaled to the
+// device, so a font in points would be scaled twice.
 QFont MapPrintFont(const QFont &base)
 {
     QFont f = base;
     f.setPointSize(9);
+    f.setPixelSize(qMax(6, QFontInfo(f).pixelSize()));
     return f;
 }
 
@@ -825,6 +830,9 @@ void CMapDlg::PrintMapPage(QPainter &painter, const QRect &pageRect, int page, c
     const QRect client = m_map->rect();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    QFont mapFont = m_map->font();
+    mapFont.setPixelSize(qMax(6, QFontInfo(mapFont).pixelSize()));
+    painter.setFont(mapFont);
     painter.save();
     painter.setClipRect(client, Qt::IntersectClip);
     m_map->ShowCentreCross(false);

@@ -12,6 +12,7 @@
 #include "ui/commandregistry.h"
 #include "workspace/workspacehost.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QResizeEvent>
@@ -44,6 +45,13 @@ CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
 void CSubViewMap::Register(CCommandRegistry &registry)
 {
     GeoInit();
+    // The geocoder ends with the application: the request in flight is
+    // aborted and nothing is applied after the windows went.
+    static bool shutdownHooked = false;
+    if (!shutdownHooked && QCoreApplication::instance()) {
+        shutdownHooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, []() { GeoShutdown(); });
+    }
     SetMapUiSink(&g_mapAppUiSink);
     registry.AddWindowKind(SubViewKind::Map,
                            [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMap(view); });
