@@ -9,6 +9,7 @@
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"
 
