@@ -17,6 +17,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "map/ui/mapwindow.h"
 #include "report/ui/reportsubview.h"
 #include "workspace/subview.h"
 #include "core/registry.h"
@@ -556,19 +557,41 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                CommandId::ReportPageWidth, 0,
                CommandId::WindowRefresh};
         break;
-    case 876:
-        ids = {CommandId::ZoomIn,
-               CommandId::ZoomOut,
-               0,
-               CommandId::MapHomeRegion,
-               CommandId::MapViewAllMarkers,
-               CommandId::MapViewWorld,
-               CommandId::SelectArea,
-               0,
-               CommandId::MapTimeSlider,
-               0,
-               CommandId::MapMarkerDragging};
+    case 876: {
+        // The Map Window's menu, laid out by the map's window library; the
+        // commands it adds here are handled by the Map Window while active.
+        QHash<QString, QMenu *> submenus;
+        for (const MapMenuEntry &entry : MapMenuLayout()) {
+            QMenu *to = menu;
+            if (entry.submenu) {
+                const QString title = QString::fromLatin1(entry.submenu);
+                to = submenus.value(title);
+                if (!to) {
+                    to = menu->addMenu(title);
+                    submenus.insert(title, to);
+                }
+            }
+            if (entry.id == 0) {
+                to->addSeparator();
+                continue;
+            }
+            const QString text = MapCommandText(entry.id).section(QLatin1Char('\t'), 0, 0);
+            if (!m_commands->Contains(entry.id))
+                m_commands->Add(entry.id, text, {}, [](CCmdUI &ui) {
+                    ui.enabled = false;
+                    ui.reason = QStringLiteral("Works in the Map Window: open one, or click in it, first.");
+                });
+            // The Map Window's own commands take the menu's text (the tool
+            // bar keeps its short labels); shared ones keep theirs.
+            QAction *action = m_commands->Action(entry.id);
+            const bool shared = entry.id == CommandId::ZoomIn || entry.id == CommandId::ZoomOut ||
+                                entry.id == CommandId::SelectArea || entry.id == CommandId::ListsOptions;
+            if (!shared || action->text().isEmpty())
+                action->setText(text);
+            to->addAction(action);
+        }
         break;
+    }
     default: break;
     }
     for (int id : ids) {

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // Program version sent to the service.
@@ -57,7 +59,7 @@ int GeoDataResetHookId = -1;
 
 // ---------------------------------------------------------------------------
 
-void GeoParseAnswer(GeoRequest *request, int httpStatus, const QByteArray &body)
+void GeoParseAnswer(GeoRequest *request, int httpStatus, const QByteArray &body, bool lookup)
 {
     int status = httpStatus == 200 ? 1 : httpStatus == 401 ? 7 : 6;
     QJsonParseError error;
@@ -106,6 +108,8 @@ void GeoParseAnswer(GeoRequest *request, int httpStatus, const QByteArray &body)
                 }
             }
         }
+        if (lookup)
+            status = 1;
     }
     request->status = status;
 }
@@ -209,12 +213,17 @@ void CGeoClient::StartWorker()
         });
 }
 
-void CGeoClient::FetchSettings()
+QString CGeoClient::SettingsPath() const
 {
     QString path = QStringLiteral("/srv/gc_stat.php?ver1=%1&ver2=%2&ver3=%3").arg(kGeoVer1).arg(kGeoVer2).arg(kGeoVer3);
     if (!m_country.isEmpty() && m_country.size() <= 2)
         path += QStringLiteral("&cc=") + GeoEncoded(m_country);
-    m_reply = Post(path);
+    return path;
+}
+
+void CGeoClient::FetchSettings()
+{
+    m_reply = Post(SettingsPath());
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply]() { OnSettingsReply(reply); });
 }
@@ -225,8 +234,12 @@ void CGeoClient::OnSettingsReply(QNetworkReply *reply)
     if (reply != m_reply)
         return;   // cancelled
     m_reply = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    ApplySettings(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
+    SendNext();
+}
+
+void CGeoClient::ApplySettings(int status, const QByteArray &body)
+{
     // Only a status other than 200 makes the request fail; an unreachable
     // service leaves the values of the start.
     bool ok = !(status != 0 && status != 200);
@@ -257,7 +270,6 @@ void CGeoClient::OnSettingsReply(QNetworkReply *reply)
         m_dailyReduction = daily;
     }
     m_settingsFetched = true;
-    SendNext();
 }
 
 void CGeoClient::SendNext()
@@ -437,16 +449,7 @@ void GeoOnResults()
         case 1: {
             ++c.m_usage;
             const QChar code = r->creditCode;
-            if (!code.isNull() && code != QLatin1Char('C') && code != c.m_credit[0] && code != c.m_credit[1]
-                && code != c.m_credit[2]) {
-                int slot = 0;
-                for (int s = 2; s >= 0; --s)
-                    if (c.m_credit[s].isNull()) {
-                        slot = s;
-                        break;
-                    }
-                c.m_credit[slot] = code;
-            }
+            GeoNoteCreditCode(code);
             break;
         }
         case 2: {
@@ -521,4 +524,73 @@ void GeoOnResults()
         emit c.notice(2, link);
     else if (disabledNow)
         emit c.notice(1, QString());
+}
+
+int GeoNoteCreditCode(QChar code)
+{
+    CGeoClient &c = CGeoClient::Instance();
+    if (code.isNull() || code == QLatin1Char('0') || code == QLatin1Char('C') || code == c.m_credit[0]
+        || code == c.m_credit[1] || code == c.m_credit[2])
+        return -1;
+    int slot = 0;
+    for (int s = 2; s >= 0; --s)
+        if (c.m_credit[s].isNull()) {
+            slot = s;
+            break;
+        }
+    c.m_credit[slot] = code;
+    emit c.creditNoted(slot, code);
+    return slot;
+}
+
+QChar GeoCreditCode(int slot)
+{
+    return slot >= 0 && slot < 3 ? CGeoClient::Instance().m_credit[slot] : QChar();
+}
+
+void GeoSearch(const QString &text, bool lookup, QObject *context, std::function<void(const GeoRequest &)> done)
+{
+    CGeoClient &c = CGeoClient::Instance();
+    auto request = std::make_shared<GeoRequest>();
+    request->text = text;
+    const QPointer<QObject> guard(context);
+    auto finish = [request, guard, done]() {
+        if (guard)
+            done(*request);
+    };
+    const QString normalised = GeoNormalised(text);
+    if (!c.IsConfigured() || normalised.isEmpty()) {
+        QTimer::singleShot(0, &c, finish);
+        return;
+    }
+    auto send = [&c, request, normalised, lookup, finish]() {
+        // The service's pace holds for the search too.
+        const int delay = c.m_lastSend.isValid()
+                              ? int(qBound(qint64(0), kGeoIntervalMs - c.m_lastSend.elapsed(), qint64(kGeoIntervalMs)))
+                              : 0;
+        QTimer::singleShot(delay, &c, [&c, request, normalised, lookup, finish]() {
+            QNetworkReply *reply =
+                c.Post(GeoRequestPath(normalised, c.m_country, lookup, c.m_usage, c.m_token, c.SignatureKey(), false));
+            QObject::connect(reply, &QNetworkReply::finished, &c, [reply, request, lookup, finish]() {
+                reply->deleteLater();
+                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (reply->error() != QNetworkReply::NoError && status == 0)
+                    request->status = 6;
+                else
+                    GeoParseAnswer(request.get(), status, reply->readAll(), lookup);
+                finish();
+            });
+        });
+    };
+    if (c.m_settingsFetched) {
+        send();
+        return;
+    }
+    QNetworkReply *settings = c.Post(c.SettingsPath());
+    QObject::connect(settings, &QNetworkReply::finished, &c, [&c, settings, send]() {
+        settings->deleteLater();
+        if (!c.m_settingsFetched)
+            c.ApplySettings(settings->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), settings->readAll());
+        send();
+    });
 }

@@ -26,6 +26,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class CPlaRec;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -47,7 +49,9 @@ struct GeoRequest
 // Parses one answer of the service into the request (status, coordinates,
 // tentative flag, credit code, notice link). httpStatus is the HTTP status
 // code; body the reply's bytes. Sets the client's limit flag on "limit_reached".
-void GeoParseAnswer(GeoRequest *request, int httpStatus, const QByteArray &body);
+// With lookup (the location search's "lookup" action) an "ok" answer counts
+// as found whatever its places hold: its matches are in request->reply.
+void GeoParseAnswer(GeoRequest *request, int httpStatus, const QByteArray &body, bool lookup = false);
 
 // The path and query of a geocoding request (signature included).
 QString GeoRequestPath(const QString &normalisedText, const QString &country, bool lookup, int usageCount,
@@ -80,18 +84,25 @@ signals:
     void notice(int kind, const QString &link);
     // A batch of answers was applied.
     void resultsApplied(int count);
+    // A credit code took a slot of the status bar's pictures (GeoNoteCreditCode).
+    void creditNoted(int slot, QChar code);
 
 private:
     friend bool GeoQueuePlace(CPlaRec *place, bool urgent);
     friend void GeoClearQueue();
     friend void GeoOnResults();
     friend void GeoInit();
-    friend void GeoParseAnswer(GeoRequest *, int, const QByteArray &);
+    friend void GeoParseAnswer(GeoRequest *, int, const QByteArray &, bool);
+    friend int GeoNoteCreditCode(QChar);
+    friend QChar GeoCreditCode(int);
+    friend void GeoSearch(const QString &, bool, QObject *, std::function<void(const GeoRequest &)>);
 
     CGeoClient();
     void StartWorker();
     void FetchSettings();
     void OnSettingsReply(QNetworkReply *reply);
+    void ApplySettings(int status, const QByteArray &body);
+    QString SettingsPath() const;
     void SendNext();
     void OnAnswer(QNetworkReply *reply);
     void Stop();
@@ -138,3 +149,17 @@ bool GeoQueuePlace(CPlaRec *place, bool urgent);
 void GeoOnResults();
 // Cancels: drops both lists and aborts the request in flight.
 void GeoClearQueue();
+// The map window's location search: one request for the text with the
+// service's "lookup" action (or "geocode" for the coordinates of one chosen
+// match), preceded by the once-per-run settings request when that was not
+// made yet. Asynchronous on the UI thread's event loop, at the service's
+// pace, cut off as every request is (60 s, 1 MB); done runs once with the
+// answer unless context is destroyed first. Without a service the answer is
+// status 6 at once (from the event loop).
+void GeoSearch(const QString &text, bool lookup, QObject *context, std::function<void(const GeoRequest &)> done);
+// Remembers a credit code of an answer for the map status bar's pictures:
+// 0, "C" and a code already kept are ignored; otherwise the code takes the
+// last empty slot of three (2, then 1, then 0), or slot 0 when all are taken.
+// Returns the slot, -1 when ignored.
+int GeoNoteCreditCode(QChar code);
+QChar GeoCreditCode(int slot);

@@ -1,7 +1,7 @@
 // The Map Window with no tile server to reach (the tests may contact only
 // this machine, so every tile fails as it would offline): the window says
 // tiles cannot be loaded and from which host, and the Map menu's commands that
-// need no tiles work; the ones not built are disabled and say so.
+// need no tiles work.
 
 #include "appfixture.h"
 
@@ -73,11 +73,11 @@ TEST_F(MapOffline, SaysTilesCannotLoad_MapCommandsWork)
     table->Update(kMapCmdMarkerDragging);
     EXPECT_EQ(table->Action(kMapCmdMarkerDragging)->isChecked(), !dragging);
 
-    // Not built yet: disabled, and the tip says what is missing.
+    // Home region, select area and the time slider need no tiles either.
     for (int id : {kMapCmdHomeRegion, kMapCmdSelectArea, kMapCmdTimeSlider}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(enabled(id));
-        EXPECT_TRUE(table->Action(id)->statusTip().startsWith(QLatin1String("Not available yet")))
-            << table->Action(id)->statusTip().toStdString();
+        EXPECT_TRUE(enabled(id));
     }
+    ASSERT_TRUE(frame->ExecuteCommand(kMapCmdSelectArea));
+    EXPECT_TRUE(map->IsSelectingArea());
 }

@@ -2,14 +2,21 @@
 
 #include "map/geocoder.h"
 #include "map/ui/mapuisink.h"
+#include "map/ui/mapstatusbar.h"
 #include "map/ui/mapwindow.h"
+#include "map/ui/markerset.h"
+#include "ui/commandids.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
 #include "model/tree/recordnode.h"
 #include "ui/commandregistry.h"
 #include "workspace/workspacehost.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPageLayout>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace {
 
@@ -38,13 +45,18 @@ CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
 void CSubViewMap::Register(CCommandRegistry &registry)
 {
     GeoInit();
+    // The geocoder ends with the application: the request in flight is
+    // aborted and nothing is applied after the windows went.
+    static bool shutdownHooked = false;
+    if (!shutdownHooked && QCoreApplication::instance()) {
+        shutdownHooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, []() { GeoShutdown(); });
+    }
     SetMapUiSink(&g_mapAppUiSink);
     registry.AddWindowKind(SubViewKind::Map,
                            [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMap(view); });
-    // The map window's own commands (its tool bar and View menu); the ones
-    // not built yet stay disabled and say why.
-    for (int id : {kMapCmdZoomIn, kMapCmdZoomOut, kMapCmdViewAllMarkers, kMapCmdViewWorld, kMapCmdMarkerDragging,
-                   kMapCmdHomeRegion, kMapCmdSelectArea, kMapCmdTimeSlider})
+    // The map window's own commands: the Map menu, the map tool bar and the keys.
+    for (int id : MapWindowCommands())
         registry.AddWindowCommand(
             SubViewKind::Map, id,
             [id](CSubView &window) { static_cast<CSubViewMap &>(window).Window()->OnCommand(id); },
@@ -131,4 +143,58 @@ void CSubViewMap::resizeEvent(QResizeEvent *event)
     // The window's construction can already make the frame lay out.
     if (m_window)
         m_window->setGeometry(rect());
+}
+
+void CSubViewMap::GetLongTitle(QString &out) const
+{
+    GetShortTitle(out);
+    if (CMarkerSet *set = m_window->CurrentSet(); set && !set->name.isEmpty())
+        out = set->name + QStringLiteral(" - ") + out;
+}
+
+void CSubViewMap::ClearContents()
+{
+    m_window->ClearSets();
+}
+
+void CSubViewMap::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    if (!activate || activated != GetParentView())
+        return;
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
+        return;
+    host->SwitchStatusBar(StatusBarId::Map);
+    host->SetStatusBarPaneText(StatusBarId::Map, PaneId::ProjectLanguage, MapProjectLanguageName());
+    for (int pane : {227, 229, 230})
+        host->SetStatusBarPaneText(StatusBarId::Map, pane, QString());
+    MapStatusPictures::Instance().Attach(host->MainWindow());
+}
+
+QSize CSubViewMap::PageScreenPixels() const
+{
+    const QPageLayout layout = GetPreviewPageLayout();
+    const QRectF inches = layout.paintRect(QPageLayout::Inch);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return QSize(int(inches.width() * dpi), int(inches.height() * dpi));
+}
+
+int CSubViewMap::GetPrintPageCount() const
+{
+    return m_window->PrintPageCount(PageScreenPixels());
+}
+
+void CSubViewMap::PrintPage(QPainter &painter, const QRect &pageRect, int page)
+{
+    // The page's size in screen pixels from the device's own resolution.
+    QSize screenPixels = PageScreenPixels();
+    if (QPaintDevice *device = painter.device(); device && device->logicalDpiX() > 0) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+        screenPixels = QSize(int(pageRect.width() * dpi / device->logicalDpiX()),
+                             int(pageRect.height() * dpi / device->logicalDpiY()));
+    }
+    m_window->PrintMapPage(painter, pageRect, page + 1, screenPixels);
 }

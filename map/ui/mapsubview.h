@@ -3,8 +3,8 @@
 // The Map Window inside a view (sub-view kind 6): the map window hosted as
 // the view's sub-view, filled by the application's show-on-map requests and
 // kept up to date by the application's broadcast. Its kind and the commands
-// it handles (zoom, view all markers, world view, marker dragging, and the
-// tools not built yet with their reasons) are registered from RegisterMapUi.
+// it handles (the Map menu, the map tool bar, the keys) are registered from
+// RegisterMapUi.
 
 #include "workspace/subview.h"
 
@@ -27,6 +27,21 @@ public:
     // MapMarkers requests: kind 0 all places, 1 the place record, 2 all
     // individuals, 3 the individual, 4 just the window.
     bool OpenRequest(const CSubViewOpenRequest &request) override;
+    // The current set's name and " - Map Window".
+    void GetLongTitle(QString &out) const override;
+    void ClearContents() override;
+    // The application may not reuse a locked Map Window.
+    bool CanLock() const override { return true; }
+    // Activation brings up the map's status bar with the project language.
+    void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
+    // Printing: the map over as many pages as its size needs, with the credit
+    // line under it; without a printer the pages go to a PDF file.
+    bool CanPrintPreview() const override { return true; }
+    bool CanSaveAsPdf() const override { return true; }
+    int GetPrintPageCount() const override;
+    void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
+    // The page size of the current print layout in screen pixels.
+    QSize PageScreenPixels() const;
 
     // From RegisterMapUi: the window kind (unless a maker is there) and its
     // window commands; starts the geocoding client.

@@ -21,6 +21,7 @@
 #include "ui/uiappsink.h"
 #include "ui/commandids.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -193,9 +194,20 @@ QList<CDataNode *> CQkMapCtrl::MarkerFacts(const MapMarker &marker) const
 
 void CQkMapCtrl::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton) {
         m_owner->CloseBalloon();
+        // The right button ends a select-area box without a box.
+        if (m_owner->CancelRubberBand())
+            return;
+    }
     COSMCtrl::mousePressEvent(event);
+}
+
+void CQkMapCtrl::paintEvent(QPaintEvent *event)
+{
+    COSMCtrl::paintEvent(event);
+    QPainter painter(this);
+    m_owner->PaintOverlay(painter);
 }
 
 void CQkMapCtrl::resizeEvent(QResizeEvent *event)
@@ -666,6 +678,8 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_locationLabel->setObjectName(QStringLiteral("2330"));
     m_location = new QLineEdit(this);
     m_location->setObjectName(QStringLiteral("2849"));
+    // Enter runs the place search.
+    connect(m_location, &QLineEdit::returnPressed, this, &CMapDlg::OnGeocodeSearch);
     m_geoNote = new QLabel(this);
     m_geoNote->setObjectName(QStringLiteral("geocodingNote"));
     m_geoNote->setWordWrap(true);
@@ -708,10 +722,24 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     resize(900, 600);
     Relayout();
     UpdateTileNote();
-    if (Prefs::mapHrZoom >= 0 && Prefs::mapHrZoom <= 18)
-        m_map->SetCenterAndZoom(MapPosition(Prefs::mapHrLong, Prefs::mapHrLat), Prefs::mapHrZoom, false);
-    else
-        ShowWorld();
+    ShowWorld();
+    GoHome(false);
+    // The zoom keys: Ctrl+L and Ctrl+K in the whole window, the keypad's plus
+    // and minus on the map (the location box takes them as text).
+    const struct { QKeySequence keys; int id; bool mapOnly; } keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_L), kMapCmdZoomIn, false},
+        {QKeySequence(Qt::CTRL | Qt::Key_K), kMapCmdZoomOut, false},
+        {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), kMapCmdZoomIn, true},
+        {QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), kMapCmdZoomOut, true}};
+    for (const auto &key : keys) {
+        QWidget *on = key.mapOnly ? static_cast<QWidget *>(m_map) : static_cast<QWidget *>(this);
+        auto *action = new QAction(on);
+        action->setShortcut(key.keys);
+        action->setShortcutContext(key.mapOnly ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
+        const int id = key.id;
+        connect(action, &QAction::triggered, this, [this, id]() { OnCommand(id); });
+        on->addAction(action);
+    }
     // The window's focus goes on to the map (not taken here: the window may
     // not be part of its frame yet).
     setFocusProxy(m_map);
@@ -720,6 +748,7 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
 
 CMapDlg::~CMapDlg()
 {
+    delete m_slider;   // its closing notice comes to this window
     m_map->SetHandler(nullptr);
     m_map->DeleteAllMarkers();
     m_sets.clear();
@@ -756,63 +785,7 @@ int CMapDlg::CurrentMapType() const
 
 void CMapDlg::ShowWorld()
 {
-    CloseBalloon();
-    m_map->SetCenterAndZoom(MapPosition(0, 30), m_map->width() >= 600 ? 1.0 : 0.0, false);
-}
-
-// The Map menu and map tool bar. The commands that need no tiles work with
-// or without a tile server.
-bool CMapDlg::OnCommand(int id)
-{
-    const bool animate = Prefs::mapZoomAnimation;
-    switch (id) {
-    case kMapCmdZoomIn:
-    case kMapCmdZoomOut: {
-        const double step = id == kMapCmdZoomIn ? 1.0 : -1.0;
-        const double zoom = qBound(MapProj::kMinZoom, std::round(m_map->Zoom()) + step, MapProj::kMaxZoom);
-        m_map->SetZoom(zoom, animate);
-        return true;
-    }
-    case kMapCmdViewAllMarkers:
-        FitMarkers();
-        return true;
-    case kMapCmdViewWorld:
-        ShowWorld();
-        return true;
-    case kMapCmdMarkerDragging:
-        m_map->ToggleMarkerDragging();
-        return true;
-    default: return false;
-    }
-}
-
-bool CMapDlg::OnUpdateCommand(int id, bool *enabled, bool *checked)
-{
-    *checked = false;
-    switch (id) {
-    case kMapCmdZoomIn: *enabled = m_map->Zoom() < MapProj::kMaxZoom - 0.01; return true;
-    case kMapCmdZoomOut: *enabled = m_map->Zoom() > MapProj::kMinZoom + 0.01; return true;
-    case kMapCmdViewAllMarkers: *enabled = m_map->Markers().Count() > 0; return true;
-    case kMapCmdViewWorld: *enabled = true; return true;
-    case kMapCmdMarkerDragging:
-        *enabled = true;
-        *checked = m_map->Markers().NewMarkersDraggable();
-        return true;
-    case kMapCmdHomeRegion:
-    case kMapCmdSelectArea:
-    case kMapCmdTimeSlider: *enabled = false; return true;
-    default: return false;
-    }
-}
-
-QString CMapDlg::UnavailableReason(int id)
-{
-    switch (id) {
-    case kMapCmdHomeRegion: return QStringLiteral("Not available yet: this needs the map's home region.");
-    case kMapCmdSelectArea: return QStringLiteral("Not available yet: this needs the map's select-area tool.");
-    case kMapCmdTimeSlider: return QStringLiteral("Not available yet: this needs the map's time slider.");
-    default: return QString();
-    }
+    ViewWorld(false);
 }
 
 void CMapDlg::FitMarkers()
@@ -1047,6 +1020,10 @@ void CMapDlg::RefreshMarkers()
             m_map->Markers().At(index).tooltip = element->place->GetPlaceName();
         }
     }
+    if (m_slider) {
+        UpdateSliderRange(false);
+        ApplyDateFilter();
+    }
     m_map->update();
 }
 
@@ -1277,7 +1254,15 @@ void CMapDlg::Relayout()
         m_tileNote->setGeometry(mapLeft, mapTop, mapRight - mapLeft, 32);
         mapTop += 36;
     }
-    m_map->setGeometry(mapLeft, mapTop, mapRight - mapLeft, qMax(10, h - kMapMargin - mapTop));
+    int mapBottom = h - kMapMargin;
+    if (m_slider) {
+        // The time slider under the map.
+        const int sh = qMax(30, m_slider->PreferredHeight());
+        mapBottom -= sh + 4;
+        m_slider->setGeometry(mapLeft, mapBottom + 4, mapRight - mapLeft, sh);
+        m_slider->RecalcLayout();
+    }
+    m_map->setGeometry(mapLeft, mapTop, mapRight - mapLeft, qMax(10, mapBottom - mapTop));
 }
 
 void CMapDlg::resizeEvent(QResizeEvent *event)

@@ -16,10 +16,12 @@
 #include "map/ui/markerset.h"
 #include "map/ui/osmctrl.h"
 #include "ui/commandids.h"
+#include "ui/rangeslider.h"
 
 #include <QFrame>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,8 @@ class CMapDlg;
 class CRecordNode;
 class QCheckBox;
 class QComboBox;
+class QJsonObject;
+class QPainter;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -56,6 +60,7 @@ protected:
     void OnMarkerDropped(const QPoint &point, int index) override;
     QList<CDataNode *> MarkerFacts(const MapMarker &marker) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -145,9 +150,80 @@ enum MapCommandId {
     kMapCmdSelectArea = CommandId::SelectArea,
     kMapCmdTimeSlider = CommandId::MapTimeSlider,
     kMapCmdMarkerDragging = CommandId::MapMarkerDragging,
+    kMapCmdSaveJpeg = CommandId::MapSaveJpeg,
+    kMapCmdTypeOsm = CommandId::MapTypeOsm,
+    kMapCmdTypeCyclemap = CommandId::MapTypeCyclemap,
+    kMapCmdTypeMapquest = CommandId::MapTypeMapquest,
+    kMapCmdTypeAerial = CommandId::MapTypeAerial,
+    kMapCmdTypeHistorical = CommandId::MapTypeHistorical,
+    kMapCmdWebGoogle = CommandId::MapWebGoogle,
+    kMapCmdWebBing = CommandId::MapWebBing,
+    kMapCmdWebOsm = CommandId::MapWebOsm,
+    kMapCmdUseAsHome = CommandId::MapUseAsHome,
+    kMapCmdResetHome = CommandId::MapResetHome,
+    kMapCmdLocateInMap = CommandId::MapLocateInMap,
+    kMapCmdRefreshTiles = CommandId::MapRefreshTiles,
+    kMapCmdOptions = CommandId::MapOptions,
+    kMapCmdLegend = CommandId::MapLegend,
+    kMapCmdSearch = CommandId::MapSearchLocation,
+    kMapCmdTypeMenu = CommandId::MapTypeMenu,
 };
 
-class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler
+// Every command the Map Window handles (its menu, tool bar and keys).
+const QList<int> &MapWindowCommands();
+
+// The Map menu, in order: an id 0 is a separator; an entry with a submenu
+// title sits in that submenu (made where its first entry comes).
+struct MapMenuEntry
+{
+    int id;
+    const char *submenu;
+};
+const QList<MapMenuEntry> &MapMenuLayout();
+// The menu text of a Map Window command (short-cut text after a tab).
+QString MapCommandText(int id);
+
+// Pure helpers of the Map Window's commands.
+namespace MapCmd {
+// The zoom of "View World" for a map of that size: n = the smaller side in
+// whole tiles of 256 pixels; 0 when n < 2, 1 below 4, 2 below 8, 3 below 16,
+// 4 below 32, else 5.
+int WorldZoom(int width, int height);
+// The whole zoom level one step in or out from the zoom (0..18).
+double SteppedZoom(double zoom, bool in);
+// The web map address of a command (kMapCmdWebGoogle / Bing / Osm) for the
+// centre and whole zoom level; empty for another id.
+QString WebMapAddress(int id, double latitude, double longitude, int zoom);
+// The print grid: pages across and down for a map of mapSize with a credit
+// line of creditHeight below it, on pages of pageSize (screen pixels); each
+// at least 1.
+QSize PageGrid(const QSize &mapSize, int creditHeight, const QSize &pageSize);
+// Page (from 1) -> column and row in a grid of that many pages across.
+QPoint PageCell(int page, int across);
+// The printed credit line (the OpenMapSurfer style credits its renderers).
+QString PrintCreditLine(bool openMapSurfer);
+} // namespace MapCmd
+
+// The rubber band of "Select Area to View": a drag over the map control that
+// a press starts and a release ends; Esc and the right button cancel.
+struct MapRubberBand
+{
+    bool active = false;
+    QPoint start;
+    QPoint end;
+    QRect Box() const
+    {
+        return QRect(qMin(start.x(), end.x()), qMin(start.y(), end.y()), qAbs(end.x() - start.x()),
+                     qAbs(end.y() - start.y()));
+    }
+    // A box counts when it is more than 2 pixels wide and high.
+    bool Counts() const { return Box().width() > 2 && Box().height() > 2; }
+};
+
+// Draws the outline of the rectangle with the painter's pen (no fill).
+void DrawRectOutline(QPainter &painter, const QRect &rect);
+
+class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler, public CUSliderSink
 {
     Q_OBJECT
 public:
@@ -198,6 +274,45 @@ public:
     bool OnUpdateCommand(int id, bool *enabled, bool *checked);
     static QString UnavailableReason(int id);
 
+    // ---- navigation ----
+    void ViewAllMarkers(int zoomLimit, bool animate);
+    void ViewWorld(bool animate);
+    void GoHome(bool animate);
+    // The selected place: the one selected Place record of a "Place Records"
+    // set, the place of the selected fact row of an "Individuals & Places" set.
+    CPlaRec *GetSelectedPlace() const;
+    void LocatePlace(CPlaRec *place);
+
+    // ---- select area ----
+    bool IsSelectingArea() const { return m_selectArea; }
+    const MapRubberBand &RubberBand() const { return m_band; }
+
+    // ---- time slider ----
+    CUSlider *TimeSlider() const { return m_slider; }
+    void ToggleTimeSlider();
+    void UpdateSliderRange(bool moveToNow);
+    void ApplyDateFilter();
+
+    // ---- location search ----
+    // Runs the search for the location box's text; the match menu and the
+    // messages follow when the answer comes.
+    void OnGeocodeSearch();
+    bool IsSearching() const { return m_searching; }
+    QLineEdit *LocationBox() const { return m_location; }
+    // Tests choose from the match menu (the index of the action, -1 none)
+    // instead of showing it.
+    static void SetMenuChooser(std::function<int(QMenu *)> chooser);
+
+    // ---- export ----
+    // Draws the map as the JPEG export and printing see it (no pad, no zoom
+    // bar, no centre cross; scale bar, markers and the attribution box).
+    QImage RenderMapImage();
+    bool SaveJpeg(const QString &path);
+    // The map's print pages: count for a page of that size in screen pixels
+    // (the credit line's height added), and one page drawn.
+    int PrintPageCount(const QSize &pageScreenPixels) const;
+    void PrintMapPage(QPainter &painter, const QRect &pageRect, int page, const QSize &pageScreenPixels);
+
     // ---- CMapListOwner ----
     void OnMarkerArrayChanged(CMarkerSet *set) override;
     void SelectMarker(CMarkerRec *element) override;
@@ -212,7 +327,26 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
+    // ---- IOSMCtrlHandler: the select-area drag ----
+    bool OnLButtonDown(Qt::KeyboardModifiers flags, int x, int y) override;
+    bool OnMouseMove(Qt::KeyboardModifiers flags, int x, int y) override;
+    bool OnLButtonUp(Qt::KeyboardModifiers flags, int x, int y) override;
+    bool OnKeyDown(int key, int repeat, Qt::KeyboardModifiers flags) override;
+    // ---- CUSliderSink ----
+    void OnSliderDestroyed(CUSlider *slider) override;
+    void OnSliderChanged(CUSlider *slider) override;
+
+public:
+    // The map control's overlay and its right button (select area).
+    void PaintOverlay(QPainter &painter);
+    bool CancelRubberBand();
+
 private:
+    void ShowMapTypeMenu();
+    void ShowMatchMenu(const QJsonObject &reply);
+    void CentreOnMatch(const QJsonObject &match);
+    int ExecMenu(QMenu *menu, const QPoint &at);
+
     void UpdateTileNote();
     void Relayout();
     void NewSetFor(const QString &name, int kind, int preferredImage, bool fill);
@@ -241,4 +375,10 @@ private:
     int m_splitter = 380;
     bool m_splitDrag = false;
     bool m_inCombo = false;
+    bool m_selectArea = false;
+    MapRubberBand m_band;
+    CUSlider *m_slider = nullptr;
+    int m_sliderPosition = 0;
+    int m_sliderSpan = 0;
+    bool m_searching = false;
 };
