@@ -6,6 +6,7 @@
 // data changed offers the rollback, and Yes takes the notes away again.
 
 #include "appfixture.h"
+#include "urlcatcher.h"
 
 #include "app/mainframe.h"
 #include "core/startup.h"
@@ -15,7 +16,9 @@
 #include "testing/smallfamily.h"
 #include "ui/commandids.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -154,6 +157,24 @@ TEST_F(PluginEditorJourney, WriteSaveBreakStepAndStopWithRollback)
         << Script().Texts().last().toStdString();
     EXPECT_TRUE(editor->OutputEdit()->toPlainText().startsWith(QStringLiteral("Plugin failed to complete (cancelled)\n")));
     EXPECT_EQ(EditorNoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+
+    // F1 on qkGetItemText opens its page of the plugins help in the browser.
+    {
+        ScopedUrlCatcher files(QStringLiteral("file"));
+        const QString before = editor->CodeEdit()->toPlainText();
+        editor->CodeEdit()->moveCursor(QTextCursor::End);
+        editor->CodeEdit()->insertPlainText(QStringLiteral("local s = qkGetItemText(p, '~NAME')\n"));
+        editor->CodeEdit()->moveCursor(QTextCursor::Up);
+        editor->CodeEdit()->moveCursor(QTextCursor::StartOfBlock);
+        for (int i = 0; i < 14; ++i)
+            editor->CodeEdit()->moveCursor(QTextCursor::Right);
+        ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::FunctionHelp));
+        ASSERT_EQ(files.urls.size(), 1);
+        EXPECT_TRUE(files.urls.first().endsWith(QStringLiteral("Help/plugins/api/Functions/qkGetItemText.htm")))
+            << files.urls.first().toStdString();
+        editor->CodeEdit()->setPlainText(before);
+        ASSERT_TRUE(editor->SaveFile(false, false));
+    }
 
     // The saved plugin runs from the editor's Run (F6) and adds the notes.
     ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Run));

@@ -54,8 +54,11 @@ void PlaceAtOffset(QDialog *dialog, CPluginEditorWnd *editor, const QPoint &offs
     if (!editor)
         return;
     const QRect client(editor->mapToGlobal(QPoint(0, 0)), editor->size());
-    QPoint at = client.topLeft() + offset;
     const QSize size = dialog->sizeHint();
+    // Until the user moves one, the dialogs sit at the top right of the
+    // code, clear of the menus and the gutter.
+    QPoint at = offset.isNull() ? QPoint(client.right() - size.width() - 40, client.top() + 90)
+                                : client.topLeft() + offset;
     at.setX(qBound(client.left(), at.x(), qMax(client.left(), client.right() - size.width())));
     at.setY(qBound(client.top(), at.y(), qMax(client.top(), client.bottom() - size.height())));
     dialog->move(at);

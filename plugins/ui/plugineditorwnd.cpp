@@ -482,10 +482,13 @@ void CIdeVarPane::ClearAll()
 void CIdeVarPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Variable 3/14, Object and Scope 2/14 each (never narrower than their
+    // words "upvalue", "item"), the rest for the value.
     const int width = m_list->viewport()->width();
+    const int narrow = qMax(width / 7, m_list->fontMetrics().horizontalAdvance(QStringLiteral("upvalue__")));
     m_list->setColumnWidth(0, width * 3 / 14);
-    m_list->setColumnWidth(1, width / 14);
-    m_list->setColumnWidth(2, width / 14);
+    m_list->setColumnWidth(1, narrow);
+    m_list->setColumnWidth(2, narrow);
 }
 
 // ---------------------------------------------------------------------------
@@ -591,6 +594,11 @@ bool CPluginEditorWnd::CreateFrame()
     resize(900, 680);
     if (!g_lastRect.isEmpty())
         setGeometry(g_lastRect);
+    // The code takes three quarters of the height, the output and the
+    // variables share the rest side by side.
+    const int height = qMax(400, m_workspace->height());
+    m_workspace->setSizes({height * 3 / 4, height / 4});
+    m_workspace->InfoPane()->setSizes({500, 500});
     UpdateCommands();
     return true;
 }
@@ -936,6 +944,8 @@ bool CPluginEditorWnd::SaveFile(bool toTemp, bool askName)
             bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         else
             bytes = UtUnicodeToAnsi(text);
+        // The plugins folder is made on first use.
+        QDir().mkpath(QFileInfo(target).absolutePath());
         QFile file(target);
         written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
         file.close();

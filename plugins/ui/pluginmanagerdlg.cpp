@@ -227,7 +227,7 @@ CPlugInDlg::CPlugInDlg(QWidget *owner, CPluginManagerHost host) : QDialog(owner)
     help->setEnabled(bool(m_host.showHelp));
     connect(m_howTo, &QPushButton::clicked, this, [this] {
         if (m_host.showHelp)
-            m_host.showHelp(QStringLiteral("introduction.htm"));
+            m_host.showHelp(QStringLiteral("plugins/introduction.htm"));
     });
     m_howTo->setEnabled(bool(m_host.showHelp));
     connect(m_more, &QPushButton::clicked, this, [this] { SetExpanded(!m_expanded); });

@@ -13,6 +13,7 @@
 #include "plugins/tests/plugins_fixture.h"
 
 #include "core/startup.h"
+#include "plugins/api/scriptapi.h"
 #include "query/qkresultset.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -487,4 +490,79 @@ TEST_F(PluginEditorTest, PluginsWindowNewAndEditOpenTheEditor)
     EXPECT_EQ(PluginEditors().first()->Path(), path);
     EXPECT_EQ(PluginEditors().first()->windowTitle(), QStringLiteral("Birthdays - Lindorel Plugin"));
     dialog.SetExpanded(false);   // the width is remembered for the process
+}
+
+// A picture of an editor paused at a breakpoint with the Find dialog open,
+// for looking at by eye: only with LINDOREL_EDITOR_SHOT set to a file name
+// (run on a real display to see the window frame and the dialog's place).
+TEST_F(PluginEditorTest, PictureOfAPausedEditor)
+{
+    const QString shot = qEnvironmentVariable("LINDOREL_EDITOR_SHOT");
+    if (shot.isEmpty())
+        GTEST_SKIP() << "set LINDOREL_EDITOR_SHOT to take the picture";
+    CPluginEditorWnd *editor = Open();
+    editor->resize(1000, 700);
+    editor->move(40, 40);
+    QString text = QString::fromLatin1(kLoop);
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("local v%1 = %1 * 2\n").arg(i);
+    SetText(editor, text);
+    editor->CodeEdit()->setTextCursor(QTextCursor(editor->CodeEdit()->document()->findBlockByNumber(3)));
+    editor->ExecuteCommand(PluginEditorCmd::ToggleBreakpoint);
+    editor->CodeEdit()->setTextCursor(QTextCursor(editor->CodeEdit()->document()->findBlockByNumber(5)));
+    editor->ExecuteCommand(PluginEditorCmd::ToggleBreakpoint);
+    PauseDriver driver(editor);
+    driver.Then([&] { editor->ExecuteCommand(PluginEditorCmd::Go); });
+    driver.Then([&] {
+        editor->ExecuteCommand(PluginEditorCmd::Find);
+        QTest::qWait(600);
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+        if (picture.isNull() || picture.size().width() < 100)
+            picture = editor->grab();
+        picture.save(shot);
+        editor->ExecuteCommand(PluginEditorCmd::StopDebugging);
+    });
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Go));
+    EXPECT_TRUE(QFile::exists(shot));
+}
+
+// Every registered name has its row in the table the plugins help is made
+// from (devtools/pluginhelp), under the kind whose folder F1 opens.
+TEST(PluginHelpTable, EveryRegisteredNameHasItsPage)
+{
+    QFile file(QStringLiteral(LINDOREL_SOURCE_DIR "/data/help/plugins/api.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QSet<QString> rows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> cells = line.split('\t');
+        if (cells.size() >= 2 && !line.startsWith('#'))
+            rows.insert(QString::fromUtf8(cells.at(0)) + u'|' + QString::fromUtf8(cells.at(1)));
+    }
+    struct Table
+    {
+        const ScriptFunctionEntry *entries;
+        const char *kind;
+        QChar letter;
+        const char *folder;
+    };
+    const Table tables[] = {
+        {ScriptFunctionTable(), "function", u'F', "api/Functions/"},
+        {ScriptMethodTable(kScriptItemKind), "item pointer", u'P', "api/Objects/Item_Pointer/"},
+        {ScriptMethodTable(kScriptDateKind), "date", u'D', "api/Objects/date/"},
+        {ScriptMethodTable(kScriptDatePointKind), "datepoint", u'A', "api/Objects/datept/"},
+        {ScriptMethodTable(kScriptAgeKind), "age", u'G', "api/Objects/age/"},
+        {ScriptMethodTable(kScriptRichTextKind), "rich text", u'T', "api/Objects/rich_text/"},
+        {ScriptMethodTable(kScriptSectionKind), "section", u'S', "api/Objects/section/"},
+    };
+    int names = 0;
+    for (const Table &table : tables) {
+        for (const ScriptFunctionEntry *entry = table.entries; entry && entry->name; ++entry) {
+            const QString name = QLatin1String(entry->name);
+            EXPECT_TRUE(rows.contains(name + u'|' + QLatin1String(table.kind))) << entry->name << " " << table.kind;
+            EXPECT_EQ(ApiHelpTopic(name, table.letter), QLatin1String(table.folder) + name + QStringLiteral(".htm"));
+            ++names;
+        }
+    }
+    EXPECT_GT(names, 100);
 }
