@@ -44,9 +44,18 @@ HookAction DebugEvent(lua_State *L, lua_Debug *ar)
     CQkLuaDebug *debug = ActiveDebugger();
     if (!debug)
         return kHookContinue;
+    // The running function changes only through calls and returns (a caught
+    // error returns through its pcall): its source is looked at again after
+    // each, not on every line.
     switch (ar->event) {
-    case LUA_HOOKCALL: ++debug->callDepth; return kHookContinue;
-    case LUA_HOOKRET: --debug->callDepth; return kHookContinue;
+    case LUA_HOOKCALL:
+        ++debug->callDepth;
+        debug->sourceKnown = false;
+        return kHookContinue;
+    case LUA_HOOKRET:
+        --debug->callDepth;
+        debug->sourceKnown = false;
+        return kHookContinue;
     case LUA_HOOKLINE: break;
     default: return kHookContinue;
     }
@@ -54,20 +63,21 @@ HookAction DebugEvent(lua_State *L, lua_Debug *ar)
         debug->stoppedByUser = true;
         return kHookRaiseStop;
     }
-    lua_Debug info;
-    if (!lua_getstack(L, 0, &info))
-        return kHookContinue;
-    lua_getinfo(L, "Sl", &info);
-    const char *source = info.source ? info.source : "";
-    if (debug->scriptSource.isEmpty())
-        debug->scriptSource = source;
+    if (!debug->sourceKnown) {
+        if (!lua_getinfo(L, "S", ar))
+            return kHookContinue;
+        const char *source = ar->source ? ar->source : "";
+        if (debug->scriptSource.isEmpty())
+            debug->scriptSource = source;
+        debug->inScript = qstricmp(source, debug->scriptSource.constData()) == 0;
+        debug->sourceKnown = true;
+    }
     const bool breakRequested = debug->breakRequested;
-    const bool inScript = qstricmp(source, debug->scriptSource.constData()) == 0;
-    debug->inScript = inScript;
+    const bool inScript = debug->inScript;
     bool stop = breakRequested;
     bool poll = false;
     if (inScript) {
-        debug->currentLine = info.currentline - 1;
+        debug->currentLine = ar->currentline - 1;
         if (!breakRequested) {
             if (debug->IsBreakpoint(debug->currentLine))
                 stop = true;
@@ -313,6 +323,7 @@ void CQkLuaDebug::ResetDebugState(bool runningNow)
     breakRequested = false;
     stoppedByUser = false;
     inScript = true;
+    sourceKnown = false;
 }
 
 bool CQkLuaDebug::IsBreakpoint(int line) const

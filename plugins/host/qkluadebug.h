@@ -77,6 +77,7 @@ public:
     bool breakRequested = false;
     bool stoppedByUser = false;
     bool inScript = true;
+    bool sourceKnown = false;   // inScript holds for the running function
 };
 
 // The hook of a run under the debugger (call, return and line events),

@@ -314,7 +314,9 @@ CPluginFindDlg::CPluginFindDlg(CPluginEditorWnd *editor, const QString &text) : 
     QPushButton *cancel = Button(QStringLiteral("Cancel"), 2, this);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this), 0, 0);
+    auto *whatLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    whatLabel->setBuddy(m_what);
+    grid->addWidget(whatLabel, 0, 0);
     grid->addWidget(m_what, 0, 1, 1, 2);
     grid->addWidget(m_findNext, 0, 3);
     grid->addWidget(m_wholeWord, 1, 0, 1, 2);
@@ -385,10 +387,14 @@ CPluginReplaceDlg::CPluginReplaceDlg(CPluginEditorWnd *editor, const QString &te
     QPushButton *cancel = Button(QStringLiteral("Cancel"), 2, this);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this), 0, 0);
+    auto *whatLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    whatLabel->setBuddy(m_what);
+    auto *withLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    withLabel->setBuddy(m_with);
+    grid->addWidget(whatLabel, 0, 0);
     grid->addWidget(m_what, 0, 1);
     grid->addWidget(m_findNext, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Re&place with:"), this), 1, 0);
+    grid->addWidget(withLabel, 1, 0);
     grid->addWidget(m_with, 1, 1);
     grid->addWidget(m_replace, 1, 2);
     grid->addWidget(m_wholeWord, 2, 0, 1, 2);
