@@ -102,6 +102,19 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              };
              host.exportPlugin = [&r](const QString &) { r.ExecuteCommand(CommandId::ExportPlugin); };
              host.openStore = [&r](const QString &query) { UtOpenUrl(r.MainWindow(), PluginStoreAddress() + query); };
+             host.editor.showPluginHelp = [](const QString &topic) {
+                 if (CQkApp *app = QkApp())
+                     app->ShowHelpTopic(QStringLiteral("plugins/") + topic);
+             };
+             host.editor.openUrl = [&r](const QString &url) { UtOpenUrl(r.MainWindow(), url); };
+             host.editor.projectWithoutFile = [] {
+                 CQkApp *app = QkApp();
+                 return app && app->IsProjectModeWithoutProject();
+             };
+             host.editor.languageFilesChanged = [] {
+                 if (CQkApp *app = QkApp())
+                     app->Broadcast(nullptr, BroadcastHint::OutputLanguageChanged, nullptr, false);
+             };
              RegisterPluginManagerUi(r, host);
          }},
         {"language",

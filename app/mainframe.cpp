@@ -1,5 +1,6 @@
 #include "app/broadcastsink.h"
 #include "app/mainframe.h"
+#include "plugins/ui/plugineditorwnd.h"
 
 #include "app/appcommandregistry.h"
 #include "projects/ui/zipbackup.h"
@@ -667,6 +668,9 @@ void CMainFrame::OnFileSave()
 
 bool CMainFrame::OnClose()
 {
+    // Every plugin editor is asked first (a running script, unsaved text).
+    if (!CanCloseAllPluginEditors())
+        return false;
     if (m_autoSaveTimer)
         killTimer(m_autoSaveTimer);
     m_autoSaveTimer = 0;
@@ -782,6 +786,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    DestroyAllPluginEditors();
     m_closing = true;
     event->accept();
 }

@@ -7,7 +7,11 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/qkluadebug.h"
 #include "plugins/host/qkplugin.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
@@ -85,6 +89,54 @@ void BM_SetTenThousandValuesInOneStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SetTenThousandValuesInOneStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A loop of 1,000,000 line events, run as the Tools menu runs it (the stop
+// hook) and under the editor's debugger without breakpoints (the debug hook
+// on every call, return and line). Target: the debugged run at most 10 times
+// the plain one.
+const char kLineLoop[] = "local n = 0\n"
+                         "for i = 1, 1000000 do\n"
+                         "  n = n + 1\n"
+                         "end\n";
+
+struct BenchDebugger : CQkLuaDebug
+{
+    void OnBreak(int) override { pendingCommand = kDbgGo; }
+    bool Poll() override { return breakRequested; }
+};
+
+void LineLoop(benchmark::State &state, bool debugged)
+{
+    if (!BenchTree::LoadBigTree()) {
+        state.SkipWithError("no big tree (see bench/bigtree.h)");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loop.qk_lua"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kLineLoop) < 0) {
+        state.SkipWithError("no script file");
+        return;
+    }
+    file.close();
+    static int owner = 0;
+    for (auto _ : state) {
+        CQkPlugin plugin;
+        plugin.InitLuaState();
+        BenchDebugger debugger;
+        debugger.ResetDebugState(true);
+        debugger.pendingCommand = kDbgGo;
+        QString error;
+        int steps = 0;
+        if (!ExecutePluginScript(&plugin, &owner, path, error, steps,
+                                 debugged ? static_cast<CQkLuaDebug *>(&debugger) : nullptr))
+            state.SkipWithError("script failed");
+    }
+}
+void BM_LineLoopPlain(benchmark::State &state) { LineLoop(state, false); }
+void BM_LineLoopDebugged(benchmark::State &state) { LineLoop(state, true); }
+BENCHMARK(BM_LineLoopPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LineLoopDebugged)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

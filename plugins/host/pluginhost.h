@@ -82,7 +82,11 @@ void RunPlugin(void *parent, const QString &path, const QString &extraModuleFold
 
 // The inner run: the plugin's state must exist. True when the script ran to
 // its end. error is never empty after a failure past the state check;
-// undoSteps is the number of undo steps begun during the run.
+// undoSteps is the number of undo steps begun during the run. editor, when
+// given, is the CQkLuaDebug of the plugin editor running the script
+// (qkluadebug.h): the run installs DebugHook instead of the stop hook, sets
+// DEBUG_MODE when the plugin's debug flag is set, and keeps a script path
+// set beforehand (the editor runs a temporary copy of its text).
 bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, QString &error, int &undoSteps,
                          void *editor = nullptr);
 

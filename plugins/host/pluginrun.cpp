@@ -4,6 +4,7 @@
 
 #include "plugins/host/pluginhost.h"
 #include "plugins/host/pluginfiles.h"
+#include "plugins/host/qkluadebug.h"
 #include "plugins/host/qkplugin.h"
 
 #include "plugins/api/scriptapi.h"
@@ -323,12 +324,24 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
                 plugin->readOnly = false;
         }
         g_runningPluginPath = path.isEmpty() ? QStringLiteral("?") : path;
-        plugin->scriptPath = path;
-        name = QFileInfo(path).completeBaseName();
+        // The editor runs its text from a temporary file while the script's
+        // own path stays the plugin file's (its data file, its name).
+        if (!editor || plugin->scriptPath.isEmpty())
+            plugin->scriptPath = path;
+        name = QFileInfo(plugin->scriptPath).completeBaseName();
         host.PluginRunning(name, true);
         if (!editor) {
             g_responsiveClock.start();
             lua_sethook(plugin->state, PluginStopHook, LUA_MASKCOUNT, kStopHookCount);
+        } else {
+            // The editor's debugger takes every call, return and line event;
+            // it keeps the program responsive itself (CQkLuaDebug::Poll).
+            g_activeScriptDebugger = editor;
+            if (plugin->debug) {
+                lua_pushboolean(plugin->state, 1);
+                lua_setglobal(plugin->state, "DEBUG_MODE");
+            }
+            lua_sethook(plugin->state, DebugHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE, 0);
         }
         ok = plugin->LoadScript(path, error);
         if (ok)

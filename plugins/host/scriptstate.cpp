@@ -2,6 +2,7 @@
 // of one state per plugin object.
 
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/qkluadebug.h"
 #include "plugins/host/qkplugin.h"
 
 #include "plugins/api/scriptapi.h"
@@ -102,6 +103,7 @@ void CQkPlugin::CloseState()
 
 void ShutdownPlugins()
 {
+    CloseCaptureFile();
     if (IsScriptLibraryLoaded())
         UnloadScriptLibrary();
 }

@@ -5,6 +5,7 @@
 #include "plugins_fixture.h"
 
 #include "plugins/api/scriptapi.h"
+#include "plugins/host/qkluadebug.h"
 #include "query/qkresultset.h"
 
 #include <QTimer>
@@ -236,7 +237,13 @@ TEST_F(PluginFixture, ReadOnlyPluginCannotChangeData)
 
 TEST_F(PluginFixture, EditorRunsMayChangeDataUnlessTheyAreReportPlugins)
 {
-    int editor = 0;
+    // The editor's debugger, going on at every stop.
+    struct GoingDebugger : CQkLuaDebug
+    {
+        void OnBreak(int) override { pendingCommand = kDbgGo; }
+        bool Poll() override { return false; }
+    } editor;
+    editor.pendingCommand = kDbgGo;
     const QString plain = WritePlugin(QStringLiteral("plain"), kNoteEveryone);
     const QString report =
         WritePlugin(QStringLiteral("report"), QByteArray("--[[\n@type: report\n]]\n") + kNoteEveryone);

@@ -1,5 +1,7 @@
 #include "plugins/ui/pluginmanagerdlg.h"
 
+#include "plugins/ui/plugineditorwnd.h"
+
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
 #include "report/engine/rptopen.h"
@@ -32,7 +34,6 @@ namespace {
 constexpr char kEnabledExt[] = ".qk_lua";
 constexpr char kDisabledExt[] = ".disabled_qk_lua";
 constexpr int kEnabledRole = Qt::UserRole + 1;
-constexpr char kEditorMissing[] = "Not available yet: the plugin editor is not built";
 
 const char kDisabledRunText[] =
     "The selected plugin has been disabled as the technology it uses has been upgraded, and as a result the plugin "
@@ -191,8 +192,6 @@ CPlugInDlg::CPlugInDlg(QWidget *owner, CPluginManagerHost host) : QDialog(owner)
     right->addSpacing(12);
     right->addWidget(m_toolsMenu);
     right->addStretch();
-    m_new->setEnabled(false);
-    m_new->setToolTip(QLatin1String(kEditorMissing));
 
     auto *main = new QHBoxLayout(this);
     main->addLayout(left, 1);
@@ -228,11 +227,12 @@ CPlugInDlg::CPlugInDlg(QWidget *owner, CPluginManagerHost host) : QDialog(owner)
     help->setEnabled(bool(m_host.showHelp));
     connect(m_howTo, &QPushButton::clicked, this, [this] {
         if (m_host.showHelp)
-            m_host.showHelp(QStringLiteral("introduction.htm"));
+            m_host.showHelp(QStringLiteral("plugins/introduction.htm"));
     });
     m_howTo->setEnabled(bool(m_host.showHelp));
     connect(m_more, &QPushButton::clicked, this, [this] { SetExpanded(!m_expanded); });
     connect(m_edit, &QPushButton::clicked, this, &CPlugInDlg::OnEdit);
+    connect(m_new, &QPushButton::clicked, this, [] { OpenPluginEditor(); });
     connect(m_rename, &QPushButton::clicked, this, &CPlugInDlg::OnRename);
     connect(m_delete, &QPushButton::clicked, this, &CPlugInDlg::OnDelete);
     connect(m_import, &QPushButton::clicked, this, &CPlugInDlg::OnImport);
@@ -325,9 +325,8 @@ void CPlugInDlg::UpdateButtons()
     QTreeWidgetItem *row = SelectedRow();
     const bool enabled = IsEnabledRow(row);
     m_run->setEnabled(row != nullptr);
-    // Edit... re-enables a disabled plugin; editing needs the plugin editor.
-    m_edit->setEnabled(m_expanded && row && !enabled);
-    m_edit->setToolTip(row && enabled ? QLatin1String(kEditorMissing) : QString());
+    // Edit... opens an enabled plugin in the plugin editor and re-enables a disabled one.
+    m_edit->setEnabled(m_expanded && row);
     m_rename->setEnabled(m_expanded && row);
     m_delete->setEnabled(m_expanded && row);
     m_export->setEnabled(m_expanded && enabled && bool(m_host.exportPlugin));
@@ -424,8 +423,12 @@ QString CPlugInDlg::ReEnable(const QString &name)
 void CPlugInDlg::OnEdit()
 {
     QTreeWidgetItem *row = SelectedRow();
-    if (!row || IsEnabledRow(row))
-        return;   // editing an enabled plugin needs the plugin editor
+    if (!row)
+        return;
+    if (IsEnabledRow(row)) {
+        OpenPluginEditor(PluginPath(RowName(row), true));
+        return;
+    }
     if (UtCoreMessageBox(QLatin1String(kDisabledEditText), QString(), kMbOkCancel, this) != kIdOk)
         return;
     if (!ReEnable(RowName(row)).isEmpty())
@@ -629,6 +632,7 @@ void CPlugInNameDlg::accept()
 
 void RegisterPluginManagerUi(CCommandRegistry &registry, CPluginManagerHost host)
 {
+    SetPluginEditorHost(host.editor);
     registry.AddToolWindow(ToolWindow::PluginManager, [host](QWidget *owner) -> QWidget * {
         if (CPlugInDlg *open = CPlugInDlg::Instance())
             return open;

@@ -4,8 +4,10 @@
 // folder, enabled (".qk_lua") and disabled (".disabled_qk_lua"), the header
 // details of the selected one, and Run, Rename, Delete, re-enabling and the
 // Tools-menu mark. One window for the process; its expanded state and place
-// are remembered until the program ends. The plugin editor is not built yet,
-// so New... and Edit... of an enabled plugin stay disabled with their reason.
+// are remembered until the program ends. New... and Edit... of an enabled
+// plugin open the plugin editor (plugineditorwnd.h).
+
+#include "plugins/ui/plugineditorwnd.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,6 +34,8 @@ struct CPluginManagerHost
     // Opens the plugin store's page (its address is the store setting) with
     // the query that names the program's version.
     std::function<void(const QString &query)> openStore;
+    // What the plugin editors ask of the application.
+    CPluginEditorHost editor;
 };
 
 class CPlugInDlg : public QDialog
@@ -124,5 +128,6 @@ private:
 };
 
 class CCommandRegistry;
-// Registers the Plugins window as the tool window of Tools > Plugins...
+// Registers the Plugins window as the tool window of Tools > Plugins... and
+// gives the plugin editors their host.
 void RegisterPluginManagerUi(CCommandRegistry &registry, CPluginManagerHost host = {});

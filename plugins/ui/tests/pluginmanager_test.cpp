@@ -107,10 +107,10 @@ TEST_F(PluginManagerTest, ListsEnabledAndDisabledPluginsWithDetails)
     EXPECT_TRUE(rename->isVisible());
     EXPECT_GT(dialog.width(), narrow);
     EXPECT_EQ(more->text(), QStringLiteral("<< Less"));
-    EXPECT_FALSE(Child<QPushButton>(&dialog, "1702")->isEnabled());
-    EXPECT_FALSE(Child<QPushButton>(&dialog, "1702")->toolTip().isEmpty());
-    // Edit... of an enabled plugin needs the editor; of a disabled one it re-enables.
-    EXPECT_FALSE(Child<QPushButton>(&dialog, "1713")->isEnabled());
+    // New... and Edit... of an enabled plugin open the plugin editor (its
+    // own tests); Edit... of a disabled one re-enables it.
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "1702")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "1713")->isEnabled());
     Select(list, QStringLiteral("Old"), QStringLiteral("Disabled"));
     EXPECT_TRUE(Child<QPushButton>(&dialog, "1713")->isEnabled());
     EXPECT_FALSE(Child<QCheckBox>(&dialog, "2607")->isEnabled());

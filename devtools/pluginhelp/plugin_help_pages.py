@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Writes the plugins help (Help/plugins/) from one table of the script API.
+
+Usage: plugin_help_pages.py <api.tsv> <output folder>
+
+The table has one row per name: name, kind, arguments, results, a line of
+description (tab separated; "#" starts a comment line). Kinds: function,
+item pointer, date, datepoint, age, rich text, section. The pages:
+introduction.htm, api/api.htm (every name) and one page per row in the
+folder of its kind (api/Functions/, api/Objects/Item_Pointer/, ...), the
+folders the plugin editor's Current Function Help opens.
+"""
+
+import html
+import os
+import sys
+
+FOLDERS = {
+    "function": "Functions",
+    "item pointer": "Objects/Item_Pointer",
+    "date": "Objects/date",
+    "datepoint": "Objects/datept",
+    "age": "Objects/age",
+    "rich text": "Objects/rich_text",
+    "section": "Objects/section",
+}
+TITLES = {
+    "function": "Functions",
+    "item pointer": "Item pointer methods (qk.PITEM)",
+    "date": "Date methods (qk.DATE)",
+    "datepoint": "Date point methods (qk.DATEPOINT)",
+    "age": "Age methods (qk.AGE)",
+    "rich text": "Rich text methods (qk.RICHTEXT)",
+    "section": "Report section methods (qk.SECTION)",
+}
+STYLE = "body{font-family:sans-serif;margin:2em;max-width:50em}code{background:#eee;padding:0 .2em}"
+
+
+def page(title, body, up):
+    return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%s</title>"
+            "<style>%s</style></head><body>\n<h1>%s</h1>\n%s\n<p><a href=\"%s\">Plugin help</a></p>\n"
+            "</body></html>\n" % (html.escape(title), STYLE, html.escape(title), body, up))
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    rows = []
+    with open(sys.argv[1], encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            cells = (line.split("\t") + [""] * 5)[:5]
+            if cells[1] not in FOLDERS:
+                sys.exit("unknown kind %r of %r" % (cells[1], cells[0]))
+            rows.append(cells)
+    out = sys.argv[2]
+    for folder in FOLDERS.values():
+        os.makedirs(os.path.join(out, "api", folder), exist_ok=True)
+    index = []
+    for kind, title in TITLES.items():
+        names = sorted((r for r in rows if r[1] == kind), key=lambda r: r[0].lower())
+        if not names:
+            continue
+        index.append("<h2>%s</h2>\n<ul>" % html.escape(title))
+        for name, _, arguments, results, description in names:
+            link = FOLDERS[kind] + "/" + name + ".htm"
+            index.append("<li><a href=\"%s\"><code>%s</code></a> %s</li>" % (link, html.escape(name),
+                                                                              html.escape(description)))
+            depth = FOLDERS[kind].count("/") + 2
+            up = "../" * depth + "introduction.htm"
+            call = name if kind == "function" else "object:" + name
+            body = ("<p>%s</p>\n<p><code>%s(%s)</code></p>\n<table>\n<tr><th align=left>Arguments</th><td>%s</td></tr>\n"
+                    "<tr><th align=left>Results</th><td>%s</td></tr>\n</table>\n<p><a href=\"%sapi.htm\">All names</a></p>"
+                    % (html.escape(description), html.escape(call), html.escape(arguments),
+                       html.escape(arguments or "see the description"), html.escape(results or "see the description"),
+                       "../" * (depth - 1)))
+            with open(os.path.join(out, "api", link), "w", encoding="utf-8") as f:
+                f.write(page(name, body, up))
+        index.append("</ul>")
+    with open(os.path.join(out, "api", "api.htm"), "w", encoding="utf-8") as f:
+        f.write(page("Lindorel script API", "\n".join(index), "../introduction.htm"))
+    intro = ("<p>Plugins are Lua 5.3 scripts (<code>.qk_lua</code> files) that read and change the open "
+             "file through the script API. Write them in the plugin editor (Tools &gt; Plugins... &gt; More &gt;&gt; "
+             "&gt; New...): Edit &gt; Insert Script Header gives the header the Plugins window reads; F5 runs the "
+             "script under the debugger, F9 sets a breakpoint, F10, F11 and Shift+F11 step; F1 opens the page of "
+             "the API name under the caret.</p>\n<p><a href=\"api/api.htm\">The script API</a></p>")
+    with open(os.path.join(out, "introduction.htm"), "w", encoding="utf-8") as f:
+        f.write(page("Writing plugins", intro, "introduction.htm"))
+
+
+if __name__ == "__main__":
+    main()
