@@ -11,9 +11,11 @@
 // palette), 24 bits (Format_RGB888: red, green, blue) and 32 bits
 // (Format_RGBA8888, with alpha). Codecs: Qt's image plugins (JPEG, PNG, BMP,
 // GIF, TIFF, TGA, WBMP); EXIF and IPTC through exiv2; lossless JPEG rotation
-// and flips through libjpeg-turbo. PCX, PSD, Photo CD and the Windows
-// metafiles have no reader here: their kind is still recognised, and loading
-// them returns kCannotShow ("this kind of picture cannot be shown here").
+// and flips through libjpeg-turbo. PCX, PSD and Photo CD through readers of
+// our own, the Windows metafiles through libwmf and libemf2svg as SVG
+// (media/picturereaders.h); a build without a metafile library recognises the
+// kind and loading it returns kCannotShow ("this kind of picture cannot be
+// shown here").
 //
 // Operations return 0 for success or an error number (ErrorText). Owned by its
 // creator; used by one thread at a time (the loaders hand whole objects over).
@@ -43,8 +45,8 @@ public:
         kOk = 0, kOutOfMemory = 1, kFileOpen = 2, kFileRead = 3, kFileWrite = 4, kBadParam = 5,
         kBadBmp = 6, kBadJpg = 9, kBadGif = 12, kBadPng = 15, kMisc = 17, kBadTiff = 20, kBadPcx = 22,
         kBadMetafile = 27, kWrongDepth = 28, kBadTga = 32,
-        // A kind recognised but with no reader on this system (PCX, PSD,
-        // Photo CD, WMF, EMF).
+        // A kind recognised but with no reader in this build (WMF or EMF
+        // without its library).
         kCannotShow = 100,
     };
     // The resize method every caller asks for.
@@ -180,6 +182,9 @@ public:
 
 private:
     int ReadWithQt(const QString &filePath, QIODevice *device, unsigned kind, int pageNo, int maxHeight);
+    static int ReadWithQtReader(const QString &filePath, QIODevice *device, unsigned kind, int pageNo, int maxHeight,
+                                QImage *out);
+    int TakeDecoded(const QImage &image, unsigned kind, int pageNo);
     void ReadResolution(const QByteArray &head, const QString &filePath);
 
     QImage m_image;
