@@ -1410,6 +1410,7 @@ QString CISImageEx::ErrorText(int code)
     case 35: return QStringLiteral("a call to the fn CreateDIBitmap failed");
     case 36: return QStringLiteral("LZW de/compression is not permitted");
     case kCannotShow: return QStringLiteral("this kind of picture cannot be shown here");
+    case kCannotWrite: return QStringLiteral("this kind of picture cannot be written here");
     default: return QStringLiteral("Error #%1!").arg(unsigned(code));
     }
 }
