@@ -50,6 +50,11 @@ QByteArray WmfToSvg(const QByteArray &data)
         const quint32 words = quint32(MetaLe16(data, at + 6)) | quint32(MetaLe16(data, at + 8)) << 16;
         if (at + 18 > data.size() || MetaLe16(data, at + 2) != 9 || qint64(words) * 2 > data.size() - at)
             return {};
+        // The largest record (in words) sizes the library's record buffer: a
+        // record larger than the file is a lie that would cost gigabytes.
+        const quint32 maxRecord = quint32(MetaLe16(data, at + 12)) | quint32(MetaLe16(data, at + 14)) << 16;
+        if (maxRecord < 3 || qint64(maxRecord) * 2 > data.size() - at)
+            return {};
     }
     QMutexLocker hold(&MetafileLock());
     wmfAPI *api = nullptr;
@@ -102,9 +107,30 @@ QByteArray EmfToSvg(const QByteArray &data)
     if (data.size() < 88 || data.size() > kMaxMetafileBytes)
         return {};
     {
-        // The header's byte count must fit in the file (a file cut short).
-        const quint32 total = quint32(MetaLe16(data, 48)) | quint32(MetaLe16(data, 50)) << 16;
-        if (total > quint64(data.size()))
+        // The header's byte count must fit in the file (a file cut short),
+        // the header's description must lie inside the header record, and
+        // every record must be whole, aligned and inside the file, ending
+        // with the end-of-file record: the library trusts all of these.
+        auto le32 = [&](qint64 at) { return quint32(MetaLe16(data, at)) | quint32(MetaLe16(data, at + 2)) << 16; };
+        const quint32 total = le32(48);
+        const quint32 headerSize = le32(4);
+        if (total > quint64(data.size()) || total < 88 || headerSize < 88 || headerSize > total || headerSize % 4)
+            return {};
+        const quint32 chars = le32(60), descAt = le32(64);
+        if (chars > 0 && (descAt < 88 || quint64(descAt) + quint64(chars) * 2 > headerSize))
+            return {};
+        bool ended = false;
+        for (quint64 at = 0; at + 8 <= total;) {
+            const quint32 type = le32(qint64(at)), size = le32(qint64(at + 4));
+            if (size < 8 || size % 4 || at + size > total)
+                return {};
+            if (type == 14) {   // end of file
+                ended = true;
+                break;
+            }
+            at += size;
+        }
+        if (!ended)
             return {};
     }
     QMutexLocker hold(&MetafileLock());

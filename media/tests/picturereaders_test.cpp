@@ -5,6 +5,7 @@
 
 #include "media/isimage.h"
 #include "media/picturereaders.h"
+#include "model/records/mediaobject.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -427,6 +428,31 @@ TEST(PictureReaders, MetafilesDrawTheirRecords)
 #endif
     QImage none;
     EXPECT_NE(PictureReaders::ReadWmf(QByteArray("not a metafile at all, not at all"), &none), CISImageEx::kOk);
+    // A header whose largest record is larger than the file (found by
+    // fuzzing: the library asked for 3.7 GB) is refused before the library
+    // sees it.
+    const QByteArray hugeRecord = QByteArray::fromBase64(
+        "183GmgAAAAAAAMgAZABkAAAAAADZVwEACQAAAzoAAAACAAcAdW5pRUZGQwAAAAAFAAAACwIAAAAABQAAAAwCZADIAAcAAAD8AgAA"
+        "/wAAAAAABAAAAC0BAAAHAAAAGwRaAHgACgAKAAcAAAD8AgAAAAD/AAAABAAAAC0BAQAHAAAAGARfAL4AFABQAAMAIAAAAA==");
+    ASSERT_GT(hugeRecord.size(), 100);
+    EXPECT_TRUE(PictureReaders::WmfToSvg(hugeRecord).isEmpty());
+    EXPECT_NE(PictureReaders::ReadWmf(hugeRecord, &none), CISImageEx::kOk);
+    // An EMF header whose description lies outside its record (found by
+    // fuzzing: the library read past the block).
+    const QByteArray badDescription = QByteArray::fromBase64(
+        "AQAAAFgAAAB/AAAAAQIAAAAABQAAAAwAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAxwAAAAAAAAAAAGMAAAAAAAChAAAAAAAAAABW"
+        "CgAAIEVNRgABAmQAAAAAAFYKAAA=");
+    ASSERT_EQ(badDescription.size(), 101);
+    EXPECT_TRUE(PictureReaders::EmfToSvg(badDescription).isEmpty());
+    // Records that run past the file, or no end record, are refused too.
+    QByteArray noEnd = EmfBlueRectangle();
+    noEnd.chop(20);
+    qToLittleEndian<quint32>(quint32(noEnd.size()), noEnd.data() + 48);
+    EXPECT_TRUE(PictureReaders::EmfToSvg(noEnd).isEmpty());
+    QByteArray longRecord = EmfBlueRectangle();
+    qToLittleEndian<quint32>(4000, longRecord.data() + 88 + 4);
+    EXPECT_TRUE(PictureReaders::EmfToSvg(longRecord).isEmpty());
+    EXPECT_FALSE(PictureReaders::EmfToSvg(EmfBlueRectangle()).isEmpty());
     EXPECT_NE(PictureReaders::ReadEmf(QByteArray(200, 'x'), &none), CISImageEx::kOk);
 }
 
@@ -517,6 +543,8 @@ TEST(PictureReaders, PictureObjectLoadsEveryKind)
         f.write(c.bytes);
         f.close();
         EXPECT_EQ(CISImageEx::KindFromContents(path), c.kind);
+        // A media record of the file is a picture (its thumbnail is made).
+        EXPECT_FALSE(CMediaObject::PictureKindOfFile(path, false).isEmpty());
         EXPECT_TRUE(CISImageEx::CanRead(c.kind));
         CISImageEx image;
         ASSERT_EQ(image.LoadFile(path), CISImageEx::kOk);

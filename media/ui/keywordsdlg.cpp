@@ -73,8 +73,15 @@ CKeywordsDlg::CKeywordsDlg(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CKeywordsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CKeywordsDlg::reject);
     connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
-    connect(m_edit, &QLineEdit::returnPressed, this, [this] { OnAdd(); });
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    // Enter adds while a keyword is typed, and is OK otherwise.
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    connect(m_edit, &QLineEdit::textChanged, this, [this, ok](const QString &text) {
+        if (text.trimmed().isEmpty())
+            ok->setDefault(true);
+        else
+            m_add->setDefault(true);
+    });
     resize(320, 360);
 }
 
