@@ -22,6 +22,8 @@
 #include "model/ui/modelui.h"
 #include "plugins/host/pluginsui.h"
 #include "plugins/ui/pluginmanagerdlg.h"
+#include "plugins/ui/plugineditorwnd.h"
+#include "prefs/prefs.h"
 #include "plugins/host/pluginfiles.h"
 #include "prefs/ui/prefsui.h"
 #include "projects/ui/projectsui.h"
@@ -201,6 +203,13 @@ namespace {
 class CAppLanguageUiHost : public CLanguageUiHost
 {
 public:
+    bool HasPluginEditor() override { return true; }
+    bool OpenPluginEditor(const QString &path) override
+    {
+        // "Language Plugin Warn": the caution before a pack's script is opened.
+        CPrefs::ShowBeginnersHelp(20, 460);
+        return ::OpenPluginEditor(path) != nullptr;
+    }
     void Broadcast(BroadcastHint hint) override
     {
         if (CQkApp *app = QkApp())

@@ -59,6 +59,10 @@ inline constexpr const char kRecordsIconStays[] =
 inline constexpr const char kRecordsCopied[] =
     "The selected records have been copied.  To add copies of them to another project, open that project and "
     "choose Paste in its Records Window.";
+inline constexpr const char kLanguagePluginCaution[] =
+    "Caution: Plugins are an advanced feature.  Proceed with caution.  Do not make any changes unless you are "
+    "confident you know what you are doing.  Click the Help button on the Language Packs dialog for more "
+    "information.";
 inline constexpr const char kStandaloneNotice[] =
     "The file you have selected is a 'standalone' GEDCOM file (not part of a Lindorel project).  "
     "You can view and edit standalone GEDCOM files in Lindorel, but with limited functionality.  "

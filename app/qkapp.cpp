@@ -214,6 +214,15 @@ bool CQkApp::BuildModel()
     // The thumbnail loader: notified on this thread; stopped and emptied
     // whenever the record tree drops its records.
     CThumbLoader::Init(nullptr);
+    // Whole-picture thumbnails last in the open project's Cache folder.
+    CThumbLoader::SetCacheLocator([]() -> QString {
+        QString folder;
+        if (CQkApp *app = QkApp())
+            app->GetProjectFolder(ProjectFolder::Cache, folder, false);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return QString();
+        return folder + QStringLiteral("/ThumbCache.dat");
+    });
     if (!d->thumbResetHook)
         d->thumbResetHook = AddDataResetHook([] {
             CThumbLoader::Stop();

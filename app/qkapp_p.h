@@ -50,6 +50,7 @@ public:
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
         case 454: return QString::fromLatin1(AppText::kEditStandardAutotext);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
+        case 460: return QString::fromLatin1(AppText::kLanguagePluginCaution);
         case 542: return QString::fromLatin1(AppText::kNewResearchNote);
         case 59460: return QString::fromLatin1(AppText::kRecordsCopied);
         default: return QString();

@@ -12,6 +12,7 @@
 #   <build folder>/diagram_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
 #   <build folder>/query_file_fuzz -max_total_time=600 -max_len=16384 <copy of fuzz/corpus-query>
 #   <build folder>/srctemplate_file_fuzz -max_total_time=600 -max_len=16384 <copy of fuzz/corpus-srctemplates>
+#   <build folder>/picture_reader_fuzz -max_total_time=600 -max_len=65536 <copy of fuzz/corpus-pictures>
 #
 # Anything they find (crash-*, leak-*, timeout-*) is kept as a fixture:
 # GEDCOM inputs in model/tests/data/gedio/fuzz/ (read by the reader tests),

@@ -1,5 +1,6 @@
 #include "media/isimage.h"
 
+#include "media/picturereaders.h"
 #include "prefs/prefvalues.h"
 
 #include <QBuffer>
@@ -604,8 +605,64 @@ QString CISImageEx::KindExtension(unsigned k)
 
 bool CISImageEx::CanRead(unsigned k)
 {
-    return IsImageQtFormat(k) != nullptr;
+    switch (k) {
+    case kPcx: case kPcx8: case kPsd: case kPsd8: case kPhotoCd:
+        return true;
+    case kWmf:
+#ifdef LINDOREL_HAVE_LIBWMF
+        return true;
+#else
+        return false;
+#endif
+    case kEmf:
+#ifdef LINDOREL_HAVE_EMF2SVG
+        return true;
+#else
+        return false;
+#endif
+    default:
+        return IsImageQtFormat(k) != nullptr;
+    }
 }
+
+namespace {
+
+// The kinds read by our own readers (media/picturereaders.*) rather than Qt's.
+bool IsImageOwnReader(unsigned k)
+{
+    switch (k) {
+    case CISImageEx::kPcx: case CISImageEx::kPcx8: case CISImageEx::kPsd: case CISImageEx::kPsd8:
+    case CISImageEx::kPhotoCd: case CISImageEx::kWmf: case CISImageEx::kEmf:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int IsImageReadOwn(const QString &filePath, QIODevice *device, unsigned k, QImage *out)
+{
+    QByteArray data;
+    if (device) {
+        data = device->read(PictureReaders::kMaxFileBytes + 1);
+    } else {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return CISImageEx::kFileOpen;
+        data = file.read(PictureReaders::kMaxFileBytes + 1);
+    }
+    if (data.size() > PictureReaders::kMaxFileBytes)
+        return CISImageEx::kOutOfMemory;
+    switch (k) {
+    case CISImageEx::kPcx: case CISImageEx::kPcx8: return PictureReaders::ReadPcx(data, out);
+    case CISImageEx::kPsd: case CISImageEx::kPsd8: return PictureReaders::ReadPsd(data, out);
+    case CISImageEx::kPhotoCd: return PictureReaders::ReadPhotoCd(data, out);
+    case CISImageEx::kWmf: return PictureReaders::ReadWmf(data, out);
+    case CISImageEx::kEmf: return PictureReaders::ReadEmf(data, out);
+    default: return CISImageEx::kBadParam;
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -614,6 +671,24 @@ int CISImageEx::ReadWithQt(const QString &filePath, QIODevice *device, unsigned 
 {
     if (!device && (k == kJpeg || k == kJpegGrey) && !IsImageJpegComplete(filePath))
         return kBadJpg;
+    QImage image;
+    if (IsImageOwnReader(k)) {
+        const int r = IsImageReadOwn(filePath, device, k, &image);
+        if (r != kOk)
+            return r;
+        if (maxHeight > 0 && image.height() > maxHeight) {
+            const int w = std::max(1, int(qint64(image.width()) * maxHeight / image.height()));
+            image = image.scaled(w, maxHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    } else if (const int r = ReadWithQtReader(filePath, device, k, pageNo, maxHeight, &image); r != kOk) {
+        return r;
+    }
+    return TakeDecoded(image, k, pageNo);
+}
+
+int CISImageEx::ReadWithQtReader(const QString &filePath, QIODevice *device, unsigned k, int pageNo, int maxHeight,
+                                 QImage *out)
+{
     QImageReader reader;
     if (device)
         reader.setDevice(device);
@@ -636,6 +711,12 @@ int CISImageEx::ReadWithQt(const QString &filePath, QIODevice *device, unsigned 
             return kFileOpen;
         return IsImageBadFileError(k);
     }
+    *out = image;
+    return kOk;
+}
+
+int CISImageEx::TakeDecoded(const QImage &image, unsigned k, int pageNo)
+{
     switch (k) {
     case kJpegGrey:
         m_image = IsImageToIndexedGrey(image);
@@ -1329,6 +1410,7 @@ QString CISImageEx::ErrorText(int code)
     case 35: return QStringLiteral("a call to the fn CreateDIBitmap failed");
     case 36: return QStringLiteral("LZW de/compression is not permitted");
     case kCannotShow: return QStringLiteral("this kind of picture cannot be shown here");
+    case kCannotWrite: return QStringLiteral("this kind of picture cannot be written here");
     default: return QStringLiteral("Error #%1!").arg(unsigned(code));
     }
 }

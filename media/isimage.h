@@ -11,9 +11,11 @@
 // palette), 24 bits (Format_RGB888: red, green, blue) and 32 bits
 // (Format_RGBA8888, with alpha). Codecs: Qt's image plugins (JPEG, PNG, BMP,
 // GIF, TIFF, TGA, WBMP); EXIF and IPTC through exiv2; lossless JPEG rotation
-// and flips through libjpeg-turbo. PCX, PSD, Photo CD and the Windows
-// metafiles have no reader here: their kind is still recognised, and loading
-// them returns kCannotShow ("this kind of picture cannot be shown here").
+// and flips through libjpeg-turbo. PCX, PSD and Photo CD through readers of
+// our own, the Windows metafiles through libwmf and libemf2svg as SVG
+// (media/picturereaders.h); a build without a metafile library recognises the
+// kind and loading it returns kCannotShow ("this kind of picture cannot be
+// shown here").
 //
 // Operations return 0 for success or an error number (ErrorText). Owned by its
 // creator; used by one thread at a time (the loaders hand whole objects over).
@@ -26,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QPainter;
 
 class CISImageEx
@@ -43,9 +46,11 @@ public:
         kOk = 0, kOutOfMemory = 1, kFileOpen = 2, kFileRead = 3, kFileWrite = 4, kBadParam = 5,
         kBadBmp = 6, kBadJpg = 9, kBadGif = 12, kBadPng = 15, kMisc = 17, kBadTiff = 20, kBadPcx = 22,
         kBadMetafile = 27, kWrongDepth = 28, kBadTga = 32,
-        // A kind recognised but with no reader on this system (PCX, PSD,
-        // Photo CD, WMF, EMF).
+        // A kind recognised but with no reader in this build (WMF or EMF
+        // without its library).
         kCannotShow = 100,
+        // A kind that is read but not written here (Photo CD, GIF).
+        kCannotWrite = 101,
     };
     // The resize method every caller asks for.
     static constexpr int kResizeMethod = 16;
@@ -172,6 +177,27 @@ public:
         return DrawTransparent(painter, at, useColour, colour);
     }
 
+    // ---- saving (media/isimagesave.cpp) ----
+    // The resolution record a kind's writer takes: x, y and the format's
+    // own unit code (JPEG 0 none, 1 per inch, 2 per cm; BMP pixels per metre
+    // or 0 x 0 without a unit; PNG pixels per metre with unit 1, or as they
+    // are with unit 0; TIFF 1 none, 2 inches, 3 centimetres; others 0 x 0).
+    struct ResolutionInfo
+    {
+        double x = 0, y = 0;
+        int unit = 1;
+    };
+    ResolutionInfo GetResolutionInfo(unsigned kind) const;
+    // kind 22: by the path's extension. resolution: dots per inch for this
+    // write only. 0 or an error number (nothing written on an error).
+    int SaveFile(const QString &path, unsigned kind = kNone, const Size *resolution = nullptr);
+    int SaveToMemory(QByteArray *out, unsigned kind) const;
+    // Bytes the kind would take; 0 when it cannot be written.
+    qint64 GetEncodedSize(unsigned kind) const;
+    // The encoded file; empty on failure.
+    QByteArray EncodeToBuffer(unsigned kind) const;
+    int SaveToDest(QIODevice *dest, unsigned kind) const;
+
     // ---- texts and metadata ----
     static QString ErrorText(int code);
     // Turns the picture by the file's EXIF orientation (3: 180, 6: 90, 8:
@@ -180,6 +206,10 @@ public:
 
 private:
     int ReadWithQt(const QString &filePath, QIODevice *device, unsigned kind, int pageNo, int maxHeight);
+    static int ReadWithQtReader(const QString &filePath, QIODevice *device, unsigned kind, int pageNo, int maxHeight,
+                                QImage *out);
+    int TakeDecoded(const QImage &image, unsigned kind, int pageNo);
+    int EncodeKind(unsigned kind, QByteArray *out) const;
     void ReadResolution(const QByteArray &head, const QString &filePath);
 
     QImage m_image;
@@ -204,6 +234,13 @@ CImageMetadata ReadImageMetadata(const QString &path);
 // an error number.
 enum class JpegTransform : int { Rotate90 = 1, Rotate180 = 2, Rotate270 = 3, FlipHorizontal = 4, FlipVertical = 5, Transpose = 6 };
 int LosslessJpegTransform(const QString &inPath, const QString &outPath, JpegTransform op);
+
+// Resizes a picture file into another: fit keeps the aspect inside width x
+// height (never enlarging), else the size is taken as given. Kinds 22: by
+// contents then extension (source), the source's kind (target). True with
+// the size written.
+bool ResizeImageFile(const QString &sourcePath, const QString &targetPath, int width, int height, bool fit,
+                     unsigned sourceKind, Size *outSize, unsigned targetKind);
 
 // The size of a picture file (whole decode of page 0 as the program did);
 // false when the path is empty or no kind can be found; 0 x 0 on a failed load.

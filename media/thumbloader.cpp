@@ -1,6 +1,7 @@
 #include "media/thumbloader.h"
 
 #include "media/isimage.h"
+#include "media/thumbcachefile.h"
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefvalues.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -23,6 +25,7 @@ namespace {
 struct ThumbWorkerContext
 {
     std::atomic<bool> running{true};
+    QString cachePath;   // the cache file while this worker runs; empty: none
 };
 
 class ThumbLoaderDisplaySink;
@@ -42,6 +45,8 @@ struct ThumbLoaderState
     QThread *worker = nullptr;               // owned
     QList<CThumbCacheSink *> sinks;          // not owned
     std::atomic<int> posted{0};
+    std::atomic<int> cacheHits{0};
+    QString (*cacheLocator)() = nullptr;
     void (*afterDecodeHook)() = nullptr;
     bool initialised = false;
 };
@@ -164,6 +169,14 @@ void ThumbWorkerProc(ThumbWorkerContext *ctx)
 {
     ThumbLoaderState &g = Thumbs();
     CISImageEx buffer;
+    std::unique_ptr<CThumbCacheFile> cache;
+    if (!ctx->cachePath.isEmpty()) {
+        try {
+            cache = std::make_unique<CThumbCacheFile>(ctx->cachePath, CThumbLoader::kThumbHeight);
+        } catch (...) {
+            cache.reset();
+        }
+    }
     for (;;) {
         CThumbLoader::Lock();
         if (!ctx->running.load()) {
@@ -197,12 +210,25 @@ void ThumbWorkerProc(ThumbWorkerContext *ctx)
         for (CThumbEntry *e = g.head; e && wholeOnly; e = e->nextQueued)
             if (e != entry && e->owner == media)
                 wholeOnly = false;
+        const bool rebuild = entry->loaderFlag;
         g.inProgress = entry;
         CThumbLoader::Unlock();
 
+        // Whole-picture thumbnails of records with an id go through the cache file.
+        const bool cacheable = cache && cache->IsOpen() && key > 0 && !path.isEmpty();
+        QImage cached;
+        bool fromCache = false;
+        try {
+            fromCache = cacheable && wholeOnly && !rebuild && cache->Lookup(path, key, &cached);
+        } catch (...) {
+            fromCache = false;
+        }
+        if (fromCache)
+            g.cacheHits.fetch_add(1);
+
         bool decoded = false;
         try {
-            if (!path.isEmpty()) {
+            if (!path.isEmpty() && !fromCache) {
                 unsigned kind = CISImageEx::KindFromContents(path);
                 if (kind == CISImageEx::kNone)
                     kind = CISImageEx::KindFromExtension(path);
@@ -221,8 +247,15 @@ void ThumbWorkerProc(ThumbWorkerContext *ctx)
 
         bool stillRunning = true;
         for (;;) {
-            const QImage thumb = decoded ? CThumbLoader::ScaleImage(rect, buffer.Image(), CThumbLoader::kThumbHeight)
-                                         : QImage();
+            const QImage thumb = fromCache ? cached
+                : decoded ? CThumbLoader::ScaleImage(rect, buffer.Image(), CThumbLoader::kThumbHeight)
+                          : QImage();
+            if (!fromCache && cacheable && rect.IsEmpty() && !thumb.isNull()) {
+                try {
+                    cache->Store(path, key, thumb);
+                } catch (...) {
+                }
+            }
             bool more = false;
             Rect next;
             stillRunning = ThumbStoreResult(ctx, thumb, !wholeOnly, &next, &more);
@@ -383,6 +416,18 @@ void CThumbLoader::ClearQueue()
     Unlock();
 }
 
+void CThumbLoader::SetCacheLocator(QString (*locator)())
+{
+    Lock();
+    Thumbs().cacheLocator = locator;
+    Unlock();
+}
+
+int CThumbLoader::CacheHitCount()
+{
+    return Thumbs().cacheHits.load();
+}
+
 int CThumbLoader::QueueLength()
 {
     Lock();
@@ -414,6 +459,8 @@ bool CThumbLoader::Start()
         return false;
     }
     auto *ctx = new ThumbWorkerContext;
+    if (g.cacheLocator)
+        ctx->cachePath = g.cacheLocator();
     g.context = ctx;
     QThread *thread = QThread::create([ctx] { ThumbWorkerProc(ctx); });
     if (!thread) {

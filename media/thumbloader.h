@@ -93,6 +93,14 @@ public:
     // windows' cells), DrawAligned (a row of pictures of one height) and
     // FreePicture (model/records/mediaobject.h).
 
+    // The disk cache of whole-picture thumbnails (media/thumbcachefile.h):
+    // the locator gives the cache file of the open project (empty: none); it
+    // is asked on the user-interface thread each time the worker starts, and
+    // the worker holds the file while it runs. Null: no cache.
+    static void SetCacheLocator(QString (*locator)());
+    // Thumbnails the worker took from the cache file (tests and benchmarks).
+    static int CacheHitCount();
+
     // Tests: a hook run by the worker after decoding, before storing (to stop
     // the loader while a picture is being decoded). Not owned; null: none.
     static void SetAfterDecodeHook(void (*hook)());

@@ -1,5 +1,7 @@
 #include "propbox/datactlmisc.h"
 
+#include "media/ui/keywordsdlg.h"
+
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "model/records/filenode.h"
@@ -175,9 +177,8 @@ void CDataCtlKeywords::EditKeywords()
     if (g_keywordsHook) {
         ok = g_keywordsHook(lines);
     } else {
-        CPlainTextDlg dlg(window(), QStringLiteral("Keywords (one a line)"), lines, false, QSize(300, 260));
-        ok = dlg.exec() == QDialog::Accepted;
-        lines = dlg.Text();
+        // The Keywords dialog: every keyword in use offered with the field's ticked.
+        ok = RunKeywordsForLines(window(), lines);
     }
     if (!self)
         return;

@@ -5,6 +5,8 @@
 
 #include "appfixture.h"
 
+#include "plugins/ui/plugineditorwnd.h"
+
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -86,6 +88,22 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
         window->OnNew();
     }
     ASSERT_EQ(window->SelectedIds(), QStringList{QStringLiteral("FRA")});
+
+    // Plugin...: the caution, then the pack's script in the plugin editor.
+    ASSERT_TRUE(window->Button(3004)->isEnabled());
+    {
+        CUtMessageScript messages({kIdOk});
+        window->Button(3004)->click();
+        Settle();
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("Caution: Plugins are an advanced feature.")));
+    }
+    const QString script = LangPackFolder(QStringLiteral("FRA")) + QStringLiteral("/lang.qk_lua");
+    CPluginEditorWnd *editor = FindPluginEditor(script);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    editor->close();
+    Settle();
 
     // Edit: the tables dialog; "son of" -> "fils de" through the item dialog.
     SetLangDialogPreparer([](QDialog *dialog) {

@@ -91,9 +91,11 @@ CQkLangPacksDlg::CQkLangPacksDlg(QWidget *parent) : QDialog(parent)
         QPushButton *b = Button(1708);
         importMenu->popup(b->mapToGlobal(QPoint(0, b->height())));
     });
-    // The plugin editor is another window's work; until it can open a pack's
-    // script the button says so.
-    Button(3004)->setToolTip(QStringLiteral("Opening a pack's plugin in the plugin editor is not available yet"));
+    // The pack's script opens in the plugin editor, which the application
+    // provides; without one the button says so.
+    if (!GetLanguageUiHost().HasPluginEditor())
+        Button(3004)->setToolTip(QStringLiteral("Opening a pack's plugin in the plugin editor is not available yet"));
+    connect(Button(3004), &QPushButton::clicked, this, &CQkLangPacksDlg::OnPlugin);
 
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CQkLangPacksDlg::updateButtons);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -198,7 +200,7 @@ void CQkLangPacksDlg::updateButtons()
     const bool one = SelectedIds().size() == 1;
     for (int id : {1716, 2068, 1713, 1704, 1705})
         Button(id)->setEnabled(one);
-    Button(3004)->setEnabled(false);
+    Button(3004)->setEnabled(one && GetLanguageUiHost().HasPluginEditor());
 }
 
 void CQkLangPacksDlg::endCommand()
@@ -282,6 +284,19 @@ void CQkLangPacksDlg::OnClone()
         }
     }
     endCommand();
+}
+
+void CQkLangPacksDlg::OnPlugin()
+{
+    const QStringList ids = SelectedIds();
+    if (ids.size() != 1)
+        return;
+    const QString script = LangPackFolder(ids.first()) + QStringLiteral("/lang.qk_lua");
+    if (!QFileInfo::exists(script)) {
+        UtMessageBox(this, QStringLiteral("Language pack not found"));
+        return;
+    }
+    GetLanguageUiHost().OpenPluginEditor(script);
 }
 
 void CQkLangPacksDlg::OnHeader()

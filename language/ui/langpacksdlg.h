@@ -36,6 +36,7 @@ public:
     void OnEdit();
     void OnClone();
     void OnHeader();
+    void OnPlugin();
     void OnDelete();
     void OnImportFromFile();
     void OnImportFromStore();

@@ -48,6 +48,14 @@ public:
     }
     // The plugin store's address (scheme and host, no final "/").
     virtual QString PluginStoreAddress() { return QString(); }
+    // Whether a pack's script can be opened in the plugin editor, and opening
+    // it there (after the caution about plugins); false when it was not opened.
+    virtual bool HasPluginEditor() { return false; }
+    virtual bool OpenPluginEditor(const QString &path)
+    {
+        (void)path;
+        return false;
+    }
 };
 void SetLanguageUiHost(CLanguageUiHost *host);   // not owned; null resets
 CLanguageUiHost &GetLanguageUiHost();             // never null

@@ -1,5 +1,5 @@
 // The picture object: kinds from contents, loading a table of real files
-// (orientation, alpha, pages, palettes, truncation, kinds without a reader),
+// (orientation, alpha, pages, palettes, truncation, PCX and PSD),
 // resolution rules, transforms, the tiling of large enlargements and the
 // lossless JPEG transforms.
 
@@ -121,8 +121,8 @@ TEST_F(IsImageTest, LoadFile_FixtureTable_LoadsOrFailsCleanly)
         {FixturePath("mono.tif"), 0, CISImageEx::kOk, CISImageEx::kTiff1, 64, 32, 1},
         {FixturePath("small.gif"), 0, CISImageEx::kOk, CISImageEx::kGif, 16, 8, 8},
         {truncated, 0, CISImageEx::kBadJpg, CISImageEx::kNone, 0, 0, 0},
-        {FixturePath("tiny.pcx"), 0, CISImageEx::kCannotShow, CISImageEx::kNone, 0, 0, 0},
-        {FixturePath("tiny.psd"), 0, CISImageEx::kCannotShow, CISImageEx::kNone, 0, 0, 0},
+        {FixturePath("tiny.pcx"), 0, CISImageEx::kOk, CISImageEx::kPcx, 12, 10, 24},
+        {FixturePath("tiny.psd"), 0, CISImageEx::kOk, CISImageEx::kPsd, 12, 10, 24},
         {m_dir.filePath(QStringLiteral("missing.jpg")), 0, CISImageEx::kFileOpen, CISImageEx::kNone, 0, 0, 0},
     };
     for (const Case &c : cases) {

@@ -1,5 +1,7 @@
 #include "media/ui/filelinks.h"
 
+#include "media/ui/autorepairdlg.h"
+
 #include "media/ui/renamedlg.h"
 #include "core/ui/appmodal.h"
 
@@ -21,6 +23,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -779,29 +782,91 @@ void CFileMgrDlg::OnGoTo()
 
 void CFileMgrDlg::OnAutoRepair()
 {
-    // Links that lie inside the data folder are stored relative to it; a
-    // search for missing files is not part of this version.
+    // 1. Links that lie inside the data folder are stored relative to it.
     const QString base = linksNormalised(m_dataFolder) + QLatin1Char('/');
     bool inside = false;
     for (const auto &[row, stored] : m_links.FileRows())
         if (!base.isEmpty() && m_projectMode && linksNormalised(stored).startsWith(base, Qt::CaseInsensitive))
             inside = true;
-    if (!inside) {
-        UtMessageBox(this, QStringLiteral("No bad links found"));
+    if (inside) {
+        CFileLinkTree rebuilt(m_dataFolder);
+        for (const auto &[row, stored] : m_links.FileRows()) {
+            QString path = stored;
+            if (linksNormalised(path).startsWith(base, Qt::CaseInsensitive))
+                path = linksNormalised(path).mid(base.size());
+            rebuilt.AddFileLink(row->link, path);
+        }
+        m_links.Clear();
+        for (const auto &[row, stored] : rebuilt.FileRows())
+            m_links.AddFileLink(row->link, stored)->original = row->original;
+        m_changed = true;
+    }
+
+    // 2. Missing files are searched for by name (the search dialog), and the
+    // links re-pointed where they were found.
+    QList<CMeAutoRepairLink> broken;
+    QStringList seen;
+    for (const auto &[row, stored] : m_links.FileRows()) {
+        if (row->exists || stored.isEmpty() || seen.contains(stored, Qt::CaseInsensitive))
+            continue;
+        seen.append(stored);
+        broken.append(CMeAutoRepairLink::FromStoredPath(stored));
+    }
+    if (broken.isEmpty()) {
+        if (inside)
+            Rebuild();
+        else
+            UtMessageBox(this, QStringLiteral("No bad links found"));
         return;
     }
+    QList<CMeAutoRepairLink> found;
+    if (s_repairRunner) {
+        found = s_repairRunner(broken, m_dataFolder);
+    } else {
+        CMeAutoRepairLinksDlg dialog(this);
+        dialog.callerApplies = true;
+        dialog.links = broken;
+        dialog.projectDataFolder = m_projectMode ? m_dataFolder : QString();
+        const QString media = m_dataFolder + QStringLiteral("/Media");
+        dialog.startFolder = m_projectMode && QFileInfo(media).isDir() ? media : m_dataFolder;
+        dialog.exec();
+        found = dialog.links;
+    }
     CFileLinkTree rebuilt(m_dataFolder);
+    bool repaired = false;
     for (const auto &[row, stored] : m_links.FileRows()) {
         QString path = stored;
-        if (linksNormalised(path).startsWith(base, Qt::CaseInsensitive))
-            path = linksNormalised(path).mid(base.size());
+        if (!row->exists) {
+            for (const CMeAutoRepairLink &link : std::as_const(found)) {
+                if (link.foundFolder.isEmpty() || link.storedPath.compare(stored, Qt::CaseInsensitive) != 0)
+                    continue;
+                path = linksNormalised(link.FoundPath());
+                // Inside the data folder: kept relative to it.
+                if (m_projectMode && !base.isEmpty() && path.startsWith(base, Qt::CaseInsensitive))
+                    path = path.mid(base.size());
+                repaired = true;
+                break;
+            }
+        }
         rebuilt.AddFileLink(row->link, path);
     }
-    m_links.Clear();
-    for (const auto &[row, stored] : rebuilt.FileRows())
-        m_links.AddFileLink(row->link, stored)->original = row->original;
-    m_changed = true;
+    if (repaired) {
+        // Each link keeps the path it had when the dialog opened.
+        QHash<CDataNode *, QString> originals;
+        for (const auto &[row, stored] : m_links.FileRows())
+            originals.insert(row->link, row->original);
+        m_links.Clear();
+        for (const auto &[row, stored] : rebuilt.FileRows())
+            if (CFileLinkRow *made = m_links.AddFileLink(row->link, stored))
+                made->original = originals.value(row->link, made->original);
+        m_changed = true;
+    }
     Rebuild();
+}
+
+void CFileMgrDlg::SetRepairRunner(RepairRunner runner)
+{
+    s_repairRunner = runner;
 }
 
 bool CFileMgrDlg::SaveLinks()

@@ -11,6 +11,7 @@
 // "\" below a drive or share ("C:", "\\server\share") and with "/" below the
 // root "/" and for relative links (kept relative to the project data folder).
 
+#include "media/autorepair.h"
 #include "ui/treebox.h"
 
 #include <QDialog>
@@ -114,13 +115,21 @@ public:
 
     void OnSelChanged(CTreeBox *box) override;
 
+    // "Auto-Repair": links inside the data folder made relative, then the
+    // missing files searched for (the search dialog) and their links
+    // re-pointed where they were found; saved with the dialog's OK.
+    void OnAutoRepair();
+    // Tests: answers the search in place of the dialog (null: the dialog).
+    using RepairRunner = QList<CMeAutoRepairLink> (*)(const QList<CMeAutoRepairLink> &broken,
+                                                       const QString &dataFolder);
+    static void SetRepairRunner(RepairRunner runner);
+
 private:
     void Rebuild();
     void UpdateButtons();
     void OnRemap();
     void OnEdit();
     void OnGoTo();
-    void OnAutoRepair();
     void UpdatePreview();
 
     CFileLinkTree m_links;
@@ -134,4 +143,5 @@ private:
     QPushButton *m_remap = nullptr, *m_edit = nullptr, *m_goToButton = nullptr;
     bool m_changed = false;
     CDataNode *m_goTo = nullptr;           // not owned
+    static inline RepairRunner s_repairRunner = nullptr;
 };

@@ -79,7 +79,8 @@ void CSubViewMedia::Register(CCommandRegistry &registry)
                    int(MediaCmd::SelectNext), int(MediaCmd::ZoomIn), int(MediaCmd::ZoomOut), int(MediaCmd::Autosize),
                    int(MediaCmd::FullSize), int(MediaCmd::Grabber), int(MediaCmd::ShowTitlePane),
                    int(MediaCmd::AddFrameLink), int(MediaCmd::SelectFrame), int(MediaCmd::AddSimpleLink),
-                   int(MediaCmd::OpenInEditor), int(MediaCmd::LocateOnDisk), int(MediaCmd::EnableLinkTool)})
+                   int(MediaCmd::OpenInEditor), int(MediaCmd::LocateOnDisk), int(MediaCmd::EnableLinkTool),
+                   int(MediaCmd::Keywords)})
         registry.AddWindowCommand(
             SubViewKind::Media, id, [id](CSubView &window) { MediaWindowOf(window).OnCommand(id); },
             [id](CSubView &window, CCmdUI &ui) {
@@ -92,7 +93,7 @@ void CSubViewMedia::Register(CCommandRegistry &registry)
             });
     // The window gives their state but has nothing to run for them: the
     // command goes on as if the window did not know it.
-    for (int id : {int(MediaCmd::AddFrameOnly), int(MediaCmd::Keywords)})
+    for (int id : {int(MediaCmd::AddFrameOnly)})
         registry.AddWindowCommand(SubViewKind::Media, id, {}, [id](CSubView &window, CCmdUI &ui) {
             bool enabled = true, checked = false;
             MediaWindowOf(window).OnUpdateCommand(id, &enabled, &checked);

@@ -1,4 +1,5 @@
 #include "media/ui/mediawnd.h"
+#include "media/ui/keywordsdlg.h"
 
 #include "core/ui/utshell.h"
 
@@ -806,6 +807,7 @@ bool CMediaWnd::OnCommand(int id)
             viewer->SetFrameDisplay(CMeViewer::kModeEdit);
         return true;
     case MediaCmd::AddSimpleLink: CommitEdits(); AddSimpleLinks(nullptr); return true;
+    case MediaCmd::Keywords: CommitEdits(); RunKeywordsForRecords(this, m_list->SelectedRows()); return true;
     case MediaCmd::Properties:
         if (CDataNode *node = m_list->GetSelectedMediaNode())
             emit PropertiesRequested(node);

@@ -28,7 +28,7 @@ namespace {
 
 
 const char *const kPictureWords[] = {"bmp", "gif", "jpg", "jpeg", "pcx", "png", "psd",
-                                     "tif", "tiff", "tga", "wmf"};
+                                     "tif", "tiff", "tga", "wmf", "emf", "pcd"};
 
 bool IsPictureWord(const QString &word)
 {
