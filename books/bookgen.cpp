@@ -40,10 +40,15 @@ public:
     CBookPartReport(CQkBookItem *item, int kind, const QString &name)
         : CNewReport(-2, name, 0, item), m_item(item), m_kind(kind)
     {
+        options.Load(QString());   // the defaults; the book's groups are copied over them
     }
 
     void AddAutomaticEntries() override
     {
+        // The special entry of the last generation is kept by the report.
+        for (int i = 0; i < EntryCount(); ++i)
+            if (Entry(i)->kind == CNewRptEntry::kSpecial || Entry(i)->kind == CNewRptEntry::kBibliography)
+                return;
         if (m_kind == kBibliog)
             AppendEntry(new CNewRptEntry(CNewRptEntry::kBibliography));
         else
@@ -108,8 +113,43 @@ public:
     bool Paginate(CFdStyleContext &style, CFdFlowPos &position) override
     {
         const bool ok = CNewReport::Paginate(style, position);
+        if (ok && m_kind == kTitle)
+            SpreadTitleBlocks();
         return ok;
     }
+
+    // A one-page title page spreads its blocks down the page: block k of n
+    // has its middle at k/(n+1) of the text height, none lower than the top
+    // of the block below it.
+    void SpreadTitleBlocks()
+    {
+        if (EntryCount() == 0 || !Paginator())
+            return;
+        std::vector<CRptSection *> blocks;
+        for (CRptSection *s = Entry(0)->Sections(); s; s = s->NextSibling()) {
+            if (s->page != 0)
+                return;   // more than one page: left as laid out
+            blocks.push_back(s);
+        }
+        const float h = Paginator()->TextHeight();
+        const int n = int(blocks.size());
+        float floor = h;
+        for (int k = n; k >= 1; --k) {
+            CRptSection *s = blocks[size_t(k - 1)];
+            const float height = s->BodyHeight(h);
+            float top = float(k) * h / float(n + 1) - height / 2;
+            if (top + height > floor)
+                top = floor - height;
+            if (top < 0)
+                break;
+            s->OffsetBody(top);
+            s->y = top;
+            floor = top;
+        }
+    }
+
+    // The running head's "=Title()": the book's name.
+    QString GetTitle() const override { return m_item->Book() ? m_item->Book()->Name() : CNewReport::GetTitle(); }
 
     QList<QPair<QString, int>> tocLines;
     QStringList indexLines;

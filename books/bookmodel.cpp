@@ -300,6 +300,8 @@ void CQkBook::OnOptionsChanged()
 CQkBook::CQkBook(const QString &name) : m_name(name)
 {
     ResetStyleFonts();
+    // Every option at its default until a settings file says otherwise.
+    options.Load(QString());
 }
 
 CQkBook::~CQkBook()
