@@ -81,7 +81,7 @@ const Category kCategories[] = {
     {12, "All Queries (Lists & Tables)", {}},
 };
 
-const char *Description(int kind, const QString &name)
+const char *ToolDescriptionText(int kind, const QString &name)
 {
     struct Text { const char *name; const char *text; };
     static const Text texts[] = {
@@ -248,7 +248,7 @@ void CPublishFinderDlg::ShowToolDescription()
     switch (kind) {
     case kReport: {
         text = QStringLiteral("Location: Publish Menu\r\n\r\n");
-        const char *d = Description(kind, name);
+        const char *d = ToolDescriptionText(kind, name);
         text += d ? QString::fromLatin1(d) : QStringLiteral("Standard report type.");
         button = QStringLiteral("Open Report");
         break;
