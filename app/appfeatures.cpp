@@ -37,6 +37,7 @@
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
 #include "website/ui/websiteui.h"
+#include "books/ui/booksui.h"
 
 #include <functional>
 #include "app/broadcastsink.h"
@@ -104,6 +105,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"language", RegisterLanguageUi},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"website", [](CAppCommandRegistry &r) { RegisterWebsiteUi(r, r.App()); }},
+        {"books", [](CAppCommandRegistry &r) { RegisterBooksUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
         {"desktop", RegisterDesktopUi},
         {"richtext", RegisterRichTextUi},

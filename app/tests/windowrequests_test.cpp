@@ -13,6 +13,7 @@
 #include "app/qkview.h"
 #include "media/ui/mediasubview.h"
 #include "media/ui/mediawnd.h"
+#include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "ui/commandids.h"
 #include "workspace/subview.h"
