@@ -1,6 +1,6 @@
 // Book generation speed and memory on a generated family (no file needed): a
 // book of a title page, contents, six Descendants By Generation reports
-// (each of about 50 pages, on six brothers of one generation), a
+// (each of about 30 pages, on six brothers of one generation), a
 // bibliography and an index, generated whole. Arg 1 is the Book Window's
 // Full Rebuild, arg 0 its Standard Build (both generate every item: nothing
 // is kept between builds yet). The counters give the book's pages, the
@@ -39,7 +39,7 @@ public:
     }
 };
 
-// Six brothers, each with four generations of descendants (three children
+// Six brothers, each with five generations of descendants (three children
 // a couple): the subjects of the six reports.
 QList<int> g_subjects;
 
@@ -66,7 +66,7 @@ bool BenchFamily()
         return id;
     };
     std::function<void(int, bool, int, int)> descend = [&](int p, bool male, int born, int depth) {
-        if (depth == 4)
+        if (depth == 5)
             return;
         const int spouse = person(!male, born + 2);
         const int f = ++families;
