@@ -148,6 +148,8 @@ CPublishFinderDlg::CPublishFinderDlg(QWidget *parent) : QDialog(parent)
     layout->addLayout(row, 1);
     auto *buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("Open Report"), QDialogButtonBox::AcceptRole);
+    // Wide enough for every label the button takes.
+    m_ok->setMinimumWidth(m_ok->fontMetrics().horizontalAdvance(QStringLiteral("Open Diagram")) + 32);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
