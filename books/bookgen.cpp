@@ -317,8 +317,10 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         // Parts in book order.
         for (CQkBookItem *item : book.LiveItems()) {
             Part part;
-            part.item = item;
-            part.report = makePart(item);
+            part.snapshot = std::make_unique<CQkBookItem>(*item);
+            part.item = part.snapshot.get();
+            part.source = item;
+            part.report = makePart(part.item);
             if (!part.report)
                 continue;   // a report whose definition is gone is left out
             if (item->Kind() == BookItemKind::Contents)
@@ -427,13 +429,16 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         }
         p.item->firstPage = bookPage;
         p.item->pages = p.pages;
+        // The book's own item hears where it went (it is alive while generating).
+        p.source->firstPage = bookPage;
+        p.source->pages = p.pages;
         for (int k = 0; k < p.pages; ++k)
             m_pages.push_back(Page{i, k});
         bookPage += p.pages;
     }
     book.firstBodyPage = m_firstBodyPage;
     book.pageCount = PageCount();
-    const CQkBookItem *toc = book.FindItemOfKind(BookItemKind::Contents);
+    const CQkBookItem *toc = book.FindItemOfKind(BookItemKind::Contents);   // its page was just set
     book.contentsPage = toc ? toc->firstPage : -1;
     book.needsRegeneration = false;
     return true;
@@ -442,7 +447,7 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
 int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const
 {
     for (const Part &p : m_parts)
-        if (p.item == item)
+        if (p.source == item || p.item == item)
             return p.firstBookPage;
     return -1;
 }

@@ -84,7 +84,11 @@ private:
     };
     struct Part
     {
-        CQkBookItem *item = nullptr;   // not owned
+        // A copy of the item as it was generated: the pages never look at
+        // the book's items, which the editor may change or delete.
+        std::unique_ptr<CQkBookItem> snapshot;
+        CQkBookItem *item = nullptr;          // the snapshot
+        CQkBookItem *source = nullptr;        // the book's item: compared, never read after generation
         std::unique_ptr<CNewReport> report;
         int firstBookPage = 0;
         int pages = 0;

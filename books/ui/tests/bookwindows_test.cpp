@@ -185,6 +185,13 @@ TEST_F(BookWindowsTest, BookWindowShowsPagesAndFollowsHints)
     EXPECT_TRUE(window->SaveAsPdf(pdf));
     EXPECT_TRUE(QFile::exists(pdf));
 
+    // An item deleted in the editor leaves the pages shown as they were.
+    blank->deleted = true;
+    book->PurgeDeletedItems();
+    const QImage page = window->RenderPage(2, 120);
+    EXPECT_FALSE(page.isNull());
+    EXPECT_EQ(window->Document()->PageNumberText(2), QStringLiteral("2"));
+
     // A change marks the window out of date; a delete hint closes it.
     book->OnOptionsChanged();
     EXPECT_TRUE(window->OutOfDate());
