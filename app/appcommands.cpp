@@ -610,9 +610,9 @@ void registerEditCommands(CAppCommandRegistry &registry)
     RegisterCustomItemCommands(registry);
 }
 
-// View > Publish: the book and website lists, project features. The book
-// list's window is not built; the website list's tool window comes from the
-// website feature's registration (this command converts old settings first).
+// View > Publish: the book and website lists, project features. Their tool
+// windows come from the books and website features' registrations (the
+// website command converts old settings files first).
 void registerViewCommands(CAppCommandRegistry &registry)
 {
     CMainFrame *frame = registry.Frame();
@@ -620,7 +620,14 @@ void registerViewCommands(CAppCommandRegistry &registry)
     const AppCommandAdder add{&registry};
     const auto project164 = AppProjectOnlyNotice(frame);
     add(
-        CommandId::ViewBookWindow, [project164] { project164(); },
+        CommandId::ViewBookWindow,
+        [app, project164] {
+            if (!app->IsProjectMode()) {
+                project164();
+                return;
+            }
+            app->OpenToolWindow(ToolWindow::BookList, true);
+        },
         [app](CCmdUI &ui) {
             // Outside project mode the command explains itself; inside it needs
             // the book list window.

@@ -40,6 +40,7 @@
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
 #include "website/ui/websiteui.h"
+#include "books/ui/booksui.h"
 
 #include <functional>
 #include "app/broadcastsink.h"
@@ -127,6 +128,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"website", [](CAppCommandRegistry &r) { RegisterWebsiteUi(r, r.App()); }},
         {"merge", [](CAppCommandRegistry &r) { RegisterMergeUi(r, r.App()); }},
+        {"books", [](CAppCommandRegistry &r) { RegisterBooksUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
         {"desktop", RegisterDesktopUi},
         {"richtext", RegisterRichTextUi},

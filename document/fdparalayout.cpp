@@ -765,7 +765,7 @@ void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlow
             top = 0;
         }
     }
-    const int count = std::max(0, int((lineRight - startX - numberWidth) / dotWidth) - 1);
+    int count = std::max(0, int((lineRight - startX - numberWidth) / dotWidth) - 1);
     auto *first = new CFdLineText(QString(count, QLatin1Char('.')));
     first->next = lineItems;
     lineItems = first;
@@ -773,6 +773,15 @@ void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlow
     BuildText();
     auto block = CreateBlock(host, style, runs, text, lineItems, 1, lineRight - startX, style.defaultStyle, true,
                              nullptr);
+    // The dots were counted in the default style; a line whose own style is
+    // wider would wrap them: fewer dots until the line holds them and the number.
+    for (int tries = 0; tries < 40 && count > 0 && block->layout && block->layout->lineCount() > 1; ++tries) {
+        count -= std::max(1, count / 16);
+        first->text = QString(count, QLatin1Char('.'));
+        BuildText();
+        block = CreateBlock(host, style, runs, text, lineItems, 1, lineRight - startX, style.defaultStyle, true,
+                            nullptr);
+    }
     block->page = page;
     block->x = startX;
     block->y = top;

@@ -241,6 +241,13 @@ ColorRef CNewRptFormatter::HeadingColour(int level) const
     return m_headingColour[std::clamp(level, 0, 2)];
 }
 
+void CNewRptFormatter::LoadBookStyles(const LogFont *fonts, const unsigned *colours)
+{
+    for (int i = 0; i < 6; ++i)
+        m_styles[10 + i] = StyleFromFont(fonts[i], ColorRef(colours[i]));
+    m_haveBookStyles = true;
+}
+
 const CFdStyleFormat *CNewRptFormatter::Style(int index) const
 {
     if (index >= 0 && index < 10)

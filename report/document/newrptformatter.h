@@ -39,6 +39,10 @@ public:
     // Copies the styles, computes the page geometry from the print settings
     // and the options' margins, and takes the header and footer texts.
     bool Prepare(const CRptSettings &options, const CPrintSettings &print);
+    // The six book text styles (title, subtitle, author, publication,
+    // contents heading, contents line) as styles 10-15, for a book's parts;
+    // kept across Prepare. The heights are sizes in points.
+    void LoadBookStyles(const LogFont *fonts, const unsigned *colours);
     // Header and footer bands, rules, the text area and the option metrics.
     void MeasureHeaderFooter(const CRptSettings &options);
     // Expands "=Date()", "=Title()" (and "=Chapter()" when given) in the six texts.

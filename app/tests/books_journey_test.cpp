@@ -1,0 +1,321 @@
+// Books and booklets, driven through the main window on the sample project:
+// View > Publish > Books & Booklets... opens the book list; New names a book
+// and opens Edit Book, whose available items are added; View Book shows the
+// generated book in the Book Window, which saves it as PDF and RTF; the book
+// is the same after the project is closed and opened again; rename, copy
+// and delete. The Publishing Tools Finder opens a report, a query, a
+// diagram and the book list.
+
+#include "app/tests/appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "books/bookgen.h"
+#include "books/bookmodel.h"
+#include "books/ui/bookdlgs.h"
+#include "books/ui/booklistdlg.h"
+#include "books/ui/booksui.h"
+#include "books/ui/bookwindow.h"
+#include "books/ui/publishfinderdlg.h"
+#include "core/appids.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "report/ui/newbookdlg.h"
+#include "richtext/richtext.h"
+#include "richtext/rtfreader.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "ui/subviewkind.h"
+#include "workspace/subview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+namespace {
+
+class BooksJourney : public AppTest
+{
+protected:
+    CEditBookDlg *Editor() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
+                return e;
+        return nullptr;
+    }
+
+    static QString PdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    static QStringList ItemTexts(const CQkBook &book)
+    {
+        QStringList out;
+        for (const CQkBookItem *item : book.LiveItems())
+            out.append(item->KindName() + QStringLiteral(": ") + item->DisplayHeading());
+        return out;
+    }
+
+    // The answers of the book dialogs: the name typed into the naming
+    // dialog, the title page, the free text and the blank pages' count.
+    QString m_newName = QStringLiteral("Ashworth Family");
+};
+
+}   // namespace
+
+TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
+{
+    ASSERT_TRUE(StartApp());   // the sample project
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    ASSERT_NE(person, nullptr);
+    m_app->GoToRecord(person);
+    Settle();
+
+    Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
+    CBookDialogDriver driver([this](QDialog &dialog) {
+        if (auto *name = qobject_cast<CNewBookDlg *>(&dialog)) {
+            name->NameEdit()->setText(m_newName);
+            name->accept();
+        } else if (auto *title = qobject_cast<CBkItemTitleDlg *>(&dialog)) {
+            title->Edit(0)->setText(QStringLiteral("The Ashworth Family"));
+            title->Edit(1)->setText(QStringLiteral("Five Generations"));
+            title->Edit(2)->setText(QStringLiteral("Jane Ashworth"));
+            title->accept();
+        } else if (auto *text = qobject_cast<CBookTextDlg *>(&dialog)) {
+            text->HeadingEdit()->setText(QStringLiteral("Foreword"));
+            text->TextEdit()->setPlainText(QStringLiteral("Written for the family reunion."));
+            text->accept();
+        } else if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog)) {
+            number->SpinBox()->setValue(3);
+            number->accept();
+        } else if (auto *build = qobject_cast<CBookBuildDlg *>(&dialog)) {
+            build->accept();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    });
+
+    // View > Publish > Books & Booklets... (and the tool bar's Books) are enabled.
+    frame->Commands()->Update(CommandId::PublishBooks);
+    EXPECT_TRUE(frame->Commands()->Action(CommandId::PublishBooks)->isEnabled());
+    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
+    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(CQkBook::BooksFolder(), m_app->ProjectFolderPath(ProjectFolder::Books));
+
+    list->Button(QStringLiteral("new"))->click();
+    Settle();
+    CEditBookDlg *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    CQkBook *book = editor->Book();
+    ASSERT_EQ(book->Name(), QStringLiteral("Ashworth Family"));
+    for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kContents, CEditBookDlg::kFreeText,
+                    CEditBookDlg::kIndividualSummary, CEditBookDlg::kDescendantsByGeneration,
+                    CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography, CEditBookDlg::kIndex}) {
+        SCOPED_TRACE(row);
+        editor->Available()->setCurrentRow(row);
+        editor->Button(QStringLiteral("add"))->click();
+        Settle();
+    }
+    // A second index is refused.
+    const qsizetype shownBefore = Script().Texts().size();
+    EXPECT_FALSE(editor->AddRow(CEditBookDlg::kIndex));
+    ASSERT_EQ(Script().Texts().size(), shownBefore + 1);
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("No more than one item of this type")));
+    const QStringList items = ItemTexts(*book);
+    ASSERT_EQ(items.size(), 8) << items.join(u'|').toStdString();
+    EXPECT_EQ(editor->Items()->topLevelItemCount(), 8);
+    EXPECT_TRUE(items[0].startsWith(QStringLiteral("Title")));
+    EXPECT_TRUE(items[3].startsWith(QStringLiteral("Report (Individual Summary)")));
+    EXPECT_EQ(items[5], QStringLiteral("Blank Pages: Blank Pages (3)"));
+    EXPECT_TRUE(items.last().startsWith(QStringLiteral("Index")));
+
+    // View Book: the generated book in the Book Window.
+    editor->Button(QStringLiteral("viewbook"))->click();
+    Settle();
+    CBookWindow *window = FindBookWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->Document(), nullptr);
+    const CBookDocument &doc = *window->Document();
+    ASSERT_GT(doc.PageCount(), 6);
+    EXPECT_EQ(doc.PageNumberText(0), QString());
+    const int body = book->firstBodyPage;
+    EXPECT_EQ(doc.PageNumberText(body), QStringLiteral("1"));
+    EXPECT_FALSE(doc.ContentsLines().isEmpty());
+    EXPECT_FALSE(doc.IndexLines().isEmpty());
+    // The drawn title page is not blank.
+    const QImage first = window->RenderPage(0, 300);
+    ASSERT_FALSE(first.isNull());
+    int dark = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            dark += qGray(first.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+
+    // Refresh Book asks the build type.
+    int builds = 0;
+    {
+        CBookDialogDriver counting([&](QDialog &dialog) {
+            if (qobject_cast<CBookBuildDlg *>(&dialog))
+                ++builds;
+            dialog.accept();
+            return dialog.result();
+        });
+        window->Button(QStringLiteral("refresh"))->click();
+        Settle();
+    }
+    EXPECT_EQ(builds, 1);
+    ASSERT_NE(window->Document(), nullptr);   // the book generated again
+
+    // PDF and RTF files of the book.
+    const QString pdf = Home() + QStringLiteral("/out/Ashworth.pdf");
+    QDir().mkpath(Home() + QStringLiteral("/out"));
+    {
+        CUtDialogScript files({pdf});
+        window->Button(QStringLiteral("pdf"))->click();
+        Settle();
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString text = PdfText(pdf);
+        for (const char *expected : {"The Ashworth Family", "Five Generations", "Jane Ashworth", "Contents",
+                                     "Foreword", "Written for the family reunion.", "Index"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
+        EXPECT_TRUE(text.contains(QStringLiteral("Descendants")));
+        EXPECT_EQ(text.count(u'\f'), window->Document()->PageCount());   // the refreshed book's
+    }
+    const QString rtf = Home() + QStringLiteral("/out/Ashworth.rtf");
+    {
+        CUtDialogScript files({rtf});
+        window->Button(QStringLiteral("rtf"))->click();
+        Settle();
+    }
+    QFile rtfFile(rtf);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    CRichText read;
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtfFile.readAll()));
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Written for the family reunion.")));
+
+    // Closed and opened again, the book has the same items.
+    const QString project = m_app->ProjectFilePath();
+    window->close();
+    editor->close();
+    Settle();
+    EXPECT_EQ(CQkBook::FindOpenBook(QStringLiteral("Ashworth Family")), nullptr);
+    ASSERT_TRUE(m_app->CloseProject(true, true));
+    Settle();
+    ASSERT_TRUE(m_app->OpenProject(project));
+    Settle();
+    CQkBook *again = CQkBook::OpenBook(QStringLiteral("Ashworth Family"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ItemTexts(*again), items);
+    EXPECT_EQ(again->FindItemOfKind(BookItemKind::Title)->titleLines[1], QStringLiteral("Five Generations"));
+    again->Release();
+
+    // Rename, copy and delete in the book list.
+    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
+    list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->SelectBook(QStringLiteral("Ashworth Family")));
+    m_newName = QStringLiteral("Ashworth Booklet");
+    list->Button(QStringLiteral("rename"))->click();
+    Settle();
+    EXPECT_EQ(ListBooks(), QStringList{QStringLiteral("Ashworth Booklet")});
+    m_newName = QStringLiteral("Ashworth Copy");
+    list->Button(QStringLiteral("copy"))->click();
+    Settle();
+    EXPECT_EQ(ListBooks(), (QStringList{QStringLiteral("Ashworth Booklet"), QStringLiteral("Ashworth Copy")}));
+    CQkBook *copy = CQkBook::OpenBook(QStringLiteral("Ashworth Copy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ItemTexts(*copy), items);
+    copy->Release();
+    ASSERT_TRUE(list->SelectBook(QStringLiteral("Ashworth Booklet")));
+    list->Button(QStringLiteral("delete"))->click();
+    Settle();
+    EXPECT_EQ(ListBooks(), QStringList{QStringLiteral("Ashworth Copy")});
+}
+
+TEST_F(BooksJourney, PublishingToolsFinderOpensEachKindOfTool)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    ASSERT_NE(person, nullptr);
+    m_app->GoToRecord(person);
+    Settle();
+    Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
+
+    struct Case
+    {
+        int command;
+        const char *category;
+        const char *tool;
+        const char *button;
+        int kind;   // the active window's kind afterwards; -1 the book list
+    };
+    const Case cases[] = {
+        {CommandId::PublishingToolsFinder, "Individual Reports", "Individual Summary", "Open Report", SubViewKind::Report},
+        {CommandId::ViewReportsWindow, "All Queries (Lists & Tables)", "All Individuals", "Open Query", SubViewKind::Query},
+        {CommandId::PublishingToolsFinder, "Key Diagrams", "Ancestors", "Open Diagram", SubViewKind::Diagram},
+        {CommandId::PublishingToolsFinder, "Books & Booklets", "Books & Booklets", "Open", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        QString button;
+        bool shown = false;
+        CBookDialogDriver driver([&](QDialog &dialog) {
+            auto *finder = qobject_cast<CPublishFinderDlg *>(&dialog);
+            if (!finder) {
+                dialog.accept();
+                return dialog.result();
+            }
+            shown = true;
+            if (!finder->SelectCategory(QString::fromLatin1(c.category)) ||
+                !finder->SelectTool(QString::fromLatin1(c.tool))) {
+                finder->reject();
+                return finder->result();
+            }
+            button = finder->OkButton()->text();
+            EXPECT_FALSE(finder->Description()->toPlainText().isEmpty());
+            finder->accept();
+            return finder->result();
+        });
+        ASSERT_TRUE(RunEnabledCommand(frame, c.command));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(button, QString::fromLatin1(c.button));
+        if (c.kind < 0) {
+            QWidget *list = m_app->GetToolWindow(ToolWindow::BookList);
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(list->isVisible());
+        } else {
+            CSubView *active = m_app->GetActiveSubView();
+            ASSERT_NE(active, nullptr);
+            EXPECT_EQ(active->GetViewKind(), c.kind);
+        }
+    }
+    // The DNA queries the program does not ship are not offered.
+    CPublishFinderDlg finder(frame);
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("DNA Tools")));
+    EXPECT_FALSE(finder.SelectTool(QStringLiteral("DNA - Shared Y Chromosome")));
+    EXPECT_TRUE(finder.SelectTool(QStringLiteral("Shared Y Chromosome")));
+}

@@ -1,0 +1,631 @@
+#include "books/bookgen.h"
+
+#include "books/bookmodel.h"
+#include "core/utfile.h"
+#include "core/utprogress.h"
+#include "document/fdlayout.h"
+#include "report/document/newrptformatter.h"
+#include "report/document/rptdrawcontext.h"
+#include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
+#include "report/engine/rptsrcarr.h"
+#include "report/writers/rpttextwriter.h"
+#include "richtext/kwtwriters.h"
+
+#include <QFile>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+QString Escaped(QString text)
+{
+    return KwtEncode(text);
+}
+
+// The book content kinds: one special entry written from the book item.
+class CBookPartReport : public CNewReport
+{
+public:
+    enum Kind { kTitle = 0, kToc = 1, kIndex = 2, kText = 4, kBlank = 5, kBibliog = 6 };
+
+    CBookPartReport(CQkBookItem *item, int kind, const QString &name)
+        : CNewReport(-2, name, 0, item), m_item(item), m_kind(kind)
+    {
+        options.Load(QString());   // the defaults; the book's groups are copied over them
+    }
+
+    void AddAutomaticEntries() override
+    {
+        // The special entry of the last generation is kept by the report.
+        for (int i = 0; i < EntryCount(); ++i)
+            if (Entry(i)->kind == CNewRptEntry::kSpecial || Entry(i)->kind == CNewRptEntry::kBibliography)
+                return;
+        if (m_kind == kBibliog)
+            AppendEntry(new CNewRptEntry(CNewRptEntry::kBibliography));
+        else
+            AddSpecialEntry(0, false);
+    }
+
+    bool WriteEntry(CNewRptEntry &entry) override
+    {
+        switch (m_kind) {
+        case kTitle: {
+            const QStringList blocks = BookTitleBlocks(m_item->titleLines);
+            for (const QString &block : blocks) {
+                CRptSection *s = entry.AppendSection(QString(), nullptr);
+                s->body.text = block;
+            }
+            break;
+        }
+        case kToc: {
+            CRptSection *s = entry.AppendSection(QStringLiteral("<align=c><style=\"book_toc_hdg\">") +
+                                                     Escaped(m_item->heading) + QStringLiteral("</style>"),
+                                                 nullptr);
+            QString body;
+            for (int i = 0; i < tocLines.size(); ++i) {
+                if (i > 0)
+                    body += u'\n';
+                body += QStringLiteral("<tocline>");
+                if (i == 0)
+                    body += QStringLiteral("<style=\"book_toc_line\">");
+                body += Escaped(tocLines[i].first) + QStringLiteral("<dotfill>") + QString::number(tocLines[i].second);
+            }
+            if (!tocLines.isEmpty())
+                body += QStringLiteral("</style>");
+            s->body.text = body;
+            break;
+        }
+        case kText: {
+            CRptSection *s = entry.AppendSection(
+                m_item->headingFormat == BookHeading::None ? QString() : Escaped(m_item->heading), nullptr);
+            s->body.text = m_item->text;
+            break;
+        }
+        case kIndex: {
+            CRptSection *s = entry.AppendSection(QStringLiteral("<align=c>") + Escaped(m_item->heading), nullptr);
+            s->columnMode = 2;
+            QString body;
+            for (const QString &line : indexLines) {
+                if (!body.isEmpty())
+                    body += u'\n';
+                const qsizetype tab = line.indexOf(u'\t');
+                body += QStringLiteral("<indent=1,-1>") + Escaped(line.left(tab)) + u' ' + Escaped(line.mid(tab + 1));
+            }
+            s->body.text = body;
+            break;
+        }
+        case kBlank:
+        default:
+            break;
+        }
+        return true;
+    }
+
+    bool Paginate(CFdStyleContext &style, CFdFlowPos &position) override
+    {
+        const bool ok = CNewReport::Paginate(style, position);
+        if (ok && m_kind == kTitle)
+            SpreadTitleBlocks();
+        return ok;
+    }
+
+    // A one-page title page spreads its blocks down the page: block k of n
+    // has its middle at k/(n+1) of the text height, none lower than the top
+    // of the block below it.
+    void SpreadTitleBlocks()
+    {
+        if (EntryCount() == 0 || !Paginator())
+            return;
+        std::vector<CRptSection *> blocks;
+        for (CRptSection *s = Entry(0)->Sections(); s; s = s->NextSibling()) {
+            if (s->page != 0)
+                return;   // more than one page: left as laid out
+            blocks.push_back(s);
+        }
+        const float h = Paginator()->TextHeight();
+        const int n = int(blocks.size());
+        float floor = h;
+        for (int k = n; k >= 1; --k) {
+            CRptSection *s = blocks[size_t(k - 1)];
+            const float height = s->BodyHeight(h);
+            float top = float(k) * h / float(n + 1) - height / 2;
+            if (top + height > floor)
+                top = floor - height;
+            if (top < 0)
+                break;
+            s->OffsetBody(top);
+            s->y = top;
+            floor = top;
+        }
+    }
+
+    // The running head's "=Title()": the book's name.
+    QString GetTitle() const override { return m_item->Book() ? m_item->Book()->Name() : CNewReport::GetTitle(); }
+
+    QList<QPair<QString, int>> tocLines;
+    QStringList indexLines;
+
+private:
+    CQkBookItem *m_item;
+    int m_kind;
+};
+
+// The book's options that every item's report takes: styles, sources, page
+// layout with headers and footers, index and privacy.
+void ApplyBookOptions(const CQkBook &book, CNewReport &report, bool withIndex)
+{
+    for (int group : {11, 5, 7, 9, 8})
+        report.options.CopyGroups(book.options, group, true);
+    report.options.idxEnabled = withIndex;
+    report.options.includeBibliography = false;
+}
+
+void FrontMatterOptions(CNewReport &report)
+{
+    for (int i = 0; i < 3; ++i) {
+        report.options.headerTexts[i].clear();
+        report.options.footerTexts[i].clear();
+    }
+    report.options.headerLine = false;
+    report.options.footerLine = false;
+}
+
+bool IsChapter(const CQkBookItem &item)
+{
+    return item.headingFormat == BookHeading::Chapter || item.Kind() == BookItemKind::Index ||
+           item.Kind() == BookItemKind::Bibliography;
+}
+
+}   // namespace
+
+QStringList BookTitleBlocks(const QString lines[6])
+{
+    QStringList blocks;
+    auto line = [](QString &out, const QString &text, const char *style) {
+        if (text.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += u'\n';
+        out += QStringLiteral("<align=c><style=\"%1\">").arg(QLatin1String(style)) + Escaped(text) +
+               QStringLiteral("</style>");
+    };
+    QString first;
+    line(first, lines[0], "book_title");
+    line(first, lines[1], "book_subtitle");
+    QString authors;
+    line(authors, lines[2], "book_author");
+    line(authors, lines[3], "book_author");
+    QString publication;
+    line(publication, lines[4], "book_publication");
+    line(publication, lines[5], "book_publication");
+    for (const QString &b : {first, authors, publication})
+        if (!b.isEmpty())
+            blocks.append(b);
+    return blocks;
+}
+
+CBookDocument::CBookDocument() = default;
+
+CBookDocument::~CBookDocument()
+{
+    Clear();
+}
+
+void CBookDocument::Clear()
+{
+    m_pages.clear();
+    m_parts.clear();
+    m_indexLines.clear();
+    m_contentsLines.clear();
+    m_firstBodyPage = -1;
+}
+
+bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *error)
+{
+    Clear();
+    m_cancelled = false;
+    m_title = book.Name();
+    CUtProgressScope scope(progress);
+    if (progress)
+        progress->SetTotal(book.CountItems(true) + 3);
+    const bool hasIndex = book.FindItemOfKind(BookItemKind::Index) != nullptr;
+    const bool hasBibliography = book.FindItemOfKind(BookItemKind::Bibliography) != nullptr;
+    CPrintSettings print = book.print;
+    if (print.resolutionX < 1 || print.paperLength <= 0)
+        print.SetPaper(2970, 2100, book.options.landscape ? 2 : 1);
+
+    std::unique_ptr<CRptSrcArr> citations;
+    QMap<QString, QPair<QString, QStringList>> index;   // sort key -> text, page texts
+    CBookPartReport *tocReport = nullptr;
+    CBookPartReport *indexReport = nullptr;
+    CBookPartReport *bibliogReport = nullptr;
+
+    auto makePart = [&](CQkBookItem *item) -> std::unique_ptr<CNewReport> {
+        QString err;
+        switch (item->Kind()) {
+        case BookItemKind::Title:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kTitle, QStringLiteral("Title Page"));
+        case BookItemKind::Contents:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kToc, QStringLiteral("Table of Contents"));
+        case BookItemKind::FreeText:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kText, QStringLiteral("Free Text"));
+        case BookItemKind::BlankPages:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kBlank, QStringLiteral("Blank Pages"));
+        case BookItemKind::Index:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kIndex, QStringLiteral("Index"));
+        case BookItemKind::Bibliography:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kBibliog, QStringLiteral("Bibliography"));
+        case BookItemKind::Report: {
+            std::unique_ptr<CNewReport> r(OpenReport(item->reportName, item->location, err, 0, item->parameter, item));
+            if (!r) {
+                if (error && error->isEmpty())
+                    *error = err;
+                return nullptr;
+            }
+            // The item's own options, when it has its file.
+            if (!item->fileName.isEmpty() && QFile::exists(book.Folder() + u'/' + item->fileName))
+                r->options.Load(book.Folder() + u'/' + item->fileName);
+            if (r->recordKind >= 0)
+                r->SetSubjectsFromIds(item->subjectIds, r->recordKind);
+            return r;
+        }
+        default:
+            return nullptr;
+        }
+    };
+
+    // Generates one part with its first printed page number.
+    auto generate = [&](Part &part, int firstNumber, bool front) -> bool {
+        CNewReport &r = *part.report;
+        ApplyBookOptions(book, r, hasIndex && !front);
+        if (front)
+            FrontMatterOptions(r);
+        r.options.startingPageNo = std::max(1, firstNumber);
+        if (part.item->Kind() == BookItemKind::Title) {
+            r.options.headerLine = false;
+            r.options.footerLine = false;
+        }
+        auto *paginator = new CNewRptFormatter;
+        paginator->LoadBookStyles(book.styleFonts, book.styleColours);
+        r.SetPaginator(paginator, true);
+        CRptGenerateArgs args;
+        if (hasBibliography && citations)
+            args.sharedCitations = citations.get();
+        args.noOwnIndex = true;
+        if (!r.Generate(args, &print, false))
+            return false;
+        part.pages = std::max(0, r.PageCount());
+        if (part.item->Kind() == BookItemKind::BlankPages)
+            part.pages = std::clamp(part.item->pageCount, 1, 9999);
+        if (part.pages == 0 && part.item->Kind() != BookItemKind::Bibliography)
+            part.pages = 1;
+        if (r.Paginator())
+            m_pageSize = QSizeF(r.Paginator()->PageWidth(), r.Paginator()->PageHeight());
+        return true;
+    };
+
+    try {
+        // Parts in book order.
+        for (CQkBookItem *item : book.LiveItems()) {
+            Part part;
+            part.snapshot = std::make_unique<CQkBookItem>(*item);
+            part.item = part.snapshot.get();
+            part.source = item;
+            part.report = makePart(part.item);
+            if (!part.report)
+                continue;   // a report whose definition is gone is left out
+            if (item->Kind() == BookItemKind::Contents)
+                tocReport = static_cast<CBookPartReport *>(part.report.get());
+            else if (item->Kind() == BookItemKind::Index)
+                indexReport = static_cast<CBookPartReport *>(part.report.get());
+            else if (item->Kind() == BookItemKind::Bibliography)
+                bibliogReport = static_cast<CBookPartReport *>(part.report.get());
+            m_parts.push_back(std::move(part));
+        }
+        if (hasBibliography && bibliogReport) {
+            bibliogReport->options.CopyGroups(book.options, 5, true);
+            citations = bibliogReport->NewCitationList();
+        }
+
+        // Pass 1: the contents with placeholder numbers, for its page count.
+        if (tocReport) {
+            for (const Part &p : m_parts)
+                if (p.item->Kind() != BookItemKind::Contents && p.item->Kind() != BookItemKind::Title &&
+                    IsChapter(*p.item))
+                    tocReport->tocLines.append({p.item->heading, 999});
+        }
+        // Pass 2: every part in order with its real first page; the
+        // contents, bibliography and index wait for pass 3 (their page
+        // counts from a first generation).
+        auto layout = [&](bool finalPass) -> bool {
+            int bookPage = 0;
+            int bodyStart = -1;
+            for (Part &p : m_parts) {
+                UtProgressStep();
+                const bool front = p.item->Kind() == BookItemKind::Title || p.item->Kind() == BookItemKind::Contents;
+                if (!front && bodyStart < 0) {
+                    bodyStart = bookPage;
+                }
+                // A chapter starts on an odd page (counted in the body).
+                if (!front && IsChapter(*p.item) && bodyStart >= 0 && ((bookPage - bodyStart) % 2) == 1)
+                    ++bookPage;
+                p.firstBookPage = bookPage;
+                const int number = bodyStart >= 0 ? bookPage - bodyStart + 1 : 1;
+                const bool waits = p.item->Kind() == BookItemKind::Contents ||
+                                   p.item->Kind() == BookItemKind::Index ||
+                                   p.item->Kind() == BookItemKind::Bibliography;
+                if (!finalPass || waits || !p.report->Paginator()) {
+                    if (!generate(p, number, front))
+                        return false;
+                }
+                if (!finalPass && p.item->Kind() == BookItemKind::Report && hasIndex) {
+                    CRptIndexList list;
+                    list.SetReportFirstPage(number);
+                    for (int k = 0; k < p.report->EntryCount(); ++k) {
+                        const CNewRptEntry &e = *p.report->Entry(k);
+                        if (e.kind != CNewRptEntry::kSubject && e.kind != CNewRptEntry::kSpecial)
+                            continue;
+                        for (CRptSection *s = e.Sections(); s; s = s->NextSibling())
+                            s->CollectIndex(list);
+                    }
+                    list.FlushAll();
+                    for (const CRptIndexList::Entry &e : list.Entries()) {
+                        auto &slot = index[e.text.toLower() + u'\x01' + e.text];
+                        slot.first = e.text;
+                        if (!e.pageText.isEmpty())
+                            slot.second.append(e.pageText);
+                    }
+                }
+                bookPage += p.pages;
+            }
+            m_firstBodyPage = bodyStart;
+            return true;
+        };
+        if (!layout(false))
+            throw CUtCancelled();
+        // Pass 3: the real contents numbers and the index; the part reports
+        // that follow keep their page counts, so the numbers stay true.
+        if (tocReport) {
+            tocReport->tocLines.clear();
+            for (const Part &p : m_parts)
+                if (p.item->Kind() != BookItemKind::Contents && p.item->Kind() != BookItemKind::Title &&
+                    IsChapter(*p.item) && p.pages > 0)
+                    tocReport->tocLines.append(
+                        {p.item->heading, std::max(0, p.firstBookPage - std::max(0, m_firstBodyPage)) + 1});
+        }
+        for (auto it = index.cbegin(); it != index.cend(); ++it)
+            m_indexLines.append(it.value().first + u'\t' + it.value().second.join(QStringLiteral(", ")));
+        if (indexReport)
+            indexReport->indexLines = m_indexLines;
+        if (!layout(true))
+            throw CUtCancelled();
+        if (tocReport)
+            for (const auto &line : tocReport->tocLines)
+                m_contentsLines.append(line.first + u'\t' + QString::number(line.second));
+    } catch (const CUtCancelled &) {
+        Clear();
+        m_cancelled = UtProgressCancelled() || (progress && progress->IsCancelled());
+        if (error && error->isEmpty() && !m_cancelled)
+            *error = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+        return false;
+    }
+
+    // The run of pages.
+    int bookPage = 0;
+    for (int i = 0; i < int(m_parts.size()); ++i) {
+        Part &p = m_parts[size_t(i)];
+        while (bookPage < p.firstBookPage) {
+            m_pages.push_back(Page{-1, 0});
+            ++bookPage;
+        }
+        p.item->firstPage = bookPage;
+        p.item->pages = p.pages;
+        // The book's own item hears where it went (it is alive while generating).
+        p.source->firstPage = bookPage;
+        p.source->pages = p.pages;
+        for (int k = 0; k < p.pages; ++k)
+            m_pages.push_back(Page{i, k});
+        bookPage += p.pages;
+    }
+    book.firstBodyPage = m_firstBodyPage;
+    book.pageCount = PageCount();
+    const CQkBookItem *toc = book.FindItemOfKind(BookItemKind::Contents);   // its page was just set
+    book.contentsPage = toc ? toc->firstPage : -1;
+    book.needsRegeneration = false;
+    return true;
+}
+
+int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const
+{
+    for (const Part &p : m_parts)
+        if (p.source == item || p.item == item)
+            return p.firstBookPage;
+    return -1;
+}
+
+QString CBookDocument::PageNumberText(int page) const
+{
+    if (page < 0 || page >= PageCount() || m_firstBodyPage < 0 || page < m_firstBodyPage)
+        return QString();
+    return QString::number(page - m_firstBodyPage + 1);
+}
+
+void CBookDocument::DrawPage(QPainter &painter, int page) const
+{
+    if (page < 0 || page >= PageCount())
+        return;
+    const Page &p = m_pages[size_t(page)];
+    if (p.part < 0)
+        return;
+    const Part &part = m_parts[size_t(p.part)];
+    if (part.item->Kind() == BookItemKind::BlankPages && p.page >= part.report->PageCount())
+        return;
+    if (p.page < part.report->PageCount())
+        part.report->DrawPage(painter, p.page);
+}
+
+bool CBookDocument::Render(QPagedPaintDevice &device, int first, int last, const PageProgress &progress) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const double sx = device.logicalDpiX() / 96.0;
+    const double sy = device.logicalDpiY() / 96.0;
+    for (int page = first; page <= last; ++page) {
+        if (progress && !progress(page - first, last - first + 1)) {
+            painter.end();
+            return false;
+        }
+        if (page > first && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        painter.save();
+        painter.scale(sx, sy);
+        DrawPage(painter, page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+bool CBookDocument::WritePdf(const QString &path, QString *error, const PageProgress &progress) const
+{
+    if (PageCount() <= 0) {
+        if (error)
+            *error = QStringLiteral("The book has no pages.");
+        return false;
+    }
+    const QString temp = path + QStringLiteral(".~qk");
+    bool ok = false;
+    {
+        QPdfWriter writer(temp);
+        writer.setResolution(96);
+        writer.setCreator(QStringLiteral("Lindorel"));
+        writer.setTitle(m_title);
+        const QSizeF points(m_pageSize.width() * 72.0 / 96.0, m_pageSize.height() * 72.0 / 96.0);
+        writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        ok = Render(writer, 0, PageCount() - 1, progress);
+    }
+    if (ok) {
+        QFile::remove(path);
+        ok = QFile::rename(temp, path);
+    } else {
+        QFile::remove(temp);
+    }
+    if (!ok && error)
+        *error = QStringLiteral("Unable to write the file %1.").arg(path);
+    return ok;
+}
+
+bool CBookDocument::Print(QPrinter &printer, int first, int last, const PageProgress &progress) const
+{
+    if (PageCount() <= 0)
+        return false;
+    if (last < 0 || last >= PageCount())
+        last = PageCount() - 1;
+    first = std::clamp(first, 0, last);
+    printer.setDocName(QStringLiteral("Lindorel Book"));
+    printer.setFullPage(true);
+    const QSizeF points(m_pageSize.width() * 72.0 / 96.0, m_pageSize.height() * 72.0 / 96.0);
+    printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    return Render(printer, first, last, progress);
+}
+
+namespace {
+
+QString RtfEscape(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += QStringLiteral("\\par\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\tab ");
+        else if (u < 128)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+    }
+    return out;
+}
+
+}   // namespace
+
+QString CBookDocument::BuildRtf(const PageProgress &progress) const
+{
+    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n");
+    bool first = true;
+    int done = 0;
+    for (const Part &p : m_parts) {
+        if (progress && !progress(done++, int(m_parts.size())))
+            return QString();
+        if (!first)
+            out += QStringLiteral("\\page\n");
+        first = false;
+        const int kind = p.item->Kind();
+        if (kind == BookItemKind::Title) {
+            for (const QString &line : p.item->titleLines)
+                if (!line.isEmpty())
+                    out += QStringLiteral("\\pard\\qc\\b\\fs32 ") + RtfEscape(line) + QStringLiteral("\\b0\\fs20\\par\n");
+            continue;
+        }
+        if (kind == BookItemKind::BlankPages) {
+            for (int i = 1; i < p.pages; ++i)
+                out += QStringLiteral("\\page\n");
+            continue;
+        }
+        if (p.item->headingFormat != BookHeading::None || kind == BookItemKind::Contents ||
+            kind == BookItemKind::Index || kind == BookItemKind::Bibliography)
+            out += QStringLiteral("\\pard\\b\\fs28 ") + RtfEscape(p.item->heading) + QStringLiteral("\\b0\\fs20\\par\n");
+        if (kind == BookItemKind::Contents) {
+            for (const QString &line : m_contentsLines)
+                out += QStringLiteral("\\pard ") + RtfEscape(line) + QStringLiteral("\\par\n");
+            continue;
+        }
+        if (kind == BookItemKind::Index) {
+            for (const QString &line : m_indexLines)
+                out += QStringLiteral("\\pard ") + RtfEscape(QString(line).replace(u'\t', QStringLiteral("  "))) +
+                       QStringLiteral("\\par\n");
+            continue;
+        }
+        CRptTextWriter writer(&p.report->options);
+        QString text = writer.BuildText(p.report.get());
+        // The part's own heading already stands above it.
+        out += QStringLiteral("\\pard ") + RtfEscape(text.trimmed()) + QStringLiteral("\\par\n");
+    }
+    out += QStringLiteral("}\n");
+    return out;
+}
+
+bool CBookDocument::WriteRtf(const QString &path, QString *error, const PageProgress &progress) const
+{
+    const QString rtf = BuildRtf(progress);
+    if (rtf.isEmpty()) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf.toLatin1()) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Unable to open file %1.  Please ensure that the file is not currently open in "
+                                    "another application.")
+                         .arg(path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// CBookDocument: a book generated into one run of pages. Every item becomes
+// a report: report items open their definition (with the item's subjects
+// and the book's page, style and privacy options), the book's own parts
+// (title page, contents, free text, blank pages, bibliography, index) are
+// small reports of the book content kinds. The reports are generated in
+// book order with continuous page numbers: the title page and the contents
+// are front matter (no numbers); the body is numbered from 1; a chapter
+// (an item whose heading format is Chapter, and the bibliography and the
+// index) starts on an odd page, an empty page put before it when needed.
+//
+// Generation runs three passes: the contents with placeholder numbers (for
+// its page count), the body items with their real first page numbers (the
+// index marks of every report are collected into the book's index and its
+// citations into the book's bibliography), then the contents, bibliography
+// and index with the real numbers.
+//
+// Pages are drawn in DIPs (1/96 inch) like a report's; WritePdf, Print and
+// BuildRtf give the whole book. UI thread only.
+
+#include "core/geometry.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CNewReport;
+class CQkBook;
+class CQkBookItem;
+class CUtProgressSink;
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+class CBookDocument
+{
+public:
+    CBookDocument();
+    ~CBookDocument();
+    CBookDocument(const CBookDocument &) = delete;
+    CBookDocument &operator=(const CBookDocument &) = delete;
+
+    // Generates the book; the progress sink (optional, not owned) hears a
+    // step per item and part and its Cancel stops the generation (false,
+    // Cancelled() true, the document empty). error: why it failed.
+    bool Generate(CQkBook &book, CUtProgressSink *progress, QString *error);
+    bool Cancelled() const { return m_cancelled; }
+
+    int PageCount() const { return int(m_pages.size()); }
+    // Size of every page in DIPs.
+    QSizeF PageSize() const { return m_pageSize; }
+    // Draws page `page` (0-based) in DIPs from the page's top-left corner.
+    void DrawPage(QPainter &painter, int page) const;
+    // The printed number of a page ("" for front matter and inserted empty pages).
+    QString PageNumberText(int page) const;
+    // The book's index as generated: "text<TAB>pages" per entry.
+    QStringList IndexLines() const { return m_indexLines; }
+    // The contents lines as generated: "title<TAB>page number".
+    QStringList ContentsLines() const { return m_contentsLines; }
+    // The item that starts at or covers a page.
+    int FirstPageOfItem(const CQkBookItem *item) const;
+
+    // Pages first..last (last -1: to the end) to a PDF file or a printer; the
+    // progress function hears each page and may stop by answering false.
+    using PageProgress = std::function<bool(int done, int total)>;
+    bool WritePdf(const QString &path, QString *error, const PageProgress &progress = PageProgress()) const;
+    bool Print(QPrinter &printer, int first, int last, const PageProgress &progress = PageProgress()) const;
+    // The book as one Rich Text Format document: each item's text in book
+    // order, a page break between items, headings in bold.
+    QString BuildRtf(const PageProgress &progress = PageProgress()) const;
+    bool WriteRtf(const QString &path, QString *error, const PageProgress &progress = PageProgress()) const;
+
+private:
+    struct Page
+    {
+        int part = -1;   // index into m_parts; -1 an inserted empty page
+        int page = 0;    // the part report's own page
+    };
+    struct Part
+    {
+        // A copy of the item as it was generated: the pages never look at
+        // the book's items, which the editor may change or delete.
+        std::unique_ptr<CQkBookItem> snapshot;
+        CQkBookItem *item = nullptr;          // the snapshot
+        CQkBookItem *source = nullptr;        // the book's item: compared, never read after generation
+        std::unique_ptr<CNewReport> report;
+        int firstBookPage = 0;
+        int pages = 0;
+    };
+    bool Render(QPagedPaintDevice &device, int first, int last, const PageProgress &progress) const;
+    void Clear();
+
+    std::vector<Part> m_parts;
+    std::vector<Page> m_pages;
+    QSizeF m_pageSize{793.7, 1122.5};
+    int m_firstBodyPage = -1;
+    QStringList m_indexLines;
+    QStringList m_contentsLines;
+    QString m_title;
+    bool m_cancelled = false;
+};
+
+// The markup of a title page's blocks (title and subtitle, authors,
+// publication details), each block only when one of its lines is not
+// empty; the lines are escaped.
+QStringList BookTitleBlocks(const QString lines[6]);

@@ -1,0 +1,657 @@
+#include "books/bookmodel.h"
+
+#include "core/profile.h"
+#include "core/stdiofile.h"
+#include "core/utfile.h"
+#include "richtext/kwtwriters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+struct BookStatics
+{
+    CQkBook::FolderFunction folder;
+    CQkBook::HintFunction hint;
+    QString defaultOptions;
+    std::vector<CQkBook *> open;
+};
+
+BookStatics &statics()
+{
+    static BookStatics s;
+    return s;
+}
+
+// Bounds of what a book file may hold: a count or string beyond them is a
+// damaged file, refused before anything is allocated for it.
+constexpr int kMaxSubjects = 100000;
+constexpr int kMaxRanges = 10000;
+constexpr int kMaxPageIndex = 1000000;
+
+void WritePrintSettings(CUtStdioFile &f, const CPrintSettings &p)
+{
+    f.WriteCountedString(p.printerName);
+    const qint32 v[13] = {p.flags, p.orientation, p.paperSize, p.paperLength, p.paperWidth, p.pageHeightPx,
+                          p.pageWidthPx, p.pageHeightMm, p.pageWidthMm, p.offsetY, p.offsetX, p.resolutionX,
+                          p.resolutionY};
+    for (qint32 value : v)
+        f.WriteInt32(value);
+}
+
+void ReadPrintSettings(CUtStdioFile &f, CPrintSettings &p)
+{
+    QString name;
+    f.ReadCountedString(&name);
+    qint32 v[13];
+    for (qint32 &value : v)
+        value = f.ReadInt32();
+    // A record without a resolution leaves the settings as they were.
+    if (v[11] < 1 || v[12] < 1)
+        return;
+    p.printerName = name;
+    p.flags = v[0];
+    p.orientation = v[1];
+    p.paperSize = v[2];
+    p.paperLength = v[3];
+    p.paperWidth = v[4];
+    p.pageHeightPx = v[5];
+    p.pageWidthPx = v[6];
+    p.pageHeightMm = v[7];
+    p.pageWidthMm = v[8];
+    p.offsetY = v[9];
+    p.offsetX = v[10];
+    p.resolutionX = v[11];
+    p.resolutionY = v[12];
+}
+
+}   // namespace
+
+// ---- items ----
+
+CQkBookItem::CQkBookItem(CQkBook *book, int kind, int number) : m_book(book), m_kind(kind), m_number(number)
+{
+    switch (kind) {
+    case BookItemKind::Title:
+        headingFormat = BookHeading::None;
+        heading = QStringLiteral("Title Page");
+        break;
+    case BookItemKind::Contents:
+        headingFormat = BookHeading::None;
+        heading = QStringLiteral("Contents");
+        break;
+    case BookItemKind::FreeText:
+        heading = QStringLiteral("Introduction");
+        break;
+    case BookItemKind::BlankPages:
+        headingFormat = BookHeading::None;
+        heading = QStringLiteral("Blank Pages");
+        break;
+    case BookItemKind::Index:
+        heading = QStringLiteral("Index");
+        break;
+    case BookItemKind::Bibliography:
+        heading = QStringLiteral("Bibliography");
+        break;
+    case BookItemKind::Chart:
+        heading = QStringLiteral("Chart");
+        break;
+    default:
+        break;
+    }
+}
+
+int CQkBookItem::OrderClass() const
+{
+    switch (m_kind) {
+    case BookItemKind::Title: return 1;
+    case BookItemKind::Contents: return 2;
+    case BookItemKind::Bibliography: return 4;
+    case BookItemKind::Index: return 5;
+    default: return 3;
+    }
+}
+
+bool CQkBookItem::IsSingleKind(int kind)
+{
+    return kind == BookItemKind::Title || kind == BookItemKind::Contents || kind == BookItemKind::Index ||
+           kind == BookItemKind::Bibliography;
+}
+
+QString CQkBookItem::KindName() const
+{
+    switch (m_kind) {
+    case BookItemKind::Title: return QStringLiteral("Title");
+    case BookItemKind::FreeText: return QStringLiteral("Free Text");
+    case BookItemKind::Contents: return QStringLiteral("Table of Contents");
+    case BookItemKind::Report:
+        return reportName.isEmpty() ? QStringLiteral("Report") : QStringLiteral("Report (%1)").arg(reportName);
+    case BookItemKind::Chart: return QStringLiteral("Chart");
+    case BookItemKind::BlankPages: return QStringLiteral("Blank Pages");
+    case BookItemKind::Index: return QStringLiteral("Index");
+    case BookItemKind::Bibliography: return QStringLiteral("Bibliography");
+    default: return QString();
+    }
+}
+
+QString CQkBookItem::DisplayHeading() const
+{
+    if (m_kind == BookItemKind::BlankPages)
+        return QStringLiteral("Blank Pages (%1)").arg(pageCount);
+    return heading;
+}
+
+void CQkBookItem::DeleteFiles(const QString &folder)
+{
+    if (!fileName.isEmpty())
+        QFile::remove(folder + u'/' + fileName);
+    fileName.clear();
+}
+
+bool CQkBookItem::Write(CUtStdioFile &f) const
+{
+    f.WriteCountedString(heading);
+    f.WriteCountedString(shortHeading);
+    f.WriteCountedString(fileName);
+    f.WriteInt32(headingFormat);
+    f.WriteInt32(startOn);
+    switch (m_kind) {
+    case BookItemKind::Title:
+        for (const QString &line : titleLines)
+            f.WriteCountedString(line);
+        break;
+    case BookItemKind::FreeText:
+        f.WriteCountedString(text);
+        break;
+    case BookItemKind::BlankPages:
+        f.WriteInt32(pageCount);
+        break;
+    case BookItemKind::Report:
+        f.WriteCountedString(reportName);
+        f.WriteInt32(reportType);
+        f.WriteCountedString(parameter);
+        f.WriteInt32(location);
+        f.WriteInt32(recordKind);
+        f.WriteInt32(int(subjectIds.size()));
+        for (int id : subjectIds)
+            f.WriteInt32(id);
+        break;
+    case BookItemKind::Chart:
+        f.WriteCountedString(chartName);
+        f.WriteInt32(int(ranges.size()));
+        for (const auto &r : ranges) {
+            f.WriteInt32(r.first);
+            f.WriteInt32(r.second);
+        }
+        break;
+    default:
+        break;
+    }
+    return f.WriteOk();
+}
+
+bool CQkBookItem::Read(CUtStdioFile &f, int version)
+{
+    f.ReadCountedString(&heading);
+    f.ReadCountedString(&shortHeading);
+    f.ReadCountedString(&fileName);
+    // The file name is a name inside the book folder, never a path.
+    if (fileName.contains(u'/') || fileName.contains(u'\\') || fileName == QStringLiteral("..") ||
+        fileName == QStringLiteral("."))
+        return false;
+    headingFormat = f.ReadInt32();
+    startOn = f.ReadInt32();
+    if (headingFormat < 0 || headingFormat > BookHeading::Level3)
+        headingFormat = BookHeading::Chapter;
+    if (startOn < 0 || startOn > 2)
+        startOn = 0;
+    switch (m_kind) {
+    case BookItemKind::Title:
+        for (QString &line : titleLines)
+            f.ReadCountedString(&line);
+        break;
+    case BookItemKind::FreeText:
+        f.ReadCountedString(&text);
+        if (version < 4)   // plain text before version 4
+            KwtEncode(text);
+        break;
+    case BookItemKind::BlankPages:
+        pageCount = f.ReadInt32();
+        if (pageCount < 1 || pageCount > 9999)
+            return false;
+        break;
+    case BookItemKind::Report: {
+        f.ReadCountedString(&reportName);
+        reportType = f.ReadInt32();
+        f.ReadCountedString(&parameter);
+        location = version >= 5 ? f.ReadInt32() : int(f.ReadByte());
+        if (location < 0 || location > 2)
+            return false;
+        recordKind = f.ReadInt32();
+        const int n = f.ReadInt32();
+        if (n < 0 || n > kMaxSubjects)
+            return false;
+        subjectIds.clear();
+        for (int i = 0; i < n; ++i)
+            subjectIds.append(f.ReadInt32());
+        if (reportName.isEmpty())
+            return false;
+        break;
+    }
+    case BookItemKind::Chart: {
+        f.ReadCountedString(&chartName);
+        const int n = f.ReadInt32();
+        if (n < 0 || n > kMaxRanges)
+            return false;
+        ranges.clear();
+        for (int i = 0; i < n; ++i) {
+            const int a = f.ReadInt32();
+            const int b = f.ReadInt32();
+            if (a < 0 || b < a || b > kMaxPageIndex)
+                return false;
+            ranges.append({a, b});
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+// ---- the book ----
+
+void CQkBook::SetBooksFolderFunction(FolderFunction f)
+{
+    statics().folder = std::move(f);
+}
+
+void CQkBook::SetDefaultOptionsPath(const QString &path)
+{
+    statics().defaultOptions = path;
+}
+
+QString CQkBook::BooksFolder()
+{
+    return statics().folder ? statics().folder() : QString();
+}
+
+void CQkBook::SetHintFunction(HintFunction f)
+{
+    statics().hint = std::move(f);
+}
+
+void CQkBook::Broadcast(int hint)
+{
+    if (statics().hint)
+        statics().hint(hint, this);
+}
+
+void CQkBook::OnOptionsChanged()
+{
+    needsRegeneration = true;
+    Broadcast(17);
+}
+
+CQkBook::CQkBook(const QString &name) : m_name(name)
+{
+    ResetStyleFonts();
+    // Every option at its default until a settings file says otherwise.
+    options.Load(QString());
+}
+
+CQkBook::~CQkBook()
+{
+    auto &open = statics().open;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+QString CQkBook::Folder() const
+{
+    return BooksFolder() + u'/' + m_name;
+}
+
+CQkBook *CQkBook::FindOpenBook(const QString &name)
+{
+    for (CQkBook *b : statics().open)
+        if (b->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
+CQkBook *CQkBook::CreateBook(const QString &name)
+{
+    if (!IsValidBookName(name) || BooksFolder().isEmpty() || FindOpenBook(name))
+        return nullptr;
+    std::unique_ptr<CQkBook> book(new CQkBook(name));
+    if (!book->InitNewBook())
+        return nullptr;
+    book->m_useCount = 1;
+    statics().open.push_back(book.get());
+    return book.release();
+}
+
+bool CQkBook::InitNewBook()
+{
+    const QString defaults = statics().defaultOptions;
+    if (!defaults.isEmpty() && QFile::exists(defaults))
+        options.Load(defaults);
+    print.SetPaper(2970, 2100, options.landscape ? 2 : 1);
+    return WriteBookData(true);
+}
+
+CQkBook *CQkBook::OpenBook(const QString &name)
+{
+    if (CQkBook *open = FindOpenBook(name)) {
+        ++open->m_useCount;
+        return open;
+    }
+    if (!IsValidBookName(name) || BooksFolder().isEmpty())
+        return nullptr;
+    // Names are compared without regard to case: the folder's own spelling is the book's name.
+    QString folderName = name;
+    if (!QFileInfo(BooksFolder() + u'/' + name).isDir()) {
+        const QStringList dirs = QDir(BooksFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &d : dirs)
+            if (d.compare(name, Qt::CaseInsensitive) == 0)
+                folderName = d;
+    }
+    std::unique_ptr<CQkBook> book(new CQkBook(folderName));
+    if (!book->ReadBookData())
+        return nullptr;
+    book->needsRegeneration = true;
+    book->m_useCount = 1;
+    statics().open.push_back(book.get());
+    return book.release();
+}
+
+void CQkBook::Release()
+{
+    if (--m_useCount <= 0)
+        delete this;
+}
+
+void CQkBook::ResetStyleFonts()
+{
+    static const int points[kStyleCount] = {20, 16, 12, 12, 14, 10};
+    for (int i = 0; i < kStyleCount; ++i) {
+        LogFont f;
+        UtParseLogFont(QStringLiteral("160,0,0,0,400,0,0,0,0,3,2,5,34,Tahoma"), f);
+        f.lfHeight = points[i];
+        styleFonts[i] = f;
+        styleColours[i] = 0;
+    }
+}
+
+bool CQkBook::WriteBookData(bool alsoOptions)
+{
+    const QString folder = Folder();
+    if (BooksFolder().isEmpty())
+        return false;
+    if (!QFileInfo(folder).isDir())
+        UtCreateFolderPath(folder);
+    if (!QFileInfo(folder).isDir())
+        return false;
+    // The file is written beside its old self and takes its place when whole.
+    const QString path = DataFilePath();
+    const QString temp = path + QStringLiteral(".new");
+    {
+        CUtStdioFile file;
+        if (!file.Open(temp, CUtStdioFile::ModeWrite))
+            return false;
+        if (!WriteTo(file) || !file.Close()) {
+            QFile::remove(temp);
+            return false;
+        }
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path))
+        return false;
+    if (alsoOptions) {
+        const QString opts = OptionsFilePath();
+        UtEnsureUnicodeIniFile(opts);
+        options.SaveNoThrow(opts, 0);
+    }
+    return true;
+}
+
+bool CQkBook::WriteTo(CUtStdioFile &f) const
+{
+    f.WriteHeader(kMagic, nullptr, kVersion);
+    f.WriteInt32(itemCounter);
+    f.WriteByte(numberChapters ? 1 : 0);
+    WritePrintSettings(f, print);
+    f.WriteInt32(kStyleCount);
+    for (int i = 0; i < kStyleCount; ++i) {
+        f.WriteLogFont(styleFonts[i]);
+        f.WriteUInt32(styleColours[i]);
+    }
+    f.WriteInt32(CountItems(true));
+    for (const auto &item : m_items) {
+        if (item->deleted)
+            continue;
+        f.WriteInt32(item->Kind());
+        item->Write(f);
+    }
+    return f.WriteOk();
+}
+
+bool CQkBook::ReadBookData(QString *error)
+{
+    if (error)
+        error->clear();
+    const QString opts = OptionsFilePath();
+    if (QFile::exists(opts))
+        options.Load(opts);
+    CUtStdioFile file;
+    if (!QFile::exists(DataFilePath()) || !file.Open(DataFilePath(), CUtStdioFile::ModeRead))
+        return false;
+    return ReadFrom(file, error);
+}
+
+bool CQkBook::ReadFrom(CUtStdioFile &f, QString *error)
+{
+    int version = 0;
+    try {
+        if (!f.ReadHeader(kMagic, nullptr, &version, 2) || version <= 0) {
+            if (error)
+                *error = QStringLiteral("Unrecognised file format");
+            return false;
+        }
+        if (version > kVersion) {
+            if (error)
+                *error = QStringLiteral("This file was created by a more recent version of Lindorel.  It cannot be "
+                                        "opened with this version.");
+            return false;
+        }
+        // What is read goes into a fresh list; a damaged count changes nothing.
+        CPrintSettings printRead = print;
+        LogFont fonts[kStyleCount];
+        quint32 colours[kStyleCount];
+        std::copy(std::begin(styleFonts), std::end(styleFonts), std::begin(fonts));
+        std::copy(std::begin(styleColours), std::end(styleColours), std::begin(colours));
+        const int counter = f.ReadInt32();
+        const bool chapters = f.ReadByte() != 0;
+        ReadPrintSettings(f, printRead);
+        const int styles = f.ReadInt32();
+        if (styles < 0 || styles > 64) {
+            if (error)
+                *error = QStringLiteral("Unrecognised file format");
+            return false;
+        }
+        // Extra style records are read and dropped: a book has six slots.
+        for (int i = 0; i < styles; ++i) {
+            LogFont font;
+            f.ReadLogFont(&font);
+            const quint32 colour = f.ReadUInt32();
+            if (i < kStyleCount) {
+                fonts[i] = font;
+                colours[i] = colour;
+            }
+        }
+        const int count = f.ReadInt32();
+        if (count < 0 || count > kMaxItems) {
+            if (error)
+                *error = QStringLiteral("Unrecognised file format");
+            return false;
+        }
+        itemCounter = counter < 0 ? 0 : counter;
+        numberChapters = chapters;
+        print = printRead;
+        std::copy(std::begin(fonts), std::end(fonts), std::begin(styleFonts));
+        std::copy(std::begin(colours), std::end(colours), std::begin(styleColours));
+        m_items.clear();
+        for (int i = 0; i < count; ++i) {
+            const int kind = f.ReadInt32();
+            if (kind < BookItemKind::Title || kind > BookItemKind::Bibliography)
+                return false;
+            auto item = std::make_unique<CQkBookItem>(this, kind, i + 1);
+            // A short read inside the record throws: the item is not kept.
+            if (!item->Read(f, version))
+                return false;
+            m_items.push_back(std::move(item));
+            if (itemCounter < i + 1)
+                itemCounter = i + 1;
+        }
+    } catch (...) {
+        // A short read keeps the items read so far.
+    }
+    return true;
+}
+
+QList<CQkBookItem *> CQkBook::LiveItems() const
+{
+    QList<CQkBookItem *> out;
+    for (const auto &item : m_items)
+        if (!item->deleted)
+            out.append(item.get());
+    return out;
+}
+
+CQkBookItem *CQkBook::NewItem(int kind)
+{
+    auto item = std::make_unique<CQkBookItem>(this, kind, ++itemCounter);
+    CQkBookItem *raw = item.get();
+    InsertItem(std::move(item), false);
+    return raw;
+}
+
+void CQkBook::InsertItem(std::unique_ptr<CQkBookItem> item, bool save)
+{
+    const int cls = item->OrderClass();
+    auto at = std::find_if(m_items.begin(), m_items.end(),
+                           [cls](const std::unique_ptr<CQkBookItem> &i) { return i->OrderClass() > cls; });
+    m_items.insert(at, std::move(item));
+    if (save)
+        WriteBookData(false);
+}
+
+bool CQkBook::UnlinkItem(CQkBookItem *item, std::unique_ptr<CQkBookItem> *out)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->get() == item) {
+            if (out)
+                *out = std::move(*it);
+            m_items.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CQkBook::MoveItemAfter(CQkBookItem *item, CQkBookItem *predecessor)
+{
+    std::unique_ptr<CQkBookItem> held;
+    if (!UnlinkItem(item, &held))
+        return;
+    auto at = m_items.begin();
+    if (predecessor) {
+        at = std::find_if(m_items.begin(), m_items.end(),
+                          [predecessor](const std::unique_ptr<CQkBookItem> &i) { return i.get() == predecessor; });
+        if (at != m_items.end())
+            ++at;
+    }
+    m_items.insert(at, std::move(held));
+}
+
+void CQkBook::PurgeDeletedItems()
+{
+    bool removed = false;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if ((*it)->deleted) {
+            (*it)->DeleteFiles(Folder());
+            it = m_items.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        WriteBookData(false);
+}
+
+CQkBookItem *CQkBook::FindItemOfKind(int kind) const
+{
+    for (const auto &item : m_items)
+        if (!item->deleted && item->Kind() == kind)
+            return item.get();
+    return nullptr;
+}
+
+int CQkBook::CountItems(bool skipDeleted) const
+{
+    int n = 0;
+    for (const auto &item : m_items)
+        if (!skipDeleted || !item->deleted)
+            ++n;
+    return n;
+}
+
+CQkBookItem *CQkBook::FindItemAtPage(int page) const
+{
+    if (page < 0 || page >= pageCount)
+        return nullptr;
+    CQkBookItem *found = nullptr;
+    for (const auto &item : m_items) {
+        if (item->deleted || item->firstPage < 0)
+            continue;
+        if (item->firstPage > page)
+            break;
+        found = item.get();
+    }
+    return found;
+}
+
+int CQkBook::BodyPageToIndex(int n) const
+{
+    const int index = n + pageCount - GetBodyPageCount() - 1;
+    return index < 0 || index >= pageCount ? 0 : index;
+}
+
+QStringList ListBooks()
+{
+    QStringList out;
+    const QString folder = CQkBook::BooksFolder();
+    if (folder.isEmpty())
+        return out;
+    const QFileInfoList dirs = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &d : dirs)
+        if (QFile::exists(d.absoluteFilePath() + QStringLiteral("/bookdata.qka")))
+            out.append(d.fileName());
+    return out;
+}
+
+bool IsValidBookName(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name != name.trimmed() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return false;
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar c : name)
+        if (bad.contains(c) || c.unicode() < 32)
+            return false;
+    return name.size() <= 200;
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+// CQkBook: a user-named, ordered collection of items (title page, contents,
+// free text, reports, charts, blank pages, bibliography, index) that is
+// generated into one run of pages (books/bookgen.h). A book named N lives in
+// the folder N of the open project's Books folder: "bookdata.qka" (the book
+// file, below), "book.qkb" (the book-wide report options) and one
+// "R%02d-<name>.qkb" per report item (that item's own report options).
+//
+// Books are shared by name: OpenBook of an open name adds a use, Release
+// drops one and the last release destroys it. Callers never delete a book.
+//
+// bookdata.qka, little-endian through CUtStdioFile: magic 0x002C4A7D,
+// version (5 written, 1-5 read), item counter, number-chapters byte, the
+// print settings record (counted printer name, thirteen 32-bit values),
+// style count (6), per style a LOGFONT record and a 32-bit colour, item
+// count, then per item its 32-bit kind and its record (CQkBookItem::Write).
+// UI thread only.
+
+#include "core/geometry.h"
+#include "document/printsettings.h"
+#include "report/options/rptsettings.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CUtStdioFile;
+
+namespace BookItemKind {
+enum : int { Title = 1, FreeText = 2, Contents = 3, Report = 4, Chart = 5, BlankPages = 6, Index = 7,
+             Bibliography = 8 };
+}
+
+// Heading formats of an item.
+namespace BookHeading {
+enum : int { None = 0, Chapter = 1, Level1 = 2, Level2 = 3, Level3 = 4 };
+}
+
+class CQkBook;
+
+class CQkBookItem
+{
+public:
+    CQkBookItem(CQkBook *book, int kind, int number);
+
+    int Kind() const { return m_kind; }
+    int Number() const { return m_number; }
+    CQkBook *Book() const { return m_book; }
+    // 1 title, 2 contents, 4 bibliography, 5 index, 3 every other kind.
+    int OrderClass() const;
+    // "Title", "Free Text", ... with the report's name for a report item.
+    QString KindName() const;
+    // The heading as listed (blank pages: "Blank Pages (n)").
+    QString DisplayHeading() const;
+    // At most one item of these kinds in a book.
+    static bool IsSingleKind(int kind);
+
+    // The item's own files in the book folder (report options, chart files).
+    void DeleteFiles(const QString &folder);
+    // Reads this kind's record; false on an invalid record (a short read throws).
+    bool Read(CUtStdioFile &file, int version);
+    bool Write(CUtStdioFile &file) const;
+
+    // Base record.
+    QString heading;
+    QString shortHeading;
+    QString fileName;           // own file in the book folder ("" when none)
+    int headingFormat = BookHeading::Chapter;
+    int startOn = 0;            // 0 next page, 1 odd page, 2 continue on the page
+    bool deleted = false;
+
+    // Title page: title, subtitle, two author lines, two publication lines.
+    QString titleLines[6];
+    // Free text: markup.
+    QString text;
+    // Blank pages: 1..9999.
+    int pageCount = 1;
+    // Report: definition name, type, parameter, location (0 standard, 1
+    // custom, 2 plugin) and the subjects (record kind and ids, in order).
+    QString reportName;
+    int reportType = 0;
+    QString parameter;
+    int location = 0;
+    int recordKind = 0;
+    QList<int> subjectIds;
+    // Chart: chart name and the chosen page ranges (0-based, inclusive).
+    QString chartName;
+    QList<QPair<int, int>> ranges;
+
+    // Set by generation: the book page index of the item's first page and
+    // how many pages it has.
+    int firstPage = -1;
+    int pages = 0;
+
+private:
+    CQkBook *m_book;
+    int m_kind;
+    int m_number;
+};
+
+class CQkBook
+{
+public:
+    enum : quint32 { kMagic = 0x002C4A7D };
+    enum : int { kVersion = 5, kStyleCount = 6, kMaxItems = 10000 };
+
+    // Where books live: the open project's Books folder ("" outside a
+    // project); the default options file for new books (the program's).
+    using FolderFunction = std::function<QString()>;
+    static void SetBooksFolderFunction(FolderFunction f);
+    static void SetDefaultOptionsPath(const QString &path);
+    static QString BooksFolder();
+
+    static CQkBook *CreateBook(const QString &name);
+    static CQkBook *OpenBook(const QString &name);
+    static CQkBook *FindOpenBook(const QString &name);
+    void AddUse() { ++m_useCount; }
+    void Release();
+    int UseCount() const { return m_useCount; }
+
+    // Book-change hints (17 changed, 18 about to be deleted): the book feature
+    // passes them to every window through this listener.
+    using HintFunction = std::function<void(int hint, CQkBook *book)>;
+    static void SetHintFunction(HintFunction f);
+    void Broadcast(int hint);
+    void OnOptionsChanged();
+
+    QString Name() const { return m_name; }
+    QString Folder() const;
+    QString OptionsFilePath() const { return Folder() + QStringLiteral("/book.qkb"); }
+    QString DataFilePath() const { return Folder() + QStringLiteral("/bookdata.qka"); }
+    QString TempFolder() const { return Folder() + QStringLiteral("/_t"); }
+
+    // Reads bookdata.qka and book.qkb; false when the file is missing or not
+    // a book file (error set to the message for the user, "" when silent).
+    bool ReadBookData(QString *error = nullptr);
+    // Writes bookdata.qka (and book.qkb with alsoOptions).
+    bool WriteBookData(bool alsoOptions);
+    // Reading and writing of the book file's bytes (the tests' way in).
+    bool ReadFrom(CUtStdioFile &file, QString *error);
+    bool WriteTo(CUtStdioFile &file) const;
+
+    // Items, in book order.
+    const std::vector<std::unique_ptr<CQkBookItem>> &Items() const { return m_items; }
+    QList<CQkBookItem *> LiveItems() const;
+    // A new item of the kind, numbered by the item counter and inserted at
+    // its order class's place (not saved).
+    CQkBookItem *NewItem(int kind);
+    void InsertItem(std::unique_ptr<CQkBookItem> item, bool save);
+    bool UnlinkItem(CQkBookItem *item, std::unique_ptr<CQkBookItem> *out = nullptr);
+    void MoveItemAfter(CQkBookItem *item, CQkBookItem *predecessor);
+    void PurgeDeletedItems();
+    CQkBookItem *FindItemOfKind(int kind) const;
+    int CountItems(bool skipDeleted) const;
+    CQkBookItem *FindItemAtPage(int page) const;
+    int GetBodyPageCount() const { return firstBodyPage < 0 ? 0 : pageCount - firstBodyPage; }
+    int BodyPageToIndex(int n) const;
+
+    // Six text styles of the title page and the contents.
+    void ResetStyleFonts();
+
+    QString name() const { return m_name; }
+
+    LogFont styleFonts[kStyleCount];
+    quint32 styleColours[kStyleCount] = {};
+    CRptSettings options;
+    CPrintSettings print;
+    int itemCounter = 0;
+    bool numberChapters = true;
+    int firstBodyPage = -1;
+    int contentsPage = -1;
+    int pageCount = 0;
+    bool needsRegeneration = true;
+
+    ~CQkBook();
+
+private:
+    explicit CQkBook(const QString &name);
+    bool InitNewBook();
+
+    QString m_name;
+    std::vector<std::unique_ptr<CQkBookItem>> m_items;
+    int m_useCount = 0;
+};
+
+// Books of the Books folder, sorted by name (folders holding bookdata.qka).
+QStringList ListBooks();
+// Whether name can be a book's folder name.
+bool IsValidBookName(const QString &name);

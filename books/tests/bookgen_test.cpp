@@ -1,0 +1,257 @@
+// A book generated from the sample project: continuous numbers, chapters on
+// odd pages, true contents numbers, the index of the reports before it, the
+// blank pages' count, Cancel, and the PDF and RTF of the book.
+
+#include "books/bookgen.h"
+#include "books/bookmodel.h"
+#include "core/utfile.h"
+#include "model/datamodel.h"
+#include "model/tree/recordkind.h"
+#include "query/queryservices.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
+#include "richtext/richtext.h"
+#include "richtext/rtfreader.h"
+#include "testing/gedcomtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShippedReports final : public CRptFolderSink
+{
+public:
+    QString AppFolder(int id) override
+    {
+        return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+    }
+};
+
+// Cancels once it has been stepped a number of times.
+class CancelAfter final : public CUtProgressSink
+{
+public:
+    explicit CancelAfter(int steps) : m_left(steps) {}
+    void SetTotal(int) override {}
+    void StepIt() override { --m_left; }
+    bool PumpMessages() override { return true; }
+    bool IsCancelled() const override { return m_left <= 0; }
+
+private:
+    int m_left;
+};
+
+class BookGenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        RegisterQueryServices();
+        RegisterStandardReportKinds();
+        const QByteArray bytes = LindorelTest::ReadTestFile(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(bytes, QStringLiteral("sample.ged")), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        FreeDataModel();
+        UnregisterQueryServices();
+    }
+    void SetUp() override
+    {
+        SetRptFolderSink(&m_folders);
+        FreeReportCatalog();
+        const QString books = m_dir.path() + QStringLiteral("/Books");
+        QDir().mkpath(books);
+        CQkBook::SetBooksFolderFunction([books] { return books; });
+    }
+    void TearDown() override
+    {
+        CQkBook::SetBooksFolderFunction({});
+        FreeReportCatalog();
+        SetRptFolderSink(nullptr);
+    }
+
+    // Title, contents, free text, two reports on person 1, blank pages,
+    // bibliography and index.
+    static CQkBook *AshworthBook(const QString &name)
+    {
+        CQkBook *book = CQkBook::CreateBook(name);
+        if (!book)
+            return nullptr;
+        CQkBookItem *title = book->NewItem(BookItemKind::Title);
+        title->titleLines[0] = QStringLiteral("The Ashworth Family");
+        title->titleLines[2] = QStringLiteral("Compiled by Jane Ashworth");
+        book->NewItem(BookItemKind::Contents);
+        CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+        text->heading = QStringLiteral("Foreword");
+        text->text = QStringLiteral("This book tells of the family.");
+        for (const char *report : {"Individual Summary", "Descendants By Generation"}) {
+            CQkBookItem *item = book->NewItem(BookItemKind::Report);
+            item->reportName = QString::fromLatin1(report);
+            item->heading = QString::fromLatin1(report);
+            item->recordKind = int(RecordKind::Individual);
+            item->subjectIds = {1};
+        }
+        CQkBookItem *blank = book->NewItem(BookItemKind::BlankPages);
+        blank->pageCount = 3;
+        blank->headingFormat = BookHeading::None;
+        book->NewItem(BookItemKind::Bibliography);
+        book->NewItem(BookItemKind::Index);
+        book->options.includeSources = true;
+        return book;
+    }
+
+    ShippedReports m_folders;
+    QTemporaryDir m_dir;
+};
+
+}   // namespace
+
+TEST_F(BookGenTest, ChaptersContentsAndIndex)
+{
+    CQkBook *book = AshworthBook(QStringLiteral("Ashworth Family"));
+    ASSERT_NE(book, nullptr);
+    CBookDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+    ASSERT_GT(doc.PageCount(), 6);
+    const QList<CQkBookItem *> items = book->LiveItems();
+    // Front matter: title page and contents, unnumbered.
+    EXPECT_EQ(items[0]->firstPage, 0);
+    EXPECT_EQ(doc.PageNumberText(0), QString());
+    const int body = book->firstBodyPage;
+    ASSERT_GE(body, 2);
+    EXPECT_EQ(doc.PageNumberText(body), QStringLiteral("1"));
+    EXPECT_EQ(doc.PageNumberText(doc.PageCount() - 1), QString::number(doc.PageCount() - body));
+    // Each chapter starts on an odd page; the pages run on without gaps.
+    int expected = items[2]->firstPage;
+    for (int i = 2; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i]->heading.toStdString());
+        const CQkBookItem *item = items[i];
+        if (item->headingFormat == BookHeading::Chapter || item->Kind() == BookItemKind::Index ||
+            item->Kind() == BookItemKind::Bibliography)
+            EXPECT_EQ((item->firstPage - body) % 2, 0);
+        EXPECT_GE(item->firstPage, expected);
+        EXPECT_LE(item->firstPage, expected + 1);
+        expected = item->firstPage + item->pages;
+    }
+    EXPECT_EQ(book->FindItemOfKind(BookItemKind::BlankPages)->pages, 3);
+    // The contents give each chapter's printed first page.
+    const QStringList contents = doc.ContentsLines();
+    ASSERT_FALSE(contents.isEmpty());
+    for (const QString &line : contents) {
+        const QString heading = line.section(u'\t', 0, 0);
+        const int number = line.section(u'\t', 1).toInt();
+        bool found = false;
+        for (const CQkBookItem *item : items) {
+            if (item->heading == heading) {
+                EXPECT_EQ(number, item->firstPage - body + 1) << heading.toStdString();
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << heading.toStdString();
+    }
+    EXPECT_TRUE(contents.first().startsWith(QStringLiteral("Foreword\t1")));
+    // The index lists pages of the reports, all inside the body.
+    const QStringList index = doc.IndexLines();
+    ASSERT_FALSE(index.isEmpty());
+    const int lastNumber = doc.PageCount() - body;
+    for (const QString &line : index) {
+        const QString pages = line.section(u'\t', 1);
+        for (const QString &part : pages.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const int first = part.section(u'-', 0, 0).toInt();
+            EXPECT_GE(first, 1) << line.toStdString();
+            EXPECT_LE(first, lastNumber) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(book->pageCount, doc.PageCount());
+    EXPECT_FALSE(book->needsRegeneration);
+    book->Release();
+}
+
+TEST_F(BookGenTest, CancelStopsAndKeepsNothing)
+{
+    CQkBook *book = AshworthBook(QStringLiteral("Cancelled"));
+    ASSERT_NE(book, nullptr);
+    CBookDocument doc;
+    CancelAfter cancel(3);
+    QString error;
+    EXPECT_FALSE(doc.Generate(*book, &cancel, &error));
+    EXPECT_TRUE(doc.Cancelled());
+    EXPECT_EQ(doc.PageCount(), 0);
+    EXPECT_TRUE(error.isEmpty());
+    // The next generation without Cancel works.
+    EXPECT_TRUE(doc.Generate(*book, nullptr, &error));
+    EXPECT_GT(doc.PageCount(), 0);
+    book->Release();
+}
+
+TEST_F(BookGenTest, PdfAndRtfOfTheBook)
+{
+    CQkBook *book = AshworthBook(QStringLiteral("Output"));
+    ASSERT_NE(book, nullptr);
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+
+    const QString rtfPath = m_dir.path() + QStringLiteral("/book.rtf");
+    QString error;
+    ASSERT_TRUE(doc.WriteRtf(rtfPath, &error)) << error.toStdString();
+    QFile rtfFile(rtfPath);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    CRichText read;
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtfFile.readAll()));
+    for (const char *text : {"The Ashworth Family", "Foreword", "This book tells of the family.", "Index"})
+        EXPECT_TRUE(read.text.contains(QString::fromLatin1(text))) << text;
+
+    const QString pdf = m_dir.path() + QStringLiteral("/book.pdf");
+    int pagesSeen = 0;
+    ASSERT_TRUE(doc.WritePdf(pdf, &error, [&](int done, int) {
+        pagesSeen = done + 1;
+        return true;
+    }));
+    EXPECT_EQ(pagesSeen, doc.PageCount());
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("The Ashworth Family")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Contents")));
+        EXPECT_EQ(text.count(u'\f'), doc.PageCount());
+    }
+    // A stopped PDF leaves no file behind.
+    const QString stopped = m_dir.path() + QStringLiteral("/stopped.pdf");
+    EXPECT_FALSE(doc.WritePdf(stopped, &error, [](int done, int) { return done < 2; }));
+    EXPECT_FALSE(QFile::exists(stopped));
+    book->Release();
+}
+
+TEST(BookTitleBlocks, BlocksOnlyForLinesGiven)
+{
+    struct Case
+    {
+        QString lines[6];
+        QStringList blocks;
+    };
+    const Case cases[] = {
+        {{QString(), QStringLiteral("Sub"), QString(), QString(), QString(), QString()},
+         {QStringLiteral("<align=c><style=\"book_subtitle\">Sub</style>")}},
+        {{QStringLiteral("T"), QString(), QString(), QStringLiteral("A2"), QString(), QStringLiteral("P<2>")},
+         {QStringLiteral("<align=c><style=\"book_title\">T</style>"),
+          QStringLiteral("<align=c><style=\"book_author\">A2</style>"),
+          QStringLiteral("<align=c><style=\"book_publication\">P\\<2\\></style>")}},
+        {{}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BookTitleBlocks(c.lines), c.blocks);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// The small dialogs of books, each modal and run through AppExecDialog:
+//
+// CBkItemTitleDlg ("Title Page"): the six lines of a title page (main title,
+// subtitle, two author lines, two publication lines), trimmed on OK; all
+// six empty is accepted only after the user confirms a blank title page.
+// CBookTextDlg ("Free Text"): the heading and the text of a free-text item.
+// CGetNumberDlg: one whole number in a range (the blank pages' count).
+// CBookBuildDlg ("Build Book"): Standard Build or Full Rebuild.
+// CReportListDlg ("Choose Report"): one report definition of the program's
+// standard reports.
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+
+class CBkItemTitleDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CBkItemTitleDlg(QWidget *parent = nullptr);
+    void SetLines(const QString lines[6]);
+    void GetLines(QString lines[6]) const;
+    QLineEdit *Edit(int i) const { return m_edits[i]; }
+    void accept() override;
+
+private:
+    QLineEdit *m_edits[6] = {};
+};
+
+class CBookTextDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CBookTextDlg(QWidget *parent = nullptr);
+    QLineEdit *HeadingEdit() const { return m_heading; }
+    QPlainTextEdit *TextEdit() const { return m_text; }
+    // The text as markup (escaped), and back.
+    QString Markup() const;
+    void SetMarkup(const QString &markup);
+
+private:
+    QLineEdit *m_heading = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+};
+
+class CGetNumberDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CGetNumberDlg(const QString &title, const QString &prompt, int value, int minimum, int maximum,
+                  QWidget *parent = nullptr);
+    int Value() const;
+    QSpinBox *SpinBox() const { return m_spin; }
+
+private:
+    QSpinBox *m_spin = nullptr;
+};
+
+class CBookBuildDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CBookBuildDlg(bool fullPreset, QWidget *parent = nullptr);
+    bool FullRebuild() const;
+    QRadioButton *FullButton() const { return m_full; }
+
+private:
+    QRadioButton *m_standard = nullptr;
+    QRadioButton *m_full = nullptr;
+};
+
+class CReportListDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CReportListDlg(QWidget *parent = nullptr);
+    QString Chosen() const { return m_chosen; }
+    QListWidget *List() const { return m_list; }
+    bool SelectReport(const QString &name);
+    void accept() override;
+
+private:
+    QListWidget *m_list = nullptr;
+    QString m_chosen;
+};

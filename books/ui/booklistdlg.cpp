@@ -1,0 +1,683 @@
+#include "books/ui/booklistdlg.h"
+
+#include "books/bookmodel.h"
+#include "books/ui/bookdlgs.h"
+#include "books/ui/booksui.h"
+#include "books/ui/bookwindow.h"
+#include "core/startup.h"
+#include "core/ui/appmodal.h"
+#include "core/ui/messageservice.h"
+#include "core/utfile.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordkind.h"
+#include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
+#include "report/ui/newbookdlg.h"
+#include "ui/commandregistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *AddButton(QWidget *owner, QLayout *layout, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, owner);
+    b->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(b);
+    return b;
+}
+
+CEditBookDlg *&editor()
+{
+    static CEditBookDlg *window = nullptr;
+    return window;
+}
+
+// Opens the book for a window; a book that cannot be read says so.
+CQkBook *OpenForWindow(QWidget *parent, const QString &name)
+{
+    CQkBook *book = CQkBook::OpenBook(name);
+    if (!book)
+        UtMessageBox(parent, QStringLiteral("Unable to open book."));
+    return book;
+}
+
+}   // namespace
+
+// ---- the list of books ----
+
+CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Books & Booklets"));
+    setObjectName(QStringLiteral("714"));
+    setModal(false);
+    resize(560, 380);
+    auto *layout = new QHBoxLayout(this);
+    m_list = new QTreeWidget(this);
+    m_list->setHeaderLabels({QStringLiteral("Book"), QStringLiteral("Items")});
+    m_list->setRootIsDecorated(false);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    layout->addWidget(m_list, 1);
+    auto *buttons = new QVBoxLayout;
+    connect(AddButton(this, buttons, QStringLiteral("&New..."), "new"), &QPushButton::clicked, this, [this] { NewBook(); });
+    connect(AddButton(this, buttons, QStringLiteral("&Edit Book..."), "edit"), &QPushButton::clicked, this,
+            [this] { EditBook(); });
+    connect(AddButton(this, buttons, QStringLiteral("&View Book..."), "view"), &QPushButton::clicked, this,
+            [this] { ViewBook(); });
+    connect(AddButton(this, buttons, QStringLiteral("&Rename..."), "rename"), &QPushButton::clicked, this,
+            [this] { RenameBook(); });
+    connect(AddButton(this, buttons, QStringLiteral("&Copy..."), "copy"), &QPushButton::clicked, this,
+            [this] { CopyBook(); });
+    connect(AddButton(this, buttons, QStringLiteral("&Delete"), "delete"), &QPushButton::clicked, this,
+            [this] { DeleteBook(); });
+    buttons->addStretch(1);
+    connect(AddButton(this, buttons, QStringLiteral("Close"), "close"), &QPushButton::clicked, this, &QDialog::close);
+    layout->addLayout(buttons);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditBook(); });
+    FillList();
+}
+
+QPushButton *CBookListDlg::Button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+void CBookListDlg::FillList()
+{
+    const QString keep = SelectedBook();
+    m_list->clear();
+    for (const QString &name : ListBooks()) {
+        auto *row = new QTreeWidgetItem(m_list, {name, QString()});
+        if (CQkBook *book = CQkBook::OpenBook(name)) {
+            row->setText(1, QString::number(book->CountItems(true)));
+            book->Release();
+        }
+    }
+    if (!SelectBook(keep) && m_list->topLevelItemCount() > 0)
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+    UpdateButtons();
+}
+
+QString CBookListDlg::SelectedBook() const
+{
+    QTreeWidgetItem *row = m_list->currentItem();
+    return row ? row->text(0) : QString();
+}
+
+bool CBookListDlg::SelectBook(const QString &name)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        if (m_list->topLevelItem(i)->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+            m_list->setCurrentItem(m_list->topLevelItem(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBookListDlg::UpdateButtons()
+{
+    const bool any = !SelectedBook().isEmpty();
+    for (const char *name : {"edit", "view", "rename", "copy", "delete"})
+        Button(QString::fromLatin1(name))->setEnabled(any);
+    Button(QStringLiteral("new"))->setEnabled(!CQkBook::BooksFolder().isEmpty());
+}
+
+bool CBookListDlg::NewBook()
+{
+    const QString folder = CQkBook::BooksFolder();
+    if (folder.isEmpty())
+        return false;
+    UtCreateFolderPath(folder);
+    CNewBookDlg dlg(CNewBookDlg::kCreate, CNewBookDlg::kBook, QString(), folder, this);
+    if (BookExecDialog(&dlg) != QDialog::Accepted)
+        return false;
+    CQkBook *book = CQkBook::CreateBook(dlg.Name());
+    if (!book) {
+        UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot open book."));
+        return false;
+    }
+    book->Release();
+    FillList();
+    SelectBook(dlg.Name());
+    return EditBook();
+}
+
+bool CBookListDlg::EditBook()
+{
+    const QString name = SelectedBook();
+    if (name.isEmpty())
+        return false;
+    CQkBook *book = OpenForWindow(this, name);
+    if (!book)
+        return false;
+    if (editor()) {
+        editor()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QWidget *owner = BooksRegistry() ? BooksRegistry()->MainWindow() : parentWidget();
+    auto *dlg = new CEditBookDlg(book, owner);   // takes the use
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    editor() = dlg;
+    connect(dlg, &QObject::destroyed, [dlg] {
+        if (editor() == dlg)
+            editor() = nullptr;
+    });
+    connect(dlg, &QDialog::finished, this, [this] { FillList(); });
+    dlg->show();
+    dlg->raise();
+    return true;
+}
+
+bool CBookListDlg::ViewBook()
+{
+    const QString name = SelectedBook();
+    if (name.isEmpty())
+        return false;
+    CQkBook *book = OpenForWindow(this, name);
+    if (!book)
+        return false;
+    CBookWindow *window = FindBookWindow();
+    bool ok = false;
+    if (window && window->Book() == book) {
+        window->raise();
+        window->activateWindow();
+        ok = true;
+    } else {
+        CBookBuildDlg build(false, this);
+        if (BookExecDialog(&build) == QDialog::Accepted)
+            ok = OpenBookWindow(book, build.FullRebuild()) != nullptr;
+    }
+    book->Release();
+    return ok;
+}
+
+bool CBookListDlg::RenameBook()
+{
+    const QString old = SelectedBook();
+    if (old.isEmpty())
+        return false;
+    if (CQkBook::FindOpenBook(old)) {
+        UtMessageBox(this, QStringLiteral("Please close the windows that show this book before renaming it."));
+        return false;
+    }
+    CNewBookDlg dlg(CNewBookDlg::kRename, CNewBookDlg::kBook, old, CQkBook::BooksFolder(), this);
+    if (BookExecDialog(&dlg) != QDialog::Accepted)
+        return false;
+    FillList();
+    SelectBook(dlg.Name());
+    return true;
+}
+
+bool CBookListDlg::CopyBook()
+{
+    const QString old = SelectedBook();
+    if (old.isEmpty())
+        return false;
+    const QString folder = CQkBook::BooksFolder();
+    CNewBookDlg dlg(CNewBookDlg::kCopy, CNewBookDlg::kBook, old, folder, this);
+    if (BookExecDialog(&dlg) != QDialog::Accepted)
+        return false;
+    // An open book is saved first, so the copy has what the windows show.
+    if (CQkBook *open = CQkBook::FindOpenBook(old))
+        open->WriteBookData(true);
+    const QString target = folder + u'/' + dlg.Name();
+    if (!UtCopyFolderWritable(folder + u'/' + old, target, true)) {
+        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        return false;
+    }
+    QDir(target + QStringLiteral("/_t")).removeRecursively();
+    FillList();
+    SelectBook(dlg.Name());
+    return true;
+}
+
+bool CBookListDlg::DeleteBook()
+{
+    const QString name = SelectedBook();
+    if (name.isEmpty())
+        return false;
+    if (UtMessageBox(this, QStringLiteral("Delete book '%1'?").arg(name), QString(), kMbOkCancel) != kIdOk)
+        return false;
+    // The windows that show it let it go first.
+    if (CQkBook *open = CQkBook::FindOpenBook(name)) {
+        open->AddUse();
+        open->Broadcast(18);
+        if (editor() && editor()->Book() == open)
+            editor()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open->Release();
+    }
+    const QString folder = CQkBook::BooksFolder() + u'/' + name;
+    QDir(folder).removeRecursively();
+    if (QFileInfo::exists(folder))
+        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+    FillList();
+    return true;
+}
+
+// ---- the book editor ----
+
+namespace {
+
+struct AvailableRow
+{
+    const char *text;
+    int kind;             // BookItemKind, 0 for a report
+    const char *report;   // the standard report's name
+};
+
+const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
+    {"Title Page", BookItemKind::Title, nullptr},
+    {"Table of Contents", BookItemKind::Contents, nullptr},
+    {"Free Text", BookItemKind::FreeText, nullptr},
+    {"Individual Summary Report", 0, "Individual Summary"},
+    {"Family Group Sheet", 0, "Family Group Sheet"},
+    {"Individual Narrative", 0, "Individual Narrative"},
+    {"Ancestors by Generation Narrative", 0, "Ancestors By Generation"},
+    {"Descendants by Generation Narrative", 0, "Descendants By Generation"},
+    {"Ancestor Outline", 0, "Ancestor Outline"},
+    {"Descendant Outline", 0, "Descendant Outline"},
+    {"Other Report...", 0, nullptr},
+    {"Blank Pages", BookItemKind::BlankPages, nullptr},
+    {"Bibliography", BookItemKind::Bibliography, nullptr},
+    {"Index", BookItemKind::Index, nullptr},
+};
+
+}   // namespace
+
+CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_book(book)
+{
+    setWindowTitle(QStringLiteral("Edit Book - %1").arg(book->Name()));
+    setObjectName(QStringLiteral("716"));
+    setModal(false);
+    resize(820, 480);
+    auto *layout = new QHBoxLayout(this);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Book Items:"), this));
+    m_items = new QTreeWidget(this);
+    m_items->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Type")});
+    m_items->setRootIsDecorated(false);
+    m_items->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_items->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    left->addWidget(m_items, 1);
+    layout->addLayout(left, 3);
+
+    auto *middle = new QVBoxLayout;
+    middle->addStretch(1);
+    connect(AddButton(this, middle, QStringLiteral("<< &Add"), "add"), &QPushButton::clicked, this,
+            [this] { AddRow(m_available->currentRow()); });
+    connect(AddButton(this, middle, QStringLiteral("&Edit..."), "edititem"), &QPushButton::clicked, this,
+            [this] { EditSelected(); });
+    connect(AddButton(this, middle, QStringLiteral("&Delete"), "deleteitem"), &QPushButton::clicked, this,
+            [this] { DeleteSelected(); });
+    connect(AddButton(this, middle, QStringLiteral("Move &Up"), "up"), &QPushButton::clicked, this,
+            [this] { MoveSelected(true); });
+    connect(AddButton(this, middle, QStringLiteral("Move Do&wn"), "down"), &QPushButton::clicked, this,
+            [this] { MoveSelected(false); });
+    middle->addSpacing(12);
+    connect(AddButton(this, middle, QStringLiteral("&View Book..."), "viewbook"), &QPushButton::clicked, this,
+            [this] { ViewBook(); });
+    connect(AddButton(this, middle, QStringLiteral("&Refresh Book..."), "refreshbook"), &QPushButton::clicked, this,
+            [this] { RefreshBook(); });
+    connect(AddButton(this, middle, QStringLiteral("&Go To Page"), "gotopage"), &QPushButton::clicked, this, [this] {
+        const QList<CQkBookItem *> items = SelectedItems();
+        if (items.size() == 1 && OpenBookWindow(m_book, false, items.first()))
+            return;
+    });
+    middle->addStretch(1);
+    connect(AddButton(this, middle, QStringLiteral("Close"), "closeedit"), &QPushButton::clicked, this, &QDialog::close);
+    layout->addLayout(middle);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Available Items:"), this));
+    m_available = new QListWidget(this);
+    for (const AvailableRow &row : kAvailable)
+        m_available->addItem(QString::fromLatin1(row.text));
+    m_available->setCurrentRow(0);
+    right->addWidget(m_available, 1);
+    layout->addLayout(right, 2);
+
+    connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddRow(m_available->currentRow()); });
+    connect(m_items, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
+    connect(m_items, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    FillItems();
+}
+
+CEditBookDlg::~CEditBookDlg()
+{
+    m_book->Release();
+}
+
+QPushButton *CEditBookDlg::Button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+void CEditBookDlg::FillItems(CQkBookItem *select)
+{
+    m_items->clear();
+    for (CQkBookItem *item : m_book->LiveItems()) {
+        auto *row = new QTreeWidgetItem(m_items, {item->DisplayHeading(), item->KindName()});
+        row->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(item)));
+        if (item == select) {
+            m_items->setCurrentItem(row);
+            row->setSelected(true);
+        }
+    }
+    UpdateButtons();
+}
+
+QList<CQkBookItem *> CEditBookDlg::SelectedItems() const
+{
+    QList<CQkBookItem *> out;
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_items->topLevelItem(i);
+        if (row->isSelected())
+            out.append(reinterpret_cast<CQkBookItem *>(row->data(0, Qt::UserRole).value<quintptr>()));
+    }
+    return out;
+}
+
+void CEditBookDlg::SelectItem(int index)
+{
+    m_items->clearSelection();
+    if (QTreeWidgetItem *row = m_items->topLevelItem(index)) {
+        m_items->setCurrentItem(row);
+        row->setSelected(true);
+    }
+    UpdateButtons();
+}
+
+void CEditBookDlg::UpdateButtons()
+{
+    const QList<CQkBookItem *> items = SelectedItems();
+    const int n = m_items->topLevelItemCount();
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < n; ++i) {
+        if (m_items->topLevelItem(i)->isSelected()) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    Button(QStringLiteral("edititem"))->setEnabled(items.size() == 1);
+    Button(QStringLiteral("deleteitem"))->setEnabled(!items.isEmpty());
+    Button(QStringLiteral("up"))->setEnabled(items.size() > 1 || first > 0);
+    Button(QStringLiteral("down"))->setEnabled(items.size() > 1 || (last >= 0 && last < n - 1));
+    Button(QStringLiteral("gotopage"))->setEnabled(items.size() == 1);
+}
+
+void CEditBookDlg::Changed(bool alsoOptions)
+{
+    m_book->WriteBookData(alsoOptions);
+    m_book->needsRegeneration = true;
+    m_book->Broadcast(17);
+}
+
+CQkBookItem *CEditBookDlg::AddReport(const QString &name, int location)
+{
+    QString error;
+    std::unique_ptr<CNewReport> report(OpenReport(name, location, error));
+    if (!report) {
+        UtMessageBox(this, error.isEmpty() ? QStringLiteral("Unable to open report %1.").arg(name) : error);
+        return nullptr;
+    }
+    CQkBookItem *item = m_book->NewItem(BookItemKind::Report);
+    item->reportName = name;
+    item->location = location;
+    item->reportType = report->TypeIndex();
+    item->recordKind = report->recordKind;
+    // The subject: the person (or the person's family) the main window shows.
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    if (CCommandRegistry *registry = BooksRegistry())
+        registry->CurrentIndividualOrFamily(&person, &family);
+    CRecordNode *subject = nullptr;
+    if (report->recordKind == int(RecordKind::Individual))
+        subject = person;
+    else if (report->recordKind == int(RecordKind::Family))
+        subject = family ? static_cast<CRecordNode *>(family)
+                         : person ? static_cast<CRecordNode *>(person->GetNextSpouseFamily()) : nullptr;
+    QString heading = report->DisplayName();
+    if (subject) {
+        item->subjectIds = {subject->GetRecordId()};
+        report->SetSubjectsFromIds(item->subjectIds, report->recordKind);
+        if (report->EntryCount() > 0) {
+            const QString who = report->EntryTitle(*report->Entry(0));
+            if (!who.isEmpty())
+                heading = QStringLiteral("%1: %2").arg(heading, who);
+        }
+    }
+    item->heading = heading;
+    // The item's own copy of the definition holds its report options.
+    QString path;
+    GetReportFilePath(name, location, path);
+    item->fileName = QStringLiteral("R%1-%2.qkb").arg(item->Number(), 2, 10, QLatin1Char('0')).arg(name);
+    const QString copy = m_book->Folder() + u'/' + item->fileName;
+    QFile::remove(copy);
+    if (path.isEmpty() || !QFile::copy(path, copy))
+        item->fileName.clear();
+    else
+        QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
+    return item;
+}
+
+bool CEditBookDlg::AddRow(int row)
+{
+    if (row < 0 || row >= kRowCount)
+        return false;
+    const AvailableRow &available = kAvailable[row];
+    CQkBookItem *added = nullptr;
+    if (available.kind != 0) {
+        if (CQkBookItem::IsSingleKind(available.kind) && m_book->FindItemOfKind(available.kind)) {
+            UtMessageBox(this, QStringLiteral("No more than one item of this type can be added to any book."));
+            return false;
+        }
+        if (available.kind == BookItemKind::Bibliography && !m_book->options.includeSources) {
+            UtMessageBox(this, QStringLiteral("Sources will be enabled in Book Settings"));
+            m_book->options.includeSources = true;
+        }
+        if (available.kind == BookItemKind::BlankPages) {
+            CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), 1, 1, 9999, this);
+            if (BookExecDialog(&dlg) != QDialog::Accepted)
+                return false;
+            added = m_book->NewItem(available.kind);
+            added->pageCount = dlg.Value();
+        } else {
+            added = m_book->NewItem(available.kind);
+        }
+        if (available.kind == BookItemKind::Bibliography)
+            m_book->options.includeBibliography = true;
+    } else if (available.report) {
+        added = AddReport(QString::fromLatin1(available.report), kRptStandard);
+    } else {
+        CReportListDlg dlg(this);
+        if (BookExecDialog(&dlg) != QDialog::Accepted || dlg.Chosen().isEmpty())
+            return false;
+        QString name = dlg.Chosen();
+        int location = kRptStandard;
+        if (name.endsWith(QStringLiteral(" (custom)"))) {
+            name.chop(9);
+            location = kRptCustom;
+        }
+        added = AddReport(name, location);
+    }
+    if (!added)
+        return false;
+    Changed(true);
+    FillItems(added);
+    // A new title page or free text is filled in at once.
+    if (added->Kind() == BookItemKind::FreeText || added->Kind() == BookItemKind::Title)
+        EditSelected();
+    return true;
+}
+
+bool CEditBookDlg::EditSelected()
+{
+    const QList<CQkBookItem *> items = SelectedItems();
+    if (items.size() != 1)
+        return false;
+    CQkBookItem *item = items.first();
+    bool changed = false;
+    switch (item->Kind()) {
+    case BookItemKind::Title: {
+        CBkItemTitleDlg dlg(this);
+        dlg.SetLines(item->titleLines);
+        if (BookExecDialog(&dlg) == QDialog::Accepted) {
+            dlg.GetLines(item->titleLines);
+            changed = true;
+        }
+        break;
+    }
+    case BookItemKind::FreeText: {
+        CBookTextDlg dlg(this);
+        dlg.HeadingEdit()->setText(item->heading);
+        dlg.SetMarkup(item->text);
+        if (BookExecDialog(&dlg) == QDialog::Accepted) {
+            item->heading = dlg.HeadingEdit()->text().trimmed();
+            item->text = dlg.Markup();
+            changed = true;
+        }
+        break;
+    }
+    case BookItemKind::BlankPages: {
+        CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), item->pageCount, 1,
+                          9999, this);
+        if (BookExecDialog(&dlg) == QDialog::Accepted) {
+            item->pageCount = dlg.Value();
+            changed = true;
+        }
+        break;
+    }
+    default: {
+        // The heading is what the other kinds let the user change here.
+        CBookTextDlg dlg(this);
+        dlg.setWindowTitle(QStringLiteral("Item Heading"));
+        dlg.HeadingEdit()->setText(item->heading);
+        dlg.TextEdit()->hide();
+        if (BookExecDialog(&dlg) == QDialog::Accepted && !dlg.HeadingEdit()->text().trimmed().isEmpty()) {
+            item->heading = dlg.HeadingEdit()->text().trimmed();
+            changed = true;
+        }
+        break;
+    }
+    }
+    if (!changed)
+        return false;
+    Changed(true);
+    FillItems(item);
+    return true;
+}
+
+bool CEditBookDlg::DeleteSelected(bool confirm)
+{
+    const QList<CQkBookItem *> items = SelectedItems();
+    if (items.isEmpty())
+        return false;
+    if (confirm &&
+        UtMessageBox(this, QStringLiteral("Delete Selected Item") + (items.size() == 1 ? QStringLiteral("?") : QStringLiteral("s?")),
+                     QString(), kMbOkCancel) != kIdOk)
+        return false;
+    for (CQkBookItem *item : items) {
+        if (item->Kind() == BookItemKind::Bibliography)
+            m_book->options.includeBibliography = false;
+        item->deleted = true;
+    }
+    m_book->needsRegeneration = true;
+    m_book->PurgeDeletedItems();
+    Changed(true);
+    FillItems();
+    return true;
+}
+
+bool CEditBookDlg::MoveSelected(bool up)
+{
+    const QList<CQkBookItem *> selected = SelectedItems();
+    if (selected.isEmpty())
+        return false;
+    QList<CQkBookItem *> order = m_book->LiveItems();
+    bool moved = false;
+    if (up) {
+        for (int i = 1; i < order.size(); ++i)
+            if (selected.contains(order[i]) && !selected.contains(order[i - 1])) {
+                order.swapItemsAt(i, i - 1);
+                moved = true;
+            }
+    } else {
+        for (int i = order.size() - 2; i >= 0; --i)
+            if (selected.contains(order[i]) && !selected.contains(order[i + 1])) {
+                order.swapItemsAt(i, i + 1);
+                moved = true;
+            }
+    }
+    if (!moved)
+        return false;
+    CQkBookItem *previous = nullptr;
+    for (CQkBookItem *item : order) {
+        m_book->MoveItemAfter(item, previous);
+        previous = item;
+    }
+    Changed(false);
+    FillItems();
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_items->topLevelItem(i);
+        row->setSelected(selected.contains(reinterpret_cast<CQkBookItem *>(row->data(0, Qt::UserRole).value<quintptr>())));
+    }
+    UpdateButtons();
+    return true;
+}
+
+void CEditBookDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F7) {
+        MoveSelected(true);
+        return;
+    }
+    if (event->key() == Qt::Key_F8) {
+        MoveSelected(false);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CEditBookDlg::ViewBook()
+{
+    CBookWindow *window = FindBookWindow();
+    if (window && window->Book() == m_book) {
+        window->raise();
+        window->activateWindow();
+        return true;
+    }
+    CBookBuildDlg build(false, this);
+    if (BookExecDialog(&build) != QDialog::Accepted)
+        return false;
+    return OpenBookWindow(m_book, build.FullRebuild()) != nullptr;
+}
+
+bool CEditBookDlg::RefreshBook()
+{
+    CBookWindow *window = FindBookWindow();
+    if (!window || window->Book() != m_book) {
+        UtMessageBox(this, QStringLiteral("Book is not currently being displayed."));
+        return false;
+    }
+    window->raise();
+    return window->RefreshBook();
+}

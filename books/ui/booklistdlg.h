@@ -1,0 +1,86 @@
+#pragma once
+
+// CBookListDlg ("Books & Booklets"): the modeless list of the open project's
+// books (the folders of its Books folder that hold a book file) with New,
+// Edit Book, View Book, Rename, Copy, Delete and Close. New, Rename and Copy
+// name the book with CNewBookDlg; Delete asks first and tells the open
+// windows (hint 18) before the folder goes.
+//
+// CEditBookDlg ("Edit Book - <name>"): the items of one book in book order
+// and the available items (title page, contents, free text, the standard
+// reports, other report, blank pages, bibliography, index). Add, Edit,
+// Delete, Move Up (F7), Move Down (F8), Go To Page, View Book... and Refresh
+// Book.... Every change is saved at once and broadcast (hint 17).
+
+#include <QDialog>
+
+class CQkBook;
+class CQkBookItem;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+
+class CBookListDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CBookListDlg(QWidget *parent = nullptr);
+
+    void FillList();
+    QString SelectedBook() const;
+    bool SelectBook(const QString &name);
+    QTreeWidget *List() const { return m_list; }
+    QPushButton *Button(const QString &name) const;
+
+    bool NewBook();
+    bool EditBook();
+    bool ViewBook();
+    bool RenameBook();
+    bool CopyBook();
+    bool DeleteBook();
+
+private:
+    void UpdateButtons();
+    QTreeWidget *m_list = nullptr;
+};
+
+class CEditBookDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Rows of the available items.
+    enum Row : int { kTitle = 0, kContents, kFreeText, kIndividualSummary, kFamilyGroupSheet, kIndividualNarrative,
+                     kAncestorsByGeneration, kDescendantsByGeneration, kAncestorOutline, kDescendantOutline,
+                     kOtherReport, kBlankPages, kBibliography, kIndex, kRowCount };
+
+    explicit CEditBookDlg(CQkBook *book, QWidget *parent = nullptr);
+    ~CEditBookDlg() override;
+
+    CQkBook *Book() const { return m_book; }
+    QTreeWidget *Items() const { return m_items; }
+    QListWidget *Available() const { return m_available; }
+    QPushButton *Button(const QString &name) const;
+
+    // Adds the available row's item(s); false when nothing was added.
+    bool AddRow(int row);
+    bool EditSelected();
+    bool DeleteSelected(bool confirm = true);
+    bool MoveSelected(bool up);
+    void SelectItem(int index);
+    bool ViewBook();
+    bool RefreshBook();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FillItems(CQkBookItem *select = nullptr);
+    void Changed(bool alsoOptions);
+    QList<CQkBookItem *> SelectedItems() const;
+    CQkBookItem *AddReport(const QString &name, int location);
+    void UpdateButtons();
+
+    CQkBook *m_book;
+    QTreeWidget *m_items = nullptr;
+    QListWidget *m_available = nullptr;
+};

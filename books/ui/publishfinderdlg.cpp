@@ -1,0 +1,339 @@
+#include "books/ui/publishfinderdlg.h"
+
+#include "books/ui/booksui.h"
+#include "core/ui/appmodal.h"
+#include "query/qkquery.h"
+#include "query/ui/queryui.h"
+#include "report/engine/reportfactory.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "ui/subviewkind.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Role : int { kKindRole = Qt::UserRole, kCommandRole = Qt::UserRole + 1 };
+
+struct Tool
+{
+    int kind;
+    const char *name;
+    int command;   // the command of a fixed tool (0 for reports and queries)
+};
+
+struct Category
+{
+    int number;
+    const char *name;
+    std::initializer_list<Tool> tools;
+};
+
+// Categories in display order with their tools; 12 and 13 are filled from
+// the query and report folders.
+const Category kCategories[] = {
+    {1, "Individual Reports",
+     {{1, "Individual Summary", 0}, {1, "Individual Narrative", 0}, {1, "Individual Details", 0},
+      {4, "Individuals With a Name", 0}}},
+    {2, "Family Reports", {{1, "Family Group Sheet", 0}, {1, "Family Details", 0}}},
+    {3, "Relationship Reports",
+     {{1, "Ancestors By Generation", 0}, {1, "Descendants By Generation", 0}, {1, "Ancestor Outline", 0},
+      {1, "Descendant Outline", 0}, {1, "How Related", 0}, {4, "Ancestors of an Individual", 0},
+      {4, "Descendants of an Individual", 0}}},
+    {11, "Lists of Individuals",
+     {{1, "List Report", 0}, {4, "All Individuals", 0}, {4, "Possibly Living Individuals", 0}}},
+    {4, "Place & Address Reports", {{1, "Place List", 0}, {1, "Address List", 0}, {1, "Place Details", 0}}},
+    {5, "Occupation Reports", {{1, "Occupation List", 0}, {4, "Individuals With an Occupation", 0}}},
+    {6, "Religion Reports", {{1, "Religion List", 0}}},
+    {7, "Fact & Event Reports",
+     {{4, "Individuals Born Between Two Dates", 0}, {4, "Marriages by Date", 0}, {4, "Individuals Born in a Place", 0}}},
+    {8, "Source Reports",
+     {{1, "Source Summary", 0}, {1, "Source Details", 0}, {1, "Repository Details", 0}, {4, "All Sources", 0},
+      {4, "Sources Without an Author", 0}, {4, "Individuals Without Source Citations", 0}}},
+    {9, "Picture/Multimedia Reports", {{1, "Multimedia Report", 0}, {1, "Media Details", 0}}},
+    {23, "Notes & Note Record Reports", {{1, "Note Details", 0}}},
+    {22, "Research Reports", {{1, "Research Note Details", 0}}},
+    {14, "DNA Tools",
+     {{24, "Shared Y Chromosome", CommandId::ChartSharedYChromosome},
+      {25, "Shared Mitochondrial DNA", CommandId::ChartSharedMitochondrialDna},
+      {26, "Overlapping X Chromosome", CommandId::ChartOverlappingXChromosome},
+      {27, "Shared Autosomal DNA", CommandId::ChartSharedAutosomalDna},
+      {4, "DNA - Shared Y Chromosome", 0}, {4, "DNA - Shared Mitochondrial DNA", 0},
+      {4, "DNA - Overlapping X Chromosome", 0}, {4, "DNA - Shared Autosomal DNA (Blood Relatives)", 0}}},
+    {15, "Key Diagrams",
+     {{11, "Fan Chart", CommandId::ChartFan}, {12, "Ancestors", CommandId::ChartAncestors},
+      {13, "Descendants", CommandId::ChartDescendants},
+      {14, "Ancestors & Descendants", CommandId::ChartAncestorsAndDescendants},
+      {15, "All Relatives", CommandId::ChartAllRelatives}, {16, "Everyone", CommandId::ChartEveryone},
+      {17, "Pedigree Chart", CommandId::ChartPedigree}, {18, "Waterfall", CommandId::ChartWaterfall},
+      {19, "All Relatives + Indirect Relatives", CommandId::ChartAllRelativesIndirect}}},
+    {17, "Saved Charts", {{6, "Saved Charts Tool", CommandId::ChartSavedCharts}}},
+    {18, "Books & Booklets", {{7, "Books & Booklets", CommandId::ViewBookWindow}}},
+    {19, "Websites", {{8, "Websites & Family Tree CD/DVDs", CommandId::PublishWebsites}}},
+    {20, "Family Tree CD/DVDs", {{8, "Websites & Family Tree CD/DVDs", CommandId::PublishWebsites}}},
+    {13, "All Reports", {}},
+    {12, "All Queries (Lists & Tables)", {}},
+};
+
+const char *ToolDescriptionText(int kind, const QString &name)
+{
+    struct Text { const char *name; const char *text; };
+    static const Text texts[] = {
+        {"Individual Summary", "A one-page summary of a person: names, facts, parents, spouses and children."},
+        {"Individual Narrative", "A person's life told as running text, with notes and sources."},
+        {"Individual Details", "Every field of each chosen individual record."},
+        {"Family Group Sheet", "A couple with their facts and their children, one family per page."},
+        {"Family Details", "Every field of each chosen family record."},
+        {"Ancestors By Generation", "A narrative of a person's ancestors, generation by generation."},
+        {"Descendants By Generation", "A narrative of a person's descendants, generation by generation."},
+        {"Ancestor Outline", "An indented outline of a person's ancestors."},
+        {"Descendant Outline", "An indented outline of a person's descendants and their spouses."},
+        {"How Related", "How two people are related, step by step."},
+        {"List Report", "A list of individuals with the columns you choose."},
+        {"Place List", "Every place with the events that happened there."},
+        {"Address List", "The addresses of the people in the project."},
+        {"Place Details", "Every field of each chosen place record."},
+        {"Occupation List", "Occupations with the people who had them."},
+        {"Religion List", "Religions with the people who held them."},
+        {"Source Summary", "A summary of each source and what cites it."},
+        {"Source Details", "Every field of each chosen source record."},
+        {"Repository Details", "Every field of each chosen repository record."},
+        {"Multimedia Report", "The pictures and other media of the project with their links."},
+        {"Media Details", "Every field of each chosen media record."},
+        {"Note Details", "Every field of each chosen note record."},
+        {"Research Note Details", "Every field of each chosen research note."},
+    };
+    if (kind == CPublishFinderDlg::kReport)
+        for (const Text &t : texts)
+            if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+                return t.text;
+    return nullptr;
+}
+
+bool QueryExists(const QString &name)
+{
+    QStringList names;
+    ListQueryFiles(names, false, false, false);
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+}   // namespace
+
+CPublishFinderDlg::CPublishFinderDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Publishing Tools Finder"));
+    setObjectName(QStringLiteral("738"));
+    resize(860, 420);
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto column = [&](const QString &title, QWidget *widget, int stretch) {
+        auto *box = new QVBoxLayout;
+        box->addWidget(new QLabel(title, this));
+        box->addWidget(widget, 1);
+        row->addLayout(box, stretch);
+    };
+    m_categories = new QListWidget(this);
+    m_tools = new QListWidget(this);
+    m_description = new QPlainTextEdit(this);
+    m_description->setReadOnly(true);
+    column(QStringLiteral("Publication Types"), m_categories, 2);
+    column(QStringLiteral("Publication Tools"), m_tools, 2);
+    column(QStringLiteral("Description"), m_description, 3);
+    layout->addLayout(row, 1);
+    auto *buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QStringLiteral("Open Report"), QDialogButtonBox::AcceptRole);
+    // Wide enough for every label the button takes.
+    m_ok->setMinimumWidth(m_ok->fontMetrics().horizontalAdvance(QStringLiteral("Open Diagram")) + 32);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    for (const Category &c : kCategories) {
+        auto *item = new QListWidgetItem(QString::fromLatin1(c.name), m_categories);
+        item->setData(kKindRole, c.number);
+    }
+    connect(m_categories, &QListWidget::currentRowChanged, this, [this] { FillTools(); });
+    connect(m_tools, &QListWidget::currentRowChanged, this, [this] { ShowToolDescription(); });
+    connect(m_tools, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    m_categories->setCurrentRow(0);
+}
+
+bool CPublishFinderDlg::SelectCategory(const QString &text)
+{
+    const QList<QListWidgetItem *> found = m_categories->findItems(text, Qt::MatchFixedString);
+    if (found.isEmpty())
+        return false;
+    m_categories->setCurrentItem(found.first());
+    return true;
+}
+
+bool CPublishFinderDlg::SelectTool(const QString &text)
+{
+    const QList<QListWidgetItem *> found = m_tools->findItems(text, Qt::MatchFixedString);
+    if (found.isEmpty())
+        return false;
+    m_tools->setCurrentItem(found.first());
+    return true;
+}
+
+void CPublishFinderDlg::FillTools()
+{
+    m_tools->clear();
+    m_description->clear();
+    const int row = m_categories->currentRow();
+    if (row < 0 || row >= int(std::size(kCategories)))
+        return;
+    const Category &category = kCategories[row];
+    auto add = [this](const QString &text, int kind, int command) {
+        auto *item = new QListWidgetItem(text, m_tools);
+        item->setData(kKindRole, kind);
+        item->setData(kCommandRole, command);
+    };
+    if (category.number == 13) {
+        QStringList names;
+        ListReportFiles(names, kRptStandard);
+        names.sort(Qt::CaseInsensitive);
+        for (const QString &n : names)
+            add(n, kReport, 0);
+        QStringList custom;
+        ListReportFiles(custom, kRptCustom);
+        custom.sort(Qt::CaseInsensitive);
+        for (const QString &n : custom)
+            add(n + QStringLiteral(" (custom)"), kCustomReport, 0);
+    } else if (category.number == 12) {
+        QStringList names;
+        ListQueryFiles(names, false, false, true);
+        for (const QString &n : names)
+            add(n, kQuery, 0);
+        QStringList custom;
+        ListQueryFiles(custom, true, true, true);
+        for (const QString &n : custom)
+            add(n, kCustomQuery, 0);
+    } else {
+        QStringList reports;
+        ListReportFiles(reports, kRptStandard);
+        for (const Tool &t : category.tools) {
+            const QString name = QString::fromLatin1(t.name);
+            // A report or query the program does not hold is not offered.
+            if (t.kind == kReport && !reports.contains(name, Qt::CaseInsensitive))
+                continue;
+            if (t.kind == kQuery && !QueryExists(name))
+                continue;
+            add(name, t.kind, t.command);
+        }
+    }
+    if (m_tools->count() > 0)
+        m_tools->setCurrentRow(0);
+    ShowToolDescription();
+}
+
+void CPublishFinderDlg::ShowToolDescription()
+{
+    QListWidgetItem *item = m_tools->currentItem();
+    if (!item) {
+        m_ok->setText(QStringLiteral("Open"));
+        m_ok->setEnabled(false);
+        m_description->clear();
+        return;
+    }
+    m_ok->setEnabled(true);
+    const int kind = item->data(kKindRole).toInt();
+    const QString name = item->text();
+    QString text;
+    QString button = QStringLiteral("Open");
+    switch (kind) {
+    case kReport: {
+        text = QStringLiteral("Location: Publish Menu\r\n\r\n");
+        const char *d = ToolDescriptionText(kind, name);
+        text += d ? QString::fromLatin1(d) : QStringLiteral("Standard report type.");
+        button = QStringLiteral("Open Report");
+        break;
+    }
+    case kCustomReport:
+        text = QStringLiteral("Location: Publish Menu (Custom Reports)\r\n\r\nCustom report type.");
+        button = QStringLiteral("Open Report");
+        break;
+    case kQuery:
+        text = QStringLiteral("Location: Query Window\r\n\r\nStandard query: lists the records it finds as a table.");
+        button = QStringLiteral("Open Query");
+        break;
+    case kCustomQuery:
+        text = QStringLiteral("Location: Query Window (Custom Queries)\r\n\r\nCustom query.");
+        button = QStringLiteral("Open Query");
+        break;
+    case kSavedCharts:
+        text = QStringLiteral("Location: View > Charts > Saved Charts\r\n\r\nOpens a diagram saved earlier as a chart.");
+        break;
+    case kBooks:
+        text = QStringLiteral("Location: View > Publish > Books & Booklets\r\n\r\nPut title page, contents, free text, "
+                              "reports, blank pages, bibliography and index together into one book with continuous "
+                              "page numbers; print it or save it as a PDF or RTF file.");
+        break;
+    case kWebsites:
+        text = QStringLiteral("Location: View > Publish > Websites & Family Tree CD/DVDs\r\n\r\nMakes a website or a "
+                              "family-tree CD or DVD of the project.");
+        break;
+    default:
+        text = QStringLiteral("Location: View > Charts\r\n\r\nThe %1 diagram of the selected person.").arg(name);
+        button = QStringLiteral("Open Diagram");
+        break;
+    }
+    m_description->setPlainText(text);
+    m_ok->setText(button);
+}
+
+void CPublishFinderDlg::accept()
+{
+    QListWidgetItem *item = m_tools->currentItem();
+    if (!item)
+        return;
+    m_toolText = item->text();
+    m_toolKind = item->data(kKindRole).toInt();
+    m_toolCommand = item->data(kCommandRole).toInt();
+    QDialog::accept();
+}
+
+bool CPublishFinderDlg::OpenChosenTool(CCommandRegistry &registry) const
+{
+    QString name = m_toolText;
+    if (name.endsWith(QStringLiteral(" (custom)")))
+        name.chop(9);
+    switch (m_toolKind) {
+    case kReport:
+    case kCustomReport: {
+        CWindowRequest request;
+        request.kind = SubViewKind::Report;
+        request.verb = WindowVerb::OpenReport;
+        request.name = name;
+        return registry.OpenWindow(request);
+    }
+    case kQuery:
+    case kCustomQuery:
+        OpenQueryInWindow(name, m_toolKind == kCustomQuery, false);
+        return true;
+    default:
+        return m_toolCommand != 0 && registry.ExecuteCommand(m_toolCommand);
+    }
+}
+
+void RegisterPublishFinder(CCommandRegistry &registry)
+{
+    const auto run = [&registry] {
+        CPublishFinderDlg dlg(registry.MainWindow());
+        if (BookExecDialog(&dlg) == QDialog::Accepted)
+            dlg.OpenChosenTool(registry);
+    };
+    const auto update = [&registry](CCmdUI &ui) {
+        ui.enabled = registry.IsDataOpen();
+        if (!ui.enabled)
+            ui.reason = QStringLiteral("Open a file or project first: the Publishing Tools Finder opens its reports.");
+    };
+    registry.AddCommand(CommandId::PublishingToolsFinder, run, update);
+    registry.AddCommand(CommandId::ViewReportsWindow, run, update);
+}

@@ -1,0 +1,239 @@
+// The book windows on their own: the Edit Book window's add, edit, delete
+// and move rules, the title page dialog's blank-page question, the Book
+// Window's pages and the Publishing Tools Finder's lists and buttons.
+
+#include "books/bookgen.h"
+#include "books/bookmodel.h"
+#include "books/ui/bookdlgs.h"
+#include "books/ui/booklistdlg.h"
+#include "books/ui/booksui.h"
+#include "books/ui/bookwindow.h"
+#include "books/ui/publishfinderdlg.h"
+#include "core/startup.h"
+#include "core/stdiofile.h"
+#include "core/ui/messageservice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BookWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString books = m_dir.path() + QStringLiteral("/Books");
+        QDir().mkpath(books);
+        CQkBook::SetBooksFolderFunction([books] { return books; });
+        CQkBook::SetHintFunction([this](int hint, CQkBook *book) {
+            m_hints.append(hint);
+            emit CBookHints::Instance()->BookHint(hint, book);
+        });
+        m_messages = std::make_unique<CUtMessageScript>();
+        m_messages->SetResponder([this](const QString &text, const QString &, int) {
+            m_texts.append(text);
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        m_messages.reset();
+        CQkBook::SetBooksFolderFunction({});
+        CQkBook::SetHintFunction({});
+    }
+
+    QTemporaryDir m_dir;
+    QList<int> m_hints;
+    QStringList m_texts;
+    int m_answer = kIdOk;
+    std::unique_ptr<CUtMessageScript> m_messages;
+};
+
+QStringList Rows(const QTreeWidget *tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out.append(tree->topLevelItem(i)->text(0));
+    return out;
+}
+
+}   // namespace
+
+TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Edited"));
+    ASSERT_NE(book, nullptr);
+    CBookDialogDriver driver([](QDialog &dialog) {
+        if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog))
+            number->SpinBox()->setValue(4);
+        if (auto *text = qobject_cast<CBookTextDlg *>(&dialog)) {
+            text->HeadingEdit()->setText(QStringLiteral("Preface"));
+            text->TextEdit()->setPlainText(QStringLiteral("A <b> and a | stay as typed"));
+        }
+        dialog.accept();
+        return dialog.result();
+    });
+    CEditBookDlg editor(book);   // takes the use
+    for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
+                    CEditBookDlg::kFreeText, CEditBookDlg::kContents})
+        EXPECT_TRUE(editor.AddRow(row)) << row;
+    EXPECT_EQ(Rows(editor.Items()), (QStringList{QStringLiteral("Contents"), QStringLiteral("Blank Pages (4)"),
+                                                 QStringLiteral("Preface"), QStringLiteral("Bibliography"),
+                                                 QStringLiteral("Index")}));
+    const CQkBookItem *preface = book->LiveItems()[2];
+    EXPECT_EQ(preface->text, QStringLiteral("A \\<b\\> and a \\| stay as typed"));
+    EXPECT_TRUE(book->options.includeBibliography);
+    EXPECT_EQ(m_hints.count(17), 6);   // five adds and the text filled in
+
+    // One index per book: a second is refused; after a delete it may be added again.
+    EXPECT_FALSE(editor.AddRow(CEditBookDlg::kIndex));
+    ASSERT_FALSE(m_texts.isEmpty());
+    EXPECT_EQ(m_texts.last(), QStringLiteral("No more than one item of this type can be added to any book."));
+    editor.SelectItem(4);
+    EXPECT_TRUE(editor.DeleteSelected());
+    EXPECT_EQ(m_texts.last(), QStringLiteral("Delete Selected Item?"));
+    EXPECT_TRUE(editor.AddRow(CEditBookDlg::kIndex));
+
+    // Moves: the text up above the blank pages, saved in that order.
+    editor.SelectItem(2);
+    EXPECT_TRUE(editor.Button(QStringLiteral("up"))->isEnabled());
+    EXPECT_TRUE(editor.MoveSelected(true));
+    EXPECT_EQ(Rows(editor.Items())[1], QStringLiteral("Preface"));
+    editor.SelectItem(0);
+    EXPECT_FALSE(editor.Button(QStringLiteral("up"))->isEnabled());
+    EXPECT_FALSE(editor.MoveSelected(true));
+
+    // Deleting the bibliography turns the option off.
+    editor.SelectItem(3);
+    ASSERT_EQ(Rows(editor.Items())[3], QStringLiteral("Bibliography"));
+    EXPECT_TRUE(editor.DeleteSelected());
+    EXPECT_FALSE(book->options.includeBibliography);
+
+    // What the editor did is in the file.
+    CQkBook *copy = CQkBook::CreateBook(QStringLiteral("Reader"));
+    ASSERT_NE(copy, nullptr);
+    CUtStdioFile file;
+    ASSERT_TRUE(file.Open(book->DataFilePath(), CUtStdioFile::ModeRead));
+    ASSERT_TRUE(copy->ReadFrom(file, nullptr));
+    QStringList headings;
+    for (const CQkBookItem *item : copy->LiveItems())
+        headings.append(item->DisplayHeading());
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Contents"), QStringLiteral("Preface"),
+                                     QStringLiteral("Blank Pages (4)"), QStringLiteral("Index")}));
+    copy->Release();
+
+    // Cancelling a delete keeps the items.
+    m_answer = kIdCancel;
+    editor.SelectItem(0);
+    EXPECT_FALSE(editor.DeleteSelected());
+    EXPECT_EQ(editor.Items()->topLevelItemCount(), 4);
+}
+
+TEST_F(BookWindowsTest, TitlePageDialogAsksBeforeABlankPage)
+{
+    CBkItemTitleDlg dlg;
+    QString lines[6] = {QStringLiteral("  Title  "), QString(), QString(), QString(), QString(), QString()};
+    dlg.SetLines(lines);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    QString out[6];
+    dlg.GetLines(out);
+    EXPECT_EQ(out[0], QStringLiteral("Title"));
+    EXPECT_TRUE(m_texts.isEmpty());
+
+    CBkItemTitleDlg blank;
+    blank.setResult(QDialog::Rejected);
+    m_answer = kIdNo;
+    blank.accept();
+    EXPECT_EQ(blank.result(), QDialog::Rejected);
+    ASSERT_EQ(m_texts.size(), 1);
+    EXPECT_TRUE(m_texts[0].startsWith(QStringLiteral("All fields are empty")));
+    m_answer = kIdYes;
+    blank.accept();
+    EXPECT_EQ(blank.result(), QDialog::Accepted);
+}
+
+TEST_F(BookWindowsTest, BookWindowShowsPagesAndFollowsHints)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Shown"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *title = book->NewItem(BookItemKind::Title);
+    title->titleLines[0] = QStringLiteral("Shown Book");
+    CQkBookItem *blank = book->NewItem(BookItemKind::BlankPages);
+    blank->pageCount = 2;
+    CBookWindow *window = new CBookWindow;
+    ASSERT_TRUE(window->SetBook(book, false));
+    book->Release();   // the window keeps its own use
+    ASSERT_NE(window->Document(), nullptr);
+    EXPECT_EQ(window->Document()->PageCount(), 3);
+    window->ShowPage(99);
+    EXPECT_EQ(window->CurrentPage(), 2);
+    EXPECT_TRUE(window->Button(QStringLiteral("pdf"))->isEnabled());
+    const QString pdf = m_dir.path() + QStringLiteral("/shown.pdf");
+    EXPECT_TRUE(window->SaveAsPdf(pdf));
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // An item deleted in the editor leaves the pages shown as they were.
+    blank->deleted = true;
+    book->PurgeDeletedItems();
+    const QImage page = window->RenderPage(2, 120);
+    EXPECT_FALSE(page.isNull());
+    EXPECT_EQ(window->Document()->PageNumberText(2), QStringLiteral("2"));
+
+    // A change marks the window out of date; a delete hint closes it.
+    book->OnOptionsChanged();
+    EXPECT_TRUE(window->OutOfDate());
+    QPointer<CBookWindow> alive(window);
+    window->show();
+    book->AddUse();
+    book->Broadcast(18);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(book->UseCount(), 1);
+    book->Release();
+}
+
+TEST_F(BookWindowsTest, FinderListsToolsWithTheirButtons)
+{
+    CPublishFinderDlg finder;
+    struct Case
+    {
+        const char *category;
+        const char *tool;
+        const char *button;
+        int kind;
+    };
+    const Case cases[] = {
+        {"Books & Booklets", "Books & Booklets", "Open", CPublishFinderDlg::kBooks},
+        {"Key Diagrams", "Pedigree Chart", "Open Diagram", 17},
+        {"Websites", "Websites & Family Tree CD/DVDs", "Open", CPublishFinderDlg::kWebsites},
+        {"DNA Tools", "Overlapping X Chromosome", "Open Diagram", 26},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tool);
+        ASSERT_TRUE(finder.SelectCategory(QString::fromLatin1(c.category)));
+        ASSERT_TRUE(finder.SelectTool(QString::fromLatin1(c.tool)));
+        EXPECT_EQ(finder.OkButton()->text(), QString::fromLatin1(c.button));
+        EXPECT_TRUE(finder.Description()->toPlainText().startsWith(QStringLiteral("Location: ")));
+        finder.accept();
+        EXPECT_EQ(finder.ToolKind(), c.kind);
+        EXPECT_EQ(finder.ToolText(), QString::fromLatin1(c.tool));
+    }
+    // A category whose tools are all missing (no report definitions here)
+    // leaves OK disabled.
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Religion Reports")));
+    EXPECT_EQ(finder.Tools()->count(), 0);
+    EXPECT_FALSE(finder.OkButton()->isEnabled());
+}
