@@ -983,7 +983,7 @@ bool CPluginEditorWnd::SaveIfModified()
     return true;
 }
 
-bool CPluginEditorWnd::CanClose()
+bool CPluginEditorWnd::IsFree()
 {
     if (running) {
         AskStopOrBreak();
@@ -993,6 +993,18 @@ bool CPluginEditorWnd::CanClose()
         UtCoreMessageBox(QLatin1String(kCloseAll), QLatin1String(kCaption), kMbOk, this);
         return false;
     }
+    return true;
+}
+
+bool CPluginEditorWnd::MayReplaceFile()
+{
+    return IsFree() && SaveIfModified();
+}
+
+bool CPluginEditorWnd::CanClose()
+{
+    if (!IsFree())
+        return false;
     if (!m_path.isEmpty() && !IsModified())
         return true;
     const int answer = Ask(QStringLiteral("Save changes?"), QLatin1String(kCaption), kMbYesNoCancel);
@@ -1082,15 +1094,7 @@ void CPluginEditorWnd::closeEvent(QCloseEvent *event)
 
 void CPluginEditorWnd::OnNew()
 {
-    if (running) {
-        AskStopOrBreak();
-        return;
-    }
-    if (m_modalBox) {
-        UtCoreMessageBox(QLatin1String(kCloseAll), QLatin1String(kCaption), kMbOk, this);
-        return;
-    }
-    if (!SaveIfModified())
+    if (!MayReplaceFile())
         return;
     m_path.clear();
     OutputEdit()->clear();
@@ -1102,15 +1106,7 @@ void CPluginEditorWnd::OnNew()
 
 void CPluginEditorWnd::OnOpen()
 {
-    if (running) {
-        AskStopOrBreak();
-        return;
-    }
-    if (m_modalBox) {
-        UtCoreMessageBox(QLatin1String(kCloseAll), QLatin1String(kCaption), kMbOk, this);
-        return;
-    }
-    if (!SaveIfModified())
+    if (!MayReplaceFile())
         return;
     m_modalBox = true;
     const QString path = QFileDialog::getOpenFileName(

@@ -246,6 +246,11 @@ public:
     // toTemp: into the debug temporary file; askName: the name dialog first.
     bool SaveFile(bool toTemp, bool askName);
     bool SaveIfModified();
+    // Not running and no file dialog of this window open (else says why).
+    bool IsFree();
+    // IsFree, and the text saved or given up when modified: a new or other
+    // file may take the window.
+    bool MayReplaceFile();
     void UpdateTitle();
     void RecordFileTime();
     bool FileChangedOutside();
