@@ -1031,9 +1031,14 @@ CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
     return d->document.get();
 }
 
-bool CQkApp::OpenProject(const QString &projectFile)
+bool CQkApp::OpenProject(const QString &projectFileAsGiven)
 {
     d->projectMode = true;
+    // The data folder becomes the current folder below: a path relative to
+    // the folder the program started in (a command-line argument) would
+    // then name another file.
+    const QString projectFile =
+        projectFileAsGiven.isEmpty() ? projectFileAsGiven : QFileInfo(projectFileAsGiven).absoluteFilePath();
     const QString name = UtGetFileNameOfPath(projectFile, true);
     const QString folder = UtGetFolderOfPath(projectFile, false);
     const QString data = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + name +

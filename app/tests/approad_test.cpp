@@ -629,6 +629,21 @@ TEST_F(AppRoad, ProjectWithoutTrailer_WarnsWithSnapshotAdvice)
     EXPECT_FALSE(m_app->GetDocument()->IsModified());
 }
 
+// Catches a project named on the command line relative to the folder the
+// program starts in: the data folder became the current folder before the
+// project's file was read, and the relative path then named nothing.
+TEST_F(AppRoad, ProjectPathRelativeToTheStartFolder_Opens)
+{
+    const QString folder = CopyFixture(QStringLiteral("Smith"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(folder).absolutePath()));
+    const bool started = StartApp({QStringLiteral("Smith/Smith.qk_proj")});
+    QDir::setCurrent(before);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 3);
+    EXPECT_TRUE(Script().Texts().isEmpty()) << Script().Texts().join(QLatin1Char('|')).toStdString();
+}
+
 // Catches the project's own settings written outside a project or read back wrong.
 TEST_F(AppRoad, ProjectSetting_LastMediaFolder)
 {
