@@ -80,11 +80,12 @@ const char16_t *const kPropKindNames[] = {
 constexpr int kPropKindCount = int(std::size(kPropKindNames));
 
 // A title of one line: a note's caption would hold the whole note. The first
-// line, cut at a word near 80 characters with "...", and the record id kept
-// at the end when the cut took it.
+// line (cut at a word near 200 characters, a note's paragraph being one line)
+// with "...", and the record id kept at the end when the cut took it. A title
+// of one line up to that length stays whole (the heading elides it).
 QString OneLineTitle(const QString &title, int recordId)
 {
-    constexpr qsizetype kMaxTitle = 80;
+    constexpr qsizetype kMaxTitle = 200;
     const qsizetype lineEnd = title.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
     if (lineEnd < 0 && title.size() <= kMaxTitle)
         return title;
