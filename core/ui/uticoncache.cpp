@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QHash>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -16,6 +18,31 @@
 #include <QWidget>
 
 namespace {
+
+// The Help buttons' picture: a question mark in a blue disc. The themes'
+// lifebuoy, red and white at button size, read as the Cancel buttons' cross.
+QIcon MakeHelpIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2a, 0x6f, 0xc9));
+        p.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+        QFont font = QApplication::font();
+        font.setBold(true);
+        font.setPixelSize(qMax(8, size * 3 / 4));
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 class CIconCacheStyle final : public QProxyStyle
 {
@@ -36,7 +63,8 @@ public:
             return *it;
         // The icon keeps the theme's engine, which has found its files once
         // and makes each size's picture from them.
-        const QIcon icon = QProxyStyle::standardIcon(which, option, widget);
+        const QIcon icon =
+            which == SP_DialogHelpButton ? MakeHelpIcon() : QProxyStyle::standardIcon(which, option, widget);
         m_icons.insert(key, icon);
         return icon;
     }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QIcon>
+#include <QImage>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -65,6 +66,12 @@ TEST(IconCache, InstalledOnceAroundTheApplicationsStyle)
     EXPECT_EQ(proxy->baseStyle()->name(), name);
     const QIcon a = installed->standardIcon(QStyle::SP_DialogCancelButton);
     EXPECT_EQ(installed->standardIcon(QStyle::SP_DialogCancelButton).cacheKey(), a.cacheKey());
+    // The Help buttons' picture is the program's blue question mark, not the
+    // theme's red and white lifebuoy, which reads as Cancel.
+    const QImage help = installed->standardIcon(QStyle::SP_DialogHelpButton).pixmap(32, 32).toImage();
+    ASSERT_FALSE(help.isNull());
+    const QColor edge = help.pixelColor(help.width() / 2, 2);
+    EXPECT_GT(edge.blue(), edge.red() + 60) << edge.name().toStdString();
 }
 
 } // namespace
