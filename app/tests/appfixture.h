@@ -186,6 +186,20 @@ protected:
         return StartApp({folder + QStringLiteral("/Smith.qk_proj")});
     }
 
+    // Starts the application on a copy of the Smith project whose data is
+    // the generated file of that many individuals; false when the generated
+    // file is not available or the project did not open.
+    bool StartAppOnGeneratedProject(int individuals)
+    {
+        const QString source = LindorelTest::GeneratedGedcom(individuals);
+        if (source.isEmpty())
+            return false;
+        const QString folder = CopyFixture(QStringLiteral("Smith"));
+        const QString gedcom = folder + QStringLiteral("/Smith.qk_data/Smith.ged");
+        QFile::remove(gedcom);
+        return QFile::copy(source, gedcom) && StartApp({folder + QStringLiteral("/Smith.qk_proj")});
+    }
+
     // A copy of a fixture folder or file of app/tests/data (shared by the
     // feature folders' tests that drive the application) under the test's
     // home; its path.

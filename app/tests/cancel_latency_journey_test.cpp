@@ -89,14 +89,7 @@ protected:
     // The sample project with its data replaced by the generated file.
     bool StartOnBigProject()
     {
-        const QString source = LindorelTest::GeneratedGedcom(100000);
-        if (source.isEmpty())
-            return false;
-        const QString folder = CopyFixture(QStringLiteral("Smith"));
-        const QString gedcom = folder + QStringLiteral("/Smith.qk_data/Smith.ged");
-        QFile::remove(gedcom);
-        return QFile::copy(source, gedcom) && StartApp({folder + QStringLiteral("/Smith.qk_proj")}) &&
-               CDataNode::GetRecordCount(0) == 100000;
+        return StartAppOnGeneratedProject(100000) && CDataNode::GetRecordCount(0) == 100000;
     }
 
     int CountDiagrams() const

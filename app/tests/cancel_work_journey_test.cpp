@@ -248,13 +248,7 @@ protected:
     // cancelled from a timer.
     bool StartOnBigProject()
     {
-        const QString source = LindorelTest::GeneratedGedcom(100000);
-        if (source.isEmpty())
-            return false;
-        const QString folder = CopyFixture(QStringLiteral("Smith"));
-        const QString gedcom = folder + QStringLiteral("/Smith.qk_data/Smith.ged");
-        QFile::remove(gedcom);
-        if (!QFile::copy(source, gedcom) || !StartApp({folder + QStringLiteral("/Smith.qk_proj")}))
+        if (!StartAppOnGeneratedProject(100000))
             return false;
         m_frame = m_app->GetMainFrame();
         return CDataNode::GetRecordCount(0) == 100000;
