@@ -11,6 +11,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
+#include "model/records/rolesummary.h"
 #include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
 
@@ -488,16 +489,8 @@ void CRtPersonBoxes::WriteEventsText(const CRtNode &box, const CTextTemplateLine
             }
         }
         const QString date = PersonBoxFieldText(fact->FindDate());
-        QStringList summaryParts;
-        // An attribute's value (an occupation, a description) comes first;
-        // an event's "Y" says only that it happened.
-        const QString value = fact->GetTextShared().simplified();
-        if (!value.isEmpty() && value != QLatin1String("Y"))
-            summaryParts.append(value);
-        const QString place = PersonBoxFieldText(fact->FindChild(TypeId::PLAC));
-        if (!place.isEmpty())
-            summaryParts.append(place);
-        const QString summary = summaryParts.join(QStringLiteral(", "));
+        // What it says, where, and who witnessed it.
+        const QString summary = GetRoleSummary(fact, QStringLiteral(", "));
         if (!date.isEmpty() || !summary.isEmpty()) {
             text += u' ' + date;
             if (!date.isEmpty() && !summary.isEmpty())

@@ -362,7 +362,7 @@ public:
     // Label, date and place (or value and place) of a fact.
     static QString FactLabel(const CDataNode *fact);
     static QString FactDate(const CDataNode *fact);
-    static QString FactPlaceText(const CDataNode *fact);
+    QString FactPlaceText(const CDataNode *fact) const;
     // A witness link's fact as the witness sees it: the role, the fact and
     // whose it was.
     static QString WitnessSummary(const CDataNode *link);

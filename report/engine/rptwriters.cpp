@@ -11,6 +11,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
+#include "model/records/rolesummary.h"
 #include "model/records/witnesslinknode.h"
 #include "model/relations/relatives.h"
 #include "model/schema/customtypes.h"
@@ -435,21 +436,16 @@ QString CNewReport::FactDate(const CDataNode *fact)
     return owner ? RptNodeText(owner->FindDate()) : QString();
 }
 
-QString CNewReport::FactPlaceText(const CDataNode *fact)
+QString CNewReport::FactPlaceText(const CDataNode *fact) const
 {
     // A witnessed fact as the witness sees it ("Witness at Marriage of ...").
     if (fact->GetTypeId() == RecTypeId::WitnessLink)
         return WitnessSummary(fact);
-    const CDataNode *owner = fact;
-    QStringList parts;
-    // An attribute's value (an occupation, a description) comes before its place.
-    const QString value = owner->GetTextShared().trimmed();
-    if (!value.isEmpty())
-        parts.append(value);
-    const QString place = RptNodeText(owner->FindChild(kRptTypeIdPlace));
-    if (!place.isEmpty())
-        parts.append(place);
-    return parts.join(QStringLiteral(", "));
+    // What the fact says, where, and who else took part in it; a witness the
+    // report leaves out is not named.
+    return GetRoleSummary(fact, QStringLiteral(", "), [this](const CIndRec *witness) {
+        return IsExcluded(witness) ? QString() : PersonName(witness);
+    });
 }
 
 QString CNewReport::FactAdditionalText(const CDataNode *fact) const
