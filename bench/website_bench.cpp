@@ -7,6 +7,9 @@
 
 #include "bench/bigtree.h"
 
+#include "query/queryservices.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
 #include "website/webgenerator.h"
 #include "website/webpackagesettings.h"
 
@@ -20,6 +23,16 @@
 #include <sys/resource.h>
 
 namespace {
+// The shipped report definitions: the templates of the site's pages.
+class ShippedReports final : public CRptFolderSink
+{
+public:
+    QString AppFolder(int id) override
+    {
+        return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+    }
+};
+
 long PeakKb()
 {
     rusage usage{};
@@ -40,6 +53,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("tree read in %.1f s, peak %ld MB\n", load.elapsed() / 1000.0, PeakKb() / 1024);
+    RegisterQueryServices();
+    RegisterStandardReportKinds();
+    ShippedReports reports;
+    SetRptFolderSink(&reports);
     QTemporaryDir out;
     out.setAutoRemove(!app.arguments().contains(QStringLiteral("--keep")));
     const QString site = out.path() + QStringLiteral("/Packages/Bench/data files");

@@ -12,6 +12,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 
 #include <QFileInfo>
@@ -19,17 +20,30 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 static const QLatin1String kWebGenCustomSuffix(" (custom)");
 
-bool WebPrimaryIsFamilyBased(const QString &reportName)
+namespace {
+
+// A report's name as the settings keep it: " (custom)" names a custom one.
+QString webReportName(const QString &reportName, int *location)
 {
     QString name = reportName;
-    int location = kRptStandard;
+    *location = kRptStandard;
     if (name.endsWith(kWebGenCustomSuffix, Qt::CaseInsensitive)) {
         name.chop(kWebGenCustomSuffix.size());
-        location = kRptCustom;
+        *location = kRptCustom;
     }
+    return name;
+}
+
+} // namespace
+
+bool WebPrimaryIsFamilyBased(const QString &reportName)
+{
+    int location = kRptStandard;
+    const QString name = webReportName(reportName, &location);
     int sub = 0;
     const int type = ReportTypeOfFile(name, location, &sub);
     if (type >= 0)
@@ -93,10 +107,44 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     privacy.hidePictures = settings.hidePictures;
     privacy.basicDetailsFlag = settings.basicDetailsOnly ? settings.basicDetailsFlag.trimmed() : QString();
 
+    // The page templates: the primary report, and for a family-based one
+    // the secondary report for those without a family.
+    auto open = [&error](const QString &reportName) {
+        int location = kRptStandard;
+        const QString name = webReportName(reportName, &location);
+        return std::unique_ptr<CNewReport>(OpenReport(name, location, error));
+    };
+    std::unique_ptr<CNewReport> primary = open(settings.primaryReport);
+    if (!primary)
+        return false;
+    const bool familyBased = primary->TypeIndex() == 1;
+    std::unique_ptr<CNewReport> secondary;
+    if (familyBased) {
+        error.clear();
+        secondary = open(settings.secondaryReport);
+        if (!secondary)
+            return false;
+    }
+    CRptGenerateArgs args;
+    args.privacyFromArguments = true;
+    args.excludePrivate = privacy.omitPrivate;
+    args.excludePrivateFacts = privacy.hidePrivateFacts;
+    args.withheldFlagName = privacy.basicDetailsFlag;
+    args.hideLinkedPictures = privacy.hidePictures;
+    args.noOwnIndex = true;
+
     CWebSiteHtmlWriter writer(site);
     writer.SetPrivacy(privacy);
-    const bool familyBased = WebPrimaryIsFamilyBased(settings.primaryReport);
     writer.SetFamilyPages(familyBased);
+    // One page of report R about record X, in the primary report's styles.
+    auto makePage = [&](CNewReport &report, CRecordNode *record, const QString &path, CIndRec *subject,
+                        const CFamRec *family) {
+        report.SetSingleSubject(record);
+        bool ok = report.Generate(args, nullptr, false) &&
+                  writer.WriteReportPage(&report, path, primary->options, subject, family, error);
+        report.ClearGenerated(false);
+        return ok;
+    };
 
     settings.BuildFeaturedList(writer.featured);
     const int n = int(writer.featured.size());
@@ -193,7 +241,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
                     const QString path = site + QStringLiteral("fam%1.html").arg(f->GetRecordId());
                     if (QFileInfo::exists(path))
                         continue;
-                    if (!writer.WriteFamilyPage(f, path, error))
+                    if (!makePage(*primary, f, path, ind, f))
                         result = false;
                     ++pages;
                 }
@@ -201,7 +249,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
             if (!any) {
                 const QString path = site + QStringLiteral("ind%1.html").arg(ind->GetRecordId());
                 if (!QFileInfo::exists(path)) {
-                    if (!writer.WriteIndividualPage(ind, path, error))
+                    if (!makePage(secondary ? *secondary : *primary, ind, path, ind, nullptr))
                         result = false;
                     ++pages;
                 }
@@ -228,15 +276,16 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
             CWebTocItem *item = settings.tocItems.at(i - 1);
             const QString page = site + QStringLiteral("toc%1.html").arg(i);
             if (CWebTocItem::IsReportKind(item->kind)) {
+                // The item's own report with its own options and records.
                 const auto *rpt = static_cast<const CWebTocRpt *>(item);
-                QList<CRecordNode *> records;
-                for (int id : rpt->recordIds) {
-                    if (CRecordNode *r = FindRecordById(rpt->recordKind < 0 ? 0 : rpt->recordKind, id))
-                        records.append(r);
+                std::unique_ptr<CNewReport> report(rpt->CreateReport(error));
+                if (report) {
+                    if (!report->Generate(args, nullptr, false) ||
+                        !writer.WriteReportPage(report.get(), page, report->options, nullptr, nullptr, error))
+                        result = false;
+                    report->ClearGenerated(false);
+                    ++pages;
                 }
-                if (!writer.WriteRecordListPage(item->entryText, records, page, error))
-                    result = false;
-                ++pages;
             } else if (item->kind == CWebTocItem::kPicture) {
                 const auto *pic = static_cast<const CWebTocPic *>(item);
                 QString name = WebSafeFileName(pic->picture);

@@ -43,19 +43,6 @@ QString webFileHref(const QString &name)
     return QString::fromLatin1(QUrl::toPercentEncoding(name, "-._~"));
 }
 
-QString webFactDate(const CDataNode *fact)
-{
-    for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling()) {
-        const CTypeNode *t = c->GetFieldType();
-        if (t && t->GetTagText() == QLatin1String("DATE")) {
-            QString out;
-            c->GetDisplayText(out);
-            return out;
-        }
-    }
-    return QString();
-}
-
 } // namespace
 
 QString WebSafeFileName(const QString &storedPath)
@@ -235,6 +222,13 @@ QString CWebSiteHtmlWriter::PageHead(const QString &title) const
     out += QStringLiteral("</head>\n<body>\n");
     if (s && !s->htmlBodyStart.isEmpty())
         out += s->htmlBodyStart + QLatin1Char('\n');
+    return out + SiteTop();
+}
+
+QString CWebSiteHtmlWriter::SiteTop() const
+{
+    const CWebPackageSettings *s = m_settings;
+    QString out;
     const QString header = s ? s->headerText : QString();
     if (!m_logoName.isEmpty() || !header.isEmpty()) {
         out += QStringLiteral("<div class=\"header\">");
@@ -257,14 +251,18 @@ QString CWebSiteHtmlWriter::PageHead(const QString &title) const
     return out;
 }
 
-QString CWebSiteHtmlWriter::PageFoot() const
+QString CWebSiteHtmlWriter::SiteBottom() const
 {
     QString out = QStringLiteral("</div>\n<div class=\"footer\">Created with <a href=\"%1\">Lindorel</a></div>\n")
                       .arg(webFileHref(HomePageFile()));
     if (m_settings && !m_settings->htmlBodyEnd.isEmpty())
         out += m_settings->htmlBodyEnd + QLatin1Char('\n');
-    out += QStringLiteral("</body>\n</html>\n");
     return out;
+}
+
+QString CWebSiteHtmlWriter::PageFoot() const
+{
+    return SiteBottom() + QStringLiteral("</body>\n</html>\n");
 }
 
 bool CWebSiteHtmlWriter::WriteFile(const QString &path, const QString &html, QString &error) const
@@ -429,57 +427,6 @@ bool CWebSiteHtmlWriter::WriteContactPage(const QString &path, const QString &na
     return WriteFile(path, out, error);
 }
 
-QString CWebSiteHtmlWriter::FactsTable(const CRecordNode *record, bool basicOnly) const
-{
-    QString rows;
-    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
-        const CTypeNode *t = c->GetFieldType();
-        if (!t || !t->IsFact() || c->IsDeleted())
-            continue;
-        if (m_privacy.hidePrivateFacts && FactHasQualifier(c, TypeId::QualPrivate))
-            continue;
-        const QString tag = t->GetTagText();
-        // Basic details: the birth and death facts only.
-        if (basicOnly && tag != QLatin1String("BIRT") && tag != QLatin1String("DEAT"))
-            continue;
-        QString value;
-        c->GetText(value);
-        const QString date = webFactDate(c);
-        const QString place = PlaceTextOfFact(c);
-        QStringList parts;
-        for (const QString &p : {value.simplified(), date, place}) {
-            if (!p.isEmpty())
-                parts.append(WebEscape(p));
-        }
-        rows += QStringLiteral("<tr><td class=\"label\">%1</td><td class=\"data\">%2</td></tr>\n")
-                    .arg(WebEscape(t->GetDisplayName()), parts.join(QStringLiteral(", ")));
-    }
-    if (rows.isEmpty())
-        return QString();
-    return QStringLiteral("<table class=\"facts\">\n") + rows + QStringLiteral("</table>\n");
-}
-
-QString CWebSiteHtmlWriter::PicturesBlock(const CRecordNode *record)
-{
-    QString out;
-    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
-        const CTypeNode *t = c->GetFieldType();
-        if (!t || t->GetTagText() != QLatin1String("OBJE"))
-            continue;
-        const CDataNode *target = c->GetLinkedRecord();
-        const auto *media = dynamic_cast<const CMediaObject *>(target ? target : c);
-        if (!media)
-            continue;
-        const QString path = media->GetFilePath();
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            continue;
-        QString caption;
-        media->GetDisplayText(caption, false);
-        out += PlacePicture(path, caption);
-    }
-    return out;
-}
-
 QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily)
 {
     if (!m_seeAlso || !subject)
@@ -513,118 +460,58 @@ QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *curren
            + QStringLiteral("\n</ul></div>\n");
 }
 
-bool CWebSiteHtmlWriter::WriteIndividualPage(CIndRec *ind, const QString &path, QString &error)
+QString CWebSiteHtmlWriter::RecordLink(const CRecordNode *record, const QString &currentPage)
 {
-    m_currentPage = QFileInfo(path).fileName();
-    const bool basic = IsBasicOnly(ind);
-    QString out = PageHead(PersonName(ind));
-    out += QStringLiteral("<h1>%1</h1>\n").arg(WebEscape(PersonName(ind)));
-    const QString dates = ind->GetLifeDatesText();
-    if (!dates.isEmpty())
-        out += QStringLiteral("<p class=\"lifedates\">%1</p>\n").arg(WebEscape(dates));
-    if (!(m_privacy.hidePictures && basic))
-        out += PicturesBlock(ind);
-    out += FactsTable(ind, basic);
-    const QList<CIndRec *> parents = ind->GetParents();
-    QStringList parentLinks;
-    for (CIndRec *p : parents) {
-        if (!IsPrivate(p))
-            parentLinks.append(PersonLink(p));
-    }
-    if (!parentLinks.isEmpty())
-        out += QStringLiteral("<h2>Parents</h2>\n<p>%1</p>\n").arg(parentLinks.join(QStringLiteral(", ")));
-    for (CFamRec *f : ind->GetSpouseFamilies()) {
-        CIndRec *spouse = f->GetOtherPartner(ind);
-        out += QStringLiteral("<h2>Family</h2>\n");
-        if (spouse && !IsPrivate(spouse))
-            out += QStringLiteral("<p>Spouse: %1</p>\n").arg(PersonLink(spouse));
-        QStringList kids;
-        for (CIndRec *k : f->GetChildren()) {
-            if (!IsPrivate(k))
-                kids.append(QStringLiteral("<li>%1</li>").arg(PersonLink(k)));
+    QString page;
+    if (const auto *ind = dynamic_cast<const CIndRec *>(record)) {
+        auto *individual = const_cast<CIndRec *>(ind);
+        if (IsPrivate(individual))
+            return QString();
+        // Someone without a page of their own leads to the first page met on.
+        if (!IsFeatured(individual) && !m_otherPage.contains(individual)) {
+            m_otherPage.insert(individual, currentPage);
+            m_otherOrder.append(individual);
         }
-        if (!kids.isEmpty())
-            out += QStringLiteral("<ul class=\"children\">\n") + kids.join(QLatin1Char('\n')) + QStringLiteral("\n</ul>\n");
+        page = PageOf(individual);
+    } else if (const auto *family = dynamic_cast<const CFamRec *>(record); family && m_familyPages) {
+        // A family has a page when one of its partners is featured.
+        for (CIndRec *p : {family->GetPartner1(), family->GetPartner2()})
+            if (p && IsFeatured(p) && !IsPrivate(p))
+                page = QStringLiteral("fam%1.html").arg(family->GetRecordId());
     }
-    out += SeeAlsoBlock(ind, nullptr);
-    out += PageFoot();
-    return WriteFile(path, out, error);
+    return page == currentPage ? QString() : page;
 }
 
-bool CWebSiteHtmlWriter::WriteFamilyPage(CFamRec *family, const QString &path, QString &error)
+bool CWebSiteHtmlWriter::WriteReportPage(CNewReport *report, const QString &path, const CRptSettings &options,
+                                         CIndRec *subject, const CFamRec *family, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
-    CIndRec *p1 = family->GetPartner1();
-    CIndRec *p2 = family->GetPartner2();
-    QStringList names;
-    for (CIndRec *p : {p1, p2}) {
-        if (p)
-            names.append(PersonName(p));
+    if (!m_reportWriter) {
+        m_reportWriter = std::make_unique<CNewRptFormatterHtml>();
+        m_reportStyles = &options;
     }
-    const QString title = names.isEmpty() ? QStringLiteral("Family") : names.join(QStringLiteral(" and "));
-    QString out = PageHead(title);
-    out += QStringLiteral("<h1>%1</h1>\n").arg(WebEscape(title));
-    CIndRec *subject = nullptr;
-    for (CIndRec *p : {p1, p2}) {
-        if (!p || IsPrivate(p))
-            continue;
-        if (!subject && IsFeatured(p))
-            subject = p;
-        const bool basic = IsBasicOnly(p);
-        out += QStringLiteral("<h2 class=\"partner\">%1</h2>\n").arg(PersonLink(p));
-        if (!(m_privacy.hidePictures && basic))
-            out += PicturesBlock(p);
-        out += FactsTable(p, basic);
-        QStringList parentLinks;
-        for (CIndRec *q : p->GetParents()) {
-            if (!IsPrivate(q))
-                parentLinks.append(PersonLink(q));
-        }
-        if (!parentLinks.isEmpty())
-            out += QStringLiteral("<p class=\"parents\">Parents: %1</p>\n").arg(parentLinks.join(QStringLiteral(", ")));
+    const CWebPackageSettings *s = m_settings;
+    m_reportSite.pictureMode = s ? s->clickAction : 5;
+    m_reportSite.fullSizeNoLimit = s && s->maxSizeMode == 1;
+    m_reportSite.fullSizeMaxWidth = s && s->maxSizeMode == 2 ? s->maxWidth : 0;
+    m_reportSite.fullSizeMaxHeight = s && s->maxSizeMode == 2 ? s->maxHeight : 0;
+    m_reportSite.extraHead = s ? s->htmlHeadEnd : QString();
+    m_reportSite.extraBodyStart = s ? s->htmlBodyStart : QString();
+    m_reportSite.pageTop = SiteTop();
+    QString bottom;
+    if (subject && !IsPrivate(subject))
+        bottom += SeeAlsoBlock(subject, family);
+    if (family) {
+        for (CIndRec *p : {family->GetPartner1(), family->GetPartner2()})
+            if (p && p != subject && !IsPrivate(p))
+                bottom += SeeAlsoBlock(p, family);
     }
-    const QString familyFacts = FactsTable(family, false);
-    if (!familyFacts.isEmpty())
-        out += QStringLiteral("<h2>Family Events</h2>\n") + familyFacts;
-    QStringList kids;
-    for (CIndRec *k : family->GetChildren()) {
-        if (IsPrivate(k))
-            continue;
-        QString dates = k->GetLifeDatesText();
-        kids.append(QStringLiteral("<li>%1%2</li>")
-                        .arg(PersonLink(k), dates.isEmpty() ? QString() : QStringLiteral(" ") + WebEscape(dates)));
-    }
-    if (!kids.isEmpty())
-        out += QStringLiteral("<h2>Children</h2>\n<ul class=\"children\">\n") + kids.join(QLatin1Char('\n'))
-               + QStringLiteral("\n</ul>\n");
-    for (CIndRec *p : {p1, p2}) {
-        if (p && !IsPrivate(p))
-            out += SeeAlsoBlock(p, family);
-    }
-    (void)subject;
-    out += PageFoot();
-    return WriteFile(path, out, error);
-}
-
-bool CWebSiteHtmlWriter::WriteRecordListPage(const QString &title, const QList<CRecordNode *> &records,
-                                               const QString &path, QString &error)
-{
-    m_currentPage = QFileInfo(path).fileName();
-    QString out = PageHead(title);
-    out += QStringLiteral("<h1>%1</h1>\n<ul class=\"records\">\n").arg(WebEscape(title));
-    for (CRecordNode *r : records) {
-        if (auto *ind = dynamic_cast<CIndRec *>(r)) {
-            if (!IsPrivate(ind))
-                out += QStringLiteral("<li>%1</li>\n").arg(PersonLink(ind));
-        } else if (r) {
-            QString text;
-            r->GetDisplayText(text);
-            out += QStringLiteral("<li>%1</li>\n").arg(WebEscape(text));
-        }
-    }
-    out += QStringLiteral("</ul>\n");
-    out += PageFoot();
-    return WriteFile(path, out, error);
+    m_reportSite.pageBottom = bottom + SiteBottom();
+    m_reportSite.recordLink = [this](const CRecordNode *record, const QString &current) {
+        return RecordLink(record, current);
+    };
+    m_reportWriter->SetStyles(&m_reportSite, options);
+    return WriteFile(path, m_reportWriter->BuildSitePage(report, path, options), error);
 }
 
 bool CWebSiteHtmlWriter::WritePicturePage(const QString &path, const QString &siteName, const CWebTocPic &item,
@@ -762,11 +649,18 @@ bool CWebSiteHtmlWriter::WriteStyleSheet(const QString &path, int logoWidth, int
     };
     for (const auto &v : vars)
         css.replace(v.first, v.second);
+    // The report pages' grid and heading rules, and after them the rules and
+    // classes those pages used.
     css.replace(QStringLiteral("<<~DYNAMIC_GRID_CSS~>>"), QString());
-    css += QStringLiteral("\n.b { font-weight: bold; }\n.i { font-style: italic; }\n"
-                          ".u { text-decoration: underline; }\n.s { text-decoration: line-through; }\n");
+    if (m_reportWriter && m_reportStyles)
+        css += u'\n' + m_reportWriter->ReportSheetRules(*m_reportStyles);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(css.toUtf8()) < 0 || !out.commit()) {
+        error = QStringLiteral("Unable to open file %1.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    CNewRptFormatterHtml plain;
+    if (!(m_reportWriter ? m_reportWriter.get() : &plain)->WriteHtmlBaseCss(path)) {
         error = QStringLiteral("Unable to open file %1.").arg(QDir::toNativeSeparators(path));
         return false;
     }

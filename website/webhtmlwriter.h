@@ -12,13 +12,15 @@
 // written file outside it. The four HTML snippets of the settings are the
 // user's own HTML and are inserted as they are.
 //
-// Record pages are written from the records themselves (an individual's or a
-// family's facts, relatives and pictures). Links: a featured individual (the
+// Record pages and report items are reports of the report engine, written by
+// its HTML writer inside this writer's header, menu bar and footer. Links: a featured individual (the
 // featured mark) leads to its own page, or to its first spouse family's page
 // when the writer makes family pages; anyone else leads to the page where it
 // was first met; a link to the page being written is left out.
 //
 // UI thread only; one writer per run.
+
+#include "report/writers/rpthtmlwriter.h"
 
 #include <QHash>
 #include <QList>
@@ -26,10 +28,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CDataNode;
 class CFamRec;
 class CIndRec;
+class CNewReport;
 class CRecordNode;
+class CRptSettings;
 class CTypeNode;
 class CWebPackageSettings;
 class CWebTocPic;
@@ -71,11 +77,13 @@ public:
 
     bool WriteHomePage(const QString &path, QString &error, bool *cancelled);
     bool WriteContactPage(const QString &path, const QString &nameAndAddress, const QString &email, QString &error);
-    bool WriteIndividualPage(CIndRec *individual, const QString &path, QString &error);
-    bool WriteFamilyPage(CFamRec *family, const QString &path, QString &error);
-    // A table-of-contents report item: a list of its records with links.
-    bool WriteRecordListPage(const QString &title, const QList<CRecordNode *> &records, const QString &path,
-                             QString &error);
+    // A page of a generated report: the report engine's HTML writer writes
+    // the report, with the report styles given here; this writer the site
+    // around it (header, menu bar, the see-also block of the subject, footer)
+    // and the pages that names lead to. subject and family: whose see-also
+    // block (null: none).
+    bool WriteReportPage(CNewReport *report, const QString &path, const CRptSettings &options, CIndRec *subject,
+                         const CFamRec *family, QString &error);
     bool WritePicturePage(const QString &path, const QString &siteName, const CWebTocPic &item, int width,
                           int height, QString &error);
     bool WriteStatsPage(const QString &path, int featured, int others, int pages, int pictures, int downloads,
@@ -86,7 +94,7 @@ public:
 
     QList<CIndRec *> featured;   // not owned
     int OtherPeopleCount() const { return int(m_otherPage.size()); }
-    int PicturesPlaced() const { return m_pictureCounter; }
+    int PicturesPlaced() const { return m_pictureCounter + (m_reportWriter ? m_reportWriter->PicturesWritten() : 0); }
     QString HomePageFile() const;
     // The page an individual's name leads to (empty: no link).
     QString PageOf(CIndRec *individual) const;
@@ -97,12 +105,15 @@ public:
 private:
     QString PageHead(const QString &title) const;
     QString PageFoot() const;
+    // The head's snippet and the site's top (header, menu bar, content
+    // opened), and its bottom (content closed, footer, end snippet).
+    QString SiteTop() const;
+    QString SiteBottom() const;
+    QString RecordLink(const CRecordNode *record, const QString &currentPage);
     bool WriteFile(const QString &path, const QString &html, QString &error) const;
     // An individual's name, linked unless it leads to the current page.
     QString PersonLink(CIndRec *individual);
     QString PersonName(const CIndRec *individual) const;
-    QString FactsTable(const CRecordNode *record, bool basicOnly) const;
-    QString PicturesBlock(const CRecordNode *record);
     QString SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily);
     QString PlacePicture(const QString &source, const QString &caption);
 
@@ -118,4 +129,9 @@ private:
     QHash<CIndRec *, QString> m_otherPage;   // other people met, with the page first met on
     QList<CIndRec *> m_otherOrder;
     int m_pictureCounter = 0;
+    // The writer of report pages, one for the run: its style rules collect
+    // over every page for the style sheet.
+    std::unique_ptr<CNewRptFormatterHtml> m_reportWriter;
+    CRptHtmlSiteSettings m_reportSite;
+    const CRptSettings *m_reportStyles = nullptr;   // not owned: the first report page's
 };

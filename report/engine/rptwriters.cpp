@@ -345,7 +345,7 @@ QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool wi
     if (!person)
         return list;
     CollectFactsOptions o;
-    o.skipPrivateQualifier = options.excPrivateFacts;
+    o.skipPrivateQualifier = m_excludePrivateFacts;
     o.withFamilyFacts = withFamilies && !onlyFamily;
     o.skipFlagType = m_excludeFlag;
     o.ownFilterMode = options.indEventsMode;
@@ -379,7 +379,7 @@ QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
     for (CDataNode *c = family->GetFirstChild(); c; c = c->GetNextSibling()) {
         if (!c->GetFieldType() || !c->GetFieldType()->IsFact())
             continue;
-        if (options.excPrivateFacts) {
+        if (m_excludePrivateFacts) {
             const CDataNode *flags = c->FindChild(RecTypeId::Flags);
             if (flags && flags->FindChild(RecTypeId::QualPrivate))
                 continue;

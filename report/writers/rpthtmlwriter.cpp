@@ -114,6 +114,10 @@ void CNewRptFormatterHtml::GetRecordPageLink(const CRecordNode *record, QString 
     out.clear();
     if (m_currentPage.isEmpty() || !record)
         return;
+    if (m_site && m_site->recordLink) {
+        out = m_site->recordLink(record, m_currentPage);
+        return;
+    }
     // Single pages link no records; the first page that mentions a record is kept.
     const auto it = m_mentions.constFind(record);
     if (it != m_mentions.constEnd())
@@ -146,8 +150,8 @@ void CNewRptFormatterHtml::WritePageHead(CNewReport *report, const QString &titl
     }
     if (!text.isEmpty())
         Write(QStringLiteral("<title>") + Enc(text) + QStringLiteral("</title>\n"));
-    Write(QStringLiteral("<meta charset=\"utf-8\">\n"
-                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
+    Write(QStringLiteral("<meta charset=\"utf-8\" />\n"
+                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\" />\n"
                          "<link rel=\"stylesheet\" type=\"text/css\" href=\"qkstyle.css\" />\n"));
     if (m_site) {
         if (m_site->pictureMode == 1 || m_site->pictureMode == 3)
@@ -159,10 +163,14 @@ void CNewRptFormatterHtml::WritePageHead(CNewReport *report, const QString &titl
     Write(QStringLiteral("</head>\n<body>\n"));
     if (m_site && !m_site->extraBodyStart.isEmpty())
         Write(m_site->extraBodyStart + u'\n');
+    if (m_site)
+        Write(m_site->pageTop);
 }
 
 void CNewRptFormatterHtml::WritePageEnd()
 {
+    if (m_site)
+        Write(m_site->pageBottom);
     Write(QStringLiteral("</body>\n</html>\n"));
 }
 
@@ -181,8 +189,12 @@ QString CNewRptFormatterHtml::BuildReportPage(CNewReport *report, const QString 
           QStringLiteral("\">\n"));
     for (int i = 0; i < report->EntryCount(); ++i) {
         const CNewRptEntry *entry = report->Entry(i);
+        // The report's own pages: its subjects, special entries and the end
+        // notes and bibliography they cite; the index of names is a printed
+        // page list and has no place on a page.
         const bool subject = entry->kind == CNewRptEntry::kSubject && entry->record;
-        if (!subject && entry->kind != CNewRptEntry::kSpecial)
+        if (!subject && entry->kind != CNewRptEntry::kSpecial && entry->kind != CNewRptEntry::kSourcesList &&
+            entry->kind != CNewRptEntry::kBibliography)
             continue;
         for (const CRptSection *s = entry->Sections(); s; s = s->NextSibling())
             WriteSection(s, options);
@@ -191,6 +203,14 @@ QString CNewRptFormatterHtml::BuildReportPage(CNewReport *report, const QString 
     WritePageEnd();
     m_currentPage.clear();
     return m_out;
+}
+
+QString CNewRptFormatterHtml::BuildSitePage(CNewReport *report, const QString &path, const CRptSettings &options)
+{
+    const QFileInfo info(path);
+    m_outputFolder = info.absolutePath() + u'/';
+    // Texts are escaped, so every "&nbsp;" here is the writer's own.
+    return BuildReportPage(report, info.fileName(), options).replace(QLatin1String("&nbsp;"), QLatin1String("&#160;"));
 }
 
 bool CNewRptFormatterHtml::WriteReportPage(CNewReport *report, const QString &path, QString &errorText,
@@ -623,7 +643,7 @@ void CNewRptFormatterHtml::WriteParagraph(CFdOpenItemStack &stack, const CRptSec
         }
         case kFdLineAnchor:
             UpdateSpan(stack);
-            Write(QStringLiteral("<a name=\"%1\">%2</a>").arg(static_cast<const CFdLineAnchor *>(item)->name, Enc(p.text)));
+            Write(QStringLiteral("<a id=\"%1\">%2</a>").arg(static_cast<const CFdLineAnchor *>(item)->name, Enc(p.text)));
             output = true;
             break;
         case kFdLineMultiParaStop:
@@ -635,7 +655,7 @@ void CNewRptFormatterHtml::WriteParagraph(CFdOpenItemStack &stack, const CRptSec
     }
     if (!output) {
         UpdateSpan(stack);
-        Write(QStringLiteral("&nbsp;"));
+        Write(QStringLiteral("&#160;"));
     }
     if (!m_openSpan.isEmpty()) {
         Write(QStringLiteral("</span>"));
@@ -943,7 +963,23 @@ void CNewRptFormatterHtml::WritePictures(const CRptSection *section, const CRptS
         }
         if (placement == 4)
             zone = std::max(zone, z);
-        Write(QStringLiteral("<img src=\"%1\" alt=\"picture\" />\n").arg(name));
+        // On a site the picture may lead to a larger copy, in the site's
+        // picture viewer for the pop-up click actions (1 and 3).
+        QString fullName;
+        if (m_site && m_site->pictureMode != 5) {
+            int fw = 0, fh = 0;
+            const int mw = m_site->fullSizeNoLimit ? 0 : (m_site->fullSizeMaxWidth > 0 ? m_site->fullSizeMaxWidth : 1000);
+            const int mh = m_site->fullSizeNoLimit ? 0 : (m_site->fullSizeMaxHeight > 0 ? m_site->fullSizeMaxHeight : 800);
+            if (!MakePictureFiles(*p, mw, mh, fw, fh, fullName) || fullName == name)
+                fullName.clear();
+        }
+        if (!fullName.isEmpty()) {
+            const bool popup = m_site->pictureMode == 1 || m_site->pictureMode == 3;
+            Write(QStringLiteral("<a href=\"%1\"%2><img src=\"%3\" alt=\"picture\" /></a>\n")
+                      .arg(fullName, popup ? QStringLiteral(" rel=\"lytebox\"") : QString(), name));
+        } else {
+            Write(QStringLiteral("<img src=\"%1\" alt=\"picture\" />\n").arg(name));
+        }
         Write(QStringLiteral("<p>") + UtHtmlEncode(p->caption, true, false, true, false) + QStringLiteral("</p>\n</div>\n"));
     }
     if (blockOpen)
@@ -1024,6 +1060,21 @@ QString HeadingRule(const char *selector, int level, int style, const CRptSettin
     if (font.lfItalic)
         rule += QStringLiteral("; font-style: italic");
     return rule + QStringLiteral("}\n");
+}
+
+// The heading, label and data rules of the report styles.
+QString HeadingRules(const CRptSettings &options)
+{
+    QString css;
+    css += HeadingRule(".QkHdg1", 1, 0, options);
+    css += HeadingRule(".QkHdg2", 2, 1, options);
+    css += HeadingRule(".QkLbl2", 0, 2, options);
+    css += HeadingRule(".QkDat2", 0, 3, options);
+    css += HeadingRule(".QkHdg3", 3, 4, options);
+    css += HeadingRule(".QkLbl3", 0, 5, options);
+    css += HeadingRule(".QkDat3", 0, 6, options);
+    css += HeadingRule(".qkimgwrap p", 0, 7, options);
+    return css;
 }
 
 QString SubstituteVarsTagged(const QString &line, const ColorRef *colours, int count, int logoWidth, int headerHeight);
@@ -1121,6 +1172,15 @@ QString SubstituteVarsTagged(const QString &line, const ColorRef *colours, int c
 
 } // namespace
 
+QString CNewRptFormatterHtml::ReportSheetRules(const CRptSettings &options) const
+{
+    QString css;
+    for (const QString &rule : m_gridRules)
+        css += rule + u'\n';
+    css += HeadingRules(options);
+    return css;
+}
+
 bool CNewRptFormatterHtml::WriteHtmlStyleSheet(const QString &path, const ColorRef *colours, int colourCount,
                                                QString &errorText, int logoWidth, int headerHeight,
                                                const CRptSettings &options)
@@ -1144,14 +1204,7 @@ bool CNewRptFormatterHtml::WriteHtmlStyleSheet(const QString &path, const ColorR
             css += SubstituteVars(line, colours, colourCount, logoWidth, headerHeight) + u'\n';
         }
     }
-    css += HeadingRule(".QkHdg1", 1, 0, options);
-    css += HeadingRule(".QkHdg2", 2, 1, options);
-    css += HeadingRule(".QkLbl2", 0, 2, options);
-    css += HeadingRule(".QkDat2", 0, 3, options);
-    css += HeadingRule(".QkHdg3", 3, 4, options);
-    css += HeadingRule(".QkLbl3", 0, 5, options);
-    css += HeadingRule(".QkDat3", 0, 6, options);
-    css += HeadingRule(".qkimgwrap p", 0, 7, options);
+    css += HeadingRules(options);
     if (!UtSaveTextFile(path, css, CUtTextFile::Utf8)) {
         QFile::remove(path);
         errorText = kOpenError.arg(path);

@@ -12,6 +12,7 @@
 #include "core/geometry.h"
 
 #include <QHash>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,13 @@ struct CRptHtmlSiteSettings
     bool fullSizeNoLimit = false;
     int fullSizeMaxWidth = 0, fullSizeMaxHeight = 0;
     QString extraHead, extraBodyStart;
+    // The site around a report page: written after the body's opening
+    // snippet (header, menu bar) and before the body's end (see-also block,
+    // footer).
+    QString pageTop, pageBottom;
+    // The page a record's name leads to (empty: no link), asked instead of
+    // the first-mention pages when set.
+    std::function<QString(const CRecordNode *record, const QString &currentPage)> recordLink;
 };
 
 class CNewRptFormatterHtml
@@ -53,6 +61,9 @@ public:
     bool WriteReportPage(CNewReport *report, const QString &path, QString &errorText, const CRptSettings &options);
     // The page WriteReportPage writes, as text (no file).
     QString BuildReportPage(CNewReport *report, const QString &pageName, const CRptSettings &options);
+    // A page of a site at the path (its pictures are written beside it), as
+    // text that also parses as XML: no named entities but XML's own.
+    QString BuildSitePage(CNewReport *report, const QString &path, const CRptSettings &options);
     // The style sheet from the template (every "<<~NAME~>>" variable with a
     // colour of the table replaced) with the heading rules; replaces an
     // older file. colours may be null (count 0).
@@ -60,6 +71,10 @@ public:
                              int logoWidth, int headerHeight, const CRptSettings &options);
     // Appends the collected rules and classes to the style sheet.
     bool WriteHtmlBaseCss(const QString &path);
+    // The rules that the style sheet adds to its template: the grid rules of
+    // the pages written so far and the heading rules of the report styles
+    // (for a site whose own writer fills the template).
+    QString ReportSheetRules(const CRptSettings &options) const;
     // "qkpage" + a word for the page kind (6: by the report's type), or empty.
     static QString GetHtmlPageClass(int kind, const CNewReport *report);
     static QString StyleClassName(int index);

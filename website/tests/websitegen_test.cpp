@@ -8,6 +8,9 @@
 #include "core/utfile.h"
 #include "model/records/extfact.h"
 #include "model/records/famrec.h"
+#include "query/queryservices.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
 
 #include <cstdio>
 
@@ -99,15 +102,37 @@ QString ReadText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The shipped report definitions, the templates of the site's pages.
+class ShippedReports final : public CRptFolderSink
+{
+public:
+    QString AppFolder(int id) override
+    {
+        return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+    }
+};
+
 class WebSiteTest : public WebModelTest
 {
 protected:
     void SetUp() override
     {
         WebModelTest::SetUp();
+        RegisterQueryServices();
+        RegisterStandardReportKinds();
+        SetRptFolderSink(&m_reports);
+        FreeReportCatalog();
         ASSERT_TRUE(out.isValid());
         site = out.path() + QStringLiteral("/Packages/My Site/data files");
     }
+    void TearDown() override
+    {
+        FreeReportCatalog();
+        SetRptFolderSink(nullptr);
+        UnregisterQueryServices();
+        WebModelTest::TearDown();
+    }
+    ShippedReports m_reports;
     bool Generate(CWebPackageSettings &s, CWebGenerateResult *figures = nullptr)
     {
         error.clear();
@@ -191,6 +216,13 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
         families += dir.exists(QStringLiteral("fam%1.html").arg(static_cast<CRecordNode *>(r)->GetRecordId())) ? 1 : 0;
     EXPECT_GT(families, 5);
     EXPECT_EQ(figures.featured, 40);
+    // Report pages: the report styles are in the sheet, and a picture of a
+    // record page leads to its larger copy in the viewer.
+    int enlarged = 0;
+    for (const QString &name : dir.entryList({QStringLiteral("fam*.html"), QStringLiteral("ind*.html")}))
+        enlarged += ReadText(dir.filePath(name)).contains(QStringLiteral("rel=\"lytebox\"><img src=\"img")) ? 1 : 0;
+    EXPECT_GT(enlarged, 0);
+    EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("qkstyle.css"))).contains(QStringLiteral(".qkrechdg")));
 
     const QString home = ReadText(dir.filePath(QStringLiteral("index.html")));
     EXPECT_TRUE(home.contains(QStringLiteral("The Ashworths &amp; Friends &lt;online&gt;")));
@@ -306,7 +338,10 @@ TEST_F(WebSiteTest, HostileTextsStayEscapedAndInsideTheSite)
     EXPECT_FALSE(fam.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(fam.contains(QStringLiteral("&lt;script&gt;")));
     EXPECT_TRUE(fam.contains(QStringLiteral("&lt;b&gt;weaver&lt;/b&gt;")));
-    EXPECT_TRUE(fam.contains(QStringLiteral("O&#39;Brien &amp; &quot;Co&quot;"), Qt::CaseInsensitive));
+    // The ampersand escaped; quotes in text may stand as they are.
+    EXPECT_TRUE(fam.contains(QRegularExpression(QStringLiteral("O(&#39;|')Brien &amp; (&quot;|\")Co(&quot;|\")"),
+                                                QRegularExpression::CaseInsensitiveOption)))
+        << fam.toStdString();
     // The child, not featured, appears on the family page and links there from the index.
     const QString index = ReadText(dir.filePath(QStringLiteral("_nameindex.html")));
     EXPECT_TRUE(index.contains(QStringLiteral("href=\"fam1.html\">Kid O&#39;Brien"), Qt::CaseInsensitive));
@@ -377,9 +412,11 @@ TEST_F(WebSiteTest, PrivateFactsAndBasicDetailsAreHidden)
     const QString ann = ReadText(site + QStringLiteral("/ind1.html"));
     EXPECT_FALSE(ann.contains(QStringLiteral("Hidden job")));
     EXPECT_TRUE(ann.contains(QStringLiteral("Openly")));
+    // A basic-details individual is named without dates or facts.
     const QString liv = ReadText(site + QStringLiteral("/ind2.html"));
     EXPECT_FALSE(liv.contains(QStringLiteral("Living job")));
-    EXPECT_TRUE(liv.contains(QStringLiteral("1990")));
+    EXPECT_FALSE(liv.contains(QStringLiteral("1990")));
+    EXPECT_TRUE(liv.contains(QStringLiteral("Liv"))) << liv.toStdString();
 
     s.hidePrivateFacts = false;
     s.basicDetailsOnly = false;

@@ -62,8 +62,8 @@ TEST(HtmlWriter, GoldenPageOfAFixtureReport)
     const char *expected = R"(<!DOCTYPE html>
 <html>
 <head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1.0">
+<meta charset="utf-8" />
+<meta name="viewport" content="width=device-width, initial-scale=1.0" />
 <link rel="stylesheet" type="text/css" href="qkstyle.css" />
 </head>
 <body>
@@ -116,7 +116,7 @@ TEST(HtmlWriter, SpansSizesCitationsAndResponsiveTables)
         // Bold left open in one paragraph carries into the next of the body.
         {"bold carries", "<b>one\ntwo", "<p><span class=\"b\">two</span></p>"},
         // A paragraph of formatting alone still has content.
-        {"only formatting", "<b></b>", "<p>&nbsp;</p>"},
+        {"only formatting", "<b></b>", "<p>&#160;</p>"},
         // A web address without a scheme gets one in the link.
         {"web link", "<web=\"www.example.org\",\"Example\">", "<a href=\"http://www.example.org\">Example</a>"},
         // Two spans of the same width give one grid rule.
