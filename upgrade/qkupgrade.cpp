@@ -146,28 +146,31 @@ bool CQkUpgradeApp::ParseArgsAndReadPrevVersion(const QStringList &arguments)
     if (program.isEmpty() || data.isEmpty() || shared.isEmpty())
         return false;
     programFolder = withoutTrailingSlashes(program);
-    dataRoot = withoutTrailingSlashes(data) + QStringLiteral("/Lindorel");
+    // Both roots are completed as the main program completes its common
+    // folder, which holds the custom queries, reports, diagrams and text
+    // schemes (its per-user "<base>/Lindorel" holds only preferences and
+    // plugin data): the moved files land where the program reads them.
+    dataRoot = withoutTrailingSlashes(data) + QStringLiteral("/Brindlemoth/Lindorel");
     sharedRoot = withoutTrailingSlashes(shared) + QStringLiteral("/Brindlemoth/Lindorel");
 
     CRegKey key;
     if (!key.Open(RegHive::LocalMachine, QString::fromLatin1(kRegProductKey), RegAccess::Read))
         return false;
-    quint32 value = 0;
-    prevVer1 = key.QueryDwordValue(QStringLiteral("PrevVer1"), &value) ? int(value) : 0;
-    value = 0;
-    prevVer2 = key.QueryDwordValue(QStringLiteral("PrevVer2"), &value) ? int(value) : 0;
-    value = 0;
-    prevVer3 = key.QueryDwordValue(QStringLiteral("PrevVer3"), &value) ? int(value) : 0;
+    prevVer1 = UtRegQueryDword(key, QStringLiteral("PrevVer1"), 0);
+    prevVer2 = UtRegQueryDword(key, QStringLiteral("PrevVer2"), 0);
+    prevVer3 = UtRegQueryDword(key, QStringLiteral("PrevVer3"), 0);
     return true;
 }
 
 bool CQkUpgradeApp::PrevVersionBefore(int a, int b, int c) const
 {
-    if (prevVer1 != a)
-        return prevVer1 < a;
-    if (prevVer2 != b)
-        return prevVer2 < b;
-    return prevVer3 < c;
+    // Compared as the unsigned numbers they are stored as: a value above
+    // 2^31 is a newer version, not a negative one.
+    if (qint64(prevVer1) != a)
+        return qint64(prevVer1) < a;
+    if (qint64(prevVer2) != b)
+        return qint64(prevVer2) < b;
+    return qint64(prevVer3) < c;
 }
 
 void CQkUpgradeApp::MigrateDataFolders()
@@ -206,13 +209,15 @@ bool CQkUpgradeApp::ConvertRegistryTextSchemes()
     }
 
     bool allWritten = true;
+    QSet<QString> written; // file names of this run, without regard to case
     for (const Scheme &scheme : schemes) {
         if (scheme.system)
             continue;
         const QString name = IsValidName(scheme.name) ? scheme.name
                                                       : ReplaceInvalidNameCharacters(scheme.name);
-        const QString path = programPath(QStringLiteral("/Text Schemes/Custom/")) + name
-                             + QStringLiteral(".qkt");
+        const QString path = programPath(QStringLiteral("/Text Schemes/Custom/"))
+                             + SchemeFileName(name, written);
+        written.insert(QFileInfo(path).fileName().toCaseFolded());
         try {
             if (!WriteTextSchemeFile(path, scheme))
                 allWritten = false;
@@ -230,6 +235,16 @@ bool CQkUpgradeApp::ConvertRegistryTextSchemes()
     if (diagrams.Open(RegHive::LocalMachine, diagramsPath, RegAccess::ReadWrite))
         DeleteRegistryTree(diagrams, QStringLiteral("TextSchemes"));
     return true;
+}
+
+QString CQkUpgradeApp::SchemeFileName(const QString &name, const QSet<QString> &taken)
+{
+    // Two schemes whose names differ only in the characters replaced ("A/B"
+    // and "A_B") would otherwise share one file, the second overwriting the first.
+    QString fileName = name + QStringLiteral(".qkt");
+    for (int n = 2; taken.contains(fileName.toCaseFolded()) && n < 10000; ++n)
+        fileName = QStringLiteral("%1 (%2).qkt").arg(name).arg(n);
+    return fileName;
 }
 
 bool CQkUpgradeApp::ReadRegistryTextSchemes(QList<Scheme> *out) const

@@ -3,17 +3,23 @@
 // qkupgrade: brings the data of an older installed version into the current
 // layout. An installation step runs it with three folders:
 //
-//   qkupgrade -p<program folder> -d<per-user base> -s<shared base>
+//   qkupgrade -p<program folder> -d<data base> -s<shared base>
+//
+// Both bases get "/Brindlemoth/Lindorel" appended, as the main program
+// completes the base of its common folder (LINDOREL_SHARED_DIR, else
+// $XDG_DATA_HOME): that folder holds the custom definition files and the
+// tutorial files.
 //
 // What it does depends on the previous version recorded in the machine-wide
 // registry (product key, "PrevVer1" to "PrevVer3"): before 2.2.1 it turns the
 // text schemes the old version kept in the registry into text-scheme files;
 // before 2.3.1 it renames old diagram files, moves the user's custom
-// definition files from the program folder to the per-user data folder,
+// definition files from the program folder to the data folder,
 // deletes the old standard files and removes the emptied folders.
 // It reports nothing; a step that fails leaves its files where they are.
 // See docs/app-maintenance.md.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +60,9 @@ public:
     // Writes the file (UTF-16LE with a byte-order mark); false when a write failed.
     static bool WriteTextSchemeFile(const QString &path, const Scheme &scheme);
     static QStringList SplitLines(const QString &text);
+    // "<name>.qkt", or "<name> (N).qkt" with the first N from 2 whose file name
+    // is not among those taken (case-folded file names of this run).
+    static QString SchemeFileName(const QString &name, const QSet<QString> &taken);
 
     void RenameCustomDiagrams();
     // Subfolders of the program folder are given as "/Queries/Custom/".
@@ -78,11 +87,11 @@ public:
 
     // The folders as completed from the arguments, without trailing "/".
     QString programFolder;
-    QString dataRoot;   // per-user base + "/Lindorel"
+    QString dataRoot;   // data base + "/Brindlemoth/Lindorel": the main program's common folder
     QString sharedRoot; // shared base + "/Brindlemoth/Lindorel"
-    int prevVer1 = 0;
-    int prevVer2 = 0;
-    int prevVer3 = 0;
+    quint32 prevVer1 = 0;
+    quint32 prevVer2 = 0;
+    quint32 prevVer3 = 0;
 
 private:
     QString programPath(const QString &subfolder) const { return programFolder + subfolder; }

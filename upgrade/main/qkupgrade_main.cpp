@@ -1,5 +1,5 @@
 // qkupgrade: run by an installation step as
-//   qkupgrade -p<program folder> -d<per-user base> -s<shared base>
+//   qkupgrade -p<program folder> -d<data base> -s<shared base>
 // No window, no event loop, no output; the exit code is always 0.
 
 #include "upgrade/qkupgrade.h"

@@ -35,7 +35,7 @@ protected:
         prog = m_dir->path() + QStringLiteral("/prog");
         userBase = m_dir->path() + QStringLiteral("/user");
         sharedBase = m_dir->path() + QStringLiteral("/shared");
-        data = userBase + QStringLiteral("/Lindorel");
+        data = userBase + QStringLiteral("/Brindlemoth/Lindorel");
         shared = sharedBase + QStringLiteral("/Brindlemoth/Lindorel");
         QDir().mkpath(prog);
     }
@@ -120,6 +120,9 @@ TEST_F(Upgrade, PreviousVersionChoosesTheSteps)
         {"2.4.0", true, 2, 4, 0, false, false},
         {"7.0.7", true, 7, 0, 7, false, false},
         {"PrevVer1 missing (0.x.x)", true, std::nullopt, 9, 9, true, true},
+        // Stored unsigned: not a negative, older version.
+        {"2147483648.0.0", true, 0x80000000u, 0, 0, false, false},
+        {"2.4294967295.0", true, 2, 0xffffffffu, 0, false, false},
         {"no product key", false, 2, 2, 0, false, false},
     };
     for (const Row &row : rows) {
@@ -178,14 +181,15 @@ TEST_F(Upgrade, ArgumentsLoseQuotesAndTheirLetterOnlyAfterAMinus)
     };
     const Row rows[] = {
         {{"-p/opt/old", "-d/home/ann/.local/share", "-s/usr/share"},
-         true, "/opt/old", "/home/ann/.local/share/Lindorel", "/usr/share/Brindlemoth/Lindorel"},
+         true, "/opt/old", "/home/ann/.local/share/Brindlemoth/Lindorel", "/usr/share/Brindlemoth/Lindorel"},
         // No minus: the first letter is part of the path.
-        {{"prog", "data/x", "shared/"}, true, "prog", "data/x/Lindorel", "shared/Brindlemoth/Lindorel"},
+        {{"prog", "data/x", "shared/"}, true, "prog", "data/x/Brindlemoth/Lindorel",
+         "shared/Brindlemoth/Lindorel"},
         // A minus without its letter; quotes anywhere; trailing slashes.
-        {{"-/opt/p q/", "\"-d/home/a b\"", "-s\"/s\"//"}, true, "/opt/p q", "/home/a b/Lindorel",
+        {{"-/opt/p q/", "\"-d/home/a b\"", "-s\"/s\"//"}, true, "/opt/p q", "/home/a b/Brindlemoth/Lindorel",
          "/s/Brindlemoth/Lindorel"},
         // The root itself.
-        {{"-p/", "-d/u", "-s/s"}, true, "", "/u/Lindorel", "/s/Brindlemoth/Lindorel"},
+        {{"-p/", "-d/u", "-s/s"}, true, "", "/u/Brindlemoth/Lindorel", "/s/Brindlemoth/Lindorel"},
         // An argument that is only its letter would put the paths at the root.
         {{"-p", "-d/u", "-s/s"}, false, "", "", ""},
         {{"-p/a", "-d/u"}, false, "", "", ""},
@@ -377,6 +381,42 @@ TEST_F(Upgrade, RegistrySchemesBecomeFiles)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
     EXPECT_FALSE(UtRegKeyExists(RegHive::LocalMachine, kSchemes));
     EXPECT_TRUE(UtRegKeyExists(RegHive::LocalMachine, kProduct + QStringLiteral("\\Diagrams\\Other")));
+}
+
+TEST_F(Upgrade, SchemesWhoseNamesMeetInOneFileAreAllKept)
+{
+    setVersion(2, 2, 0);
+    // "A/B" and "A:b" become "A_B" and "A_b": without regard to case, the file name of "A_B".
+    addScheme(QStringLiteral("A/B"), QStringLiteral("N"), {QStringLiteral("slash")});
+    addScheme(QStringLiteral("A_B"), QStringLiteral("N"), {QStringLiteral("underscore\r\nsecond")});
+    addScheme(QStringLiteral("A:b"), QStringLiteral("N"), {QStringLiteral("colon")});
+
+    EXPECT_EQ(run(), 0);
+    UtRegResetStore();
+
+    const QString folder = prog + QStringLiteral("/Text Schemes/Custom/");
+    QStringList lines;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        const QString file = folder + name;
+        const QString section = QStringLiteral("Box Type Default");
+        const int count = UtGetProfileInt(nullptr, file, section, QStringLiteral("Line count"), 0);
+        for (int n = 1; n <= count; ++n)
+            lines.append(UtGetProfileString(nullptr, file, section, QStringLiteral("Line %1").arg(n), {}));
+    }
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"colon", "second", "slash", "underscore"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+    // In the registry's order ("A/B", "A:b", "A_B"); names equal without case meet too.
+    EXPECT_EQ(UtGetProfileString(nullptr, folder + QStringLiteral("A_B.qkt"), QStringLiteral("Box Type Default"),
+                                 QStringLiteral("Line 1"), {}),
+              QStringLiteral("slash"));
+    EXPECT_TRUE(exists(folder + QStringLiteral("A_b (2).qkt")));
+    EXPECT_TRUE(exists(folder + QStringLiteral("A_B (3).qkt")));
+    EXPECT_FALSE(UtRegKeyExists(RegHive::LocalMachine, kSchemes));
+
+    QSet<QString> taken{QStringLiteral("x.qkt"), QStringLiteral("x (2).qkt")};
+    EXPECT_EQ(CQkUpgradeApp::SchemeFileName(QStringLiteral("X"), taken), QStringLiteral("X (3).qkt"));
+    EXPECT_EQ(CQkUpgradeApp::SchemeFileName(QStringLiteral("Y"), taken), QStringLiteral("Y.qkt"));
 }
 
 TEST_F(Upgrade, SchemeThatCannotBeWrittenKeepsTheRegistryKey)
