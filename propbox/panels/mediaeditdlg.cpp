@@ -57,10 +57,31 @@ int LinkExclusion(const CDataNode *link)
     return ok && n >= 0 && n <= 2 ? n : 3;
 }
 
+// The tool row's pictures: cells of the media bar's strip (the Media Window's
+// own buttons), the Media picture of the standard bar.
+QIcon ToolPicture(int commandId, qreal ratio)
+{
+    static const struct
+    {
+        int command;
+        const char *strip;
+        int cell;
+    } cells[] = {
+        {CommandId::ZoomIn, "toolbar-229.svg", 5},        {CommandId::ZoomOut, "toolbar-229.svg", 6},
+        {CommandId::MediaAutosize, "toolbar-229.svg", 7}, {CommandId::MediaFullSize, "toolbar-229.svg", 8},
+        {CommandId::MediaGrabber, "toolbar-229.svg", 9},  {CommandId::MediaOpenInEditor, "toolbar-229.svg", 10},
+        {CommandId::ViewMedia, "toolbar-518.svg", 4},
+    };
+    for (const auto &c : cells)
+        if (c.command == commandId)
+            return UiStripIcon(QLatin1String(c.strip), c.cell, {16, 24, 32}, ratio);
+    return UiCommandIcon(commandId, ratio);
+}
+
 QToolButton *ToolButton(QWidget *parent, int commandId, const QString &tip, bool checkable)
 {
     auto *b = new QToolButton(parent);
-    b->setIcon(UiCommandIcon(commandId, parent->devicePixelRatioF()));
+    b->setIcon(ToolPicture(commandId, parent->devicePixelRatioF()));
     b->setIconSize(QSize(16, 16));
     b->setToolTip(tip);
     b->setAutoRaise(true);
@@ -692,6 +713,14 @@ void CPdMediaEditDlg::OnDeleteKey(CMeViewer *viewer)
 }
 
 // ---------------------------------------------------------------- controls
+
+bool CPdMediaEditDlg::OnCtlKey(CDataCtl *, int key)
+{
+    if (key != CDataCtlSink::KeyEscape)
+        return false;
+    QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+    return true;
+}
 
 void CPdMediaEditDlg::GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType)
 {

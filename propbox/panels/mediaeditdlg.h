@@ -94,6 +94,8 @@ public:
 
     // CDataCtlSink: the controls write nothing until OK.
     void OnCtlEditChange(CDataCtl *) override {}
+    // Escape in a field cancels the dialog (the field takes the key itself).
+    bool OnCtlKey(CDataCtl *ctl, int key) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
     QWidget *GetHostWindow(CDataCtl *) override { return this; }

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -307,6 +308,23 @@ TEST_F(MediaEditTest, FrameDeleteOnlyWhenSelected_EmptyZoomIs100)
     dlg.reject();
     // The removed frame was not saved.
     EXPECT_EQ(FrameOf(idaLink), Rect(20, 10, 60, 50));
+}
+
+// Escape in a field (which takes the key itself) cancels the dialog.
+TEST_F(MediaEditTest, EscapeInAFieldCancels)
+{
+    CPdMediaEditDlg dlg(box.get());
+    dlg.SetInputs(ida, idaLink, harvest, FrameOf(idaLink));
+    ASSERT_TRUE(dlg.Prepare());
+    dlg.show();
+    QApplication::processEvents();
+    QWidget *title = Control(dlg, CPdMediaEditDlg::FieldTitle)->GetEditWnd();
+    ASSERT_NE(title, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(title, &press);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 TEST_F(MediaEditTest, UnlinkQuestion_SingularAndPlural)
