@@ -12,6 +12,7 @@
 #include "diagram/options/boxfeatures.h"
 #include "core/utpassword.h"
 #include "core/ui/messageservice.h"
+#include "media/ui/copytoprojdlg.h"
 #include "model/values/textnode.h"
 #include "richtext/richtext.h"
 #include "richtext/kwtwriters.h"
@@ -519,6 +520,18 @@ void RegisterAppModelServices(CQkApp *app)
     SetMediaUiSink(&g_mediaUiSink);
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
+    // The copy question remembers its last folder in the project file.
+    CMeCopyToProjDlg::SetLastFolderStore(
+        [] {
+            QString folder;
+            if (CQkApp *a = App())
+                a->GetProjectSetting(1, folder);
+            return folder;
+        },
+        [](const QString &folder) {
+            if (CQkApp *a = App())
+                a->SetProjectSetting(1, folder);
+        });
     SetRptFolderSink(&g_rptFolderSink);
     // A report picture that cannot be held asks every window to free its
     // drawing resources before it is loaded again.
@@ -583,6 +596,7 @@ void UnregisterAppModelServices()
         SetMediaUiSink(nullptr);
     if (&GetMediaProjectSink() == &g_mediaProjectSink)
         SetMediaProjectSink(nullptr);
+    CMeCopyToProjDlg::SetLastFolderStore(nullptr, nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
     CNewRptFormatter::SetFreeResourcesHook(nullptr);

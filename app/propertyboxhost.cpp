@@ -139,6 +139,12 @@ public:
         if (QkApp())
             QkApp()->ShowHelpTopic(topic);
     }
+    bool CanShowInMediaWindow() const override { return QkApp() != nullptr; }
+    void ShowInMediaWindow(CRecordNode *media) override
+    {
+        if (QkApp())
+            QkApp()->ShowInMediaWindow(media);
+    }
 };
 
 QWidget *CreatePropertyBox(QWidget *owner)

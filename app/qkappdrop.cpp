@@ -4,6 +4,7 @@
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "media/ui/copytoprojdlg.h"
 #include "media/ui/mediainsert.h"
 #include "model/tree/datanode.h"
 #include "ui/droptarget.h"
@@ -69,7 +70,11 @@ private:
 int InsertDroppedMedia(const UtMediaInsertRequest &request)
 {
     std::vector<CDataNode *> created;
-    const int made = MeInsertMediaFiles(request.files, static_cast<CDataNode *>(request.context1),
+    QStringList files = request.files;
+    if (!request.fromTemporary
+        && !MeAskCopyIntoProject(request.window, files, static_cast<CDataNode *>(request.context1)))
+        return 0;
+    const int made = MeInsertMediaFiles(files, static_cast<CDataNode *>(request.context1),
                                         request.fromTemporary, request.suggestedName, &created);
     if (request.results) {
         for (CDataNode *record : created)

@@ -216,8 +216,12 @@ int CISImageEx::EncodeKind(unsigned k, QByteArray *out) const
         ok = SaveWithQt(bw.m_image.convertToFormat(QImage::Format_Mono), "wbmp", out);
         break;
     }
+    case kGif:
+        *out = PictureWriters::WriteGif(eightBit());
+        ok = !out->isEmpty();
+        break;
     default:
-        // Photo CD and GIF have no writer here.
+        // Photo CD has no writer here.
         return kCannotWrite;
     }
     if (!ok) {

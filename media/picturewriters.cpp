@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <vector>
 
 namespace PictureWriters {
 namespace {
@@ -266,6 +267,104 @@ QByteArray WriteEmf(const QImage &image)
     for (quint32 v : {0u, 0u, 0u, 1024u, 768u, 271u, 203u})
         Le32(b, v);
     return b + rec + eof;
+}
+
+QByteArray WriteGif(const QImage &source)
+{
+    if (source.isNull() || source.width() > 0xFFFF || source.height() > 0xFFFF)
+        return {};
+    QImage image = source.format() == QImage::Format_Indexed8 ? source
+                                                                : source.convertToFormat(QImage::Format_Indexed8);
+    QList<QRgb> colours = image.colorTable();
+    if (image.isNull() || colours.isEmpty() || colours.size() > 256)
+        return {};
+    // The colour table holds a power of two entries, at least 2 (bits 1-8);
+    // the code size starts at least at 2, as the format asks.
+    int bits = 1;
+    while ((1 << bits) < colours.size())
+        ++bits;
+    const int minCodeSize = std::max(2, bits);
+    const int W = image.width(), H = image.height();
+    QByteArray b("GIF89a");
+    Le16(b, quint16(W));
+    Le16(b, quint16(H));
+    b += char(0x80 | ((bits - 1) << 4) | (bits - 1));
+    b += char(0);
+    b += char(0);
+    for (int i = 0; i < (1 << bits); ++i) {
+        const QRgb c = i < colours.size() ? colours[i] : 0;
+        b += char(qRed(c));
+        b += char(qGreen(c));
+        b += char(qBlue(c));
+    }
+    b += char(0x2C);
+    Le16(b, 0);
+    Le16(b, 0);
+    Le16(b, quint16(W));
+    Le16(b, quint16(H));
+    b += char(0);
+    b += char(minCodeSize);
+
+    // LZW, codes written least significant bit first into blocks of 255.
+    QByteArray data;
+    quint32 acc = 0;
+    int accBits = 0;
+    auto put = [&](int code, int size) {
+        acc |= quint32(code) << accBits;
+        accBits += size;
+        while (accBits >= 8) {
+            data += char(acc & 0xFF);
+            acc >>= 8;
+            accBits -= 8;
+        }
+    };
+    const int clearCode = 1 << minCodeSize;
+    const int width = 1 << minCodeSize;   // children per code
+    std::vector<quint16> next(size_t(4096) * size_t(width), 0);
+    int codeSize = minCodeSize + 1;
+    int maxCode = clearCode + 1;
+    put(clearCode, codeSize);
+    int current = -1;
+    const int last = int(colours.size()) - 1;
+    for (int y = 0; y < H; ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < W; ++x) {
+            const int pixel = std::min(int(row[x]), last);
+            if (current < 0) {
+                current = pixel;
+                continue;
+            }
+            quint16 &child = next[size_t(current) * size_t(width) + size_t(pixel)];
+            if (child != 0) {
+                current = child;
+                continue;
+            }
+            put(current, codeSize);
+            child = quint16(++maxCode);
+            if (maxCode >= (1 << codeSize))
+                ++codeSize;
+            if (maxCode == 4095) {
+                put(clearCode, codeSize);
+                std::fill(next.begin(), next.end(), quint16(0));
+                codeSize = minCodeSize + 1;
+                maxCode = clearCode + 1;
+            }
+            current = pixel;
+        }
+    }
+    put(current, codeSize);
+    put(clearCode, codeSize);
+    put(clearCode + 1, minCodeSize + 1);
+    if (accBits > 0)
+        data += char(acc & 0xFF);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const qsizetype n = std::min<qsizetype>(255, data.size() - at);
+        b += char(n);
+        b += data.mid(at, n);
+    }
+    b += char(0);
+    b += char(0x3B);
+    return b;
 }
 
 } // namespace PictureWriters

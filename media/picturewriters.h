@@ -5,7 +5,7 @@
 // (24 bits uncompressed with the version 2 footer; palette pictures are
 // expanded), PSD (24-bit RGB or 8-bit indexed, raw merged data) and the
 // Windows metafiles as one bitmap record (WMF: a placeable metafile with
-// META_STRETCHDIB; EMF: EMR_STRETCHDIBITS).
+// META_STRETCHDIB; EMF: EMR_STRETCHDIBITS) and GIF (our own LZW coder).
 // Each takes a picture in the object's formats (QImage::Format_RGB888 or
 // Format_Indexed8) and gives the file's bytes (empty on failure).
 
@@ -21,5 +21,8 @@ QByteArray WritePsd(const QImage &image);
 // The picture at its size, 96 units per inch.
 QByteArray WriteWmf(const QImage &image);
 QByteArray WriteEmf(const QImage &image);
+// GIF89a, one picture with its palette (up to 256 colours; a picture in
+// another format is reduced to one first), LZW-coded; no resolution field.
+QByteArray WriteGif(const QImage &image);
 
 } // namespace PictureWriters

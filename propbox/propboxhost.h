@@ -47,6 +47,10 @@ public:
     // help answer why not (an empty answer: it can be shown).
     virtual QString HelpUnavailableReason() const { return QStringLiteral("The help pages are not available here."); }
     virtual void ShowHelpTopic(const QString &topic) {}
+    // Shows a media record in the workspace's Media Window. Hosts without
+    // one answer false to the question.
+    virtual bool CanShowInMediaWindow() const { return false; }
+    virtual void ShowInMediaWindow(CRecordNode *media) {}
 };
 
 void SetPropBoxHost(CPropBoxHost *host);   // not owned; null resets to the default

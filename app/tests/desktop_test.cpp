@@ -403,6 +403,7 @@ TEST_F(Desktop, Drops_FilesPicturePathsAndAddressesGoToTheMediaInsertion)
         const int steps = CUndoLog::GetStepCount();
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(second)});
+        m_dialogs->Push(QStringLiteral("link"));   // the copy question: link where they lie
         EXPECT_EQ(Drop(files), std::make_pair(true, true));
         ASSERT_EQ(media->CountChildren(0), before + 2);
         auto *last = dynamic_cast<CObjRec *>(media->GetLastChild());

@@ -140,6 +140,7 @@ TEST_F(MediaCommandsJourney, AddPictures_TwoOutsidePicturesLinkedToThePerson_Und
     const QString harvest = WritePicture(Outside(QStringLiteral("Harvest.png")), QColor(90, 140, 60));
     const QString mill = WritePicture(Outside(QStringLiteral("Mill pond.jpg")), QColor(40, 60, 160));
     m_dialogs->Push(harvest + QLatin1Char('\n') + mill);
+    m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::AddPictures));
 
     CMediaWnd *wnd = ActiveMediaWindow();
@@ -191,6 +192,7 @@ TEST_F(MediaCommandsJourney, AddDocumentAndOtherMedia_RecordsOfTheirKind)
         const QString path = Outside(QString::fromLatin1(c.file));
         AppTestWriteFile(path, "Not a picture: a few words of text.\n");
         m_dialogs->Push(path);
+        m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
         const int before = m_john->CountChildren(TypeId::OBJE);
         ASSERT_TRUE(RunEnabledCommand(m_frame, c.command));
         ASSERT_EQ(m_john->CountChildren(TypeId::OBJE), before + 1);
@@ -275,6 +277,7 @@ TEST_F(MediaCommandsJourney, ViewMediaOfTheSelection_AndPaneLayoutSwitchesPanes)
     // View Media of John must leave out.
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewMediaWindow));
     m_dialogs->Push(WritePicture(Outside(QStringLiteral("Unlinked.png")), Qt::gray));
+    m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::AddOtherMedia));
     CDataNode *unlinked = CDataNode::GetRecordRoot(7)->GetFirstChild();
     ASSERT_NE(unlinked, nullptr);
@@ -282,6 +285,7 @@ TEST_F(MediaCommandsJourney, ViewMediaOfTheSelection_AndPaneLayoutSwitchesPanes)
     m_app->GoToRecord(m_john);
     Settle();
     m_dialogs->Push(WritePicture(Outside(QStringLiteral("One.png")), Qt::red));
+    m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::AddPictures));
     CMediaWnd *wnd = ActiveMediaWindow();
     ASSERT_NE(wnd, nullptr);
@@ -346,8 +350,10 @@ TEST_F(MediaCommandsJourney, LinkExistingMedia_DuplicateLinksQuestion)
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
     // Two media records, the first linked from John.
     m_dialogs->Push(WritePicture(Outside(QStringLiteral("Linked.png")), Qt::red));
+    m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::AddPictures));
     m_dialogs->Push(WritePicture(Outside(QStringLiteral("Other.png")), Qt::blue));
+    m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::AddOtherMedia));   // current: the media record
     CDataNode *linked = CDataNode::GetRecordRoot(7)->GetFirstChild();
     CDataNode *other = linked->GetNextSibling();

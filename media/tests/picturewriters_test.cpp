@@ -1,7 +1,7 @@
 // Saving pictures: every kind written and read back with its size, kind and
 // colours; the resolution records (300 dpi as 11811 pixels per metre in PNG,
 // no resolution in a fresh BMP); WBMP light pixels white; a 1-bit TIFF with
-// palette entry 0 black; Photo CD and GIF refused; resizing files with fit.
+// palette entry 0 black; Photo CD refused; resizing files with fit.
 
 #include "media/isimage.h"
 #include "media/picturereaders.h"
@@ -139,8 +139,8 @@ TEST(PictureWriters, ResolutionRecordsAndRefusedKinds)
     ASSERT_EQ(back.LoadFile(dir.filePath(QStringLiteral("150.bmp"))), CISImageEx::kOk);
     EXPECT_EQ(back.readXRes, 150);
 
-    // Photo CD and GIF are not written; nothing is created; empty pictures and unknown extensions refused.
-    for (const unsigned kind : {unsigned(CISImageEx::kPhotoCd), unsigned(CISImageEx::kGif)}) {
+    // Photo CD is not written; nothing is created; empty pictures and unknown extensions refused.
+    for (const unsigned kind : {unsigned(CISImageEx::kPhotoCd)}) {
         const QString path = dir.filePath(QStringLiteral("no%1").arg(kind));
         EXPECT_EQ(fresh.SaveFile(path, kind), CISImageEx::kCannotWrite);
         EXPECT_FALSE(QFile::exists(path));

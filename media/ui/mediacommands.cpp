@@ -2,6 +2,7 @@
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "media/ui/copytoprojdlg.h"
 #include "media/ui/mediainsert.h"
 #include "media/ui/mediawnd.h"
 #include "media/ui/mefilterdlgs.h"
@@ -94,7 +95,13 @@ int MeCmdInsert(CUndoStep &step, QWidget *window, const QStringList &files, CDat
             return 0;
         }
     }
-    const int made = MeInsertMediaFiles(files, MeCmdLinkTarget(record), fromTemporary, QString(), created);
+    // Files from outside the project may be copied into its Media folder.
+    QStringList stored = files;
+    if (!fromTemporary && !MeAskCopyIntoProject(window, stored, MeCmdLinkTarget(record))) {
+        step.cancel();
+        return 0;
+    }
+    const int made = MeInsertMediaFiles(stored, MeCmdLinkTarget(record), fromTemporary, QString(), created);
     if (made != files.size()) {
         step.cancel();
         CDataNode::BroadcastAndCommit();

@@ -5,6 +5,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "media/ui/mediacommands.h"
+#include "media/ui/copytoprojdlg.h"
 #include "media/ui/mediainsert.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
@@ -20,6 +21,7 @@
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proplistrows.h"
+#include "propbox/panels/mediaeditdlg.h"
 #include "propbox/prophistory.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -260,7 +262,7 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
                 continue;
             switch (a->data().toInt()) {
             case CommandId::MediaAdd: a->setToolTip(tr("Add Media")); break;
-            case CommandId::MediaEdit: a->setToolTip(tr("Edit Media (not available yet)")); break;
+            case CommandId::MediaEdit: a->setToolTip(tr("Edit Media")); break;
             case CommandId::MediaUnlinkDelete: a->setToolTip(tr("Unlink/Delete Media")); break;
             case CommandId::MediaHigherPreference: a->setToolTip(tr("Higher Preference")); break;
             case CommandId::MediaLowerPreference: a->setToolTip(tr("Lower Preference")); break;
@@ -948,8 +950,7 @@ void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
         m->addSeparator();
     };
     auto editItem = [&](QMenu *m) {
-        QAction *edit = AddMenuItem(m, tr("Edit..."), MenuEdit, true);
-        edit->setToolTip(tr("Not available yet"));
+        AddMenuItem(m, tr("Edit..."), MenuEdit, !one);
     };
     menu->setToolTipsVisible(true);
     switch (kind) {
@@ -1038,7 +1039,10 @@ int CQkPropPageMedia::InsertFiles(const QStringList &files, bool toCitation)
         return 0;
     CommitEdits(true);
     std::vector<CDataNode *> created;
-    const int made = MeInsertMediaFiles(files, target, false, QString(), &created);
+    QStringList stored = files;
+    if (!MeAskCopyIntoProject(this, stored, target))
+        return 0;
+    const int made = MeInsertMediaFiles(stored, target, false, QString(), &created);
     SelectLinks(created);
     return made;
 }
@@ -1075,9 +1079,23 @@ void CQkPropPageMedia::PasteImage(bool toCitation)
     SelectLinks(created);
 }
 
-void CQkPropPageMedia::EditCurrent()
+bool CQkPropPageMedia::EditCurrent()
 {
-    // The media edit dialog is not built yet: nothing to open.
+    CDataNode *link = CurrentLink();
+    if (!link || SelectedRows().size() != 1)
+        return false;
+    auto *media = dynamic_cast<CMediaObject *>(link->GetLinkedRecord());
+    if (!media)
+        return false;
+    CommitEdits(true);
+    CPdMediaEditDlg editor(this);
+    auto *rect = dynamic_cast<CRectNode *>(link->FindChild(kMediaTypeRect));
+    editor.SetInputs(link->GetParent(), link, media, rect ? rect->GetRect() : Rect());
+    if (editor.Run() != QDialog::Accepted)
+        return false;
+    if (editor.ShowInMediaWindowAsked())
+        GetPropBoxHost().ShowInMediaWindow(dynamic_cast<CRecordNode *>(link->GetLinkedRecord()));
+    return true;
 }
 
 void CQkPropPageMedia::UnlinkOrDeleteCurrent()
@@ -1086,18 +1104,13 @@ void CQkPropPageMedia::UnlinkOrDeleteCurrent()
     if (!link || SelectedRows().size() != 1)
         return;
     auto *media = dynamic_cast<CRecordNode *>(link->GetLinkedRecord());
-    const int links = media ? media->GetLinkCount() : 0;
-    const QString question =
-        tr("This media record has %n link(s).\n\nYes: Unlink Only (the media record stays)\n"
-           "No: Delete Multimedia Record\nCancel: change nothing",
-           nullptr, links);
-    const int answer = UtMessageBox(this, question, tr("Unlink/Delete Media"), kMbYesNoCancel);
-    if (answer == kIdYes) {
+    const int answer = CPdMediaUnlinkDlg::Ask(this, media);
+    if (answer == CPdMediaUnlinkDlg::kUnlinkOnly) {
         CUndoStep step(kMediaUndoUnlink);
         if (CDataNode *parent = link->GetParent())
             parent->DeleteChild(link);
         CDataNode::BroadcastAndCommit();
-    } else if (answer == kIdNo && media) {
+    } else if (answer == CPdMediaUnlinkDlg::kDelete && media) {
         CUndoStep step(kMediaUndoDelete);
         if (CDataNode *root = CDataNode::GetRecordRoot(kMediaRecordKind))
             root->DeleteChild(media);
@@ -1211,9 +1224,10 @@ bool CQkPropPageMedia::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
         *enabled = shown;
         return true;
     case CommandId::MediaEdit:
+        *enabled = shown && one;
+        return true;
     case CommandId::MediaViewMenu:
-        // The media edit dialog and the Media Window's record views are not
-        // reached from here yet.
+        // The Media Window's record views are not reached from here yet.
         *enabled = false;
         return true;
     case CommandId::MediaUnlinkDelete:

@@ -85,7 +85,7 @@ public:
     int InsertFiles(const QStringList &files, bool toCitation = false);
     void LinkExistingMedia(bool toCitation = false);
     void PasteImage(bool toCitation = false);
-    void EditCurrent();
+    bool EditCurrent();
     void UnlinkOrDeleteCurrent();
     void MovePreference(bool higher);
     void SetExclusion(int value);   // 0 diagrams, 1 reports, 2 both, 3 none

@@ -1,9 +1,13 @@
 #include "propbox/panels/mediaviewdlg.h"
 
+#include "propbox/panels/mediaeditdlg.h"
+
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "media/ui/copytoprojdlg.h"
 #include "media/ui/mediainsert.h"
+#include "model/records/filenode.h"
 #include "model/records/mediaobject.h"
 #include "model/records/objrec.h"
 #include "model/schema/schematypeids.h"
@@ -132,7 +136,6 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     };
     m_add = button(tr("Add..."), kIdAdd, 0);
     m_edit = button(tr("Edit..."), kIdEdit, 1);
-    m_edit->setToolTip(tr("Not available yet"));
     m_unlink = button(tr("Unlink/Delete..."), kIdUnlink, 2);
     m_up = button(tr("Move Up"), kIdUp, 3);
     m_down = button(tr("Move Down"), kIdDown, 4);
@@ -147,6 +150,7 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     grid->setRowStretch(8, 1);
     grid->setColumnStretch(0, 1);
     connect(m_add, &QPushButton::clicked, this, &CPdMediaViewDlg::ShowAddMenu);
+    connect(m_edit, &QPushButton::clicked, this, [this] { EditCurrent(); });
     connect(m_unlink, &QPushButton::clicked, this, [this] { UnlinkOrDelete(); });
     connect(m_up, &QPushButton::clicked, this, [this] { MoveCurrent(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { MoveCurrent(false); });
@@ -402,7 +406,7 @@ void CPdMediaViewDlg::UpdateButtons()
     // Only the owning node's own links move or unlink here.
     const bool own = link && m_list[size_t(index)]->GetParent() == m_owning;
     m_add->setEnabled(m_owning != nullptr);
-    m_edit->setEnabled(false);   // the media link editor is not built yet
+    m_edit->setEnabled(selected);
     m_unlink->setEnabled(link);
     m_up->setEnabled(own);
     m_down->setEnabled(own);
@@ -417,7 +421,10 @@ int CPdMediaViewDlg::InsertFiles(const QStringList &files)
         return 0;
     const int before = int(m_list.size());
     std::vector<CDataNode *> created;
-    const int made = MeInsertMediaFiles(files, m_owning, false, QString(), &created);
+    QStringList stored = files;
+    if (!MeAskCopyIntoProject(this, stored, m_owning))
+        return 0;
+    const int made = MeInsertMediaFiles(stored, m_owning, false, QString(), &created);
     if (made > 0) {
         Refresh(true);
         if (int(m_list.size()) > before)
@@ -465,18 +472,12 @@ bool CPdMediaViewDlg::UnlinkOrDelete()
     CDataNode *media = link->GetLinkedRecord();
     if (!media)
         return false;
-    auto *record = dynamic_cast<CRecordNode *>(media);
-    const int links = record ? record->GetLinkCount() : 0;
-    const QString question =
-        tr("This media record has %n link(s).\n\nYes: Unlink Only (the media record stays)\n"
-           "No: Delete Multimedia Record\nCancel: change nothing",
-           nullptr, links);
-    const int answer = UtMessageBox(this, question, tr("Unlink/Delete Media"), kMbYesNoCancel);
-    if (answer == kIdYes) {
+    const int answer = CPdMediaUnlinkDlg::Ask(this, dynamic_cast<CRecordNode *>(media));
+    if (answer == CPdMediaUnlinkDlg::kUnlinkOnly) {
         MediaViewStep step(kUndoUnlink);
         if (CDataNode *parent = link->GetParent())
             parent->DeleteChild(link);
-    } else if (answer == kIdNo) {
+    } else if (answer == CPdMediaUnlinkDlg::kDelete) {
         MediaViewStep step(kUndoDelete);
         if (CDataNode *root = CDataNode::GetRecordRoot(kMediaListRecordKind))
             root->DeleteChild(media);
@@ -489,6 +490,34 @@ bool CPdMediaViewDlg::UnlinkOrDelete()
         m_viewer->SetCurSel(std::min(index, int(m_list.size()) - 1), false);
     UpdateButtons();
     return true;
+}
+
+bool CPdMediaViewDlg::EditCurrent()
+{
+    const int index = CurrentIndex();
+    if (!m_owning || index < 0)
+        return false;
+    CDataNode *listed = m_list[size_t(index)];
+    auto *media = dynamic_cast<CMediaObject *>(MediaRecordOf(listed));
+    if (!media)
+        return false;
+    CPdMediaEditDlg editor(this);
+    if (listed->IsRecord()) {
+        editor.SetInputs(nullptr, nullptr, media, Rect());
+    } else {
+        auto *rect = dynamic_cast<CRectNode *>(listed->FindChild(CPdMediaEditDlg::kTypeRect));
+        // The context is the field or record that holds the link (a citation's
+        // link listed under a fact belongs to the citation).
+        editor.SetInputs(listed->GetParent(), listed, media, rect ? rect->GetRect() : Rect());
+    }
+    const bool ok = editor.Run() == QDialog::Accepted;
+    if (ok && editor.ShowInMediaWindowAsked())
+        GetPropBoxHost().ShowInMediaWindow(dynamic_cast<CRecordNode *>(MediaRecordOf(listed)));
+    else
+        m_viewer->setFocus(Qt::OtherFocusReason);
+    m_viewer->viewport()->update();
+    UpdateButtons();
+    return ok;
 }
 
 bool CPdMediaViewDlg::MoveCurrent(bool up)
@@ -551,8 +580,7 @@ void CPdMediaViewDlg::ShowViewMenu(const QPoint &globalPos, bool withEdit)
     if (withEdit) {
         QAction *edit = menu.addAction(tr("Edit..."));
         edit->setData(int(ItemEdit));
-        edit->setEnabled(false);
-        edit->setToolTip(tr("Not available yet"));
+        edit->setEnabled(selected);
         menu.addSeparator();
     }
     menu.addAction(tr("View in Editor/Player"))->setData(int(ItemOpenFile));
@@ -579,6 +607,9 @@ void CPdMediaViewDlg::RunMenuItem(int item)
             InsertFiles(QStringList{file});
         break;
     }
+    case ItemEdit:
+        EditCurrent();
+        break;
     case ItemLinkExisting:
         LinkExisting();
         break;
@@ -646,9 +677,7 @@ void CPdMediaViewDlg::OnCurrentChanged(CMeThumbnailViewer *, int)
 
 void CPdMediaViewDlg::OnItemActivated(CMeThumbnailViewer *)
 {
-    // Edit is the double-click's work; until the media link editor comes, the
-    // media record opens in the box.
-    RunMenuItem(ItemShowRecord);
+    EditCurrent();
 }
 
 void CPdMediaViewDlg::OnContextMenu(CMeThumbnailViewer *viewer, int, int x, int y)

@@ -70,6 +70,8 @@ public:
     int InsertFiles(const QStringList &files);
     CDataNode *LinkExisting();
     bool UnlinkOrDelete();
+    // Opens the media editor for the selected item; true after OK.
+    bool EditCurrent();
     bool MoveCurrent(bool up);
     void RunMenuItem(int item);
     void ShowAddMenu();

@@ -185,7 +185,7 @@ TEST_F(MediaViewTest, MoveAndUnlink_OneStepEach)
     steps = CUndoLog::GetStepCount();
     dlg->SetCurrentIndex(1);
     {
-        CUtMessageScript script({kIdYes});
+        CUtDialogScript script({QStringLiteral("unlink")});
         ASSERT_TRUE(dlg->UnlinkOrDelete());
     }
     EXPECT_EQ(Titles(dlg), QStringLiteral("Harvest|Page"));
@@ -196,7 +196,7 @@ TEST_F(MediaViewTest, MoveAndUnlink_OneStepEach)
     // Cancel changes nothing.
     dlg->SetCurrentIndex(0);
     {
-        CUtMessageScript script({kIdCancel});
+        CUtDialogScript script({QStringLiteral("cancel")});
         EXPECT_FALSE(dlg->UnlinkOrDelete());
     }
     EXPECT_EQ(DumpWholeTree(), before);

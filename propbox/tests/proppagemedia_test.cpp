@@ -265,14 +265,14 @@ TEST_F(MediaPageTest, UnlinkOrDelete_ByAnswer)
     struct Case
     {
         const char *name;
-        int answer;
+        const char *answer;  // the Unlink or Delete question's button
         int links;           // Ida's media links afterwards
         bool recordStays;    // O2
     };
     const Case cases[] = {
-        {"cancel", kIdCancel, 3, true},
-        {"unlink only", kIdYes, 2, true},
-        {"delete the record", kIdNo, 2, false},
+        {"cancel", "cancel", 3, true},
+        {"unlink only", "unlink", 2, true},
+        {"delete the record", "delete", 2, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,14 +283,14 @@ TEST_F(MediaPageTest, UnlinkOrDelete_ByAnswer)
         CRecordNode *mill = Record(7, 2);
         ASSERT_EQ(page->CurrentLink()->GetLinkedRecord(), mill);
         {
-            CUtMessageScript script({c.answer});
+            CUtDialogScript script({QString::fromLatin1(c.answer)});
             page->OnCmdMsg(CommandId::MediaUnlinkDelete);
-            EXPECT_EQ(script.Count(), 1);
+            EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("mediaUnlinkDlg")});
         }
         EXPECT_EQ(ida->CountChildren(3088), c.links);
         EXPECT_EQ(page->RowCount(), c.links);
         EXPECT_EQ(Record(7, 2) != nullptr && !Record(7, 2)->IsDeleted(), c.recordStays);
-        if (c.answer != kIdCancel) {
+        if (QByteArray(c.answer) != "cancel") {
             CUndoLog::Undo();
             EXPECT_EQ(ida->CountChildren(3088), 3);
             EXPECT_EQ(page->RowCount(), 3);
