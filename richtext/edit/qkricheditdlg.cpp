@@ -754,9 +754,18 @@ int CQkRichEditDlg::DoModal()
     return RunRichEditDialog(this);
 }
 
-void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &caption)
+bool CQkRichEditDlg::OnRichEditWebLink(CQkRichEditCtrl *, const QString &address)
+{
+    if (!m_linkSink)
+        return true;
+    m_linkSink->OnWebLinkClicked(address);
+    return false;
+}
+
+void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &caption, CQkRichEditDlgSink *linkSink)
 {
     CQkRichEditDlg dialog(parent);
+    dialog.SetLinkSink(linkSink);
     dialog.SetInitialText(value.text, &value.links);
     dialog.SetCaption(caption.isEmpty() ? QStringLiteral("Details") : caption);
     dialog.SetEditable(false);
