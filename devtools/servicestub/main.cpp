@@ -142,7 +142,7 @@ private:
                            .arg(s);
         if (s % 2 == 0)
             body += QStringLiteral(R"(,"aggregate_value_add":{"all":{"score":%1,"factors":[)"
-                                   R"({"name":"birth_date","modifier":"adds"},{"name":"death_place","modifier":"adds"},)"
+                                   R"({"name":"birthdate","modifier":"adds"},{"name":"deathplace","modifier":"improves"},)"
                                    R"({"name":"spouse","modifier":"adds"}]}})")
                         .arg(40 + s % 50);
         return Json((body + QLatin1Char('}')).toUtf8());

@@ -7,6 +7,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
@@ -177,9 +178,16 @@ void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent)
     if (!ind || ind->GetRecordId() != entry->recordId)
         return;
     CWdDetailsLinks links(entry);
-    DisplayRichTextBox(parent ? parent : g_mainWindow.data(),
-                       CRichText(WdMatchDetailsMarkup(entry, ind->GetDisplayName(DisplayNameOptions())), true),
-                       QStringLiteral("Automatic Internet Data Matching"), &links);
+    const CRichText text(WdMatchDetailsMarkup(entry, ind->GetDisplayName(DisplayNameOptions())), true);
+    // Read-only, without the editing tool bar.
+    CQkRichEditDlg dialog(parent ? parent : g_mainWindow.data());
+    dialog.SetInitialText(text.text, &text.links);
+    dialog.SetCaption(QStringLiteral("Automatic Internet Data Matching"));
+    dialog.SetEditable(false);
+    dialog.SetFormatBarShown(false);
+    dialog.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
+    dialog.SetLinkSink(&links);
+    dialog.DoModal();
 }
 
 QString WdMatchDetailsMarkup(const CWdRec *e, const QString &name)
@@ -483,8 +491,12 @@ void CWdLookupDlg::RunMenuCommand(int command)
     if (command == kRefreshMatches) {
         RefreshMatches();
     } else if (command == kViewDetails) {
+        // The callout goes away first: it must not float over the details.
         CWdRec *entry = m_entry;
-        Show(nullptr, entry, QRect(), -1, QRect(), 0);
+        ++entry->refCount;
+        Hide();
+        WdShowMatchDetails(entry, nullptr, g_mainWindow);
+        CWdRec::Release(entry);
     }
 }
 

@@ -754,6 +754,13 @@ int CQkRichEditDlg::DoModal()
     return RunRichEditDialog(this);
 }
 
+void CQkRichEditDlg::SetFormatBarShown(bool shown)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_fontBox), static_cast<QWidget *>(m_sizeBox), static_cast<QWidget *>(m_bar)})
+        if (w)
+            w->setVisible(shown);
+}
+
 bool CQkRichEditDlg::OnRichEditWebLink(CQkRichEditCtrl *, const QString &address)
 {
     if (!m_linkSink)

@@ -146,6 +146,9 @@ public:
     // Web-link clicks go to the sink (not owned; null: the window opens web
     // addresses itself).
     void SetLinkSink(CQkRichEditDlgSink *sink) { m_linkSink = sink; }
+    // Shows or hides the font and size boxes and the format bar (a details
+    // text shown read-only goes without them).
+    void SetFormatBarShown(bool shown);
     CQkRichEditDlgSink *LinkSink() const { return m_linkSink; }
     // CQkRichEditCtrlSink
     bool OnRichEditWebLink(CQkRichEditCtrl *ctrl, const QString &address) override;

@@ -124,6 +124,8 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
             return int(QDialog::Rejected);
         caption = window->windowTitle();
         EXPECT_NE(window->LinkSink(), nullptr);
+        EXPECT_TRUE(window->FormatBar()->isHidden()) << "read-only, without the editing tool bar";
+        EXPECT_TRUE(window->FontBox()->isHidden());
         const QTextDocument *doc = window->RichEdit()->document();
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it)
