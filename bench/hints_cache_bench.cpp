@@ -1,5 +1,7 @@
 // The record-hint cache files: one read and one write of a record in a file
-// of 10,000 and of 50,000 records (a write rewrites the whole file).
+// of 10,000 and of 50,000 records (a write rewrites the whole file). The
+// store keeps a file's records after its first read: BM_CacheFirstRead reads
+// a file it has not seen (the whole file parsed), BM_CacheRead one it has.
 
 #include "hints/wdcacherecords.h"
 #include "hints/wdcachestore.h"
@@ -11,9 +13,9 @@
 
 namespace {
 
-QString MakeFile(QTemporaryDir &dir, int records)
+QString MakeFile(QTemporaryDir &dir, int records, const QString &name = QStringLiteral("MyHeritageCache.dat"))
 {
-    const QString path = dir.path() + QStringLiteral("/MyHeritageCache.dat");
+    const QString path = dir.path() + QLatin1Char('/') + name;
     QList<QPair<int, QByteArray>> list;
     MhCacheRecord r;
     r.bodyMd5 = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
@@ -40,6 +42,21 @@ void BM_CacheRead(benchmark::State &state)
     }
 }
 
+void BM_CacheFirstRead(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = MakeFile(dir, int(state.range(0)), QStringLiteral("%1.dat").arg(++n));
+        state.ResumeTiming();
+        const WdCacheRead read = WdCompoundFileStore()->Read(1, path, QStringLiteral("0123456789ABCDEF0123456789ABCDE"),
+                                                             int(state.range(0)) / 2, &bytes);
+        benchmark::DoNotOptimize(read);
+    }
+}
+
 void BM_CacheWrite(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -56,6 +73,7 @@ void BM_CacheWrite(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_CacheFirstRead)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheRead)->Arg(10000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CacheWrite)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheWrite)->Arg(10000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,9 +2,10 @@
 
 // The cache files of the record-hint services: compound files (one storage
 // per user, one stream per individual named by its record id in decimal),
-// read and written with libgsf. libgsf writes whole files, so a write reads
-// every stream of the file, replaces or adds the one record and writes the
-// whole file anew into a temporary file that then replaces the old one.
+// read and written by wdcompoundfile.h. The store keeps each file's records
+// in memory after its first read (while the file on disk keeps its size and
+// time); a write replaces the record there and writes the whole file anew
+// into a temporary file that then replaces the old one.
 //
 // Only one access at a time: beside the file a lock file (QLockFile) is held
 // for each read or write; a lock held elsewhere makes the access "busy" (the

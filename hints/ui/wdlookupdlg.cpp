@@ -7,6 +7,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
@@ -119,6 +120,76 @@ void WdOpenMyHeritagePage(const CWdRec *entry)
         WdOpenHintPage(address, Prefs::wdLinksInExternalBrowser);
 }
 
+bool WdOnDetailsLinkClicked(const CWdRec *entry, const QString &address)
+{
+    if (!entry)
+        return false;
+    static const struct
+    {
+        const char *address;
+        bool myHeritage;
+        int kind;
+    } kLinks[] = {{"FP-N", false, 1}, {"FP-A", false, 2}, {"FP-R", false, 4},
+                  {"MH-N", true, 1},  {"MH-A", true, 2},  {"MH-R", true, 4}};
+    for (const auto &link : kLinks) {
+        if (address != QLatin1String(link.address))
+            continue;
+        QString page;
+        const bool built = link.myHeritage ? entry->GetMyHeritagePageUrl(link.kind, &page)
+                                           : entry->GetFindmypastPageUrl(link.kind, &page);
+        // Whatever the preference says, these open in the desktop browser.
+        if (!built || page.isEmpty() || !WebSearchIsWebAddress(page))
+            return false;
+        WdOpenHintPage(page, true);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The details window's link sink: holds a reference of the entry while the
+// window is open.
+class CWdDetailsLinks final : public CQkRichEditDlgSink
+{
+public:
+    explicit CWdDetailsLinks(CWdRec *entry) : m_entry(entry) { ++m_entry->refCount; }
+    ~CWdDetailsLinks() override { CWdRec::Release(m_entry); }
+    CWdDetailsLinks(const CWdDetailsLinks &) = delete;
+    CWdDetailsLinks &operator=(const CWdDetailsLinks &) = delete;
+    void OnWebLinkClicked(const QString &address) override { WdOnDetailsLinkClicked(m_entry, address); }
+
+private:
+    CWdRec *m_entry;
+};
+
+} // namespace
+
+void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent)
+{
+    if (!entry)
+        return;
+    if (g_detailsOpener) {
+        g_detailsOpener(entry);
+        return;
+    }
+    CIndRec *ind = individual ? individual
+                              : dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), entry->recordId));
+    if (!ind || ind->GetRecordId() != entry->recordId)
+        return;
+    CWdDetailsLinks links(entry);
+    const CRichText text(WdMatchDetailsMarkup(entry, ind->GetDisplayName(DisplayNameOptions())), true);
+    // Read-only, without the editing tool bar.
+    CQkRichEditDlg dialog(parent ? parent : g_mainWindow.data());
+    dialog.SetInitialText(text.text, &text.links);
+    dialog.SetCaption(QStringLiteral("Automatic Internet Data Matching"));
+    dialog.SetEditable(false);
+    dialog.SetFormatBarShown(false);
+    dialog.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
+    dialog.SetLinkSink(&links);
+    dialog.DoModal();
+}
+
 QString WdMatchDetailsMarkup(const CWdRec *e, const QString &name)
 {
     QString text = QStringLiteral("<fs=\"+10\"><font=\"Calibri\",\"Swiss\",0>Match Details for ") + name
@@ -212,14 +283,7 @@ QRect CWdLookupDlg::Show(CWdLookupDlgSink *sink, CWdRec *entry, const QRect &bad
 {
     if (slot < 0 && box.isEmpty()) {
         // The record menu's View Match Details...
-        if (entry) {
-            if (g_detailsOpener) {
-                g_detailsOpener(entry);
-            } else if (auto *ind = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), entry->recordId))) {
-                DisplayRichTextBox(g_mainWindow, CRichText(WdMatchDetailsMarkup(entry, ind->GetDisplayName(DisplayNameOptions())), true),
-                                   QStringLiteral("Automatic Internet Data Matching"));
-            }
-        }
+        WdShowMatchDetails(entry, nullptr, g_mainWindow);
         return QRect();
     }
     if (isVisible() && sink == m_sink && entry == m_entry && badge == m_anchor && slot == m_slot)
@@ -427,8 +491,12 @@ void CWdLookupDlg::RunMenuCommand(int command)
     if (command == kRefreshMatches) {
         RefreshMatches();
     } else if (command == kViewDetails) {
+        // The callout goes away first: it must not float over the details.
         CWdRec *entry = m_entry;
-        Show(nullptr, entry, QRect(), -1, QRect(), 0);
+        ++entry->refCount;
+        Hide();
+        WdShowMatchDetails(entry, nullptr, g_mainWindow);
+        CWdRec::Release(entry);
     }
 }
 

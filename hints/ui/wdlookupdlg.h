@@ -22,6 +22,7 @@
 
 #include <functional>
 
+class CIndRec;
 class CWdRec;
 class QLabel;
 class QMenu;
@@ -111,6 +112,19 @@ void WdOpenMyHeritagePage(const CWdRec *entry);
 // The match-details text of the entry in the rich-text markup, providers by
 // "WD-Provider Rankings"; name is the individual's display name.
 QString WdMatchDetailsMarkup(const CWdRec *entry, const QString &name);
+
+// A web link of the details text (CWdRec::OnWebLinkClicked): "FP-N",
+// "FP-A", "FP-R" open the Findmypast page of kind 1, 2 or 4, "MH-N", "MH-A",
+// "MH-R" the MyHeritage page of that kind, always in the desktop browser
+// (http and https with a host only). Any other address opens nothing; false
+// then.
+bool WdOnDetailsLinkClicked(const CWdRec *entry, const QString &address);
+
+// The details text of the entry shown modally in the read-only rich-text
+// window (caption "Automatic Internet Data Matching"), its count links
+// followed through WdOnDetailsLinkClicked. The individual is the one given,
+// else the entry's; nothing is shown when there is none or it is another.
+void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent);
 
 // Registers the program's callout as the record-hint popup (and removes it).
 void RegisterRecordHintsUi(QWidget *mainWindow);

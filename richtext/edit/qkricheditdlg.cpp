@@ -754,9 +754,25 @@ int CQkRichEditDlg::DoModal()
     return RunRichEditDialog(this);
 }
 
-void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &caption)
+void CQkRichEditDlg::SetFormatBarShown(bool shown)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_fontBox), static_cast<QWidget *>(m_sizeBox), static_cast<QWidget *>(m_bar)})
+        if (w)
+            w->setVisible(shown);
+}
+
+bool CQkRichEditDlg::OnRichEditWebLink(CQkRichEditCtrl *, const QString &address)
+{
+    if (!m_linkSink)
+        return true;
+    m_linkSink->OnWebLinkClicked(address);
+    return false;
+}
+
+void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &caption, CQkRichEditDlgSink *linkSink)
 {
     CQkRichEditDlg dialog(parent);
+    dialog.SetLinkSink(linkSink);
     dialog.SetInitialText(value.text, &value.links);
     dialog.SetCaption(caption.isEmpty() ? QStringLiteral("Details") : caption);
     dialog.SetEditable(false);

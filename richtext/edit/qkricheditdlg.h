@@ -48,6 +48,16 @@ class QPushButton;
 class QTimer;
 class QVBoxLayout;
 
+// Takes the web-link clicks of a read-only details text whose links name the
+// owner's own targets (not web addresses): with a sink set, the window hands
+// the link's address to it and opens nothing itself.
+class CQkRichEditDlgSink
+{
+public:
+    virtual ~CQkRichEditDlgSink() = default;
+    virtual void OnWebLinkClicked(const QString &address) = 0;
+};
+
 class CQkRichEditDlg : public QDialog,
                        public CQkRichEditCtrlSink,
                        public CQkRichEditOwner,
@@ -133,6 +143,15 @@ public:
     bool GetResultText(QString &text, CRichLinkTable &links) const;
     void SetCaption(const QString &caption) { m_caption = caption; }
     void SetEditable(bool editable) { m_editable = editable; }
+    // Web-link clicks go to the sink (not owned; null: the window opens web
+    // addresses itself).
+    void SetLinkSink(CQkRichEditDlgSink *sink) { m_linkSink = sink; }
+    // Shows or hides the font and size boxes and the format bar (a details
+    // text shown read-only goes without them).
+    void SetFormatBarShown(bool shown);
+    CQkRichEditDlgSink *LinkSink() const { return m_linkSink; }
+    // CQkRichEditCtrlSink
+    bool OnRichEditWebLink(CQkRichEditCtrl *ctrl, const QString &address) override;
     // The placement record the window takes at its first show and keeps up to
     // date while it moves and resizes (not owned). Without one it takes the
     // Note Window's (kind 12).
@@ -342,6 +361,7 @@ private:
     QPointer<CRichSelColourDlg> m_textColourPopup;
     QPointer<CRichSelColourDlg> m_highlightPopup;
     QPointer<CRichAddTableDlg> m_tablePopup;
+    CQkRichEditDlgSink *m_linkSink = nullptr;
     QPointer<CQkRichEditFindDlg> m_findDlg;
     bool m_updatingBar = false;
 
@@ -355,5 +375,7 @@ private:
     QStringList m_menuSuggestions;
 };
 
-// A modal, read-only display of a value with a caption ("Details" when empty).
-void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &caption);
+// A modal, read-only display of a value with a caption ("Details" when empty);
+// with a link sink its web links go to the sink.
+void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &caption,
+                        CQkRichEditDlgSink *linkSink = nullptr);
