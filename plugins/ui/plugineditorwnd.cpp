@@ -22,6 +22,7 @@
 #include "ui/edittext.h"
 #include "ui/fontsettings.h"
 #include "ui/qkfontdlg.h"
+#include "ui/uiimages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,6 +280,14 @@ void CCodeBar::DrawIcon(QPainter &painter, const QRect &row, int icon)
 {
     const QRect cell(row.left(), row.top(), 20, row.height());
     const QRect box(cell.center().x() - 7, cell.center().y() - 7, 15, 15);
+    // The pictures of the debugging strip (cells 4 to 6); drawn here only when
+    // the strip cannot be read.
+    const QPixmap picture = UiLoadStripCell(QStringLiteral("plugin-debug.svg"), 4 + (icon - kIconBreakpoint),
+                                            QSize(16, 16), devicePixelRatioF());
+    if (!picture.isNull()) {
+        painter.drawPixmap(QRect(cell.center().x() - 7, cell.center().y() - 7, 16, 16), picture);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (icon == kIconBreakpoint || icon == kIconBreakpointCurrent) {
@@ -695,9 +704,14 @@ void CPluginEditorWnd::BuildCommands()
     QToolBar *bar = addToolBar(QStringLiteral("Debug"));
     bar->setObjectName(QStringLiteral("686"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int id : {Go, StepInto, StepOver, StepOut})
-        bar->addAction(m_actions.value(id));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    int cell = 0;
+    for (int id : {Go, StepInto, StepOver, StepOut}) {
+        QAction *action = m_actions.value(id);
+        action->setIcon(UiStripIcon(QStringLiteral("plugin-debug.svg"), cell++, {16, 24, 32}, devicePixelRatioF()));
+        bar->addAction(action);
+    }
 }
 
 QAction *CPluginEditorWnd::Action(int id) const { return m_actions.value(id); }
