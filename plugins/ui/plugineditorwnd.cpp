@@ -493,9 +493,12 @@ void CIdeVarPane::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Variable 3/14, Object and Scope 2/14 each (never narrower than their
     // words "upvalue", "item"), the rest for the value.
-    const int width = m_list->viewport()->width();
-    const int narrow = qMax(width / 7, m_list->fontMetrics().horizontalAdvance(QStringLiteral("upvalue__")));
-    m_list->setColumnWidth(0, width * 3 / 14);
+    // The list's viewport may not have its new size yet: the pane's own width
+    // is the measure, and no column is narrower than its heading.
+    const int width = qMax(m_list->viewport()->width(), event->size().width() - 2 * m_list->frameWidth());
+    const QFontMetrics metrics = m_list->header()->fontMetrics();
+    const int narrow = qMax(width / 7, metrics.horizontalAdvance(QStringLiteral("upvalue____")));
+    m_list->setColumnWidth(0, qMax(width * 3 / 14, metrics.horizontalAdvance(QStringLiteral("Variable____"))));
     m_list->setColumnWidth(1, narrow);
     m_list->setColumnWidth(2, narrow);
 }
