@@ -67,6 +67,13 @@
 #include "plugins/host/pluginhost.h"
 #include "plugins/host/qkplugin.h"
 #include "plugins/ui/pluginmanagerdlg.h"
+#include "core/ui/utshell.h"
+#include "model/ui/datedlg.h"
+#include "recordlists/ui/selectordlg.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include "propbox/propertydlg.h"
 #include "model/tree/recordnode.h"
 #include <QApplication>
@@ -825,6 +832,68 @@ public:
                           : (g_pluginApp->GetDocPathName().isEmpty() ? QStringLiteral("Gedcom Mode (New)")
                                                                     : QStringLiteral("Gedcom Mode"));
         return out;
+    }
+    bool PromptForDate(void *owner, CDateValue &date) override
+    {
+        CDateDlg dialog(QStringLiteral("Date Entry Assistant"), static_cast<QWidget *>(owner));
+        dialog.setWindowTitle(QStringLiteral("Date Entry Assistant"));
+        dialog.inputDate = date;
+        dialog.UpdateDateMode();
+        if (dialog.DoModal() != QDialog::Accepted)
+            return false;
+        date = dialog.resultDate;
+        return true;
+    }
+    void DisplayRichText(void *owner, const QString &caption, const CRichText &text) override
+    {
+        DisplayRichTextBox(static_cast<QWidget *>(owner), text, caption);
+    }
+    bool PromptForRichText(void *owner, CRichText &text) override
+    {
+        CQkRichEditDlg dialog(static_cast<QWidget *>(owner));
+        CRichText initial = text;
+        initial.MakeRich();
+        if (!dialog.SetInitialText(initial.text, &initial.links) || dialog.DoModal() != QDialog::Accepted)
+            return false;
+        QString result;
+        CRichLinkTable links;
+        if (!dialog.GetResultText(result, links))
+            return false;
+        text.text = result;
+        text.links = links;
+        text.links.SetMarkup(true);
+        return true;
+    }
+    QList<CDataNode *> PromptForRecords(void *owner, int recordKind, int most) override
+    {
+        QList<CDataNode *> records;
+        auto *parent = static_cast<QWidget *>(owner);
+        if (most == 1 && recordKind >= 0 && recordKind <= 10) {
+            if (CDataNode *record = PickRecordOfKind(parent, QString(), recordKind))
+                records.append(record);
+            return records;
+        }
+        CSelectorDlg selector(recordKind, parent);
+        selector.maxCount = most;
+        if (!selector.Prepare() || selector.exec() != QDialog::Accepted)
+            return records;
+        for (CDataNode *row : selector.Rows())
+            records.append(row);
+        return records;
+    }
+    bool ClipboardData(const QString &mimeType, QByteArray *data) override
+    {
+        const QMimeData *mime = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+        if (!mime || !mime->hasFormat(mimeType))
+            return false;
+        *data = mimeType == QLatin1String("text/plain") ? mime->text().toUtf8() : mime->data(mimeType);
+        return true;
+    }
+    bool ShellExecute(const QString &file, const QString &parameters, const QString &folder, const QString &verb,
+                      int showMode, int *code, QString *error) override
+    {
+        *code = UtShellExecute(nullptr, verb, file, parameters, folder, showMode, error);
+        return *code > 32;
     }
     void KeepResponsive() override
     {

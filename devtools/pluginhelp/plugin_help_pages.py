@@ -5,7 +5,10 @@ Usage: plugin_help_pages.py <api.tsv> <output folder>
 
 The table has one row per name: name, kind, arguments, results, a line of
 description (tab separated; "#" starts a comment line). Kinds: function,
-item pointer, date, datepoint, age, rich text, section. The pages:
+item pointer, date, datepoint, age, rich text, section. Beside it,
+api_pages.txt holds each name's page: "== <kind> <name>", the description,
+"@ argument: text" lines, "= what it returns" and "> example" lines. A row
+without its page (or a page without its row) stops the build. The pages:
 introduction.htm, api/api.htm (every name) and one page per row in the
 folder of its kind (api/Functions/, api/Objects/Item_Pointer/, ...), the
 folders the plugin editor's Current Function Help opens.
@@ -42,6 +45,61 @@ def page(title, body, up):
             "</body></html>\n" % (html.escape(title), STYLE, html.escape(title), body, up))
 
 
+KINDS_BY_LENGTH = sorted(FOLDERS, key=len, reverse=True)
+
+
+def read_pages(path):
+    """The blocks of api_pages.txt by (kind, name)."""
+    pages = {}
+    current = None
+    with open(path, encoding="utf-8") as text:
+        for number, line in enumerate(text, 1):
+            line = line.rstrip("\n")
+            if line.startswith("#"):
+                continue
+            if line.startswith("== "):
+                head = line[3:].strip()
+                kind = next((k for k in KINDS_BY_LENGTH if head.startswith(k + " ")), None)
+                if not kind:
+                    sys.exit("%s:%d: unknown kind in %r" % (path, number, head))
+                current = {"description": [], "arguments": [], "returns": [], "example": []}
+                pages[(kind, head[len(kind) + 1:].strip())] = current
+            elif current is None or not line.strip():
+                continue
+            elif line.startswith("@ "):
+                name, _, text = line[2:].partition(": ")
+                current["arguments"].append((name.strip(), text.strip()))
+            elif line.startswith("= "):
+                current["returns"].append(line[2:].strip())
+            elif line.startswith("> "):
+                current["example"].append(line[2:])
+            else:
+                current["description"].append(line.strip())
+    return pages
+
+
+def page_body(call, arguments, results, details, up_to_api):
+    parts = ["<p>%s</p>" % html.escape(" ".join(details["description"]))]
+    parts.append("<p><code>%s(%s)</code></p>" % (html.escape(call), html.escape(arguments)))
+    parts.append("<h2>Parameters</h2>")
+    if details["arguments"]:
+        parts.append("<table>")
+        for name, text in details["arguments"]:
+            parts.append("<tr><th align=left valign=top><code>%s</code></th><td>%s</td></tr>"
+                         % (html.escape(name), html.escape(text)))
+        parts.append("</table>")
+    else:
+        parts.append("<p>None.</p>")
+    parts.append("<h2>Returns</h2>")
+    parts.append("<p>%s</p>" % html.escape(" ".join(details["returns"]) or
+                                         ("Nothing." if results in ("", "none") else results)))
+    if details["example"]:
+        parts.append("<h2>Example</h2>")
+        parts.append("<pre>%s</pre>" % html.escape("\n".join(details["example"])))
+    parts.append("<p><a href=\"%sapi.htm\">All names</a></p>" % up_to_api)
+    return "\n".join(parts)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -55,6 +113,12 @@ def main():
             if cells[1] not in FOLDERS:
                 sys.exit("unknown kind %r of %r" % (cells[1], cells[0]))
             rows.append(cells)
+    pages = read_pages(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "api_pages.txt"))
+    rows_by_key = {(r[1], r[0]) for r in rows}
+    missing = sorted(rows_by_key - set(pages))
+    extra = sorted(set(pages) - rows_by_key)
+    if missing or extra:
+        sys.exit("pages missing for %s; pages without a row: %s" % (missing, extra))
     out = sys.argv[2]
     for folder in FOLDERS.values():
         os.makedirs(os.path.join(out, "api", folder), exist_ok=True)
@@ -71,11 +135,7 @@ def main():
             depth = FOLDERS[kind].count("/") + 2
             up = "../" * depth + "introduction.htm"
             call = name if kind == "function" else "object:" + name
-            body = ("<p>%s</p>\n<p><code>%s(%s)</code></p>\n<table>\n<tr><th align=left>Arguments</th><td>%s</td></tr>\n"
-                    "<tr><th align=left>Results</th><td>%s</td></tr>\n</table>\n<p><a href=\"%sapi.htm\">All names</a></p>"
-                    % (html.escape(description), html.escape(call), html.escape(arguments),
-                       html.escape(arguments or "see the description"), html.escape(results or "see the description"),
-                       "../" * (depth - 1)))
+            body = page_body(call, arguments, results, pages[(kind, name)], "../" * (depth - 1))
             with open(os.path.join(out, "api", link), "w", encoding="utf-8") as f:
                 f.write(page(name, body, up))
         index.append("</ul>")

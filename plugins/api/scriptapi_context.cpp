@@ -1,5 +1,6 @@
 // Plugin context, dialogs and files: the version handshake, message boxes,
-// pauses and text files.
+// record choosers, pauses, the desktop and the clipboard, text and INI files,
+// and the shared value lists.
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/api/scriptfunctions_p.h"
@@ -7,7 +8,13 @@
 #include "plugins/host/pluginhost.h"
 #include "plugins/host/qkplugin.h"
 
+#include "core/profile.h"
 #include "core/startup.h"
+#include "model/records/plarec.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/values/atommgr.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -312,5 +319,218 @@ int qk_GetPluginDataFileName(lua_State *L)
             path.clear();
     }
     PushScriptString(L, path);
+    return 1;
+}
+
+int qk_PromptUserForRecordSel(lua_State *L)
+{
+    CheckArgCount(L, qk_PromptUserForRecordSel, 1, 1000);
+    const CTypeNode *type = CTypeNode::FindRecordType(CheckScriptString(L, 1).toUpper());
+    if (!type || type->GetRecordKind() < 0)
+        RaiseScriptError(qk_PromptUserForRecordSel, kScriptErrArgument, 1);
+    const long long most = lua_gettop(L) >= 2 && !lua_isnil(L, 2) ? CheckScriptInteger(L, 2) : -1;
+    if (most == 0 || most < -1)
+        RaiseScriptError(qk_PromptUserForRecordSel, kScriptErrArgument, 2);
+    CQkPlugin &plugin = ScriptPlugin(L);
+    bool isMain = false;
+    void *owner = GetScriptOwnerWindow(L, plugin, 3, &isMain);
+    if (CurrentScriptEditCount() > 0)
+        CommitScriptEdits();
+    const int kind = type->GetRecordKind();
+    QList<CDataNode *> records =
+        GetPluginHostSink().PromptForRecords(owner, kind, most > 100000 ? 100000 : int(most));
+    AfterScriptModal(plugin, isMain);
+    lua_newtable(L);
+    int index = 0;
+    for (CDataNode *record : std::as_const(records)) {
+        auto *node = dynamic_cast<CRecordNode *>(record);
+        if (!node || node->GetRecordKind() != kind || node->IsDeleted())
+            continue;
+        if (most > 0 && index >= most)
+            break;
+        PushItemPtr(L, node);
+        lua_rawseti(L, -2, ++index);
+    }
+    return 1;
+}
+
+int qk_ShellExecute(lua_State *L)
+{
+    CheckArgCount(L, qk_ShellExecute, 1, 5);
+    const int count = lua_gettop(L);
+    const QString file = CheckScriptString(L, 1);
+    const QString parameters = count >= 2 ? CheckScriptString(L, 2) : QString();
+    const QString folder = count >= 3 ? CheckScriptString(L, 3) : QString();
+    const QString verb = count >= 4 ? CheckScriptString(L, 4) : QString();
+    const long long show = count >= 5 ? CheckScriptInteger(L, 5) : 1;
+    int code = 0;
+    QString error;
+    if (GetPluginHostSink().ShellExecute(file, parameters, folder, verb, int(show), &code, &error)) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushboolean(L, 0);
+    lua_pushinteger(L, code);
+    PushScriptString(L, error);
+    return 3;
+}
+
+int qk_GetClipboardData(lua_State *L)
+{
+    CheckArgCount(L, qk_GetClipboardData, 1, 1000);
+    const QString format = CheckScriptString(L, 1);
+    QByteArray data;
+    if (format.compare(QLatin1String("HTML FORMAT"), Qt::CaseInsensitive) == 0) {
+        // The bytes as they are (UTF-8), without the plugin's encoding.
+        if (GetPluginHostSink().ClipboardData(QStringLiteral("text/html"), &data)) {
+            lua_pushlstring(L, data.constData(), size_t(data.size()));
+            return 1;
+        }
+    } else if (format.compare(QLatin1String("UNICODE TEXT"), Qt::CaseInsensitive) == 0) {
+        if (GetPluginHostSink().ClipboardData(QStringLiteral("text/plain"), &data)) {
+            PushScriptString(L, QString::fromUtf8(data));
+            return 1;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+namespace {
+
+enum class IniKind { Integer, Bool, Text, Other };
+
+IniKind ReadIniKind(const QString &word)
+{
+    if (word.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
+        return IniKind::Integer;
+    if (word.compare(QLatin1String("bool"), Qt::CaseInsensitive) == 0)
+        return IniKind::Bool;
+    if (word.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0)
+        return IniKind::Text;
+    return IniKind::Other;
+}
+
+} // namespace
+
+int qk_GetIniFileValue(lua_State *L)
+{
+    CheckArgCount(L, qk_GetIniFileValue, 4, 5);
+    const QString file = CheckScriptString(L, 1);
+    const QString section = CheckScriptString(L, 2);
+    const QString key = CheckScriptString(L, 3);
+    const IniKind kind = ReadIniKind(CheckScriptString(L, 4));
+    const bool hasDefault = lua_gettop(L) >= 5;
+    switch (kind) {
+    case IniKind::Integer: {
+        const long long def = hasDefault ? CheckScriptInteger(L, 5) : 0;
+        lua_pushinteger(L, UtGetProfileInt(nullptr, file, section, key, int(def)));
+        return 1;
+    }
+    case IniKind::Bool: {
+        const bool def = hasDefault && lua_toboolean(L, 5);
+        lua_pushboolean(L, UtGetProfileInt(nullptr, file, section, key, def ? 1 : 0) != 0 ? 1 : 0);
+        return 1;
+    }
+    case IniKind::Text: {
+        const QString def = hasDefault ? CheckScriptString(L, 5) : QString();
+        PushScriptString(L, UtGetProfileString(nullptr, file, section, key, def));
+        return 1;
+    }
+    case IniKind::Other: break;
+    }
+    RaiseScriptError(qk_GetIniFileValue, kScriptErrArgument);
+}
+
+int qk_SetIniFileValue(lua_State *L)
+{
+    CheckArgCount(L, qk_SetIniFileValue, 5, 5);
+    const QString file = CheckScriptString(L, 1);
+    const QString section = CheckScriptString(L, 2);
+    const QString key = CheckScriptString(L, 3);
+    const IniKind kind = ReadIniKind(CheckScriptString(L, 4));
+    bool ok = true;
+    auto writeInt = [&](long long value) { return UtWriteProfileInt(nullptr, file, section, key, int(value)); };
+    auto writeText = [&](const QString &value) { return UtWriteProfileString(nullptr, file, section, key, value); };
+    switch (lua_type(L, 5)) {
+    case LUA_TBOOLEAN: {
+        const bool on = lua_toboolean(L, 5) != 0;
+        if (kind == IniKind::Bool || kind == IniKind::Integer)
+            ok = writeInt(on ? 1 : 0);
+        else if (kind == IniKind::Text)
+            ok = writeText(on ? QStringLiteral("1") : QStringLiteral("0"));
+        break;
+    }
+    case LUA_TNUMBER: {
+        const long long number = CheckScriptInteger(L, 5);
+        if (kind == IniKind::Bool)
+            ok = writeInt(number != 0 ? 1 : 0);
+        else if (kind == IniKind::Integer)
+            ok = writeInt(number);
+        else if (kind == IniKind::Text)
+            ok = writeText(QString::number(number));
+        break;
+    }
+    case LUA_TSTRING: {
+        const QString text = CheckScriptString(L, 5);
+        if (kind == IniKind::Bool)
+            ok = writeInt(text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"));
+        else if (kind == IniKind::Integer)
+            ok = writeInt(text.trimmed().toLongLong());
+        else if (kind == IniKind::Text)
+            ok = writeText(text);
+        break;
+    }
+    default: break;
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_GetDataList(lua_State *L)
+{
+    CheckArgCount(L, qk_GetDataList, 1, 2);
+    const QString name = CheckScriptString(L, 1);
+    const QString place = lua_gettop(L) >= 2 ? CheckScriptString(L, 2) : QString();
+    static const char *const names[] = {"PLACES", "OCCUPATIONS", "RELIGIONS", "CASTES",
+                                        "ORIGINS", "SOURCE_TYPES", "ADDRESSES"};
+    int list = -1;
+    for (int i = 0; i < int(std::size(names)); ++i)
+        if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+            list = i;
+    if (list < 0)
+        RaiseScriptError(qk_GetDataList, kScriptErrArgument, 1);
+    QStringList texts;
+    if (list == CAtomMgr::Addresses && !place.isEmpty()) {
+        // The addresses of the place record of that place.
+        const CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
+        const QString value = places ? places->FindExact(place) : QString();
+        const CDataNode *root = value.isEmpty() ? nullptr : CDataNode::GetRecordRootByTag(QStringLiteral("_PLAC"));
+        const CAtomMgr *addresses = CAtomMgr::Get(CAtomMgr::Addresses);
+        for (const CDataNode *record = root ? root->GetFirstChild() : nullptr; record;
+             record = record->GetNextSibling()) {
+            const auto *placeRecord = dynamic_cast<const CPlaRec *>(record);
+            if (!placeRecord || placeRecord->IsDeleted() ||
+                placeRecord->GetPlaceName().compare(value, Qt::CaseInsensitive) != 0)
+                continue;
+            CAtomMgr found;
+            for (const CDataNode *field = record->GetFirstChild(); field; field = field->GetNextSibling()) {
+                if (AtomListOfNode(field) != addresses)
+                    continue;
+                QString text;
+                field->GetText(text);
+                found.Add(text);
+            }
+            found.VisitAll([&texts](const QString &text, int) { texts.append(text); });
+            break;
+        }
+    } else if (const CAtomMgr *values = CAtomMgr::Get(list)) {
+        values->VisitAll([&texts](const QString &text, int) { texts.append(text); });
+    }
+    lua_newtable(L);
+    for (int i = 0; i < texts.size(); ++i) {
+        PushScriptString(L, texts.at(i));
+        lua_rawseti(L, -2, i + 1);
+    }
     return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/api/scriptfunctions_p.h"
+#include "plugins/host/pluginhost.h"
 #include "plugins/host/qkplugin.h"
 
 #include "model/dates/dtdate.h"
@@ -542,5 +543,26 @@ int qk_NewAge(lua_State *L)
     CheckArgCount(L, qk_NewAge, 0, 0);
     if (!ScriptPlugin(L).NewAge())
         RaiseScriptError(qk_NewAge, kScriptErrFailed);
+    return 1;
+}
+
+int qk_PromptUserForDate(lua_State *L)
+{
+    if (CurrentScriptEditCount() > 0)
+        CommitScriptEdits();
+    CDateValue value;
+    if (lua_gettop(L) >= 1 && !lua_isnil(L, 1))
+        value = static_cast<const CDateValue &>(*CheckDateArg(L, 1));
+    CQkPlugin &plugin = ScriptPlugin(L);
+    bool isMain = false;
+    void *owner = GetScriptOwnerWindow(L, plugin, 2, &isMain);
+    const bool ok = GetPluginHostSink().PromptForDate(owner, value);
+    AfterScriptModal(plugin, isMain);
+    if (!ok) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CDateNode *date = PushNewDate(L, qk_PromptUserForDate);
+    static_cast<CDateValue &>(*date) = value;
     return 1;
 }

@@ -4,7 +4,10 @@
 #include "plugins/api/scriptfunctions_p.h"
 #include "plugins/host/qkplugin.h"
 
+#include "model/records/citationnode.h"
 #include "model/records/indrec.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -13,7 +16,10 @@
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 #include "model/values/namenode.h"
+#include "model/values/textnode.h"
+#include "core/utstring.h"
 #include "prefs/prefvalues.h"
+#include "richtext/richtext.h"
 
 #include <lua.hpp>
 
@@ -23,34 +29,6 @@ namespace {
 constexpr quint32 kFlagEventBit = 0x1;
 constexpr quint32 kFlagAttributeBit = 0x2;
 constexpr quint32 kFlagUdfBit = 0x40;
-
-// The surnames-in-capitals preference (and the name display that follows it)
-// takes the plugin's override while a text is made, and is put back afterwards.
-class SurnameOverride
-{
-public:
-    explicit SurnameOverride(CQkPlugin &plugin)
-        : m_active(plugin.surnameOverrideActive), m_pref(Prefs::surnamesInUpperCase),
-          m_names(CNameNode::surnamesInUpperCase)
-    {
-        if (m_active) {
-            Prefs::surnamesInUpperCase = plugin.surnameOverrideValue;
-            CNameNode::surnamesInUpperCase = plugin.surnameOverrideValue;
-        }
-    }
-    ~SurnameOverride()
-    {
-        if (m_active) {
-            Prefs::surnamesInUpperCase = m_pref;
-            CNameNode::surnamesInUpperCase = m_names;
-        }
-    }
-
-private:
-    bool m_active;
-    bool m_pref;
-    bool m_names;
-};
 
 QString OwnDisplayText(const CDataNode *node)
 {
@@ -282,16 +260,107 @@ int qk_GetGedcomInfo(lua_State *L)
     return 8;
 }
 
+QString ScriptFieldLines(const CDataNode *node)
+{
+    // Multi-line fields give their stored lines (GetText joins them).
+    if (const auto *multi = dynamic_cast<const CEditMultiNode *>(node))
+        return multi->GetValue();
+    QString text;
+    node->GetText(text);
+    return text;
+}
+
+bool ScriptLabelledText(const CDataNode *node, const QString &label, QString *out)
+{
+    const CTypeNode *type = node ? node->GetFieldType() : nullptr;
+    if (!type || label.isEmpty() || label.contains(u'\r') || label.contains(u'\n'))
+        return false;
+    if (type->ValueType() < 4 || type->ValueType() > 6)
+        return false;
+    QString text = ScriptFieldLines(node);
+    if (type->ValueType() == 6)
+        text = CRichText(text, true).GetPlainText();
+    const std::optional<QString> found = UtFindLabelledText(text, label);
+    if (!found)
+        return false;
+    *out = *found;
+    return true;
+}
+
 int qk_GetLabelledText(lua_State *L)
 {
     CheckArgCount(L, qk_GetLabelledText, 2, 2);
     CDataNode *node = CheckItemArg(L, 1);
     const QString label = CheckScriptString(L, 2);
     QString text;
-    const bool found = node && !label.contains(u'\r') && !label.contains(u'\n') && node->GetLabelledText(label, text);
+    const bool found = ScriptLabelledText(node, label, &text);
     PushScriptString(L, found ? text : QString());
     lua_pushboolean(L, found ? 1 : 0);
     return 2;
+}
+
+namespace {
+
+// Source-template field type codes by the field's own kind.
+const char *const kMetafieldCodes[] = {"TX", "NM", "DT", "PL", "AD", "RP", "EN", "UL"};
+
+// The template definition a source-data field follows: the template of the
+// source that holds it, or of the source its citation links to.
+CFieldDefNode *MetafieldDefinition(const CSdFieldNode *field)
+{
+    const CDataNode *owner = field->GetParent();
+    const CSrcRec *source = dynamic_cast<const CSrcRec *>(owner);
+    if (!source && owner && owner->IsLinkType())
+        source = dynamic_cast<const CSrcRec *>(owner->GetLinkedRecord());
+    auto *srt = source ? dynamic_cast<CSrtRec *>(source->GetTemplate()) : nullptr;
+    return srt ? srt->FindFieldDefByCode(field->GetFieldCode(), field->GetFieldKind()) : nullptr;
+}
+
+} // namespace
+
+int qk_GetMetafieldType(lua_State *L)
+{
+    CheckArgCount(L, qk_GetMetafieldType, 1, 1);
+    const auto *field = dynamic_cast<const CSdFieldNode *>(CheckItemArg(L, 1));
+    QString code;
+    QString name;
+    if (field) {
+        const int kind = field->GetFieldKind();
+        if (kind >= 0 && kind < int(std::size(kMetafieldCodes)))
+            code = QLatin1String(kMetafieldCodes[kind]);
+        if (const CFieldDefNode *definition = MetafieldDefinition(field))
+            name = definition->GetName();
+    }
+    PushScriptString(L, code);
+    PushScriptString(L, name);
+    return 2;
+}
+
+int qk_GetMetafieldShortcut(lua_State *L)
+{
+    CheckArgCount(L, qk_GetMetafieldShortcut, 1, 1);
+    CDataNode *node = CheckItemArg(L, 1);
+    QString text;
+    if (const auto *field = dynamic_cast<const CSdFieldNode *>(node)) {
+        const QString key = CSdFieldNode::MakeKey(field->GetFieldKind(), field->GetFieldCode());
+        if (!key.isEmpty())
+            text = QLatin1Char('~') + key;
+    } else if (const auto *definition = dynamic_cast<const CFieldDefNode *>(node)) {
+        const int kind = definition->GetFieldType();
+        const QString key = CSdFieldNode::MakeKey(kind < 0 ? 0 : kind, definition->GetFieldCode());
+        if (!key.isEmpty())
+            text = QLatin1Char('~') + key;
+    }
+    PushScriptString(L, text);
+    return 1;
+}
+
+int qk_GetMetafieldDefinition(lua_State *L)
+{
+    CheckArgCount(L, qk_GetMetafieldDefinition, 1, 1);
+    const auto *field = dynamic_cast<const CSdFieldNode *>(CheckItemArg(L, 1));
+    PushItemPtr(L, field ? MetafieldDefinition(field) : nullptr);
+    return 1;
 }
 
 int qk_IndGetName(lua_State *L)

@@ -14,6 +14,8 @@
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 
+#include "model/records/srtrec.h"
+
 #include <lua.hpp>
 
 namespace {
@@ -123,8 +125,19 @@ int qk_CreateItem(lua_State *L)
         static const QStringList refused = {QStringLiteral("EVEN"), QStringLiteral("ATTR"), QStringLiteral("_ATTR"),
                                             QStringLiteral("_FIELD")};
         const bool refusedTag = parent && parent->IsRecord() && refused.contains(tag.toUpper());
-        const CTypeNode *childType = parentType && !refusedTag ? parentType->FindChildByTag(tag) : nullptr;
-        if (childType) {
+        const CTypeNode *childType =
+            parentType && !refusedTag && !tag.startsWith(u'~') ? parentType->FindChildByTag(tag) : nullptr;
+        int fieldKind = -1;
+        QString fieldCode;
+        if (tag.startsWith(u'~')) {
+            // A source-template field by its key ("~DT-ACCESSED"); one already
+            // there with that code is reused.
+            if (parent && CSdFieldNode::SplitKey(tag.mid(1), &fieldKind, &fieldCode) && !fieldCode.isEmpty()) {
+                created = CSdFieldNode::FindIn(parent, fieldCode, fieldKind);
+                if (!created)
+                    created = CSdFieldNode::AddTo(parent, fieldKind, fieldCode, QString());
+            }
+        } else if (childType) {
             const int most = childType->MaxCount();
             if (most == -1 || parent->CountChildrenOfType(childType, reuseEmpty) < most)
                 created = parent->AddChild(childType, reuseEmpty);

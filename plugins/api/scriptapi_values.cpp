@@ -8,6 +8,7 @@
 
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/linking.h"
+#include "model/records/objrec.h"
 #include "model/records/srcrec.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -15,7 +16,12 @@
 #include "model/values/agevalue.h"
 #include "model/values/datenode.h"
 
+#include "core/utstring.h"
+#include "richtext/kwtwriters.h"
 #include "richtext/richtext.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <lua.hpp>
 
@@ -304,4 +310,77 @@ int qk_SrcEnableAutoTitle(lua_State *L)
     if (source && source->GetTemplate())
         source->SetTitle(on, false);
     return 0;
+}
+
+// ---- embedded files and labelled lines ----
+
+int qk_GetValueAsBlob(lua_State *L)
+{
+    CheckArgCount(L, qk_GetValueAsBlob, 2, 2);
+    auto *media = dynamic_cast<CObjRec *>(CheckItemArg(L, 1));
+    const QString path = CheckScriptString(L, 2);
+    lua_pushboolean(L, media && !path.isEmpty() && media->SaveEmbeddedData(path) ? 1 : 0);
+    return 1;
+}
+
+int qk_SetValueAsBlob(lua_State *L)
+{
+    BeginSetter(L, qk_SetValueAsBlob);
+    CheckArgCount(L, qk_SetValueAsBlob, 2, 2);
+    CDataNode *node = CheckItemArg(L, 1);
+    const QString path = CheckScriptString(L, 2);
+    auto *blob = dynamic_cast<CBlobNode *>(node);
+    if (auto *media = dynamic_cast<CObjRec *>(node))
+        blob = media->GetBlobField();
+    auto *media = blob ? dynamic_cast<CObjRec *>(blob->GetOwnerRecord()) : nullptr;
+    bool ok = false;
+    if (media && !path.isEmpty() && QFileInfo(path).isFile()) {
+        QFile in(path);
+        if (in.open(QIODevice::ReadOnly) && blob->MakeTempFileName(QFileInfo(path).suffix())) {
+            QFile out(blob->GetDataPath());
+            ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            while (ok && !in.atEnd()) {
+                const QByteArray chunk = in.read(1 << 20);
+                ok = out.write(chunk) == chunk.size();
+            }
+        }
+        if (ok)
+            media->OnFileChanged(true);
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
+}
+
+int qk_SetLabelledText(lua_State *L)
+{
+    // Not refused for read-only plugins.
+    if (CurrentScriptEditCount() <= 0)
+        BeginScriptEdit();
+    CheckArgCount(L, qk_SetLabelledText, 3, 3);
+    CDataNode *node = CheckItemArg(L, 1);
+    const QString label = CheckScriptString(L, 2);
+    const bool remove = lua_isnil(L, 3);
+    const QString value = remove ? QString() : CheckScriptString(L, 3);
+    const int nodeClass = NodeClass(node);
+    bool ok = false;
+    if (node && !label.isEmpty() && (nodeClass == 4 || nodeClass == 5 || nodeClass == 6)) {
+        const QString text = ScriptFieldLines(node);
+        QString markLabel = label;
+        QString markValue = value;
+        if (nodeClass == 6) {
+            // The stored text is markup: the label and the value go in escaped.
+            KwtEncode(markLabel);
+            KwtEncode(markValue);
+        }
+        QString changed;
+        ok = UtSetLabelledLine(text, changed, markLabel, remove ? nullptr : &markValue) && node->SetTextValue(changed);
+        // Nothing to change (the line already reads so) is no failure.
+        if (!ok && !label.contains(u'\r') && !label.contains(u'\n') && !value.contains(u'\r') &&
+            !value.contains(u'\n')) {
+            QString now;
+            ok = remove ? !ScriptLabelledText(node, label, &now) : ScriptLabelledText(node, label, &now) && now == value;
+        }
+    }
+    lua_pushboolean(L, ok ? 1 : 0);
+    return 1;
 }

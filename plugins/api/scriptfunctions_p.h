@@ -3,11 +3,14 @@
 // The script functions and methods, by group; each group's file defines its
 // own. Registered through the tables of scripttable.cpp.
 
+#include "model/values/namenode.h"
+#include "plugins/host/qkplugin.h"
+#include "prefs/prefvalues.h"
+
 #include <QString>
 
 struct lua_State;
 class CDataNode;
-class CQkPlugin;
 struct CScriptAge;
 
 // Node class of a source-template field: childless for the walks, its value
@@ -15,6 +18,34 @@ struct CScriptAge;
 inline constexpr int kScriptTemplateFieldClass = 21;
 
 // Shared by the groups.
+// The surnames-in-capitals preference (and the name display that follows it)
+// takes the plugin's override while a text is made, and is put back afterwards.
+class SurnameOverride
+{
+public:
+    explicit SurnameOverride(CQkPlugin &plugin)
+        : m_active(plugin.surnameOverrideActive), m_pref(Prefs::surnamesInUpperCase),
+          m_names(CNameNode::surnamesInUpperCase)
+    {
+        if (m_active) {
+            Prefs::surnamesInUpperCase = plugin.surnameOverrideValue;
+            CNameNode::surnamesInUpperCase = plugin.surnameOverrideValue;
+        }
+    }
+    ~SurnameOverride()
+    {
+        if (m_active) {
+            Prefs::surnamesInUpperCase = m_pref;
+            CNameNode::surnamesInUpperCase = m_names;
+        }
+    }
+
+private:
+    bool m_active;
+    bool m_pref;
+    bool m_names;
+};
+
 // Pushes a new item pointer holding node (raises "Function failed to complete").
 void PushItemPtr(lua_State *L, CDataNode *node);
 // The node a data reference text reaches from node ("%INDI.NAME%", "~NAME",
@@ -176,11 +207,53 @@ int rt_GetText(lua_State *L);
 int rt_SetText(lua_State *L);
 int rt_AddText(lua_State *L);
 int rt_IsEmpty(lua_State *L);
+int rt_Empty(lua_State *L);
+int rt_IsRich(lua_State *L);
+int rt_GetPlainText(lua_State *L);
+int rt_AddRichText(lua_State *L);
+int rt_AddCitation(lua_State *L);
+int rt_AddRecordLink(lua_State *L);
+int rt_Copy(lua_State *L);
+int qk_DisplayRichTextBox(lua_State *L);
+int qk_PromptUserForRichText(lua_State *L);
+int qk_KwtEncode(lua_State *L);
+int qk_KwtParamEncode(lua_State *L);
 int section_Dump(lua_State *L);
 int section_NewChildSection(lua_State *L);
 int section_SetHeading(lua_State *L);
 int section_SetBodyText(lua_State *L);
 int section_AddPicture(lua_State *L);
+
+// Labelled lines of a text field (classes 4 and 5; rich text read plain),
+// scriptapi_info.cpp: false for another field, a bad label or no such line.
+bool ScriptLabelledText(const CDataNode *node, const QString &label, QString *out);
+// The stored text of a field, multi-line fields with their line breaks.
+QString ScriptFieldLines(const CDataNode *node);
+int qk_GetMetafieldType(lua_State *L);
+int qk_GetMetafieldShortcut(lua_State *L);
+int qk_GetMetafieldDefinition(lua_State *L);
+// Embedded files and labelled lines (scriptapi_values.cpp).
+int qk_GetValueAsBlob(lua_State *L);
+int qk_SetValueAsBlob(lua_State *L);
+int qk_SetLabelledText(lua_State *L);
+// The date assistant (scriptapi_dates.cpp).
+int qk_PromptUserForDate(lua_State *L);
+// Fact types, flags and narrative (scriptapi_facts.cpp).
+int qk_GetFactTag(lua_State *L);
+int qk_GetFlagTag(lua_State *L);
+int qk_GetFactTypeInfo(lua_State *L);
+int qk_IndGetFactList(lua_State *L);
+int qk_GetNarrSentence(lua_State *L);
+int qk_GetNarrSentenceTemplate(lua_State *L);
+// Built-in functions (scriptapi_builtin.cpp).
+int qk_CallBuiltInFunction(lua_State *L);
+// Choosers, the desktop, the clipboard, INI files and value lists (scriptapi_context.cpp).
+int qk_PromptUserForRecordSel(lua_State *L);
+int qk_ShellExecute(lua_State *L);
+int qk_GetClipboardData(lua_State *L);
+int qk_GetIniFileValue(lua_State *L);
+int qk_SetIniFileValue(lua_State *L);
+int qk_GetDataList(lua_State *L);
 
 // Object frees ("__gc"), scriptapi_objects.cpp.
 int gc_ItemPtr(lua_State *L);

@@ -24,6 +24,7 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkNewDatePt", qk_NewDatePt),
     QK_SCRIPT_FN("qkNewDate", qk_NewDate),
     QK_SCRIPT_FN("qkNewAge", qk_NewAge),
+    QK_SCRIPT_FN("qkPromptUserForDate", qk_PromptUserForDate),
     // Item information.
     QK_SCRIPT_FN("qkGetDisplayText", qk_GetDisplayText),
     QK_SCRIPT_FN("qkGetItemText", qk_GetItemText),
@@ -42,6 +43,9 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkGetTypeInfo", qk_GetTypeInfo),
     QK_SCRIPT_FN("qkGetGedcomInfo", qk_GetGedcomInfo),
     QK_SCRIPT_FN("qkGetLabelledText", qk_GetLabelledText),
+    QK_SCRIPT_FN("qkGetMetafieldType", qk_GetMetafieldType),
+    QK_SCRIPT_FN("qkGetMetafieldShortcut", qk_GetMetafieldShortcut),
+    QK_SCRIPT_FN("qkGetMetafieldDefinition", qk_GetMetafieldDefinition),
     QK_SCRIPT_FN("qkIndGetName", qk_IndGetName),
     // Item values and changes.
     QK_SCRIPT_FN("qkGetValueAsText", qk_GetValueAsText),
@@ -50,13 +54,16 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkGetValueAsAge", qk_GetValueAsAge),
     QK_SCRIPT_FN("qkGetValueAsLink", qk_GetValueAsLink),
     QK_SCRIPT_FN("qkGetValueAsRichText", qk_GetValueAsRichText),
+    QK_SCRIPT_FN("qkGetValueAsBlob", qk_GetValueAsBlob),
     QK_SCRIPT_FN("qkSetValueAsText", qk_SetValueAsText),
     QK_SCRIPT_FN("qkSetValueAsInteger", qk_SetValueAsInteger),
     QK_SCRIPT_FN("qkSetValueAsDate", qk_SetValueAsDate),
     QK_SCRIPT_FN("qkSetValueAsAge", qk_SetValueAsAge),
     QK_SCRIPT_FN("qkSetValueAsLink", qk_SetValueAsLink),
     QK_SCRIPT_FN("qkSetValueAsRichText", qk_SetValueAsRichText),
+    QK_SCRIPT_FN("qkSetValueAsBlob", qk_SetValueAsBlob),
     QK_SCRIPT_FN("qkSetValue_Copy", qk_SetValue_Copy),
+    QK_SCRIPT_FN("qkSetLabelledText", qk_SetLabelledText),
     QK_SCRIPT_FN("qkCreateItem", qk_CreateItem),
     QK_SCRIPT_FN("qkDeleteItem", qk_DeleteItem),
     QK_SCRIPT_FN("qkMoveItemAfter", qk_MoveItemAfter),
@@ -64,9 +71,22 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkSrcIsAutoTitleEnabled", qk_SrcIsAutoTitleEnabled),
     QK_SCRIPT_FN("qkSrcEnableAutoTitle", qk_SrcEnableAutoTitle),
     QK_SCRIPT_FN("qkUpdateDisplay", qk_UpdateDisplay),
+    // Fact types, flags and narrative.
+    QK_SCRIPT_FN("qkGetFactTag", qk_GetFactTag),
+    QK_SCRIPT_FN("qkGetFlagTag", qk_GetFlagTag),
+    QK_SCRIPT_FN("qkGetFactTypeInfo", qk_GetFactTypeInfo),
+    QK_SCRIPT_FN("qkIndGetFactList", qk_IndGetFactList),
+    QK_SCRIPT_FN("qkGetNarrSentence", qk_GetNarrSentence),
+    QK_SCRIPT_FN("qkGetNarrSentenceTemplate", qk_GetNarrSentenceTemplate),
     // Rich text and report sections.
     QK_SCRIPT_FN("qkNewRichText", qk_NewRichText),
     QK_SCRIPT_FN("qkNewSection", qk_NewSection),
+    QK_SCRIPT_FN("qkDisplayRichTextBox", qk_DisplayRichTextBox),
+    QK_SCRIPT_FN("qkPromptUserForRichText", qk_PromptUserForRichText),
+    QK_SCRIPT_FN("qkKwtEncode", qk_KwtEncode),
+    QK_SCRIPT_FN("qkKwtParamEncode", qk_KwtParamEncode),
+    // Built-in functions and result sets.
+    QK_SCRIPT_FN("qkCallBuiltInFunction", qk_CallBuiltInFunction),
     // Result sets.
     QK_SCRIPT_FN("qkOutputResultSetColumn", qk_OutputResultSetColumn),
     QK_SCRIPT_FN("qkOutputResultSetTitles", qk_OutputResultSetTitles),
@@ -78,10 +98,16 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkGetPluginDataFileName", qk_GetPluginDataFileName),
     QK_SCRIPT_FN("qkOverridePreference", qk_OverridePreference),
     QK_SCRIPT_FN("qkMessageBox", qk_MessageBox),
+    QK_SCRIPT_FN("qkPromptUserForRecordSel", qk_PromptUserForRecordSel),
+    QK_SCRIPT_FN("qkShellExecute", qk_ShellExecute),
     QK_SCRIPT_FN("qkSleep", qk_Sleep),
     QK_SCRIPT_FN("qkExhibitResponsiveness", qk_ExhibitResponsiveness),
+    QK_SCRIPT_FN("qkGetClipboardData", qk_GetClipboardData),
     QK_SCRIPT_FN("qkLoadTextFile", qk_LoadTextFile),
     QK_SCRIPT_FN("qkSaveTextFile", qk_SaveTextFile),
+    QK_SCRIPT_FN("qkGetIniFileValue", qk_GetIniFileValue),
+    QK_SCRIPT_FN("qkSetIniFileValue", qk_SetIniFileValue),
+    QK_SCRIPT_FN("qkGetDataList", qk_GetDataList),
     QK_SCRIPT_FN("qkBeginsWithVowel", qk_BeginsWithVowel),
     QK_SCRIPT_FN("qkCallback_RptOptsDlg", qk_CallbackRptOptsDlg),
     // String encoding.
@@ -91,6 +117,11 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkConvertUTF8toANSI", qk_ConvertUTF8toANSI),
     QK_SCRIPT_FN("qkSetConversionLossFlag", qk_SetConversionLossFlag),
     QK_SCRIPT_FN("qkIsConversionLossFlagSet", qk_IsConversionLossFlagSet),
+    // Three names stand twice, each time with the same function (the second
+    // registration changes nothing).
+    QK_SCRIPT_FN("qkPromptUserForDate", qk_PromptUserForDate),
+    QK_SCRIPT_FN("qkPromptUserForRichText", qk_PromptUserForRichText),
+    QK_SCRIPT_FN("qkGetValueType", qk_GetValueType),
     ScriptFunctionEntry{nullptr, nullptr, nullptr},
 };
 
@@ -163,10 +194,17 @@ const ScriptFunctionEntry g_ageMethods[] = {
 };
 
 const ScriptFunctionEntry g_richTextMethods[] = {
+    QK_SCRIPT_FN("Empty", rt_Empty),
     QK_SCRIPT_FN("IsEmpty", rt_IsEmpty),
+    QK_SCRIPT_FN("IsRich", rt_IsRich),
+    QK_SCRIPT_FN("GetPlainText", rt_GetPlainText),
     QK_SCRIPT_FN("GetText", rt_GetText),
     QK_SCRIPT_FN("SetText", rt_SetText),
     QK_SCRIPT_FN("AddText", rt_AddText),
+    QK_SCRIPT_FN("AddRichText", rt_AddRichText),
+    QK_SCRIPT_FN("AddCitation", rt_AddCitation),
+    QK_SCRIPT_FN("AddRecordLink", rt_AddRecordLink),
+    QK_SCRIPT_FN("Copy", rt_Copy),
     ScriptFunctionEntry{nullptr, nullptr, nullptr},
 };
 

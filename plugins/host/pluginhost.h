@@ -12,10 +12,13 @@
 // script's instruction hook raise an error at the next check, and the run
 // ends as failed with the offer to roll back.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 class CDataNode;
+class CDateValue;
+class CRichText;
 
 class CQkPlugin;
 class CQkResultSet;
@@ -66,6 +69,32 @@ public:
     }
     // Saves the open document; false when it was not saved.
     virtual bool SaveDocument() { return false; }
+
+    // The scripts' modal windows. owner is a QWidget* (or null); without
+    // windows each answers as cancelled.
+    // The date assistant ("Date Entry Assistant") over date; true on OK with
+    // the chosen date in date.
+    virtual bool PromptForDate(void *owner, CDateValue &date) { return false; }
+    // The rich text shown read-only with the caption.
+    virtual void DisplayRichText(void *owner, const QString &caption, const CRichText &text) {}
+    // The note editor over text; true on OK with the edited text in text.
+    virtual bool PromptForRichText(void *owner, CRichText &text) { return false; }
+    // Records of one kind (0-10) chosen by the user: one from the single-record
+    // chooser when most is 1, else from the record selector (most -1: any
+    // number). Empty when cancelled.
+    virtual QList<CDataNode *> PromptForRecords(void *owner, int recordKind, int most) { return {}; }
+    // The clipboard's data of a MIME type ("text/plain", "text/html"); false
+    // when it holds none.
+    virtual bool ClipboardData(const QString &mimeType, QByteArray *data) { return false; }
+    // Opens a file or address with the desktop (UtShellExecute): true, or
+    // false with the failure code (32 or less) and its text.
+    virtual bool ShellExecute(const QString &file, const QString &parameters, const QString &folder,
+                              const QString &verb, int showMode, int *code, QString *error)
+    {
+        *code = 31;
+        *error = QStringLiteral("There is no application associated with the given file name extension.");
+        return false;
+    }
 };
 void SetPluginHostSink(CPluginHostSink *sink);   // not owned; null resets
 CPluginHostSink &GetPluginHostSink();             // never null

@@ -22,6 +22,7 @@
 #include "ui/edittext.h"
 #include "ui/fontsettings.h"
 #include "ui/qkfontdlg.h"
+#include "ui/uiimages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,6 +280,14 @@ void CCodeBar::DrawIcon(QPainter &painter, const QRect &row, int icon)
 {
     const QRect cell(row.left(), row.top(), 20, row.height());
     const QRect box(cell.center().x() - 7, cell.center().y() - 7, 15, 15);
+    // The pictures of the debugging strip (cells 4 to 6); drawn here only when
+    // the strip cannot be read.
+    const QPixmap picture = UiLoadStripCell(QStringLiteral("plugin-debug.svg"), 4 + (icon - kIconBreakpoint),
+                                            QSize(16, 16), devicePixelRatioF());
+    if (!picture.isNull()) {
+        painter.drawPixmap(QRect(cell.center().x() - 7, cell.center().y() - 7, 16, 16), picture);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (icon == kIconBreakpoint || icon == kIconBreakpointCurrent) {
@@ -484,9 +493,12 @@ void CIdeVarPane::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Variable 3/14, Object and Scope 2/14 each (never narrower than their
     // words "upvalue", "item"), the rest for the value.
-    const int width = m_list->viewport()->width();
-    const int narrow = qMax(width / 7, m_list->fontMetrics().horizontalAdvance(QStringLiteral("upvalue__")));
-    m_list->setColumnWidth(0, width * 3 / 14);
+    // The list's viewport may not have its new size yet: the pane's own width
+    // is the measure, and no column is narrower than its heading.
+    const int width = qMax(m_list->viewport()->width(), event->size().width() - 2 * m_list->frameWidth());
+    const QFontMetrics metrics = m_list->header()->fontMetrics();
+    const int narrow = qMax(width / 7, metrics.horizontalAdvance(QStringLiteral("upvalue____")));
+    m_list->setColumnWidth(0, qMax(width * 3 / 14, metrics.horizontalAdvance(QStringLiteral("Variable____"))));
     m_list->setColumnWidth(1, narrow);
     m_list->setColumnWidth(2, narrow);
 }
@@ -695,9 +707,14 @@ void CPluginEditorWnd::BuildCommands()
     QToolBar *bar = addToolBar(QStringLiteral("Debug"));
     bar->setObjectName(QStringLiteral("686"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int id : {Go, StepInto, StepOver, StepOut})
-        bar->addAction(m_actions.value(id));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    int cell = 0;
+    for (int id : {Go, StepInto, StepOver, StepOut}) {
+        QAction *action = m_actions.value(id);
+        action->setIcon(UiStripIcon(QStringLiteral("plugin-debug.svg"), cell++, {16, 24, 32}, devicePixelRatioF()));
+        bar->addAction(action);
+    }
 }
 
 QAction *CPluginEditorWnd::Action(int id) const { return m_actions.value(id); }
