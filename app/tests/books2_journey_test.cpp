@@ -53,6 +53,18 @@ protected:
         return nullptr;
     }
 
+    // With LINDOREL_BOOK_SHOTS set to a folder, each dialog the journey
+    // answers and the Book Window's pages are kept there as pictures.
+    static void Shot(QWidget &widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("LINDOREL_BOOK_SHOTS");
+        if (folder.isEmpty())
+            return;
+        widget.show();
+        QApplication::processEvents();
+        widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+
     static int Ink(const QImage &image)
     {
         int ink = 0;
@@ -70,7 +82,8 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
     ASSERT_TRUE(StartApp());   // the sample project
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    // A person with four generations of ancestors.
+    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 40));
     ASSERT_NE(person, nullptr);
     m_app->GoToRecord(person);
     Settle();
@@ -87,16 +100,23 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
             title->Edit(0)->setText(QStringLiteral("The Ashworth Family"));
             title->accept();
         } else if (auto *chooser = qobject_cast<CChartPageSelDlg *>(&dialog)) {
+            Shot(*chooser, QStringLiteral("chooser"));
+            // A larger scale spreads the diagram over more pages.
+            for (int scale = 200; chooser->PageCount() < 2 && scale <= 500; scale += 100)
+                chooser->SetScale(scale);
+            Shot(*chooser, QStringLiteral("chooser2"));
             chooserPages = chooser->PageCount();
             offeredAgain.clear();
-            for (QListWidgetItem *item : chooser->Pages()->selectedItems())
-                offeredAgain.append(item->data(Qt::UserRole).toInt());
+            for (int i = 0; i < chooser->Pages()->count(); ++i)
+                if (chooser->Pages()->item(i)->isSelected())
+                    offeredAgain.append(i);
             // Two pages: the first and the last.
             chooser->ClearAll();
             chooser->Pages()->item(0)->setSelected(true);
             chooser->Pages()->item(chooser->PageCount() - 1)->setSelected(true);
             chooser->accept();
         } else if (auto *sheet = qobject_cast<CRptOptsDlg *>(&dialog)) {
+            Shot(*sheet, sheet->windowTitle());
             if (auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0))) {
                 // Same Page is refused for a chart, then the heading changes.
                 page->StartOn()->setCurrentIndex(2);
@@ -138,7 +158,7 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
     ASSERT_EQ(book->LiveItems().size(), 5);
     CQkBookItem *chart = book->FindItemOfKind(BookItemKind::Chart);
     ASSERT_NE(chart, nullptr);
-    ASSERT_GE(chooserPages, 2) << "the diagram of person 1 fits one page";
+    ASSERT_GE(chooserPages, 2) << "the diagram fits one page even at 500%";
     EXPECT_EQ(chart->ChartPages(), (QList<int>{0, chooserPages - 1}));
     EXPECT_TRUE(QFile::exists(book->Folder() + u'/' + chart->fileName));
 
@@ -162,6 +182,13 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->Document(), nullptr);
     const CBookDocument &doc = *window->Document();
+    if (!qEnvironmentVariable("LINDOREL_BOOK_SHOTS").isEmpty()) {
+        Shot(*editor, QStringLiteral("editbook"));
+        Shot(*window, QStringLiteral("bookwindow"));
+        for (int page = 0; page < doc.PageCount(); ++page)
+            window->RenderPage(page, 500).save(qEnvironmentVariable("LINDOREL_BOOK_SHOTS") +
+                                              QStringLiteral("/page%1.png").arg(page));
+    }
     EXPECT_EQ(doc.PageNumberText(0), QStringLiteral("i"));
     EXPECT_EQ(doc.PageNumberText(1), QStringLiteral("ii"));
     EXPECT_EQ(doc.PageNumberText(book->firstBodyPage), QStringLiteral("1"));

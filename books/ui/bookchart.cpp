@@ -138,8 +138,10 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     layout->addWidget(m_pages, 1);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("&Scale:"), this));
+    auto *scaleLabel = new QLabel(QStringLiteral("&Scale:"), this);
+    row->addWidget(scaleLabel);
     m_scale = new QSpinBox(this);
+    scaleLabel->setBuddy(m_scale);
     m_scale->setRange(5, 500);
     m_scale->setSuffix(QStringLiteral("%"));
     m_scale->setObjectName(QStringLiteral("2668"));
@@ -159,9 +161,7 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(all, &QPushButton::clicked, this, &CChartPageSelDlg::SelectAll);
     connect(none, &QPushButton::clicked, this, &CChartPageSelDlg::ClearAll);
-    connect(m_pages, &QListWidget::itemSelectionChanged, this, [this] {
-        m_count->setText(QStringLiteral("%1 of %2 pages chosen").arg(m_pages->selectedItems().size()).arg(PageCount()));
-    });
+    connect(m_pages, &QListWidget::itemSelectionChanged, this, &CChartPageSelDlg::UpdateCount);
 
     int scaling = m_view->Options().scaling;
     if (scaling < 500 || scaling > 50000)
@@ -211,7 +211,12 @@ void CChartPageSelDlg::FillPages(const QList<int> &chosen)
         item->setData(Qt::UserRole, p);
         item->setSelected(chosen.contains(p));
     }
-    emit m_pages->itemSelectionChanged();
+    UpdateCount();
+}
+
+void CChartPageSelDlg::UpdateCount()
+{
+    m_count->setText(QStringLiteral("%1 of %2 pages chosen").arg(m_pages->selectedItems().size()).arg(PageCount()));
 }
 
 QList<QPair<int, int>> CChartPageSelDlg::Ranges() const

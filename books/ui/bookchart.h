@@ -56,6 +56,7 @@ public:
 
 private:
     void FillPages(const QList<int> &chosen);
+    void UpdateCount();
 
     std::unique_ptr<CRelTreeView> m_view;
     QSize m_pixels;

@@ -498,7 +498,11 @@ QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
         item->location = location;
         item->reportType = report->TypeIndex();
         item->recordKind = report->recordKind;
+        // A display name that is a heading template (the summary's "%INDI...%")
+        // is not shown as it stands: the definition's name instead.
         QString heading = report->DisplayName();
+        if (heading.contains(u'%') || heading.contains(u'='))
+            heading = report->GetReportName();
         if (!ids.isEmpty()) {
             item->subjectIds = ids;
             report->SetSubjectsFromIds(ids, report->recordKind);

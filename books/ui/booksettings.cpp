@@ -137,6 +137,7 @@ CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
     page->Show(sheet->Options());
     sheet->Tabs()->insertTab(0, page, page->Title());
     sheet->Tabs()->setCurrentIndex(0);
+    sheet->setMinimumWidth(440);
     return sheet;
 }
 
