@@ -2,6 +2,7 @@
 
 #include "books/bookmodel.h"
 #include "core/utfile.h"
+#include "core/utformat.h"
 #include "core/utprogress.h"
 #include "document/fdlayout.h"
 #include "report/document/newrptformatter.h"
@@ -13,7 +14,9 @@
 #include "report/writers/rpttextwriter.h"
 #include "richtext/kwtwriters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
@@ -35,7 +38,7 @@ QString Escaped(QString text)
 class CBookPartReport : public CNewReport
 {
 public:
-    enum Kind { kTitle = 0, kToc = 1, kIndex = 2, kText = 4, kBlank = 5, kBibliog = 6 };
+    enum Kind { kTitle = 0, kToc = 1, kIndex = 2, kChart = 3, kText = 4, kBlank = 5, kBibliog = 6 };
 
     CBookPartReport(CQkBookItem *item, int kind, const QString &name)
         : CNewReport(-2, name, 0, item), m_item(item), m_kind(kind)
@@ -103,6 +106,7 @@ public:
             s->body.text = body;
             break;
         }
+        case kChart:   // the pictures are drawn over the pages (CBookDocument::DrawPage)
         case kBlank:
         default:
             break;
@@ -169,14 +173,16 @@ void ApplyBookOptions(const CQkBook &book, CNewReport &report, bool withIndex)
     report.options.includeBibliography = false;
 }
 
-void FrontMatterOptions(CNewReport &report)
+void FrontMatterOptions(CNewReport &report, bool keepFooter)
 {
     for (int i = 0; i < 3; ++i) {
         report.options.headerTexts[i].clear();
-        report.options.footerTexts[i].clear();
+        if (!keepFooter)
+            report.options.footerTexts[i].clear();
     }
     report.options.headerLine = false;
-    report.options.footerLine = false;
+    if (!keepFooter)
+        report.options.footerLine = false;
 }
 
 bool IsChapter(const CQkBookItem &item)
@@ -213,6 +219,17 @@ QStringList BookTitleBlocks(const QString lines[6])
     return blocks;
 }
 
+QSize BookChartPixels(const CQkBook &book, int dpi)
+{
+    int width = book.print.paperWidth > 0 ? book.print.paperWidth : 2100;     // tenths of a millimetre
+    int length = book.print.paperLength > 0 ? book.print.paperLength : 2970;
+    if (book.options.landscape != (width > length))
+        std::swap(width, length);
+    const double inchW = width / 254.0 - (book.options.marginLeft + book.options.marginRight) / 1000.0;
+    const double inchH = length / 254.0 - (book.options.marginTop + book.options.marginBottom) / 1000.0;
+    return QSize(std::max(16, int(inchW * dpi)), std::max(16, int(inchH * dpi)));
+}
+
 CBookDocument::CBookDocument() = default;
 
 CBookDocument::~CBookDocument()
@@ -229,7 +246,7 @@ void CBookDocument::Clear()
     m_firstBodyPage = -1;
 }
 
-bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *error)
+bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *error, bool fullRebuild)
 {
     Clear();
     m_cancelled = false;
@@ -237,6 +254,16 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
     CUtProgressScope scope(progress);
     if (progress)
         progress->SetTotal(book.CountItems(true) + 3);
+    // The chart pictures' folder: emptied by a full rebuild.
+    const QString tempFolder = book.TempFolder();
+    if (book.FindItemOfKind(BookItemKind::Chart)) {
+        QDir temp(tempFolder);
+        if (!temp.exists())
+            QDir().mkpath(tempFolder);
+        else if (fullRebuild)
+            for (const QString &name : temp.entryList(QDir::Files))
+                temp.remove(name);
+    }
     const bool hasIndex = book.FindItemOfKind(BookItemKind::Index) != nullptr;
     const bool hasBibliography = book.FindItemOfKind(BookItemKind::Bibliography) != nullptr;
     CPrintSettings print = book.print;
@@ -260,6 +287,8 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
             return std::make_unique<CBookPartReport>(item, CBookPartReport::kText, QStringLiteral("Free Text"));
         case BookItemKind::BlankPages:
             return std::make_unique<CBookPartReport>(item, CBookPartReport::kBlank, QStringLiteral("Blank Pages"));
+        case BookItemKind::Chart:
+            return std::make_unique<CBookPartReport>(item, CBookPartReport::kChart, QStringLiteral("Chart"));
         case BookItemKind::Index:
             return std::make_unique<CBookPartReport>(item, CBookPartReport::kIndex, QStringLiteral("Index"));
         case BookItemKind::Bibliography:
@@ -287,14 +316,17 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
     auto generate = [&](Part &part, int firstNumber, bool front) -> bool {
         CNewReport &r = *part.report;
         ApplyBookOptions(book, r, hasIndex && !front);
+        // Front matter: no running heads; the title page has no footer
+        // either, the contents pages are numbered in roman numerals.
         if (front)
-            FrontMatterOptions(r);
+            FrontMatterOptions(r, part.item->Kind() != BookItemKind::Title);
         r.options.startingPageNo = std::max(1, firstNumber);
         if (part.item->Kind() == BookItemKind::Title) {
             r.options.headerLine = false;
             r.options.footerLine = false;
         }
         auto *paginator = new CNewRptFormatter;
+        paginator->SetRomanPageNumbers(front);
         paginator->LoadBookStyles(book.styleFonts, book.styleColours);
         r.SetPaginator(paginator, true);
         CRptGenerateArgs args;
@@ -306,6 +338,8 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         part.pages = std::max(0, r.PageCount());
         if (part.item->Kind() == BookItemKind::BlankPages)
             part.pages = std::clamp(part.item->pageCount, 1, 9999);
+        if (part.item->Kind() == BookItemKind::Chart)
+            part.pages = int(part.item->ChartPages().size());
         if (part.pages == 0 && part.item->Kind() != BookItemKind::Bibliography)
             part.pages = 1;
         if (r.Paginator())
@@ -359,13 +393,15 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
                 if (!front && IsChapter(*p.item) && bodyStart >= 0 && ((bookPage - bodyStart) % 2) == 1)
                     ++bookPage;
                 p.firstBookPage = bookPage;
-                const int number = bodyStart >= 0 ? bookPage - bodyStart + 1 : 1;
+                const int number = front ? bookPage + 1 : bookPage - bodyStart + 1;
                 const bool waits = p.item->Kind() == BookItemKind::Contents ||
                                    p.item->Kind() == BookItemKind::Index ||
                                    p.item->Kind() == BookItemKind::Bibliography;
                 if (!finalPass || waits || !p.report->Paginator()) {
                     if (!generate(p, number, front))
                         return false;
+                    if (!finalPass && p.item->Kind() == BookItemKind::Chart)
+                        MakeChartImages(book, p, fullRebuild);
                 }
                 if (!finalPass && p.item->Kind() == BookItemKind::Report && hasIndex) {
                     CRptIndexList list;
@@ -444,6 +480,37 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
     return true;
 }
 
+void CBookDocument::MakeChartImages(const CQkBook &book, Part &part, bool fullRebuild)
+{
+    const CQkBookItem &item = *part.item;
+    const QList<int> pages = item.ChartPages();
+    part.images.clear();
+    const CNewRptFormatter *f = part.report->Paginator();
+    if (pages.isEmpty() || !f)
+        return;
+    // The pictures fill the text area between the margins.
+    const QMarginsF m = f->GetPageMargins(0, nullptr);
+    part.imageArea = QRectF(m.left(), m.top(), f->PageWidth() - m.left() - m.right(),
+                            f->PageHeight() - m.top() - m.bottom());
+    if (part.imageArea.width() < 10 || part.imageArea.height() < 10)
+        return;
+    QStringList paths;
+    for (int i = 0; i < pages.size(); ++i)
+        paths.append(item.PageImagePath(i + 1));
+    part.images = paths;
+    // A standard build takes the pictures as made when the first one exists.
+    if (!fullRebuild && QFile::exists(paths.first()))
+        return;
+    const CQkBook::ChartImagesFunction &draw = CQkBook::ChartImages();
+    if (!draw || item.fileName.isEmpty())
+        return;
+    constexpr int kDpi = 150;
+    const QSize pixels = BookChartPixels(book, kDpi);
+    for (const QString &path : paths)
+        QFile::remove(path);
+    draw(book.Folder() + u'/' + item.fileName, pages, paths, pixels, kDpi);
+}
+
 int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const
 {
     for (const Part &p : m_parts)
@@ -454,9 +521,12 @@ int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const
 
 QString CBookDocument::PageNumberText(int page) const
 {
-    if (page < 0 || page >= PageCount() || m_firstBodyPage < 0 || page < m_firstBodyPage)
+    if (page < 0 || page >= PageCount())
         return QString();
-    return QString::number(page - m_firstBodyPage + 1);
+    const int front = std::max(0, m_firstBodyPage);
+    if (page < front)
+        return UtRomanNumerals(page + 1, true);
+    return QString::number(page - front + 1);
 }
 
 void CBookDocument::DrawPage(QPainter &painter, int page) const
@@ -467,6 +537,23 @@ void CBookDocument::DrawPage(QPainter &painter, int page) const
     if (p.part < 0)
         return;
     const Part &part = m_parts[size_t(p.part)];
+    if (part.item->Kind() == BookItemKind::Chart) {
+        // The chart page's picture in the text area, its shape kept, at the top.
+        if (p.page >= part.images.size())
+            return;
+        const QImage image(part.images[p.page]);
+        if (image.isNull() || part.imageArea.isEmpty())
+            return;
+        QSizeF size = image.size();
+        size.scale(part.imageArea.size(), Qt::KeepAspectRatio);
+        const QRectF target(part.imageArea.left() + (part.imageArea.width() - size.width()) / 2,
+                            part.imageArea.top(), size.width(), size.height());
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(target, image);
+        painter.restore();
+        return;
+    }
     if (part.item->Kind() == BookItemKind::BlankPages && p.page >= part.report->PageCount())
         return;
     if (p.page < part.report->PageCount())
@@ -594,6 +681,30 @@ QString CBookDocument::BuildRtf(const PageProgress &progress) const
         if (kind == BookItemKind::Contents) {
             for (const QString &line : m_contentsLines)
                 out += QStringLiteral("\\pard ") + RtfEscape(line) + QStringLiteral("\\par\n");
+            continue;
+        }
+        if (kind == BookItemKind::Chart) {
+            // Each chart page as a PNG picture, a page of its own.
+            for (int i = 0; i < p.images.size(); ++i) {
+                QFile file(p.images[i]);
+                const QImage image(p.images[i]);
+                if (image.isNull() || file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray png = file.readAll();
+                QSizeF goal = image.size();
+                goal.scale(p.imageArea.size() * 15.0, Qt::KeepAspectRatio);   // DIPs to twips
+                if (i > 0)
+                    out += QStringLiteral("\\page\n");
+                out += QStringLiteral("\\pard\\qc{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(qRound(goal.width()))
+                           .arg(qRound(goal.height()));
+                const QByteArray hex = png.toHex();
+                for (qsizetype k = 0; k < hex.size(); k += 128)
+                    out += QString::fromLatin1(hex.mid(k, 128)) + u'\n';
+                out += QStringLiteral("}\\par\n");
+            }
             continue;
         }
         if (kind == BookItemKind::Index) {

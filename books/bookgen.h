@@ -22,6 +22,8 @@
 #include "core/geometry.h"
 
 #include <QList>
+#include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -49,7 +51,9 @@ public:
     // Generates the book; the progress sink (optional, not owned) hears a
     // step per item and part and its Cancel stops the generation (false,
     // Cancelled() true, the document empty). error: why it failed.
-    bool Generate(CQkBook &book, CUtProgressSink *progress, QString *error);
+    // A full rebuild also draws the chart items' page pictures afresh (a
+    // standard build keeps those of the book's _t folder).
+    bool Generate(CQkBook &book, CUtProgressSink *progress, QString *error, bool fullRebuild = false);
     bool Cancelled() const { return m_cancelled; }
 
     int PageCount() const { return int(m_pages.size()); }
@@ -57,7 +61,8 @@ public:
     QSizeF PageSize() const { return m_pageSize; }
     // Draws page `page` (0-based) in DIPs from the page's top-left corner.
     void DrawPage(QPainter &painter, int page) const;
-    // The printed number of a page ("" for front matter and inserted empty pages).
+    // The number of a page: lower-case roman numerals from i for the front
+    // matter, decimals from 1 for the body ("" past the book).
     QString PageNumberText(int page) const;
     // The book's index as generated: "text<TAB>pages" per entry.
     QStringList IndexLines() const { return m_indexLines; }
@@ -92,8 +97,14 @@ private:
         std::unique_ptr<CNewReport> report;
         int firstBookPage = 0;
         int pages = 0;
+        // A chart item: its page pictures and where they go on the page (DIPs).
+        QStringList images;
+        QRectF imageArea;
     };
     bool Render(QPagedPaintDevice &device, int first, int last, const PageProgress &progress) const;
+    // A chart item's page pictures ("R%02d-%02d.png" in the book's _t
+    // folder), drawn by the diagram feature when missing or on a full rebuild.
+    void MakeChartImages(const CQkBook &book, Part &part, bool fullRebuild);
     void Clear();
 
     std::vector<Part> m_parts;
@@ -105,6 +116,10 @@ private:
     QString m_title;
     bool m_cancelled = false;
 };
+
+// The size in pixels at dpi of a chart page's picture in the book: the
+// book's paper (A4 when none is set) less its margins.
+QSize BookChartPixels(const CQkBook &book, int dpi);
 
 // The markup of a title page's blocks (title and subtitle, authors,
 // publication details), each block only when one of its lines is not

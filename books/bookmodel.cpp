@@ -18,6 +18,7 @@ struct BookStatics
     CQkBook::FolderFunction folder;
     CQkBook::HintFunction hint;
     QString defaultOptions;
+    CQkBook::ChartImagesFunction chartImages;
     std::vector<CQkBook *> open;
 };
 
@@ -138,6 +139,79 @@ QString CQkBookItem::KindName() const
     }
 }
 
+QList<int> CQkBookItem::ChartPages() const
+{
+    QList<int> pages;
+    for (const auto &r : ranges)
+        for (int p = r.first; p <= r.second && pages.size() < 10000; ++p)
+            pages.append(p);
+    return pages;
+}
+
+void CQkBookItem::AddChartPage(QList<QPair<int, int>> &ranges, int page)
+{
+    if (page < 0)
+        return;
+    int i = 0;
+    while (i < ranges.size() && ranges[i].second + 1 < page)
+        ++i;
+    if (i == ranges.size() || ranges[i].first > page + 1) {
+        ranges.insert(i, {page, page});
+        return;
+    }
+    // Range i touches or holds the page.
+    ranges[i].first = std::min(ranges[i].first, page);
+    ranges[i].second = std::max(ranges[i].second, page);
+    if (i + 1 < ranges.size() && ranges[i + 1].first <= ranges[i].second + 1) {
+        ranges[i].second = std::max(ranges[i].second, ranges[i + 1].second);
+        ranges.removeAt(i + 1);
+    }
+}
+
+QList<QPair<int, int>> CQkBookItem::RangesOfPages(QList<int> pages)
+{
+    QList<QPair<int, int>> ranges;
+    for (int p : pages)
+        AddChartPage(ranges, p);
+    return ranges;
+}
+
+int CQkBookItem::ItemNumber() const
+{
+    if (!fileName.startsWith(u'R'))
+        return 0;
+    int n = 0;
+    for (qsizetype i = 1; i < fileName.size() && fileName[i].isDigit() && n < 100000000; ++i)
+        n = n * 10 + fileName[i].digitValue();
+    return n;
+}
+
+QString CQkBookItem::PageImagePath(int page1) const
+{
+    const QString folder = m_book ? m_book->TempFolder() : QString();
+    return folder + QStringLiteral("/R%1-%2.png").arg(ItemNumber(), 2, 10, QLatin1Char('0')).arg(page1, 2, 10, QLatin1Char('0'));
+}
+
+int CQkBookItem::AllowedHeadingFormats() const
+{
+    switch (m_kind) {
+    case BookItemKind::Report: return 0x06;
+    case BookItemKind::BlankPages: return 0x03;
+    case BookItemKind::FreeText:
+    case BookItemKind::Chart: return 0x1F;
+    default: return 0;   // title, contents, index, bibliography: their own
+    }
+}
+
+bool CQkBookItem::StartOnAllowed(int start) const
+{
+    if (start == 2)
+        return m_kind == BookItemKind::FreeText || m_kind == BookItemKind::Report;
+    if (start == 1)
+        return m_kind != BookItemKind::BlankPages;
+    return start == 0;
+}
+
 QString CQkBookItem::DisplayHeading() const
 {
     if (m_kind == BookItemKind::BlankPages)
@@ -147,6 +221,9 @@ QString CQkBookItem::DisplayHeading() const
 
 void CQkBookItem::DeleteFiles(const QString &folder)
 {
+    if (m_kind == BookItemKind::Chart && m_book)
+        for (int page = 1; page <= 9999 && QFile::exists(PageImagePath(page)); ++page)
+            QFile::remove(PageImagePath(page));
     if (!fileName.isEmpty())
         QFile::remove(folder + u'/' + fileName);
     fileName.clear();
@@ -273,6 +350,16 @@ void CQkBook::SetBooksFolderFunction(FolderFunction f)
 void CQkBook::SetDefaultOptionsPath(const QString &path)
 {
     statics().defaultOptions = path;
+}
+
+void CQkBook::SetChartImagesFunction(ChartImagesFunction f)
+{
+    statics().chartImages = std::move(f);
+}
+
+const CQkBook::ChartImagesFunction &CQkBook::ChartImages()
+{
+    return statics().chartImages;
 }
 
 QString CQkBook::BooksFolder()

@@ -22,7 +22,9 @@
 #include "report/options/rptsettings.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -87,9 +89,27 @@ public:
     int location = 0;
     int recordKind = 0;
     QList<int> subjectIds;
-    // Chart: chart name and the chosen page ranges (0-based, inclusive).
+    // Chart: chart name and the chosen page ranges (0-based, inclusive,
+    // ascending, not overlapping); the chart file is fileName ("R%02d-<chart>.qkc").
     QString chartName;
     QList<QPair<int, int>> ranges;
+    // The chosen chart pages in order.
+    QList<int> ChartPages() const;
+    // Adds a page to ranges: joined to an adjacent range (two ranges it
+    // connects merge); a page already chosen changes nothing.
+    static void AddChartPage(QList<QPair<int, int>> &ranges, int page);
+    // Ranges of a set of pages (any order, repeats allowed).
+    static QList<QPair<int, int>> RangesOfPages(QList<int> pages);
+    // The number in the item's file name ("R<n>-..."); 0 when it has none.
+    int ItemNumber() const;
+    // The picture of chart page page1 (1-based) in the book's _t folder
+    // ("R%02d-%02d.png" with the item number).
+    QString PageImagePath(int page1) const;
+
+    // Heading formats the kind allows (bit n: BookHeading n) and whether it
+    // may start on an odd page or on the same page.
+    int AllowedHeadingFormats() const;
+    bool StartOnAllowed(int start) const;
 
     // Set by generation: the book page index of the item's first page and
     // how many pages it has.
@@ -114,6 +134,13 @@ public:
     static void SetBooksFolderFunction(FolderFunction f);
     static void SetDefaultOptionsPath(const QString &path);
     static QString BooksFolder();
+    // The diagram feature's drawing of a chart file's pages (0-based) into
+    // PNG pictures of pixels at dpi (one path per page); false when the
+    // chart cannot be read. Unset: chart items get empty pages.
+    using ChartImagesFunction = std::function<bool(const QString &chartPath, const QList<int> &pages,
+                                                   const QStringList &imagePaths, QSize pixels, int dpi)>;
+    static void SetChartImagesFunction(ChartImagesFunction f);
+    static const ChartImagesFunction &ChartImages();
 
     static CQkBook *CreateBook(const QString &name);
     static CQkBook *OpenBook(const QString &name);

@@ -157,7 +157,7 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     ASSERT_NE(window->Document(), nullptr);
     const CBookDocument &doc = *window->Document();
     ASSERT_GT(doc.PageCount(), 6);
-    EXPECT_EQ(doc.PageNumberText(0), QString());
+    EXPECT_EQ(doc.PageNumberText(0), QStringLiteral("i"));   // front matter in roman numbers
     const int body = book->firstBodyPage;
     EXPECT_EQ(doc.PageNumberText(body), QStringLiteral("1"));
     EXPECT_FALSE(doc.ContentsLines().isEmpty());

@@ -8,6 +8,7 @@
 #include "app/crashrecovery.h"
 #include "app/qkdoc.h"
 #include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

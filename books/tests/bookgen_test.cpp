@@ -125,9 +125,9 @@ TEST_F(BookGenTest, ChaptersContentsAndIndex)
     ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
     ASSERT_GT(doc.PageCount(), 6);
     const QList<CQkBookItem *> items = book->LiveItems();
-    // Front matter: title page and contents, unnumbered.
+    // Front matter: title page and contents, numbered in roman numerals.
     EXPECT_EQ(items[0]->firstPage, 0);
-    EXPECT_EQ(doc.PageNumberText(0), QString());
+    EXPECT_EQ(doc.PageNumberText(0), QStringLiteral("i"));
     const int body = book->firstBodyPage;
     ASSERT_GE(body, 2);
     EXPECT_EQ(doc.PageNumberText(body), QStringLiteral("1"));

@@ -1,13 +1,16 @@
 #include "books/ui/booklistdlg.h"
 
 #include "books/bookmodel.h"
+#include "books/ui/bookchart.h"
 #include "books/ui/bookdlgs.h"
+#include "books/ui/booksettings.h"
 #include "books/ui/booksui.h"
 #include "books/ui/bookwindow.h"
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/utfile.h"
+#include "diagram/ui/chartlistdlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordkind.h"
@@ -279,6 +282,7 @@ struct AvailableRow
     const char *text;
     int kind;             // BookItemKind, 0 for a report
     const char *report;   // the standard report's name
+    int diagram = -1;     // a chart: diagram kind 0-3, 4 a saved chart
 };
 
 const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
@@ -293,6 +297,11 @@ const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
     {"Ancestor Outline", 0, "Ancestor Outline"},
     {"Descendant Outline", 0, "Descendant Outline"},
     {"Other Report...", 0, nullptr},
+    {"Ancestor Diagram", BookItemKind::Chart, nullptr, 0},
+    {"Descendant Diagram", BookItemKind::Chart, nullptr, 1},
+    {"Ancestor and Descendant Diagram", BookItemKind::Chart, nullptr, 2},
+    {"All Relatives Diagram", BookItemKind::Chart, nullptr, 3},
+    {"Saved Chart...", BookItemKind::Chart, nullptr, 4},
     {"Blank Pages", BookItemKind::BlankPages, nullptr},
     {"Bibliography", BookItemKind::Bibliography, nullptr},
     {"Index", BookItemKind::Index, nullptr},
@@ -326,6 +335,8 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
             [this] { EditSelected(); });
     connect(AddButton(this, middle, QStringLiteral("&Delete"), "deleteitem"), &QPushButton::clicked, this,
             [this] { DeleteSelected(); });
+    connect(AddButton(this, middle, QStringLiteral("&Settings..."), "itemsettings"), &QPushButton::clicked, this,
+            [this] { ItemSettings(); });
     connect(AddButton(this, middle, QStringLiteral("Move &Up"), "up"), &QPushButton::clicked, this,
             [this] { MoveSelected(true); });
     connect(AddButton(this, middle, QStringLiteral("Move Do&wn"), "down"), &QPushButton::clicked, this,
@@ -335,6 +346,8 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
             [this] { ViewBook(); });
     connect(AddButton(this, middle, QStringLiteral("&Refresh Book..."), "refreshbook"), &QPushButton::clicked, this,
             [this] { RefreshBook(); });
+    connect(AddButton(this, middle, QStringLiteral("Book Se&ttings..."), "booksettings"), &QPushButton::clicked, this,
+            [this] { BookSettings(); });
     connect(AddButton(this, middle, QStringLiteral("&Go To Page"), "gotopage"), &QPushButton::clicked, this, [this] {
         const QList<CQkBookItem *> items = SelectedItems();
         if (items.size() == 1 && OpenBookWindow(m_book, false, items.first()))
@@ -419,6 +432,7 @@ void CEditBookDlg::UpdateButtons()
     }
     Button(QStringLiteral("edititem"))->setEnabled(items.size() == 1);
     Button(QStringLiteral("deleteitem"))->setEnabled(!items.isEmpty());
+    Button(QStringLiteral("itemsettings"))->setEnabled(items.size() == 1);
     Button(QStringLiteral("up"))->setEnabled(items.size() > 1 || first > 0);
     Button(QStringLiteral("down"))->setEnabled(items.size() > 1 || (last >= 0 && last < n - 1));
     Button(QStringLiteral("gotopage"))->setEnabled(items.size() == 1);
@@ -431,52 +445,85 @@ void CEditBookDlg::Changed(bool alsoOptions)
     m_book->Broadcast(17);
 }
 
-CQkBookItem *CEditBookDlg::AddReport(const QString &name, int location)
+QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
 {
     QString error;
     std::unique_ptr<CNewReport> report(OpenReport(name, location, error));
     if (!report) {
         UtMessageBox(this, error.isEmpty() ? QStringLiteral("Unable to open report %1.").arg(name) : error);
-        return nullptr;
+        return {};
     }
-    CQkBookItem *item = m_book->NewItem(BookItemKind::Report);
-    item->reportName = name;
-    item->location = location;
-    item->reportType = report->TypeIndex();
-    item->recordKind = report->recordKind;
-    // The subject: the person (or the person's family) the main window shows.
-    CIndRec *person = nullptr;
-    CFamRec *family = nullptr;
-    if (CCommandRegistry *registry = BooksRegistry())
-        registry->CurrentIndividualOrFamily(&person, &family);
-    CRecordNode *subject = nullptr;
-    if (report->recordKind == int(RecordKind::Individual))
-        subject = person;
-    else if (report->recordKind == int(RecordKind::Family))
-        subject = family ? static_cast<CRecordNode *>(family)
-                         : person ? static_cast<CRecordNode *>(person->GetNextSpouseFamily()) : nullptr;
-    QString heading = report->DisplayName();
-    if (subject) {
-        item->subjectIds = {subject->GetRecordId()};
-        report->SetSubjectsFromIds(item->subjectIds, report->recordKind);
-        if (report->EntryCount() > 0) {
-            const QString who = report->EntryTitle(*report->Entry(0));
-            if (!who.isEmpty())
-                heading = QStringLiteral("%1: %2").arg(heading, who);
-        }
+    // The subjects: the records of the report's kind the active window has
+    // selected (one item each; a plugin report takes them all in one item),
+    // else the person (or the person's family) the main window shows.
+    QList<CRecordNode *> subjects;
+    CCommandRegistry *registry = BooksRegistry();
+    if (registry && report->recordKind > 0)
+        for (CRecordNode *record : registry->SelectedRecords())
+            if (record && int(record->GetRecordKind()) == report->recordKind && !subjects.contains(record))
+                subjects.append(record);
+    if (subjects.size() < 2) {
+        subjects.clear();
+        CIndRec *person = nullptr;
+        CFamRec *family = nullptr;
+        if (registry)
+            registry->CurrentIndividualOrFamily(&person, &family);
+        CRecordNode *subject = nullptr;
+        if (report->recordKind == int(RecordKind::Individual))
+            subject = person;
+        else if (report->recordKind == int(RecordKind::Family))
+            subject = family ? static_cast<CRecordNode *>(family)
+                             : person ? static_cast<CRecordNode *>(person->GetNextSpouseFamily()) : nullptr;
+        if (subject)
+            subjects.append(subject);
     }
-    item->heading = heading;
-    // The item's own copy of the definition holds its report options.
+    QList<QList<int>> groups;
+    if (report->TypeIndex() == 14 && subjects.size() > 1) {
+        QList<int> ids;
+        for (CRecordNode *record : subjects)
+            ids.append(record->GetRecordId());
+        groups.append(ids);
+    } else {
+        for (CRecordNode *record : subjects)
+            groups.append(QList<int>{record->GetRecordId()});
+    }
+    if (groups.isEmpty())
+        groups.append(QList<int>());
     QString path;
     GetReportFilePath(name, location, path);
-    item->fileName = QStringLiteral("R%1-%2.qkb").arg(item->Number(), 2, 10, QLatin1Char('0')).arg(name);
-    const QString copy = m_book->Folder() + u'/' + item->fileName;
-    QFile::remove(copy);
-    if (path.isEmpty() || !QFile::copy(path, copy))
-        item->fileName.clear();
-    else
-        QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
-    return item;
+    QList<CQkBookItem *> added;
+    for (const QList<int> &ids : groups) {
+        CQkBookItem *item = m_book->NewItem(BookItemKind::Report);
+        item->reportName = name;
+        item->location = location;
+        item->reportType = report->TypeIndex();
+        item->recordKind = report->recordKind;
+        // A display name that is a heading template (the summary's "%INDI...%")
+        // is not shown as it stands: the definition's name instead.
+        QString heading = report->DisplayName();
+        if (heading.contains(u'%') || heading.contains(u'='))
+            heading = report->GetReportName();
+        if (!ids.isEmpty()) {
+            item->subjectIds = ids;
+            report->SetSubjectsFromIds(ids, report->recordKind);
+            if (report->EntryCount() > 0) {
+                const QString who = report->EntryTitle(*report->Entry(0));
+                if (!who.isEmpty())
+                    heading = QStringLiteral("%1: %2").arg(heading, who);
+            }
+        }
+        item->heading = heading;
+        // The item's own copy of the definition holds its report options.
+        item->fileName = QStringLiteral("R%1-%2.qkb").arg(item->Number(), 2, 10, QLatin1Char('0')).arg(name);
+        const QString copy = m_book->Folder() + u'/' + item->fileName;
+        QFile::remove(copy);
+        if (path.isEmpty() || !QFile::copy(path, copy))
+            item->fileName.clear();
+        else
+            QFile(copy).setPermissions(QFile(copy).permissions() | QFileDevice::WriteOwner);
+        added.append(item);
+    }
+    return added;
 }
 
 bool CEditBookDlg::AddRow(int row)
@@ -485,7 +532,18 @@ bool CEditBookDlg::AddRow(int row)
         return false;
     const AvailableRow &available = kAvailable[row];
     CQkBookItem *added = nullptr;
-    if (available.kind != 0) {
+    if (available.diagram >= 0 && available.diagram <= 3) {
+        CIndRec *person = nullptr;
+        CFamRec *family = nullptr;
+        if (CCommandRegistry *registry = BooksRegistry())
+            registry->CurrentIndividualOrFamily(&person, &family);
+        added = AddDiagramChartItem(*m_book, person, available.diagram, this);
+    } else if (available.diagram == 4) {
+        CRtChartListDlg list(this, BookChartsFolder());
+        if (BookExecDialog(&list) != QDialog::Accepted || list.ChosenPath().isEmpty())
+            return false;
+        added = AddSavedChartItem(*m_book, list.ChosenPath(), this);
+    } else if (available.kind != 0) {
         if (CQkBookItem::IsSingleKind(available.kind) && m_book->FindItemOfKind(available.kind)) {
             UtMessageBox(this, QStringLiteral("No more than one item of this type can be added to any book."));
             return false;
@@ -506,7 +564,7 @@ bool CEditBookDlg::AddRow(int row)
         if (available.kind == BookItemKind::Bibliography)
             m_book->options.includeBibliography = true;
     } else if (available.report) {
-        added = AddReport(QString::fromLatin1(available.report), kRptStandard);
+        added = AddReport(QString::fromLatin1(available.report), kRptStandard).value(0);
     } else {
         CReportListDlg dlg(this);
         if (BookExecDialog(&dlg) != QDialog::Accepted || dlg.Chosen().isEmpty())
@@ -517,7 +575,7 @@ bool CEditBookDlg::AddRow(int row)
             name.chop(9);
             location = kRptCustom;
         }
-        added = AddReport(name, location);
+        added = AddReport(name, location).value(0);
     }
     if (!added)
         return false;
@@ -557,6 +615,9 @@ bool CEditBookDlg::EditSelected()
         }
         break;
     }
+    case BookItemKind::Chart:
+        changed = EditChartItem(*item, this);
+        break;
     case BookItemKind::BlankPages: {
         CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), item->pageCount, 1,
                           9999, this);
@@ -583,6 +644,30 @@ bool CEditBookDlg::EditSelected()
         return false;
     Changed(true);
     FillItems(item);
+    return true;
+}
+
+bool CEditBookDlg::ItemSettings()
+{
+    const QList<CQkBookItem *> items = SelectedItems();
+    if (items.size() != 1)
+        return false;
+    CQkBookItem *item = items.first();
+    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, this));
+    if (BookExecDialog(sheet.get()) != QDialog::Accepted)
+        return false;
+    TakeItemSettings(*item, *sheet);
+    FillItems(item);
+    return true;
+}
+
+bool CEditBookDlg::BookSettings()
+{
+    std::unique_ptr<CRptOptsDlg> sheet(NewBookSettingsSheet(*m_book, this));
+    if (BookExecDialog(sheet.get()) != QDialog::Accepted)
+        return false;
+    TakeBookSettings(*m_book, *sheet);
+    FillItems(SelectedItems().value(0));
     return true;
 }
 

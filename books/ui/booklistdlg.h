@@ -13,6 +13,7 @@
 // Book.... Every change is saved at once and broadcast (hint 17).
 
 #include <QDialog>
+#include <QList>
 
 class CQkBook;
 class CQkBookItem;
@@ -51,7 +52,8 @@ public:
     // Rows of the available items.
     enum Row : int { kTitle = 0, kContents, kFreeText, kIndividualSummary, kFamilyGroupSheet, kIndividualNarrative,
                      kAncestorsByGeneration, kDescendantsByGeneration, kAncestorOutline, kDescendantOutline,
-                     kOtherReport, kBlankPages, kBibliography, kIndex, kRowCount };
+                     kOtherReport, kAncestorDiagram, kDescendantDiagram, kBothDiagram, kAllRelativesDiagram,
+                     kSavedChart, kBlankPages, kBibliography, kIndex, kRowCount };
 
     explicit CEditBookDlg(CQkBook *book, QWidget *parent = nullptr);
     ~CEditBookDlg() override;
@@ -69,6 +71,10 @@ public:
     void SelectItem(int index);
     bool ViewBook();
     bool RefreshBook();
+    // Book Settings...: the book's report options sheet (and whether chapters
+    // are numbered); Settings: the selected item's Item Settings sheet.
+    bool BookSettings();
+    bool ItemSettings();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -77,7 +83,9 @@ private:
     void FillItems(CQkBookItem *select = nullptr);
     void Changed(bool alsoOptions);
     QList<CQkBookItem *> SelectedItems() const;
-    CQkBookItem *AddReport(const QString &name, int location);
+    // Report items of a definition: one per subject (below); the first one
+    // is selected afterwards.
+    QList<CQkBookItem *> AddReport(const QString &name, int location);
     void UpdateButtons();
 
     CQkBook *m_book;

@@ -2,6 +2,7 @@
 
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
+#include "books/ui/bookchart.h"
 #include "books/ui/booklistdlg.h"
 #include "books/ui/bookwindow.h"
 #include "books/ui/publishfinderdlg.h"
@@ -121,6 +122,12 @@ void RegisterBooksUi(CCommandRegistry &registry, CProjectHost *app)
     });
     if (app)
         CQkBook::SetDefaultOptionsPath(app->AppFolder(4) + QStringLiteral("/book.qkb"));
+    SetBookChartsFolderFunction([app]() -> QString {
+        if (!app || !app->IsProjectMode() || !app->IsProjectOpen())
+            return QString();
+        return app->ProjectFolderPath(ProjectFolder::Charts);
+    });
+    RegisterBookCharts();
     CQkBook::SetHintFunction([](int hint, CQkBook *book) { emit CBookHints::Instance()->BookHint(hint, book); });
 
     // View > Publish > Books & Booklets... and View > Book Window (the shell's

@@ -138,7 +138,6 @@ bool CBookWindow::SetBook(CQkBook *book, bool fullRebuild)
 
 bool CBookWindow::GenerateBook(bool fullRebuild)
 {
-    Q_UNUSED(fullRebuild)   // every item is generated afresh either way
     if (!m_book)
         return false;
     auto doc = std::make_unique<CBookDocument>();
@@ -149,7 +148,7 @@ bool CBookWindow::GenerateBook(bool fullRebuild)
         progress.CreateModeless(window(), true, false);
         progress.SetStepText(QStringLiteral("Generating Book..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = doc->Generate(*m_book, &progress, &error);
+        ok = doc->Generate(*m_book, &progress, &error, fullRebuild);
         QApplication::restoreOverrideCursor();
         progress.Close();
     }

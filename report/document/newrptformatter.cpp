@@ -3,6 +3,7 @@
 #include "core/glyphfallback.h"
 #include "core/utprogress.h"
 #include "core/uterror.h"
+#include "core/utformat.h"
 #include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
@@ -204,6 +205,8 @@ void CNewRptFormatter::SetHeaderFooterTexts(const CRptSettings &options, const Q
 
 QString CNewRptFormatter::PageNumberText(int page) const
 {
+    if (m_romanNumbers)
+        return UtRomanNumerals(page + m_firstPageNumber, true);
     return QString::number(page + m_firstPageNumber);
 }
 

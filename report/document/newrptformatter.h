@@ -92,8 +92,10 @@ public:
     static void SetFreeResourcesHook(std::function<void()> hook);
     static void SetBitmapFailureHook(std::function<bool(int minDivisor)> hook);
 
-    // The page's number as printed ("=Page()").
+    // The page's number as printed ("=Page()"): lower-case roman numerals
+    // for a book's front matter (SetRomanPageNumbers), else decimal.
     QString PageNumberText(int page) const;
+    void SetRomanPageNumbers(bool roman) { m_romanNumbers = roman; }
     // "=Record()" and "=Page()" in a header or footer text.
     QString ExpandPageCodes(const QString &text, int page) const;
     // "=Date()", "=Title()", "=Chapter()": first occurrence of each, any case.
@@ -188,6 +190,7 @@ private:
     bool m_highlightRecLinks = false;
     bool m_recordStart = true;
     int m_firstPageNumber = 1;
+    bool m_romanNumbers = false;
     int m_lastPage = 0;
     CPrintSettings m_print;
     bool m_mirrorPages = false;

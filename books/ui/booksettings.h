@@ -1,0 +1,55 @@
+#pragma once
+
+// The two property sheets of books. "Book Settings": the book's report
+// options (the book-wide page layout, styles, sources, index and privacy
+// that every item takes). "Item Settings": an item's own page first (its
+// heading, short heading, heading format and where it starts) and, for a
+// report item, that report's own options (kept in the item's copy of the
+// definition). OK saves the book and tells the windows (hint 17).
+
+#include "report/ui/rptoptsdlg.h"
+
+class CQkBook;
+class CQkBookItem;
+class QComboBox;
+class QLineEdit;
+
+// The Item page: heading texts, heading format (the kind's allowed ones) and
+// start-on. Validate refuses a start the kind does not allow; Commit writes
+// the item.
+class CRptPageItem : public CRptPage
+{
+    Q_OBJECT
+public:
+    CRptPageItem(QWidget *parent, CQkBookItem *item);
+    void Show(const CRptSettings &) override;
+    QString Validate(const CRptSettings &) const override;
+    void Take(CRptSettings &) const override {}
+    bool ShowDefaults() override;
+    void Commit() override;
+    QWidget *RefusedControl() const override;
+
+    QLineEdit *Heading() const { return m_heading; }
+    QLineEdit *ShortHeading() const { return m_short; }
+    QComboBox *Format() const { return m_format; }
+    QComboBox *StartOn() const { return m_start; }
+    // The heading Restore Defaults puts back.
+    static QString DefaultHeading(const CQkBookItem &item);
+
+private:
+    CQkBookItem *m_item;
+    QLineEdit *m_heading = nullptr;   // children
+    QLineEdit *m_short = nullptr;
+    QComboBox *m_format = nullptr;
+    QComboBox *m_start = nullptr;
+};
+
+// Builds the Item Settings sheet of an item (the caller runs it); for a
+// report item the sheet edits the options of the item's own file.
+CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent);
+// After OK of the item sheet: the report options into the item's file, the
+// book saved and marked for regeneration.
+void TakeItemSettings(CQkBookItem &item, const CRptOptsDlg &sheet);
+// The Book Settings sheet and what OK does with it.
+CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent);
+void TakeBookSettings(CQkBook &book, const CRptOptsDlg &sheet);

@@ -1,0 +1,257 @@
+// The Book Settings and Item Settings sheets, and the chart page chooser:
+// a start the kind does not allow is refused with its message and nothing
+// changes; OK writes the item and the book (hint 17); Restore Defaults puts
+// the kind's heading back; the book's footer edited in Book Settings reaches
+// the generated pages; the chooser offers every page of a diagram, refuses
+// an empty choice and saves the chart it shows.
+
+#include "books/bookgen.h"
+#include "books/bookmodel.h"
+#include "books/ui/bookchart.h"
+#include "books/ui/booklistdlg.h"
+#include "books/ui/booksettings.h"
+#include "books/ui/booksui.h"
+#include "core/ui/messageservice.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/datamodel.h"
+#include "model/tree/datanode.h"
+#include "model/records/indrec.h"
+#include "testing/gedcomtest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BookSheetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString books = m_dir.path() + QStringLiteral("/Books");
+        QDir().mkpath(books);
+        CQkBook::SetBooksFolderFunction([books] { return books; });
+        CQkBook::SetHintFunction([this](int hint, CQkBook *) { m_hints.append(hint); });
+        m_messages = std::make_unique<CUtMessageScript>();
+        m_messages->SetResponder([this](const QString &text, const QString &, int) {
+            m_texts.append(text);
+            return kIdOk;
+        });
+    }
+    void TearDown() override
+    {
+        m_messages.reset();
+        CQkBook::SetBooksFolderFunction({});
+        CQkBook::SetHintFunction({});
+    }
+
+    QTemporaryDir m_dir;
+    QList<int> m_hints;
+    QStringList m_texts;
+    std::unique_ptr<CUtMessageScript> m_messages;
+};
+
+}   // namespace
+
+TEST_F(BookSheetsTest, ItemPageRefusesStartsTheKindDoesNotAllow)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Sheets"));
+    ASSERT_NE(book, nullptr);
+    const struct
+    {
+        int kind;
+        int start;
+        const char *refusal;   // null: taken
+    } cases[] = {
+        {BookItemKind::Chart, 2, "Same page start not allowed for this item"},
+        {BookItemKind::BlankPages, 1, "Odd page start not allowed for this item"},
+        {BookItemKind::Index, 2, "Same page start not allowed for this item"},
+        {BookItemKind::FreeText, 2, nullptr},
+        {BookItemKind::Chart, 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.start);
+        CQkBookItem *item = book->NewItem(c.kind);
+        const QString heading = item->heading;
+        std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, nullptr));
+        // The book's own parts show their Item page alone.
+        ASSERT_EQ(sheet->PageCount(), 1);
+        auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Item Settings"));
+        page->Heading()->setText(QStringLiteral("  Changed  "));
+        page->StartOn()->setCurrentIndex(c.start);
+        m_texts.clear();
+        sheet->accept();
+        if (c.refusal) {
+            EXPECT_NE(sheet->result(), QDialog::Accepted);
+            EXPECT_EQ(m_texts, QStringList{QString::fromLatin1(c.refusal)});
+            EXPECT_EQ(item->heading, heading);
+            EXPECT_EQ(item->startOn, 0);
+        } else {
+            EXPECT_EQ(sheet->result(), QDialog::Accepted);
+            EXPECT_TRUE(m_texts.isEmpty());
+            EXPECT_EQ(item->heading, QStringLiteral("Changed"));
+            EXPECT_EQ(item->startOn, c.start);
+        }
+    }
+    book->Release();
+}
+
+TEST_F(BookSheetsTest, ItemFormatsAndDefaults)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Formats"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*text, nullptr));
+    auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    ASSERT_NE(page, nullptr);
+    // Free text may have any of the five formats; an index keeps its own.
+    EXPECT_EQ(page->Format()->count(), 5);
+    EXPECT_TRUE(page->Format()->isEnabled());
+    page->Format()->setCurrentIndex(page->Format()->findData(BookHeading::Level2));
+    page->ShortHeading()->setText(QStringLiteral("Intro"));
+    sheet->accept();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    TakeItemSettings(*text, *sheet);
+    EXPECT_EQ(text->headingFormat, BookHeading::Level2);
+    EXPECT_EQ(text->shortHeading, QStringLiteral("Intro"));
+    EXPECT_EQ(m_hints, QList<int>{17});
+    EXPECT_TRUE(book->needsRegeneration);
+
+    // Restore Defaults: the kind's heading and format again (not yet taken).
+    sheet.reset(NewItemSettingsSheet(*text, nullptr));
+    page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    sheet->RestorePageDefaults(0);
+    EXPECT_EQ(page->Heading()->text(), QStringLiteral("Introduction"));
+    EXPECT_EQ(page->Format()->currentData().toInt(), int(BookHeading::Chapter));
+    EXPECT_TRUE(page->ShortHeading()->text().isEmpty());
+    EXPECT_EQ(text->shortHeading, QStringLiteral("Intro"));
+
+    CQkBookItem *index = book->NewItem(BookItemKind::Index);
+    sheet.reset(NewItemSettingsSheet(*index, nullptr));
+    page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    EXPECT_FALSE(page->Format()->isEnabled());
+    book->Release();
+}
+
+TEST_F(BookSheetsTest, BookSettingsReachTheBookFile)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Settings"));
+    ASSERT_NE(book, nullptr);
+    std::unique_ptr<CRptOptsDlg> sheet(NewBookSettingsSheet(*book, nullptr));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Book Settings"));
+    CRptPageLayout *layout = nullptr;
+    for (int i = 0; i < sheet->PageCount() && !layout; ++i)
+        layout = qobject_cast<CRptPageLayout *>(sheet->Page(i));
+    ASSERT_NE(layout, nullptr);
+    layout->FooterText(1)->setText(QStringLiteral("Book page =Page()"));
+    sheet->accept();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    TakeBookSettings(*book, *sheet);
+    EXPECT_EQ(book->options.footerTexts[1], QStringLiteral("Book page =Page()"));
+    EXPECT_EQ(m_hints, QList<int>{17});
+    // Read back from the book's files.
+    const QString name = book->Name();
+    book->Release();
+    CQkBook *again = CQkBook::OpenBook(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->options.footerTexts[1], QStringLiteral("Book page =Page()"));
+    again->Release();
+}
+
+// ---- the chart page chooser, on the sample project's people ----
+
+namespace {
+
+class BookChooserTest : public BookSheetsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        const QByteArray bytes = LindorelTest::ReadTestFile(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(bytes, QStringLiteral("sample.ged")), 0);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+};
+
+}   // namespace
+
+TEST_F(BookChooserTest, DiagramPagesChosenSavedAndDrawn)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Chooser"));
+    ASSERT_NE(book, nullptr);
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    int chooserPages = 0;
+    bool clearedRefused = false;
+    CBookDialogDriver driver([&](QDialog &dialog) {
+        auto *chooser = qobject_cast<CChartPageSelDlg *>(&dialog);
+        if (!chooser) {
+            dialog.reject();
+            return dialog.result();
+        }
+        chooserPages = chooser->PageCount();
+        // A new item starts with every page chosen; none chosen is refused.
+        EXPECT_EQ(chooser->Pages()->selectedItems().size(), chooserPages);
+        chooser->ClearAll();
+        m_texts.clear();
+        chooser->accept();
+        clearedRefused = chooser->result() != QDialog::Accepted &&
+                         m_texts == QStringList{QStringLiteral("No selection.  Please select one or more pages.")};
+        // A larger scale spreads the chart over more pages.
+        chooser->SetScale(300);
+        EXPECT_GE(chooser->PageCount(), chooserPages);
+        chooser->ClearAll();
+        chooser->Pages()->item(0)->setSelected(true);
+        chooser->Pages()->item(chooser->PageCount() - 1)->setSelected(true);
+        chooser->accept();
+        return chooser->result();
+    });
+    CQkBookItem *item = AddDiagramChartItem(*book, root, 0, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(chooserPages, 0);
+    EXPECT_TRUE(clearedRefused);
+    EXPECT_EQ(item->heading, QStringLiteral("Ancestor Diagram"));
+    EXPECT_EQ(item->fileName, QStringLiteral("R%1-diagram.qkc").arg(item->Number(), 2, 10, QLatin1Char('0')));
+    ASSERT_FALSE(item->ranges.isEmpty());
+    EXPECT_EQ(item->ranges.first().first, 0);
+    const QString chart = book->Folder() + u'/' + item->fileName;
+    ASSERT_TRUE(QFile::exists(chart));
+
+    // The saved chart reads back and its chosen pages draw with ink.
+    CRelTreeView view;
+    ASSERT_TRUE(BookLoadChart(view, chart));
+    const QStringList paths = {m_dir.path() + QStringLiteral("/p1.png")};
+    ASSERT_TRUE(BookDrawChartImages(chart, {0}, paths, QSize(600, 800), 96));
+    const QImage image(paths.first());
+    ASSERT_EQ(image.size(), QSize(600, 800));
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            ink += (image.pixel(x, y) & 0xffffff) != 0xffffff;
+    EXPECT_GT(ink, 50);
+
+    // Not a chart: nothing drawn, no crash.
+    QFile bad(m_dir.path() + QStringLiteral("/bad.qkc"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(64, '\x7f'));
+    bad.close();
+    EXPECT_FALSE(BookLoadChart(view, bad.fileName()));
+    EXPECT_FALSE(BookDrawChartImages(bad.fileName(), {0}, paths, QSize(600, 800), 96));
+    EXPECT_FALSE(BookDrawChartImages(m_dir.path() + QStringLiteral("/missing.qkc"), {0}, paths, QSize(60, 80), 96));
+    book->Release();
+}
