@@ -49,6 +49,9 @@ protected:
                 wizard->next();
                 pages->append(QString::number(wizard->currentId()));
                 if (wizard->currentId() == int(CNewProjectDlg::PageTmg)) {
+                    // A picture of the page for a look at it (by hand, under a display).
+                    if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
+                        wizard->grab().save(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/wizard-947.png"));
                     // Sentences imported and converted, without the log table.
                     wizard->currentPage()->findChild<QComboBox *>(QStringLiteral("3129"))->setCurrentIndex(1);
                     wizard->next();

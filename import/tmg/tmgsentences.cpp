@@ -549,7 +549,8 @@ bool CImportTmg::ImportWitnesses(bool ordered)
             CDataNode *target = fact;
             if (!link) {
                 if (!sentence.isEmpty())
-                    fact->AddChildOfType(kSentence)->SetTextValue(noBreaks(sentence));
+                    if (CDataNode *own = fact->AddChildOfType(kSentence))
+                        own->SetTextValue(noBreaks(sentence));
                 if (!memo.isEmpty())
                     if (CDataNode *n = fact->AddChildOfType(kNote))
                         n->SetTextValue(memo);

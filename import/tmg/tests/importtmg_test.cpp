@@ -391,6 +391,70 @@ TEST_F(ImportTmgTest, FamiliesFlagsAndPlaceParts)
     EXPECT_TRUE(ged.contains(QStringLiteral("ROLE Principal 2")));
 }
 
+TEST_F(ImportTmgTest, WitnessRowsBySentenceMode)
+{
+    struct Case
+    {
+        int mode;
+        bool withSentenceColumn;
+        int sentences;   // sentence overrides made
+    };
+    const Case cases[] = {{2, true, 4}, {3, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        ClearAllData();
+        QTemporaryDir dir;
+        const QString db = dir.path();
+        const QString p = QStringLiteral("Smith_");
+        const QString pjc = db + QStringLiteral("/Smith__.pjc");
+        ASSERT_TRUE(TmgTest::WriteText(pjc, "[Stamp]\r\nPjcVersion=12\r\n"));
+        ASSERT_TRUE(TmgTest::Write(db, p, QStringLiteral("$"),
+                                   {{{"Per_no", 1}, {"Ref_id", 1}, {"Sex", "M"}},
+                                    {{"Per_no", 2}, {"Ref_id", 2}, {"Sex", "F"}},
+                                    {{"Per_no", 3}, {"Ref_id", 3}, {"Sex", "M"}},
+                                    {{"Per_no", 4}, {"Ref_id", 4}, {"Sex", "F"}}}));
+        for (const char *t : {"N", "ND", "NPV"})
+            ASSERT_TRUE(TmgTest::Write(db, p, QString::fromLatin1(t), {}));
+        ASSERT_TRUE(TmgTest::Write(db, p, QStringLiteral("T"),
+                                   {{{"Etypenum", 1004}, {"Gedcom_tag", "MARR"}, {"Etypename", "Marriage"}},
+                                    {{"Etypenum", 2}, {"Gedcom_tag", "EVEN"}, {"Etypename", "Meeting"}},
+                                    {{"Etypenum", 3}, {"Gedcom_tag", "BIRT"}, {"Etypename", "Birth"}}}));
+        ASSERT_TRUE(TmgTest::Write(db, p, QStringLiteral("G"),
+                                   {{{"Recno", 10}, {"Etype", 2}, {"Per1", 1}, {"Per2", 3}},
+                                    {{"Recno", 11}, {"Etype", 1004}, {"Per1", 1}, {"Per2", 2}},
+                                    {{"Recno", 12}, {"Etype", 3}, {"Per1", 4}, {"Efoot", "Born at home"}}}));
+        QStringList drop;
+        if (!c.withSentenceColumn)
+            drop << QStringLiteral("Wsentence");
+        ASSERT_TRUE(TmgTest::Write(
+            db, p, QStringLiteral("E"),
+            {// The second principal's row: onto the fact's witness "Principal 2".
+             {{"Eper", 3}, {"Gnum", 10}, {"Role", "00001"}, {"Wsentence", "[P] met [PO]"}, {"Witmemo", "memo3"}},
+             // The first principal's row without sentence or memo: nothing.
+             {{"Eper", 1}, {"Gnum", 10}, {"Role", "00001"}},
+             // Both spouses of the marriage with sentences: two witnesses "Spouse".
+             {{"Eper", 1}, {"Gnum", 11}, {"Role", "00001"}, {"Wsentence", "[P] married [PO]"}},
+             {{"Eper", 2}, {"Gnum", 11}, {"Role", "00001"}, {"Wsentence", "x"}},
+             // A role "principal" of someone else on a family fact: "Spouse".
+             {{"Eper", 3}, {"Gnum", 11}, {"Role", "principal"}},
+             // The principal's own sentence on a fact that has a note: a witness "Principal 2".
+             {{"Eper", 4}, {"Gnum", 12}, {"Role", "00001"}, {"Wsentence", "[P] was born"}}},
+            drop));
+        CImportTmg importer;
+        TmgImportOptions options;
+        options.sentenceMode = c.mode;
+        options.languageChoice = 0;
+        ASSERT_EQ(Import(pjc, importer, options), CImporter::kCompleted) << importer.Problems().join(u'\n').toStdString();
+        const QString ged = Gedcom();
+        EXPECT_EQ(ged.count(QStringLiteral("ROLE Spouse")), 3) << ged.toStdString();
+        EXPECT_EQ(ged.count(QStringLiteral("ROLE Principal 2")), 2) << ged.toStdString();
+        EXPECT_EQ(ged.count(QStringLiteral("_SENT")), c.sentences) << ged.toStdString();
+        EXPECT_TRUE(ged.contains(QStringLiteral("memo3")));
+        if (c.sentences)
+            EXPECT_TRUE(ged.contains(QStringLiteral("_SENT [P] met [PO]")));
+    }
+}
+
 TEST_F(ImportTmgTest, InfoFieldsAndSurety)
 {
     const QString info = QStringLiteral("A$!&$!&C");

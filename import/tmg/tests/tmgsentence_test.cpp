@@ -4,6 +4,8 @@
 
 #include "import/tmg/importtmg.h"
 
+#include "model/facts/facttype.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +167,54 @@ TEST(TmgSentence, SpacingLanguagesAndCodes)
     QString po = QStringLiteral("{%_PO_%}");
     CImportTmg::ResolveMarkers(po, 3, true, true);
     EXPECT_EQ(po, QStringLiteral("{%CUR_PRIN%}"));
+}
+
+TEST(TmgSentence, DefaultSentencesGiveTemplatesAndRoles)
+{
+    struct Case
+    {
+        const char *name;
+        const char *tmg;
+        bool family;
+        const char *label;       // the fact type's label
+        const char *principal;   // the template
+        const char *roles;       // "name=template;..."
+    };
+    const Case cases[] = {
+        {"labels and sentences", "[LABELS:][RL=00001][L=ENGLISH]Principal[RL=00002][L=ENGLISH]Witness[:LABELS]"
+                                 "[L=ENGLISH][R=00001]A[R=00002]B",
+         false, "Birth", "A", "Witness=B"},
+        {"a role without a label in the listed languages",
+         "[LABELS:][RL=00001][L=ENGLISH]P[RL=00002][L=FRENCH]Temoin[:LABELS][L=ENGLISH][R=00001]A[R=00002]B", false,
+         "Birth", "A", ""},
+        {"the second principal of an individual tag type",
+         "[LABELS:][RL=00001][L=ENGLISH]P[:LABELS][L=ENGLISH][R=00001][C=1]  [P] met [P2]", false, "Meeting",
+         "[P] met [P2]", "Principal 2=[P] met [P2]"},
+        {"a family tag type never gets the second principal",
+         "[LABELS:][RL=00001][L=ENGLISH]P[:LABELS][L=ENGLISH][R=00001][P] met [P2]", true, "Marriage", "[P] met [P2]",
+         ""},
+        {"a principal block without a label takes the fact type's",
+         "[LABELS:][RL=00001][L=GERMAN]X[:LABELS][L=ENGLISH][R=00001]A", false, "Birth", "A", ""},
+        {"no label markers", "[L=ENGLISH][R=00001]A", false, "Birth", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CImportTmg importer;
+        TmgImportOptions o;
+        o.language = QStringLiteral("ENGLISH");
+        o.languageChoice = 1;
+        o.tagTypeMode = 2;
+        importer.SetOptionsForTest(o);
+        CFactType type(nullptr, false, QStringLiteral("EVEN-X"), c.family, false);
+        type.SetLabel(QString::fromLatin1(c.label));
+        importer.ConvertDefaultSentences({}, &type, QString::fromLatin1(c.tmg), importer.LanguageList(true), c.family,
+                                         false);
+        EXPECT_EQ(type.Template(), QString::fromLatin1(c.principal));
+        QStringList roles;
+        for (int i = 0; i < type.RoleCount(); ++i)
+            roles << type.RoleAt(i)->name + QLatin1Char('=') + type.RoleAt(i)->sentence;
+        EXPECT_EQ(roles.join(u';'), QString::fromLatin1(c.roles));
+    }
 }
 
 } // namespace
