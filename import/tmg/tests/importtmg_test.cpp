@@ -398,8 +398,11 @@ TEST_F(ImportTmgTest, WitnessRowsBySentenceMode)
         int mode;
         bool withSentenceColumn;
         int sentences;   // sentence overrides made
+        int spouses;     // witnesses "Spouse"
+        int seconds;     // witnesses "Principal 2"
     };
-    const Case cases[] = {{2, true, 4}, {3, false, 0}};
+    // Without sentences (mode 3) a principal's row without a memo writes nothing.
+    const Case cases[] = {{2, true, 4, 3, 2}, {3, false, 0, 1, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
         ClearAllData();
@@ -446,8 +449,8 @@ TEST_F(ImportTmgTest, WitnessRowsBySentenceMode)
         options.languageChoice = 0;
         ASSERT_EQ(Import(pjc, importer, options), CImporter::kCompleted) << importer.Problems().join(u'\n').toStdString();
         const QString ged = Gedcom();
-        EXPECT_EQ(ged.count(QStringLiteral("ROLE Spouse")), 3) << ged.toStdString();
-        EXPECT_EQ(ged.count(QStringLiteral("ROLE Principal 2")), 2) << ged.toStdString();
+        EXPECT_EQ(ged.count(QStringLiteral("ROLE Spouse")), c.spouses) << ged.toStdString();
+        EXPECT_EQ(ged.count(QStringLiteral("ROLE Principal 2")), c.seconds) << ged.toStdString();
         EXPECT_EQ(ged.count(QStringLiteral("_SENT")), c.sentences) << ged.toStdString();
         EXPECT_TRUE(ged.contains(QStringLiteral("memo3")));
         if (c.sentences)

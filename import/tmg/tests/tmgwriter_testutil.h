@@ -41,7 +41,7 @@ inline QList<Col> Columns(const QString &letters)
         return {I("Etypenum"), C("Gedcom_tag", 10), C("Etypename", 30), L("Active"), C("PastTense", 20),
                 C("Abbrev", 10), M("TSentence"), I("Dsid")};
     if (t == QLatin1String("E"))
-        return {I("Eper"), I("Gnum"), C("Role", 5), M("Wsentence"), M("Witmemo"), I("Sequence"), I("Dsid")};
+        return {I("Eper"), I("Gnum"), C("Role", 20), M("Wsentence"), M("Witmemo"), I("Sequence"), I("Dsid")};
     if (t == QLatin1String("M"))
         return {I("Majnum"), I("Ref_Id"), M("Abbrev"), M("Title"), I("Type"), I("Custtype"), M("Text"), M("Info"),
                 M("Fform"), M("Sform"), M("Bform"), M("Uncitedfld"), I("Dsid")};
