@@ -15,6 +15,7 @@
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
+#include "richtext/richtext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,8 +53,8 @@ protected:
                     // A picture of the page for a look at it (by hand, under a display).
                     if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
                         wizard->grab().save(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/wizard-947.png"));
-                    // Sentences imported and converted, without the log table.
-                    wizard->currentPage()->findChild<QComboBox *>(QStringLiteral("3129"))->setCurrentIndex(1);
+                    // Attribute values: the memo's first paragraph.
+                    wizard->currentPage()->findChild<QComboBox *>(QStringLiteral("1704"))->setCurrentIndex(1);
                     wizard->next();
                     pages->append(QString::number(wizard->currentId()));
                 }
@@ -117,7 +118,23 @@ TEST_F(TmgImportJourney, TmgProjectBecomesAnOpenProjectWithItsLog)
     QStringList logs;
     for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
         logs << it.next();
-    EXPECT_EQ(logs.size(), 1);
+    ASSERT_EQ(logs.size(), 1);
+    // The log reads as rich text: its markup is not in the text, the
+    // sentences are.
+    CRichText log;
+    ASSERT_TRUE(log.LoadKwtFile(logs.first()));
+    const QString text = log.GetPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Import from TMG, "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<fs="))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Default Sentences"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[W] held the baby[D]"))) << text.toStdString();
+    if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
+    {
+        QFile out(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/log.txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.toUtf8());
+    }
 }
 
 TEST_F(TmgImportJourney, CancelInTheDatasetDialogLeavesNoProject)
