@@ -458,6 +458,46 @@ TEST_F(ImportTmgTest, WitnessRowsBySentenceMode)
     }
 }
 
+TEST_F(ImportTmgTest, ExhibitsWithCountersAndCopies)
+{
+    const QString p = QStringLiteral("Smith_");
+    const QString pjc = m_db + QStringLiteral("/Smith__.pjc");
+    ASSERT_TRUE(TmgTest::WriteText(pjc, "[Stamp]\r\nPjcVersion=12\r\n"));
+    ASSERT_TRUE(TmgTest::WriteText(m_db + QStringLiteral("/photo.jpg"), TmgTest::Jpeg()));
+    ASSERT_TRUE(TmgTest::Write(m_db, p, QStringLiteral("$"), {{{"Per_no", 1}, {"Ref_id", 1}, {"Sex", "F"}}}));
+    for (const char *t : {"N", "ND", "NPV", "E", "S", "M", "R", "W", "U", "A", "C", "F"})
+        ASSERT_TRUE(TmgTest::Write(m_db, p, QString::fromLatin1(t), {}));
+    ASSERT_TRUE(TmgTest::Write(m_db, p, QStringLiteral("T"), {{{"Etypenum", 1}, {"Gedcom_tag", "BIRT"}, {"Etypename", "Birth"}}}));
+    ASSERT_TRUE(TmgTest::Write(m_db, p, QStringLiteral("G"), {{{"Recno", 5}, {"Etype", 1}, {"Per1", 1}}}));
+    ASSERT_TRUE(TmgTest::Write(
+        m_db, p, QStringLiteral("I"),
+        {// An embedded picture and a file: two media records, both the person's (not the event's).
+         {{"Xname", "Portrait"}, {"Image", TmgTest::Jpeg()}, {"Ifilename", "photo.jpg"}, {"Id_person", 1},
+          {"Id_event", 5}, {"Descript", "Studio"}},
+         // The same file again: a numbered copy.
+         {{"Ifilename", "photo.jpg"}, {"Id_event", 5}},
+         // A missing file keeps its path and is counted.
+         {{"Afilename", "C:\\gone\\lost.wav"}},
+         // An embedded text: its title, no note from the description.
+         {{"Xname", "Letter"}, {"Text", "Dear Ivy"}, {"Descript", "Not a note"}}}));
+    CImportTmg importer;
+    ASSERT_EQ(Import(pjc, importer), CImporter::kCompleted) << importer.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(importer.mediaNotFound, 1);
+    EXPECT_EQ(importer.mediaNotCopied, 0);
+    for (const char *file : {"Image001.jpg", "photo.jpg", "photo (2).jpg", "TextFile001.txt"})
+        EXPECT_TRUE(QFileInfo(m_project + QStringLiteral("/Media/") + QLatin1String(file)).isFile()) << file;
+    EXPECT_EQ(CDataNode::GetRecordCount(7), 5);
+    const QString ged = Gedcom();
+    EXPECT_TRUE(ged.contains(QStringLiteral("lost.wav"))) << ged.toStdString();
+    EXPECT_TRUE(ged.contains(QStringLiteral("Media/photo (2).jpg")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("TITL Letter")));
+    EXPECT_FALSE(ged.contains(QStringLiteral("Not a note")));
+    EXPECT_EQ(ged.count(QStringLiteral("NOTE Studio")), 2) << "the picture and the file of the first exhibit";
+    const int person = ged.indexOf(QStringLiteral("0 @I1@ INDI"));
+    const int next = ged.indexOf(QStringLiteral("\n0 "), person + 1);
+    EXPECT_EQ(ged.mid(person, next - person).count(QStringLiteral("1 OBJE")), 2) << ged.toStdString();
+}
+
 TEST_F(ImportTmgTest, InfoFieldsAndSurety)
 {
     const QString info = QStringLiteral("A$!&$!&C");
