@@ -1,10 +1,16 @@
 // The Roots Magic import of a generated table set (by default 100,000
-// individuals, 35,000 families, 300,000 events, 20,000 citations): the time
-// of the import and the peak memory of the process.
+// individuals, 35,000 families, 300,000 events, 20,000 citations), or with
+// "tmg" the TMG import of a generated project of the same size (100,000
+// people with names, 300,000 events with dates and places, witnesses,
+// sources and citations): the time of the import and the peak memory of
+// the process.
 //
 //   import_bench [individuals]
+//   import_bench tmg [individuals]
 
 #include "import/rootsmagic/importrmg.h"
+#include "import/tmg/importtmg.h"
+#include "import/tmg/tests/tmgwriter_testutil.h"
 
 #include "import/tests/dbfwriter_testutil.h"
 #include "model/datamodel.h"
@@ -13,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -134,11 +141,138 @@ bool writeTables(const QString &folder, int people)
                           {});
 }
 
+// A TMG project "Bench__.pjc" (version 9) of that many people.
+bool writeTmgProject(const QString &folder, int people)
+{
+    const QString prefix = QStringLiteral("Bench_");
+    if (!TmgTest::WriteText(folder + QStringLiteral("/Bench__.pjc"), "[Stamp]\r\nPjcVersion=12\r\n"))
+        return false;
+    // Rows in the table's column order from name -> value pairs.
+    const auto table = [&](const char *letters, int count, const std::function<void(int, QVariantList &, const QHash<QString, int> &)> &fill) {
+        const QString t = QString::fromLatin1(letters);
+        const QList<Col> cols = TmgTest::Columns(t);
+        QHash<QString, int> at;
+        QVariantList defaults;
+        for (int i = 0; i < cols.size(); ++i) {
+            at.insert(cols.at(i).name.toLower(), i);
+            defaults.append(cols.at(i).type == 'I' ? QVariant(0) : cols.at(i).type == 'L' ? QVariant(false) : QVariant(QString()));
+        }
+        QList<QVariantList> rows;
+        rows.reserve(count);
+        for (int r = 1; r <= count; ++r) {
+            QVariantList row = defaults;
+            fill(r, row, at);
+            rows.append(row);
+        }
+        return DbfTest::Write(folder + QLatin1Char('/') + prefix + t + QStringLiteral(".dbf"), cols, rows);
+    };
+    const auto set = [](QVariantList &row, const QHash<QString, int> &at, const char *column, const QVariant &v) {
+        row[at.value(QString::fromLatin1(column).toLower())] = v;
+    };
+    static const char *const given[] = {"John", "Mary", "William", "Elizabeth", "Thomas", "Ann", "James", "Sarah"};
+    static const char *const surnames[] = {"Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson"};
+    const int couples = people / 3;
+    bool ok = table("$", people, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Per_no", r);
+        set(row, at, "Ref_id", r);
+        set(row, at, "Sex", r % 2 ? "M" : "F");
+        set(row, at, "Living", r % 50 == 0 ? "Y" : "N");
+        if (r > 2 * couples) {
+            const int c = (r - 2 * couples - 1) % couples;
+            set(row, at, "Father", 2 * c + 1);
+            set(row, at, "Mother", 2 * c + 2);
+            set(row, at, "Birthorder", QString::number(1 + (r % 3)));
+        }
+    });
+    ok = ok && table("ND", 15, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Uid", r);
+        set(row, at, "Value", r <= 8 ? given[r - 1] : surnames[r - 9]);
+    });
+    ok = ok && table("N", people, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Recno", r);
+        set(row, at, "Nper", r);
+        set(row, at, "Givid", 1 + r % 8);
+        set(row, at, "Surid", 9 + r % 7);
+        set(row, at, "Primary", true);
+    });
+    ok = ok && table("NPV", 0, [](int, QVariantList &, const QHash<QString, int> &) {});
+    ok = ok && table("T", 4, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        static const char *const tags[] = {"BIRT", "DEAT", "OCCU", "MARR"};
+        static const char *const names[] = {"Birth", "Death", "Occupation", "Marriage"};
+        set(row, at, "Etypenum", r == 4 ? 1004 : r);
+        set(row, at, "Gedcom_tag", tags[r - 1]);
+        set(row, at, "Etypename", names[r - 1]);
+        set(row, at, "Active", true);
+        set(row, at, "TSentence", "[LABELS:][RL=00001][L=ENGLISH]Principal[RL=00002][L=ENGLISH]Witness[:LABELS]"
+                                  "[L=ENGLISH][R=00001][P] [D] [L][R=00002][W] was there");
+    });
+    ok = ok && table("P", 1000, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Recno", r);
+        set(row, at, "Place", QStringLiteral("Town %1$!&$!&County %2").arg(r).arg(r % 40));
+    });
+    const int events = people * 3;
+    ok = ok && table("G", events, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        const int kind = r % 3;   // birth, death, occupation; every 10th a marriage
+        const bool marriage = r % 10 == 0 && (r / 10) <= couples;
+        set(row, at, "Recno", r);
+        set(row, at, "Etype", marriage ? 1004 : kind + 1);
+        set(row, at, "Per1", marriage ? 2 * ((r / 10) - 1) + 1 : 1 + (r - 1) / 3 % people);
+        set(row, at, "Per2", marriage ? 2 * ((r / 10) - 1) + 2 : 0);
+        set(row, at, "Edate", TmgTest::Date(1800 + r % 150, 1 + r % 12, 1 + r % 28));
+        set(row, at, "Placenum", 1 + r % 1000);
+        set(row, at, "Efoot", kind == 2 ? QStringLiteral("Blacksmith. Later a farmer.") : QString());
+    });
+    ok = ok && table("E", people / 10, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Eper", 1 + (r * 7) % people);
+        set(row, at, "Gnum", r * 3);
+        set(row, at, "Role", "00002");
+        set(row, at, "Sequence", 1);
+        set(row, at, "Wsentence", "[L=ENGLISH][W] witnessed[D]");
+    });
+    ok = ok && table("R", 10, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Recno", r);
+        set(row, at, "Name", QStringLiteral("Archive %1").arg(r));
+    });
+    ok = ok && table("W", 1000, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Mnumber", r);
+        set(row, at, "Rnumber", 1 + r % 10);
+        set(row, at, "Primary", true);
+    });
+    ok = ok && table("U", 2, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Element", r == 1 ? "[AUTHOR]" : "[TITLE]");
+        set(row, at, "Groupnum", r);
+    });
+    ok = ok && table("A", 0, [](int, QVariantList &, const QHash<QString, int> &) {});
+    ok = ok && table("M", 1000, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Majnum", r);
+        set(row, at, "Title", QStringLiteral("Source %1").arg(r));
+        set(row, at, "Info", QStringLiteral("Author %1$!&Title %1").arg(r));
+        set(row, at, "Fform", "[AUTHOR], [TITLE]");
+    });
+    ok = ok && table("S", 20000, [&](int r, QVariantList &row, const QHash<QString, int> &at) {
+        set(row, at, "Stype", "E");
+        set(row, at, "Refrec", r * 7);
+        set(row, at, "Majsource", 1 + r % 1000);
+        set(row, at, "Snsure", "2");
+        set(row, at, "Citref", QStringLiteral("p. %1").arg(r));
+        set(row, at, "Sequence", r);
+    });
+    ok = ok && table("C", 0, [](int, QVariantList &, const QHash<QString, int> &) {});
+    ok = ok && table("F", 0, [](int, QVariantList &, const QHash<QString, int> &) {});
+    ok = ok && table("I", 0, [](int, QVariantList &, const QHash<QString, int> &) {});
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const bool tmg = argc > 1 && qstrcmp(argv[1], "tmg") == 0;
+    if (tmg) {
+        --argc;
+        ++argv;
+    }
     const int people = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100000;
     if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
@@ -150,19 +284,28 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    if (!writeTables(dir.path(), people)) {
+    if (!(tmg ? writeTmgProject(dir.path(), people) : writeTables(dir.path(), people))) {
         std::fprintf(stderr, "the tables could not be written\n");
         return 1;
     }
     std::printf("tables written seconds  %.2f\n", timer.nsecsElapsed() / 1e9);
     timer.restart();
-    CImportRmg importer;
-    importer.Import(dir.path() + QStringLiteral("/Bench.rmg"), false);
-    std::printf("import seconds          %.2f\n", timer.nsecsElapsed() / 1e9);
+    if (tmg) {
+        CImportTmg importer;
+        importer.dataFolder = dir.path() + QStringLiteral("/project");
+        const int result = importer.Import(dir.path() + QStringLiteral("/Bench__.pjc"), false, TmgImportOptions());
+        std::printf("import seconds          %.2f (result %d)\n", timer.nsecsElapsed() / 1e9, result);
+        for (const QString &line : importer.Problems())
+            std::printf("problem: %s\n", qPrintable(line));
+    } else {
+        CImportRmg importer;
+        importer.Import(dir.path() + QStringLiteral("/Bench.rmg"), false);
+        std::printf("import seconds          %.2f\n", timer.nsecsElapsed() / 1e9);
+        for (const QString &line : importer.LogLines())
+            std::printf("log: %s\n", qPrintable(line));
+    }
     std::printf("individuals             %d\n", CDataNode::GetRecordCount(0));
     std::printf("families                %d\n", CDataNode::GetRecordCount(1));
-    for (const QString &line : importer.LogLines())
-        std::printf("log: %s\n", qPrintable(line));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory MB          %.1f\n", usage.ru_maxrss / 1024.0);

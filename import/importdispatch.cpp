@@ -110,8 +110,10 @@ QString ImportUnavailableReason(const QString &path)
 
 void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
                             int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions,
-                            CImportProgress *progress, const QString &dataFolder)
+                            CImportProgress *progress, const QString &dataFolder, int *resultOut)
 {
+    if (resultOut)
+        *resultOut = CImporter::kNoResult;
     CSilentProgress silent;
     CImportHostSink &host = GetImportHostSink();
     if (parent)
@@ -129,6 +131,8 @@ void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolder
             importer->progress = progress ? progress : &silent;
             importer->dataFolder = dataFolder;
             const int result = importer->Run(path, copyMedia, list, tmgOptions);
+            if (resultOut)
+                *resultOut = result;
             if (mediaNotFound)
                 *mediaNotFound = importer->mediaNotFound;
             if (mediaNotCopied)

@@ -50,11 +50,21 @@ private:
     ImportMediaFolder *m_head = nullptr;   // owned
 };
 
-// Options of the TMG import, filled by the wizard.
+// Options of the TMG import, filled by the wizard's "TMG Import Options" page.
 struct TmgImportOptions
 {
-    int dataSet = 0;
-    bool copyProject = false;
+    // Event and witness sentences: 0 import, convert and log the conversions,
+    // 1 import and convert, 2 import only, 3 no import.
+    int sentenceMode = 0;
+    int tagTypeMode = 0;        // tag type details: the same four values
+    QString language;           // TMG language name in upper case ("ENGLISH"); empty for none
+    // 0 no language, 1 the one in language, 2 all English (U.K. preferred),
+    // 3 all English (U.S. preferred).
+    int languageChoice = 2;
+    int attributeValues = 0;    // 0 first sentence of the memo, 1 first paragraph, 2 leave blank
+    int attributeNotesUnlessDuplicate = 1;   // 1: the memo as a note only when it is not the whole value
+    bool placeCommas = true;    // commas demarcate place parts
+    bool principalRolesAsWitness = false;    // kept for the page; not read
 };
 
 // One importer: made, run once and destroyed by the dispatch.
@@ -106,7 +116,8 @@ bool PrepareImportFromOtherProgram(void *projectDialog, const QString &path, Imp
                                    bool *cancelled);
 void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
                             int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions = nullptr,
-                            CImportProgress *progress = nullptr, const QString &dataFolder = QString());
+                            CImportProgress *progress = nullptr, const QString &dataFolder = QString(),
+                            int *result = nullptr);
 
 // Why a file of that path cannot be imported by this build (the kind has
 // no importer, or its importer needs what this build lacks); empty when it can.

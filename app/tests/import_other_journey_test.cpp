@@ -3,7 +3,8 @@
 // a new, open project with its people, families, facts, sources, citations
 // and media and an import log; Cancel in the middle of the import leaves
 // no project behind and the project that was open opens again; a Genbox
-// database is refused in the wizard with the reason.
+// database is refused in the wizard with the reason (TMG projects have
+// journeys of their own: tmg_import_journey_test.cpp).
 
 #include "appfixture.h"
 
@@ -222,7 +223,7 @@ TEST_F(ImportOtherJourney, CancelDuringTheImportLeavesNoProjectAndReopensTheOpen
     EXPECT_EQ(CDataNode::GetRecordCount(0), people);
 }
 
-TEST_F(ImportOtherJourney, GenboxAndTmgFilesAreRefusedWithTheReason)
+TEST_F(ImportOtherJourney, GenboxFilesAreRefusedWithTheReason)
 {
     ASSERT_TRUE(StartAppOnSmith());
     const QString before = m_app->GetDocPathName();
@@ -231,7 +232,7 @@ TEST_F(ImportOtherJourney, GenboxAndTmgFilesAreRefusedWithTheReason)
         const char *file;
         const char *reason;
     };
-    const Case cases[] = {{"Old.gdb", "Microsoft Access"}, {"Old.pjc", "TMG projects"}};
+    const Case cases[] = {{"Old.gdb", "Microsoft Access"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const QString file = Home() + QStringLiteral("/other/") + QLatin1String(c.file);

@@ -270,6 +270,21 @@ QString CADODatabase::PrepareStatement(const QString &sql)
     if (!m_db)
         throw CADOException(QStringLiteral("The database is not open"));
     QList<Token> tokens = tokenize(sql);
+    // FoxPro's logical literals .T. and .F. (standing alone, not an alias's
+    // dot) read as the stored -1 and 0.
+    for (int i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens.at(i).text != QLatin1String(".") || tokens.at(i + 2).text != QLatin1String(".") ||
+            tokens.at(i).kind != Token::Other || tokens.at(i + 2).kind != Token::Other ||
+            !(isWord(tokens.at(i + 1), "T") || isWord(tokens.at(i + 1), "F")))
+            continue;
+        if (i > 0 && (isName(tokens.at(i - 1)) || tokens.at(i - 1).text.at(0).isDigit()))
+            continue;
+        if (i + 3 < tokens.size() && isName(tokens.at(i + 3)))
+            continue;
+        const QString value = isWord(tokens.at(i + 1), "T") ? QStringLiteral("-1") : QStringLiteral("0");
+        tokens[i] = {Token::Other, value, value};
+        tokens.remove(i + 1, 2);
+    }
     // The tables the statement names: after FROM (a comma list) and JOIN.
     QList<const Table *> tables;
     QHash<QString, QString> tableNames;   // lower-case name as written -> SQLite name
@@ -279,7 +294,9 @@ QString CADODatabase::PrepareStatement(const QString &sql)
         const bool list = isWord(tokens.at(i), "FROM");
         int j = i + 1;
         while (true) {
-            while (j < tokens.size() && tokens.at(j).kind == Token::Other && tokens.at(j).text.trimmed().isEmpty())
+            // Blanks, and the opening parentheses of nested joins ("FROM ((A LEFT JOIN ...").
+            while (j < tokens.size() && tokens.at(j).kind == Token::Other &&
+                   (tokens.at(j).text.trimmed().isEmpty() || tokens.at(j).text == QLatin1String("(")))
                 ++j;
             if (j >= tokens.size() || !isName(tokens.at(j)) || isWord(tokens.at(j), "SELECT"))
                 break;

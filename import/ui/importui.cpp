@@ -2,7 +2,9 @@
 
 #include "core/ui/messageservice.h"
 #include "import/rootsmagic/importrmg.h"
+#include "import/tmg/importtmg.h"
 #include "import/ui/importdlg.h"
+#include "import/ui/tmgdatasetdlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -37,6 +39,8 @@ void RegisterImportUi(CCommandRegistry &registry)
     // The importers of other programs' databases that this version has
     // (the new-project wizard reaches them through the dispatch).
     RegisterRootsMagicImporter();
+    RegisterTmgImporter();
+    RegisterTmgImportHooks();
     // A GEDCOM file is not imported: the dialog sends the user to the file
     // merge or to opening the file.
     registry.AddCommand(CommandId::ImportGedcom, [&registry] {

@@ -10,6 +10,7 @@
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 #include "core/utstring.h"
+#include "prefs/ui/prefsdialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,7 @@ CNewProjectDlg::CNewProjectDlg(const QString &location, QWidget *parent) : QWiza
     setPage(PageImport, new CProjPageImport(this));
     setPage(PageRoot, new CProjPageRoot(this));
     setPage(PageLoc, new CProjPageLoc(this));
+    setPage(PageTmg, new CProjPageTmgWizard(this));
     setStartId(PageImport);
     setMinimumSize(640, 380);
 }
@@ -164,7 +166,14 @@ void CProjPageImport::OnBrowse()
 
 int CProjPageImport::nextId() const
 {
-    return m_mode == 0 ? CNewProjectDlg::PageRoot : CNewProjectDlg::PageLoc;
+    if (m_mode == 0)
+        return CNewProjectDlg::PageRoot;
+    if (m_mode == 2) {
+        const QString ext = UtGetFileExtension(m_path->text().trimmed()).toLower();
+        if (ext == QLatin1String("pjc") || ext == QLatin1String("tmg"))
+            return CNewProjectDlg::PageTmg;
+    }
+    return CNewProjectDlg::PageLoc;
 }
 
 bool CProjPageImport::validatePage()
@@ -202,6 +211,39 @@ bool CProjPageImport::validatePage()
         UtMessageBox(this, QStringLiteral("Unrecognised family tree file format"));
         return false;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TMG import options page
+
+CProjPageTmgWizard::CProjPageTmgWizard(CNewProjectDlg *sheet)
+    : QWizardPage(sheet), m_sheet(sheet), m_options(std::make_unique<CTmgImportOptions>())
+{
+    setObjectName(QStringLiteral("947"));
+    setTitle(QStringLiteral("TMG Import Options"));
+    setSubTitle(QStringLiteral("How the TMG project's sentences, tag types, attributes and places are brought in."));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_page = new CProjPageTmg(m_options.get(), this);
+    layout->addWidget(m_page);
+}
+
+CProjPageTmgWizard::~CProjPageTmgWizard() = default;
+
+bool CProjPageTmgWizard::validatePage()
+{
+    if (!m_page->OnWizardNext())
+        return false;
+    TmgImportOptions &o = m_sheet->Settings().tmg;
+    o.sentenceMode = m_options->sentenceOption;
+    o.tagTypeMode = m_options->tagTypeOption;
+    o.language = m_options->language;
+    o.languageChoice = m_options->languageMode;
+    o.attributeValues = m_options->attributeValueOption;
+    o.attributeNotesUnlessDuplicate = m_options->attributeNoteOption;
+    o.placeCommas = m_options->placeCommas;
+    o.principalRolesAsWitness = m_options->principalRoles;
     return true;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "import/importdispatch.h"
+
+#include <memory>
+
 // The new-project wizard (CNewProjectDlg) and the creation of a project from
 // its answers (CreateNewProject). The wizard asks whether to start an empty
 // project, import a GEDCOM file or import another program's family tree file,
@@ -34,13 +38,14 @@ struct NewProjectSettings
     QString folderPath;          // location + "/" + name
     bool makeDefault = true;
     QString location;            // the projects folder
+    TmgImportOptions tmg;        // the "TMG Import Options" page's choices (a TMG project)
 };
 
 class CNewProjectDlg : public QWizard
 {
     Q_OBJECT
 public:
-    enum PageId : int { PageImport = 640, PageRoot = 641, PageLoc = 642 };
+    enum PageId : int { PageImport = 640, PageRoot = 641, PageLoc = 642, PageTmg = 947 };
 
     CNewProjectDlg(const QString &location, QWidget *parent);
     NewProjectSettings &Settings() { return m_settings; }
@@ -78,6 +83,26 @@ private:
     QCheckBox *m_copyMedia = nullptr;
     QString m_texts[3];                // the path typed for each mode
     int m_mode = 0;
+};
+
+// "TMG Import Options" (947): shown after a TMG project (".pjc", ".tmg") was
+// chosen on the import page; its choices go to the import.
+class CProjPageTmg;
+struct CTmgImportOptions;
+class CProjPageTmgWizard : public QWizardPage
+{
+    Q_OBJECT
+public:
+    explicit CProjPageTmgWizard(CNewProjectDlg *sheet);
+    ~CProjPageTmgWizard() override;
+    CProjPageTmg *Page() const { return m_page; }
+    int nextId() const override { return CNewProjectDlg::PageLoc; }
+    bool validatePage() override;
+
+private:
+    CNewProjectDlg *m_sheet;                      // not owned
+    std::unique_ptr<CTmgImportOptions> m_options;
+    CProjPageTmg *m_page = nullptr;               // child
 };
 
 // "Enter Details of Starting Person" (641).

@@ -300,6 +300,7 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         int mode = s.importMode;
         ImportMediaFolderList mediaFolders;
         int otherNotFound = 0, otherNotCopied = 0;
+        bool otherHasOwnMessage = false;   // the TMG importer ends with its own message
         QString importFile = s.importPath;
         if (mode != 0) {
             const QString ext = UtGetFileExtension(importFile).toLower();
@@ -438,10 +439,14 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                     window->SetStepText(text, resetBar, step, steps);
                 }
             } importProgress(&window);
+            int result = CImporter::kNoResult;
             ImportFromOtherProgram(owner, importFile, &mediaFolders, s.copyMedia, &otherNotFound, &otherNotCopied,
-                                   nullptr, &importProgress, dataFolder);
-            if (stopped())
+                                   &s.tmg, &importProgress, dataFolder, &result);
+            // Cancelled (in the progress window, or in a question of the
+            // importer such as the data set to import): no project stays.
+            if (stopped() || result == CImporter::kCancelled)
                 return abandon();
+            otherHasOwnMessage = result == CImporter::kCompleted || result == CImporter::kError;
             window.SetStepText(QStringLiteral("Creating new project..."), true);
             window.SetTotal(100);
             CDataNode::BroadcastAndCommit();
@@ -538,7 +543,7 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         if (opened)
             opened();
 
-        if (mode == 2) {
+        if (mode == 2 && !(otherHasOwnMessage && ImportCompletionMessage(otherNotFound, otherNotCopied).isEmpty())) {
             const QString text = ImportCompletionMessage(otherNotFound, otherNotCopied);
             UtMessageBox(owner, text.isEmpty() ? QStringLiteral("Import has completed.  For what was imported see "
                                                                 "'Log Files' on the Window menu.")

@@ -1,0 +1,158 @@
+// Journeys through Project Window > New Project... > "Import from other
+// family tree file" with a TMG project (our own small tables): the TMG
+// Import Options page, the Select Dataset dialog, the steps of the import,
+// the completion message; the new project holds the people, families,
+// facts, witnesses, sources and the exhibit, and its log folder the import
+// log. Cancel in the data set dialog leaves no project behind.
+
+#include "appfixture.h"
+
+#include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
+#include "import/tmg/tests/tmgwriter_testutil.h"
+#include "model/tree/datanode.h"
+#include "prefs/ui/prefsdialogs.h"
+#include "projects/ui/newprojectwizard.h"
+#include "projects/ui/projectdlgs.h"
+#include "projects/ui/projectwnd.h"
+#include "richtext/richtext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWizard>
+
+namespace {
+
+class TmgImportJourney : public AppTest
+{
+protected:
+    // The user: New Project, the other-program import of the file, the TMG
+    // options page (seen in *pages), then the name page and Finish.
+    void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QStringList *pages)
+    {
+        m_user.reset();
+        m_user = std::make_unique<CProjectModalDriver>([=, this](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                *projectsFolder = window->ProjectsFolder();
+                window->show();
+                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
+                return window->result();
+            }
+            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+                wizard->show();
+                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+                wizard->findChild<QRadioButton *>(QStringLiteral("2517"))->setChecked(true);
+                import->PathEdit()->setText(QDir::toNativeSeparators(file));
+                wizard->next();
+                pages->append(QString::number(wizard->currentId()));
+                if (wizard->currentId() == int(CNewProjectDlg::PageTmg)) {
+                    // A picture of the page for a look at it (by hand, under a display).
+                    if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
+                        wizard->grab().save(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/wizard-947.png"));
+                    // Attribute values: the memo's first paragraph.
+                    wizard->currentPage()->findChild<QComboBox *>(QStringLiteral("1704"))->setCurrentIndex(1);
+                    wizard->next();
+                    pages->append(QString::number(wizard->currentId()));
+                }
+                if (wizard->currentId() != int(CNewProjectDlg::PageLoc)) {
+                    wizard->reject();
+                    return int(QDialog::Rejected);
+                }
+                auto *loc = static_cast<CProjPageLoc *>(wizard->page(CNewProjectDlg::PageLoc));
+                loc->NameEdit()->setText(name);
+                wizard->button(QWizard::FinishButton)->click();
+                return wizard->result();
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    std::unique_ptr<CProjectModalDriver> m_user;
+};
+
+TEST_F(TmgImportJourney, TmgProjectBecomesAnOpenProjectWithItsLog)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString pjc = TmgTest::WriteSmallProject(Home() + QStringLiteral("/tmg"), true);
+    ASSERT_FALSE(pjc.isEmpty());
+    QString projects;
+    QStringList pages;
+    DriveWizard(pjc, QStringLiteral("Penrose"), &projects, &pages);
+    CUtDialogScript datasets({QStringLiteral("Penrose line")});
+    QStringList steps;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<CUtProgressDlg *>(w); dialog && dialog->isVisible())
+                if (!steps.contains(dialog->TitleText()))
+                    steps << dialog->TitleText();
+    });
+    watch.start();
+    const int mark = Script().Count();
+    ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
+    watch.stop();
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("947"), QStringLiteral("642")}));
+    EXPECT_EQ(datasets.Starts(), QStringList{QStringLiteral("913")});
+    EXPECT_TRUE(steps.contains(QStringLiteral("Step 3 of 13: Importing Individual records")))
+        << steps.join(u'|').toStdString();
+    const QString messages = Script().Texts().mid(mark).join(u'|');
+    EXPECT_TRUE(messages.contains(QStringLiteral("TMG Import: Post-import Checks"))) << messages.toStdString();
+
+    const QString data = projects + QStringLiteral("/Penrose/Penrose.qk_data");
+    EXPECT_TRUE(m_app->IsProjectMode());
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 3);
+    EXPECT_EQ(CDataNode::GetRecordCount(1), 1);
+    const QString ged = QString::fromUtf8(TestFiles::ReadBytes(data + QStringLiteral("/Penrose.ged")))
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(ged.contains(QStringLiteral("1 NAME Ivy /Penrose/"))) << ged.toStdString();
+    EXPECT_TRUE(ged.contains(QStringLiteral("1 BIRT\n2 DATE 12 APR 1905\n2 PLAC Truro, Cornwall")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("ROLE Witness")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("1 TITL Truro parish registers")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("3 PAGE folio 7")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("Media/Image001.jpg")));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Media/Image001.jpg")).isFile());
+    QStringList logs;
+    for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
+        logs << it.next();
+    ASSERT_EQ(logs.size(), 1);
+    // The log reads as rich text: its markup is not in the text, the
+    // sentences are.
+    CRichText log;
+    ASSERT_TRUE(log.LoadKwtFile(logs.first()));
+    const QString text = log.GetPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Import from TMG, "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<fs="))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Default Sentences"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[W] held the baby[D]"))) << text.toStdString();
+    if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
+    {
+        QFile out(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/log.txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.toUtf8());
+    }
+}
+
+TEST_F(TmgImportJourney, CancelInTheDatasetDialogLeavesNoProject)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString before = m_app->GetDocPathName();
+    const int people = CDataNode::GetRecordCount(0);
+    const QString pjc = TmgTest::WriteSmallProject(Home() + QStringLiteral("/tmg2"), true);
+    QString projects;
+    QStringList pages;
+    DriveWizard(pjc, QStringLiteral("Never"), &projects, &pages);
+    CUtDialogScript datasets;   // no answer: Cancel
+    ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
+    EXPECT_EQ(datasets.Starts(), QStringList{QStringLiteral("913")});
+    EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/Never")));
+    Settle();
+    EXPECT_EQ(m_app->GetDocPathName(), before);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+}
+
+} // namespace
