@@ -170,6 +170,10 @@ TEST_F(MapFinishJourney, AccentOptionsFromThePropertyBoxMenu)
 {
     Prepare();
     ASSERT_TRUE(GetAccentPopupSink().OffersOptions());
+    // The running program finds its accent lists (program folder) for the
+    // popup, before any user copy exists.
+    EXPECT_EQ(LoadAccentList(QChar(u'e'), AccentListFile()).left(4), QStringLiteral("\u00e8\u00e9\u00ea\u00eb"));
+    EXPECT_TRUE(AccentListFile().startsWith(m_app->AppFolder(1, false)));
     ASSERT_TRUE(Run(CommandId::ViewProperties));
     Settle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
