@@ -236,6 +236,7 @@ public:
         CMainFrame *frame = m_app->GetMainFrame();
         return frame ? frame->GetToolBarButtonRect(commandId) : QRect();
     }
+    void ShowNotification(int kind, const QString &id) override { m_app->ShowNotifications(kind, id, 0); }
     void ShowRecordProperties(CRecordNode *record) override
     {
         m_app->ShowPropertyBox();

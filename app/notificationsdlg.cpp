@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,8 +105,13 @@ void CNotificationsDlg::SetNotification(int kind, const QString &id, int subCode
 
 QString CNotificationsDlg::LinkAddress() const
 {
+    // A service's notice may name a whole address (http or https only) or
+    // an id of the maker's notification pages.
+    if (m_id.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+        m_id.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return m_id;
     if (!m_id.isEmpty())
-        return PageBase() + m_id;
+        return PageBase() + QString::fromLatin1(QUrl::toPercentEncoding(m_id));
     const char *link = linkIdOf(m_kind);
     return link ? PageBase() + QLatin1String(link) : QString();
 }

@@ -1,4 +1,6 @@
 #include "app/qkapp.h"
+
+#include "map/geocoder.h"
 #include "core/ui/utdialog.h"
 #include "app/recordhintwiring.h"
 #include "projects/migration.h"
@@ -418,6 +420,13 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         if (QFileInfo::exists(startupConfig)) {
             d->suppressWarningsOnLoad = UtGetProfileInt(nullptr, startupConfig, QStringLiteral("Startup"),
                                                         QStringLiteral("SuppressWarningsOnLoad"), 0) != 0;
+            // The geocoding service's debug paths.
+            const int geocodeDebug = UtGetProfileInt(nullptr, startupConfig, QStringLiteral("Startup"),
+                                                     QStringLiteral("Geocoding-gcp-debug"), 0);
+            const int statsDebug = UtGetProfileInt(nullptr, startupConfig, QStringLiteral("Startup"),
+                                                   QStringLiteral("Geocoding-gc_stat-debug"), 0);
+            if (geocodeDebug != 0 || statsDebug != 0)
+                GeoSetDebugPaths(geocodeDebug != 0, statsDebug != 0);
         } else {
             UtMessageBox(nullptr, QString::fromLatin1(AppText::kStartupConfigMissing).arg(startupConfig));
         }

@@ -25,6 +25,10 @@
 
 namespace {
 
+// The service's debug paths (the start-up file's "Startup" section).
+bool g_geoDebug = false;
+bool g_geoStatsDebug = false;
+
 // Program version sent to the service.
 constexpr int kGeoVer1 = 7, kGeoVer2 = 0, kGeoVer3 = 7;
 // The service's pace: the least time between the starts of two requests.
@@ -215,7 +219,11 @@ void CGeoClient::StartWorker()
 
 QString CGeoClient::SettingsPath() const
 {
-    QString path = QStringLiteral("/srv/gc_stat.php?ver1=%1&ver2=%2&ver3=%3").arg(kGeoVer1).arg(kGeoVer2).arg(kGeoVer3);
+    QString path = (g_geoStatsDebug ? QStringLiteral("/srv/gc_stat-debug.php?ver1=%1&ver2=%2&ver3=%3")
+                                    : QStringLiteral("/srv/gc_stat.php?ver1=%1&ver2=%2&ver3=%3"))
+                       .arg(kGeoVer1)
+                       .arg(kGeoVer2)
+                       .arg(kGeoVer3);
     if (!m_country.isEmpty() && m_country.size() <= 2)
         path += QStringLiteral("&cc=") + GeoEncoded(m_country);
     return path;
@@ -305,7 +313,7 @@ void CGeoClient::SendNext()
             finish();
             return;
         }
-        m_reply = Post(GeoRequestPath(text, m_country, false, m_usage, m_token, SignatureKey(), false));
+        m_reply = Post(GeoRequestPath(text, m_country, false, m_usage, m_token, SignatureKey(), g_geoDebug));
         QNetworkReply *reply = m_reply;
         connect(reply, &QNetworkReply::finished, this, [this, reply]() { OnAnswer(reply); });
     });
@@ -345,6 +353,14 @@ void CGeoClient::Stop()
 }
 
 // ---------------------------------------------------------------------------
+
+void GeoSetDebugPaths(bool geocodeDebug, bool statsDebug)
+{
+    g_geoDebug = geocodeDebug;
+    g_geoStatsDebug = statsDebug;
+}
+
+bool GeoDebugPath() { return g_geoDebug; }
 
 void GeoInit()
 {
@@ -570,7 +586,7 @@ void GeoSearch(const QString &text, bool lookup, QObject *context, std::function
                               : 0;
         QTimer::singleShot(delay, &c, [&c, request, normalised, lookup, finish]() {
             QNetworkReply *reply =
-                c.Post(GeoRequestPath(normalised, c.m_country, lookup, c.m_usage, c.m_token, c.SignatureKey(), false));
+                c.Post(GeoRequestPath(normalised, c.m_country, lookup, c.m_usage, c.m_token, c.SignatureKey(), g_geoDebug));
             QObject::connect(reply, &QNetworkReply::finished, &c, [reply, request, lookup, finish]() {
                 reply->deleteLater();
                 const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

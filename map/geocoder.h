@@ -75,6 +75,8 @@ public:
     int FinishedCount() const { return int(m_finished.size()); }
     int UsageCount() const { return m_usage; }
     bool SettingsFetched() const { return m_settingsFetched; }
+    // The settings request's path and query (the debug path when switched on).
+    QString SettingsPath() const;
     // Forgets everything of this run (tests): flags, counts and settings.
     void ResetRun();
 
@@ -102,7 +104,6 @@ private:
     void FetchSettings();
     void OnSettingsReply(QNetworkReply *reply);
     void ApplySettings(int status, const QByteArray &body);
-    QString SettingsPath() const;
     void SendNext();
     void OnAnswer(QNetworkReply *reply);
     void Stop();
@@ -138,6 +139,13 @@ private:
 
 void GeoInit();
 void GeoShutdown();
+// The service's debug paths: "/srv/gcp-debug.php" for the geocoding
+// requests, "/srv/gc_stat-debug.php" for the settings request (start-up: the
+// values "Geocoding-gcp-debug" and "Geocoding-gc_stat-debug" of the start-up
+// file's "Startup" section).
+void GeoSetDebugPaths(bool geocodeDebug, bool statsDebug);
+// Whether the geocoding requests take the debug path.
+bool GeoDebugPath();
 bool GeoIsConfigured();
 // "Automatic geocoding is not available: no geocoding service is configured."
 QString GeoNotConfiguredText();

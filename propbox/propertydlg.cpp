@@ -1,5 +1,7 @@
 #include "propbox/propertydlg.h"
 
+#include "ui/accentpopup.h"
+
 #include "core/geometry.h"
 #include "model/facts/templatestring.h"
 #include "model/records/famrec.h"
@@ -1751,7 +1753,8 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     size->addSeparator();
     add(size, MenuCustomSize, tr("Custom..."), GetPropBoxHost().HasApplication());
     menu->addSeparator();
-    add(menu, MenuAccents, tr("Configure Language && Accent Characters..."), false, later);
+    const bool accents = GetAccentPopupSink().OffersOptions();
+    add(menu, MenuAccents, tr("Configure Language && Accent Characters..."), accents, accents ? QString() : later);
     const bool charMap = !CharacterMapProgram().isEmpty();
     add(menu, MenuCharMap, tr("Open Character Map"), charMap,
         charMap ? QString() : tr("No character map program (gucharmap or kcharselect) is installed"));
@@ -1828,6 +1831,9 @@ void CPropertyDlg::RunMenuCommand(int id)
     case MenuCustomSize:
     case MenuOptions:
         GetPropBoxHost().PostFrameMessage(6);
+        return;
+    case MenuAccents:
+        GetAccentPopupSink().ShowAccentOptions(this);
         return;
     case MenuCharMap: {
         const QString program = CharacterMapProgram();

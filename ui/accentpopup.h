@@ -19,6 +19,15 @@ public:
     // Shows the popup for the typed character at the screen position; true
     // with *chosen set when it was closed with OK, false when cancelled.
     virtual bool ShowAccentPopup(QWidget *edit, const QPoint &screenPos, QChar typed, QChar *chosen) = 0;
+    // The accent options dialog (the lists of every key, named sets): false
+    // for the default, which has none.
+    virtual bool OffersOptions() const { return false; }
+    // Runs it over parent; true when it ended with OK.
+    virtual bool ShowAccentOptions(QWidget *parent)
+    {
+        (void)parent;
+        return false;
+    }
 };
 
 // Not owned; null resets to the default.

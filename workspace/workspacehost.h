@@ -147,6 +147,14 @@ public:
     virtual void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) = 0;
     // Where a drop-down button of the tool bars is (global; empty without one).
     virtual QRect ToolBarButtonRect(int commandId) const = 0;
+    // The notifications window (kinds of CNotificationsDlg: 1 geocoding
+    // switched off, 2 geocoding stopped with the service's notice id). Hosts
+    // without it show nothing.
+    virtual void ShowNotification(int kind, const QString &id)
+    {
+        (void)kind;
+        (void)id;
+    }
     // Opens the Property Box on a record's properties (null: just opens it).
     virtual void ShowRecordProperties(CRecordNode *record) = 0;
     // The Diagram Window shown last (Edit > Find in Diagram uses it).

@@ -384,7 +384,7 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
             }
             bool found = false;
             const bool detect = repeating && i == groupStart;
-            const CTextExpandContext context{record, family, repeatIndex, nullptr};
+            const CTextExpandContext context{record, family, repeatIndex, nullptr, fieldText};
             QString text = line.ExpandAllParts(context, 500, includePrivate, removeBrackets, detect, &found);
             if (detect)
                 valueFound = found;

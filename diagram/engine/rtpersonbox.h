@@ -165,6 +165,10 @@ public:
     // a file: a copy that is not there yet is asked for and left out until
     // it arrives. Printing and export read what they draw at once.
     bool backgroundPictures = false;
+    // The text of a field that a scheme line references, in the diagram's
+    // language (the Diagram Window sets it for a diagram with a language
+    // pack); unset, or false: the field's own text.
+    std::function<bool(const CDataNode &field, int size, int format, QString *out)> fieldText;
     // Told on the user-interface thread when pictures arrived; the window
     // then calls ApplyArrivedPictures (once for many arrivals, on a timer).
     std::function<void()> onPicturesArrived;

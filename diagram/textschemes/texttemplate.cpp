@@ -643,7 +643,8 @@ bool CTextTemplateLine::ExpandPart(const CTextExpandContext &context, QString &b
                         }
                         return true;
                     }
-                    node->GetFieldText(value, size, path->GetFormatCode());
+                    if (!context.fieldText || !context.fieldText(*node, size, path->GetFormatCode(), &value))
+                        node->GetFieldText(value, size, path->GetFormatCode());
                     if (!value.isEmpty())
                         noteRepeat(witness);
                 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Text templates: a list of lines, each holding up to 15 items (literal text,
 // data references between percent signs, function expressions beginning with
 // "=", line breaks). Plain templates expand every line for a record; text
@@ -103,6 +105,9 @@ struct CTextExpandContext
     // Added to the index of witness steps: the pass of a repeated group.
     int repeatIndex = 0;
     CQkExprSink *sink = nullptr;
+    // The text of a referenced field in the diagram's language (a diagram
+    // with a language pack); false, or none set: the field's own text.
+    std::function<bool(const CDataNode &field, int size, int format, QString *out)> fieldText = nullptr;
 };
 
 // The resumable state of one line's expansion for a person box.

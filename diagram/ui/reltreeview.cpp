@@ -89,6 +89,12 @@ CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
     ApplyOptions();
 }
 
+void CRelTreeView::LanguageEnd::operator()(CQkLanguage *language) const
+{
+    language->LangPackEnd();
+    delete language;
+}
+
 CRelTreeView::~CRelTreeView()
 {
     m_selBoxes.clear();
@@ -189,6 +195,19 @@ void CRelTreeView::ApplyOptions()
     m_scheme.PrepareFonts(m_logicalDpi);
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
     m_boxes->backgroundPictures = true;
+    // The diagram's language: referenced fields are worded by its pack.
+    m_language.reset(LangCreateForDiagram(m_opts.languageId, m_opts.markUntransNotesEtc));
+    if (m_language)
+        m_language->LangPackBegin();
+    if (CQkLanguage *language = m_language.get())
+        m_boxes->fieldText = [language](const CDataNode &field, int size, int format, QString *out) {
+            QString text;
+            language->GetValueText(field, &text, false, true, format);
+            if (text.isEmpty())
+                return false;
+            *out = size > 1 ? text.left(size - 1) : QString();
+            return true;
+        };
     m_boxes->onPicturesArrived = [this] {
         if (!m_pictureTimer->isActive())
             m_pictureTimer->start();

@@ -47,6 +47,7 @@ class CRelPath;
 struct CRTypeStep;
 class CRtNode;
 class CRtPersonBoxes;
+class CQkLanguage;
 class CRtSet;
 struct CRtFanSettings;
 struct CRtPedigreeSettings;
@@ -395,6 +396,13 @@ private:
     CTreeOpts m_opts;
     CTextTemplate m_scheme;
     std::unique_ptr<CRtPersonBoxes> m_boxes;
+    // The diagram's language engine (its "Language Id"), ended and deleted
+    // with the view or the next options.
+    struct LanguageEnd
+    {
+        void operator()(CQkLanguage *language) const;
+    };
+    std::unique_ptr<CQkLanguage, LanguageEnd> m_language;
     QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers

@@ -702,6 +702,18 @@ CQkLanguage *LangCreateForOptions(const CRptSettings &options)
     return CQkLanguage::Create(code, marks, true);
 }
 
+CQkLanguage *LangCreateForDiagram(const QString &languageId, bool markNotesEtc)
+{
+    QString code = languageId.trimmed();
+    if (code.isEmpty())
+        code = Prefs::outputLanguageId;
+    if (code.isEmpty() || code == QLatin1String("0"))
+        return nullptr;
+    CQkLanguage::Marks marks;
+    marks.notesEtc = markNotesEtc;
+    return CQkLanguage::Create(code, marks, true);
+}
+
 CQkLanguage *LangGetCurrent()
 {
     if (!g_currentLanguage && !Prefs::outputLanguageId.isEmpty())

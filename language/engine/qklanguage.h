@@ -82,6 +82,7 @@ public:
     void LangPackEnd();
 
     const QString &Code() const { return m_code; }
+    const Marks &GetMarks() const { return m_marks; }
     bool IsInactive() const { return m_inactive; }
     bool HasScript() const { return m_script != nullptr; }
     const QString &FactsPath() const { return m_langFactsPath; }
@@ -234,6 +235,10 @@ QString LangDateFormatName(int formatKind);
 // The engine for a report's options ("Language Id", else the preference
 // "Output Language Id"; "0" or empty gives none), with the report's marks.
 CQkLanguage *LangCreateForOptions(const CRptSettings &options);
+// The engine of a diagram: its "Language Id" (empty: the preference "Output
+// Language Id"; "0" or empty after that: none); of the marks only "Mark
+// Untrans Notes Etc" is taken.
+CQkLanguage *LangCreateForDiagram(const QString &languageId, bool markNotesEtc);
 // The process-wide engine of the program's displays (preference "Output
 // Language Id"); null when that is empty or the pack is missing.
 CQkLanguage *LangGetCurrent();

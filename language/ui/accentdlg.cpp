@@ -1,5 +1,6 @@
 #include "language/ui/accentdlg.h"
 
+#include "language/ui/accentoptsdlg.h"
 #include "language/ui/languagepacksui.h"
 
 #include "core/profile.h"
@@ -260,14 +261,12 @@ CUtAccentDlg::CUtAccentDlg(QWidget *parent, QChar held, const QPoint &anchor, co
     m_options->setObjectName(QStringLiteral("33588"));
     m_options->setText(QStringLiteral("\u2026"));
     m_options->setAutoRaise(true);
-    // The accent options dialog (editing the lists, named sets) is not part
-    // of the program yet; the button says so rather than doing nothing.
-    m_options->setEnabled(false);
-    m_options->setToolTip(QStringLiteral("Accent options are not available yet"));
+    m_options->setToolTip(QStringLiteral("Options"));
     bar->addWidget(close);
     bar->addWidget(m_options);
     m_toolBar->adjustSize();
     connect(close, &QToolButton::clicked, this, &CUtAccentDlg::CancelPopup);
+    connect(m_options, &QToolButton::clicked, this, &CUtAccentDlg::OpenOptions);
     Reload();
 }
 
@@ -320,6 +319,23 @@ void CUtAccentDlg::Choose(int cell)
     accept();
 }
 
+void CUtAccentDlg::OpenOptions()
+{
+    if (QWidget::mouseGrabber() == m_grid)
+        m_grid->releaseMouse();
+    // Losing activation to the options dialog does not cancel the popup.
+    m_keepOpen = true;
+    // The options belong to the popup's owner, not to the popup: should the
+    // window system close the popup meanwhile, the dialog is not taken with it.
+    if (RunAccentOptions(parentWidget())) {
+        m_listFile = AccentListFile();
+        Reload();
+    }
+    activateWindow();
+    m_grid->setFocus();
+    m_keepOpen = false;
+}
+
 void CUtAccentDlg::CancelPopup()
 {
     if (QWidget::mouseGrabber() == m_grid)
@@ -364,6 +380,8 @@ public:
         *chosen = popup.Chosen();
         return true;
     }
+    bool OffersOptions() const override { return true; }
+    bool ShowAccentOptions(QWidget *parent) override { return RunAccentOptions(parent); }
 };
 
 CAccentPopup g_accentPopup;

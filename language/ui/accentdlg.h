@@ -70,6 +70,8 @@ public:
     void Reload();
     void Choose(int cell);
     void CancelPopup();
+    // The options button: the accent options; after OK the lists are read again.
+    void OpenOptions();
 
     const QString &Accents() const { return m_accents; }
     QChar Chosen() const { return m_chosen; }

@@ -1,6 +1,7 @@
 #include "language/ui/langtablesdlg.h"
 
 #include "language/ui/languagepacksui.h"
+#include "language/ui/langmissingtext.h"
 
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
@@ -155,11 +156,7 @@ void CQkLangPackTablesDlg::SetKind(int kind)
     Button(3004)->setText(kind == Attr ? QStringLiteral("Add Missing Attribute Values...")
                                        : QStringLiteral("Add Missing Citation Text..."));
     Button(3004)->setVisible(kind != Place);
-    // The source citation texts need the source templates' engine run; until
-    // then only the attribute values are filled from the project.
-    Button(3004)->setEnabled(kind == Attr);
-    Button(3004)->setToolTip(kind == Attr ? QString()
-                                          : QStringLiteral("Adding missing citation text is not available yet"));
+    Button(3004)->setEnabled(kind != Place);
     load();
 }
 
@@ -344,16 +341,26 @@ void CQkLangPackTablesDlg::OnMove(int step)
 
 void CQkLangPackTablesDlg::OnAddMissing()
 {
-    if (m_kind != Attr)
+    if (m_kind == Place)
         return;
-    if (UtMessageBox(this, QStringLiteral("Add missing attribute values from the current project?"), QString(),
-                     kMbOkCancel | kMbIconQuestion) != kIdOk)
+    const bool attributes = m_kind == Attr;
+    if (UtMessageBox(this,
+                     attributes ? QStringLiteral("Add missing attribute values from the current project?")
+                                : QStringLiteral("Add missing source citation text components from the current "
+                                                 "project?"),
+                     QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
         return;
     const int before = int(m_items.size());
     int added = 0;
+    bool failed = false;
     {
         CAppWaitCursor wait;
-        added = LangAddMissingAttributeValues(m_items);
+        added = attributes ? LangAddMissingAttributeValues(m_items)
+                           : LangAddMissingCitationText(m_packId, m_items, &failed);
+    }
+    if (failed) {
+        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        return;
     }
     if (added == 0) {
         UtMessageBox(this, QStringLiteral("No missing values found"));

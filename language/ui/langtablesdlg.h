@@ -54,7 +54,8 @@ public:
     void OnDelete();
     void OnMove(int step);
     void OnUnsorted();
-    // Add Missing Attribute Values (attribute table): from the open project.
+    // Add Missing Attribute Values (attribute table) or Citation Text
+    // (miscellaneous table): from the open project.
     void OnAddMissing();
 
 private:

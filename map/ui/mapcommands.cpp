@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QPainter>
 #include <QScreen>
 
@@ -713,12 +714,11 @@ void CMapDlg::CentreOnMatch(const QJsonObject &match)
 // ---------------------------------------------------------------------------
 // Map types
 
-void CMapDlg::ShowMapTypeMenu()
+void CMapDlg::FillMapTypeMenu(QMenu *menu)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("mapTypeMenu"));
-    auto add = [&menu](const QString &text, int id, bool checked) {
-        QAction *a = menu.addAction(text);
+    menu->clear();
+    auto add = [menu](const QString &text, int id, bool checked) {
+        QAction *a = menu->addAction(text);
         a->setData(id);
         if (checked) {
             a->setCheckable(true);
@@ -728,18 +728,28 @@ void CMapDlg::ShowMapTypeMenu()
     add(QStringLiteral("OpenStreetMap"), kMapCmdTypeOsm, CurrentMapType() == 0);
     add(QStringLiteral("NLS Historical Maps for Great Britain (20s-40s)"), kMapCmdTypeHistorical,
         CurrentMapType() == 4);
-    menu.addSeparator();
+    menu->addSeparator();
     add(QStringLiteral("View in Google Maps (web)"), kMapCmdWebGoogle, false);
     add(QStringLiteral("View in Bing Maps (web)"), kMapCmdWebBing, false);
     add(QStringLiteral("View in OpenStreetMap (web)"), kMapCmdWebOsm, false);
-    menu.addSeparator();
+    menu->addSeparator();
     add(QStringLiteral("Options..."), kMapCmdOptions, false);
-    QPoint at = m_map->mapToGlobal(QPoint(0, 0));
-    if (CWorkspaceHost *host = WorkspaceHost()) {
-        const QRect button = host->ToolBarButtonRect(kMapCmdTypeMenu);
-        if (!button.isEmpty())
-            at = button.bottomLeft();
+}
+
+void CMapDlg::ShowMapTypeMenu()
+{
+    // Under the tool bar's drop-down button; the button's own menu when it
+    // is shown (its choice comes back through the menu's triggered).
+    if (!g_menuChooser && m_typeButton && m_typeButton->isVisible()) {
+        m_typeButton->showMenu();
+        return;
     }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mapTypeMenu"));
+    FillMapTypeMenu(&menu);
+    QPoint at = m_map->mapToGlobal(QPoint(0, 0));
+    if (m_typeButton && m_typeButton->isVisible())
+        at = m_typeButton->mapToGlobal(QPoint(0, m_typeButton->height()));
     if (const int id = ExecMenu(&menu, at))
         OnCommand(id);
 }

@@ -52,6 +52,18 @@ void CSubViewMap::Register(CCommandRegistry &registry)
         shutdownHooked = true;
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, []() { GeoShutdown(); });
     }
+    // The geocoder's stop and switched-off notices reach the notifications
+    // window whether or not a Map Window is open (a window that is open also
+    // says it above its list).
+    static bool noticesHooked = false;
+    if (!noticesHooked) {
+        noticesHooked = true;
+        QObject::connect(&CGeoClient::Instance(), &CGeoClient::notice, &CGeoClient::Instance(),
+                         [](int kind, const QString &link) {
+                             if (CWorkspaceHost *host = WorkspaceHost())
+                                 host->ShowNotification(kind, link);
+                         });
+    }
     SetMapUiSink(&g_mapAppUiSink);
     registry.AddWindowKind(SubViewKind::Map,
                            [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMap(view); });

@@ -20,6 +20,7 @@
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -680,6 +682,43 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_location->setObjectName(QStringLiteral("2849"));
     // Enter runs the place search.
     connect(m_location, &QLineEdit::returnPressed, this, &CMapDlg::OnGeocodeSearch);
+    // The small tool bar right of the location box: the search, and the
+    // map-type drop-down (types, the web maps, Options...).
+    m_searchBar = new QWidget(this);
+    m_searchBar->setObjectName(QStringLiteral("2814"));
+    auto *barRow = new QHBoxLayout(m_searchBar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->setSpacing(1);
+    m_searchButton = new QToolButton(m_searchBar);
+    m_searchButton->setObjectName(QString::number(kMapCmdSearch));
+    m_searchButton->setAutoRaise(true);
+    m_searchButton->setIcon(UiCommandIcon(CommandId::EditFind, devicePixelRatioF()));
+    m_searchButton->setIconSize(QSize(16, 16));
+    m_searchButton->setToolTip(QStringLiteral("Find Location"));
+    connect(m_searchButton, &QToolButton::clicked, this, [this]() { OnCommand(kMapCmdSearch); });
+    m_typeButton = new QToolButton(m_searchBar);
+    m_typeButton->setObjectName(QString::number(kMapCmdTypeMenu));
+    m_typeButton->setAutoRaise(true);
+    m_typeButton->setIcon(UiCommandIcon(CommandId::ViewMapWindow, devicePixelRatioF()));
+    m_typeButton->setIconSize(QSize(16, 16));
+    m_typeButton->setToolTip(QStringLiteral("Map Type"));
+    // The whole button opens the menu; it is filled afresh each time.
+    m_typeMenu = new QMenu(m_typeButton);
+    m_typeMenu->setObjectName(QStringLiteral("mapTypeMenu"));
+    m_typeButton->setMenu(m_typeMenu);
+    m_typeButton->setPopupMode(QToolButton::InstantPopup);
+    connect(m_typeMenu, &QMenu::aboutToShow, this, [this]() { FillMapTypeMenu(m_typeMenu); });
+    connect(m_typeMenu, &QMenu::triggered, this, [this](QAction *action) {
+        if (const int id = action->data().toInt(); id && action->isEnabled())
+            OnCommand(id);
+    });
+    // Without the picture strips (no image folder) the buttons say what they are.
+    m_searchButton->setText(QStringLiteral("Find"));
+    m_typeButton->setText(QStringLiteral("Map"));
+    for (QToolButton *b : {m_searchButton, m_typeButton})
+        b->setToolButtonStyle(b->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    barRow->addWidget(m_searchButton);
+    barRow->addWidget(m_typeButton);
     m_geoNote = new QLabel(this);
     m_geoNote->setObjectName(QStringLiteral("geocodingNote"));
     m_geoNote->setWordWrap(true);
@@ -1245,9 +1284,13 @@ void CMapDlg::Relayout()
     // The location box above the map, on the right.
     const int mapLeft = m_splitter + kMapGap;
     const int mapRight = qMax(mapLeft + 10, w - kMapMargin);
-    const int editW = qMin(260, qMax(0, mapRight - mapLeft - 70));
-    m_location->setGeometry(mapRight - editW, 8, editW, 26);
-    m_locationLabel->setGeometry(mapRight - editW - 66, 12, 62, 18);
+    // The tool bar at the right edge, the box left of it.
+    const QSize bar = m_searchBar->sizeHint();
+    m_searchBar->setGeometry(mapRight - bar.width(), 8 + (26 - bar.height()) / 2, bar.width(), bar.height());
+    const int boxRight = mapRight - bar.width() - 4;
+    const int editW = qMin(260, qMax(0, boxRight - mapLeft - 70));
+    m_location->setGeometry(boxRight - editW, 8, editW, 26);
+    m_locationLabel->setGeometry(boxRight - editW - 66, 12, 62, 18);
     m_locationLabel->setVisible(editW > 40);
     int mapTop = 40;
     if (m_tileNote && !m_tileNote->text().isEmpty()) {

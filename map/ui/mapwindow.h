@@ -299,6 +299,13 @@ public:
     void OnGeocodeSearch();
     bool IsSearching() const { return m_searching; }
     QLineEdit *LocationBox() const { return m_location; }
+    // The small tool bar beside the location box: the search button (2798)
+    // and the map-type drop-down (3).
+    QToolButton *SearchButton() const { return m_searchButton; }
+    QToolButton *MapTypeButton() const { return m_typeButton; }
+    // The map-type menu's items: the two map types (the current one
+    // checked), the three web maps and Options..., their ids as data.
+    void FillMapTypeMenu(QMenu *menu);
     // Tests choose from the match menu (the index of the action, -1 none)
     // instead of showing it.
     static void SetMenuChooser(std::function<int(QMenu *)> chooser);
@@ -370,6 +377,10 @@ private:
     QPushButton *m_records = nullptr;
     QLabel *m_locationLabel = nullptr;
     QLineEdit *m_location = nullptr;
+    QWidget *m_searchBar = nullptr;
+    QToolButton *m_searchButton = nullptr;
+    QToolButton *m_typeButton = nullptr;
+    QMenu *m_typeMenu = nullptr;   // the type button's
     QLabel *m_geoNote = nullptr;
     QString m_geoNotice;   // the geocoder's last notice in this window
     int m_splitter = 380;

@@ -5,6 +5,7 @@
 #include "language/packs/langfiles.h"
 #include "language/packs/langpackops.h"
 #include "language/ui/accentdlg.h"
+#include "language/ui/accentoptsdlg.h"
 #include "language/ui/langnewpackdlg.h"
 #include "language/ui/langpackdlg.h"
 #include "language/ui/langpacksdlg.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +93,31 @@ TEST(LangShots, Windows)
         CUtAccentDlg popup(nullptr, QChar(u'e'), QPoint(300, 300), QStringLiteral(LINDOREL_ACCENT_SOURCE));
         Save(&popup, out, QStringLiteral("accentpopup"));
         popup.close();
+    }
+    {
+        // The accent options over the program's lists, its list editor and
+        // the set name dialog.
+        class AccentShotFolders : public CLanguageUiHost
+        {
+        public:
+            QString AppFolder(int id) override { return id == 1 ? program : id == 32 || id == 56 ? user : QString(); }
+            QString program, user;
+        } accentFolders;
+        accentFolders.program = dir.filePath(QStringLiteral("program"));
+        accentFolders.user = dir.filePath(QStringLiteral("user"));
+        QDir().mkpath(accentFolders.program);
+        QDir().mkpath(accentFolders.user);
+        QFile::copy(QStringLiteral(LINDOREL_ACCENT_SOURCE), accentFolders.program + QStringLiteral("/accent.dat"));
+        SetLanguageUiHost(&accentFolders);
+        CUtAccentOptsDlg options(nullptr);
+        options.List()->setCurrentItem(options.List()->topLevelItem(4));
+        Save(&options, out, QStringLiteral("accentoptions"));
+        CAccentEditDlg edit(nullptr, QChar(u'e'), options.Lists().at(8));
+        Save(&edit, out, QStringLiteral("accentedit"));
+        CAccentSetNameDlg name(nullptr, accentFolders.user + u'/');
+        name.NameEdit()->setText(QStringLiteral("French"));
+        Save(&name, out, QStringLiteral("accentsetname"));
+        SetLanguageUiHost(nullptr);
     }
     SetLangHostSink(nullptr);
     LangReadLanguageTable();

@@ -1,0 +1,202 @@
+// The rest of the Map Window's journey: Print Preview's first page holds the
+// markers, the map-type drop-down beside "Location:", the geocoder's notices
+// with no Map Window open; and the accent options from the Property Box menu.
+//
+// Driven by the Journey fixture (journey.h).
+
+#include "app/tests/journey.h"
+
+#include "app/notificationsdlg.h"
+#include "language/ui/accentdlg.h"
+#include "language/ui/accentoptsdlg.h"
+#include "language/ui/languagepacksui.h"
+#include "map/geocoder.h"
+#include "map/ui/mapsubview.h"
+#include "map/ui/mapwindow.h"
+#include "map/ui/markerset.h"
+#include "ui/accentpopup.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class MapFinishJourney : public Journey
+{
+protected:
+    CSubViewMap *MapFromToolBar(const QString &item)
+    {
+        QMenu menu;
+        if (!m_frame->FillDropDownMenu(&menu, CommandId::ViewMapWindow))
+            return nullptr;
+        for (QAction *action : menu.actions())
+            if (action->text() == item && action->isEnabled()) {
+                QApplication::setActiveWindow(m_frame);
+                action->trigger();
+                Settle();
+                return dynamic_cast<CSubViewMap *>(m_app->GetActiveSubView());
+            }
+        return nullptr;
+    }
+    void Prepare()
+    {
+        Start();
+        Prefs::mapZoomAnimation = false;
+    }
+    // Pixels of a marker's colour: strongly coloured, where the map without
+    // tiles is grey and the paper white.
+    static int MarkerPixels(const QImage &image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.hsvSaturation() > 120 && c.value() > 60)
+                    ++count;
+            }
+        return count;
+    }
+};
+
+} // namespace
+
+// File > Print Preview: the first page shows the map with its markers, as
+// printing draws it; the last page of a map wider than a page likewise.
+TEST_F(MapFinishJourney, PrintPreviewFirstPageHoldsTheMarkers)
+{
+    Prepare();
+    CSubViewMap *sub = MapFromToolBar(QStringLiteral("Map Places for All Individuals"));
+    ASSERT_NE(sub, nullptr);
+    CMapDlg *map = sub->Window();
+    ASSERT_TRUE(Run(kMapCmdViewAllMarkers));
+    Settle();
+    ASSERT_GT(map->MapCtrl()->Markers().Count(), 0);
+    // The markers as the screen shows them.
+    ASSERT_GT(MarkerPixels(map->MapCtrl()->grab().toImage()), 50);
+
+    ASSERT_TRUE(Run(CommandId::FilePrintPreview));
+    CQkPreviewFrame *preview = m_frame->PreviewFrame();
+    ASSERT_NE(preview, nullptr);
+    Settle();
+    ASSERT_GE(preview->PageCount(), 1);
+    EXPECT_EQ(preview->CurrentPage(), 1);
+    const QImage page1 = preview->View()->grab().toImage();
+    EXPECT_GT(MarkerPixels(page1), 20);
+    // Pictures for a person to look at: LINDOREL_MAP_SHOTS=<folder>.
+    const QString shots = QString::fromLocal8Bit(qgetenv("LINDOREL_MAP_SHOTS"));
+    if (!shots.isEmpty()) {
+        page1.save(shots + QStringLiteral("/map-preview-page1.png"));
+        m_frame->grab().save(shots + QStringLiteral("/map-preview-frame.png"));
+    }
+
+    // Printed through the preview's printer: page 1 of the printout too.
+    QImage printed(850, 1100, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    {
+        QPainter painter(&printed);
+        sub->PrintPage(painter, printed.rect(), 0);
+    }
+    EXPECT_GT(MarkerPixels(printed), 20);
+
+    QTest::mouseClick(preview->Button(QStringLiteral("Close")), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(m_frame->IsInPrintPreview());
+    // The window still shows its markers after the preview.
+    EXPECT_GT(MarkerPixels(map->MapCtrl()->grab().toImage()), 50);
+}
+
+// The drop-down beside "Location:" offers the map types, the web maps and
+// Options...; its choice switches the type of the running window.
+TEST_F(MapFinishJourney, MapTypeDropDownInTheWindow)
+{
+    Prepare();
+    CSubViewMap *sub = MapFromToolBar(QStringLiteral("Map All Places"));
+    ASSERT_NE(sub, nullptr);
+    CMapDlg *map = sub->Window();
+    QToolButton *types = map->MapTypeButton();
+    ASSERT_NE(types, nullptr);
+    EXPECT_TRUE(types->isVisible());
+    ASSERT_NE(types->menu(), nullptr);
+    emit types->menu()->aboutToShow();
+    QStringList texts;
+    for (QAction *a : types->menu()->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("OpenStreetMap"),
+                                  QStringLiteral("NLS Historical Maps for Great Britain (20s-40s)"),
+                                  QStringLiteral("View in Google Maps (web)"), QStringLiteral("View in Bing Maps (web)"),
+                                  QStringLiteral("View in OpenStreetMap (web)"), QStringLiteral("Options...")}));
+    const QString shots = QString::fromLocal8Bit(qgetenv("LINDOREL_MAP_SHOTS"));
+    if (!shots.isEmpty())
+        map->grab().save(shots + QStringLiteral("/map-window-toolbar.png"));
+    types->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(map->CurrentMapType(), 4);
+    emit types->menu()->aboutToShow();
+    types->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(map->CurrentMapType(), 0);
+}
+
+// The geocoder's stop and switched-off notices reach the notifications
+// window while no Map Window is open.
+TEST_F(MapFinishJourney, GeocodingNoticesWithoutAMapWindow)
+{
+    Prepare();
+    ASSERT_EQ(ViewsOfKind(SubViewKind::Map), 0);
+    struct Case
+    {
+        int kind;
+        const char *link;
+        const char *address;
+    };
+    const Case cases[] = {{1, "", "geocoding-disabled"}, {2, "https://example.org/n", "https://example.org/n"}};
+    for (const Case &c : cases) {
+        emit CGeoClient::Instance().notice(c.kind, QString::fromLatin1(c.link));
+        Settle();
+        auto *window = qobject_cast<CNotificationsDlg *>(m_app->GetToolWindow(ToolWindow::Notifications));
+        ASSERT_NE(window, nullptr) << c.kind;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->Kind(), c.kind);
+        EXPECT_TRUE(window->LinkAddress().endsWith(QString::fromLatin1(c.address)))
+            << window->LinkAddress().toStdString();
+    }
+    EXPECT_EQ(ViewsOfKind(SubViewKind::Map), 0);
+}
+
+// The Property Box menu's "Configure Language && Accent Characters..." is
+// enabled and opens the accent options; OK writes the user's accent lists.
+TEST_F(MapFinishJourney, AccentOptionsFromThePropertyBoxMenu)
+{
+    Prepare();
+    ASSERT_TRUE(GetAccentPopupSink().OffersOptions());
+    // The running program finds its accent lists (program folder) for the
+    // popup, before any user copy exists.
+    EXPECT_EQ(LoadAccentList(QChar(u'e'), AccentListFile()).left(4), QStringLiteral("\u00e8\u00e9\u00ea\u00eb"));
+    EXPECT_TRUE(AccentListFile().startsWith(m_app->AppFolder(1, false)));
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    Settle();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    QMenu menu;
+    box->BuildMenu(&menu);
+    QAction *accents = nullptr;
+    for (QAction *a : menu.actions())
+        if (a->data().toInt() == CPropertyDlg::MenuAccents)
+            accents = a;
+    ASSERT_NE(accents, nullptr);
+    EXPECT_TRUE(accents->isEnabled());
+    int rows = -1;
+    SetLangDialogPreparer([&](QDialog *dialog) {
+        if (auto *options = qobject_cast<CUtAccentOptsDlg *>(dialog)) {
+            rows = options->List()->topLevelItemCount();
+            options->SetList(8, QStringLiteral("\u00e9\u00e8"));
+        }
+    });
+    m_dialogs->Push(QStringLiteral("ok"));
+    box->RunMenuCommand(CPropertyDlg::MenuAccents);
+    SetLangDialogPreparer(nullptr);
+    EXPECT_GT(rows, 20);
+    EXPECT_EQ(LoadAccentList(QChar(u'e'), AccentListFile()), QStringLiteral("\u00e9\u00e8"));
+    EXPECT_TRUE(AccentListFile().startsWith(m_app->AppFolder(56, false)));
+}
