@@ -38,7 +38,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::WindowTitleChange)
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::LayoutRequest
+            && type != QEvent::Resize)
             return false;
         if (!watched->isWidgetType())
             return false;
@@ -52,10 +53,14 @@ public:
                 FitWindowToTitle(w);
             return false;
         }
-        // A message box settles its own fixed size in its show handler: the
-        // show event goes to the window first, then the title's width is
-        // made room for, before the window reaches the screen.
+        // A message box settles its own fixed size in its show handler (and
+        // again when its layout asks): the event goes to the window first,
+        // then the title's width is made room for, before the window
+        // reaches the screen. A fixed-size window resized to a width too
+        // narrow is widened again after the resize.
         if (m_inside == w)
+            return false;
+        if (type != QEvent::Show && (!w->isVisible() || w->minimumWidth() != w->maximumWidth()))
             return false;
         QPointer<QWidget> guard(w);
         QWidget *outer = m_inside;
