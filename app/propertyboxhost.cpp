@@ -13,6 +13,8 @@
 #include "propbox/propertydlg.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -37,6 +39,8 @@ public:
     PropertyBoxLink(CPropertyDlg *box, QDockWidget *dock) : QObject(box), m_box(box), m_dock(dock)
     {
         box->installEventFilter(this);
+        if (dock)
+            dock->installEventFilter(this);
     }
     ~PropertyBoxLink() override
     {
@@ -65,22 +69,35 @@ protected:
             case QEvent::ParentChange:
                 m_dock->setVisible(m_box->IsDocked() && m_box->isVisibleTo(m_dock));
                 if (!m_sized && m_dock->isVisibleTo(m_dock->parentWidget())) {
-                    // The first time it docks, the box gets its floating width.
+                    // The first time it docks, the box gets the docked width
+                    // of the preferences (made for the screen: room for the
+                    // fields and, on a screen less than 1024 high, the
+                    // citations panel beside them), at most half the frame.
                     m_sized = true;
                     auto *frame = qobject_cast<QMainWindow *>(m_dock->parentWidget());
                     auto *dock = qobject_cast<QDockWidget *>(m_dock.data());
                     if (frame && dock)
-                        frame->resizeDocks({dock}, {375}, Qt::Horizontal);
+                        frame->resizeDocks({dock}, {DockedWidth(frame)}, Qt::Horizontal);
                 }
                 break;
             default:
                 break;
             }
+        } else if (watched == m_dock.data() && event->type() == QEvent::Resize && m_sized && m_box
+                   && m_box->IsDocked() && m_dock->isVisible()) {
+            // The width the user gives the docked box is the one it keeps.
+            Prefs::pdDockCx = m_dock->width();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    int DockedWidth(const QWidget *frame) const
+    {
+        const int least = std::max(280, m_box ? m_box->minimumWidth() : 0);
+        return std::clamp(Prefs::pdDockCx, least, std::max(least, frame->width() / 2));
+    }
+
     QPointer<CPropertyDlg> m_box;  // the parent
     // The main frame's QDockWidget, held as a QWidget: the dock deletes the box
     // (and this link) from its QWidget part, when it is no longer a dock.

@@ -48,6 +48,7 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/titlefit.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
@@ -263,6 +264,8 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlemoth"));
     QCoreApplication::setApplicationName(QStringLiteral("Lindorel"));
     UtCoreInit();
+    // Dialogs and message boxes as wide as their titles need.
+    InstallWindowTitleFit();
     RegisterServices(ServiceStage::Core);
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (1)"));
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (2)"));

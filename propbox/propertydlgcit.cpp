@@ -167,8 +167,13 @@ int CPropertyDlg::GetSidePanelSize()
 int CPropertyDlg::MinPagesLength(bool below) const
 {
     const QSize tabs = m_tabs ? m_tabs->GetMinimumSize() : QSize(120, 40);
-    if (!below)
-        return std::max(tabs.width(), 200);
+    if (!below) {
+        // Beside the panel the fields keep room for a date and a usual place
+        // name ("Heptonstall, Yorkshire, England") side by side; the panel
+        // gives way first.
+        const int fields = 64 * QFontMetrics(m_mainFont).averageCharWidth();
+        return std::max({tabs.width(), 200, fields});
+    }
     // A field row: an edit box of the main font with its frame and gap.
     const int row = QFontMetrics(m_mainFont).height() + 14;
     return tabs.height() + 35 + kMinFieldRows * row;

@@ -83,6 +83,22 @@ void CUFontCombo::Fill(CUFontComboSink *sink)
     setCurrentIndex(0);
 }
 
+int CUFontCombo::SelectFace(const QString &face)
+{
+    const QString name = face.trimmed();
+    if (name.isEmpty()) {
+        setCurrentIndex(-1);
+        return -1;
+    }
+    int row = findText(name, Qt::MatchFixedString);
+    if (row < 0) {
+        row = count() > 0 ? 1 : 0;
+        insertItem(row, name, 0);
+    }
+    setCurrentIndex(row);
+    return row;
+}
+
 bool CUFontCombo::HasFocus() const
 {
     QWidget *f = QApplication::focusWidget();

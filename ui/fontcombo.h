@@ -34,6 +34,11 @@ public:
     explicit CUFontCombo(QWidget *parent = nullptr);
 
     void Fill(CUFontComboSink *sink);
+    // Shows the face by its name: its row in the list; a face this machine
+    // lacks (a diagram or note made elsewhere names "Arial") gets a row of
+    // its own after "Automatic" rather than leaving the box empty. An empty
+    // name clears the box. The row chosen, -1 when none.
+    int SelectFace(const QString &face);
     bool HasFocus() const;
     bool IsFilled() const { return m_filled; }
     // The cached sample font of a family (made on first use).

@@ -232,7 +232,7 @@ bool DiagramPicturesScene()
         frame->showMaximized();
     sub->View()->CentreOnRoot(true);
     CMainFrame *frame = app->GetMainFrame();
-    frame->resize(1300, 850);
+    frame->resize(ShotsFrameSize());
     frame->show();
     frame->grab().save(g_out + QStringLiteral("/diagram-pictures-loading.png"));
     std::printf("shots: %d pictures still loading when the diagram opened\n",

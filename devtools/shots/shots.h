@@ -212,6 +212,20 @@
 
 inline QString g_out;   // the output folder
 
+// The size of the main window in every picture of it: 1300 x 850, or
+// LINDOREL_SHOTS_FRAME ("1000x700") for a look at a narrow or a wide window.
+inline QSize ShotsFrameSize()
+{
+    const QStringList parts = qEnvironmentVariable("LINDOREL_SHOTS_FRAME").split(u'x');
+    if (parts.size() == 2) {
+        const int w = parts[0].toInt();
+        const int h = parts[1].toInt();
+        if (w >= 400 && w <= 4000 && h >= 300 && h <= 3000)
+            return QSize(w, h);
+    }
+    return QSize(1300, 850);
+}
+
 inline void Spin(int rounds = 40)
 {
     for (int i = 0; i < rounds; ++i)
@@ -314,7 +328,7 @@ public:
         if (!Start())
             return nullptr;
         CMainFrame *frame = m_app->GetMainFrame();
-        frame->resize(1300, 850);
+        frame->resize(ShotsFrameSize());
         frame->show();
         return frame;
     }
@@ -381,7 +395,7 @@ inline void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &fi
 inline void DiagramShot(CQkApp *app, const QString &name)
 {
     CMainFrame *frame = app->GetMainFrame();
-    frame->resize(1300, 850);
+    frame->resize(ShotsFrameSize());
     frame->show();
     Spin(20);
     frame->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -160,7 +160,7 @@ void CRtFmtPageText::ShowValues()
         faceCombo->setCurrentIndex(-1);
         sizeCombo->setCurrentIndex(-1);
     } else {
-        faceCombo->setCurrentIndex(faceCombo->findText(m_v.font.lfFaceName, Qt::MatchFixedString));
+        faceCombo->SelectFace(m_v.font.lfFaceName);
         sizeCombo->SetSelectedSize(std::max(1, std::abs(m_v.font.lfHeight) / 5));
     }
     alignCombo->setCurrentIndex(m_v.mixedAlignment ? -1 : std::clamp(m_v.alignment, 0, 3));

@@ -6,6 +6,7 @@
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
 #include "propbox/scrollablepanel.h"
+#include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
@@ -50,6 +51,19 @@ void CQkPropPageAll::CreateContent(int *nextControlId, const CQkPropItemDef *fir
         m_grid->AddColumn(QStringLiteral("=RecordId()"), QStringLiteral("+Record Id+"), tr("Record Id"), 0, true);
     m_grid->AddColumn(QStringLiteral("=LastUpdated()"), QStringLiteral("+31/12/88 12:24+"), tr("Updated"), 0, false);
     m_grid->SetRecordList(nullptr);
+    WidenLabels();
+}
+
+void CQkPropPageAll::WidenLabels()
+{
+    if (m_grid && m_grid->width() > 100)
+        WidenLabelColumn(m_grid, 45);
+}
+
+void CQkPropPageAll::resizeEvent(QResizeEvent *event)
+{
+    CQkPropPage::resizeEvent(event);
+    WidenLabels();
 }
 
 void CQkPropPageAll::Reload()
@@ -60,6 +74,7 @@ void CQkPropPageAll::Reload()
     CDataNode *record = GetRecord();
     if (m_grid->CurrentNode() != record || !record)
         m_grid->SetRecordList(record);
+    WidenLabels();
 }
 
 int CQkPropPageAll::OnUpdate(void *sender, BroadcastHint hint, void *object)

@@ -38,6 +38,13 @@ public:
     void OnSetFocus(CTagGrid *grid) override;
     void OnProperties(CTagGrid *grid) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The field labels' column at least 45% of the grid (the record's own
+    // columns, Record Id and Updated, left it a few characters wide).
+    void WidenLabels();
+
     CTagGrid *m_grid = nullptr;   // child widget
 };

@@ -289,7 +289,9 @@ void CQkPropPageFacts::SetColumnWidths()
     const int client = std::max(120, m_list->Tree()->viewport()->width() - 2);
     // The Date column fits its widest text (the heading when the rows are
     // narrower), within half the list.
-    const int pad = 12;
+    // The rows' dates are drawn in the list's font after the row's picture
+    // (the dot): both count, or "8 September 1872" was cut.
+    const int pad = 12 + m_list->Tree()->ImageWidth();
     const int date = std::min(std::max(m_dateTextWidth, fm.horizontalAdvance(tr("Date"))) + pad, std::max(40, client / 2));
     m_dateColumnWidth = date;
     const int age = m_isIndividual ? fm.horizontalAdvance(QStringLiteral("(88-88)!")) + 12 : 0;
@@ -328,10 +330,20 @@ void CQkPropPageFacts::LayoutBlocks()
     const int labelOffset = GetLabelOffset();
     if (m_factLabel->isVisibleTo(this) || !m_factLabel->text().isEmpty()) {
         const int lw = std::min(fm.horizontalAdvance(m_factLabel->text()) + 8, std::max(40, right - labelColumn));
-        place(m_factLabel, margin, y + labelOffset, std::max(labelColumn - margin, lw), fm.height());
+        const bool value = m_shown[DetValue];
+        // An event's heading ("Marriage to Jane Smith") may be wider than the
+        // label column: its type follows it on the line instead of being
+        // written over it, and an overlong heading leaves the type out.
+        const int headingWidth = value || m_typeLine->text().isEmpty()
+                                     ? lw
+                                     : std::min(fm.horizontalAdvance(m_factLabel->text()) + 8, std::max(40, right - margin));
+        place(m_factLabel, margin, y + labelOffset, std::max(labelColumn - margin, headingWidth), fm.height());
         const int valueLeft = std::max(labelColumn, margin + lw);
         place(m_details[DetValue], valueLeft, y, right - valueLeft, row);
-        place(m_typeLine, labelColumn, y + labelOffset, right - labelColumn, fm.height());
+        const int typeLeft = std::max(labelColumn, margin + headingWidth + gap);
+        const bool typeFits = right - typeLeft >= fm.horizontalAdvance(m_typeLine->text());
+        m_typeLine->setVisible(!value && typeFits && !m_typeLine->text().isEmpty());
+        place(m_typeLine, typeLeft, y + labelOffset, right - typeLeft, fm.height());
     }
     y += row + gap;
     // Date with the age beside it.
@@ -526,7 +538,7 @@ void CQkPropPageFacts::CollectEntries(CExtFactList &list) const
 CTreeBoxItem *CQkPropPageFacts::AppendRow(const CExtFactRec &entry)
 {
     m_entries.push_back(entry);
-    m_dateTextWidth = std::max(m_dateTextWidth, QFontMetrics(font()).horizontalAdvance(CellText(entry, 0)));
+    m_dateTextWidth = std::max(m_dateTextWidth, QFontMetrics(m_list->Tree()->font()).horizontalAdvance(CellText(entry, 0)));
     const quint32 image = quint32(FactRowImage(entry));
     return m_list->Tree()->InsertItem(nullptr, 1, 0, false, QString(), image, image, quintptr(m_entries.size()));
 }
@@ -929,7 +941,7 @@ int CQkPropPageFacts::OnUpdate(void *sender, BroadcastHint hint, void *object)
     }
     // A date edited in place may have changed the widest text.
     m_dateTextWidth = 0;
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(m_list->Tree()->font());
     for (const CExtFactRec &e : m_entries)
         m_dateTextWidth = std::max(m_dateTextWidth, fm.horizontalAdvance(CellText(e, 0)));
     SetColumnWidths();

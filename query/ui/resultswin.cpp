@@ -117,6 +117,29 @@ int CResultsWin::ColumnPixels(const ColData &data) const
     return qMax(8, data.width * average / 4);
 }
 
+void CResultsWin::FitColumnsToContents()
+{
+    // A query's stored widths are in quarter characters and were set for the
+    // font of another machine: a Name column of ten characters cut every
+    // name. Only the first rows are measured (a result may hold thousands),
+    // and no column grows past a third of a wide window.
+    constexpr int kRowsMeasured = 100;
+    constexpr int kMostCharacters = 45;
+    const QFontMetrics metrics(Font());
+    const int pad = 2 * metrics.averageCharWidth();
+    const int most = kMostCharacters * metrics.averageCharWidth();
+    const int rows = std::min(GetRowCount(), kRowsMeasured);
+    for (int c = 0; c < int(m_columns.size()) && c < GetColumnCount(); ++c) {
+        const ColData *data = m_columns[size_t(c)].get();
+        int wanted = metrics.horizontalAdvance(data->heading) + pad;
+        for (int r = 0; r < rows && wanted < most; ++r)
+            wanted = std::max(wanted, metrics.horizontalAdvance(CellText(r, c)) + pad);
+        wanted = std::min(wanted, most);
+        if (wanted > GetColumnWidth(c))
+            SetColumnWidth(c, wanted);
+    }
+}
+
 void CResultsWin::Clear(bool withColumns)
 {
     const bool columnsToo = withColumns || m_resultSet;
@@ -151,6 +174,7 @@ void CResultsWin::LoadFromQuery(CQkQuery *query)
     const std::vector<CDataNode *> rows = query->Rows();
     SetRows(std::vector<void *>(rows.begin(), rows.end()));
     m_loaded = true;
+    FitColumnsToContents();
     Relayout();
 }
 
@@ -189,6 +213,7 @@ void CResultsWin::LoadResultSet(CQkResultSet *resultSet)
     SetRows(std::move(rows));
     m_loaded = true;
     SortByResultSetDefault();
+    FitColumnsToContents();
     Relayout();
 }
 

@@ -123,6 +123,9 @@ private:
     CDataNode *RowNode(int row) const;
     int RowIndex(int row) const;
     int ColumnPixels(const ColData &data) const;
+    // Widens the columns narrower than their heading or the text of the
+    // first rows (up to a limit); the widths the query stores stay.
+    void FitColumnsToContents();
     bool ReadyToSave();
     bool WriteRows(const QString &path, bool headings, bool ansi,
                    const std::function<QString(const QString &)> &field, const QString &separator);

@@ -363,7 +363,7 @@ void CQkRichEditDlg::UpdateFormatBar()
         else if (face.compare(m_rich->DefaultFont().lfFaceName, Qt::CaseInsensitive) == 0)
             m_fontBox->setCurrentIndex(0);
         else
-            m_fontBox->setCurrentIndex(m_fontBox->findText(face, Qt::MatchFixedString));
+            m_fontBox->SelectFace(face);
     }
     if (m_sizeBox && !m_sizeBox->HasFocus() && !m_sizeBox->view()->isVisible()) {
         const int d = m_rich->DefaultFont().lfHeight / 10;

@@ -68,6 +68,9 @@ const CDataNode *RecordAbove(const CDataNode *node)
 CQkRichEditDlg::CQkRichEditDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Note"));
+    // Its own background, whatever holds it: the format bar never floats
+    // over the window behind.
+    setAutoFillBackground(true);
     setSizeGripEnabled(true);
     setWindowIcon(UiCommandIcon(CommandId::NoteWindow, devicePixelRatioF()));
     m_rich = new CQkRichEditCtrl(this);

@@ -1,0 +1,108 @@
+// The Result Set's columns as wide as what they show: a query stores its
+// widths in quarter characters for another machine's font, and a Name column
+// of a few characters cut every name.
+
+#include "query/ui/resultswin.h"
+
+#include "core/startup.h"
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/datanode.h"
+#include "prefs/prefs.h"
+#include "query/qkquery.h"
+#include "testing/quietsink.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+
+namespace {
+
+const char kRcGedcom[] =
+    "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Bartholomew Aldous /Featherstonehaugh/\n1 BIRT\n2 DATE 3 MAR 1871\n"
+    "2 PLAC Kirkby Lonsdale, Westmorland, England\n"
+    "0 @I2@ INDI\n1 NAME Ann /Pike/\n1 BIRT\n2 DATE 1902\n2 PLAC Ely\n"
+    "0 TRLR\n";
+
+// Widths of 8 and 12 quarter characters (two and three characters); the
+// last column keeps a generous width of its own.
+const char kRcQuery[] =
+    "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+    "TAG=\"Name\",\"INDI.NAME\",,ASC,8\r\n"
+    "TAG=\"Birth Place\",\"INDI.BIRT.PLAC\",,,12\r\n"
+    "TAG=\"Born\",\"INDI.BIRT.DATE\",,,400\r\n"
+    "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"exists\"\r\n";
+
+class ResultsColumns : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
+        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
+            CPrefs::SetDefaultColumnSet(kind);
+        folder = new QTemporaryDir;
+        GedcomReadOptions options;
+        options.reportFolder = folder->path();
+        GedcomReadResult result;
+        ReadGedcomBytes(QByteArray(kRcGedcom), QStringLiteral("rc.ged"), options, &result);
+        ASSERT_EQ(CDataNode::GetRecordCount(0), 2);
+        SetQueryFolders(folder->path(), folder->path());
+        QFile f(QDir(folder->path()).filePath(QStringLiteral("narrow.qkq")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kRcQuery);
+    }
+    static void TearDownTestSuite()
+    {
+        FreeDataModel();
+        delete folder;
+    }
+
+    struct Owner : CResultsWinOwner
+    {
+        CQkQuery *query = nullptr;
+        CQkQuery *ResultsQuery() const override { return query; }
+        QString ResultsDialogFolder() const override { return QString(); }
+        void SetResultsDialogFolder(const QString &) override {}
+    };
+
+    static inline QTemporaryDir *folder = nullptr;
+};
+
+} // namespace
+
+TEST_F(ResultsColumns, NarrowStoredWidthsGrowToTheHeadingAndTheTexts)
+{
+    QString error;
+    std::unique_ptr<CQkQuery> query(LoadQuery(QStringLiteral("narrow"), true, error));
+    ASSERT_NE(query, nullptr) << error.toStdString();
+    Owner owner;
+    owner.query = query.get();
+    QWidget host;
+    host.resize(900, 300);
+    auto *grid = new CResultsWin(&host, &owner);
+    grid->resize(900, 300);
+    ASSERT_TRUE(query->Execute());
+    grid->LoadFromQuery(query.get());
+    query->ClearResult();
+    ASSERT_EQ(grid->GetColumnCount(), 3);
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    const QFontMetrics fm(grid->Font());
+    for (int c = 0; c < 2; ++c) {
+        QString heading;
+        grid->GetColumn(c, &heading, nullptr);
+        SCOPED_TRACE(heading.toStdString());
+        EXPECT_GE(grid->GetColumnWidth(c), fm.horizontalAdvance(heading));
+        for (int r = 0; r < grid->GetRowCount(); ++r)
+            EXPECT_GE(grid->GetColumnWidth(c), fm.horizontalAdvance(grid->CellText(r, c))) << grid->CellText(r, c).toStdString();
+    }
+    // A column wider than its texts keeps its width; the query keeps what it stores.
+    EXPECT_GE(grid->GetColumnWidth(2), 100 * fm.averageCharWidth() - 1);
+    for (const auto &column : query->columns)
+        if (column->heading == QStringLiteral("Name"))
+            EXPECT_EQ(column->width, 8);
+}
