@@ -1,4 +1,5 @@
 #include "propbox/datactlenumsd.h"
+#include "sources/valuelist.h"
 
 #include "propbox/controls/enumsdnewvaluedlg.h"
 
@@ -13,27 +14,7 @@ void CDataCtlEnumSd::SetNewValueHook(NewValueHook hook)
 
 QStringList CDataCtlEnumSd::SplitValueList(const QString &list)
 {
-    QStringList values;
-    QString current;
-    auto flush = [&] {
-        const QString v = current.trimmed();
-        if (!v.isEmpty())
-            values.append(v);
-        current.clear();
-    };
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QChar c = list.at(i);
-        if (c == u'\\') {
-            if (i + 1 < list.size())
-                current += list.at(++i);
-        } else if (c == u'|') {
-            flush();
-        } else {
-            current += c;
-        }
-    }
-    flush();
-    return values;
+    return SrcSplitValueList(list);
 }
 
 void CDataCtlEnumSd::FillValues(const QString &list)

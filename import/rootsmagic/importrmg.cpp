@@ -1,4 +1,5 @@
 #include "import/rootsmagic/importrmg.h"
+#include "import/importwalk.h"
 
 #include "core/utfile.h"
 #include "core/utpath.h"
@@ -213,35 +214,13 @@ QString CImportRmg::Table(char letter) const { return m_prefix + QLatin1Char('_'
 template <typename Act>
 bool CImportRmg::WalkRows(CADORecordset &rows, int pageSize, bool stepBar, Act act)
 {
-    if (stepBar)
-        m_progress->SetTotal(rows.GetRecordCount());
-    rows.SetPageSize(pageSize);
-    const int pages = rows.PageCount();
-    for (int page = 1; page <= pages; ++page) {
-        rows.SetAbsolutePage(page);
-        for (int i = 0; i < rows.PageSize() && !rows.IsEOF(); ++i) {
-            act();
-            rows.MoveNext();
-            if (stepBar)
-                m_progress->StepIt();
-            if (m_progress->IsCancelled())
-                return false;
-        }
-    }
-    return true;
+    return ImportWalkRows(rows, pageSize, *m_progress, stepBar, act);
 }
 
 void CImportRmg::Import(const QString &path, bool copyMedia)
 {
     CImportProgress *given = progress;
-    struct Quiet final : CImportProgress
-    {
-        void SetStepText(const QString &, bool, int, int) override {}
-        void SetTotal(int) override {}
-        void StepIt() override {}
-        bool PumpMessages() override { return true; }
-        bool IsCancelled() const override { return false; }
-    } quiet;
+    CQuietImportProgress quiet;
     m_progress = given ? given : &quiet;
     m_progress->SetStepText(QStringLiteral("Starting Import"), true, 0, 0);
     m_copyMedia = copyMedia;

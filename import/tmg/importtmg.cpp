@@ -127,14 +127,7 @@ QString CImportTmg::DsWhere(const char *format) const
 
 int CImportTmg::Import(const QString &path, bool copyMedia, const TmgImportOptions &options)
 {
-    struct Quiet final : CImportProgress
-    {
-        void SetStepText(const QString &, bool, int, int) override {}
-        void SetTotal(int) override {}
-        void StepIt() override {}
-        bool PumpMessages() override { return true; }
-        bool IsCancelled() const override { return false; }
-    } quiet;
+    CQuietImportProgress quiet;
     m_progress = progress ? progress : &quiet;
     m_options = options;
     m_copyMedia = copyMedia;
@@ -365,19 +358,6 @@ void CImportTmg::ImportRecords()
 
 namespace {
 
-QString kwtEscape(QString text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == QChar(4))
-            continue;
-        if (c == u'<' || c == u'>' || c == u'|' || c == u'*' || c == u'\\')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -400,7 +380,7 @@ void CImportTmg::WriteLog()
     if (!m_problems.isEmpty()) {
         text += QStringLiteral("\n<b>Problems met during the import</b>\n");
         for (const QString &p : std::as_const(m_problems))
-            text += kwtEscape(p) + QLatin1Char('\n');
+            text += TmgKwtEscape(p) + QLatin1Char('\n');
     }
     if (mediaNotFound > 0 || mediaNotCopied > 0)
         text += QStringLiteral("\nExhibit files not found: %1\nExhibit files not copied: %2\n")

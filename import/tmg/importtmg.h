@@ -20,6 +20,7 @@
 
 #include "import/db/adodb.h"
 #include "import/importdispatch.h"
+#include "import/importwalk.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -219,23 +220,12 @@ private:
 template <typename Act>
 inline bool CImportTmg::WalkRows(CADORecordset &rows, int pageSize, bool withProgress, Act act)
 {
-    if (withProgress)
-        m_progress->SetTotal(rows.GetRecordCount());
-    rows.SetPageSize(pageSize);
-    const int pages = rows.PageCount();
-    for (int page = 1; page <= pages; ++page) {
-        rows.SetAbsolutePage(page);
-        for (int i = 0; i < rows.PageSize() && !rows.IsEOF(); ++i) {
-            act();
-            rows.MoveNext();
-            if (withProgress)
-                m_progress->StepIt();
-            if (Cancelled())
-                return false;
-        }
-    }
-    return true;
+    return ImportWalkRows(rows, pageSize, *m_progress, withProgress, act);
 }
 
 // Registers the importer with the dispatch.
 void RegisterTmgImporter();
+
+// Text put into rich-text markup as it is: the markup's own characters
+// escaped, the separator character 4 of TMG memos dropped.
+QString TmgKwtEscape(const QString &text);

@@ -33,19 +33,6 @@ QString noBreaks(QString text)
     return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
-QString kwt(QString text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == QChar(4))
-            continue;
-        if (c == u'<' || c == u'>' || c == u'|' || c == u'*' || c == u'\\')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
 
 // The witness link of the fact with that role (linked witnesses only).
 CDataNode *findWitnessByRole(CDataNode *fact, const QString &role)
@@ -581,13 +568,13 @@ bool CImportTmg::ImportWitnesses(bool ordered)
             if (convert && logging && !sentence.isEmpty()) {
                 const CTypeNode *type = fact->GetFieldType();
                 m_localLog += QStringLiteral("<row> %1 | %2 | %3 | %4 | %5 | %6 | %7 </row>\n")
-                                  .arg(kwt(QStringLiteral("%1%2").arg(ownerPerson ? QLatin1Char('I') : QLatin1Char('F'))
+                                  .arg(TmgKwtEscape(QStringLiteral("%1%2").arg(ownerPerson ? QLatin1Char('I') : QLatin1Char('F'))
                                                .arg(owner ? owner->GetRecordId() : 0)),
                                        ownerPerson ? QStringLiteral("Individual") : QStringLiteral("Family"),
-                                       kwt(fact->GetTypeTagText()),
+                                       TmgKwtEscape(fact->GetTypeTagText()),
                                        type && type->IsAttribute() ? QStringLiteral("Attribute") : QStringLiteral("Event"),
-                                       kwt(link && target != fact ? role : QStringLiteral("-")), kwt(original),
-                                       kwt(sentence));
+                                       TmgKwtEscape(link && target != fact ? role : QStringLiteral("-")), TmgKwtEscape(original),
+                                       TmgKwtEscape(sentence));
             }
         });
     } catch (const CADOException &e) {
@@ -710,10 +697,10 @@ void CImportTmg::ConvertDefaultSentences(const QList<TmgCodeReplacement> &list, 
             }
             if (m_options.tagTypeMode == 0)
                 m_defaultLog += QStringLiteral("<row> %1 | %2 | %3 | %4 | %5 | %6 </row>\n")
-                                    .arg(kwt(roleColumn == QLatin1String("-") ? type->Name() : QString()),
+                                    .arg(TmgKwtEscape(roleColumn == QLatin1String("-") ? type->Name() : QString()),
                                          family ? QStringLiteral("Family") : QStringLiteral("Individual"),
                                          attribute ? QStringLiteral("Attribute") : QStringLiteral("Event"),
-                                         kwt(roleColumn), kwt(forLog), kwt(converted));
+                                         TmgKwtEscape(roleColumn), TmgKwtEscape(forLog), TmgKwtEscape(converted));
         }
         if (!again)
             block = next;
@@ -779,4 +766,18 @@ void CImportTmg::ImportTagTypes()
         m_problems.append(QStringLiteral("Tag types: %1").arg(e.Message()));
     }
     finish();
+}
+
+QString TmgKwtEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (c == QChar(4))
+            continue;
+        if (c == u'<' || c == u'>' || c == u'|' || c == u'*' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out;
 }

@@ -1,4 +1,5 @@
 #include "language/ui/langmissingtext.h"
+#include "sources/valuelist.h"
 
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
@@ -16,27 +17,7 @@
 
 QStringList LangSplitValueList(const QString &list)
 {
-    QStringList values;
-    QString current;
-    auto flush = [&] {
-        const QString v = current.trimmed();
-        if (!v.isEmpty())
-            values.append(v);
-        current.clear();
-    };
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QChar c = list.at(i);
-        if (c == u'\\') {
-            if (i + 1 < list.size())
-                current += list.at(++i);
-        } else if (c == u'|') {
-            flush();
-        } else {
-            current += c;
-        }
-    }
-    flush();
-    return values;
+    return SrcSplitValueList(list);
 }
 
 namespace {

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the importers of other programs' databases share: the progress of a
+// run without a window, and the walk over a table's rows a page at a time.
+
+#include "import/db/adodb.h"
+#include "import/importdispatch.h"
+
+// Shows nothing and is never cancelled: an import run without a window.
+class CQuietImportProgress final : public CImportProgress
+{
+public:
+    void SetStepText(const QString &, bool, int, int) override {}
+    void SetTotal(int) override {}
+    void StepIt() override {}
+    bool PumpMessages() override { return true; }
+    bool IsCancelled() const override { return false; }
+};
+
+// Calls act for every row of the record set, read pageSize rows a page; with
+// stepBar the bar's total is the row count and it steps once a row. False as
+// soon as Cancel was pressed.
+template <typename Act>
+bool ImportWalkRows(CADORecordset &rows, int pageSize, CImportProgress &progress, bool stepBar, Act act)
+{
+    if (stepBar)
+        progress.SetTotal(rows.GetRecordCount());
+    rows.SetPageSize(pageSize);
+    const int pages = rows.PageCount();
+    for (int page = 1; page <= pages; ++page) {
+        rows.SetAbsolutePage(page);
+        for (int i = 0; i < rows.PageSize() && !rows.IsEOF(); ++i) {
+            act();
+            rows.MoveNext();
+            if (stepBar)
+                progress.StepIt();
+            if (progress.IsCancelled())
+                return false;
+        }
+    }
+    return true;
+}
