@@ -21,6 +21,8 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefspage.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "report/ui/reportsubview.h"
@@ -28,9 +30,11 @@
 #include "ui/commandids.h"
 
 #include "core/startup.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,9 +166,31 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
         EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("'FRA'")));
     }
 
-    // The output language (as Tools > Preferences > International sets it).
-    Prefs::outputLanguageId = QStringLiteral("FRA");
-    LangUnloadCurrent();
+    // Tools > Preferences > International: the output language is the pack.
+    bool chosen = false;
+    struct EndPreparer
+    {
+        ~EndPreparer() { AppSetDialogPreparer({}); }
+    } endPreparer;
+    AppSetDialogPreparer([&chosen](QDialog *dialog) {
+        auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
+        CPrefsPage *page = dlg ? dlg->PageForNumber(CPrefsDlg::kPageInternational) : nullptr;
+        if (!page || !dlg->SelectPage(page))
+            return;
+        auto *output = qobject_cast<QComboBox *>(page->Control(1999));
+        const int french = output ? output->findText(QStringLiteral("(FRA)"), Qt::MatchEndsWith) : -1;
+        if (french >= 0) {
+            output->setCurrentIndex(french);
+            chosen = true;
+        }
+    });
+    {
+        CUtDialogScript dialogs({QStringLiteral("ok")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::ToolsPreferences));
+    }
+    Settle();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(Prefs::outputLanguageId, QStringLiteral("FRA"));
 
     // Someone with a father or mother: the narrative says "fils de" or
     // "fille de" (the sample's only child is a daughter).

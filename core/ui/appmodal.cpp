@@ -5,6 +5,19 @@
 
 #include <QDialog>
 
+namespace {
+std::function<void(QDialog *)> &DialogPreparer()
+{
+    static std::function<void(QDialog *)> preparer;
+    return preparer;
+}
+} // namespace
+
+void AppSetDialogPreparer(std::function<void(QDialog *)> preparer)
+{
+    DialogPreparer() = std::move(preparer);
+}
+
 bool AppPromptOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
                        QString *out, QFileDialog::Options options)
 {
@@ -44,6 +57,8 @@ bool AppPromptOpenFiles(QWidget *parent, const QString &title, const QString &fi
 int AppExecDialog(QDialog *dialog)
 {
     if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        if (DialogPreparer())
+            DialogPreparer()(dialog);
         QString answer;
         const bool ok = script->Answer(dialog->objectName(), &answer) &&
                         answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) != 0;

@@ -5,6 +5,8 @@
 // screen nothing is shown (answered Cancel).
 
 #include <QFileDialog>
+
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,10 @@ class QWidget;
 // Runs the dialog modally: QDialog::Accepted or Rejected. A script answer
 // "ok" (or any text but "cancel" and the empty one) accepts.
 int AppExecDialog(QDialog *dialog);
+// Tests: called with each dialog that AppExecDialog answers from a script,
+// before the answer, so that a journey sets the dialog's controls as a user
+// would. An empty function ends it.
+void AppSetDialogPreparer(std::function<void(QDialog *)> preparer);
 
 // Asks for a file to open, starting in start; filter is in the "Name|*.ext||"
 // form. In tests the active CUtDialogScript answers (asked with start); with
