@@ -638,6 +638,15 @@ CObjNode::CObjNode(const CTypeNode *type) : CComplexNode(type), CMediaObject(thi
     NoteMediaLinkMade();
 }
 
+CObjNode::~CObjNode()
+{
+    // The thumbnail worker reads the item (its path, through virtual calls)
+    // under the loader's lock: the item leaves the loader while it is still
+    // whole, not from the media base's destructor.
+    if (GetFirstFrame())
+        GetMediaDisplaySink().ReleaseMedia(this);
+}
+
 int CObjNode::GetDisplayText(QString &out, int mode) const
 {
     ValueNode::StartDisplayText(this, out, mode != 0);

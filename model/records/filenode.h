@@ -172,6 +172,7 @@ class CObjNode : public CComplexNode, public CMediaObject
 public:
     CObjNode();
     explicit CObjNode(const CTypeNode *type);
+    ~CObjNode() override;
     const char *GetClassName() const override { return "CObjNode"; }
 
     int GetDisplayText(QString &out, int mode = 0) const override;

@@ -179,6 +179,11 @@ CObjRec::CObjRec(const CTypeNode *type) : CRecordNode(type), CMediaObject(this)
 
 CObjRec::~CObjRec()
 {
+    // The thumbnail worker reads the record (its path, through virtual calls)
+    // under the loader's lock: the record leaves the loader while it is still
+    // whole, not from the media base's destructor.
+    if (GetFirstFrame())
+        GetMediaDisplaySink().ReleaseMedia(this);
     if (!IsDeleted())
         --g_mediaRecordCount;
 }
