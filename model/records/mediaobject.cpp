@@ -160,8 +160,8 @@ CMediaObject::CMediaObject(CDataNode *owner) : m_owner(owner) {}
 
 CMediaObject::~CMediaObject()
 {
-    if (m_frames)
-        GetMediaDisplaySink().ReleaseMedia(this);
+    // The owner (CObjRec, CObjNode) has released the item from the display
+    // in its own destructor, while the item was whole; here it no longer is.
     ClearScaledCopies();
     // The frame list is a chain of owned entries; free it iteratively.
     std::unique_ptr<CMediaFrame> f = std::move(m_frames);

@@ -61,7 +61,9 @@ public:
     // Colour of the picture frame border (colour-table entry 99), 0x00BBGGRR.
     virtual quint32 PictureFrameColour() = 0;
     // The media item is being destroyed: the loader forgets its frames
-    // (queued or in progress) before they are freed.
+    // (queued or in progress) before they are freed. Called from the owner's
+    // destructor while the item is still whole (the loader's worker reads it
+    // through virtual calls under the lock).
     virtual void ReleaseMedia(class CMediaObject *item) = 0;
     // The turn, in degrees clockwise (0, 90, 180 or 270), that a picture file
     // gets when it is loaded: its EXIF orientation while "Auto-rotate Images"
