@@ -38,21 +38,6 @@ QString webReportName(const QString &reportName, int *location)
     return name;
 }
 
-} // namespace
-
-bool WebPrimaryIsFamilyBased(const QString &reportName)
-{
-    int location = kRptStandard;
-    const QString name = webReportName(reportName, &location);
-    int sub = 0;
-    const int type = ReportTypeOfFile(name, location, &sub);
-    if (type >= 0)
-        return type == 1;
-    return name.startsWith(QLatin1String("Family Group Sheet"), Qt::CaseInsensitive);
-}
-
-namespace {
-
 // Asks whether to go on after a failed copy; true for OK.
 bool webAskProceedAfterCopy(const QString &source)
 {

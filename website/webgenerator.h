@@ -37,7 +37,3 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
                      const QString &homePagePath, QString &error, bool &cancelled,
                      CUtProgressSink *progress = nullptr, CWebProgressText *steps = nullptr,
                      CWebGenerateResult *figures = nullptr);
-
-// Whether the primary page report is family-based: the definition's type when
-// it can be read, else its name (a "Family Group Sheet" is family-based).
-bool WebPrimaryIsFamilyBased(const QString &reportName);

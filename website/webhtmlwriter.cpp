@@ -4,11 +4,8 @@
 #include "website/webtocitem.h"
 
 #include "core/startup.h"
-#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
-#include "model/records/mediaobject.h"
-#include "model/records/plarec.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
