@@ -12,6 +12,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
 #include "prefs/prefs.h"
@@ -167,6 +168,12 @@ void CQkRichEditDlg::UpdateCaption()
     QString caption;
     if (record && record->GetTypeId() == TypeId::ResearchNote) {
         caption = title;
+        // An untitled note still names what is open, never just the program.
+        if (caption.trimmed().isEmpty()) {
+            caption = QStringLiteral("Research Note");
+            if (const auto *rec = dynamic_cast<const CRecordNode *>(record); rec && rec->GetRecordId() > 0)
+                caption += QStringLiteral(" [%1]").arg(rec->GetRecordId());
+        }
     } else {
         // The field's label, then the record it belongs to.
         const CTypeNode *type = nullptr;

@@ -383,3 +383,13 @@ TEST_F(NoteAutotext, FloatingIconFollowsTheModelessWindowOnly)
 }
 
 } // namespace
+
+// An untitled research note's window names the note, not the program.
+TEST_F(ResearchHint, UntitledNoteCaptionNamesTheNote)
+{
+    CPrefs::SetBeginnersHelpOn(21, false);
+    ASSERT_TRUE(dlg->SetData(record, TypeId::TEXT, 0, false));
+    const QString caption = dlg->windowTitle();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Research Note"))) << caption.toStdString();
+    EXPECT_FALSE(caption.trimmed().isEmpty());
+}
