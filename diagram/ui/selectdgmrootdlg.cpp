@@ -47,6 +47,10 @@ CSelectDgmRootDlg::CSelectDgmRootDlg(QWidget *parent) : QDialog(parent)
     m_rootEdit->setReadOnly(true);
     m_choose = new QPushButton(QStringLiteral("..."));
     m_choose->setObjectName(QStringLiteral("choose"));
+    // The field holds a couple's names; the chooser button is only as wide
+    // as its dots.
+    m_rootEdit->setMinimumWidth(m_rootEdit->fontMetrics().averageCharWidth() * 40);
+    m_choose->setFixedWidth(m_choose->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     pick->addWidget(m_rootEdit, 1);
     pick->addWidget(m_choose);
     grid->addLayout(pick, row++, 1);

@@ -63,6 +63,10 @@ CSelectDgmTypeDlg::CSelectDgmTypeDlg(QWidget *parent) : QDialog(parent)
     m_rootEdit->setObjectName(QStringLiteral("2002"));
     m_rootEdit->setReadOnly(true);
     m_choose = new QPushButton(QStringLiteral("..."));
+    // The field holds a couple's names; the chooser button is only as wide
+    // as its dots.
+    m_rootEdit->setMinimumWidth(m_rootEdit->fontMetrics().averageCharWidth() * 40);
+    m_choose->setFixedWidth(m_choose->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     pick->addWidget(m_rootEdit, 1);
     pick->addWidget(m_choose);
     grid->addLayout(pick, 1, 1);
