@@ -466,6 +466,10 @@ CQrySelectDlg::CQrySelectDlg(QWidget *parent, bool hideNote, const CTypeNode *re
                                 this);
         note->setObjectName(QString::number(kNoteId));
         note->setWordWrap(true);
+        // A wrapped label's height is not part of the window's minimum size:
+        // reserve its lines at the list's narrowest width so that a large
+        // font never draws the note over the list.
+        note->setMinimumHeight(note->heightForWidth(m_list->minimumWidth()));
         layout->addWidget(note);
     }
     auto *buttons = new QDialogButtonBox(this);

@@ -339,7 +339,10 @@ CNamedListSelDlg::CNamedListSelDlg(QWidget *parent) : CRecDlgBase(parent)
     m_box->setColumnCount(2);
     m_box->setHeaderLabels({QStringLiteral("Named List"), QStringLiteral("Items")});
     m_box->header()->setSectionsClickable(true);
-    m_box->header()->setStretchLastSection(true);
+    // The names take the room left by the counts, at any width.
+    m_box->header()->setStretchLastSection(false);
+    m_box->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_box->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(m_box, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -355,7 +358,6 @@ CNamedListSelDlg::CNamedListSelDlg(QWidget *parent) : CRecDlgBase(parent)
 
 bool CNamedListSelDlg::OnInitDialog()
 {
-    m_box->setColumnWidth(0, m_box->viewport()->width() * 3 / 4);
     for (CNamedList *list = GetFirstNamedList(); list; list = list->GetNext()) {
         auto *item = new QTreeWidgetItem(m_box, {list->GetName(), QString::number(list->GetCount())});
         item->setData(1, Qt::UserRole, list->GetCount());

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -136,3 +137,24 @@ TEST_F(QryListsTest, SelectQueryDialogNamesItsKindAndHandsBackTheChoice)
 }
 
 } // namespace
+
+// With a large desktop font (here 2.4 times the usual) the note below the list
+// wraps onto more lines; the
+// window keeps room for all of them instead of drawing them over the list.
+TEST(QrySelectLayout, NoteStaysBelowTheListAtALargeFont)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSizeF(before.pointSizeF() * 2.4);
+    QApplication::setFont(large);
+    {
+        CQrySelectDlg dialog(nullptr, false);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const auto *note = dialog.findChild<QLabel *>(QString::number(CQrySelectDlg::kNoteId));
+        ASSERT_NE(note, nullptr);
+        EXPECT_GE(note->geometry().top(), dialog.List()->geometry().bottom());
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    }
+    QApplication::setFont(before);
+}
