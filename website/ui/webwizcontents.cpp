@@ -19,6 +19,7 @@
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/recseldlg.h"
 #include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/taggrid.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/picsizedlg.h"
@@ -519,6 +520,10 @@ void CWebWizPage3::EditSelected()
         item->entryText = row->text();
         const bool entryOnly = report->reportType == 5 || report->reportType == 12 || report->recordKind < 0;
         CWebTocRptDlg dialog(this, report, entryOnly, report->reportName);
+        if (!dialog.OpenError().isEmpty()) {
+            UtMessageBox(this, dialog.OpenError());
+            break;
+        }
         if (WebExecDialog(&dialog) == QDialog::Accepted) {
             report->entryText = dialog.entryText;
             report->recordCount = int(report->recordIds.size());
@@ -671,45 +676,73 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
     grid->addWidget(name, 1, 1);
     layout->addLayout(grid);
     if (!entryOnly && item) {
-        auto *label = new QLabel(QStringLiteral("Records to base the report on:"), this);
-        label->setObjectName(QStringLiteral("2260"));
-        layout->addWidget(label);
-        auto *row = new QHBoxLayout;
-        m_records = new QListWidget(this);
-        m_records->setObjectName(QStringLiteral("2259"));
-        for (int id : item->recordIds) {
-            if (CDataNode *r = FindRecordById(item->recordKind, id)) {
-                auto *line = new QListWidgetItem(webDisplayText(r), m_records);
-                line->setData(Qt::UserRole, id);
-            }
+        // The item's report, opened without stored options, for the options
+        // sheet and the record kind.
+        QString error;
+        m_report.reset(OpenReport(item->DefinitionName(), item->LocationKind(), error));
+        if (!m_report) {
+            m_openError = error.isEmpty() ? QStringLiteral("A problem occurred.  Task may not have completed correctly.")
+                                          : error;
+            webOkCancel(this, layout);
+            return;
         }
-        auto *select = webButton(this, QStringLiteral("<< Select"), kSelectId);
-        row->addWidget(m_records, 1);
-        row->addWidget(select, 0, Qt::AlignTop);
-        layout->addLayout(row);
-        connect(select, &QPushButton::clicked, this, &CWebTocRptDlg::OnSelect);
-        // The report's options are the Report Options sheet's, which needs a
-        // report object that lives with the dialog; not offered here yet.
-        auto *options = webButton(this, QStringLiteral("Options..."), kOptionsId);
-        options->setEnabled(false);
-        options->setToolTip(QStringLiteral("Not available yet: the page takes the report's stored options."));
-        layout->addWidget(options, 0, Qt::AlignLeft);
+        m_options = webButton(this, QStringLiteral("Options..."), kOptionsId);
+        connect(m_options, &QPushButton::clicked, this, &CWebTocRptDlg::OnOptions);
+        if (m_report->recordKind >= 0) {
+            auto *label = new QLabel(QStringLiteral("Records to base the report on:"), this);
+            label->setObjectName(QStringLiteral("2260"));
+            layout->addWidget(label);
+            auto *row = new QHBoxLayout;
+            m_grid = new CTagGrid;
+            if (!m_grid->Create(true, 0, Rect(0, 0, 360, 160), this, kGridId, false, 0, 0, this, true, false, 0,
+                                false, 0)) {
+                delete m_grid;
+                m_grid = nullptr;
+                m_openError = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+                webOkCancel(this, layout);
+                return;
+            }
+            m_grid->setObjectName(QString::number(kGridId));
+            m_grid->fitColumns = true;
+            m_grid->LoadRowsFromList(item->recordIds, m_report->recordKind);
+            m_grid->setMinimumHeight(160);
+            auto *select = webButton(this, QStringLiteral("<< Select"), kSelectId);
+            row->addWidget(m_grid, 1);
+            row->addWidget(select, 0, Qt::AlignTop);
+            layout->addLayout(row, 1);
+            connect(select, &QPushButton::clicked, this, &CWebTocRptDlg::OnSelect);
+        }
+        layout->addWidget(m_options, 0, Qt::AlignLeft);
+        resize(560, 380);
     }
     webOkCancel(this, layout);
 }
 
+CWebTocRptDlg::~CWebTocRptDlg() = default;
+
 void CWebTocRptDlg::OnSelect()
 {
-    QList<int> ids;
-    for (int i = 0; i < m_records->count(); ++i)
-        ids.append(m_records->item(i)->data(Qt::UserRole).toInt());
-    if (!webSelectRecords(this, m_item->recordKind, ids))
+    if (!m_grid || !m_report)
         return;
-    m_records->clear();
-    for (int id : ids) {
-        auto *line = new QListWidgetItem(webDisplayText(FindRecordById(m_item->recordKind, id)), m_records);
-        line->setData(Qt::UserRole, id);
-    }
+    QList<int> ids = m_grid->CollectRowIds(m_report->recordKind);
+    if (!webSelectRecords(this, m_report->recordKind, ids))
+        return;
+    m_grid->DeleteAllRows();
+    m_grid->LoadRowsFromList(ids, m_report->recordKind);
+}
+
+void CWebTocRptDlg::OnOptions()
+{
+    if (!m_report)
+        return;
+    // What the sheet changes stays in this dialog's report object: the page
+    // is generated with the report's stored options (docs/website.md).
+    CRptOptsDlg dialog(this, m_report->options, QString(), m_report->TypeIndex(), m_report->recordKind,
+                       m_report->GetPlugin());
+    dialog.SetReport(m_report.get());
+    dialog.setWindowTitle(QStringLiteral("Report Options"));
+    if (WebExecDialog(&dialog) == QDialog::Accepted)
+        m_report->options = dialog.Options();
 }
 
 void CWebTocRptDlg::accept()
@@ -719,14 +752,14 @@ void CWebTocRptDlg::accept()
         webRefuse(this, QString::fromLatin1(kWebMissingEntry), m_entry);
         return;
     }
-    if (!m_entryOnly && m_records) {
-        if (m_records->count() == 0) {
+    if (!m_entryOnly && m_grid) {
+        const QList<int> ids = m_grid->CollectRowIds(m_report->recordKind);
+        if (ids.isEmpty()) {
             UtMessageBox(this, QStringLiteral("Please select a record (or records) to base the report on"));
             return;
         }
-        m_item->recordIds.clear();
-        for (int i = 0; i < m_records->count(); ++i)
-            m_item->recordIds.append(m_records->item(i)->data(Qt::UserRole).toInt());
+        m_item->recordKind = m_report->recordKind;
+        m_item->recordIds = ids;
     }
     entryText = entry;
     QDialog::accept();

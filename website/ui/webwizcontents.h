@@ -6,11 +6,14 @@
 // remove and reorder; the item dialogs of each kind; and the picture size
 // selector shared with step 5.
 
+#include "recordlists/ui/taggridsink.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QWizardPage>
 
 #include <functional>
+#include <memory>
 
 class CNewReport;
 class CWebPackageSettings;
@@ -21,6 +24,7 @@ class CWebTocInt;
 class CWebTocExt;
 class CWebTocDnl;
 class CWebWizSheet;
+class CTagGrid;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -87,23 +91,37 @@ private:
 };
 
 // Report entry: entry text (and, in full mode, its records).
-class CWebTocRptDlg : public QDialog
+class CWebTocRptDlg : public QDialog, public CTagGridSink
 {
     Q_OBJECT
 public:
-    enum : int { kTemplateId = 529, kEntryId = 2257, kNameId = 2258, kOptionsId = 1555, kSelectId = 1390 };
+    enum : int { kTemplateId = 529, kEntryId = 2257, kNameId = 2258, kOptionsId = 1555, kSelectId = 1390,
+                 kGridId = 2259 };
     CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, const QString &reportName);
+    ~CWebTocRptDlg() override;
     QString entryText;
     QLineEdit *EntryEdit() const { return m_entry; }
-    QListWidget *Records() const { return m_records; }
+    // Full mode: the records the report is about (null for a report of no
+    // record kind, and in entry-only mode).
+    CTagGrid *Grid() const { return m_grid; }
+    QPushButton *OptionsButton() const { return m_options; }
+    // Full mode: why the item's report could not be opened (the dialog is
+    // then not shown).
+    const QString &OpenError() const { return m_openError; }
+    // The dialog's own report object (full mode); the options sheet works on it.
+    CNewReport *Report() const { return m_report.get(); }
+    void OnSelect();
+    void OnOptions();
     void accept() override;
 
 private:
-    void OnSelect();
     CWebTocRpt *m_item;   // not owned (the settings' item, or null while adding)
     bool m_entryOnly;
     QLineEdit *m_entry = nullptr;
-    QListWidget *m_records = nullptr;
+    CTagGrid *m_grid = nullptr;            // child
+    QPushButton *m_options = nullptr;      // child
+    std::unique_ptr<CNewReport> m_report;  // lives as long as the dialog
+    QString m_openError;
 };
 
 class CWebTocPicDlg : public QDialog
