@@ -13,6 +13,7 @@
 #include "media/isimage.h"
 #include "model/records/indrec.h"
 #include "model/schema/customtypes.h"
+#include "model/schema/schema.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
@@ -704,6 +705,8 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
             }
             m_grid->setObjectName(QString::number(kGridId));
             m_grid->fitColumns = true;
+            // The kind's columns, also while no record is chosen yet.
+            m_grid->SetRecordType(GetRecordTypeNode(m_report->recordKind));
             m_grid->LoadRowsFromList(item->recordIds, m_report->recordKind);
             m_grid->setMinimumHeight(160);
             auto *select = webButton(this, QStringLiteral("<< Select"), kSelectId);
