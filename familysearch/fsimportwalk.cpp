@@ -13,6 +13,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace {
@@ -227,6 +229,37 @@ CIndRec *CFsImportWalk::FindIndividualByFsId(const QString &id, bool *existed)
     return firstEqual;
 }
 
+CIndRec *CFsImportWalk::FindIndexedIndividual(const QString &id, bool *existed)
+{
+    if (!m_indexBuilt) {
+        m_byId.clear();
+        CDataNode *root = CDataNode::GetRecordRoot(0);
+        for (CDataNode *node = root ? root->GetFirstChild() : nullptr; node; node = node->GetNextSibling()) {
+            auto *ind = dynamic_cast<CIndRec *>(node);
+            if (!ind || ind->IsDeleted())
+                continue;
+            const QString own = FsIdOf(ind);
+            if (own.isEmpty())
+                continue;
+            IdEntry &entry = m_byId[own.toCaseFolded()];
+            if (!entry.any)
+                entry.any = ind;
+            if (!entry.existed && ind->HasFlag(kFsExistedBefore))
+                entry.existed = ind;
+        }
+        m_indexBuilt = true;
+    }
+    *existed = false;
+    const auto it = m_byId.constFind(id.toCaseFolded());
+    if (it == m_byId.constEnd())
+        return nullptr;
+    if (it->existed) {
+        *existed = true;
+        return it->existed;
+    }
+    return it->any;
+}
+
 CIndRec *CFsImportWalk::ImportPersonRecord(const CJsonObject *person)
 {
     if (!person)
@@ -236,7 +269,7 @@ CIndRec *CFsImportWalk::ImportPersonRecord(const CJsonObject *person)
     if (id.isEmpty())
         return nullptr;
     bool existed = false;
-    if (FindIndividualByFsId(id, &existed)) {
+    if (FindIndexedIndividual(id, &existed)) {
         if (existed)
             m_notImported.append(id);
         return nullptr;
@@ -246,6 +279,11 @@ CIndRec *CFsImportWalk::ImportPersonRecord(const CJsonObject *person)
     if (!record)
         return nullptr;
     SetFamilySearchId(record, id);
+    if (m_indexBuilt) {
+        IdEntry &entry = m_byId[id.toCaseFolded()];
+        if (!entry.any)
+            entry.any = record;
+    }
     FsForEachObject(*person, u"names", [&](const CJsonObject &name) {
         const QString text = FsStringAt(name, u"nameForms[0].fullText");
         if (!text.isEmpty())
@@ -615,6 +653,14 @@ CIndRec *CFsImportWalk::Run(CIndRec *existing, const QString &startId, int relat
             node->SetFlag(kFsExistedBefore | kFsVisited);
     if (existing)
         existing->ClearFlag(kFsVisited);
+    // The id index belongs to this run: built at its first look-up, after
+    // the marks above, and dropped when the run ends.
+    m_byId.clear();
+    m_indexBuilt = false;
+    const auto dropIndex = qScopeGuard([this] {
+        m_byId.clear();
+        m_indexBuilt = false;
+    });
     const bool opened = CUndoLog::IsRecordingOn() && !CUndoLog::IsStepOpen();
     if (opened)
         CUndoLog::BeginStep(kFsUndoImportKind);

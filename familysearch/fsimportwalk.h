@@ -14,6 +14,7 @@
 //
 // Every FamilySearch Id comparison ignores case. UI thread only.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,11 @@ public:
     // Among the Individuals holding the id, the first that existed before the
     // import (*existed set), else the first one; null when none.
     static CIndRec *FindIndividualByFsId(const QString &id, bool *existed);
+    // The same answer from an index of the ids kept for one run (built at the
+    // first look-up, grown as the walk adds Individuals): a walk looks up
+    // every person it meets, and a scan of the whole file each time made an
+    // import into a large file quadratic.
+    CIndRec *FindIndexedIndividual(const QString &id, bool *existed);
 
     // ---- what the walk counted ----
     int ImportedCount() const { return m_importedCount; }
@@ -119,4 +125,11 @@ private:
     int m_firstId = 0;
     int m_lastId = 0;
     QStringList m_notImported;
+    struct IdEntry
+    {
+        CIndRec *existed = nullptr;   // the first that existed before the run
+        CIndRec *any = nullptr;       // the first of all
+    };
+    QHash<QString, IdEntry> m_byId;   // case-folded FamilySearch Id -> records
+    bool m_indexBuilt = false;
 };
