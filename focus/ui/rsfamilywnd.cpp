@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopeGuard>
+#include <QCursor>
 #include <QToolTip>
 
 namespace {
@@ -1284,6 +1285,11 @@ void CRsFamilyWnd::leaveEvent(QEvent *event)
 {
     SetHotItem(HotItem());
     QToolTip::hideText();
+    // Leaving the window anywhere but into the matches popup closes it (a
+    // pointer that jumps away sends no move inside the window first).
+    if (m_popupSlot >= 0 && !m_popupArea.contains(mapFromGlobal(QCursor::pos())))
+        if (CWdRecordHintPopup *popup = WdGetRecordHintPopup(); popup && popup->OpenSink() == this)
+            popup->Close();
     QWidget::leaveEvent(event);
 }
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -584,8 +586,23 @@ void CWdLookupDlg::leaveEvent(QEvent *event)
 void RegisterRecordHintsUi(QWidget *mainWindow)
 {
     g_mainWindow = mainWindow;
-    if (!g_popup)
+    if (!g_popup) {
         g_popup = new CWdLookupDlg(nullptr);
+        // The callout stays on top of the program's windows: it goes as soon
+        // as another window (a dialog, a menu, another program) takes the
+        // focus, so it never covers what the user turned to.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, g_popup, [](QWindow *focus) {
+            if (!g_popup || !g_popup->isVisible())
+                return;
+            const QWindow *main = g_mainWindow ? g_mainWindow->windowHandle() : nullptr;
+            // Its own menu (Refresh Matches, View Match Details...) keeps it.
+            const QWidget *popupMenu = QApplication::activePopupWidget();
+            if (popupMenu && popupMenu->parentWidget() == g_popup)
+                return;
+            if (focus != main)
+                g_popup->Close();
+        });
+    }
     WdSetRecordHintPopup(g_popup);
 }
 

@@ -241,3 +241,31 @@ TEST_F(WdLookupDlgTest, ShowWithoutBadge_OpensDetails)
 }
 
 } // namespace WdLookupDlgTests
+
+namespace WdLookupDlgTests {
+
+// The program's callout stays on top of its windows: another window taking
+// the focus (here a dialog) closes it, so it never covers the dialog.
+TEST_F(WdLookupDlgTest, AnotherWindowTakingTheFocusClosesTheCallout)
+{
+    Answer(4, 2);
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    RegisterRecordHintsUi(&main);
+    auto *callout = dynamic_cast<CWdLookupDlg *>(WdGetRecordHintPopup());
+    ASSERT_NE(callout, nullptr);
+    callout->Show(&sink, entry, QRect(300, 300, 16, 16), 1, QRect(250, 280, 120, 40), entry->CountShownMatches());
+    ASSERT_TRUE(callout->isVisible());
+    QWidget dialog;
+    dialog.setWindowTitle(QStringLiteral("Login"));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_FALSE(callout->isVisible());
+    UnregisterRecordHintsUi();
+}
+
+} // namespace WdLookupDlgTests
