@@ -3,7 +3,7 @@
 // the callout and the FamilySearch import can be tried without the real
 // services.
 //
-//   lindorel_servicestub [--port N] [--fixtures DIR] [--configure]
+//   lindorel_servicestub [--port N] [--fixtures DIR] [--configure] [--throttle SECONDS]
 //
 // --configure points the program of this user (the same LINDOREL_HOME or
 // XDG_CONFIG_HOME) at the stub: both hint-service addresses, the FamilySearch
@@ -16,7 +16,9 @@
 //   once and answers record and smart matches made from the individual id,
 //   every other one with a value-add summary;
 // - cis-web/oauth2/v3/token, platform/users/current, platform/tree/persons/<id>:
-//   the FamilySearch fixtures (token.json, current-user.json, person-<id>.json).
+//   the FamilySearch fixtures (token.json, current-user.json, person-<id>.json);
+//   with --throttle, the first request for each person is answered 429 with
+//   Retry-After of that many seconds (the program's server-requested wait).
 // Every request is printed (method, path, status), never a header.
 
 #include "core/registry.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTextStream>
 #include <QUrl>
 #include <QUrlQuery>
@@ -60,7 +63,7 @@ HttpResponse Json(const QByteArray &body, int status = 200)
 class Stub
 {
 public:
-    explicit Stub(QString fixtures) : m_fixtures(std::move(fixtures)) {}
+    explicit Stub(QString fixtures, int throttle) : m_fixtures(std::move(fixtures)), m_throttle(throttle) {}
 
     HttpResponse Answer(const HttpRequest &request)
     {
@@ -91,6 +94,12 @@ private:
             for (const QChar c : id)
                 if (!c.isLetterOrNumber())
                     return Json("{}", 404);
+            if (m_throttle > 0 && !m_throttled.contains(id)) {
+                m_throttled.insert(id);
+                HttpResponse busy = Json("{}", 429);
+                busy.headers.append({"Retry-After", QByteArray::number(m_throttle)});
+                return busy;
+            }
             return Fixture(QStringLiteral("person-%1.json").arg(id));
         }
         return Json("{}", 404);
@@ -157,6 +166,8 @@ private:
     }
 
     QString m_fixtures;
+    int m_throttle = 0;
+    QSet<QString> m_throttled;   // persons already answered "too many requests"
     int m_lastRequest = 0;
     std::map<int, quint32> m_seeds;
 };
@@ -195,6 +206,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     quint16 port = 0;
+    int throttle = 0;
     QString fixtures = QStringLiteral(LINDOREL_FS_FIXTURES);
     bool configure = false;
     for (int i = 1; i < args.size(); ++i) {
@@ -204,12 +216,14 @@ int main(int argc, char **argv)
             fixtures = args[++i];
         else if (args[i] == QLatin1String("--configure"))
             configure = true;
+        else if (args[i] == QLatin1String("--throttle") && i + 1 < args.size())
+            throttle = qBound(0, args[++i].toInt(), 60);
         else {
-            std::fprintf(stderr, "usage: lindorel_servicestub [--port N] [--fixtures DIR] [--configure]\n");
+            std::fprintf(stderr, "usage: lindorel_servicestub [--port N] [--fixtures DIR] [--configure] [--throttle SECONDS]\n");
             return 2;
         }
     }
-    Stub stub(fixtures);
+    Stub stub(fixtures, throttle);
     LindorelTest::LocalHttpServer server([&stub](const HttpRequest &r) { return stub.Answer(r); });
     if (port != 0) {
         server.close();
