@@ -1394,6 +1394,75 @@ int CQkExpr::CompareRecords(const CQkEvalContext &a, const CQkEvalContext &b, in
     }
 }
 
+CQkExpr::SortKey CQkExpr::MakeSortKey(const CQkEvalContext &c, int bufferSize) const
+{
+    SortKey key;
+    switch (m_result) {
+    case kQkResText:
+        if (m_id == 5 || m_id == 6)   // LifeDates(), LifeDates2(): compared with both records first
+            key.context = c;
+        // Folded once: comparing folded texts exactly orders them as a
+        // comparison that ignores case does.
+        key.text = EvaluateText(c, bufferSize).toCaseFolded();
+        break;
+    case kQkResDate: key.date = EvaluateDate(c); break;
+    case kQkResTime: key.time = EvaluateTime(c); break;
+    case kQkResInteger:
+    case kQkResFloat: key.number = EvaluateFloat(c, key.isNull); break;
+    case kQkResItem:
+        key.node = EvaluateItem(c);
+        if (key.node && m_id != 44 && m_id != 89) {
+            key.node->GetDisplayText(key.text, 0);
+            key.text = key.text.toCaseFolded();
+        }
+        break;
+    case kQkResBool: key.isNull = !EvaluateBool(c); break;
+    default: break;
+    }
+    return key;
+}
+
+int CQkExpr::CompareSortKeys(const SortKey &a, const SortKey &b) const
+{
+    auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (m_result) {
+    case kQkResText: {
+        if ((m_id == 5 || m_id == 6) && a.context.record && b.context.record) {
+            if (const int r = QkFn::QkCompareLifeDates(*this, a.context, b.context))
+                return r;
+        }
+        if (a.text.isEmpty() || b.text.isEmpty())
+            return sign(!a.text.isEmpty(), !b.text.isEmpty());
+        return qBound(-1, a.text.compare(b.text), 1);
+    }
+    case kQkResDate:
+        if (a.date.IsEmpty() || b.date.IsEmpty())
+            return sign(!a.date.IsEmpty(), !b.date.IsEmpty());
+        return qBound(-1, a.date.Compare(b.date), 1);
+    case kQkResTime: {
+        if (a.time.status == 2 || b.time.status == 2)
+            return sign(a.time.status != 2, b.time.status != 2);
+        if (a.time.status != 0 || b.time.status != 0)
+            return 0;
+        auto line = [](double v) { return v <= -5.787037037037037e-6 ? 2 * std::ceil(v) - v : v; };
+        return sign(line(a.time.value), line(b.time.value));
+    }
+    case kQkResInteger:
+    case kQkResFloat:
+        if (a.isNull || b.isNull)
+            return sign(!a.isNull, !b.isNull);
+        return sign(a.number, b.number);
+    case kQkResItem:
+        if (!a.node || !b.node)
+            return sign(a.node != nullptr, b.node != nullptr);
+        if (m_id == 44 || m_id == 89)
+            return qBound(-1, a.node->CompareText(b.node, 0), 1);
+        return qBound(-1, a.text.compare(b.text), 1);
+    case kQkResBool: return sign(a.isNull, b.isNull);   // true first
+    default: return 0;
+    }
+}
+
 // ---- parameters -------------------------------------------------------------------------
 
 int CQkExpr::CountParameters() const

@@ -223,6 +223,23 @@ public:
     bool TestBoolCondition(const CQkEvalContext &context, int op, const CQkValue &value) const;
     // Order of two records by this expression: -1, 0, 1; empty values first.
     int CompareRecords(const CQkEvalContext &a, const CQkEvalContext &b, int bufferSize = 1024) const;
+    // The value CompareRecords compares, taken once per record: a sort of n
+    // records evaluates the expression n times instead of at every
+    // comparison. CompareSortKeys gives CompareRecords' answer for the two
+    // records. Expressions whose order needs both records at once (the life
+    // dates) keep the record and compare it as CompareRecords does.
+    struct SortKey
+    {
+        QString text;
+        DTDate date;
+        CQkTime time;
+        double number = 0;
+        bool isNull = true;
+        const CDataNode *node = nullptr;
+        CQkEvalContext context{nullptr, 0, nullptr, nullptr};
+    };
+    SortKey MakeSortKey(const CQkEvalContext &context, int bufferSize = 1024) const;
+    int CompareSortKeys(const SortKey &a, const SortKey &b) const;
 
     // Parameter prompts.
     int CountParameters() const;

@@ -870,7 +870,28 @@ void CQkQuery::SortResults()
     if (n < 2 || keys.empty())
         return;
     std::vector<CDataNode *> rows(m_result.cbegin(), m_result.cend());
-    auto compareKey = [&](const CQkQueryCol *key, CDataNode *a, CDataNode *b) -> int {
+    // Expression keys are worked out once per row (an expression can take
+    // long; the sort compares each row many times).
+    QHash<const CDataNode *, int> rowIndex;
+    std::vector<std::vector<CQkExpr::SortKey>> exprKeys(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const CQkExpr *expr = keys[k]->condition.Path() ? nullptr : keys[k]->condition.Expr();
+        if (!expr)
+            continue;
+        if (rowIndex.isEmpty()) {
+            rowIndex.reserve(n);
+            for (int i = 0; i < n; ++i)
+                rowIndex.insert(rows[std::size_t(i)], i);
+        }
+        exprKeys[k].reserve(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            if ((i & 0xFF) == 0 && m_cancel.load())
+                return;
+            exprKeys[k].push_back(expr->MakeSortKey(CQkEvalContext{rows[std::size_t(i)], 0, nullptr, nullptr}));
+        }
+    }
+    auto compareKey = [&](size_t k, CDataNode *a, CDataNode *b) -> int {
+        const CQkQueryCol *key = keys[k];
         if (const CDataRefPath *path = key->condition.Path()) {
             const CDataNode *na = path->Evaluate(a, false, 0, nullptr, false);
             const CDataNode *nb = path->Evaluate(b, false, 0, nullptr, false);
@@ -884,15 +905,14 @@ void CQkQuery::SortResults()
             return flag ? -missingFirst : missingFirst;
         }
         if (const CQkExpr *expr = key->condition.Expr()) {
-            const CQkEvalContext ca{a, 0, nullptr, nullptr};
-            const CQkEvalContext cb{b, 0, nullptr, nullptr};
-            return expr->CompareRecords(ca, cb, 1024);
+            const std::vector<CQkExpr::SortKey> &values = exprKeys[k];
+            return expr->CompareSortKeys(values[std::size_t(rowIndex.value(a))], values[std::size_t(rowIndex.value(b))]);
         }
         return 0;
     };
     auto outOfOrder = [&](CDataNode *a, CDataNode *b) {
-        for (const CQkQueryCol *key : keys) {
-            const int c = key->sort == 2 ? compareKey(key, b, a) : compareKey(key, a, b);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int c = keys[k]->sort == 2 ? compareKey(k, b, a) : compareKey(k, a, b);
             if (c != 0)
                 return c > 0;
         }

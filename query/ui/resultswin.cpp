@@ -47,26 +47,6 @@ CDataNode *RwEvaluateItem(const CQkDataExpr &condition, CDataNode *row)
     return nullptr;
 }
 
-int RwCompare(const CQkDataExpr &condition, CDataNode *a, CDataNode *b)
-{
-    if (const CDataRefPath *path = condition.Path()) {
-        const CDataNode *na = path->Evaluate(a, false, 0, nullptr, false);
-        const CDataNode *nb = path->Evaluate(b, false, 0, nullptr, false);
-        if (na && nb)
-            return na->CompareText(nb, path->GetFormatCode());
-        if (!na && !nb)
-            return 0;
-        // A row without a value comes first; for record flags the row with one.
-        const CTypeNode *last = path->GetLastFieldType();
-        const int missingFirst = na ? 1 : -1;
-        return last && last->IsRecordFlag() ? -missingFirst : missingFirst;
-    }
-    if (const CQkExpr *expr = condition.Expr())
-        return expr->CompareRecords(CQkEvalContext{a, 0, nullptr, nullptr}, CQkEvalContext{b, 0, nullptr, nullptr},
-                                    1024);
-    return 0;
-}
-
 } // namespace
 
 // One grid column's data: a copy of the query column (with the buddy column
@@ -404,12 +384,25 @@ void CResultsWin::SortByColumn(int column, bool descending)
             m_resorted = true;
             return;
         }
+        const CQkExpr *expr = condition.Expr();
+        if (!expr)
+            return;
         try {
-            std::stable_sort(rows.begin(), rows.end(), [&](void *a, void *b) {
-                auto *na = static_cast<CDataNode *>(a);
-                auto *nb = static_cast<CDataNode *>(b);
-                return descending ? RwCompare(condition, nb, na) < 0 : RwCompare(condition, na, nb) < 0;
+            // Each row's value is worked out once; the sort compares the values.
+            struct Keyed
+            {
+                void *row;
+                CQkExpr::SortKey key;
+            };
+            std::vector<Keyed> keyed;
+            keyed.reserve(rows.size());
+            for (void *row : rows)
+                keyed.push_back({row, expr->MakeSortKey(CQkEvalContext{static_cast<CDataNode *>(row), 0, nullptr, nullptr})});
+            std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+                return descending ? expr->CompareSortKeys(b.key, a.key) < 0 : expr->CompareSortKeys(a.key, b.key) < 0;
             });
+            for (size_t i = 0; i < keyed.size(); ++i)
+                rows[i] = keyed[i].row;
         } catch (...) {
             return;   // an evaluation that gave up leaves the order as it was
         }
