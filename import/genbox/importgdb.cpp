@@ -869,6 +869,10 @@ void CImportGdb::WriteCitation(CDataNode *node, CRecordNode *source, const CADOR
     if (!link) {
         if (citation)
             node->DeleteChild(citation);
+        // A field that takes no citation (a witness link): the log keeps it.
+        m_log.append(QStringLiteral("Citation of source %1 (\"%2\") not kept: its field takes no citations")
+                         .arg(source->GetRecordId())
+                         .arg(text(rows, "Where In Source")));
         return;
     }
     link->SetTarget(source);
