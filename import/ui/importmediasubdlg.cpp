@@ -64,7 +64,7 @@ CImportMediaSubDlg::CImportMediaSubDlg(const QString &code, const QString &examp
     browse->setAutoDefault(false);
     grid->addWidget(browse, 2, 2);
     layout->addLayout(grid);
-    layout->addStretch(1);
+    layout->addSpacing(8);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -87,6 +87,9 @@ CImportMediaSubDlg::CImportMediaSubDlg(const QString &code, const QString &examp
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateOkButton();
     setMinimumWidth(520);
+    // As tall as its contents: nothing to gain from more height.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    resize(560, sizeHint().height());
 }
 
 void CImportMediaSubDlg::UpdateOkButton() { m_ok->setEnabled(!m_folder->text().isEmpty()); }
