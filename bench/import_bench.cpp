@@ -6,7 +6,7 @@
 // the process. With "genbox" the Genbox import of a generated Access file
 // (written by devtools/jetwriter) of 100,000 individuals with names, 33,333
 // families with children, 300,000 events with sort dates and places,
-// 20,000 citations and 10,000 notes.
+// 20,000 citations, 10,000 notes and 10,000 witnesses.
 //
 //   import_bench [individuals]
 //   import_bench tmg [individuals]
@@ -319,6 +319,10 @@ bool writeGenbox(const QString &path, int people)
                                 col("Lead Text", ColumnKind::Memo), col("Excerpt Text", ColumnKind::Memo),
                                 col("Data Item Code", ColumnKind::Long), col("Data Item Ref", ColumnKind::Long)},
                                {}};
+    jetwriter::Table witnesses{QStringLiteral("Witnesses"),
+                               {col("ID", ColumnKind::Long), col("Event ID", ColumnKind::Long), col("Ind ID", ColumnKind::Long),
+                                col("Role", ColumnKind::Text), col("Sequence", ColumnKind::Long)},
+                               {}};
     jetwriter::Table notes{QStringLiteral("Notes"),
                            {col("Ref", ColumnKind::Long), col("Note Type", ColumnKind::Text), col("Note", ColumnKind::Memo),
                             col("Ref Type", ColumnKind::Text)},
@@ -338,15 +342,17 @@ bool writeGenbox(const QString &path, int people)
         }
         if (i % 5 == 0)
             citations.rows.append({0, 0, 0, eventId, 1 + i % 1000, QStringLiteral("p. %1").arg(i), QVariant(), QVariant(), 0, 0});
-        if (i % 10 == 0)
+        if (i % 10 == 0) {
             notes.rows.append({i, QVariant(), QStringLiteral("Note of %1").arg(i), QStringLiteral("I")});
+            witnesses.rows.append({i, eventId - 2, i > 1 ? i - 1 : 2, QStringLiteral("Witness"), 1});
+        }
     }
     for (int f = 1; f * 3 + 2 <= people; ++f) {
         families.rows.append({f, f * 3, f * 3 + 1});   // father odd or even: sexes settle
         children.rows.append({f * 3 + 2, f});
     }
     QString error;
-    if (!jetwriter::WriteDatabaseFile({individuals, names, families, children, places, events, sources, citations, notes},
+    if (!jetwriter::WriteDatabaseFile({individuals, names, families, children, places, events, sources, citations, notes, witnesses},
                                       path, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;

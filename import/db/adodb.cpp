@@ -480,7 +480,9 @@ QString CADODatabase::PrepareStatement(const QString &sql)
     // per row of another table (children by family) does not read the whole
     // table each time.
     for (int i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens.at(i).kind != Token::Word || !columns.contains(tokens.at(i).text.toLower()))
+        // A plain or a [bracketed] column name ("[Data Item Ref] = 500").
+        if ((tokens.at(i).kind != Token::Word && tokens.at(i).kind != Token::Bracketed) ||
+            !columns.contains(tokens.at(i).text.toLower()))
             continue;
         int k = i + 1;
         while (k < tokens.size() && tokens.at(k).kind == Token::Other && tokens.at(k).text.trimmed().isEmpty())
