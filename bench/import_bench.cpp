@@ -3,16 +3,22 @@
 // "tmg" the TMG import of a generated project of the same size (100,000
 // people with names, 300,000 events with dates and places, witnesses,
 // sources and citations): the time of the import and the peak memory of
-// the process.
+// the process. With "genbox" the Genbox import of a generated Access file
+// (written by devtools/jetwriter) of 100,000 individuals with names, 33,333
+// families with children, 300,000 events with sort dates and places,
+// 20,000 citations, 10,000 notes and 10,000 witnesses.
 //
 //   import_bench [individuals]
 //   import_bench tmg [individuals]
+//   import_bench genbox [individuals]
 
+#include "import/genbox/importgdb.h"
 #include "import/rootsmagic/importrmg.h"
 #include "import/tmg/importtmg.h"
 #include "import/tmg/tests/tmgwriter_testutil.h"
 
 #include "import/tests/dbfwriter_testutil.h"
+#include "jetwriter.h"
 #include "model/datamodel.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -263,13 +269,105 @@ bool writeTmgProject(const QString &folder, int people)
     return ok;
 }
 
+// A Genbox database of that many individuals (three events each).
+bool writeGenbox(const QString &path, int people)
+{
+    using jetwriter::Column;
+    using jetwriter::ColumnKind;
+    static const char *const given[] = {"John", "Mary", "William", "Elizabeth", "Thomas", "Ann", "James", "Sarah"};
+    static const char *const surnames[] = {"Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson"};
+    static const char *const tags[] = {"BIRT", "DEAT", "OCCU"};
+    const auto col = [](const char *name, ColumnKind kind) { return Column{QString::fromLatin1(name), kind}; };
+    jetwriter::Table individuals{QStringLiteral("Individuals"), {col("ID", ColumnKind::Long), col("Sex", ColumnKind::Text)}, {}};
+    jetwriter::Table names{QStringLiteral("Individual Names"),
+                           {col("Ind ID", ColumnKind::Long), col("Type", ColumnKind::Long), col("Name", ColumnKind::Text),
+                            col("Principal", ColumnKind::YesNo), col("Sequence", ColumnKind::Long)},
+                           {}};
+    jetwriter::Table families{QStringLiteral("Families"),
+                              {col("ID", ColumnKind::Long), col("Father", ColumnKind::Long), col("Mother", ColumnKind::Long)},
+                              {}};
+    jetwriter::Table children{QStringLiteral("Child to Family Links"),
+                              {col("Child Ref", ColumnKind::Long), col("Family Ref", ColumnKind::Long)},
+                              {}};
+    jetwriter::Table places{QStringLiteral("Place Names"),
+                            {col("ID", ColumnKind::Long), col("Level", ColumnKind::Long), col("Parent ID", ColumnKind::Long),
+                             col("Name", ColumnKind::Text)},
+                            {{1, 1, 0, QStringLiteral("England")}}};
+    for (int p = 2; p <= 500; ++p)
+        places.rows.append({p, 5, 1, QStringLiteral("Town %1").arg(p)});
+    jetwriter::Table events{QStringLiteral("Events"),
+                            {col("ID", ColumnKind::Long), col("Tag", ColumnKind::Text), col("Primary", ColumnKind::Long),
+                             col("Spouse", ColumnKind::Long), col("Other", ColumnKind::Long),
+                             col("Sort Date", ColumnKind::Long), col("Date", ColumnKind::Text),
+                             col("Place", ColumnKind::Long), col("Text", ColumnKind::Memo),
+                             col("Age Primary", ColumnKind::Text), col("Age Spouse", ColumnKind::Text),
+                             col("Age Other", ColumnKind::Text), col("Ref Type", ColumnKind::Text)},
+                            {}};
+    jetwriter::Table sources{QStringLiteral("Sources"),
+                             {col("ID", ColumnKind::Long), col("Name", ColumnKind::Text), col("Title", ColumnKind::Text),
+                              col("Short Name", ColumnKind::Text), col("Author", ColumnKind::Text),
+                              col("Publisher", ColumnKind::Text), col("Source Text", ColumnKind::Memo),
+                              col("Type", ColumnKind::Long), col("Ref Type", ColumnKind::Text)},
+                             {}};
+    for (int s = 1; s <= 1000; ++s)
+        sources.rows.append({s, QStringLiteral("Register %1").arg(s), QVariant(), QVariant(), QVariant(), QVariant(),
+                             QVariant(), 0, QStringLiteral("S")});
+    jetwriter::Table citations{QStringLiteral("Citations"),
+                               {col("Ind Ref", ColumnKind::Long), col("Ind Ref2", ColumnKind::Long),
+                                col("Ind Ref3", ColumnKind::Long), col("Event Ref", ColumnKind::Long),
+                                col("Source Ref", ColumnKind::Long), col("Where In Source", ColumnKind::Text),
+                                col("Lead Text", ColumnKind::Memo), col("Excerpt Text", ColumnKind::Memo),
+                                col("Data Item Code", ColumnKind::Long), col("Data Item Ref", ColumnKind::Long)},
+                               {}};
+    jetwriter::Table witnesses{QStringLiteral("Witnesses"),
+                               {col("ID", ColumnKind::Long), col("Event ID", ColumnKind::Long), col("Ind ID", ColumnKind::Long),
+                                col("Role", ColumnKind::Text), col("Sequence", ColumnKind::Long)},
+                               {}};
+    jetwriter::Table notes{QStringLiteral("Notes"),
+                           {col("Ref", ColumnKind::Long), col("Note Type", ColumnKind::Text), col("Note", ColumnKind::Memo),
+                            col("Ref Type", ColumnKind::Text)},
+                           {}};
+    int eventId = 0;
+    for (int i = 1; i <= people; ++i) {
+        individuals.rows.append({i, i % 2 ? QStringLiteral("M") : QStringLiteral("F")});
+        names.rows.append({i, 0,
+                           QStringLiteral("%1 /%2/").arg(QLatin1String(given[i % 8]), QLatin1String(surnames[i % 7])),
+                           true, 1});
+        for (int e = 0; e < 3; ++e) {
+            ++eventId;
+            const int year = 1700 + (i + e * 40) % 250;
+            events.rows.append({eventId, QLatin1String(tags[e]), i, 0, 0, year * 100000 + ((i % 12) + 1) * 1000 + 152,
+                                QVariant(), 2 + i % 499, e == 2 ? QVariant(QStringLiteral("Labourer")) : QVariant(),
+                                QVariant(), QVariant(), QVariant(), QStringLiteral("E")});
+        }
+        if (i % 5 == 0)
+            citations.rows.append({0, 0, 0, eventId, 1 + i % 1000, QStringLiteral("p. %1").arg(i), QVariant(), QVariant(), 0, 0});
+        if (i % 10 == 0) {
+            notes.rows.append({i, QVariant(), QStringLiteral("Note of %1").arg(i), QStringLiteral("I")});
+            witnesses.rows.append({i, eventId - 2, i > 1 ? i - 1 : 2, QStringLiteral("Witness"), 1});
+        }
+    }
+    for (int f = 1; f * 3 + 2 <= people; ++f) {
+        families.rows.append({f, f * 3, f * 3 + 1});   // father odd or even: sexes settle
+        children.rows.append({f * 3 + 2, f});
+    }
+    QString error;
+    if (!jetwriter::WriteDatabaseFile({individuals, names, families, children, places, events, sources, citations, notes, witnesses},
+                                      path, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool tmg = argc > 1 && qstrcmp(argv[1], "tmg") == 0;
-    if (tmg) {
+    const bool genbox = argc > 1 && qstrcmp(argv[1], "genbox") == 0;
+    if (tmg || genbox) {
         --argc;
         ++argv;
     }
@@ -284,13 +382,21 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    if (!(tmg ? writeTmgProject(dir.path(), people) : writeTables(dir.path(), people))) {
+    const QString gdb = dir.path() + QStringLiteral("/Bench.gdb");
+    if (!(tmg ? writeTmgProject(dir.path(), people)
+              : genbox ? writeGenbox(gdb, people) : writeTables(dir.path(), people))) {
         std::fprintf(stderr, "the tables could not be written\n");
         return 1;
     }
     std::printf("tables written seconds  %.2f\n", timer.nsecsElapsed() / 1e9);
     timer.restart();
-    if (tmg) {
+    if (genbox) {
+        CImportGdb importer;
+        importer.Import(gdb, false, nullptr);
+        std::printf("import seconds          %.2f\n", timer.nsecsElapsed() / 1e9);
+        for (const QString &line : importer.LogLines())
+            std::printf("log: %s\n", qPrintable(line));
+    } else if (tmg) {
         CImportTmg importer;
         importer.dataFolder = dir.path() + QStringLiteral("/project");
         const int result = importer.Import(dir.path() + QStringLiteral("/Bench__.pjc"), false, TmgImportOptions());

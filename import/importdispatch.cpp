@@ -96,9 +96,6 @@ public:
 QString ImportUnavailableReason(const QString &path)
 {
     const int kind = ImporterKindForPath(path);
-    if (kind == CImporter::kGenbox && !g_importerFactories[kind])
-        return QStringLiteral("Genbox databases are Microsoft Access (Jet) files, which this version cannot read "
-                              "(it was built without a reader of Access files).");
     if (kind < 0)
         return QStringLiteral("Invalid file format for import in this context.");
     if (!g_importerFactories[kind])

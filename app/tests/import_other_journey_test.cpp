@@ -2,9 +2,9 @@
 // family tree file": a Roots Magic database (our own small tables) becomes
 // a new, open project with its people, families, facts, sources, citations
 // and media and an import log; Cancel in the middle of the import leaves
-// no project behind and the project that was open opens again; a Genbox
-// database is refused in the wizard with the reason (TMG projects have
-// journeys of their own: tmg_import_journey_test.cpp).
+// no project behind and the project that was open opens again (Genbox
+// databases and TMG projects have journeys of their own:
+// gdb_import_journey_test.cpp, tmg_import_journey_test.cpp).
 
 #include "appfixture.h"
 
@@ -221,30 +221,6 @@ TEST_F(ImportOtherJourney, CancelDuringTheImportLeavesNoProjectAndReopensTheOpen
     Settle();
     EXPECT_EQ(m_app->GetDocPathName(), before);
     EXPECT_EQ(CDataNode::GetRecordCount(0), people);
-}
-
-TEST_F(ImportOtherJourney, GenboxFilesAreRefusedWithTheReason)
-{
-    ASSERT_TRUE(StartAppOnSmith());
-    const QString before = m_app->GetDocPathName();
-    struct Case
-    {
-        const char *file;
-        const char *reason;
-    };
-    const Case cases[] = {{"Old.gdb", "Microsoft Access"}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
-        const QString file = Home() + QStringLiteral("/other/") + QLatin1String(c.file);
-        AppTestWriteFile(file, "not read");
-        QString projects, refused;
-        DriveWizard(file, QStringLiteral("Never"), &projects, &refused);
-        ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
-        EXPECT_TRUE(refused.contains(QStringLiteral("Unable to import file"))) << refused.toStdString();
-        EXPECT_TRUE(refused.contains(QLatin1String(c.reason))) << refused.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/Never")));
-        EXPECT_EQ(m_app->GetDocPathName(), before);
-    }
 }
 
 } // namespace

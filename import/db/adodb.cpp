@@ -1,9 +1,11 @@
 #include "import/db/adodb.h"
 
 #include "import/db/dbftable.h"
+#include "import/db/jetfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -110,6 +112,20 @@ QString literal(const QString &text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+// Words that are the statement's own where they stand alone.
+bool isStatementKeyword(const QString &lower)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("select"), QStringLiteral("from"),  QStringLiteral("where"),  QStringLiteral("order"),
+        QStringLiteral("group"),  QStringLiteral("by"),    QStringLiteral("and"),    QStringLiteral("or"),
+        QStringLiteral("not"),    QStringLiteral("on"),    QStringLiteral("as"),     QStringLiteral("join"),
+        QStringLiteral("left"),   QStringLiteral("right"), QStringLiteral("inner"),  QStringLiteral("outer"),
+        QStringLiteral("asc"),    QStringLiteral("desc"),  QStringLiteral("is"),     QStringLiteral("null"),
+        QStringLiteral("like"),   QStringLiteral("in"),    QStringLiteral("between"), QStringLiteral("union"),
+        QStringLiteral("having"), QStringLiteral("distinct")};
+    return words.contains(lower);
+}
+
 QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 } // namespace
@@ -129,9 +145,17 @@ bool CADODatabase::Open(const QString &connection, const QString &, const QStrin
     const QString source = parts.value(QStringLiteral("data source"));
     if (provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive) ||
         provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive)) {
-        m_error = QStringLiteral("Microsoft Access (Jet) databases cannot be read by this version: it was built "
-                                 "without a reader of Access files (mdbtools' libmdb).");
-        return false;
+        // One Access file; Windows separators are looked up with "/".
+        const QString file = QDir::fromNativeSeparators(source);
+        auto jet = std::make_unique<CJetFile>();
+        if (!jet->Open(file, &m_error))
+            return false;
+        if (!openMemory())
+            return false;
+        m_jet = std::move(jet);
+        m_folder = QFileInfo(file).absolutePath();
+        m_source = file;
+        return true;
     }
     if (!provider.startsWith(QLatin1String("VFPOLEDB"), Qt::CaseInsensitive)) {
         m_error = QStringLiteral("Unknown database provider '%1'").arg(provider);
@@ -141,11 +165,17 @@ bool CADODatabase::Open(const QString &connection, const QString &, const QStrin
     const QString path = QDir::fromNativeSeparators(source);
     const QFileInfo info(path);
     m_folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    m_source = m_folder;
     if (!QFileInfo(m_folder).isDir()) {
         m_error = QStringLiteral("The folder '%1' does not exist").arg(QDir::toNativeSeparators(m_folder));
         m_folder.clear();
         return false;
     }
+    return openMemory();
+}
+
+bool CADODatabase::openMemory()
+{
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         m_error = m_db ? sqliteMessage(m_db) : QStringLiteral("Out of memory");
         sqlite3_close(m_db);
@@ -162,6 +192,8 @@ void CADODatabase::Close()
     m_db = nullptr;
     m_tables.clear();
     m_folder.clear();
+    m_source.clear();
+    m_jet.reset();
 }
 
 QString CADODatabase::FindTableFile(const QString &name) const
@@ -175,12 +207,108 @@ QString CADODatabase::FindTableFile(const QString &name) const
     return QString();
 }
 
+namespace {
+
+// Copies a table into SQLite: the definition first, then one row at a time.
+class TableLoader
+{
+public:
+    TableLoader(sqlite3 *db, const QString &sqlName) : m_db(db), m_name(sqlName) {}
+    ~TableLoader()
+    {
+        if (m_insert)
+            sqlite3_finalize(m_insert);
+        if (m_open)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // kinds: 'i' integer (and Yes/No), 'd' double, 'b' blob, 't' text.
+    void Create(const QStringList &columns, const QList<char> &kinds)
+    {
+        QStringList definitions;
+        for (int i = 0; i < columns.size(); ++i) {
+            QString type;
+            switch (kinds.at(i)) {
+            case 'i': type = QStringLiteral("INTEGER"); break;
+            case 'd': type = QStringLiteral("REAL"); break;
+            case 'b': type = QStringLiteral("BLOB"); break;
+            default: type = QStringLiteral("TEXT COLLATE NOCASE"); break;
+            }
+            definitions.append(quoted(columns.at(i)) + QLatin1Char(' ') + type);
+        }
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_name), definitions.join(QStringLiteral(", "))));
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        const QByteArray insertSql =
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(m_name), marks.join(QLatin1Char(','))).toUtf8();
+        if (sqlite3_prepare_v2(m_db, insertSql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+            throw CADOException(sqliteMessage(m_db));
+        exec(QStringLiteral("BEGIN"));
+        m_open = true;
+    }
+
+    void Bind(int at, const QVariant &v, bool boolean)
+    {
+        if (v.isNull() || !v.isValid()) {
+            sqlite3_bind_null(m_insert, at);
+        } else if (boolean) {
+            sqlite3_bind_int(m_insert, at, v.toBool() ? -1 : 0);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(m_insert, at, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(m_insert, at, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            sqlite3_bind_blob(m_insert, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(m_insert, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+
+    void Insert()
+    {
+        if (sqlite3_step(m_insert) != SQLITE_DONE)
+            throw CADOException(sqliteMessage(m_db));
+        sqlite3_reset(m_insert);
+    }
+
+    void Finish()
+    {
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+        exec(QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    void exec(const QString &statement)
+    {
+        char *message = nullptr;
+        if (sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : "");
+            sqlite3_free(message);
+            throw CADOException(text);
+        }
+    }
+
+    sqlite3 *m_db;
+    QString m_name;
+    sqlite3_stmt *m_insert = nullptr;
+    bool m_open = false;
+};
+
+} // namespace
+
 const CADODatabase::Table *CADODatabase::EnsureTable(const QString &name)
 {
     const QString key = name.toLower();
     auto found = m_tables.constFind(key);
     if (found != m_tables.constEnd())
         return &found.value();
+    if (m_jet)
+        return EnsureJetTable(name);
     const QString file = FindTableFile(name);
     if (file.isEmpty())
         return nullptr;
@@ -193,75 +321,84 @@ const CADODatabase::Table *CADODatabase::EnsureTable(const QString &name)
 
     Table table;
     table.sqlName = key;
-    QStringList definitions;
+    QList<char> kinds;
+    QList<bool> booleans;
     const QList<CDbfTable::Column> &columns = dbf.Columns();
     for (const CDbfTable::Column &c : columns) {
         const QString column = c.name.toLower();
         if (table.columns.contains(column))
             throw CADOException(QStringLiteral("Table '%1' has two columns named '%2'").arg(name, c.name));
         table.columns.append(column);
-        QString type;
+        booleans.append(c.kind == CDbfTable::ColumnKind::Boolean);
         switch (c.kind) {
         case CDbfTable::ColumnKind::Integer:
-        case CDbfTable::ColumnKind::Boolean: type = QStringLiteral("INTEGER"); break;
-        case CDbfTable::ColumnKind::Double: type = QStringLiteral("REAL"); break;
-        case CDbfTable::ColumnKind::Blob: type = QStringLiteral("BLOB"); break;
-        default: type = QStringLiteral("TEXT COLLATE NOCASE"); break;
+        case CDbfTable::ColumnKind::Boolean: kinds.append('i'); break;
+        case CDbfTable::ColumnKind::Double: kinds.append('d'); break;
+        case CDbfTable::ColumnKind::Blob: kinds.append('b'); break;
+        default: kinds.append('t'); break;
         }
-        definitions.append(quoted(column) + QLatin1Char(' ') + type);
     }
-    const auto exec = [this](const QString &statement) {
-        char *message = nullptr;
-        if (sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(message ? message : "");
-            sqlite3_free(message);
-            throw CADOException(text);
-        }
-    };
-    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(key), definitions.join(QStringLiteral(", "))));
-
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks.append(QStringLiteral("?"));
-    sqlite3_stmt *insert = nullptr;
-    const QByteArray insertSql =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(key), marks.join(QLatin1Char(','))).toUtf8();
-    if (sqlite3_prepare_v2(m_db, insertSql.constData(), -1, &insert, nullptr) != SQLITE_OK)
-        throw CADOException(sqliteMessage(m_db));
-    exec(QStringLiteral("BEGIN"));
+    TableLoader loader(m_db, key);
+    loader.Create(table.columns, kinds);
     const int rows = qMin(dbf.RecordCount(), kMaxRowsPerTable);
     for (int r = 0; r < rows; ++r) {
         if (dbf.IsDeleted(r))
             continue;
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant v = dbf.Value(r, i);
-            const int at = i + 1;
-            if (v.isNull()) {
-                sqlite3_bind_null(insert, at);
-            } else if (columns.at(i).kind == CDbfTable::ColumnKind::Boolean) {
-                sqlite3_bind_int(insert, at, v.toBool() ? -1 : 0);
-            } else if (v.typeId() == QMetaType::LongLong) {
-                sqlite3_bind_int64(insert, at, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(insert, at, v.toDouble());
-            } else if (v.typeId() == QMetaType::QByteArray) {
-                const QByteArray bytes = v.toByteArray();
-                sqlite3_bind_blob(insert, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(insert, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-        }
-        if (sqlite3_step(insert) != SQLITE_DONE) {
-            const QString message = sqliteMessage(m_db);
-            sqlite3_finalize(insert);
-            exec(QStringLiteral("ROLLBACK"));
-            throw CADOException(message);
-        }
-        sqlite3_reset(insert);
+        for (int i = 0; i < columns.size(); ++i)
+            loader.Bind(i + 1, dbf.Value(r, i), booleans.at(i));
+        loader.Insert();
     }
-    sqlite3_finalize(insert);
-    exec(QStringLiteral("COMMIT"));
+    loader.Finish();
+    return &m_tables.insert(key, table).value();
+}
+
+const CADODatabase::Table *CADODatabase::EnsureJetTable(const QString &name)
+{
+    const QString key = name.toLower();
+    bool exists = false;
+    const QStringList names = m_jet->TableNames();
+    for (const QString &t : names)
+        exists = exists || t.compare(name, Qt::CaseInsensitive) == 0;
+    if (!exists)
+        return nullptr;
+    if (m_tables.size() >= kMaxTables)
+        throw CADOException(QStringLiteral("Too many tables in one import"));
+    Table table;
+    table.sqlName = key;
+    TableLoader loader(m_db, key);
+    QList<bool> booleans;
+    int count = 0;
+    QString error;
+    const bool ok = m_jet->ReadTable(
+        name,
+        [&](const QList<CJetFile::Column> &columns) {
+            QList<char> kinds;
+            for (const CJetFile::Column &c : columns) {
+                const QString column = c.name.toLower();
+                if (table.columns.contains(column))
+                    throw CADOException(QStringLiteral("Table '%1' has two columns named '%2'").arg(name, c.name));
+                table.columns.append(column);
+                booleans.append(c.kind == CJetFile::Kind::Boolean);
+                switch (c.kind) {
+                case CJetFile::Kind::Integer:
+                case CJetFile::Kind::Boolean: kinds.append('i'); break;
+                case CJetFile::Kind::Double: kinds.append('d'); break;
+                case CJetFile::Kind::Blob: kinds.append('b'); break;
+                default: kinds.append('t'); break;
+                }
+            }
+            loader.Create(table.columns, kinds);
+        },
+        [&](const QList<QVariant> &values) {
+            for (int i = 0; i < values.size() && i < booleans.size(); ++i)
+                loader.Bind(i + 1, values.at(i), booleans.at(i));
+            loader.Insert();
+            return ++count < kMaxRowsPerTable;
+        },
+        &error);
+    if (!ok)
+        throw CADOException(error);
+    loader.Finish();
     return &m_tables.insert(key, table).value();
 }
 
@@ -303,7 +440,7 @@ QString CADODatabase::PrepareStatement(const QString &sql)
             const Table *table = EnsureTable(tokens.at(j).text);
             if (!table)
                 throw CADOException(QStringLiteral("Table '%1' does not exist in '%2'")
-                                        .arg(tokens.at(j).text, QDir::toNativeSeparators(m_folder)));
+                                        .arg(tokens.at(j).text, QDir::toNativeSeparators(m_source)));
             tables.append(table);
             tableNames.insert(tokens.at(j).text.toLower(), table->sqlName);
             tokens[j] = {Token::Other, quoted(table->sqlName), quoted(table->sqlName)};
@@ -343,7 +480,9 @@ QString CADODatabase::PrepareStatement(const QString &sql)
     // per row of another table (children by family) does not read the whole
     // table each time.
     for (int i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens.at(i).kind != Token::Word || !columns.contains(tokens.at(i).text.toLower()))
+        // A plain or a [bracketed] column name ("[Data Item Ref] = 500").
+        if ((tokens.at(i).kind != Token::Word && tokens.at(i).kind != Token::Bracketed) ||
+            !columns.contains(tokens.at(i).text.toLower()))
             continue;
         int k = i + 1;
         while (k < tokens.size() && tokens.at(k).kind == Token::Other && tokens.at(k).text.trimmed().isEmpty())
@@ -378,7 +517,14 @@ QString CADODatabase::PrepareStatement(const QString &sql)
             while (k < tokens.size() && tokens.at(k).kind == Token::Other && tokens.at(k).text.trimmed().isEmpty())
                 ++k;
             const bool call = k < tokens.size() && tokens.at(k).text == QLatin1String("(");
-            out += columns.contains(lower) && !call ? quoted(t.text) : t.raw;
+            // A column named like a keyword of the statement ("Order") is a
+            // column only after an alias's dot; elsewhere it is the keyword.
+            int p = i - 1;
+            while (p >= 0 && tokens.at(p).kind == Token::Other && tokens.at(p).text.trimmed().isEmpty())
+                --p;
+            const bool afterDot = p >= 0 && tokens.at(p).text == QLatin1String(".");
+            const bool keyword = isStatementKeyword(lower) && !afterDot;
+            out += columns.contains(lower) && !call && !keyword ? quoted(t.text) : t.raw;
         } else if (t.kind == Token::DoubleQuoted || t.kind == Token::Bracketed) {
             if (tableNames.contains(lower))
                 out += quoted(tableNames.value(lower));

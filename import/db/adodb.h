@@ -13,8 +13,9 @@
 // small dialect step quotes column names that SQLite reserves ("primary",
 // "date" after an alias or alone), turns double-quoted texts that name no
 // table or column into literals and [bracketed] names into quoted ones.
-// Access (Jet) databases are not read by this build: opening one fails
-// with a message that says so. UI thread only; nothing in a table is run.
+// A Jet connection ("Provider=Microsoft.Jet.OLEDB.4.0;...;Data Source=
+// <file>") opens one Access file through libmdb (CJetFile); its tables are
+// loaded the same way. UI thread only; nothing in a table is run.
 
 #include <QByteArray>
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <memory>
 
 struct sqlite3;
+class CJetFile;
 struct sqlite3_stmt;
 
 class CADOException
@@ -51,8 +53,10 @@ public:
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
     QString LastError() const { return m_error; }
-    // The folder of the tables.
+    // The folder of the tables (of the Access file).
     QString Folder() const { return m_folder; }
+    // An Access file rather than a folder of free tables.
+    bool IsJet() const { return m_jet != nullptr; }
 
     // Limits of what one connection loads (tables, rows of a table).
     static constexpr int kMaxTables = 200;
@@ -71,11 +75,15 @@ private:
     };
     // The table loaded (once); null when there is no such table file.
     const Table *EnsureTable(const QString &name);
+    const Table *EnsureJetTable(const QString &name);
+    bool openMemory();
     QString FindTableFile(const QString &name) const;
 
     sqlite3 *m_db = nullptr;
     QString m_folder;
+    QString m_source;                 // the folder or the Access file
     QString m_error;
+    std::unique_ptr<CJetFile> m_jet;
     QHash<QString, Table> m_tables;   // lower-case name -> loaded table
 };
 

@@ -163,14 +163,13 @@ TEST_F(ImportDbTest, MemoBlocksOutsideTheMemoFileReadEmpty)
     EXPECT_EQ(bare.Value(1, 1).toString(), QStringLiteral("Émile Zoë"));
 }
 
-TEST_F(ImportDbTest, ConnectionsOpenFoldersAndRefuseAccessFilesWithAReason)
+TEST_F(ImportDbTest, ConnectionsOpenFoldersAndRefuseMissingAccessFilesWithAReason)
 {
     CADODatabase db;
     EXPECT_EQ(OpenFolder(db), QString());
     CADODatabase jet;
     EXPECT_FALSE(jet.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Path("x.gdb")));
-    EXPECT_TRUE(jet.LastError().contains(QLatin1String("Access"))) << jet.LastError().toStdString();
-    EXPECT_TRUE(jet.LastError().contains(QLatin1String("libmdb")));
+    EXPECT_TRUE(jet.LastError().contains(QLatin1String("does not exist"))) << jet.LastError().toStdString();
     CADODatabase missing;
     EXPECT_FALSE(missing.Open(QStringLiteral("Provider=VFPOLEDB.1;Data Source=/no/such/folder/here")));
 }

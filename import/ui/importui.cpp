@@ -1,9 +1,11 @@
 #include "import/ui/importui.h"
 
 #include "core/ui/messageservice.h"
+#include "import/genbox/importgdb.h"
 #include "import/rootsmagic/importrmg.h"
 #include "import/tmg/importtmg.h"
 #include "import/ui/importdlg.h"
+#include "import/ui/importmediasubdlg.h"
 #include "import/ui/tmgdatasetdlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -38,6 +40,8 @@ void RegisterImportUi(CCommandRegistry &registry)
 {
     // The importers of other programs' databases that this version has
     // (the new-project wizard reaches them through the dispatch).
+    RegisterGenboxImporter();
+    RegisterGdbImportHooks();
     RegisterRootsMagicImporter();
     RegisterTmgImporter();
     RegisterTmgImportHooks();
