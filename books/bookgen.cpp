@@ -305,6 +305,7 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
                 r->options.Load(book.Folder() + u'/' + item->fileName);
             if (r->recordKind >= 0)
                 r->SetSubjectsFromIds(item->subjectIds, r->recordKind);
+            r->bookItemHeading = item->heading;
             return r;
         }
         default:

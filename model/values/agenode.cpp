@@ -75,6 +75,66 @@ QString TidyAgeText(const QString &text)
     return text.trimmed();
 }
 
+CAgeNode::~CAgeNode() = default;
+
+const CAgeNode::HeldAge *CAgeNode::CurrentHeld() const
+{
+    if (!m_held || !QAnyStringView::equal(ValueView(), m_held->text))
+        return nullptr;
+    return m_held.get();
+}
+
+bool CAgeNode::GetAge(CAgeValue *out) const
+{
+    if (const HeldAge *held = CurrentHeld()) {
+        *out = held->value;
+        return !out->IsEmpty();
+    }
+    return ParseAgeText(GetValue(), out);
+}
+
+void CAgeNode::SetAge(int kind, int years, int months, int days)
+{
+    auto held = std::make_unique<HeldAge>();
+    if (kind > CAgeValue::KindNone && kind <= CAgeValue::KindOlder) {
+        held->value.kind = kind;
+        held->value.years = qint16(years);
+        held->value.months = months < 0 ? CAgeValue::kUnsetMonths : int(quint8(months));
+        held->value.days = qint16(days);
+    }
+    held->text = AgeValueText(held->value);
+    AssignValue(held->text);
+    m_held = std::move(held);
+}
+
+bool CAgeNode::IsEmpty() const
+{
+    if (const HeldAge *held = CurrentHeld())
+        return held->value.IsEmpty();
+    return CPlainTextNode::IsEmpty();
+}
+
+bool CAgeNode::CopyValueFrom(const CDataNode *other)
+{
+    if (other == this)
+        return true;
+    if (!CPlainTextNode::CopyValueFrom(other))
+        return false;
+    const auto *age = dynamic_cast<const CAgeNode *>(other);
+    const HeldAge *held = age ? age->CurrentHeld() : nullptr;
+    if (held)
+        m_held = std::make_unique<HeldAge>(*held);
+    else
+        m_held.reset();
+    return true;
+}
+
+bool CAgeNode::ClearValue()
+{
+    m_held.reset();
+    return CPlainTextNode::ClearValue();
+}
+
 bool CAgeNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
     bool done = false;

@@ -210,9 +210,9 @@ CDateNode *CheckDateArg(lua_State *L, int arg)
 {
     return static_cast<CDateNode *>(CheckKind(L, arg, kScriptDateKind));
 }
-CScriptAge *CheckAgeArg(lua_State *L, int arg)
+CAgeNode *CheckAgeArg(lua_State *L, int arg)
 {
-    return static_cast<CScriptAge *>(CheckKind(L, arg, kScriptAgeKind));
+    return static_cast<CAgeNode *>(CheckKind(L, arg, kScriptAgeKind));
 }
 CScriptRichText *CheckRichTextArg(lua_State *L, int arg)
 {

@@ -6,6 +6,7 @@
 #include "plugins/api/scriptfunctions_p.h"
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/pluginreport.h"
 #include "plugins/host/qkplugin.h"
 
 #include "core/profile.h"
@@ -274,17 +275,23 @@ int qk_GetContextInfo(lua_State *L)
     } else if (key == QLatin1String("CI_PARENT_HWND")) {
         lua_pushlightuserdata(L, plugin.ownerWindow ? plugin.ownerWindow : host.MainWindowHandle());
     } else if (key == QLatin1String("CI_REPORT_OPTIONS_FILE")) {
+        // A report plugin in its report: the report's definition; else a
+        // report plugin run as a plugin: its definition beside it.
         const QString path = RunningPluginPath();
         QString options;
-        if (!path.isEmpty() && IsReportPlugin(path)) {
+        if (const auto *report = dynamic_cast<const CQkPluginReport *>(&plugin)) {
+            options = report->GetReportOptionsFile();
+        } else if (!path.isEmpty() && IsReportPlugin(path)) {
             const QFileInfo info(path);
             options = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".qkr");
         }
         PushScriptString(L, options);
     } else if (key == QLatin1String("CI_BOOK_CONTEXT")) {
-        lua_pushboolean(L, 0);
+        const auto *report = dynamic_cast<const CQkPluginReport *>(&plugin);
+        lua_pushboolean(L, report && report->IsBookContext() ? 1 : 0);
     } else if (key == QLatin1String("CI_BOOK_ITEM_HEADING")) {
-        PushScriptString(L, QString());
+        const auto *report = dynamic_cast<const CQkPluginReport *>(&plugin);
+        PushScriptString(L, report ? report->GetBookItemHeading() : QString());
     } else {
         RaiseScriptError(qk_GetContextInfo, kScriptErrArgument, 1);
     }

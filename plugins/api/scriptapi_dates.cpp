@@ -8,6 +8,7 @@
 
 #include "model/dates/dtdate.h"
 #include "model/schema/condition.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 
 #include <lua.hpp>
@@ -431,29 +432,10 @@ int qk_NewDate(lua_State *L)
 
 // ---- ages ----
 
-QString ScriptAgeText(const CScriptAge &age)
+QString ScriptAgeText(const CAgeNode &age)
 {
-    switch (age.kind) {
-    case 1: return QStringLiteral("stillborn");
-    case 2: return QStringLiteral("infant");
-    case 3: return QStringLiteral("child");
-    case 4:
-    case 5:
-    case 6: break;
-    default: return QString();
-    }
-    QStringList parts;
-    if (age.years >= 0)
-        parts << QStringLiteral("%1y").arg(age.years);
-    if (age.months >= 0 && age.months != 255)
-        parts << QStringLiteral("%1m").arg(age.months);
-    if (age.days >= 0)
-        parts << QStringLiteral("%1d").arg(age.days);
-    QString text = parts.join(u' ');
-    if (age.kind == 5)
-        text.prepend(QStringLiteral("< "));
-    else if (age.kind == 6)
-        text.prepend(QStringLiteral("> "));
+    QString text;
+    age.GetDisplayText(text, 0);
     return text;
 }
 
@@ -469,21 +451,22 @@ int age_SetValue(lua_State *L)
     const int count = lua_gettop(L);
     if (count < 2)
         RaiseScriptError(age_SetValue, kScriptErrArgCount);
-    CScriptAge *age = CheckAgeArg(L, 1);
+    CAgeNode *age = CheckAgeArg(L, 1);
     const QString word = CheckScriptString(L, 2).toLower();
     static const char *const words[] = {"stillborn", "infant", "child", "=", "<", ">"};
-    int kind = 0;
+    int kind = CAgeValue::KindNone;
     for (int i = 0; i < 6; ++i)
         if (word == QLatin1String(words[i]))
             kind = i + 1;
-    if (kind == 0) {
+    if (kind == CAgeValue::KindNone) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    age->kind = kind;
-    age->years = count >= 3 ? int(CheckScriptInteger(L, 3)) : -1;
-    age->months = count >= 4 ? int(quint8(CheckScriptInteger(L, 4))) : 255;
-    age->days = count >= 5 ? int(CheckScriptInteger(L, 5)) : -1;
+    const long long years = count >= 3 ? CheckScriptInteger(L, 3) : CAgeValue::kUnsetYears;
+    const long long months = count >= 4 ? CheckScriptInteger(L, 4) : CAgeValue::kUnsetMonths;
+    const long long days = count >= 5 ? CheckScriptInteger(L, 5) : CAgeValue::kUnsetDays;
+    // Months are a byte: a number given is kept as its low 8 bits.
+    age->SetAge(kind, int(years), count >= 4 ? int(quint8(months)) : int(months), int(days));
     lua_pushboolean(L, 1);
     return 1;
 }
@@ -491,50 +474,54 @@ int age_SetValue(lua_State *L)
 int age_GetType(lua_State *L)
 {
     static const char *const words[] = {"", "stillborn", "infant", "child", "=", "<", ">"};
-    const int kind = CheckAgeArg(L, 1)->kind;
-    lua_pushstring(L, kind >= 0 && kind <= 6 ? words[kind] : "");
+    CAgeValue value;
+    CheckAgeArg(L, 1)->GetAge(&value);
+    lua_pushstring(L, value.kind >= 0 && value.kind <= 6 ? words[value.kind] : "");
     return 1;
 }
 
 namespace {
 
-int AgeNumber(lua_State *L, int CScriptAge::*part)
+int AgeNumber(lua_State *L, int CAgeValue::*part)
 {
-    CScriptAge *age = CheckAgeArg(L, 1);
-    int value = -1;
-    if (age->kind >= 4 && age->kind <= 6) {
-        value = age->*part;
-        if (part == &CScriptAge::months)
-            value = int(qint8(quint8(value)));   // read as a signed byte: unset 255 is -1
+    CAgeValue value;
+    CheckAgeArg(L, 1)->GetAge(&value);
+    int number = -1;
+    if (value.HasNumbers()) {
+        number = value.*part;
+        if (part == &CAgeValue::months)
+            number = int(qint8(quint8(number)));   // read as a signed byte: unset 255 is -1
     }
-    lua_pushinteger(L, value);
+    lua_pushinteger(L, number);
     return 1;
 }
 
 } // namespace
 
-int age_GetYears(lua_State *L) { return AgeNumber(L, &CScriptAge::years); }
-int age_GetMonths(lua_State *L) { return AgeNumber(L, &CScriptAge::months); }
-int age_GetDays(lua_State *L) { return AgeNumber(L, &CScriptAge::days); }
+int age_GetYears(lua_State *L) { return AgeNumber(L, &CAgeValue::years); }
+int age_GetMonths(lua_State *L) { return AgeNumber(L, &CAgeValue::months); }
+int age_GetDays(lua_State *L) { return AgeNumber(L, &CAgeValue::days); }
 
 int age_IsNull(lua_State *L)
 {
-    lua_pushboolean(L, CheckAgeArg(L, 1)->kind == 0 ? 1 : 0);
+    CAgeValue value;
+    CheckAgeArg(L, 1)->GetAge(&value);
+    lua_pushboolean(L, value.IsEmpty() ? 1 : 0);
     return 1;
 }
 
 int age_SetNull(lua_State *L)
 {
-    *CheckAgeArg(L, 1) = CScriptAge();
+    CheckAgeArg(L, 1)->SetAge(CAgeValue::KindNone, CAgeValue::kUnsetYears, CAgeValue::kUnsetMonths,
+                              CAgeValue::kUnsetDays);
     lua_pushboolean(L, 1);
     return 1;
 }
 
 int age_Copy(lua_State *L)
 {
-    CScriptAge *age = CheckAgeArg(L, 1);
-    *age = *CheckAgeArg(L, 2);
-    lua_pushboolean(L, 1);
+    CAgeNode *age = CheckAgeArg(L, 1);
+    lua_pushboolean(L, age->CopyValueFrom(CheckAgeArg(L, 2)) ? 1 : 0);
     return 1;
 }
 

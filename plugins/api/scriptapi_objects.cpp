@@ -7,6 +7,7 @@
 #include "plugins/host/qkplugin.h"
 
 #include "model/dates/dtdate.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 
 #include <lua.hpp>
@@ -36,19 +37,19 @@ int gc_ItemPtr(lua_State *L)
 
 int gc_DatePoint(lua_State *L)
 {
-    delete static_cast<DTDate *>(TakeScriptObject(L, kScriptDatePointKind));
+    CQkPlugin::FreeDatePoint(static_cast<DTDate *>(TakeScriptObject(L, kScriptDatePointKind)));
     return 0;
 }
 
 int gc_Date(lua_State *L)
 {
-    delete static_cast<CDateNode *>(TakeScriptObject(L, kScriptDateKind));
+    CQkPlugin::FreeDate(static_cast<CDateNode *>(TakeScriptObject(L, kScriptDateKind)));
     return 0;
 }
 
 int gc_Age(lua_State *L)
 {
-    delete static_cast<CScriptAge *>(TakeScriptObject(L, kScriptAgeKind));
+    CQkPlugin::FreeAge(static_cast<CAgeNode *>(TakeScriptObject(L, kScriptAgeKind)));
     return 0;
 }
 

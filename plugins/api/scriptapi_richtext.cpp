@@ -366,7 +366,7 @@ int section_AddPicture(lua_State *L)
         person = nullptr;
     const bool added = object->section->AddPicture(nullptr, media, int(position) - 1,
                                                    hasCaption ? &caption : nullptr, person,
-                                                   ScriptPlugin(L).ReportOptions());
+                                                   ScriptPlugin(L).GetReportContext());
     lua_pushboolean(L, added ? 1 : 0);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/agenode.h"
 #include "model/values/agevalue.h"
 #include "model/values/datenode.h"
 
@@ -89,16 +90,14 @@ int qk_GetValueAsDate(lua_State *L)
 int qk_GetValueAsAge(lua_State *L)
 {
     CDataNode *node = CheckItemArg(L, 1);
-    CScriptAge *age = ScriptPlugin(L).NewAge();
+    CAgeNode *age = ScriptPlugin(L).NewAge();
     if (!age)
         RaiseScriptError(qk_GetValueAsAge, kScriptErrFailed);
+    // The field's text read as an age; the object holds its parts (a text
+    // that is no age gives an empty age).
     CAgeValue value;
-    if (NodeClass(node) == kAgeClass && GetFieldAgeValue(*node, &value)) {
-        age->kind = value.kind;
-        age->years = value.years;
-        age->months = value.months;
-        age->days = value.days;
-    }
+    if (NodeClass(node) == kAgeClass && GetFieldAgeValue(*node, &value))
+        age->SetAge(value);
     return 1;
 }
 
@@ -164,14 +163,9 @@ int qk_SetValueAsAge(lua_State *L)
     BeginSetter(L, qk_SetValueAsAge);
     CheckArgCount(L, qk_SetValueAsAge, 2, 2);
     CDataNode *node = CheckItemArg(L, 1);
-    CScriptAge *age = CheckAgeArg(L, 2);
-    bool ok = false;
-    if (NodeClass(node) == kAgeClass && age) {
-        QString text = ScriptAgeText(*age);
-        if (age->kind == 1 || age->kind == 2 || age->kind == 3)
-            text = text.toUpper();
-        ok = node->SetTextValue(text);
-    }
+    CAgeNode *age = CheckAgeArg(L, 2);
+    // The field takes the age's tidy text ("<2y 6m", "STILLBORN").
+    const bool ok = NodeClass(node) == kAgeClass && age && node->SetTextValue(ScriptAgeText(*age));
     lua_pushboolean(L, ok ? 1 : 0);
     return 1;
 }

@@ -11,7 +11,7 @@
 
 struct lua_State;
 class CDataNode;
-struct CScriptAge;
+class CAgeNode;
 
 // Node class of a source-template field: childless for the walks, its value
 // type follows its own kind.
@@ -55,7 +55,8 @@ CDataNode *EvaluateScriptDataRef(CDataNode *node, const QString &text, int *form
 // Value type of a node: 1 text, 2 rich text, 3 integer, 4 date, 5 age, 6 link, 7 blob, 0 none.
 int ScriptValueType(const CDataNode *node);
 // The text an age object reads as ("< 30y 6m", "infant"); empty for none.
-QString ScriptAgeText(const CScriptAge &age);
+// An age object's display text (the age node's: "<2y 6m", "STILLBORN"); empty for none.
+QString ScriptAgeText(const CAgeNode &age);
 // The owner of a script's modal window: the light-userdata window at arg when
 // given, else the plugin's owner window, else the main frame (isMainWindow set).
 void *GetScriptOwnerWindow(lua_State *L, CQkPlugin &plugin, int arg, bool *isMainWindow);

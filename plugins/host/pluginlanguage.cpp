@@ -5,6 +5,7 @@
 
 #include "core/startup.h"
 #include "core/utstring.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 
 #include <lua.hpp>
@@ -102,13 +103,10 @@ bool CQkPluginLanguage::PushDate(const CDateNode *date)
 
 bool CQkPluginLanguage::PushAge(const CAgeValue &age)
 {
-    CScriptAge *copy = NewAge();
+    CAgeNode *copy = NewAge();
     if (!copy)
         return false;
-    copy->kind = age.kind;
-    copy->years = age.years;
-    copy->months = age.months;
-    copy->days = age.days;
+    copy->SetAge(age);
     return true;
 }
 

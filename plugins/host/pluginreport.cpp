@@ -82,14 +82,24 @@ bool CQkPluginReport::Call(const char *function, int arguments, int results)
         detail = ToQString(QByteArray(bytes, qsizetype(length)));
     }
     lua_pop(state, 1);
+    ReportError(function, detail);
+    return false;
+}
+
+void CQkPluginReport::ReportError(const char *function, const QString &detail)
+{
     QString text = QStringLiteral("Error in plugin function \"%1\"").arg(QString::fromLatin1(function));
     if (!detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;
     UtCoreMessageBox(text, QString(), kMbOk, ownerWindow);
-    return false;
 }
 
-bool CQkPluginReport::LoadAndRun(QString &error)
+bool CQkPluginReport::ParseOptionEntry(const QString &text, int &position, CRptPluginOptionDef &out)
+{
+    return ParsePluginOptionDefinition(text, position, out);
+}
+
+bool CQkPluginReport::PrepareReport(QString &error)
 {
     if (!state || scriptPath.isEmpty())
         return false;
@@ -189,7 +199,7 @@ QString CQkPluginReport::GetTitle() const
     return QFileInfo(scriptPath).completeBaseName();
 }
 
-int CQkPluginReport::StartupMode() const
+int CQkPluginReport::GetStartupMode() const
 {
     if (startup.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         return 3;
@@ -378,7 +388,7 @@ void CQkPluginReport::GetOptionTabs(bool out[7]) const
         out[i + 1] = words.contains(QLatin1String(names[i]));
 }
 
-int CQkPluginReport::HeadingLevels() const
+int CQkPluginReport::GetHeadingLevels() const
 {
     return std::clamp(headingLevels, 1, 3);
 }
@@ -401,12 +411,22 @@ QStringList CQkPluginReport::PictureCategories() const
     return labels;
 }
 
-QString CQkPluginReport::DefinitionPath() const
+QString CQkPluginReport::GetReportOptionsFile() const
 {
     return m_report ? m_report->GetDefinitionPath() : QString();
 }
 
-const CRptSettings *CQkPluginReport::ReportOptions() const
+bool CQkPluginReport::IsBookContext() const
+{
+    return m_report && m_report->IsBookPart();
+}
+
+QString CQkPluginReport::GetBookItemHeading() const
+{
+    return IsBookContext() ? m_report->bookItemHeading : QString();
+}
+
+const CRptSettings *CQkPluginReport::GetReportContext() const
 {
     return m_report ? &m_report->options : nullptr;
 }
@@ -440,7 +460,7 @@ bool CNewReportPlugin::Start(QString &error)
     {
         CMainWindowsOff off;
         m_plugin = std::make_unique<CQkPluginReport>(this, m_name, folder);
-        if (m_plugin->InitLuaState() && m_plugin->LoadAndRun(error))
+        if (m_plugin->InitLuaState() && m_plugin->PrepareReport(error))
             ok = true;
     }
     if (!ok) {

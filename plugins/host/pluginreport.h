@@ -25,11 +25,30 @@ public:
     ~CQkPluginReport() override;
 
     // Loads and runs the script once and reads its requirements.
-    bool LoadAndRun(QString &error);
+    bool PrepareReport(QString &error);
     void ReadRequirements();
+    // One entry of the "options" text from position (at its "~"), which is
+    // left at the entry's end; false at the end of the entries.
+    static bool ParseOptionEntry(const QString &text, int &position, CRptPluginOptionDef &out);
+    // "Error in plugin function "<function>"" (and the script's message) in an OK box.
+    void ReportError(const char *function, const QString &detail = QString());
 
+    // ---- the requirements as the report and its options read them ----
     int GetRecordKind() const;
     QString GetTitle() const;
+    // "none" 3, "plugin" 2, "options" 1 (case ignored), else 0.
+    int GetStartupMode() const;
+    QString GetGenerationsDefault() const { return generationsDefault; }
+    // Clamped to 1-3.
+    int GetHeadingLevels() const;
+    int GetColumnIndents() const { return columnIndents; }
+    bool HasColumnGap() const { return columnGap; }
+    bool HasParaIndent() const { return paraIndent; }
+    // The report's definition file (empty without a report).
+    QString GetReportOptionsFile() const;
+    // The report is a part of a book, and that book item's heading.
+    bool IsBookContext() const;
+    QString GetBookItemHeading() const;
     bool PromptUserOptions(bool &cancelled);
     bool GetRecordSectionContent(CNewRptEntry &entry, int index, int count);
     bool GetMiscSectionContent(CNewRptEntry &entry, int index, const QList<CRecordNode *> *records);
@@ -40,22 +59,22 @@ public:
     // ---- CRptPluginLink ----
     bool TakesRecordCollection() const override { return recordCollection; }
     bool HasGenerations() const override { return generations; }
-    QString GenerationsDefault() const override { return generationsDefault; }
+    QString GenerationsDefault() const override { return GetGenerationsDefault(); }
     int RecordsMin() const override { return recordsMin; }
     int RecordsMax() const override { return recordsMax; }
     QString OptionsText() const override { return options; }
     void GetOptionTabs(bool tabs[7]) const override;
-    int HeadingLevels() const override;
+    int HeadingLevels() const override { return GetHeadingLevels(); }
     void GetFontFlags(bool shown[10]) const override;
     QStringList PictureCategories() const override;
-    QString DefinitionPath() const override;
-    int StartupMode() const override;
+    QString DefinitionPath() const override { return GetReportOptionsFile(); }
+    int StartupMode() const override { return GetStartupMode(); }
     bool Startup(QString &error, bool &called, bool &cancelled) override;
     bool ValidateUserOption(const QString &key, const QString &value, QString &message) override;
     bool Reset(const QString &tabName) override;
     int MiscSectionsRequired() override;
 
-    const CRptSettings *ReportOptions() const override;
+    const CRptSettings *GetReportContext() const override;
 
     // Requirements (defaults until read).
     QString recordType;

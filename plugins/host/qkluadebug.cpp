@@ -14,6 +14,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 #include "richtext/richtext.h"
 
@@ -214,7 +215,7 @@ QString UserdataText(lua_State *L, int index, QString *objectName, int *typeCode
         }
         case 4: {
             *objectName = QStringLiteral("age");
-            auto *age = static_cast<CScriptAge *>(object);
+            auto *age = static_cast<CAgeNode *>(object);
             if (!age)
                 return QString();
             const QString text = ScriptAgeText(*age);

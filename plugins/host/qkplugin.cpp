@@ -4,6 +4,7 @@
 #include "plugins/host/pluginhost.h"
 
 #include "model/dates/dtdate.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 #include "prefs/prefvalues.h"
 #include "query/qkresultset.h"
@@ -184,9 +185,9 @@ CDateNode *CQkPlugin::NewDate()
     return date;
 }
 
-CScriptAge *CQkPlugin::NewAge()
+CAgeNode *CQkPlugin::NewAge()
 {
-    auto *age = new CScriptAge;
+    auto *age = new CAgeNode;
     if (!PushScriptObject(state, age, kScriptAgeKind)) {
         delete age;
         return nullptr;
@@ -222,6 +223,12 @@ CScriptSection *CQkPlugin::NewSection(bool owned)
     sections = section;
     return section;
 }
+
+void CQkPlugin::FreeDatePoint(DTDate *date) { delete date; }
+
+// Nodes go through their virtual destructor.
+void CQkPlugin::FreeDate(CDateNode *date) { delete static_cast<CDataNode *>(date); }
+void CQkPlugin::FreeAge(CAgeNode *age) { delete static_cast<CDataNode *>(age); }
 
 void CQkPlugin::FreeItemPtr(CScriptItemPtr *item)
 {

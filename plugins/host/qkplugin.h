@@ -38,15 +38,7 @@ struct CScriptSection
     CScriptSection *next = nullptr;
 };
 class CRptSettings;
-// An age: kind 0 none, 1 stillborn, 2 infant, 3 child, 4 "=", 5 "<", 6 ">";
-// unset numbers are -1 (months 255), as age values store them.
-struct CScriptAge
-{
-    int kind = 0;
-    int years = -1;
-    int months = 255;
-    int days = -1;
-};
+class CAgeNode;
 
 class CQkPlugin
 {
@@ -78,18 +70,23 @@ public:
     CScriptItemPtr *NewItemPtr(CDataNode *node = nullptr);
     DTDate *NewDatePoint();
     CDateNode *NewDate();
-    CScriptAge *NewAge();
+    CAgeNode *NewAge();
     CScriptRichText *NewRichText();
     CScriptSection *NewSection(bool owned);
     void FreeItemPtr(CScriptItemPtr *item);
+    // Date points, dates and ages are not listed: their userdata owns them.
+    static void FreeDatePoint(DTDate *date);
+    static void FreeDate(CDateNode *date);
+    static void FreeAge(CAgeNode *age);
     void FreeRichText(CScriptRichText *text);
     void FreeSection(CScriptSection *section);
     void FreeScriptObjects();
     // Item pointers to deleted nodes become null; rich-text links to deleted records are cleared.
     void DropDeletedReferences();
 
-    // The options of the report a report plugin writes (null for other plugins).
-    virtual const CRptSettings *ReportOptions() const { return nullptr; }
+    // The context of the report a report plugin writes: its options (null for
+    // other plugins, and for a report plugin without a report).
+    virtual const CRptSettings *GetReportContext() const { return nullptr; }
     // Gives up every script section object that holds a section of the tree
     // under root (the tree has been handed to a report).
     void ForgetSectionTree(const CRptSection *root);

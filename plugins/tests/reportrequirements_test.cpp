@@ -30,7 +30,7 @@ TEST_F(PluginFixture, ReportRequirementsIgnoreValuesOfTheWrongKind)
         CQkPluginReport plugin(nullptr, QStringLiteral("Req"), folder);
         ASSERT_TRUE(plugin.InitLuaState());
         QString error;
-        ASSERT_TRUE(plugin.LoadAndRun(error)) << error.toStdString();
+        ASSERT_TRUE(plugin.PrepareReport(error)) << error.toStdString();
         plugin.ReadRequirements();
         EXPECT_EQ(plugin.recordsMin, c.recordsMin) << c.table;
         EXPECT_EQ(plugin.recordsMax, c.recordsMax) << c.table;

@@ -222,7 +222,7 @@ TEST_F(ScriptGroupsTest, DatesDatePointsAndAges)
          "30-1-1"},
         {"age unknown kind", "local a = qkNewAge() return a:SetValue('old', 3)", "false"},
         {"age errors have no name", "qkNewAge():SetValue()", "ERR:Invalid number of arguments"},
-        {"age text", "local a = qkNewAge(); a:SetValue('<', 2, 6) return a:GetDisplayText()", "< 2y 6m"},
+        {"age text", "local a = qkNewAge(); a:SetValue('<', 2, 6) return a:GetDisplayText()", "<2y 6m"},
         {"new age count", "qkNewAge(1)", "ERR:qkNewAge - Invalid number of arguments"},
     });
 }

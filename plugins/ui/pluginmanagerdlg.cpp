@@ -4,6 +4,7 @@
 
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
+#include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
 
 #include "core/startup.h"
@@ -52,11 +53,15 @@ const char kDisabledEditText[] =
     "probably will not run correctly.  See the Plugin Help for advice on how to update legacy plugins.\n\nClick OK "
     "to proceed and re-enable the selected plugin.";
 const char kProblemText[] = "A problem occurred.  Task may not have completed correctly.";
+const char kBeingEditedText[] =
+    "File is currently being edited.  Please close the editor window for this file and retry.";
 
 CPlugInDlg *g_instance = nullptr;
 // Kept while the program runs (not saved).
 bool g_expanded = false;
 QRect g_rect;   // always with the expanded width
+// The narrow window's first size.
+constexpr QSize kInitialSize(480, 480);
 
 QString PluginsFolder() { return GetPluginHostSink().AppFolder(35); }
 
@@ -242,13 +247,9 @@ CPlugInDlg::CPlugInDlg(QWidget *owner, CPluginManagerHost host) : QDialog(owner)
     m_expanded = g_expanded;
     m_rightColumn->setVisible(m_expanded);
     m_more->setText(m_expanded ? QStringLiteral("<< Less") : QStringLiteral("More >>"));
-    resize(m_expanded ? QSize(640, 480) : QSize(480, 480));
-    if (g_rect.isValid()) {
-        QRect rect = g_rect;
-        if (!m_expanded)
-            rect.setWidth(rect.width() - m_rightColumn->sizeHint().width());
-        setGeometry(rect);
-    }
+    // The size of the state; the place is set when the window is first shown
+    // (Place), after its opener has restored whatever it keeps.
+    resize(kInitialSize.width() + (m_expanded ? ExtraWidth() : 0), kInitialSize.height());
     Fill();
     m_list->setFocus();
     m_initialising = false;
@@ -336,11 +337,33 @@ void CPlugInDlg::UpdateButtons()
         m_toolsMenu->setChecked(false);
 }
 
+int CPlugInDlg::ExtraWidth() const
+{
+    return m_rightColumn->sizeHint().width() + std::max(0, layout()->spacing());
+}
+
+void CPlugInDlg::Place()
+{
+    // The window's own state wins over a place kept from another run (the
+    // opener restores tool windows' last places): the width is the expanded
+    // or the narrow one of this run's state.
+    if (!g_rect.isValid()) {
+        // The first time: the size of the state; the place the opener gave,
+        // else centred over the owner (the dialog's own placing).
+        resize(kInitialSize.width() + (m_expanded ? ExtraWidth() : 0), kInitialSize.height());
+        return;
+    }
+    QRect rect = g_rect;
+    if (!m_expanded)
+        rect.setWidth(rect.width() - ExtraWidth());
+    setGeometry(rect);
+}
+
 void CPlugInDlg::SetExpanded(bool expanded)
 {
     if (m_expanded == expanded)
         return;
-    const int extra = m_rightColumn->sizeHint().width() + layout()->spacing();
+    const int extra = ExtraWidth();
     m_expanded = expanded;
     g_expanded = expanded;
     m_rightColumn->setVisible(expanded);
@@ -385,7 +408,8 @@ void CPlugInDlg::OnRun()
     }
     const QString path = PluginPath(RowName(row), true);
     if (IsReportPlugin(path)) {
-        OpenReportFile(path, 0, true);
+        // A report plugin's report lives in the plugins folder.
+        OpenReportFile(path, kRptPlugin, true);
         return;
     }
     QPointer<CPlugInDlg> self(this);
@@ -447,6 +471,10 @@ void CPlugInDlg::OnRename()
         return;
     }
     const QString oldName = RowName(row);
+    if (FindPluginEditor(PluginPath(oldName, true))) {
+        UtCoreMessageBox(QLatin1String(kBeingEditedText), QString(), kMbOk, this);
+        return;
+    }
     CPlugInNameDlg dialog(this, oldName.trimmed());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -476,6 +504,10 @@ void CPlugInDlg::OnDelete()
         return;
     const QString name = RowName(row);
     const QString path = PluginPath(name, IsEnabledRow(row));
+    if (FindPluginEditor(path)) {
+        UtCoreMessageBox(QLatin1String(kBeingEditedText), QString(), kMbOk, this);
+        return;
+    }
     if (UtCoreMessageBox(QStringLiteral("Plugin \"%1\" will be deleted").arg(name), QString(), kMbOkCancel, this) !=
         kIdOk)
         return;
@@ -533,16 +565,20 @@ void CPlugInDlg::RememberRect()
         return;
     QRect rect = geometry();
     if (!m_expanded)
-        rect.setWidth(rect.width() + m_rightColumn->sizeHint().width());
+        rect.setWidth(rect.width() + ExtraWidth());
     g_rect = rect;
 }
 
 void CPlugInDlg::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    // Shown again after a close: the files may have changed meanwhile.
-    if (!m_initialising)
+    // Each show: this run's place (a dialog shown again would be centred anew).
+    Place();
+    if (m_placed) {
+        // Shown again after a close: the files may have changed meanwhile.
         Fill();
+    }
+    m_placed = true;
+    QDialog::showEvent(event);
 }
 
 void CPlugInDlg::moveEvent(QMoveEvent *event)

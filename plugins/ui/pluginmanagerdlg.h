@@ -82,6 +82,10 @@ private:
     void OnExport();
     void OnToolsMenu(bool checked);
     void RememberRect();
+    // The width of the right-hand column of buttons with its spacing.
+    int ExtraWidth() const;
+    // On show: this run's place and the width of the state.
+    void Place();
     QTreeWidgetItem *SelectedRow() const;
     static bool IsEnabledRow(const QTreeWidgetItem *row);
     static QString RowName(const QTreeWidgetItem *row);
@@ -107,6 +111,7 @@ private:
     QWidget *m_rightColumn = nullptr;
     bool m_expanded = false;
     bool m_initialising = true;
+    bool m_placed = false;
 };
 
 // The plugin name dialog: a new plugin's name, checked as a file name and

@@ -440,6 +440,8 @@ public:
     void GiveEmptyText(CRptSection &section) const;
 
     int TypeIndex() const { return m_typeIndex; }
+    // A part of a book: the report was opened for a book item (its owner).
+    bool IsBookPart() const { return m_owner != nullptr; }
     int Location() const { return m_location; }
     int PageCount() const { return m_pageCount; }
     bool IsOutOfDate() const { return m_outOfDate; }
@@ -447,6 +449,9 @@ public:
 
     CRptSettings options;
     int recordKind = -1;
+    // The heading of the book item the report is a part of, set by the book
+    // before it generates the part (empty outside a book).
+    QString bookItemHeading;
 
 protected:
     bool GenerateEntries();
