@@ -262,6 +262,24 @@ CMergeResultsDlg::CMergeResultsDlg(const CMergeCounts &counts, QWidget *parent) 
                                          .arg(counts.fieldsWithoutRoom),
                                      this));
     }
+    QStringList media;
+    if (counts.mediaCopied > 0)
+        media << QStringLiteral("%1 multimedia file(s) copied into the project folder.").arg(counts.mediaCopied);
+    if (counts.mediaNotFound > 0)
+        media << QStringLiteral("%1 multimedia file(s) linked from the merged file were not found; their links are "
+                                "kept as they were.")
+                     .arg(counts.mediaNotFound);
+    if (counts.mediaNotCopied > 0)
+        media << QStringLiteral("%1 multimedia file(s) could not be copied; they are linked where they are.")
+                     .arg(counts.mediaNotCopied);
+    if (counts.mediaCancelled)
+        media << QStringLiteral("Copying was cancelled: the files not copied are linked where they are.");
+    if (!media.isEmpty()) {
+        m_media = new QLabel(media.join(u'\n'), this);
+        m_media->setObjectName(QStringLiteral("media"));
+        m_media->setWordWrap(true);
+        layout->addWidget(m_media);
+    }
     auto *box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -85,6 +85,10 @@ public:
     // The number shown in a cell (row by kind, column 0 merged .. 3 other updated).
     QString CellText(int kind, int column) const;
 
+    // What happened to the merged file's multimedia files (null when nothing).
+    QLabel *MediaLabel() const { return m_media; }
+
 private:
     QLabel *m_cells[MergeKinds::kCount][4] = {};   // children
+    QLabel *m_media = nullptr;
 };
