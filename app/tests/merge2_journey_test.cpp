@@ -157,27 +157,21 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
         CRecordNode *thomas = CDataTree::LookupRecord(MergeKinds::kIndividual, 1);
         EXPECT_TRUE(dialog.SelectRecord(thomas, true));
         QTreeWidgetItem *row = dialog.RowOf(thomas);
-        QTreeWidgetItem *birth = nullptr, *residence = nullptr;
-        for (int i = 0; row && i < row->childCount(); ++i) {
-            QTreeWidgetItem *child = row->child(i);
-            if (child->text(CMergeReviewDlg::kCurrentColumn).startsWith(QLatin1String("Birth")))
-                birth = child;
-            if (child->text(CMergeReviewDlg::kIncomingColumn).contains(QLatin1String("Mill Lane")))
-                residence = child;
-        }
-        EXPECT_TRUE(birth && birth->text(CMergeReviewDlg::kIncomingColumn).startsWith(QLatin1String("Birth")));
-        EXPECT_TRUE(residence && residence->text(CMergeReviewDlg::kCurrentColumn).isEmpty());
-        if (residence) {
-            tree->clearSelection();
-            residence->setSelected(true);
-            EXPECT_TRUE(dialog.OnDiscard());
-            QTreeWidgetItem *struck = nullptr;
-            for (int i = 0; i < dialog.RowOf(thomas)->childCount(); ++i)
-                if (dialog.RowOf(thomas)->child(i)->text(CMergeReviewDlg::kIncomingColumn).contains(
-                        QLatin1String("Mill Lane")))
-                    struck = dialog.RowOf(thomas)->child(i);
-            EXPECT_TRUE(struck && struck->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
-        }
+        const auto *pair = row ? reinterpret_cast<const CMergePair *>(row->data(0, Qt::UserRole).value<quintptr>())
+                               : nullptr;
+        EXPECT_TRUE(pair && pair->current == thomas && pair->incoming);
+        if (!pair || !pair->incoming)
+            return int(QDialog::Rejected);
+        QTreeWidgetItem *birth = dialog.FieldRowOf(thomas->FindChild(TypeId::BIRT));
+        EXPECT_TRUE(birth && birth->text(CMergeReviewDlg::kIncomingColumn) == birth->text(CMergeReviewDlg::kCurrentColumn)
+                    && !birth->text(CMergeReviewDlg::kCurrentColumn).isEmpty());
+        CDataNode *residence = pair->incoming->FindChild(TypeId::RESI);
+        QTreeWidgetItem *residenceRow = dialog.FieldRowOf(residence);
+        EXPECT_TRUE(residenceRow && residenceRow->text(CMergeReviewDlg::kCurrentColumn).isEmpty());
+        EXPECT_TRUE(dialog.SelectField(residence));
+        EXPECT_TRUE(dialog.OnDiscard());
+        residenceRow = dialog.FieldRowOf(residence);
+        EXPECT_TRUE(residenceRow && residenceRow->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
         mediaOffered = true;
         EXPECT_TRUE(dialog.OnMerge());
         return dialog.result();

@@ -158,6 +158,7 @@ CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectF
     layout->addWidget(m_status);
     layout->addLayout(buttons);
     BuildTabs();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
     UpdateStatus();
     m_layout = CPrefs::GetWndLayout(3, 0);
     if (m_layout) {
@@ -291,6 +292,7 @@ void CMergeReviewDlg::BuildTabs()
                 AddFieldRows(item, pair->current, pair->incoming);
         });
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { OnGoTo(); });
+        connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
         tree->header()->setSectionsClickable(true);
         connect(tree->header(), &QHeaderView::sectionClicked, this,
                 [this, kind](int column) { SortPairs(kind, column); });
@@ -441,8 +443,51 @@ void CMergeReviewDlg::RefreshKind(int kind)
     UpdateStatus();
 }
 
+void CMergeReviewDlg::UpdateButtons()
+{
+    const int kind = CurrentKind();
+    const QTreeWidget *tree = Tree(kind);
+    const QList<QTreeWidgetItem *> items = tree ? tree->selectedItems() : QList<QTreeWidgetItem *>();
+    bool match = false, unmatch = false, discard = false, retain = false, check = false, uncheck = false,
+         goTo = false;
+    if (!items.isEmpty() && kind != kHeader) {
+        const bool single = items.size() == 1;
+        for (QTreeWidgetItem *item : items) {
+            if (!item->parent()) {
+                const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+                if (!pair)
+                    continue;
+                const CDataNode *one = pair->current ? static_cast<const CDataNode *>(pair->current) : pair->incoming;
+                match = match || !pair->IsMatched();
+                unmatch = unmatch || pair->IsMatched();
+                retain = retain || (!pair->IsMatched() && m_session.IsDiscarded(one));
+                discard = discard || (single && !pair->IsMatched() && !m_session.IsDiscarded(one));
+                check = check || !pair->checked;
+                uncheck = uncheck || pair->checked;
+                goTo = goTo || (single && pair->current);
+            } else {
+                const CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
+                const CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
+                const bool discarded = (c && m_session.IsDiscarded(c)) || (n && m_session.IsDiscarded(n));
+                retain = retain || discarded;
+                discard = discard || (single && !(c && n) && !discarded);
+            }
+        }
+    }
+    // A record merge's pairs go together: nothing to match, unmatch or
+    // discard by hand (the buttons say why when pressed).
+    const bool records = m_session.IsRecordMode();
+    const std::pair<const char *, bool> states[] = {
+        {"Match", match && !records}, {"Unmatch", unmatch}, {"Discard", discard && !records},
+        {"Retain", retain}, {"Check", check}, {"Uncheck", uncheck}, {"Go To", goTo}};
+    for (const auto &[text, on] : states)
+        if (QPushButton *b = Button(QLatin1String(text)))
+            b->setEnabled(on);
+}
+
 void CMergeReviewDlg::UpdateStatus()
 {
+    UpdateButtons();
     int matched = 0, added = 0, unchecked = 0;
     for (int k = 0; k < kCount; ++k) {
         if (k == kHeader)

@@ -103,6 +103,12 @@ private:
     QList<CMergePair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;
     void UpdateStatus();
+    // Enables the buttons that the selection allows: none without a
+    // selection or on the Headers tab; Match for rows not matched, Unmatch for
+    // matched ones, Discard for one item neither matched nor discarded,
+    // Retain for discarded items, Check and Uncheck by the rows' flags, Go To
+    // for one row with a current record.
+    void UpdateButtons();
 
     CMergeSession &m_session;
     bool m_projectOpen = false;

@@ -25,10 +25,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -148,6 +151,50 @@ TEST_F(MergeReview2Test, SortingByColumns)
     people->header()->sectionClicked(CMergeReviewDlg::kCheckedColumn);
     EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kCheckedColumn), QStringLiteral("Yes"));
     EXPECT_EQ(m_session->Pairs(kIndividual).first()->current, Rec(kIndividual, 3));
+}
+
+// The buttons follow the selection.
+TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge());
+    auto enabled = [this] {
+        QString out;
+        for (const char *text : {"Match", "Unmatch", "Discard", "Retain", "Check", "Uncheck", "Go To"})
+            out += m_dialog->Button(QLatin1String(text))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    CRecordNode *alice = Incoming(kIndividual, 2);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> select;
+        const char *buttons;   // Match Unmatch Discard Retain Check Uncheck GoTo
+    };
+    const Case cases[] = {
+        {"nothing", [this] { m_dialog->Tree(kIndividual)->clearSelection(); }, "0000000"},
+        {"a matched pair", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1)); }, "0100101"},
+        {"a current record alone", [this] { m_dialog->SelectRecord(Rec(kIndividual, 3)); }, "1010101"},
+        {"an added record", [&] { m_dialog->SelectRecord(alice); }, "1010100"},
+        {"a discarded record",
+         [&] {
+             m_session->SetDiscarded(alice, true);
+             m_dialog->SelectRecord(alice);
+         },
+         "1001100"},
+        {"a matched field", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1), true);
+                                     m_dialog->SelectField(Rec(kIndividual, 1)->FindChild(TypeId::BIRT)); },
+         "0000000"},
+        {"checked rows",
+         [this] {
+             m_dialog->SelectRecord(Rec(kIndividual, 2));
+             m_dialog->OnCheck(true);
+         },
+         "0100011"},
+    };
+    for (const Case &c : cases) {
+        c.select();
+        EXPECT_EQ(enabled(), QLatin1String(c.buttons)) << c.what;
+    }
 }
 
 // The window's place and the columns' widths come back in the next review; a
