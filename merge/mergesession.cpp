@@ -1075,12 +1075,39 @@ int CMergeSession::MergeInto(CDataNode *current, const CDataNode *incoming, QLis
     return changes;
 }
 
-void CMergeSession::CiteField(CDataNode *field, CRecordNode *source)
+void CMergeSession::CiteField(CDataNode *field, CRecordNode *source, bool annotateHigher)
 {
-    if (!field || !source || !field->CanHoldCitations() || field->FindChildLinkTo(source, TypeId::SOUR))
+    if (!field || !source)
         return;
-    if (CDataNode *citation = field->AddChildOfType(TypeId::SOUR))
+    if (field->CanHoldCitations()) {
+        if (field->FindChildLinkTo(source, TypeId::SOUR))
+            return;
+        if (CDataNode *citation = field->AddChildOfType(TypeId::SOUR))
+            SetLinkTarget(citation, source);
+        return;
+    }
+    if (!annotateHigher)
+        return;
+    // The nearest ancestor that can cite the source does, with a note that
+    // names the field (one citation per ancestor, a note per field).
+    CDataNode *holder = field->GetParent();
+    while (holder && !holder->IsListRoot() && !holder->CanHoldCitations())
+        holder = holder->GetParent();
+    if (!holder || holder->IsListRoot())
+        return;
+    CDataNode *citation = holder->FindChildLinkTo(source, TypeId::SOUR);
+    if (!citation) {
+        citation = holder->AddChildOfType(TypeId::SOUR);
+        if (!citation)
+            return;
         SetLinkTarget(citation, source);
+    }
+    QString value;
+    field->GetDisplayText(value, 0);
+    value = value.simplified();
+    const QString label = field->GetTypeLabel();
+    if (CDataNode *note = citation->AddChildOfType(TypeId::NOTEInline))
+        note->SetTextValue(QStringLiteral("Added: ") + (value.isEmpty() ? label : label + QStringLiteral(": ") + value));
 }
 
 void CMergeSession::CiteRecord(CRecordNode *record, CRecordNode *source, const QString &note)
@@ -1197,7 +1224,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
                 if (citesKind(kind)) {
                     if (options.linkNewFields)
                         for (CDataNode *field : std::as_const(added))
-                            CiteField(field, source);
+                            CiteField(field, source, options.annotateHigher);
                     if (changes == 0 && options.linkUnchanged)
                         CiteRecord(p->current, source, options.noteUnchanged);
                     else if (changes > 0 && options.linkUpdated)

@@ -83,6 +83,9 @@ struct CMergeOptions
     bool linkUpdated = false;   // cite on matched records that gained fields
     bool linkUnchanged = false; // cite on matched records that gained nothing
     bool linkNewFields = true;  // cite on each field added to a matched record that can hold a citation
+    // With linkNewFields: a field added that cannot hold a citation has its
+    // nearest ancestor that can cite the source, with a note naming the field.
+    bool annotateHigher = false;
     QString noteNew = QStringLiteral("Record originated in...");
     QString noteUpdated = QStringLiteral("Record updated from...");
     QString noteUnchanged = QStringLiteral("Record consistent with...");
@@ -235,7 +238,7 @@ private:
     bool SetLinkTarget(CDataNode *link, CRecordNode *target);
     int MergeInto(CDataNode *current, const CDataNode *incoming, QList<CDataNode *> *added);
     void CiteRecord(CRecordNode *record, CRecordNode *source, const QString &note);
-    void CiteField(CDataNode *field, CRecordNode *source);
+    void CiteField(CDataNode *field, CRecordNode *source, bool annotateHigher);
     bool ExecuteFile(const CMergeOptions &options, CMergeCounts *counts, IMergeProgress *progress);
     void BringInMedia(const QList<CDataNode *> &broughtIn, const CMergeOptions &options, CMergeCounts *counts,
                       IMergeProgress *progress);

@@ -260,6 +260,43 @@ TEST_F(MergeBranchTest, SingleFieldWithoutRoom)
               std::string("0 @I1@ INDI\n1 NAME Pat /Reed/\n1 NAME Kim /Lowe/\n1 SEX M\n1 OCCU Smith\n0 TRLR"));
 }
 
+// A field added to a matched record that cannot hold a citation (a date
+// added under a birth) is cited through its nearest ancestor, with a note
+// naming it, only when asked; a field that can hold one is cited itself.
+TEST_F(MergeBranchTest, CitationsOfAddedFields)
+{
+    struct Case
+    {
+        bool linkFields, annotate;
+        const char *record;
+    };
+    const Case cases[] = {
+        {true, false,
+         "0 @I1@ INDI\n1 NAME Pat /Reed/\n1 SEX M\n1 BIRT\n2 DATE 1900\n2 PLAC Leeds\n"
+         "1 OCCU Smith\n2 SOUR @S1@\n"},
+        {true, true,
+         "0 @I1@ INDI\n1 NAME Pat /Reed/\n1 SEX M\n1 BIRT\n2 DATE 1900\n2 PLAC Leeds\n2 SOUR @S1@\n"
+         "3 NOTE Added: Date: 1900\n1 OCCU Smith\n2 SOUR @S1@\n"},
+        {false, true, "0 @I1@ INDI\n1 NAME Pat /Reed/\n1 SEX M\n1 BIRT\n2 DATE 1900\n2 PLAC Leeds\n1 OCCU Smith\n"},
+    };
+    for (const Case &c : cases) {
+        Open("0 HEAD\n0 @I1@ INDI\n1 NAME Pat /Reed/\n1 SEX M\n1 BIRT\n2 PLAC Leeds\n0 TRLR\n");
+        CMergeSession s;
+        ReadIncoming(s, "0 HEAD\n0 @I4@ INDI\n1 NAME Pat /Reed/\n1 SEX M\n1 BIRT\n2 DATE 1900\n2 PLAC Leeds\n"
+                        "1 OCCU Smith\n0 TRLR\n");
+        ASSERT_TRUE(s.Match(true, nullptr));
+        ASSERT_EQ(Rows(s, kIndividual), (QStringList{"I1=I4"}));
+        CMergeOptions options;
+        options.title = QStringLiteral("Cousin");
+        options.linkNewFields = c.linkFields;
+        options.annotateHigher = c.annotate;
+        ASSERT_TRUE(s.Execute(options, nullptr, nullptr));
+        CDataNode::BroadcastAndCommit();
+        const QString text = TreeText();
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.record))) << text.toStdString();
+    }
+}
+
 // Discarding a family link discards its counterpart in the linked record;
 // retaining takes both back. The merged tree's links agree both ways.
 TEST_F(MergeBranchTest, FamilyLinkDiscardsTakeTheirCounterparts)

@@ -294,6 +294,24 @@ TEST_F(MergeReview2Test, RecordMergeRefusals)
     EXPECT_EQ(links, 1);
 }
 
+// The source details: annotating higher levels is offered only while new
+// fields are linked, and reaches the merge's options.
+TEST_F(MergeReview2Test, AnnotateFollowsLinkingFields)
+{
+    CMergeSourceDlg dialog(QStringLiteral("cousin.ged"));
+    EXPECT_TRUE(dialog.AnnotateBox()->isEnabled());
+    EXPECT_FALSE(dialog.AnnotateBox()->isChecked());
+    dialog.AnnotateBox()->setChecked(true);
+    CMergeOptions options;
+    dialog.Store(options);
+    EXPECT_TRUE(options.annotateHigher);
+    dialog.LinkFieldsBox()->setChecked(false);
+    EXPECT_FALSE(dialog.AnnotateBox()->isEnabled());
+    dialog.Store(options);
+    EXPECT_FALSE(options.linkNewFields);
+    EXPECT_FALSE(options.annotateHigher);
+}
+
 // Merge... with a project open: the options offer the media copy (checked),
 // the relative's picture is copied into the project, the results say so.
 // Without a project the option is off and cannot be chosen.
