@@ -309,10 +309,20 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         partnersScope.session = this;
     }
     if (kind == kIndividual) {
+        QElapsedTimer sincePoll;
+        sincePoll.start();
         for (CDataNode *root : {currentRoot, incomingRoot}) {
-            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+                if (progress && sincePoll.elapsed() >= 100) {
+                    sincePoll.restart();
+                    if (progress->IsCancelled()) {
+                        *cancelled = true;
+                        return;
+                    }
+                }
                 if (auto *ind = dynamic_cast<const CIndRec *>(n))
                     BuildMatchData(ind, matchData[ind], &namePool);
+            }
         }
         for (int i = 0; i < currents.size(); ++i) {
             const CIndMatchRec &m = matchData[static_cast<const CIndRec *>(currents[i])];
@@ -477,7 +487,10 @@ bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
     for (CMergePair *p : std::as_const(m_pairs[kHeader]))
         if (p->incoming)
             m_discarded.insert(p->incoming);
-    RefreshFieldMatches();
+    if (!RefreshFieldMatches(progress)) {
+        ClearPairs();
+        return false;
+    }
     return true;
 }
 
@@ -918,13 +931,22 @@ void CMergeSession::MatchChildren(CDataNode *current, CDataNode *incoming)
     }
 }
 
-void CMergeSession::RefreshFieldMatches()
+bool CMergeSession::RefreshFieldMatches(IMergeProgress *progress)
 {
     m_fieldPartner.clear();
-    for (const auto &list : m_pairs)
-        for (const CMergePair *p : list)
+    QElapsedTimer sincePoll;
+    sincePoll.start();
+    for (const auto &list : m_pairs) {
+        for (const CMergePair *p : list) {
+            if (progress && sincePoll.elapsed() >= 100) {
+                sincePoll.restart();
+                if (progress->IsCancelled())
+                    return false;
+            }
             if (p->IsMatched())
                 MatchChildren(p->current, p->incoming);
+        }
+    }
     // A matched field cannot stay discarded.
     for (auto it = m_discarded.begin(); it != m_discarded.end();) {
         if (PartnerOf(*it))
@@ -932,6 +954,7 @@ void CMergeSession::RefreshFieldMatches()
         else
             ++it;
     }
+    return true;
 }
 
 bool CMergeSession::HasRoomFor(const CDataNode *incomingField) const

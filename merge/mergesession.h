@@ -226,7 +226,9 @@ private:
     void AddPair(int kind, CMergePair *pair, int at = -1);
     void MatchKind(int kind, IMergeProgress *progress, bool *cancelled);
     int Score(const CRecordNode *current, const CRecordNode *incoming, int kind) const;
-    void RefreshFieldMatches();
+    // Matches the fields of every matched pair again. With a progress, Cancel
+    // is asked at least every tenth of a second; false when it was pressed.
+    bool RefreshFieldMatches(IMergeProgress *progress = nullptr);
     void MatchChildren(CDataNode *current, CDataNode *incoming);
     bool FieldsEqual(const CDataNode *current, const CDataNode *incoming) const;
     // The record an incoming link field points at (null for no link).
