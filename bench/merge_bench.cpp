@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     qint64 review = 0;
     {
         t.restart();
-        CMergeReviewDlg dialog(session, false);
+        CMergeReviewDlg dialog(session, QString());
         review = t.restart();
     }
     CMergeOptions mergeOptions;

@@ -15,7 +15,12 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 
+#include "core/utfile.h"
+#include "core/utpath.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -184,6 +189,12 @@ const QList<CMergePair *> &CMergeSession::Pairs(int kind) const
     return kind >= 0 && kind < kCount ? m_pairs[kind] : NoPairs();
 }
 
+void CMergeSession::SortPairs(int kind, const std::function<bool(const CMergePair *, const CMergePair *)> &less)
+{
+    if (kind >= 0 && kind < kCount && less)
+        std::stable_sort(m_pairs[kind].begin(), m_pairs[kind].end(), less);
+}
+
 CMergePair *CMergeSession::PairOfCurrent(const CRecordNode *record) const
 {
     return m_byCurrent.value(record, nullptr);
@@ -298,10 +309,20 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         partnersScope.session = this;
     }
     if (kind == kIndividual) {
+        QElapsedTimer sincePoll;
+        sincePoll.start();
         for (CDataNode *root : {currentRoot, incomingRoot}) {
-            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+                if (progress && sincePoll.elapsed() >= 100) {
+                    sincePoll.restart();
+                    if (progress->IsCancelled()) {
+                        *cancelled = true;
+                        return;
+                    }
+                }
                 if (auto *ind = dynamic_cast<const CIndRec *>(n))
                     BuildMatchData(ind, matchData[ind], &namePool);
+            }
         }
         for (int i = 0; i < currents.size(); ++i) {
             const CIndMatchRec &m = matchData[static_cast<const CIndRec *>(currents[i])];
@@ -466,7 +487,10 @@ bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
     for (CMergePair *p : std::as_const(m_pairs[kHeader]))
         if (p->incoming)
             m_discarded.insert(p->incoming);
-    RefreshFieldMatches();
+    if (!RefreshFieldMatches(progress)) {
+        ClearPairs();
+        return false;
+    }
     return true;
 }
 
@@ -477,11 +501,9 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
             *why = text;
         return false;
     };
-    if (!keep || !away || keep == away)
+    if (!keep || !away)
         return refuse(QStringLiteral("Select two different records to merge."));
-    if (KindOf(keep) != KindOf(away))
-        return refuse(QStringLiteral("Only records of the same type can be merged."));
-    if (KindOf(keep) == kHeader)
+    if (KindOf(keep) == kHeader || KindOf(away) == kHeader)
         return refuse(QStringLiteral("The header record cannot be merged"));
     ClearPairs();
     m_recordMode = true;
@@ -490,18 +512,37 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
     pair->incoming = away;
     pair->step = 1;
     pair->score = keep->GetMatchScore(away, nullptr);
-    const QString reason = [&] {
-        CMergePair a, b;
-        a.current = keep;
-        b.incoming = away;
-        return CanMatch(&a, &b);
-    }();
+    bool husbands = false, wives = false;
+    const QString reason = CanMatchRecords(keep, away, &husbands, &wives);
     if (!reason.isEmpty()) {
         delete pair;
         m_recordMode = false;
         return refuse(reason);
     }
     AddPair(KindOf(keep), pair);
+    // Two families whose partners differ: the partners are merged with them
+    // (the second family's into the first's), in steps after the families'.
+    int step = pair->step;
+    for (int type : {TypeId::HUSB, TypeId::WIFE}) {
+        if (type == TypeId::HUSB ? !husbands : !wives)
+            continue;
+        CRecordNode *a = SpouseIn(keep, type);
+        CRecordNode *b = SpouseIn(away, type);
+        if (!a || !b || PairOfCurrent(a))
+            continue;
+        auto *spouses = new CMergePair;
+        spouses->current = a;
+        spouses->incoming = b;
+        spouses->step = ++step;
+        spouses->score = a->GetMatchScore(b, nullptr);
+        AddPair(kIndividual, spouses);
+    }
+    if (HasSharedBranchRecords()) {
+        ClearPairs();
+        return refuse(QStringLiteral("Entire branches of records can be matched and merged in one operation as long "
+                                     "as the branches are distinct.  Records that are common to both branches cannot "
+                                     "themselves be matched with other records in the same merge operation."));
+    }
     RefreshFieldMatches();
     return true;
 }
@@ -515,35 +556,196 @@ QString CMergeSession::CanMatch(const CMergePair *a, const CMergePair *b) const
         return QStringLiteral("Select one record on each side.");
     const CMergePair *cur = a->current && !a->incoming ? a : (b->current && !b->incoming ? b : nullptr);
     const CMergePair *inc = a->incoming && !a->current ? a : (b->incoming && !b->current ? b : nullptr);
+    if (a->IsMatched() || b->IsMatched())
+        return QStringLiteral("You cannot match fields or records that are already matched.  You must unmatch "
+                              "them first.");
     if (!cur || !inc || cur == inc)
-        return QStringLiteral("Only a record that is not matched can be matched: select one unmatched "
-                              "record on each side.");
-    if (KindOf(cur->current) != KindOf(inc->incoming))
-        return QStringLiteral("Only records of the same type can be matched.");
-    if (KindOf(cur->current) == kHeader)
-        return QStringLiteral("The header record cannot be merged");
+        return QStringLiteral("Only a record that is not matched can be matched: select one unmatched record on "
+                              "each side.");
     if (m_discarded.contains(cur->current) || m_discarded.contains(inc->incoming))
         return QStringLiteral("A discarded record cannot be matched: retain it first.");
-    // Two relatives of one family would become one person.
-    if (auto *p = dynamic_cast<const CIndRec *>(cur->current)) {
-        auto *q = dynamic_cast<const CIndRec *>(inc->incoming);
-        auto related = [](const CIndRec *x, const CIndRec *y) {
-            for (CFamRec *f = x->GetNextParentFamily(nullptr); f; f = x->GetNextParentFamily(f)) {
-                CIndRec *h = nullptr, *w = nullptr;
-                f->GetPartners(&h, &w);
-                if (h == y || w == y)
-                    return true;
+    return CanMatchRecords(cur->current, inc->incoming);
+}
+
+CRecordNode *CMergeSession::SpouseIn(const CRecordNode *family, int typeId) const
+{
+    if (!family)
+        return nullptr;
+    for (CDataNode *n = family->FindChild(typeId); n; n = family->FindChild(typeId, n))
+        if (CRecordNode *r = LinkedRecordOf(n))
+            return r;
+    return nullptr;
+}
+
+bool CMergeSession::IsChildIn(const CRecordNode *person, const CRecordNode *family) const
+{
+    if (!person || !family)
+        return false;
+    for (CDataNode *n = family->FindChild(TypeId::CHIL); n; n = family->FindChild(TypeId::CHIL, n))
+        if (LinkedRecordOf(n) == person)
+            return true;
+    return false;
+}
+
+QString CMergeSession::CanMatchRecords(const CRecordNode *first, const CRecordNode *second, bool *husbands,
+                                       bool *wives, int depth) const
+{
+    if (husbands)
+        *husbands = false;
+    if (wives)
+        *wives = false;
+    if (!first || !second || !first->IsRecord() || !second->IsRecord())
+        return QStringLiteral("Items are not suitable for matching.");
+    if (KindOf(first) != KindOf(second))
+        return QStringLiteral("Only items of the same type can be matched.");
+    if (first == second)
+        return QStringLiteral("A record cannot be matched with itself.");
+    if (KindOf(first) == kHeader)
+        return QStringLiteral("The header record cannot be merged");
+    if (KindOf(first) == kIndividual) {
+        auto *p = dynamic_cast<const CIndRec *>(first);
+        auto *q = dynamic_cast<const CIndRec *>(second);
+        if (p && q) {
+            const int a = p->GetSex(), b = q->GetSex();
+            if (a != kSexUnknown && b != kSexUnknown && a != b)
+                return m_recordMode || depth > 0
+                           ? QStringLiteral("Individuals can only be matched if the sexes of the individuals are "
+                                            "consistent.  For example, you can match a male to an Individual whose "
+                                            "sex is not known; but you cannot match a male to a female.")
+                           : QStringLiteral("Individual match not allowed: Individuals can only be matched if the "
+                                            "sexes of the individuals are consistent.  For example, you can match a "
+                                            "male to an Individual whose sex is not known; but you cannot match a "
+                                            "male to a female.");
+        }
+        // Two records of the open file: one may not be the other's parent,
+        // nor its partner (the family would join a person to itself).
+        if (m_recordMode && p && q) {
+            auto parentOf = [](const CIndRec *x, const CIndRec *child) {
+                for (CFamRec *f = child->GetNextParentFamily(nullptr); f; f = child->GetNextParentFamily(f)) {
+                    CIndRec *h = nullptr, *w = nullptr;
+                    f->GetPartners(&h, &w);
+                    if (h == x || w == x)
+                        return true;
+                }
+                return false;
+            };
+            if (parentOf(p, q) || parentOf(q, p))
+                return QStringLiteral("Parents cannot be matched with their own children.");
+            for (CFamRec *f = p->GetNextSpouseFamily(nullptr); f; f = p->GetNextSpouseFamily(f))
+                if (p->GetSpouseInFamily(f) == q)
+                    return QStringLiteral("Records that are partners in a family cannot be matched.");
+        }
+        return QString();
+    }
+    if (KindOf(first) == kFamily) {
+        const CRecordNode *h1 = SpouseIn(first, TypeId::HUSB), *w1 = SpouseIn(first, TypeId::WIFE);
+        const CRecordNode *h2 = SpouseIn(second, TypeId::HUSB), *w2 = SpouseIn(second, TypeId::WIFE);
+        auto spousesAgree = [&](const CRecordNode *x, const CRecordNode *y, bool *out) {
+            if (!x || !y || x == y)
+                return true;
+            if (m_recordMode) {
+                // Two families of the open file: their partners are merged
+                // with them, when they can be.
+                if (depth > 2 || !CanMatchRecords(x, y, nullptr, nullptr, depth + 1).isEmpty())
+                    return false;
+                const CMergePair *px = PairOfCurrent(static_cast<const CRecordNode *>(x));
+                const CMergePair *py = PairOfIncoming(static_cast<const CRecordNode *>(y));
+                if ((px && px->incoming != y) || (py && py->current != x))
+                    return false;
+                if (out)
+                    *out = true;
+                return true;
             }
-            for (CFamRec *f = x->GetNextSpouseFamily(nullptr); f; f = x->GetNextSpouseFamily(f)) {
-                if (x->GetSpouseInFamily(f) == y)
-                    return true;
-            }
-            return false;
+            const CMergePair *px = PairOfCurrent(x);
+            return px && px->incoming == y;
         };
-        if (q && (related(p, q) || related(q, p)))
-            return QStringLiteral("Records that are parent and child, or partners, cannot be matched.");
+        if (!spousesAgree(h1, h2, husbands) || !spousesAgree(w1, w2, wives))
+            return m_recordMode || depth > 0
+                       ? QStringLiteral("Families can only be matched if the parents match or can be made to "
+                                        "match.  In this case, one or both parents cannot be matched as part of "
+                                        "this merge operation.")
+                       : QStringLiteral("Family match not allowed: Families can only be matched if the parents of "
+                                        "the families are already matched, or, at least, do not conflict (for "
+                                        "example, a family with a missing mother can be matched with any family in "
+                                        "which the father matches).");
+        if (IsChildIn(h1, second) || IsChildIn(w1, second) || IsChildIn(h2, first) || IsChildIn(w2, first))
+            return QStringLiteral("Family records cannot be matched if to do so would cause one or more individuals "
+                                  "to be linked as both parent and child.");
     }
     return QString();
+}
+
+bool CMergeSession::HasSharedBranchRecords() const
+{
+    // A record that would link, through two family links, to a record and
+    // to the record merged with it.
+    auto partnerOf = [this](const CRecordNode *r) -> const CRecordNode * {
+        if (const CMergePair *p = PairOfCurrent(r); p && p->current == r)
+            return p->incoming;
+        if (const CMergePair *p = PairOfIncoming(r); p && p->incoming == r)
+            return p->current;
+        return nullptr;
+    };
+    for (const auto &list : m_pairs) {
+        for (const CMergePair *p : list) {
+            for (const CRecordNode *record : {p->current, p->incoming}) {
+                if (!record)
+                    continue;
+                QList<const CRecordNode *> seen;
+                for (const CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+                    if (!IsFamilyLink(n))
+                        continue;
+                    const CRecordNode *target = LinkedRecordOf(n);
+                    if (!target)
+                        continue;
+                    if (const CRecordNode *other = partnerOf(target); other && seen.contains(other))
+                        return true;
+                    seen << target;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CMergeSession::IsFamilyLink(const CDataNode *node)
+{
+    if (!node || !node->IsLinkType())
+        return false;
+    const CDataNode *owner = node->GetParent();
+    if (!owner || !owner->IsRecord())
+        return false;
+    switch (node->GetTypeId()) {
+    case TypeId::CHIL:
+    case TypeId::HUSB:
+    case TypeId::WIFE: return KindOf(owner) == kFamily;
+    case TypeId::FAMC:
+    case TypeId::FAMS: return KindOf(owner) == kIndividual;
+    default: return false;
+    }
+}
+
+CDataNode *CMergeSession::CounterpartLink(const CDataNode *node) const
+{
+    if (!IsFamilyLink(node))
+        return nullptr;
+    const CRecordNode *owner = static_cast<const CRecordNode *>(node->GetParent());
+    CRecordNode *target = LinkedRecordOf(node);
+    if (!target)
+        return nullptr;
+    QList<int> types;
+    switch (node->GetTypeId()) {
+    case TypeId::CHIL: types = {TypeId::FAMC}; break;
+    case TypeId::HUSB:
+    case TypeId::WIFE: types = {TypeId::FAMS}; break;
+    case TypeId::FAMC: types = {TypeId::CHIL}; break;
+    case TypeId::FAMS: types = {TypeId::HUSB, TypeId::WIFE}; break;
+    default: break;
+    }
+    for (CDataNode *n = target->GetFirstChild(); n; n = n->GetNextSibling())
+        if (types.contains(n->GetTypeId()) && LinkedRecordOf(n) == owner)
+            return n;
+    return nullptr;
 }
 
 CMergePair *CMergeSession::MatchByHand(CMergePair *a, CMergePair *b)
@@ -580,6 +782,20 @@ CMergePair *CMergeSession::Unmatch(CMergePair *pair)
     pair->step = 0;
     pair->checked = false;
     AddPair(kind, inc, int(m_pairs[kind].indexOf(pair)) + 1);
+    if (kind == kIndividual) {
+        // A family whose partners were this pair cannot stay matched.
+        const QList<CMergePair *> families = m_pairs[kFamily];
+        for (CMergePair *f : families) {
+            if (!f->IsMatched())
+                continue;
+            for (int type : {TypeId::HUSB, TypeId::WIFE}) {
+                if (SpouseIn(f->current, type) == pair->current && SpouseIn(f->incoming, type) == inc->incoming) {
+                    Unmatch(f);
+                    break;
+                }
+            }
+        }
+    }
     RefreshFieldMatches();
     return inc;
 }
@@ -590,13 +806,25 @@ bool CMergeSession::SetDiscarded(CDataNode *node, bool discarded)
         return false;
     if (!discarded) {
         m_discarded.remove(node);
+        if (CDataNode *counterpart = CounterpartLink(node))
+            m_discarded.remove(counterpart);
         return true;
     }
     if (PartnerOf(node))
         return false;
     if (node->IsRecord() && KindOf(node) == kHeader && !IsIncoming(node))
         return false;
+    if (node->GetTypeId() == TypeId::SEX && node->GetParent() && KindOf(node->GetParent()) == kIndividual)
+        return false;
+    // A family link goes with its counterpart in the linked record (a
+    // spouse-family link with the family's husband or wife link, a parent
+    // family link with the child link), unless that one is matched.
+    CDataNode *counterpart = CounterpartLink(node);
+    if (counterpart && PartnerOf(counterpart))
+        return false;
     m_discarded.insert(node);
+    if (counterpart)
+        m_discarded.insert(counterpart);
     return true;
 }
 
@@ -703,13 +931,22 @@ void CMergeSession::MatchChildren(CDataNode *current, CDataNode *incoming)
     }
 }
 
-void CMergeSession::RefreshFieldMatches()
+bool CMergeSession::RefreshFieldMatches(IMergeProgress *progress)
 {
     m_fieldPartner.clear();
-    for (const auto &list : m_pairs)
-        for (const CMergePair *p : list)
+    QElapsedTimer sincePoll;
+    sincePoll.start();
+    for (const auto &list : m_pairs) {
+        for (const CMergePair *p : list) {
+            if (progress && sincePoll.elapsed() >= 100) {
+                sincePoll.restart();
+                if (progress->IsCancelled())
+                    return false;
+            }
             if (p->IsMatched())
                 MatchChildren(p->current, p->incoming);
+        }
+    }
     // A matched field cannot stay discarded.
     for (auto it = m_discarded.begin(); it != m_discarded.end();) {
         if (PartnerOf(*it))
@@ -717,6 +954,7 @@ void CMergeSession::RefreshFieldMatches()
         else
             ++it;
     }
+    return true;
 }
 
 bool CMergeSession::HasRoomFor(const CDataNode *incomingField) const
@@ -860,12 +1098,39 @@ int CMergeSession::MergeInto(CDataNode *current, const CDataNode *incoming, QLis
     return changes;
 }
 
-void CMergeSession::CiteField(CDataNode *field, CRecordNode *source)
+void CMergeSession::CiteField(CDataNode *field, CRecordNode *source, bool annotateHigher)
 {
-    if (!field || !source || !field->CanHoldCitations() || field->FindChildLinkTo(source, TypeId::SOUR))
+    if (!field || !source)
         return;
-    if (CDataNode *citation = field->AddChildOfType(TypeId::SOUR))
+    if (field->CanHoldCitations()) {
+        if (field->FindChildLinkTo(source, TypeId::SOUR))
+            return;
+        if (CDataNode *citation = field->AddChildOfType(TypeId::SOUR))
+            SetLinkTarget(citation, source);
+        return;
+    }
+    if (!annotateHigher)
+        return;
+    // The nearest ancestor that can cite the source does, with a note that
+    // names the field (one citation per ancestor, a note per field).
+    CDataNode *holder = field->GetParent();
+    while (holder && !holder->IsListRoot() && !holder->CanHoldCitations())
+        holder = holder->GetParent();
+    if (!holder || holder->IsListRoot())
+        return;
+    CDataNode *citation = holder->FindChildLinkTo(source, TypeId::SOUR);
+    if (!citation) {
+        citation = holder->AddChildOfType(TypeId::SOUR);
+        if (!citation)
+            return;
         SetLinkTarget(citation, source);
+    }
+    QString value;
+    field->GetDisplayText(value, 0);
+    value = value.simplified();
+    const QString label = field->GetTypeLabel();
+    if (CDataNode *note = citation->AddChildOfType(TypeId::NOTEInline))
+        note->SetTextValue(QStringLiteral("Added: ") + (value.isEmpty() ? label : label + QStringLiteral(": ") + value));
 }
 
 void CMergeSession::CiteRecord(CRecordNode *record, CRecordNode *source, const QString &note)
@@ -894,8 +1159,9 @@ void CMergeSession::CiteRecord(CRecordNode *record, CRecordNode *source, const Q
         SetLinkTarget(citation, source);
 }
 
-bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *counts)
+bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *counts, IMergeProgress *progress)
 {
+    QList<CDataNode *> broughtIn;   // new records and fields added to matched records
     m_final.clear();
     m_noRoom = 0;
     // Every unmatched incoming record gets its new record first (the next free
@@ -961,6 +1227,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
             }
             CopyField(n, created, nullptr);
         }
+        broughtIn << created;
         const int kind = created->GetRecordKind();
         ++counts->added[kind];
         if (options.linkNew && citesKind(kind))
@@ -975,11 +1242,12 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
             if (p->IsMatched()) {
                 QList<CDataNode *> added;
                 const int changes = MergeInto(p->current, p->incoming, &added);
+                broughtIn << added;
                 ++counts->merged[kind];
                 if (citesKind(kind)) {
                     if (options.linkNewFields)
                         for (CDataNode *field : std::as_const(added))
-                            CiteField(field, source);
+                            CiteField(field, source, options.annotateHigher);
                     if (changes == 0 && options.linkUnchanged)
                         CiteRecord(p->current, source, options.noteUnchanged);
                     else if (changes > 0 && options.linkUpdated)
@@ -1004,7 +1272,90 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
     }
     m_final.clear();
     counts->fieldsWithoutRoom = m_noRoom;
+    BringInMedia(broughtIn, options, counts, progress);
     return true;
+}
+
+void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMergeOptions &options,
+                                 CMergeCounts *counts, IMergeProgress *progress)
+{
+    // The file links of the material brought in: a media record's own file,
+    // the file of a media object kept inside a record (not embedded data).
+    QList<CDataNode *> links;
+    auto isFileLink = [](const CDataNode *n) {
+        const CDataNode *owner = n->GetParent();
+        return n->GetTypeId() == TypeId::FILE && owner
+               && (owner->GetTypeId() == TypeId::OBJE || owner->GetTypeId() == TypeId::OBJEInline)
+               && !owner->FindChild(TypeId::BLOB);
+    };
+    for (CDataNode *root : broughtIn) {
+        if (!root || root->IsDeleted())
+            continue;
+        if (isFileLink(root))
+            links << root;
+        ForEachBelow(root, [&](CDataNode *n) {
+            if (isFileLink(n))
+                links << n;
+        });
+    }
+    if (links.isEmpty())
+        return;
+    const QString base = UtGetFolderOfPath(UtToSlashes(m_path), false);
+    QString project = UtToSlashes(options.projectFolder);
+    while (project.endsWith(u'/') && project.size() > 1)
+        project.chop(1);
+    const QString projectCanonical = project.isEmpty() ? QString() : QFileInfo(project).canonicalFilePath();
+    bool copy = options.copyMedia && !project.isEmpty();
+    const QString status = copy ? QStringLiteral("Copying multimedia files...") : QStringLiteral("Checking multimedia...");
+    QHash<QString, QString> copies;   // resolved file -> its link in the project
+    int done = 0;
+    for (CDataNode *link : std::as_const(links)) {
+        if (progress) {
+            progress->SetStatus(status + QStringLiteral(" %1/%2").arg(++done).arg(links.size()));
+            if (copy && progress->IsCancelled()) {
+                // The files not yet copied are only checked.
+                copy = false;
+                counts->mediaCancelled = true;
+            }
+        }
+        QString stored;
+        link->GetDisplayText(stored, 0);
+        stored = stored.trimmed();
+        const QString path = UtToSlashes(stored);
+        if (path.isEmpty())
+            continue;
+        const bool relative = UtIsRelativePath(path);
+        const QString resolved = QDir::cleanPath(relative ? base + u'/' + path : path);
+        const QFileInfo info(resolved);
+        if (!info.isFile()) {
+            ++counts->mediaNotFound;
+            continue;
+        }
+        // A file already inside the project folder is linked relative to it.
+        QString target;
+        const QString canonical = info.canonicalFilePath();
+        if (!projectCanonical.isEmpty() && canonical.startsWith(projectCanonical + u'/'))
+            target = canonical.mid(projectCanonical.size() + 1);
+        else if (copy && copies.contains(canonical))
+            target = copies.value(canonical);
+        else if (copy) {
+            QString destination = project + QStringLiteral("/Media/") + info.fileName();
+            if (UtCopyFileUnique(resolved, &destination)) {
+                target = QStringLiteral("Media/") + UtGetFileNameOfPath(destination, false);
+                copies.insert(canonical, target);
+                ++counts->mediaCopied;
+            } else {
+                ++counts->mediaNotCopied;
+                target = info.absoluteFilePath();
+            }
+        } else if (relative) {
+            target = info.absoluteFilePath();
+        } else {
+            continue;
+        }
+        if (target != stored)
+            link->SetTextValue(target);   // the media record reloads its file
+    }
 }
 
 bool CMergeSession::ExecuteRecords(CMergeCounts *counts)
@@ -1052,7 +1403,8 @@ bool CMergeSession::ExecuteRecords(CMergeCounts *counts)
     return true;
 }
 
-bool CMergeSession::Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error)
+bool CMergeSession::Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error,
+                            IMergeProgress *progress)
 {
     CMergeCounts own;
     CMergeCounts &c = counts ? *counts : own;
@@ -1067,7 +1419,7 @@ bool CMergeSession::Execute(const CMergeOptions &options, CMergeCounts *counts, 
         if (m_recordMode)
             ExecuteRecords(&c);
         else
-            ExecuteFile(options, &c);
+            ExecuteFile(options, &c, progress);
     } catch (const std::exception &e) {
         m_final.clear();
         step.cancel();

@@ -33,6 +33,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class CDataNode;
 class CRecordNode;
 
@@ -81,9 +83,22 @@ struct CMergeOptions
     bool linkUpdated = false;   // cite on matched records that gained fields
     bool linkUnchanged = false; // cite on matched records that gained nothing
     bool linkNewFields = true;  // cite on each field added to a matched record that can hold a citation
+    // With linkNewFields: a field added that cannot hold a citation has its
+    // nearest ancestor that can cite the source, with a note naming the field.
+    bool annotateHigher = false;
     QString noteNew = QStringLiteral("Record originated in...");
     QString noteUpdated = QStringLiteral("Record updated from...");
     QString noteUnchanged = QStringLiteral("Record consistent with...");
+    // Multimedia files linked from what the merge brings in (new records and
+    // fields added to matched ones). Relative links name files beside the
+    // merged file. With a project data folder and copyMedia, each such file
+    // that exists is copied into the folder's "Media" (one copy per file, a
+    // free name) and the link becomes "Media/<name>"; otherwise a relative
+    // link whose file exists is made absolute (a file already inside the
+    // project folder gets a link relative to it). Missing files keep their
+    // links and are counted.
+    QString projectFolder;
+    bool copyMedia = false;
 };
 
 struct CMergeCounts
@@ -93,6 +108,10 @@ struct CMergeCounts
     int added[MergeKinds::kCount] = {};          // incoming records added
     int otherUpdated[MergeKinds::kCount] = {};   // unmatched current records that lost fields
     int fieldsWithoutRoom = 0;                   // incoming fields left out: their type was full
+    int mediaCopied = 0;                         // multimedia files copied into the project
+    int mediaNotFound = 0;                       // linked multimedia files that do not exist
+    int mediaNotCopied = 0;                      // files that could not be copied (links made absolute)
+    bool mediaCancelled = false;                 // Cancel stopped the copying (the rest only checked)
     CRecordNode *source = nullptr;               // the new source record, if any
 };
 
@@ -134,6 +153,8 @@ public:
 
     // The rows of a kind in review order.
     const QList<CMergePair *> &Pairs(int kind) const;
+    // Puts the rows of a kind in a new order (the review's sorting).
+    void SortPairs(int kind, const std::function<bool(const CMergePair *, const CMergePair *)> &less);
     CMergePair *PairOfCurrent(const CRecordNode *record) const;
     CMergePair *PairOfIncoming(const CRecordNode *record) const;
     CMergePair *PairOf(const CRecordNode *record) const;
@@ -144,17 +165,40 @@ public:
     // Whether the two one-sided rows may be matched; empty when they may, else
     // the reason.
     QString CanMatch(const CMergePair *a, const CMergePair *b) const;
+    // Whether two records may be paired (either tree; in the record road two
+    // records of the open file): same kind, not the header; individuals of
+    // consistent sex, not parent and child, not partners; families whose
+    // husbands (wives) are paired with each other, or in the record road can
+    // be merged with them (husbands/wives then tell that they must be), and
+    // that would not link anyone as both parent and child. Empty when they
+    // may, else the reason.
+    QString CanMatchRecords(const CRecordNode *first, const CRecordNode *second, bool *husbands = nullptr,
+                            bool *wives = nullptr, int depth = 0) const;
+    // Whether some record of a pair would link, through two family links, to
+    // a record and to the record merged with it.
+    bool HasSharedBranchRecords() const;
+    // A family link field: a family's husband, wife or child link, an
+    // individual's spouse-family or parent-family link.
+    static bool IsFamilyLink(const CDataNode *node);
+    // The family link in the linked record that points back (null when none).
+    CDataNode *CounterpartLink(const CDataNode *node) const;
+    // The first husband (HUSB) or wife (WIFE) link of a family that leads to
+    // a record, on either side.
+    CRecordNode *SpouseIn(const CRecordNode *family, int typeId) const;
     // Joins a current-only row and an incoming-only row (either order); the
     // joined row takes the current row's place. Null, with nothing changed,
     // when CanMatch refuses.
     CMergePair *MatchByHand(CMergePair *a, CMergePair *b);
     // Splits a matched row in two one-sided rows (the incoming one right after).
-    // Returns the incoming row; null when the row was not matched.
+    // A matched family whose husband or wife were the two records is split
+    // as well. Returns the incoming row; null when the row was not matched.
     CMergePair *Unmatch(CMergePair *pair);
 
     // Discarding: a discarded current record or field is deleted by the merge,
     // an incoming one is not added (nor the links to an incoming record).
-    // Matched items cannot be discarded (unmatch them first); false then.
+    // Matched items cannot be discarded (unmatch them first), nor a family
+    // link whose counterpart is matched, nor an individual's sex; false then.
+    // A family link is discarded and retained with its counterpart.
     bool SetDiscarded(CDataNode *node, bool discarded);
     bool IsDiscarded(const CDataNode *node) const;
     // The node's partner on the other side (records through their pairs,
@@ -162,9 +206,12 @@ public:
     CDataNode *PartnerOf(const CDataNode *node) const;
     FieldState StateOf(const CDataNode *node) const;
 
-    // The merge, as one undo step. False with the reason when it failed (the
-    // step is then rolled back).
-    bool Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error);
+    // The merge, as one undo step (the media links' changes with it). False
+    // with the reason when it failed (the step is then rolled back). The
+    // progress hears of the multimedia copy only when there are files to
+    // copy or check; its Cancel stops the copying (the merge stays).
+    bool Execute(const CMergeOptions &options, CMergeCounts *counts, QString *error,
+                 IMergeProgress *progress = nullptr);
 
     // The record a link field points at, on either side (an incoming link
     // names its record of the incoming tree); null for no link.
@@ -175,10 +222,13 @@ public:
 
 private:
     void ClearPairs();
+    bool IsChildIn(const CRecordNode *person, const CRecordNode *family) const;
     void AddPair(int kind, CMergePair *pair, int at = -1);
     void MatchKind(int kind, IMergeProgress *progress, bool *cancelled);
     int Score(const CRecordNode *current, const CRecordNode *incoming, int kind) const;
-    void RefreshFieldMatches();
+    // Matches the fields of every matched pair again. With a progress, Cancel
+    // is asked at least every tenth of a second; false when it was pressed.
+    bool RefreshFieldMatches(IMergeProgress *progress = nullptr);
     void MatchChildren(CDataNode *current, CDataNode *incoming);
     bool FieldsEqual(const CDataNode *current, const CDataNode *incoming) const;
     // The record an incoming link field points at (null for no link).
@@ -190,8 +240,10 @@ private:
     bool SetLinkTarget(CDataNode *link, CRecordNode *target);
     int MergeInto(CDataNode *current, const CDataNode *incoming, QList<CDataNode *> *added);
     void CiteRecord(CRecordNode *record, CRecordNode *source, const QString &note);
-    void CiteField(CDataNode *field, CRecordNode *source);
-    bool ExecuteFile(const CMergeOptions &options, CMergeCounts *counts);
+    void CiteField(CDataNode *field, CRecordNode *source, bool annotateHigher);
+    bool ExecuteFile(const CMergeOptions &options, CMergeCounts *counts, IMergeProgress *progress);
+    void BringInMedia(const QList<CDataNode *> &broughtIn, const CMergeOptions &options, CMergeCounts *counts,
+                      IMergeProgress *progress);
     bool ExecuteRecords(CMergeCounts *counts);
 
     GedcomRootSet m_incoming;

@@ -372,26 +372,25 @@ TEST_F(MergeSessionTest, PairOperationsAndDiscards)
     CMergePair *split = s.Unmatch(mary);
     ASSERT_TRUE(split);
     EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=-", "-=I8", "I3=-", "-=I9"}));
-    // Two current records cannot be matched; a current and an incoming can.
+    // Two current records cannot be matched; a man and a woman neither; a
+    // current and an incoming record of consistent sex can.
     EXPECT_FALSE(s.CanMatch(mary, s.PairOfCurrent(Rec(kIndividual, 3))).isEmpty());
-    CMergePair *joined = s.MatchByHand(s.PairOfCurrent(Rec(kIndividual, 3)), split);
+    EXPECT_EQ(s.MatchByHand(s.PairOfCurrent(Rec(kIndividual, 3)), split), nullptr);
+    CMergePair *joined = s.MatchByHand(mary, split);
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->step, 1);
-    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=-", "I3=I8", "-=I9"}));
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=I8", "I3=-", "-=I9"}));
     // Discard Alice: not added, her family's CHIL link goes too.
     CMergePair *alice = s.PairOfIncoming(Incoming(s, kIndividual, 2));
     ASSERT_TRUE(alice);
     EXPECT_TRUE(s.SetDiscarded(alice->incoming, true));
     EXPECT_EQ(s.StateOf(alice->incoming), CMergeSession::Discarded);
-    // Discard the current Peter's SEX field.
+    // An individual's sex is never discarded.
     CDataNode *petersSex = Rec(kIndividual, 3)->FindChildByTag(QStringLiteral("SEX"));
     ASSERT_TRUE(petersSex);
     EXPECT_EQ(s.StateOf(petersSex), CMergeSession::Kept);
-    // While Peter's own SEX stands, Mary's has no room; discarded, it has.
-    const CDataNode *marysSex = joined->incoming->FindChildByTag(QStringLiteral("SEX"));
-    EXPECT_EQ(s.StateOf(marysSex), CMergeSession::NoRoom);
-    EXPECT_TRUE(s.SetDiscarded(petersSex, true));
-    EXPECT_EQ(s.StateOf(marysSex), CMergeSession::Added);
+    EXPECT_FALSE(s.SetDiscarded(petersSex, true));
+    EXPECT_EQ(s.StateOf(petersSex), CMergeSession::Kept);
     CMergeOptions options;
     options.createSource = false;
     CMergeCounts counts;
@@ -403,7 +402,7 @@ TEST_F(MergeSessionTest, PairOperationsAndDiscards)
     const QString text = TreeText();
     EXPECT_FALSE(text.contains(QLatin1String("Alice"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("CHIL"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("0 @I3@ INDI\n1 NAME Peter /Brown/\n1 NAME Mary /Jones/\n1 SEX F")))
+    EXPECT_TRUE(text.contains(QLatin1String("0 @I3@ INDI\n1 NAME Peter /Brown/\n1 SEX M\n0 @F1@")))
         << text.toStdString();
 }
 

@@ -137,6 +137,11 @@ CMergeSourceDlg::CMergeSourceDlg(const QString &mergedPath, QWidget *parent) : Q
                                  fields);
     m_linkFields->setChecked(true);
     fieldsLayout->addWidget(m_linkFields);
+    m_annotate = new QCheckBox(QStringLiteral("Annotate higher level source links where direct links are not "
+                                              "possible"),
+                               fields);
+    m_annotate->setObjectName(QStringLiteral("1337"));
+    fieldsLayout->addWidget(m_annotate);
     layout->addWidget(fields);
 
     auto *records = new QGroupBox(QStringLiteral("Specifying source information at the record level"), this);
@@ -156,7 +161,7 @@ CMergeSourceDlg::CMergeSourceDlg(const QString &mergedPath, QWidget *parent) : Q
     recordsLayout->addWidget(m_noteUnchanged, 2, 1);
     layout->addWidget(records);
     layout->addWidget(OkCancel(this));
-    for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged})
+    for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged, m_linkFields})
         connect(box, &QCheckBox::toggled, this, &CMergeSourceDlg::UpdateEnabling);
     UpdateEnabling();
 }
@@ -166,6 +171,7 @@ void CMergeSourceDlg::UpdateEnabling()
     m_noteNew->setEnabled(m_linkNew->isChecked());
     m_noteUpdated->setEnabled(m_linkUpdated->isChecked());
     m_noteUnchanged->setEnabled(m_linkUnchanged->isChecked());
+    m_annotate->setEnabled(m_linkFields->isChecked());
 }
 
 void CMergeSourceDlg::Store(CMergeOptions &options) const
@@ -179,6 +185,7 @@ void CMergeSourceDlg::Store(CMergeOptions &options) const
     options.linkUpdated = m_linkUpdated->isChecked();
     options.linkUnchanged = m_linkUnchanged->isChecked();
     options.linkNewFields = m_linkFields->isChecked();
+    options.annotateHigher = options.linkNewFields && m_annotate->isChecked();
     options.noteNew = m_noteNew->text().trimmed();
     options.noteUpdated = m_noteUpdated->text().trimmed();
     options.noteUnchanged = m_noteUnchanged->text().trimmed();
@@ -261,6 +268,24 @@ CMergeResultsDlg::CMergeResultsDlg(const CMergeCounts &counts, QWidget *parent) 
                                                     "records and were left out.")
                                          .arg(counts.fieldsWithoutRoom),
                                      this));
+    }
+    QStringList media;
+    if (counts.mediaCopied > 0)
+        media << QStringLiteral("%1 multimedia file(s) copied into the project folder.").arg(counts.mediaCopied);
+    if (counts.mediaNotFound > 0)
+        media << QStringLiteral("%1 multimedia file(s) linked from the merged file were not found; their links are "
+                                "kept as they were.")
+                     .arg(counts.mediaNotFound);
+    if (counts.mediaNotCopied > 0)
+        media << QStringLiteral("%1 multimedia file(s) could not be copied; they are linked where they are.")
+                     .arg(counts.mediaNotCopied);
+    if (counts.mediaCancelled)
+        media << QStringLiteral("Copying was cancelled: the files not copied are linked where they are.");
+    if (!media.isEmpty()) {
+        m_media = new QLabel(media.join(u'\n'), this);
+        m_media->setObjectName(QStringLiteral("media"));
+        m_media->setWordWrap(true);
+        layout->addWidget(m_media);
     }
     auto *box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);

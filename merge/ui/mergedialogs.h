@@ -59,6 +59,8 @@ public:
     QCheckBox *LinkBox(int kind) const { return m_kinds[kind]; }
     QCheckBox *LinkNewBox() const { return m_linkNew; }
     QLineEdit *NoteNewEdit() const { return m_noteNew; }
+    QCheckBox *LinkFieldsBox() const { return m_linkFields; }
+    QCheckBox *AnnotateBox() const { return m_annotate; }
 
 private:
     void UpdateEnabling();
@@ -71,6 +73,7 @@ private:
     QCheckBox *m_linkUpdated = nullptr;
     QCheckBox *m_linkUnchanged = nullptr;
     QCheckBox *m_linkFields = nullptr;
+    QCheckBox *m_annotate = nullptr;
     QLineEdit *m_noteNew = nullptr;
     QLineEdit *m_noteUpdated = nullptr;
     QLineEdit *m_noteUnchanged = nullptr;
@@ -85,6 +88,10 @@ public:
     // The number shown in a cell (row by kind, column 0 merged .. 3 other updated).
     QString CellText(int kind, int column) const;
 
+    // What happened to the merged file's multimedia files (null when nothing).
+    QLabel *MediaLabel() const { return m_media; }
+
 private:
     QLabel *m_cells[MergeKinds::kCount][4] = {};   // children
+    QLabel *m_media = nullptr;
 };

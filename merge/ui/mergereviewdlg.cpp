@@ -3,7 +3,11 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 #include "merge/ui/mergedialogs.h"
+#include "model/schema/schematypeids.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 
@@ -14,6 +18,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace MergeKinds;
 
@@ -71,10 +77,45 @@ bool IsChangeStamp(const CDataNode *node)
     return node->GetTypeTagText() == QLatin1String("CHAN");
 }
 
+// The multimedia copy after a merge: its window comes only when there are
+// files to copy or check, with the count and a Cancel that stops the copying.
+class CMediaProgress final : public IMergeProgress
+{
+public:
+    explicit CMediaProgress(QWidget *parent) : m_parent(parent) {}
+    ~CMediaProgress() override
+    {
+        if (m_dialog)
+            m_dialog->Close();
+    }
+    void SetStatus(const QString &text) override
+    {
+        if (!m_dialog) {
+            m_dialog = std::make_unique<CUtProgressDlg>(m_parent);
+            m_dialog->setWindowTitle(QStringLiteral("Merge/Compare File"));
+            m_dialog->CreateModeless(m_parent, false, false);
+        }
+        const int space = int(text.lastIndexOf(u' '));
+        m_dialog->SetStepText(space > 0 ? text.left(space) : text);
+        m_dialog->SetCountText(space > 0 ? text.mid(space + 1) : QString());
+    }
+    bool IsCancelled() override
+    {
+        if (!m_dialog)
+            return false;
+        m_dialog->PumpMessages();
+        return m_dialog->IsCancelled();
+    }
+
+private:
+    QWidget *m_parent = nullptr;
+    std::unique_ptr<CUtProgressDlg> m_dialog;
+};
+
 } // namespace
 
-CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, bool projectOpen, QWidget *parent)
-    : QDialog(parent), m_session(session), m_projectOpen(projectOpen)
+CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectFolder, QWidget *parent)
+    : QDialog(parent), m_session(session), m_projectOpen(!projectFolder.isEmpty()), m_projectFolder(projectFolder)
 {
     setObjectName(QStringLiteral("197"));
     setWindowTitle(session.IsRecordMode() ? QStringLiteral("Merge Records") : QStringLiteral("Merge File"));
@@ -117,7 +158,103 @@ CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, bool projectOpen, QWidg
     layout->addWidget(m_status);
     layout->addLayout(buttons);
     BuildTabs();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
     UpdateStatus();
+    m_layout = CPrefs::GetWndLayout(3, 0);
+    if (m_layout) {
+        if (!m_layout->rect.IsEmpty())
+            m_layout->ApplyTo(this);
+        const QList<int> widths = m_layout->GetColumnWidths(0);
+        m_applyingWidths = true;
+        for (QTreeWidget *tree : m_trees)
+            for (int c = 0; tree && c < widths.size() && c < tree->columnCount() - 1; ++c)
+                tree->header()->resizeSection(c, qBound(20, widths[c], 2000));
+        m_applyingWidths = false;
+    }
+    m_initialising = false;
+}
+
+void CMergeReviewDlg::StoreLayout()
+{
+    if (m_initialising || !m_layout || isMaximized() || !isVisible())
+        return;
+    m_layout->rect = Rect::FromQRect(geometry());
+}
+
+void CMergeReviewDlg::StoreColumnWidths(const QTreeWidget *from)
+{
+    if (m_initialising || m_applyingWidths || !from)
+        return;
+    QList<int> widths;
+    for (int c = 0; c < from->columnCount() - 1; ++c)
+        widths << from->header()->sectionSize(c);
+    if (m_layout)
+        m_layout->SetColumnWidths(widths, 0);
+    m_applyingWidths = true;
+    for (QTreeWidget *tree : m_trees)
+        if (tree && tree != from)
+            for (int c = 0; c < widths.size(); ++c)
+                tree->header()->resizeSection(c, widths[c]);
+    m_applyingWidths = false;
+}
+
+void CMergeReviewDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    StoreLayout();
+}
+
+void CMergeReviewDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    StoreLayout();
+}
+
+void CMergeReviewDlg::SortPairs(int kind, int column)
+{
+    QTreeWidget *tree = Tree(kind);
+    if (!tree)
+        return;
+    auto text = [](const CRecordNode *r) {
+        QString t;
+        if (r)
+            r->GetDisplayText(t, 0);
+        return t.simplified();
+    };
+    // One side's text, rows without it after the others (by the other side).
+    auto bySide = [&](bool left) {
+        return [&, left](const CMergePair *a, const CMergePair *b) {
+            const CRecordNode *a1 = left ? a->current : a->incoming, *b1 = left ? b->current : b->incoming;
+            if (!a1 != !b1)
+                return a1 != nullptr;
+            const CRecordNode *ka = a1 ? a1 : (left ? a->incoming : a->current);
+            const CRecordNode *kb = b1 ? b1 : (left ? b->incoming : b->current);
+            return QString::localeAwareCompare(text(ka).toLower(), text(kb).toLower()) < 0;
+        };
+    };
+    const CMergeSession &session = m_session;
+    switch (column) {
+    case kCurrentColumn: m_session.SortPairs(kind, bySide(true)); break;
+    case kIncomingColumn: m_session.SortPairs(kind, bySide(false)); break;
+    case kActionColumn:
+        m_session.SortPairs(kind, [&session](const CMergePair *a, const CMergePair *b) {
+            return ActionText(session, a) < ActionText(session, b);
+        });
+        break;
+    case kMatchColumn:
+        m_session.SortPairs(kind, [](const CMergePair *a, const CMergePair *b) {
+            if (a->IsMatched() != b->IsMatched())
+                return a->IsMatched();
+            return a->score > b->score;
+        });
+        break;
+    case kCheckedColumn:
+        m_session.SortPairs(kind, [](const CMergePair *a, const CMergePair *b) { return a->checked && !b->checked; });
+        break;
+    default: return;
+    }
+    FillTree(kind);
+    tree->scrollToTop();
 }
 
 QPushButton *CMergeReviewDlg::Button(const QString &text) const
@@ -155,6 +292,11 @@ void CMergeReviewDlg::BuildTabs()
                 AddFieldRows(item, pair->current, pair->incoming);
         });
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { OnGoTo(); });
+        connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+        tree->header()->setSectionsClickable(true);
+        connect(tree->header(), &QHeaderView::sectionClicked, this,
+                [this, kind](int column) { SortPairs(kind, column); });
+        connect(tree->header(), &QHeaderView::sectionResized, this, [this, tree] { StoreColumnWidths(tree); });
         m_trees[kind] = tree;
         m_tabs->addTab(tree, PluralName(kind));
         FillTree(kind);
@@ -301,8 +443,51 @@ void CMergeReviewDlg::RefreshKind(int kind)
     UpdateStatus();
 }
 
+void CMergeReviewDlg::UpdateButtons()
+{
+    const int kind = CurrentKind();
+    const QTreeWidget *tree = Tree(kind);
+    const QList<QTreeWidgetItem *> items = tree ? tree->selectedItems() : QList<QTreeWidgetItem *>();
+    bool match = false, unmatch = false, discard = false, retain = false, check = false, uncheck = false,
+         goTo = false;
+    if (!items.isEmpty() && kind != kHeader) {
+        const bool single = items.size() == 1;
+        for (QTreeWidgetItem *item : items) {
+            if (!item->parent()) {
+                const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+                if (!pair)
+                    continue;
+                const CDataNode *one = pair->current ? static_cast<const CDataNode *>(pair->current) : pair->incoming;
+                match = match || !pair->IsMatched();
+                unmatch = unmatch || pair->IsMatched();
+                retain = retain || (!pair->IsMatched() && m_session.IsDiscarded(one));
+                discard = discard || (single && !pair->IsMatched() && !m_session.IsDiscarded(one));
+                check = check || !pair->checked;
+                uncheck = uncheck || pair->checked;
+                goTo = goTo || (single && pair->current);
+            } else {
+                const CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
+                const CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
+                const bool discarded = (c && m_session.IsDiscarded(c)) || (n && m_session.IsDiscarded(n));
+                retain = retain || discarded;
+                discard = discard || (single && !(c && n) && !discarded);
+            }
+        }
+    }
+    // A record merge's pairs go together: nothing to match, unmatch or
+    // discard by hand (the buttons say why when pressed).
+    const bool records = m_session.IsRecordMode();
+    const std::pair<const char *, bool> states[] = {
+        {"Match", match && !records}, {"Unmatch", unmatch}, {"Discard", discard && !records},
+        {"Retain", retain}, {"Check", check}, {"Uncheck", uncheck}, {"Go To", goTo}};
+    for (const auto &[text, on] : states)
+        if (QPushButton *b = Button(QLatin1String(text)))
+            b->setEnabled(on);
+}
+
 void CMergeReviewDlg::UpdateStatus()
 {
+    UpdateButtons();
     int matched = 0, added = 0, unchecked = 0;
     for (int k = 0; k < kCount; ++k) {
         if (k == kHeader)
@@ -409,6 +594,10 @@ bool CMergeReviewDlg::SelectField(const CDataNode *node)
 
 bool CMergeReviewDlg::OnMatch()
 {
+    if (m_session.IsRecordMode()) {
+        UtMessageBox(this, QStringLiteral("Match not allowed."));
+        return false;
+    }
     const QList<CMergePair *> pairs = SelectedPairs();
     if (pairs.size() != 2) {
         UtMessageBox(this, QStringLiteral("Select two records to match: one from the current file and one from the "
@@ -438,13 +627,28 @@ bool CMergeReviewDlg::OnUnmatch()
         return false;
     }
     if (m_session.IsRecordMode()) {
-        UtMessageBox(this, QStringLiteral("The records to be merged cannot be unmatched.  Click Cancel to close "
-                                          "without merging."));
+        // The pairs of a record merge were made together (the records, then
+        // their partners): unmatching any of them would unmatch them all.
+        int matched = 0;
+        for (int k = 0; k < kCount; ++k)
+            for (const CMergePair *p : m_session.Pairs(k))
+                matched += p->IsMatched() ? 1 : 0;
+        UtMessageBox(this,
+                     matched <= 1
+                         ? QStringLiteral("Unmatching these records is not allowed as it would leave no matched "
+                                          "records. You should cancel the merge if you no longer wish to match any "
+                                          "records.")
+                         : QStringLiteral("Unmatching these records is not allowed as it would cause all other "
+                                          "records to also be unmatched. You should cancel the merge if you no "
+                                          "longer wish to match any records."),
+                     QString(), kMbIconError);
         return false;
     }
     CRecordNode *current = pairs.first()->current;
     m_session.Unmatch(pairs.first());
     RefreshKind(CurrentKind());
+    if (CurrentKind() == kIndividual)
+        RefreshKind(kFamily);   // the couple's family is unmatched with them
     SelectRecord(current);
     return true;
 }
@@ -459,6 +663,11 @@ bool CMergeReviewDlg::OnDiscard()
     CDataNode *node = nullptr;
     if (!item->parent()) {
         const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+        if (m_session.IsRecordMode()) {
+            UtMessageBox(this, QStringLiteral("You cannot flag records to be discarded in Basic Record or Branch "
+                                              "Merging."));
+            return false;
+        }
         if (pair->IsMatched()) {
             UtMessageBox(this, QStringLiteral("Matched records cannot be discarded.  Unmatch them first."));
             return false;
@@ -473,10 +682,22 @@ bool CMergeReviewDlg::OnDiscard()
         }
         node = c ? c : n;
     }
+    if (m_session.IsDiscarded(node))
+        return false;
     if (!m_session.SetDiscarded(node, true)) {
-        UtMessageBox(this, QStringLiteral("This item cannot be discarded."));
+        const CDataNode *owner = node->GetParent();
+        if (node->GetTypeId() == TypeId::SEX && owner && owner->IsRecord()
+            && static_cast<const CRecordNode *>(owner)->GetRecordKind() == kIndividual)
+            UtMessageBox(this, QStringLiteral("The sex of an Individual cannot be flagged to be retained or discarded."));
+        else if (CMergeSession::IsFamilyLink(node))
+            UtMessageBox(this, QStringLiteral("Links to matched records cannot be discarded.  Unmatch the linked "
+                                              "records first."));
+        else
+            UtMessageBox(this, QStringLiteral("The selected item cannot be separately discarded."));
         return false;
     }
+    if (CMergeSession::IsFamilyLink(node))
+        RefreshKind(CurrentKind() == kIndividual ? kFamily : kIndividual);   // the counterpart link
     QTreeWidgetItem *top = item;
     while (top->parent())
         top = top->parent();
@@ -582,14 +803,11 @@ bool CMergeReviewDlg::OnMerge()
                             QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
             return false;
         CMergeOptionsDlg opts(m_projectOpen, this);
-        // Linked multimedia files stay where they are: the links are merged.
-        opts.CopyMediaBox()->setChecked(false);
-        opts.CopyMediaBox()->setEnabled(false);
-        opts.CopyMediaBox()->setToolTip(QStringLiteral("Copying the merged file's multimedia into the project "
-                                                       "folder is not available yet; the links are kept."));
         if (AppExecDialog(&opts) != QDialog::Accepted)
             return false;
         options.createSource = opts.CreateSource();
+        options.copyMedia = opts.CopyMedia();
+        options.projectFolder = m_projectFolder;
         if (options.createSource) {
             CMergeSourceDlg source(m_session.IncomingPath(), this);
             if (AppExecDialog(&source) != QDialog::Accepted)
@@ -600,7 +818,8 @@ bool CMergeReviewDlg::OnMerge()
     QString error;
     {
         CAppWaitCursor wait;
-        if (!m_session.Execute(options, &m_counts, &error)) {
+        CMediaProgress media(this);
+        if (!m_session.Execute(options, &m_counts, &error, &media)) {
             UtMessageBox(this,
                          m_session.IsRecordMode()
                              ? QStringLiteral("An error has occurred during the merge.")

@@ -24,6 +24,7 @@
 
 #include <functional>
 
+class CPrefsWndLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -36,7 +37,9 @@ class CMergeReviewDlg : public QDialog
 public:
     enum Column { kCurrentColumn = 0, kIncomingColumn, kActionColumn, kMatchColumn, kCheckedColumn };
 
-    CMergeReviewDlg(CMergeSession &session, bool projectOpen, QWidget *parent = nullptr);
+    // projectFolder: the open project's data folder (empty without a
+    // project), where the merged file's multimedia may be copied.
+    CMergeReviewDlg(CMergeSession &session, const QString &projectFolder, QWidget *parent = nullptr);
 
     // Go To: shows the record in the main window (the caller's).
     std::function<void(CRecordNode *)> goTo;
@@ -72,12 +75,26 @@ public:
     QTreeWidgetItem *FieldRowOf(const CDataNode *node) const;
     QPushButton *Button(const QString &text) const;
 
+    // Sorts a kind's rows by a column: the two record columns by their
+    // records' text (rows without that side after the others, by the other
+    // side), Action by its text, Match with the best scores first and the
+    // one-sided rows last, Checked with the checked rows first.
+    void SortPairs(int kind, int column);
+
     static QString ActionText(const CMergeSession &session, const CMergePair *pair);
     static QString MatchText(const CMergePair *pair);
     static QString FieldActionText(CMergeSession::FieldState state, bool incoming);
 
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void BuildTabs();
+    // The window's place and the columns' widths (remembered for the next
+    // review); a width changed in one tab is applied to all.
+    void StoreLayout();
+    void StoreColumnWidths(const QTreeWidget *from);
     void FillTree(int kind);
     void FillPairRow(QTreeWidgetItem *item, const CMergePair *pair);
     void AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming);
@@ -86,15 +103,25 @@ private:
     QList<CMergePair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;
     void UpdateStatus();
+    // Enables the buttons that the selection allows: none without a
+    // selection or on the Headers tab; Match for rows not matched, Unmatch for
+    // matched ones, Discard for one item neither matched nor discarded,
+    // Retain for discarded items, Check and Uncheck by the rows' flags, Go To
+    // for one row with a current record.
+    void UpdateButtons();
 
     CMergeSession &m_session;
     bool m_projectOpen = false;
+    QString m_projectFolder;
     bool m_merged = false;
     CMergeCounts m_counts;
     QTabWidget *m_tabs = nullptr;   // children
     QTreeWidget *m_trees[MergeKinds::kCount] = {};
     QLabel *m_status = nullptr;
     QList<QPushButton *> m_buttons;
+    CPrefsWndLayout *m_layout = nullptr;   // the preferences' (not owned)
+    bool m_initialising = true;
+    bool m_applyingWidths = false;
 };
 
 class CMergeReviewDriver

@@ -71,6 +71,15 @@ void GoToRecord(CCommandRegistry &registry, CRecordNode *record)
     registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, record);
 }
 
+// The open project's data folder; empty without a project.
+QString ProjectFolder(CProjectHost *app)
+{
+    QString folder;
+    if (app && app->IsProjectOpen())
+        app->GetProjectDataFolder(folder, false);
+    return folder;
+}
+
 void AfterMerge(CProjectHost *app)
 {
     CDataNode::BroadcastAndCommit();
@@ -129,7 +138,7 @@ bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &
             return false;
     }
 
-    CMergeReviewDlg review(session, app && app->IsProjectOpen(), frame);
+    CMergeReviewDlg review(session, ProjectFolder(app), frame);
     review.goTo = [&registry](CRecordNode *record) { GoToRecord(registry, record); };
     if (!RunMergeReview(review))
         return false;
@@ -181,6 +190,14 @@ void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
     CSelectorDlg selector(kind, frame, CSelectorDlg::kMerge);
     selector.maxCount = 2;
     selector.minCount = 2;
+    // The two records must be able to be merged before the selector closes.
+    selector.mergeCheck = [](CRecordNode *a, CRecordNode *b) {
+        CMergeSession probe;
+        QString why;
+        if (!probe.StartRecordMerge(a, b, &why) && why.isEmpty())
+            why = QStringLiteral("Items are not suitable for matching.");
+        return why;
+    };
     if (!selector.Prepare())
         return;
     if (selector.RowCount() == 0)
@@ -197,7 +214,7 @@ void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
         UtMessageBox(frame, why.isEmpty() ? QStringLiteral("Select exactly two records to merge.") : why);
         return;
     }
-    CMergeReviewDlg review(session, app && app->IsProjectOpen(), frame);
+    CMergeReviewDlg review(session, ProjectFolder(app), frame);
     review.goTo = [&registry](CRecordNode *r) { GoToRecord(registry, r); };
     if (RunMergeReview(review))
         AfterMerge(app);

@@ -677,6 +677,16 @@ void CSelectorDlg::accept()
         Refuse(QStringLiteral("You must select two, and only two, records for merging."));
         return;
     }
+    if (m_purpose == kMerge && mergeCheck) {
+        const std::vector<CDataNode *> chosen = Rows();
+        auto *first = chosen.size() == 2 && chosen[0]->IsRecord() ? static_cast<CRecordNode *>(chosen[0]) : nullptr;
+        auto *second = chosen.size() == 2 && chosen[1]->IsRecord() ? static_cast<CRecordNode *>(chosen[1]) : nullptr;
+        const QString why = mergeCheck(first, second);
+        if (!why.isEmpty()) {
+            Refuse(why);
+            return;
+        }
+    }
     if (m_purpose == kTwoIndividuals && rows != 2) {
         Refuse(QStringLiteral("You must select two, and only two, Individual records."));
         return;

@@ -109,6 +109,9 @@ public:
     // to it asks for exactly that many.
     int maxCount = -1;
     int minCount = -1;
+    // Merge purpose: asked on OK with the two chosen records; a non-empty
+    // answer is shown as the refusal and the dialog stays open.
+    std::function<QString(CRecordNode *, CRecordNode *)> mergeCheck;
     // Start the selection with the records selected in the active window
     // (Prepare does it); callers that fill the selection themselves clear it.
     bool prefillFromActive = true;

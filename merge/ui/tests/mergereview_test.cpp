@@ -65,7 +65,7 @@ protected:
         GedcomReadResult result;
         ASSERT_EQ(m_session->ReadBytes(QByteArray(kIncoming), QStringLiteral("relative.ged"), options, &result), 0);
         ASSERT_TRUE(m_session->Match(true, nullptr));
-        m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, false);
+        m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, QString());
     }
     void TearDown() override
     {
@@ -159,8 +159,8 @@ TEST_F(MergeReviewTest, ButtonRefusals)
                            "Matched records cannot be discarded.  Unmatch them first.",
                            "The selected item is not discarded.",
                            "Select a matched pair of records to unmatch.",
-                           "Only a record that is not matched can be matched: select one unmatched record on each "
-                           "side."}));
+                           "You cannot match fields or records that are already matched.  You must unmatch them "
+                           "first."}));
 }
 
 // Unmatch, Match by hand, Discard (struck out) and Retain, Check.

@@ -1,0 +1,353 @@
+// The review window, offscreen, for what joins records to records: sorting by
+// a column, the window layout and column widths it remembers, a family link
+// discarded with its counterpart shown struck out on the other tab, the
+// refusals of a record merge whose partners came with it, and the merged
+// file's multimedia copied into the project through Merge... with its
+// options and reported in the results.
+
+#include "merge/mergesession.h"
+#include "merge/ui/mergedialogs.h"
+#include "merge/ui/mergereviewdlg.h"
+
+#include "core/ui/messageservice.h"
+#include "model/datamodel.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "testing/gedcomtest.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace MergeKinds;
+
+const char kSortCurrent[] = "0 HEAD\n"
+                        "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1900\n1 FAMS @F1@\n"
+                        "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+                        "0 @I3@ INDI\n1 NAME Peter /Brown/\n1 SEX M\n"
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+                        "0 TRLR\n";
+
+const char kSortIncoming[] = "0 HEAD\n"
+                         "0 @I7@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1900\n1 FAMS @F3@\n"
+                         "0 @I8@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F3@\n"
+                         "0 @I9@ INDI\n1 NAME Alice /Smith/\n1 SEX F\n1 FAMC @F3@\n"
+                         "0 @F3@ FAM\n1 HUSB @I7@\n1 WIFE @I8@\n1 CHIL @I9@\n"
+                         "0 @M1@ OBJE\n1 FILE pics/farm.jpg\n2 FORM jpg\n"
+                         "0 TRLR\n";
+
+class MergeReview2Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        m_session.reset();
+        FreeDataModel();
+    }
+    void Open(const char *text)
+    {
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(QByteArray(text), QStringLiteral("current.ged")), 0);
+        CDataNode::BroadcastAndCommit();
+        CUndoLog::Clear();
+        CUndoLog::Reset();
+    }
+    // The relative's file beside its pictures folder; the review.
+    void StartFileMerge(const QString &projectFolder = QString())
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(kSortCurrent));
+        m_session = std::make_unique<CMergeSession>();
+        GedcomReadOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ASSERT_EQ(m_session->ReadBytes(QByteArray(kSortIncoming), m_dir.path() + QStringLiteral("/cousin/cousin.ged"),
+                                       options, &result),
+                  0);
+        ASSERT_TRUE(m_session->Match(true, nullptr));
+        m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, projectFolder);
+    }
+    CRecordNode *Incoming(int kind, int nth) const
+    {
+        CDataNode *n = m_session->IncomingRoot(kind)->GetFirstChild();
+        while (n && nth-- > 0)
+            n = n->GetNextSibling();
+        return static_cast<CRecordNode *>(n);
+    }
+    static CRecordNode *Rec(int kind, int id) { return CDataTree::LookupRecord(kind, id); }
+    static QStringList Column(const QTreeWidget *tree, int column)
+    {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(column);
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CMergeSession> m_session;
+    std::unique_ptr<CMergeReviewDlg> m_dialog;
+};
+
+// Clicking a column's header sorts its tab's rows.
+TEST_F(MergeReview2Test, SortingByColumns)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge());
+    QTreeWidget *people = m_dialog->Tree(kIndividual);
+    ASSERT_TRUE(people);
+    // The review's own order: current records, then the added ones.
+    ASSERT_EQ(Column(people, CMergeReviewDlg::kActionColumn), (QStringList{"Merge", "Merge", "Keep", "Add"}));
+    struct Case
+    {
+        int column;
+        int textColumn;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        // Records' text; the rows without a current record last (by the other side).
+        {CMergeReviewDlg::kCurrentColumn, CMergeReviewDlg::kCurrentColumn,
+         {"[1] John SMITH", "[2] Mary JONES", "[3] Peter BROWN", ""}},
+        // The incoming side's text; Peter (no incoming record) last.
+        {CMergeReviewDlg::kIncomingColumn, CMergeReviewDlg::kCurrentColumn,
+         {"", "[1] John SMITH", "[2] Mary JONES", "[3] Peter BROWN"}},
+        {CMergeReviewDlg::kActionColumn, CMergeReviewDlg::kActionColumn, {"Add", "Keep", "Merge", "Merge"}},
+        // The matched rows first, the one-sided ones after.
+        {CMergeReviewDlg::kMatchColumn, CMergeReviewDlg::kActionColumn, {"Merge", "Merge", "Add", "Keep"}},
+    };
+    for (const Case &c : cases) {
+        people->header()->sectionClicked(c.column);
+        QStringList texts = Column(people, c.textColumn);
+        for (QString &t : texts)
+            t = t.simplified();
+        EXPECT_EQ(texts, c.texts) << "column " << c.column;
+    }
+    // Scores: best first.
+    const QList<CMergePair *> &pairs = m_session->Pairs(kIndividual);
+    ASSERT_TRUE(pairs[0]->IsMatched() && pairs[1]->IsMatched());
+    EXPECT_GE(pairs[0]->score, pairs[1]->score);
+    // Checked rows first.
+    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 3)));
+    ASSERT_TRUE(m_dialog->OnCheck(true));
+    people->header()->sectionClicked(CMergeReviewDlg::kCheckedColumn);
+    EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kCheckedColumn), QStringLiteral("Yes"));
+    EXPECT_EQ(m_session->Pairs(kIndividual).first()->current, Rec(kIndividual, 3));
+}
+
+// The buttons follow the selection.
+TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge());
+    auto enabled = [this] {
+        QString out;
+        for (const char *text : {"Match", "Unmatch", "Discard", "Retain", "Check", "Uncheck", "Go To"})
+            out += m_dialog->Button(QLatin1String(text))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    CRecordNode *alice = Incoming(kIndividual, 2);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> select;
+        const char *buttons;   // Match Unmatch Discard Retain Check Uncheck GoTo
+    };
+    const Case cases[] = {
+        {"nothing", [this] { m_dialog->Tree(kIndividual)->clearSelection(); }, "0000000"},
+        {"a matched pair", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1)); }, "0100101"},
+        {"a current record alone", [this] { m_dialog->SelectRecord(Rec(kIndividual, 3)); }, "1010101"},
+        {"an added record", [&] { m_dialog->SelectRecord(alice); }, "1010100"},
+        {"a discarded record",
+         [&] {
+             m_session->SetDiscarded(alice, true);
+             m_dialog->SelectRecord(alice);
+         },
+         "1001100"},
+        {"a matched field", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1), true);
+                                     m_dialog->SelectField(Rec(kIndividual, 1)->FindChild(TypeId::BIRT)); },
+         "0000000"},
+        {"checked rows",
+         [this] {
+             m_dialog->SelectRecord(Rec(kIndividual, 2));
+             m_dialog->OnCheck(true);
+         },
+         "0100011"},
+    };
+    for (const Case &c : cases) {
+        c.select();
+        EXPECT_EQ(enabled(), QLatin1String(c.buttons)) << c.what;
+    }
+}
+
+// The window's place and the columns' widths come back in the next review; a
+// width changed on one tab is applied to every tab.
+TEST_F(MergeReview2Test, LayoutIsRemembered)
+{
+    CPrefsWndLayout *layout = CPrefs::GetWndLayout(3, 0);
+    ASSERT_TRUE(layout);
+    layout->rect = Rect();
+    layout->columnWidths.clear();
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge());
+    m_dialog->show();
+    m_dialog->setGeometry(40, 50, 900, 640);
+    QTreeWidget *people = m_dialog->Tree(kIndividual);
+    QTreeWidget *families = m_dialog->Tree(kFamily);
+    ASSERT_TRUE(people && families);
+    people->header()->resizeSection(CMergeReviewDlg::kCurrentColumn, 211);
+    EXPECT_EQ(families->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
+    EXPECT_EQ(layout->GetColumnWidths(0).value(0), 211);
+    EXPECT_EQ(layout->rect.Width(), 900);
+    m_dialog.reset();
+
+    CMergeReviewDlg again(*m_session, QString());
+    EXPECT_EQ(again.geometry().size(), QSize(900, 640));
+    EXPECT_EQ(again.Tree(kFamily)->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
+    layout->rect = Rect();
+    layout->columnWidths.clear();
+}
+
+// Discarding Alice's parent-family link in the review strikes out the
+// family's child link too; Retain brings both back.
+TEST_F(MergeReview2Test, FamilyLinkDiscardShowsOnTheFamilyTab)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge());
+    CUtMessageScript messages;
+    CRecordNode *alice = Incoming(kIndividual, 2);
+    CDataNode *famc = alice->FindChild(TypeId::FAMC);
+    CDataNode *chil = Incoming(kFamily, 0)->FindChild(TypeId::CHIL);
+    ASSERT_TRUE(famc && chil);
+    ASSERT_TRUE(m_dialog->SelectRecord(alice, true));
+    ASSERT_TRUE(m_dialog->SelectField(famc));
+    ASSERT_TRUE(m_dialog->OnDiscard());
+    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kFamily, 1), true));
+    QTreeWidgetItem *row = m_dialog->FieldRowOf(chil);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
+    EXPECT_EQ(row->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Discard"));
+    // The sex cannot be discarded.
+    ASSERT_TRUE(m_dialog->SelectRecord(alice, true));
+    ASSERT_TRUE(m_dialog->SelectField(alice->FindChild(TypeId::SEX)));
+    EXPECT_FALSE(m_dialog->OnDiscard());
+    EXPECT_EQ(messages.Texts(), QStringList{"The sex of an Individual cannot be flagged to be retained or discarded."});
+    // Retain the child link: Alice's link comes back with it.
+    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kFamily, 1), true));
+    ASSERT_TRUE(m_dialog->SelectField(chil));
+    ASSERT_TRUE(m_dialog->OnRetain());
+    EXPECT_FALSE(m_session->IsDiscarded(famc));
+    EXPECT_FALSE(m_session->IsDiscarded(chil));
+}
+
+// A record merge of two families: their husbands are merged with them, and
+// the buttons refuse what a record merge does not allow.
+TEST_F(MergeReview2Test, RecordMergeRefusals)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("0 HEAD\n"
+                                 "0 @I1@ INDI\n1 NAME Tom /Hill/\n1 SEX M\n1 FAMS @F1@\n"
+                                 "0 @I2@ INDI\n1 NAME Ann /Hill/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+                                 "0 @I3@ INDI\n1 NAME Thomas /Hill/\n1 SEX M\n1 FAMS @F2@\n"
+                                 "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+                                 "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n"
+                                 "0 TRLR\n"));
+    m_session = std::make_unique<CMergeSession>();
+    QString why;
+    ASSERT_TRUE(m_session->StartRecordMerge(Rec(kFamily, 1), Rec(kFamily, 2), &why)) << why.toStdString();
+    m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, QString());
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Merge Records"));
+    CUtMessageScript messages;
+    messages.SetResponder([](const QString &, const QString &, int) { return kIdOk; });
+    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 1)));
+    EXPECT_FALSE(m_dialog->OnUnmatch());
+    EXPECT_FALSE(m_dialog->OnDiscard());
+    EXPECT_FALSE(m_dialog->OnMatch());
+    EXPECT_EQ(messages.Texts(),
+              (QStringList{"Unmatching these records is not allowed as it would cause all other records to also be "
+                           "unmatched. You should cancel the merge if you no longer wish to match any records.",
+                           "You cannot flag records to be discarded in Basic Record or Branch Merging.",
+                           "Match not allowed."}));
+    // Merge: Thomas goes with his family; Ann keeps one link.
+    CUtMessageScript ok{kIdOk};
+    ASSERT_TRUE(m_dialog->OnMerge());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(CDataNode::GetRecordCount(kIndividual), 2);
+    EXPECT_EQ(CDataNode::GetRecordCount(kFamily), 1);
+    int links = 0;
+    for (CDataNode *n = Rec(kIndividual, 2)->FindChild(TypeId::FAMS); n; n = Rec(kIndividual, 2)->FindChild(TypeId::FAMS, n))
+        ++links;
+    EXPECT_EQ(links, 1);
+}
+
+// The source details: annotating higher levels is offered only while new
+// fields are linked, and reaches the merge's options.
+TEST_F(MergeReview2Test, AnnotateFollowsLinkingFields)
+{
+    CMergeSourceDlg dialog(QStringLiteral("cousin.ged"));
+    EXPECT_TRUE(dialog.AnnotateBox()->isEnabled());
+    EXPECT_FALSE(dialog.AnnotateBox()->isChecked());
+    dialog.AnnotateBox()->setChecked(true);
+    CMergeOptions options;
+    dialog.Store(options);
+    EXPECT_TRUE(options.annotateHigher);
+    dialog.LinkFieldsBox()->setChecked(false);
+    EXPECT_FALSE(dialog.AnnotateBox()->isEnabled());
+    dialog.Store(options);
+    EXPECT_FALSE(options.linkNewFields);
+    EXPECT_FALSE(options.annotateHigher);
+}
+
+// Merge... with a project open: the options offer the media copy (checked),
+// the relative's picture is copied into the project, the results say so.
+// Without a project the option is off and cannot be chosen.
+TEST_F(MergeReview2Test, MediaCopiedThroughMergeOptions)
+{
+    {
+        CMergeOptionsDlg none(false);
+        EXPECT_FALSE(none.CopyMediaBox()->isEnabled());
+        EXPECT_FALSE(none.CopyMedia());
+        CMergeOptionsDlg project(true);
+        EXPECT_TRUE(project.CopyMediaBox()->isEnabled());
+        EXPECT_TRUE(project.CopyMedia());
+    }
+    const QString picture = m_dir.path() + QStringLiteral("/cousin/pics/farm.jpg");
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("farm");
+    }
+    const QString project = m_dir.path() + QStringLiteral("/project");
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge(project));
+    CUtMessageScript messages{kIdOk};
+    CUtDialogScript dialogs{QStringLiteral("ok"), QStringLiteral("ok")};
+    ASSERT_TRUE(m_dialog->OnMerge());
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Media/farm.jpg")));
+    CDataNode *file = Rec(kMedia, 1) ? Rec(kMedia, 1)->FindChild(TypeId::FILE) : nullptr;
+    ASSERT_TRUE(file);
+    QString link;
+    file->GetDisplayText(link, 0);
+    EXPECT_EQ(link, QStringLiteral("Media/farm.jpg"));
+    EXPECT_EQ(m_dialog->Counts().mediaCopied, 1);
+    CMergeResultsDlg results(m_dialog->Counts());
+    ASSERT_TRUE(results.MediaLabel());
+    EXPECT_EQ(results.MediaLabel()->text(), QStringLiteral("1 multimedia file(s) copied into the project folder."));
+    EXPECT_EQ(results.CellText(kMedia, 2), QStringLiteral("1"));
+}
+
+} // namespace
