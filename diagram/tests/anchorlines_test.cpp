@@ -5,10 +5,13 @@
 // straight; and that the line drawn joins the anchor to its parents.
 
 #include "diagram/engine/rtanchorline.h"
+#include "diagram/engine/rtrecords.h"
 #include "diagram/engine/rtpens.h"
 
 #include "testing/diagramfixture.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QPen>
 
 using namespace DiagramTest;
@@ -315,4 +318,43 @@ TEST_F(AnchorLineTest, AShownProxyIsJoinedByOneCrossingLine)
         EXPECT_EQ(crossing, hs->rootPointX != h->mainTree->parents.father->rect.CentreX());
         DumpPicture(*h, QStringLiteral("anchor-crossing-style%1").arg(style));
     }
+}
+
+// The forms are worked out, never stored: a diagram written, read back and
+// laid out writes the same bytes again and draws the same anchor lines.
+TEST_F(AnchorLineTest, ReadBackTheDiagramWritesTheSameBytesAndLines)
+{
+    auto lineText = [](const CRtTreeGroup &g) {
+        std::string s;
+        for (const CRtLine &l : g.CollectLines())
+            if (l.kind == kLineAnchor) {
+                s += l.crossing ? "x" : "s";
+                for (const QPoint &p : l.points)
+                    s += "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
+                s += " ";
+            }
+        return s;
+    };
+    auto write = [](const CRtTreeGroup &g) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        RtWriteGroupRecord(out, g);
+        return bytes;
+    };
+    for (int style : {0, 1})
+        for (int proxies : {0, 2}) {
+            SCOPED_TRACE(std::to_string(style) + "/" + std::to_string(proxies));
+            auto g = Build(style, proxies);
+            const QByteArray bytes = write(*g);
+            CRtTreeGroup fresh(&m_options);
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QDataStream in(&buffer);
+            RtReadGroupRecord(in, kRtFileVersion, fresh);
+            ASSERT_TRUE(fresh.Relayout());
+            EXPECT_EQ(write(fresh), bytes);
+            EXPECT_EQ(lineText(fresh), lineText(*g));
+            EXPECT_FALSE(lineText(fresh).empty());
+        }
 }
