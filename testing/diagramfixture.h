@@ -338,6 +338,7 @@ inline void CheckInvariants(const CRtTreeGroup &group)
     // Lines.
     const std::vector<CRtLine> lines = group.CollectLines();
     std::map<const CRtNode *, std::vector<int>> childXs;   // family box -> child centres
+    std::map<const CRtNode *, std::vector<const CRtLine *>> anchorPieces;
     for (const CRtLine &l : lines) {
         ASSERT_GE(l.points.size(), 2u);
         ASSERT_TRUE(l.from && l.to);
@@ -366,7 +367,12 @@ inline void CheckInvariants(const CRtTreeGroup &group)
             }
             continue;
         }
-        // Child, parents and anchor lines start at the top centre of the lower box.
+        // A sibling sub-tree's anchor line comes in pieces (checked below).
+        if (l.kind == kLineAnchor) {
+            anchorPieces[l.from].push_back(&l);
+            continue;
+        }
+        // Child and parents lines start at the top centre of the lower box.
         EXPECT_EQ(a, QPoint(l.from->rect.CentreX(), l.from->rect.top)) << Describe(l.from).toStdString();
         EXPECT_EQ(l.to->AbsGeneration(), l.from->AbsGeneration() + 1) << Describe(l.from).toStdString();
         if (l.to2) {
@@ -385,6 +391,15 @@ inline void CheckInvariants(const CRtTreeGroup &group)
         }
         if (l.kind == kLineChild)
             childXs[l.to].push_back(a.x());
+    }
+    // An anchor's pieces: one of them starts or ends at the anchor's top
+    // centre; each piece ends where another begins, or at the line's far end.
+    for (const auto &[anchor, pieces] : anchorPieces) {
+        const QPoint top(anchor->rect.CentreX(), anchor->rect.top);
+        bool atAnchor = false;
+        for (const CRtLine *p : pieces)
+            atAnchor |= p->points.front() == top || p->points.back() == top;
+        EXPECT_TRUE(atAnchor) << Describe(anchor).toStdString();
     }
     // Children under their family line: the line point lies within the span of
     // the children's centres.

@@ -260,8 +260,13 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
     const CTreeOpts &o = Options();
     const int dpi = o.logicalDpi > 0 ? o.logicalDpi : 300;
     const QPen solid = CreateLinePen(true, false, o.lineThickness, QColor::fromRgb(o.colours[2].colour), dpi, false);
-    const QPen dotted =
-        CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
+    QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
+    QPen crossing = RtCrossingPen(o, dpi);
+    // On paper the dotted lines take the print options' style.
+    if (printing) {
+        dotted = RtPrintDottedPen(dotted, o.dottedLine);
+        crossing = RtPrintDottedPen(crossing, o.dottedLine);
+    }
     QPolygon poly;
     p.save();
     while (pass.next < pass.units.size()) {
@@ -271,7 +276,7 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
             const CRtLine &l = pass.lines[pass.lineOrder[i]];
             if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                 continue;
-            p.setPen(l.dotted ? dotted : solid);
+            p.setPen(l.crossing ? crossing : l.dotted ? dotted : solid);
             RtDrawLine(p, *this, l, poly, solid, dpi, clip);
         }
         for (size_t i = u.firstBox; i < u.endBox; ++i) {

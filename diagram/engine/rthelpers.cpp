@@ -81,3 +81,34 @@ void RtDrawZigzag(QPainter &painter, const CRtOrientation &orientation, QPoint f
     }
     painter.drawPolyline(poly);
 }
+
+QPen RtCrossingPen(const CTreeOpts &o, int scale)
+{
+    return CreateLinePen(true, o.xingLineType == 1, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), scale,
+                         false);
+}
+
+QPen RtPrintDottedPen(QPen pen, int style)
+{
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen)
+        return pen;
+    if (style < 0) {
+        pen.setStyle(Qt::NoPen);
+        return pen;
+    }
+    if (style == 0) {
+        pen.setStyle(Qt::SolidLine);
+        return pen;
+    }
+    if (style >= 10) {
+        // One pixel on, one off, whatever the pen's width.
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        pen.setDashPattern({1, 1});
+        return pen;
+    }
+    static const QList<qreal> kPatterns[] = {{1, 2}, {2, 2}, {3, 3}, {6, 3}, {10, 4}};
+    if (style <= 5)
+        pen.setDashPattern(kPatterns[style - 1]);
+    return pen;
+}

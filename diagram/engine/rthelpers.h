@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPen>
 
+#include "diagram/engine/rtpens.h"
+
 #include <cmath>
 
 // a * b / c rounded to the nearest; 0 when c is 0 (a scale of nothing draws nothing).

@@ -10,6 +10,7 @@
 // are placed by their trees' staircase outlines and keep a horizontal offset
 // that is applied once at the end.
 
+#include "diagram/engine/rtanchorline.h"
 #include "diagram/engine/rttree.h"
 #include "core/utprogress.h"
 
@@ -1138,6 +1139,9 @@ bool CRtLayout::Run()
     GenExtents extents;
     Arrange(*g.mainTree, o.limitOverhang ? &extents : nullptr);
     ApplyOffsets(*g.mainTree, g.originX);
+    // A hidden root's place in its row, before it goes back to its stored one.
+    for (CRtTree *t : g.treeList)
+        t->rootPointX = t->rootBox ? t->rootBox->rect.CentreX() : t->originX;
     for (const Kept &k : kept) {
         k.box->rect.left = k.rect.left;
         k.box->rect.right = k.rect.right;
@@ -1146,6 +1150,10 @@ bool CRtLayout::Run()
         else if (k.box->GetBoxKind() == kBoxAncestor)
             static_cast<CRtNodeAnc *>(k.box)->junctionX = k.x;
     }
+    // All relatives: the sibling sub-trees whose anchors can join them with
+    // a straight line.
+    for (CRtTree *t : g.treeList)
+        t->straightLine = g.kind == kKindAllRelatives && RtAnchorLineStraight(*t, minBoxGap);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // an ancestor up to the parents shown in its sibling sub-tree. Drawing and the
 // layout tests both read them from here.
 
+#include "diagram/engine/rtanchorline.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/engine/rttreebars.h"
 
@@ -110,6 +111,7 @@ private:
     void ParentsOf(const CRtParentPair &p, const std::vector<const CRtNode *> &children, int junctionY, bool couple,
                    bool anchorLine);
     void Ancestors(const CRtNodeAnc &a);
+    void Anchor(const CRtTree &t, int bar);
     bool UsesCoupleLines(const CRtTree &t, const CRtParentPair &p) const;
 
     const CRtTreeGroup &g;
@@ -263,6 +265,62 @@ void LineCollector::ParentsOf(const CRtParentPair &p, const std::vector<const CR
     }
 }
 
+// The line from a sibling sub-tree's anchor (an ancestor of the tree it
+// hangs from) to the sub-tree: up from the anchor's top to its line point
+// (sx, sy), across to the sub-tree's root R (the anchor again among its
+// siblings: a proxy box when shown, else a hidden point in the row), and on
+// to the tree's bar at `bar`. Without "Style-Rels" (the plain form) a shown
+// proxy is joined from the side it is met on, a quarter of its width in;
+// with it (the band form) the line ends on the proxy's bottom. Pieces that
+// run across other lines use the crossing pen; where the root is hidden the
+// line goes on along the bar to the parents, so that the anchor is joined to
+// them and a route through it is drawn whole.
+void LineCollector::Anchor(const CRtTree &t, int bar)
+{
+    const CRtNodeAnc &A = *t.anchor;
+    const CRtNodeAnc *fa = t.parents.father && t.parents.father->visible ? t.parents.father.get() : nullptr;
+    const CRtNodeAnc *mo = t.parents.mother && t.parents.mother->visible ? t.parents.mother.get() : nullptr;
+    const CRtNode *R = t.rootBox && t.rootBox->visible ? t.rootBox : nullptr;
+    const RtAnchorGeometry geo{A.rect.CentreX(), A.rect.top, A.junctionY, bar,
+                               R ? R->rect.CentreX() : t.rootPointX,
+                               R ? R->rect : RtRect{}, R != nullptr, t.straightLine};
+    std::vector<RtAnchorPiece> pieces = RtAnchorPieces(geo, o.styleRels != 0, o.Dim(kDimFlatRelsAncOffset),
+                                                       o.Dim(kDimAlignGapAbove), o.Dim(kDimButtonRadius));
+    // A hidden root: on along the bar to the parents' joining point and up.
+    if (!R && (fa || mo) && !pieces.empty()) {
+        const bool both = fa && mo;
+        const CRtNodeAnc *lone = fa ? fa : mo;
+        const int m = both ? t.parents.CoupleX() : lone->rect.CentreX();
+        const int y = both ? Y2Of(*fa, *mo) : lone->rect.bottom;
+        RtAnchorPiece &last = pieces.back();
+        if (last.crossing || last.points.back().y() != bar) {
+            RtAnchorPiece more;
+            more.points = {last.points.back()};
+            if (more.points.back().y() != bar)
+                more.points.push_back(QPoint(more.points.back().x(), bar));
+            pieces.push_back(std::move(more));
+        }
+        std::vector<QPoint> &pts = pieces.back().points;
+        pts.push_back(QPoint(m, bar));
+        pts.push_back(QPoint(m, y));
+    }
+    for (RtAnchorPiece &piece : pieces) {
+        RtTidyPolyline(piece.points);
+        if (piece.points.size() < 2)
+            continue;
+        CRtLine line;
+        line.kind = kLineAnchor;
+        line.crossing = piece.crossing;
+        line.points = std::move(piece.points);
+        line.from = &A;
+        line.to = fa ? static_cast<const CRtNode *>(fa) : mo;
+        line.to2 = fa && mo ? mo : nullptr;
+        if (!line.to)
+            line.to = R;
+        out.push_back(std::move(line));
+    }
+}
+
 bool LineCollector::UsesCoupleLines(const CRtTree &t, const CRtParentPair &p) const
 {
     if (&p == &t.parents) {
@@ -307,7 +365,7 @@ void LineCollector::Tree(const CRtTree &t)
         ParentsOf(t.parents, children, J, UsesCoupleLines(t, t.parents), false);
         // An ancestor whose parents stand in its sibling sub-tree.
         if (t.anchor && !t.otherFamilies && t.anchor->visible)
-            ParentsOf(t.parents, {t.anchor}, J, true, true);
+            Anchor(t, J);
     }
     if (t.parents.father)
         Ancestors(*t.parents.father);

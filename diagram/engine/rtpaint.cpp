@@ -29,8 +29,9 @@ void PaintDiagram(const CRtTreeGroup &group, QPainter &p, int dpi)
     const QColor dottedColour = QColor::fromRgb(o.colours[3].colour);
     const QPen solid = CreateLinePen(true, false, o.lineThickness, lineColour, dpi, false);
     const QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, dottedColour, dpi, false);
+    const QPen crossing = RtCrossingPen(o, dpi);
     for (const CRtLine &l : group.CollectLines()) {
-        p.setPen(l.dotted ? dotted : solid);
+        p.setPen(l.crossing ? crossing : l.dotted ? dotted : solid);
         QPolygon poly;
         for (const QPoint &pt : l.points)
             poly << QPoint(pt.x(), -pt.y());

@@ -593,7 +593,13 @@ public:
     int originX = 0, originY = 0;
     int horizontalOffset = 0;     // relative to the owner tree during arrangement
     int handOffset = 0;           // a sub-tree's hand-made shift across from its place (fixed-point drags)
+    // A sibling sub-tree (all relatives) whose hidden root has a free way up
+    // from its anchor: the anchor line runs straight up to the tree's bar.
+    // Set by every layout, never stored.
     bool straightLine = false;
+    // Where a sibling sub-tree's hidden root stands in its row after the
+    // last layout (the box itself keeps its stored place). Never stored.
+    int rootPointX = 0;
 
     // Kept for the tree record (see rtrecords.h): values the layout of a
     // saved diagram carries and a new tree starts with.
@@ -644,6 +650,10 @@ struct CRtLine
     // Couple lines: the "Marr Status Line" style (1 crossed, 2 dotted);
     // duplicate lines: "Duplicate Line" (0 solid, 1 zigzag, 2 dotted, 3 two dotted).
     int style = 0;
+    // Drawn with the crossing-line pen ("Xing Line Type", the dotted lines'
+    // colour and thickness): the pieces of a sibling sub-tree's anchor line
+    // that run across other lines.
+    bool crossing = false;
     std::vector<QPoint> points;
     std::vector<QPoint> lower;   // couple lines, duplicate style 3: the second line below `points`
     std::vector<QPoint> mark;    // couple style 1: the diagonal stroke across both lines

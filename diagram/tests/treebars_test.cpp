@@ -48,6 +48,29 @@ protected:
         return out;
     }
 
+    // The anchor (the father) reaches his sub-tree's bar at y: along it, or
+    // through his proxy (himself shown again among his siblings), whose own
+    // line runs along it.
+    bool AnchorJoinsBarAt(int y) const
+    {
+        const std::vector<CRtLine> lines = m_group->CollectLines();
+        const CRtNode *proxy = sub->rootBox && sub->rootBox->visible ? sub->rootBox : nullptr;
+        bool toProxy = false;
+        for (const CRtLine &l : lines) {
+            if (l.kind != kLineAnchor || l.from != father)
+                continue;
+            for (size_t i = 1; i < l.points.size(); ++i)
+                if (!proxy && l.points[i].y() == y && l.points[i - 1].y() == y)
+                    return true;
+            if (proxy) {
+                const QPoint e = l.points.back();
+                toProxy |= e.x() >= proxy->rect.left && e.x() <= proxy->rect.right && e.y() <= proxy->rect.top
+                           && e.y() >= proxy->rect.bottom;
+            }
+        }
+        return toProxy && LevelsOf(kLineParents, proxy) == std::vector<int>{y};
+    }
+
     std::unique_ptr<CRtTreeGroup> m_group;
     CRtTree *main = nullptr, *sub = nullptr;
     CRtNodeAnc *father = nullptr;
@@ -70,7 +93,7 @@ TEST_F(TreeBarsTest, BarsStandWhereTheirConnectorsRun)
     EXPECT_EQ(RtTreeBars(*m_group).size(), 2u);
 
     EXPECT_EQ(LevelsOf(kLineParents, BoxOf(1)), std::vector<int>{mainBar.y});
-    EXPECT_EQ(LevelsOf(kLineAnchor, father), std::vector<int>{subBar.y});
+    EXPECT_TRUE(AnchorJoinsBarAt(subBar.y));
     EXPECT_EQ(LevelsOf(kLineParents, BoxOf(6)), std::vector<int>{subBar.y});
     for (int x : {father->rect.CentreX(), BoxOf(6)->rect.CentreX(), sub->parents.CoupleX()}) {
         EXPECT_LE(subBar.x0, x);
@@ -102,7 +125,7 @@ TEST_F(TreeBarsTest, RiseMovesTheBarWithinItsRoom)
         RtSetTreeBarRise(*sub, c.asked, true);
         ASSERT_TRUE(m_group->Relayout());
         EXPECT_EQ(sub->parentsOffsetY, c.expected);
-        EXPECT_EQ(LevelsOf(kLineAnchor, father), std::vector<int>{base + c.expected});
+        EXPECT_TRUE(AnchorJoinsBarAt(base + c.expected));
         EXPECT_EQ(LevelsOf(kLineParents, BoxOf(6)), std::vector<int>{base + c.expected});
     }
     EXPECT_FALSE(sub->parentsFollow) << "moved freely, the bar left its row's place";

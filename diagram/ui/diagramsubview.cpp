@@ -189,6 +189,7 @@ void CSubViewRelTree::ConnectSelection()
         if (CWorkspaceHost *host = WorkspaceHost())
             host->SetMessageText(text);
     });
+    connect(m_view, &CRelTreeView::picturesLoadingChanged, this, [this](bool) { UpdateStatusPanes(); });
     connect(m_view, &CRelTreeView::selectionPanesChanged, this,
             [this](const QString &position, const QString &size, const QString &kind) {
                 Q_UNUSED(kind);
@@ -197,7 +198,8 @@ void CSubViewRelTree::ConnectSelection()
                 if (!host || position.isEmpty())
                     return;
                 host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramPosition, position);
-                host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramSize, size);
+                host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramSize,
+                                           m_view->PicturesLoading() ? QStringLiteral("Loading...") : size);
             });
 }
 
@@ -258,8 +260,11 @@ void CSubViewRelTree::UpdateStatusPanes()
         scale = QStringLiteral("Scale: %1%").arg(
             QString::number(s / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
     host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramPosition, scale);
+    // While box pictures load in the background the size pane says so.
     host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramSize,
-                               moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height()) : QString());
+                               m_view->PicturesLoading() ? QStringLiteral("Loading...")
+                               : moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height())
+                                        : QString());
 }
 
 bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)

@@ -4,6 +4,7 @@
 
 #include "diagram/ui/reltreeview.h"
 
+#include "diagram/engine/rtpens.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rttreebars.h"
@@ -84,6 +85,8 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
         RenderScreen(painter, event->rect(), true);
     PaintDragFeedback(painter);
     m_fullRepaint = false;
+    // Drawing asks for the pictures of the boxes it shows.
+    NotePicturesLoading();
 }
 
 void CRelTreeView::RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground)
@@ -119,6 +122,10 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
     QPen dotted(RelTreeColour(m_opts, kColDottedLines), 0, m_opts.xingLineType == 1 ? Qt::DashLine : Qt::SolidLine);
     dashed.setCosmetic(true);
     dotted.setCosmetic(true);
+    if (m_printing) {
+        dashed = RtPrintDottedPen(dashed, m_opts.dottedLine);
+        dotted = RtPrintDottedPen(dotted, m_opts.dottedLine);
+    }
     m_dashedPen = &dashed;
     m_dottedPen = &dotted;
     struct ClearPens
@@ -137,9 +144,25 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
             m_boxes->suppressHandles = !m_boxes->screenTarget;
         }
         const CRtNode *focus = screen && !m_printing && m_boxes ? CurrentBox() : nullptr;
+        // Paper is drawn whole, with the print options' dotted lines; the
+        // screen's passes (sliced, see PaintSliced) find the flag clear.
+        struct PaperGroups
+        {
+            std::vector<CRtTreeGroup *> groups;
+            ~PaperGroups()
+            {
+                for (CRtTreeGroup *g : groups)
+                    g->printing = false;
+            }
+        } paper;
         for (const auto &l : m_layers)
-            if (l->Kind() == kLayerTreeGroup)
-                static_cast<CRtTreeGroup *>(l.get())->focusBox = focus;
+            if (l->Kind() == kLayerTreeGroup) {
+                auto *group = static_cast<CRtTreeGroup *>(l.get());
+                group->focusBox = focus;
+                group->printing = m_printing;
+                if (m_printing)
+                    paper.groups.push_back(group);
+            }
         // The layers, back to front; a layer that fails ends the pass.
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))

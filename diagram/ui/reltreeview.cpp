@@ -240,7 +240,22 @@ int CRelTreeView::ApplyArrivedPictures()
     }
     if (report > 0)
         InvalidateDiagram();
+    NotePicturesLoading();
     return report;
+}
+
+bool CRelTreeView::PicturesLoading() const
+{
+    return m_boxes && m_boxes->WaitingPictures() > 0;
+}
+
+void CRelTreeView::NotePicturesLoading()
+{
+    const bool loading = PicturesLoading();
+    if (loading == m_picturesLoadingTold)
+        return;
+    m_picturesLoadingTold = loading;
+    emit picturesLoadingChanged(loading);
 }
 
 void CRelTreeView::RecalcRelColumns()
@@ -359,8 +374,30 @@ void CRelTreeView::ResetForBuild()
     }
 }
 
+void CRelTreeView::CheckLogicalDpi()
+{
+    // A rebuild keeps the level the diagram has (a chart's own, one set
+    // from the options).
+    if (m_rebuilding)
+        return;
+    m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
+    if (!Prefs::dgmLogicalDpiWarn || m_logicalDpi == 300)
+        return;
+    const QString text =
+        QStringLiteral("Diagrams are set to a detail level of %1 units per inch instead of the usual 300.  A higher "
+                       "level uses more memory and draws more slowly; a lower one places boxes and lines less "
+                       "precisely.\n\nDo you want to go back to the usual detail level of 300?  (You can change "
+                       "it under Diagram Options, Dimensions, Advanced...)")
+            .arg(m_logicalDpi);
+    if (UtMessageBox(this, text, QString(), kMbYesNoCancel | kMbIconWarning | kMbDefButton2) == kIdYes) {
+        Prefs::dgmLogicalDpi = 300;
+        m_logicalDpi = 300;
+    }
+}
+
 void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot)
 {
+    CheckLogicalDpi();
     m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
     if (quickGenerations) {
         // The quick build shows one generation each way, two in the kind's

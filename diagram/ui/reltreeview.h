@@ -181,6 +181,10 @@ public:
     // changed (a timer calls it shortly after pictures arrive). Returns what
     // happened: 0 nothing, 1 drawn again, 2 laid out again.
     int ApplyArrivedPictures();
+    // Pictures of shown boxes asked for and not arrived yet.
+    bool PicturesLoading() const;
+    // Tells picturesLoadingChanged when that changed since last told.
+    void NotePicturesLoading();
     CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
     bool FullRelayout();
     // The relationship columns again from the main tree's rows and the
@@ -339,6 +343,9 @@ signals:
     // The title or the status changed (the frame rewrites them).
     void titleChanged();
     void zoomChanged(int percent);
+    // Box pictures began or finished loading in the background (the size
+    // pane says "Loading..." meanwhile).
+    void picturesLoadingChanged(bool loading);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -376,6 +383,10 @@ private:
     // The build's options for the kind (negative: an empty all-relatives
     // diagram) and root (person or couple), then the page metrics and zoom.
     void SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot);
+    // The detail level (logical units per inch) a build starts with: the
+    // preference's, and, unless the diagram is being rebuilt, an offer to go
+    // back to the usual 300 when the preference asks for it.
+    void CheckLogicalDpi();
     bool BuildMainTree(const std::function<bool(CRtTreeGroup &)> &build);
     void GetWindowExtents(int *x, int *y) const;     // y negative
     void GetViewportExtents(int *x, int *y) const;
@@ -642,12 +653,14 @@ public:
     void InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference);
     std::unique_ptr<CRtLayer> UnlinkLayer(CRtLayer *layer);
     void DeleteTreeLayers();
-    // Printing: connector lines clipped to a page (diagram units, y up).
+    // Printing: connector lines clipped to a page (diagram units, y up),
+    // only with "Check Printer Page Boundaries".
     void SetLineClip(bool clip, const RtRect &page)
     {
-        m_clipLinesToPage = clip;
+        m_clipLinesToPage = clip && m_opts.checkPrinterPageBoundaries != 0;
         m_pageClipRect = page;
     }
+    bool ClipsLinesToPage() const { return m_clipLinesToPage; }
     // Screen size of a selection handle in pixels.
 
 private:
@@ -680,6 +693,7 @@ private:
     bool m_showHiddenBoxes = false;
     int m_uniformRowHeight = 0;
     bool m_picturesPending = false;
+    bool m_picturesLoadingTold = false;
     bool m_clipLinesToPage = false;
     RtRect m_pageClipRect;
     const QPen *m_dashedPen = nullptr;   // set during a drawing pass only
