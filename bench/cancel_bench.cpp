@@ -8,8 +8,11 @@
 //
 // With --at SECONDS the progress answers "cancelled" from that moment on, and
 // the time from then until the load has returned (its tree emptied) is printed.
+// With --gaps N the N longest waits are listed too, each with its step and the
+// moments it began and ended (to find the work that ran without a question).
 //
 // Usage: cancel_bench FILE                 the waits of a whole load
+//        cancel_bench --gaps N FILE        and its N longest waits
 //        cancel_bench --at SECONDS FILE    a load cancelled at that moment
 //
 // Make a large file with
@@ -26,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,8 +82,14 @@ public:
         qint64 longest = 0;
         int polls = 0;
     };
+    struct Gap
+    {
+        qint64 from = 0, to = 0;
+        std::size_t phase = 0;
+    };
     qint64 m_end = 0;
     qint64 m_cancelAtNs;
+    std::vector<Gap> m_gaps;
     std::vector<std::pair<QString, Phase>> m_phases;
 
 private:
@@ -99,6 +109,7 @@ private:
         ++p.polls;
         if (gap > p.longest)
             p.longest = gap;
+        m_gaps.push_back(Gap{now - gap, now, m_phases.size() - 1});
     }
 
     std::mutex m_lock;
@@ -114,14 +125,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString input;
     double cancelAt = -1;
+    int gaps = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--at") && i + 1 < argc)
             cancelAt = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--gaps") && i + 1 < argc)
+            gaps = std::atoi(argv[++i]);
         else
             input = QString::fromLocal8Bit(argv[i]);
     }
     if (input.isEmpty()) {
-        std::fprintf(stderr, "usage: cancel_bench [--at SECONDS] FILE\n");
+        std::fprintf(stderr, "usage: cancel_bench [--at SECONDS] [--gaps N] FILE\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
@@ -153,5 +167,10 @@ int main(int argc, char **argv)
         std::printf("%-48s %9.2f %9.2f %7d %12.1f\n", qPrintable(name.left(48)), p.first / 1e9, p.last / 1e9,
                     p.polls, p.longest / 1e6);
     }
+    auto &all = progress.m_gaps;
+    std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.to - a.from > b.to - b.from; });
+    for (int i = 0; i < gaps && i < int(all.size()); ++i)
+        std::printf("wait %8.1f ms  %9.3f s -> %9.3f s  %s\n", (all[i].to - all[i].from) / 1e6, all[i].from / 1e9,
+                    all[i].to / 1e9, qPrintable(progress.m_phases[all[i].phase].first.left(40)));
     return 0;
 }

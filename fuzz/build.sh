@@ -8,7 +8,7 @@
 #   <build folder>/profile_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-profile>
 #   <build folder>/json_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-json>
 #   <build folder>/diagram_options_fuzz -max_total_time=300 -max_len=4096 <copy of fuzz/corpus-diagramopts>
-#   <build folder>/chart_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
+#   <build folder>/chart_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-charts>
 #   <build folder>/diagram_file_fuzz -max_total_time=300 -max_len=16384 <copy of fuzz/corpus-diagramtypes>
 #   <build folder>/query_file_fuzz -max_total_time=600 -max_len=16384 <copy of fuzz/corpus-query>
 #   <build folder>/srctemplate_file_fuzz -max_total_time=600 -max_len=16384 <copy of fuzz/corpus-srctemplates>

@@ -1,8 +1,9 @@
-// libFuzzer target for chart files read into a Diagram Window: the input is
-// a whole file. A file is either refused (a header that does not match, or
-// a thrown code from the body, leaving the window without layers) or read;
-// one that reads must write back and read again to the same bytes. Built by
-// build.sh; not part of the normal build.
+// libFuzzer target for chart files read into a Diagram Window: the input is a
+// whole file. A file is either refused (a header that does not match, or a
+// thrown code from the body, leaving the window without layers) or read; one
+// that reads must write back and read again to the same bytes. Built by
+// build.sh; the normal build links it with replaymain.cpp, which runs its seed
+// inputs as a test.
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"

@@ -1,9 +1,9 @@
-// libFuzzer target for diagram-type files: the input is a whole file,
-// opened without a root (a type that needs one is refused). A file is
-// either refused with a message, leaving the window empty, or read; the
-// quick checks (DiagramFileNeedsRoot, ReadDiagramFileOptions) never fail
-// other than by their result. Built by build.sh; not part of the normal
-// build.
+// libFuzzer target for diagram-type files: the input is a whole file, opened
+// without a root (a type that needs one is refused). A file is either refused
+// with a message, leaving the window empty, or read; the quick checks
+// (DiagramFileNeedsRoot, ReadDiagramFileOptions) never fail other than by their
+// result. Built by build.sh; the normal build links it with replaymain.cpp,
+// which runs its seed inputs as a test.
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"

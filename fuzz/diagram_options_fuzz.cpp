@@ -1,8 +1,8 @@
 // libFuzzer target for the diagram options block of diagram and chart files:
-// the first byte picks the file version (1-18), the rest is the block. A
-// block is either refused with the readers' thrown code or read; one that
-// reads must write back and read again to the same bytes. Built by build.sh;
-// not part of the normal build.
+// the first byte picks the file version (1-18), the rest is the block. A block
+// is either refused with the readers' thrown code or read; one that reads must
+// write back and read again to the same bytes. Built by build.sh; the normal
+// build links it with replaymain.cpp, which runs its seed inputs as a test.
 
 #include "diagram/options/treeopts.h"
 

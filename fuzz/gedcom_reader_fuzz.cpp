@@ -3,8 +3,8 @@
 // reader's repairs and the writer both see damaged input. The model is set up
 // by InitDataModel, as the program sets it up: the record classes, link
 // classes, load passes and fact sets are those of the program. Built by
-// build.sh with clang, AddressSanitizer and libFuzzer; not part of the normal
-// build.
+// build.sh with clang, AddressSanitizer and libFuzzer; the normal build links
+// it with replaymain.cpp, which runs its seed inputs as a test.
 
 #include "fuzz/fuzzsupport.h"
 #include "model/datamodel.h"

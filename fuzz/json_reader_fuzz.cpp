@@ -2,7 +2,8 @@
 // as a value and as an object; what parses is written back and parsed again,
 // and the second parse must give the same text (the writer escapes what the
 // reader unescapes). Paths are looked up on what was read. Built by build.sh;
-// not part of the normal build.
+// the normal build links it with replaymain.cpp, which runs its seed inputs as
+// a test.
 
 #include "core/json.h"
 

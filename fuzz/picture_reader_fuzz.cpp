@@ -1,10 +1,11 @@
-// libFuzzer target for our own picture readers: every input is read as PCX,
-// PSD and Photo CD, and by the picture object from memory (the kind from its
-// header, as for any file the user links). A decoded picture must be within
-// the readers' size limit and as large as its format says. The metafile
-// kinds go to outside libraries and are driven only through the object when
-// the header names them (LINDOREL_FUZZ_METAFILES=1 in the environment).
-// Built by build.sh; not part of the normal build.
+// libFuzzer target for our own picture readers: every input is read as PCX, PSD
+// and Photo CD, and by the picture object from memory (the kind from its
+// header, as for any file the user links). A decoded picture must be within the
+// readers' size limit and as large as its format says. The metafile kinds go to
+// outside libraries and are driven only through the object when the header
+// names them (LINDOREL_FUZZ_METAFILES=1 in the environment). Built by build.sh;
+// the normal build links it with replaymain.cpp, which runs its seed inputs as
+// a test.
 
 #include "media/isimage.h"
 #include "media/picturereaders.h"

@@ -1,7 +1,8 @@
 // libFuzzer target for the INI (profile) reader: every input is written to a
 // file of this process and read the way the program reads its INI files
-// (section and key lists, strings, numbers, multi-line texts, fonts, times),
-// in 8-bit and UTF-16 form. Built by build.sh; not part of the normal build.
+// (section and key lists, strings, numbers, multi-line texts, fonts, times), in
+// 8-bit and UTF-16 form. Built by build.sh; the normal build links it with
+// replaymain.cpp, which runs its seed inputs as a test.
 
 #include "core/profile.h"
 #include "core/geometry.h"

@@ -1,7 +1,8 @@
 // libFuzzer target for query files: every input is written to a file of this
-// process and loaded as a custom query (its filters, columns, sorts and
-// headers compiled by the expression compiler), as Query > Open reads one.
-// Built by build.sh; not part of the normal build.
+// process and loaded as a custom query (its filters, columns, sorts and headers
+// compiled by the expression compiler), as Query > Open reads one. Built by
+// build.sh; the normal build links it with replaymain.cpp, which runs its seed
+// inputs as a test.
 
 #include "fuzz/fuzzsupport.h"
 #include "query/qkquery.h"

@@ -1,7 +1,8 @@
-// libFuzzer target for source-template collection files (.qkst): every input
-// is written to a file of this process, checked as an installation checks it,
-// and then read with the other collections as the program reads them at
-// start-up. Built by build.sh; not part of the normal build.
+// libFuzzer target for source-template collection files (.qkst): every input is
+// written to a file of this process, checked as an installation checks it, and
+// then read with the other collections as the program reads them at start-up.
+// Built by build.sh; the normal build links it with replaymain.cpp, which runs
+// its seed inputs as a test.
 
 #include "fuzz/fuzzsupport.h"
 #include "sources/srctemplates.h"

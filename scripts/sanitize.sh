@@ -2,8 +2,9 @@
 # Builds every test in build-asan/ with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer (Debug: Qt's own index checks stay on) and runs the whole suite,
 # then the GEDCOM reader and writer (gedcom_bench) on every GEDCOM fixture, then
-# the model tests in build-tsan/ with ThreadSanitizer: the threads that make nodes
-# and the GEDCOM reader's parallel load (a file read in parts, the passes after it).
+# the model and media tests in build-tsan/ with ThreadSanitizer: the threads that
+# make nodes, the GEDCOM reader's parallel load (a file read in parts, the passes
+# after it) and the media loaders' workers.
 #   scripts/sanitize.sh [ctest arguments...]
 # LINDOREL_JOBS limits the build's and the run's parallelism (default: every core).
 #
@@ -115,20 +116,30 @@ if (($# == 0)); then
             "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
             -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
     fi
-    cmake --build "$TSAN_DIR" --parallel "$JOBS" --target lindorel_model_tests
-    tsan_filter='ConcurrentNodes*:RecordIdCountersRaise*:GedcomParts*:GedcomPartsModel*:LoadPasses*'
-    status=0
-    # Four reading threads where a test leaves the count to the machine.
-    LINDOREL_READ_THREADS=4 TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
-        "$TSAN_DIR/model/lindorel_model_tests" --gtest_filter="$tsan_filter" >"$WORK/tsan.log" 2>&1 || status=$?
-    if ((status != 0)); then
-        failures+=("ThreadSanitizer model tests (status $status)")
-        echo "---- ThreadSanitizer: model tests ($tsan_filter)"
-        grep -E '^(WARNING: ThreadSanitizer|\[  FAILED  \])' "$WORK/tsan.log" | sort | uniq -c || true
-        # The first reports whole, then the end of the run.
-        sed -n '/^WARNING: ThreadSanitizer/,/^=================/p' "$WORK/tsan.log" | head -n 200
-        tail -n 20 "$WORK/tsan.log"
-    fi
+    cmake --build "$TSAN_DIR" --parallel "$JOBS" --target lindorel_model_tests lindorel_media_tests
+    # The media tests: the thumbnail loader's worker, the picture loader's and
+    # the cache file's. Qt's own threads (its image thread pool, a QThread's
+    # end) synchronise through futexes ThreadSanitizer cannot see, as Qt is not
+    # instrumented: accesses from inside Qt are left out there.
+    tsan_runs=(
+        "model|model/lindorel_model_tests|ConcurrentNodes*:RecordIdCountersRaise*:GedcomParts*:GedcomPartsModel*:GedcomPartCancel*:LoadPasses*|"
+        "media|media/lindorel_media_tests|ThumbLoader*:PictureLoader*:AutoRepair*:ThumbCache*|:ignore_noninstrumented_modules=1"
+    )
+    for run in "${tsan_runs[@]}"; do
+        IFS='|' read -r tsan_name tsan_program tsan_filter tsan_extra <<<"$run"
+        status=0
+        # Four reading threads where a test leaves the count to the machine.
+        LINDOREL_READ_THREADS=4 TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1$tsan_extra" \
+            "$TSAN_DIR/$tsan_program" --gtest_filter="$tsan_filter" >"$WORK/tsan-$tsan_name.log" 2>&1 || status=$?
+        if ((status != 0)); then
+            failures+=("ThreadSanitizer $tsan_name tests (status $status)")
+            echo "---- ThreadSanitizer: $tsan_name tests ($tsan_filter)"
+            grep -E '^(WARNING: ThreadSanitizer|\[  FAILED  \])' "$WORK/tsan-$tsan_name.log" | sort | uniq -c || true
+            # The first reports whole, then the end of the run.
+            sed -n '/^WARNING: ThreadSanitizer/,/^=================/p' "$WORK/tsan-$tsan_name.log" | head -n 200
+            tail -n 20 "$WORK/tsan-$tsan_name.log"
+        fi
+    done
 fi
 
 echo

@@ -1347,6 +1347,13 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
     size_t next = 0;
     const auto registerUpTo = [&](size_t message) {
         for (; next < upTo.records && r.m_partRecords[next].message <= message; ++next) {
+            // A part of a large file holds tens of thousands of records, and
+            // on a busy machine this thread gets a small share of a core
+            // beside the readers: a Cancel is heard inside a part too. The
+            // records taken in so far are in the tree (which a cancelled load
+            // drops); the others are still the part's, freed with it.
+            if ((next & 4095) == 4095 && m_progress && m_progress->IsCancelled())
+                throw CancelLoad();
             const PartRecord &pr = r.m_partRecords[next];
             pr.record->Unlink();
             m_roots[pr.kind]->LinkChildAfter(pr.record, m_tails[pr.kind]);
