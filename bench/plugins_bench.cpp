@@ -140,4 +140,13 @@ BENCHMARK(BM_LineLoopDebugged)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The program's data (schema, fact types) of this build unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
