@@ -125,6 +125,15 @@ TEST(PicFileDlg, Dialog_PreviewsTheCurrentFile_OneSettingForAll)
     CMePicFileDlg::SetPreviewOn(true);
 }
 
+// Qt's dialog separates patterns by blanks: a description naming its own
+// patterns with semicolons would match no file.
+TEST(PicFileDlg, NameFilters_PatternsSeparatedByBlanks)
+{
+    EXPECT_EQ(MeQtNameFilters(QStringLiteral("Image Files (*.bmp;*.jpg)|*.bmp;*.jpg|All Files (*.*)|*.*||")),
+              QStringLiteral("Image Files (*.bmp *.jpg);;All Files (*.*)"));
+    EXPECT_EQ(MeQtNameFilters(QStringLiteral("Pictures|*.png;*.pcx||")), QStringLiteral("Pictures (*.png *.pcx)"));
+}
+
 // Tests answer the dialog through the script, as for any file prompt.
 TEST(PicFileDlg, Prompt_AnsweredByTheScript)
 {
