@@ -273,9 +273,11 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
 void RegisterDataCtlFactory()
 {
     SetEditorFactory(&DataCtlFactory());
+    RegisterMediaFormControls();
 }
 
 void UnregisterDataCtlFactory()
 {
     SetEditorFactory(nullptr);
+    UnregisterMediaFormControls();
 }

@@ -20,3 +20,7 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass);
 // puts the model's default back (tests, shut-down).
 void RegisterDataCtlFactory();
 void UnregisterDataCtlFactory();
+// The Media Window's record page gets its controls from here (the two above
+// call these; datactlmediaform.cpp).
+void RegisterMediaFormControls();
+void UnregisterMediaFormControls();

@@ -65,6 +65,7 @@ int main(int argc, char **argv)
                   {"type tree", TypeTreeScene},
                   {"data reference assistant", DataRefScene},
                   {"media window", MediaWindowScene},
+                  {"media viewer", MediaViewerScene},
                   {"note tab", NoteTabScene},
                   {"property box", PropertyBoxScene},
                   {"customize property box", CustomizeBoxScene},

@@ -406,6 +406,7 @@ inline void DiagramShot(CQkApp *app, const QString &name)
 bool WebSearchScene();
 bool ProjectWindowScene();
 bool MediaWindowScene();
+bool MediaViewerScene();
 bool GridBoxScene();
 bool TypeTreeScene();
 bool DataRefScene();

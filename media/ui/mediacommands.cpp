@@ -1,4 +1,5 @@
 #include "media/ui/mediacommands.h"
+#include "media/ui/mepicfiledlg.h"
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
@@ -120,11 +121,10 @@ int BrowseMediaFiles(int undoKind, const QString &filter, const QString &title, 
                      const MeMediaWindowOpener &showIn, QWidget *window, CDataNode *record, CDataNode **first,
                      std::vector<CDataNode *> *list)
 {
-    Q_UNUSED(picturePreview);
     if (first)
         *first = nullptr;
     QStringList files;
-    if (!AppPromptOpenFiles(window, title, filter, QString(), &files))
+    if (!MePromptOpenPictures(window, title, filter, picturePreview, &files))
         return 0;
     std::vector<CDataNode *> created;
     int made = 0;

@@ -16,6 +16,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
 #include "recordlists/ui/taggrid.h"
@@ -622,6 +623,38 @@ bool CMediaWnd::OnContextMenu(CMeViewer *viewer, int, int x, int y)
     menu.addAction(QStringLiteral("View Media Record"), this, [this, viewer] { OnViewMediaRecord(viewer); });
     menu.exec(viewer->viewport()->mapToGlobal(QPoint(x, y)));
     return true;
+}
+
+int CMediaWnd::OnDropRecord(CMeViewer *viewer, CMediaObject *media, CDataNode *record, bool frameLink)
+{
+    CommitEdits();
+    if (!dynamic_cast<CObjRec *>(media)) {
+        UtMessageBox(this, QStringLiteral("Links can only be added to media records."));
+        return 0;
+    }
+    if (!record || !CanHoldMediaLinks(record))
+        return 0;
+    if (!frameLink)
+        return AddFrameLink(record, media, Rect()) ? 1 : 0;
+    if (media->GetKind() != CMediaObject::KindPicture)
+        return 0;
+    // The user draws the frame next; OnNewFrame makes the link for the record.
+    CPrefs::ShowBeginnersHelp(10, 96);
+    viewer->setFocus();
+    viewer->SetFrameDisplay(CMeViewer::kModeRecordFrame, record);
+    return 1;
+}
+
+int CMediaWnd::OnDropItem(CMeViewer *, CMediaObject *media, CDataNode *item)
+{
+    CommitEdits();
+    if (!dynamic_cast<CObjRec *>(media)) {
+        UtMessageBox(this, QStringLiteral("Links can only be added to media records."));
+        return 0;
+    }
+    if (!item || !CanHoldMediaLinks(item))
+        return 0;
+    return AddFrameLink(item, media, Rect()) ? 1 : 0;
 }
 
 void CMediaWnd::OnFrameDisplayChanged(CMeViewer *, int mode)

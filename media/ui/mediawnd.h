@@ -156,6 +156,11 @@ public:
     void OnViewChanged(CMeViewer *viewer) override;
     bool OnContextMenu(CMeViewer *viewer, int flags, int x, int y) override;
     void OnFrameDisplayChanged(CMeViewer *viewer, int mode) override;
+    // A dropped record: a frame link is drawn next (frame display mode 2 for
+    // the record), a simple link is made at once. A dropped field gets a
+    // simple link.
+    int OnDropRecord(CMeViewer *viewer, CMediaObject *media, CDataNode *record, bool frameLink) override;
+    int OnDropItem(CMeViewer *viewer, CMediaObject *media, CDataNode *item) override;
 
     // CMeThumbnailViewerSink
     int GetItemCount(CMeThumbnailViewer *viewer) override;

@@ -9,6 +9,8 @@
 #include "model/records/filenode.h"
 #include "model/records/medialinknode.h"
 #include "model/records/objrec.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 #include "model/values/enumnode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -89,49 +91,155 @@ int FormOrderOf(const CDataNode *annotation)
 // ---------------------------------------------------------------------------
 // Page 1: the media record
 
+namespace {
+
+CMeFieldControlMaker *g_fieldControlMaker = nullptr;   // not owned
+
+struct FormFieldRow
+{
+    int typeId;
+    int id;
+    const char *label;
+};
+const FormFieldRow kFormFieldRows[CMeFormPage1::FieldCount] = {
+    {kFormTitle, 21, "Title:"}, {kFormDate, 22, "Date:"}, {kFormKeywords, 24, "Keywords:"}, {kFormNote, 23, "Note:"}};
+
+// The field types of a media record (the title under its file field).
+const CTypeNode *FormFieldType(int field)
+{
+    const CSchema &schema = CSchema::Global();
+    const CTypeNode *media = schema.IsLoaded() ? schema.RecordType(7) : nullptr;
+    if (!media)
+        return nullptr;
+    if (field == CMeFormPage1::FieldTitle) {
+        const CTypeNode *file = media->FindChildById(kFormFile);
+        return file ? file->FindChildById(kFormTitle) : nullptr;
+    }
+    return media->FindChildById(kFormFieldRows[field].typeId);
+}
+
+} // namespace
+
+void SetMeFieldControlMaker(CMeFieldControlMaker *maker)
+{
+    g_fieldControlMaker = maker;
+}
+
+CMeFieldControlMaker *GetMeFieldControlMaker()
+{
+    return g_fieldControlMaker;
+}
+
 CMeFormPage1::CMeFormPage1(CMeForm *form, QWidget *parent) : QWidget(parent), m_form(form)
 {
     setObjectName(QStringLiteral("MeFormPage1"));
     auto *layout = new QFormLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    m_title = new QLineEdit(this);
-    m_title->setObjectName(QStringLiteral("21"));
-    m_date = new QLineEdit(this);
-    m_date->setObjectName(QStringLiteral("22"));
-    m_keywords = new QLineEdit(this);
-    m_keywords->setObjectName(QStringLiteral("24"));
-    m_note = new QPlainTextEdit(this);
-    m_note->setObjectName(QStringLiteral("23"));
-    m_note->setMaximumHeight(60);
+    layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    CMeFieldControlMaker *maker = GetMeFieldControlMaker();
+    for (int f = 0; f < FieldCount; ++f) {
+        const FormFieldRow &row = kFormFieldRows[f];
+        // The Property Box's control for the field where one is registered.
+        if (const CTypeNode *type = maker ? FormFieldType(f) : nullptr) {
+            CMeFieldControlHost host;
+            host.editEnded = [this, f](bool reload) {
+                if (m_loading)
+                    return;
+                if (reload)
+                    m_controls[size_t(f)]->Load(FormField(m_form->MediaNode(), kFormFieldRows[f].typeId, false));
+                else
+                    Store(f);
+            };
+            host.record = [this] {
+                CDataNode *owner = m_form->MediaNode();
+                return owner ? owner->GetOwnerRecord() : nullptr;
+            };
+            host.field = [this, f] { return FormField(m_form->MediaNode(), kFormFieldRows[f].typeId, false); };
+            m_controls[size_t(f)] = maker->Make(type, f == FieldNote, row.id, this, host);
+        }
+        QWidget *field = nullptr;
+        if (m_controls[size_t(f)]) {
+            field = m_controls[size_t(f)]->Widget();
+            if (f == FieldNote)
+                field->setMinimumHeight(48);
+        } else if (f == FieldNote) {
+            auto *note = new QPlainTextEdit(this);
+            note->setMaximumHeight(60);
+            field = note;
+        } else {
+            auto *edit = new QLineEdit(this);
+            connect(edit, &QLineEdit::editingFinished, this, [this, f] { Store(f); });
+            field = edit;
+        }
+        if (!m_controls[size_t(f)]) {
+            field->setObjectName(QString::number(row.id));
+            m_plain[size_t(f)] = field;
+        }
+        layout->addRow(QLatin1String(row.label), field);
+    }
     m_file = new QLabel(QStringLiteral("(file)"), this);
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_location = new QLabel(QStringLiteral("(location)"), this);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addRow(QStringLiteral("Title:"), m_title);
-    layout->addRow(QStringLiteral("Date:"), m_date);
-    layout->addRow(QStringLiteral("Keywords:"), m_keywords);
-    layout->addRow(QStringLiteral("Note:"), m_note);
     layout->addRow(QStringLiteral("File:"), m_file);
     layout->addRow(QStringLiteral("Location:"), m_location);
-    for (QLineEdit *edit : {m_title, m_date, m_keywords})
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { Store(edit); });
+}
+
+CMeFormPage1::~CMeFormPage1()
+{
+    // The controls' windows are children of the page: they go with the page,
+    // their adapters first.
+    for (auto &control : m_controls)
+        control.reset();
+}
+
+CMeFieldControl *CMeFormPage1::FieldControl(int field) const
+{
+    return field >= 0 && field < FieldCount ? m_controls[size_t(field)].get() : nullptr;
+}
+
+QWidget *CMeFormPage1::FieldWidget(int field) const
+{
+    if (field < 0 || field >= FieldCount)
+        return nullptr;
+    return m_controls[size_t(field)] ? m_controls[size_t(field)]->Widget() : m_plain[size_t(field)];
+}
+
+int CMeFormPage1::FieldOf(QWidget *widget) const
+{
+    for (int f = 0; f < FieldCount; ++f) {
+        QWidget *w = FieldWidget(f);
+        if (w && (w == widget || w->isAncestorOf(widget)))
+            return f;
+    }
+    return -1;
 }
 
 void CMeFormPage1::LoadFields()
 {
     m_loading = true;
     CDataNode *owner = m_form->MediaNode();
-    const bool enabled = owner != nullptr;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_date, m_keywords, m_note})
-        w->setEnabled(enabled);
-    m_title->setText(FormText(FormField(owner, kFormTitle, false)));
-    m_date->setText(FormText(FormField(owner, kFormDate, false)));
-    m_keywords->setText(FormText(FormField(owner, kFormKeywords, false)));
-    m_keywords->setReadOnly(owner && !owner->IsRecord());   // embedded objects keep no keywords here
-    m_note->setPlainText(FormText(FormField(owner, kFormNote, false)));
-    m_note->document()->setModified(false);
-    for (QLineEdit *edit : {m_title, m_date, m_keywords})
-        edit->setModified(false);
+    for (int f = 0; f < FieldCount; ++f) {
+        CDataNode *node = FormField(owner, kFormFieldRows[f].typeId, false);
+        // Title, date and note wait for a media item; keywords are kept only
+        // by media records (an embedded object's stay as they are).
+        const bool readOnly = !owner || (f == FieldKeywords && !owner->IsRecord());
+        if (CMeFieldControl *control = m_controls[size_t(f)].get()) {
+            control->Load(node);
+            control->SetReadOnly(readOnly);
+            control->Widget()->setEnabled(owner != nullptr);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(m_plain[size_t(f)])) {
+            edit->setText(FormText(node));
+            edit->setReadOnly(readOnly);
+            edit->setEnabled(owner != nullptr);
+            edit->setModified(false);
+        } else if (auto *note = qobject_cast<QPlainTextEdit *>(m_plain[size_t(f)])) {
+            note->setPlainText(FormText(node));
+            note->setReadOnly(readOnly);
+            note->setEnabled(owner != nullptr);
+            note->document()->setModified(false);
+        }
+    }
     UpdateFileTexts();
     m_loading = false;
 }
@@ -166,41 +274,70 @@ void CMeFormPage1::UpdateFileTexts()
     m_location->setStyleSheet(QDir(info.absolutePath()).exists() ? QString() : error);
 }
 
-void CMeFormPage1::Store(QWidget *control)
+bool CMeFormPage1::IsModified(int field) const
 {
-    if (m_loading)
+    if (const CMeFieldControl *control = m_controls[size_t(field)].get())
+        return control->IsModified();
+    if (auto *edit = qobject_cast<QLineEdit *>(m_plain[size_t(field)]))
+        return edit->isModified();
+    if (auto *note = qobject_cast<QPlainTextEdit *>(m_plain[size_t(field)]))
+        return note->document()->isModified();
+    return false;
+}
+
+bool CMeFormPage1::StoreInto(CDataNode *owner, int field, CMeFieldControl *control)
+{
+    const int typeId = kFormFieldRows[field].typeId;
+    CDataNode *node = FormField(owner, typeId, false);
+    // A missing field is made only for a value.
+    if (!node) {
+        bool empty = true;
+        if (control)
+            empty = control->IsEmpty();
+        else if (auto *edit = qobject_cast<QLineEdit *>(m_plain[size_t(field)]))
+            empty = edit->text().isEmpty();
+        else if (auto *note = qobject_cast<QPlainTextEdit *>(m_plain[size_t(field)]))
+            empty = note->toPlainText().isEmpty();
+        if (empty) {
+            if (control)
+                control->Load(nullptr);
+            return false;
+        }
+        node = FormField(owner, typeId, true);
+        if (!node)
+            return true;   // what is pending is committed all the same
+    }
+    m_loading = true;
+    if (control) {
+        control->Store(node);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(m_plain[size_t(field)])) {
+        if (FormText(node) != edit->text())
+            node->SetTextValue(edit->text());
+        edit->setModified(false);
+    } else if (auto *note = qobject_cast<QPlainTextEdit *>(m_plain[size_t(field)])) {
+        if (FormText(node) != note->toPlainText())
+            node->SetTextValue(note->toPlainText());
+        note->document()->setModified(false);
+    }
+    m_loading = false;
+    return true;
+}
+
+void CMeFormPage1::Store(int field)
+{
+    if (m_loading || field < 0 || field >= FieldCount)
         return;
     CDataNode *owner = m_form->MediaNode();
-    if (!owner)
+    if (!owner || !IsModified(field) || (field == FieldKeywords && !owner->IsRecord()))
         return;
-    int typeId = 0;
-    QString text;
-    if (control == m_title && m_title->isModified()) {
-        typeId = kFormTitle;
-        text = m_title->text();
-    } else if (control == m_date && m_date->isModified()) {
-        typeId = kFormDate;
-        text = m_date->text();
-    } else if (control == m_keywords && m_keywords->isModified() && owner->IsRecord()) {
-        typeId = kFormKeywords;
-        text = m_keywords->text();
-    } else if (control == m_note && m_note->document()->isModified()) {
-        typeId = kFormNote;
-        text = m_note->toPlainText();
+    CMeFieldControl *control = m_controls[size_t(field)].get();
+    {
+        // One undo step per stored field (a field made for it included), as
+        // the Property Box makes.
+        CUndoStep step(CUndoLog::kAutoStep);
+        if (!StoreInto(owner, field, control))
+            return;
     }
-    if (!typeId)
-        return;
-    CDataNode *field = FormField(owner, typeId, true);
-    if (!field) {
-        CDataNode::BroadcastAndCommit();
-        return;
-    }
-    if (FormText(field) != text)
-        field->SetTextValue(text);
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setModified(false);
-    else
-        m_note->document()->setModified(false);
     CDataNode::BroadcastAndCommit();
 }
 
@@ -208,13 +345,13 @@ void CMeFormPage1::CommitFocused()
 {
     QWidget *focus = focusWidget();
     if (focus && isAncestorOf(focus))
-        Store(focus);
+        Store(FieldOf(focus));
 }
 
 void CMeFormPage1::CommitAll()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_date, m_keywords, m_note})
-        Store(w);
+    for (int f = 0; f < FieldCount; ++f)
+        Store(f);
 }
 
 // ---------------------------------------------------------------------------
@@ -1362,6 +1499,8 @@ CMeDisplayPane::CMeDisplayPane(CMediaWnd *wnd, QWidget *parent) : QWidget(parent
     m_viewer->centre = true;
     m_viewer->marginX = m_viewer->marginY = 4;
     m_viewer->SetSink(wnd);
+    // The Media Window links records dropped on its picture.
+    m_viewer->SetAcceptRecordDrops(wnd != nullptr);
     m_thumbnails = new CMeThumbnailViewer(m_lower);
     m_thumbnails->setObjectName(QStringLiteral("766"));
     m_thumbnails->SetSink(wnd);

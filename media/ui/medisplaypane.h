@@ -15,16 +15,20 @@
 
 #include "core/broadcasthint.h"
 #include "core/geometry.h"
+#include "media/ui/meformfields.h"
 #include "ui/dlgtoolbar.h"
 #include "recordlists/ui/taggrid.h"
 #include "recordlists/ui/taggridsink.h"
 #include "ui/commandids.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CDataNode;
 class CMediaObject;
@@ -46,27 +50,40 @@ class CMeFormPage1 : public QWidget
 {
     Q_OBJECT
 public:
+    // The page's fields, in the order shown.
+    enum Field : int { FieldTitle = 0, FieldDate = 1, FieldKeywords = 2, FieldNote = 3, FieldCount = 4 };
+
     explicit CMeFormPage1(CMeForm *form, QWidget *parent = nullptr);
+    ~CMeFormPage1() override;
     void LoadFields();
     void CommitFocused();
     // Stores every edited field (the form commits before another media is shown).
     void CommitAll();
-    QLineEdit *TitleEdit() const { return m_title; }
-    QLineEdit *DateEdit() const { return m_date; }
-    QLineEdit *KeywordsEdit() const { return m_keywords; }
-    QPlainTextEdit *NoteEdit() const { return m_note; }
+    // The field's data-entry control, made by the registered maker; null when
+    // the page uses a plain text box for it.
+    CMeFieldControl *FieldControl(int field) const;
+    // The field's window: the control's, or the plain text box.
+    QWidget *FieldWidget(int field) const;
+    // The plain text boxes (null where a data-entry control is used).
+    QLineEdit *TitleEdit() const { return qobject_cast<QLineEdit *>(m_plain[FieldTitle]); }
+    QLineEdit *DateEdit() const { return qobject_cast<QLineEdit *>(m_plain[FieldDate]); }
+    QLineEdit *KeywordsEdit() const { return qobject_cast<QLineEdit *>(m_plain[FieldKeywords]); }
+    QPlainTextEdit *NoteEdit() const { return qobject_cast<QPlainTextEdit *>(m_plain[FieldNote]); }
     QLabel *FileLink() const { return m_file; }
     QLabel *LocationLink() const { return m_location; }
 
 private:
-    void Store(QWidget *control);
+    void Store(int field);
+    // Writes the field's value (made for a value when missing); false when
+    // nothing was to be stored.
+    bool StoreInto(CDataNode *owner, int field, CMeFieldControl *control);
+    int FieldOf(QWidget *widget) const;
+    bool IsModified(int field) const;
     void UpdateFileTexts();
 
-    CMeForm *m_form = nullptr;         // not owned
-    QLineEdit *m_title = nullptr;      // 21
-    QLineEdit *m_date = nullptr;       // 22
-    QLineEdit *m_keywords = nullptr;   // 24
-    QPlainTextEdit *m_note = nullptr;  // 23
+    CMeForm *m_form = nullptr;                                   // not owned
+    std::array<QWidget *, FieldCount> m_plain{};                  // children; null where a control is used
+    std::array<std::unique_ptr<CMeFieldControl>, FieldCount> m_controls;
     QLabel *m_file = nullptr;
     QLabel *m_location = nullptr;
     bool m_loading = false;

@@ -2,13 +2,19 @@
 
 #include "media/ui/mediadraw.h"
 #include "model/records/mediaobject.h"
+#include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/recordrefs.h"
+#include "model/schema/typenode.h"
+#include "ui/clipformats.h"
 #include "ui/colours.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -990,4 +996,122 @@ void CMeViewer::leaveEvent(QEvent *event)
 {
     ClearHover();
     QAbstractScrollArea::leaveEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Dropped records
+
+namespace {
+
+// Record kinds that hold media links: individual, family, source, place.
+bool ViewerKindTakesMedia(int kind)
+{
+    return kind == 0 || kind == 1 || kind == 3 || kind == 8;
+}
+
+// A field whose type has a media link (3088) among its child types.
+bool ViewerFieldTakesMedia(const CDataNode *node)
+{
+    constexpr int kMediaLink = 3088;
+    const CTypeNode *type = node ? node->GetFieldType() : nullptr;
+    return type && node->GetTypeId() != kMediaLink && type->FindChildById(kMediaLink) != nullptr;
+}
+
+} // namespace
+
+void CMeViewer::SetAcceptRecordDrops(bool on)
+{
+    m_acceptRecordDrops = on;
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+}
+
+int CMeViewer::DropNodes(const QList<CDataNode *> &nodes, QPoint at)
+{
+    if (nodes.isEmpty())
+        return 0;
+    if (nodes.size() > 1) {
+        UtMessageBox(this, QStringLiteral("You can only drag-and-drop one item at a time onto the media viewer"));
+        return 0;
+    }
+    CDataNode *node = nodes.first();
+    if (!node || node->IsDeleted())
+        return 0;
+    if (node->IsRecord()) {
+        if (!ViewerKindTakesMedia(static_cast<CRecordNode *>(node)->GetRecordKind())) {
+            UtMessageBox(this, QStringLiteral("You cannot link media to records of this type"));
+            return 0;
+        }
+        QString label;
+        node->GetDisplayText(label);
+        label = label.trimmed();
+        if (label.isEmpty())
+            label = QStringLiteral("(no name)");
+        QMenu menu(this);
+        QAction *frame = menu.addAction(QStringLiteral("Add Frame Link to ") + label);
+        QAction *simple = menu.addAction(QStringLiteral("Add Simple Link to ") + label);
+        // A frame needs a picture to be drawn on.
+        frame->setEnabled(m_media && m_media->GetKind() == CMediaObject::KindPicture);
+        QAction *chosen = dropMenuRunner ? dropMenuRunner(menu, at) : menu.exec(viewport()->mapToGlobal(at));
+        if (!m_sink || !chosen || !chosen->isEnabled() || (chosen != frame && chosen != simple))
+            return 0;
+        return m_sink->OnDropRecord(this, m_media, node, chosen == frame);
+    }
+    if (!ViewerFieldTakesMedia(node)) {
+        UtMessageBox(this, QStringLiteral("You cannot link media to items of this type"));
+        return 0;
+    }
+    if (UtMessageBox(this, QStringLiteral("Add simple link?"), QString(), kMbOkCancel) != kIdOk || !m_sink)
+        return 0;
+    return m_sink->OnDropItem(this, m_media, node);
+}
+
+void CMeViewer::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_dropOffered = m_acceptRecordDrops && m_media
+                    && event->mimeData()->hasFormat(UtClipboardFormatName(kClipDataNodeList));
+    if (m_dropOffered) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMeViewer::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_dropOffered) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMeViewer::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dropOffered = false;
+}
+
+void CMeViewer::dropEvent(QDropEvent *event)
+{
+    const bool offered = m_dropOffered;
+    m_dropOffered = false;
+    if (!offered) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+    RecordRefReadInfo info;
+    const QList<CRecordNode *> records =
+        DecodeRecordRefList(event->mimeData()->data(UtClipboardFormatName(kClipDataNodeList)), &info);
+    QList<CDataNode *> nodes(records.begin(), records.end());
+    // A list naming several records is refused as a whole, even when only one
+    // of them is still there.
+    if (info.codes > 1 && nodes.size() == 1)
+        nodes.append(nullptr);
+    const QPoint at = viewport()->mapFrom(this, event->position().toPoint());
+    // The drag's own loop is over once the event returns: the menu runs after.
+    QTimer::singleShot(0, this, [this, nodes, at] { DropNodes(nodes, at); });
 }

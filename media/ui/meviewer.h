@@ -22,12 +22,15 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <functional>
 #include <QImage>
 #include <QList>
 
 class CDataNode;
 class CMediaObject;
 class CMeViewer;
+class QAction;
+class QMenu;
 class QTimer;
 
 class CMeViewerSink
@@ -53,6 +56,12 @@ public:
     // True when the owner showed its own menu.
     virtual bool OnContextMenu(CMeViewer *viewer, int flags, int x, int y) { return false; }
     virtual void OnFrameDisplayChanged(CMeViewer *viewer, int mode) {}
+    // A record dropped on the viewer, with the menu's choice: a frame link
+    // (the owner lets the user draw it) or a simple link. Result of the
+    // owner's choosing (1 when it linked or started the frame). Default 0.
+    virtual int OnDropRecord(CMeViewer *viewer, CMediaObject *media, CDataNode *record, bool frameLink) { return 0; }
+    // A field (not a record) dropped on the viewer and confirmed. Default 0.
+    virtual int OnDropItem(CMeViewer *viewer, CMediaObject *media, CDataNode *item) { return 0; }
 };
 
 // One listed frame.
@@ -97,6 +106,20 @@ public:
     void SetPanMode(bool on);
     bool IsPanMode() const { return m_panMode; }
     void SetShowFramedAreaOnly(bool on);
+    // Records dragged from the program's record lists may be dropped on the
+    // viewer (default off; the Media Window turns it on).
+    void SetAcceptRecordDrops(bool on);
+    bool AcceptsRecordDrops() const { return m_acceptRecordDrops; }
+    // What a drop of these nodes at the viewport point does: more than one
+    // is refused with a message; a record of a kind that takes media links
+    // gets the menu "Add Frame Link to"/"Add Simple Link to" its name; a
+    // field that takes media links is asked about ("Add simple link?"); any
+    // other node is refused with a message. The sink's result, 0 when
+    // nothing was done.
+    int DropNodes(const QList<CDataNode *> &nodes, QPoint at);
+    // The menu of a dropped record (tests pick an item in place of the
+    // popup; null: the menu is shown at the point). Returns the chosen action.
+    std::function<QAction *(QMenu &, QPoint)> dropMenuRunner;
     void OnWheel(int delta, bool ctrl);
     void OnMediaUpdate(BroadcastHint hint, void *object);
     Size NaturalSize() const { return m_natural; }
@@ -142,6 +165,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum Track : int { kTrackNone, kTrackBand, kTrackResize, kTrackMove, kTrackPan };
@@ -188,4 +215,6 @@ private:
     QElapsedTimer m_animationClock;
     QPoint m_animationFrom, m_animationTo;
     bool m_updatingBars = false;
+    bool m_acceptRecordDrops = false;
+    bool m_dropOffered = false;
 };
