@@ -1,6 +1,6 @@
 // Book generation speed and memory on a generated family (no file needed): a
 // book of a title page, contents, six Descendants By Generation reports
-// (each of about 50 pages, on six brothers of one generation), two chart
+// (each of about 30 pages, on six brothers of one generation), two chart
 // items (a descendant diagram of the first brother on four chosen pages and
 // an ancestor diagram of one of his great-grandchildren on one page), a
 // bibliography and an index, generated whole. Arg 1 is the Book Window's
