@@ -9,7 +9,9 @@
 // runs first. The counters give the book's pages, the chart pages, the
 // index entries and the peak resident memory of the run ("peak_MiB") with
 // its rise over the memory before it ("rise_MiB"). Run from build/bench/
-// with QT_QPA_PLATFORM=offscreen.
+// with QT_QPA_PLATFORM=offscreen. LINDOREL_BENCH_NO_CONTENTS and
+// LINDOREL_BENCH_NO_CHARTS leave the contents or the two charts out: with
+// both in, the contents' layout does not finish (a fault under study).
 
 #include "report_bench_memory.h"
 
@@ -134,7 +136,8 @@ void BM_BookOfSixReports(benchmark::State &state)
         return;
     }
     book->NewItem(BookItemKind::Title)->titleLines[0] = QStringLiteral("Six Brothers");
-    book->NewItem(BookItemKind::Contents);
+    if (qEnvironmentVariable("LINDOREL_BENCH_NO_CONTENTS").isEmpty())
+        book->NewItem(BookItemKind::Contents);
     for (int id : g_subjects) {
         CQkBookItem *item = book->NewItem(BookItemKind::Report);
         item->reportName = QStringLiteral("Descendants By Generation");
@@ -172,7 +175,8 @@ void BM_BookOfSixReports(benchmark::State &state)
     };
     // The first brother's descendants, then an ancestor line of a
     // great-grandchild (a later person of the first brother's tree).
-    if (!addChart(1, g_subjects.first(), {{0, 3}}) || !addChart(0, g_subjects.first() + 6, {{0, 0}})) {
+    if (qEnvironmentVariable("LINDOREL_BENCH_NO_CHARTS").isEmpty() &&
+        (!addChart(1, g_subjects.first(), {{0, 3}}) || !addChart(0, g_subjects.first() + 6, {{0, 0}}))) {
         state.SkipWithError("the charts could not be made");
         book->Release();
         return;
