@@ -1,18 +1,27 @@
 // Book generation speed and memory on a generated family (no file needed): a
 // book of a title page, contents, six Descendants By Generation reports
-// (each of about 30 pages, on six brothers of one generation), a
+// (each of about 30 pages, on six brothers of one generation), two chart
+// items (a descendant diagram of the first brother on four chosen pages and
+// an ancestor diagram of one of his great-grandchildren on one page), a
 // bibliography and an index, generated whole. Arg 1 is the Book Window's
-// Full Rebuild, arg 0 its Standard Build (both generate every item: nothing
-// is kept between builds yet). The counters give the book's pages, the
+// Full Rebuild (the chart pictures drawn afresh), arg 0 its Standard Build
+// (the pictures of the book's _t folder taken as made); the full rebuild
+// runs first. The counters give the book's pages, the chart pages, the
 // index entries and the peak resident memory of the run ("peak_MiB") with
-// its rise over the memory before it ("rise_MiB"). Charts in a book are not
-// built yet, so the book has none. Run from build/bench/ with
-// QT_QPA_PLATFORM=offscreen.
+// its rise over the memory before it ("rise_MiB"). Run from build/bench/
+// with QT_QPA_PLATFORM=offscreen. LINDOREL_BENCH_NO_CONTENTS and
+// LINDOREL_BENCH_NO_CHARTS leave the contents or the two charts out: with
+// both in, the contents' layout does not finish (a fault under study).
 
 #include "report_bench_memory.h"
 
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
+#include "books/ui/bookchart.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordids.h"
+#include "model/tree/datatree.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/recordkind.h"
@@ -20,7 +29,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -127,13 +136,50 @@ void BM_BookOfSixReports(benchmark::State &state)
         return;
     }
     book->NewItem(BookItemKind::Title)->titleLines[0] = QStringLiteral("Six Brothers");
-    book->NewItem(BookItemKind::Contents);
+    if (qEnvironmentVariable("LINDOREL_BENCH_NO_CONTENTS").isEmpty())
+        book->NewItem(BookItemKind::Contents);
     for (int id : g_subjects) {
         CQkBookItem *item = book->NewItem(BookItemKind::Report);
         item->reportName = QStringLiteral("Descendants By Generation");
         item->heading = QStringLiteral("Descendants of %1").arg(id);
         item->recordKind = int(RecordKind::Individual);
         item->subjectIds = {id};
+    }
+    // Two charts saved into the book folder as the page chooser saves them.
+    RegisterBookCharts();
+    int chartPages = 0;
+    auto addChart = [&](int kind, int personId, QList<QPair<int, int>> ranges) {
+        auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), personId));
+        CRelTreeView view;
+        view.setAttribute(Qt::WA_DontShowOnScreen, true);
+        BookTreeRequest request;
+        request.kind = kind;
+        request.person = person;
+        if (!person || !BookBuildTree(view, request))
+            return false;
+        BookPrepareChartPages(view, BookChartPixels(*book, 150), 150);
+        view.CentrePageGrid();
+        CQkBookItem *chart = book->NewItem(BookItemKind::Chart);
+        chart->fileName = QStringLiteral("R%1-diagram.qkc").arg(chart->Number(), 2, 10, QLatin1Char('0'));
+        chart->heading = chart->chartName = QStringLiteral("Chart %1").arg(chart->Number());
+        QString error;
+        if (!view.SaveChartFile(book->Folder() + u'/' + chart->fileName, GetFileIdText(), QStringLiteral("Bench"),
+                                &error))
+            return false;
+        const int count = view.PageCount();
+        for (auto &r : ranges)
+            r.second = std::min(r.second, count - 1);
+        chart->ranges = ranges;
+        chartPages += int(chart->ChartPages().size());
+        return true;
+    };
+    // The first brother's descendants, then an ancestor line of a
+    // great-grandchild (a later person of the first brother's tree).
+    if (qEnvironmentVariable("LINDOREL_BENCH_NO_CHARTS").isEmpty() &&
+        (!addChart(1, g_subjects.first(), {{0, 3}}) || !addChart(0, g_subjects.first() + 6, {{0, 0}}))) {
+        state.SkipWithError("the charts could not be made");
+        book->Release();
+        return;
     }
     book->NewItem(BookItemKind::Bibliography);
     book->NewItem(BookItemKind::Index);
@@ -143,7 +189,7 @@ void BM_BookOfSixReports(benchmark::State &state)
         before = ReportBenchMemory::ResetPeak();
         CBookDocument doc;
         QString error;
-        if (!doc.Generate(*book, nullptr, &error)) {
+        if (!doc.Generate(*book, nullptr, &error, state.range(0) != 0)) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -152,11 +198,13 @@ void BM_BookOfSixReports(benchmark::State &state)
         peak = ReportBenchMemory::PeakMiB();
     }
     state.counters["pages"] = pages;
+    state.counters["chart_pages"] = chartPages;
     state.counters["index"] = index;
     state.counters["peak_MiB"] = peak;
     state.counters["rise_MiB"] = peak - before;
     book->Release();
     CQkBook::SetBooksFolderFunction({});
+    CQkBook::SetChartImagesFunction({});
 }
 BENCHMARK(BM_BookOfSixReports)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -165,7 +213,7 @@ BENCHMARK(BM_BookOfSixReports)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->I
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -106,7 +106,17 @@ public:
             s->body.text = body;
             break;
         }
-        case kChart:   // the pictures are drawn over the pages (CBookDocument::DrawPage)
+        case kChart: {
+            // The heading above the first chart page; the pictures are drawn
+            // below it (CBookDocument::DrawPage).
+            if (m_item->headingFormat != BookHeading::None) {
+                CRptSection *s = entry.AppendSection(Escaped(m_item->heading), nullptr);
+                s->level = m_item->headingFormat == BookHeading::Level2   ? 1
+                           : m_item->headingFormat == BookHeading::Level3 ? 2
+                                                                          : 0;
+            }
+            break;
+        }
         case kBlank:
         default:
             break;
@@ -225,8 +235,11 @@ QSize BookChartPixels(const CQkBook &book, int dpi)
     int length = book.print.paperLength > 0 ? book.print.paperLength : 2970;
     if (book.options.landscape != (width > length))
         std::swap(width, length);
+    // The text area: the margins and the running heads' least depths off.
     const double inchW = width / 254.0 - (book.options.marginLeft + book.options.marginRight) / 1000.0;
-    const double inchH = length / 254.0 - (book.options.marginTop + book.options.marginBottom) / 1000.0;
+    const double inchH = length / 254.0 - (book.options.marginTop + book.options.marginBottom +
+                                           book.options.minHeaderDepth + book.options.minFooterDepth) /
+                                              1000.0;
     return QSize(std::max(16, int(inchW * dpi)), std::max(16, int(inchH * dpi)));
 }
 
@@ -353,6 +366,9 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         for (CQkBookItem *item : book.LiveItems()) {
             Part part;
             part.snapshot = std::make_unique<CQkBookItem>(*item);
+            // The heading as the book shows it: a chapter takes its number
+            // here (the snapshot is not in the book's list to count it).
+            part.snapshot->heading = item->NumberedHeading(item->heading);
             part.item = part.snapshot.get();
             part.source = item;
             part.report = makePart(part.item);
@@ -489,10 +505,15 @@ void CBookDocument::MakeChartImages(const CQkBook &book, Part &part, bool fullRe
     const CNewRptFormatter *f = part.report->Paginator();
     if (pages.isEmpty() || !f)
         return;
-    // The pictures fill the text area between the margins.
+    // The pictures fill the text area between the running heads.
     const QMarginsF m = f->GetPageMargins(0, nullptr);
-    part.imageArea = QRectF(m.left(), m.top(), f->PageWidth() - m.left() - m.right(),
-                            f->PageHeight() - m.top() - m.bottom());
+    part.imageArea = QRectF(m.left(), f->TextTop(), f->TextWidth(), f->TextHeight());
+    // The first page's heading stands above its picture.
+    part.headingDepth = 0;
+    if (part.report->EntryCount() > 0)
+        for (CRptSection *s = part.report->Entry(0)->Sections(); s; s = s->NextSibling())
+            if (s->page == 0 && s->headingHeight > 0)
+                part.headingDepth = std::max(part.headingDepth, s->y + s->headingHeight + 6.0);
     if (part.imageArea.width() < 10 || part.imageArea.height() < 10)
         return;
     QStringList paths;
@@ -539,16 +560,22 @@ void CBookDocument::DrawPage(QPainter &painter, int page) const
         return;
     const Part &part = m_parts[size_t(p.part)];
     if (part.item->Kind() == BookItemKind::Chart) {
-        // The chart page's picture in the text area, its shape kept, at the top.
+        // The running heads and page number (and the heading on the first
+        // page), then the chart page's picture in the text area below, its
+        // shape kept, at the top.
+        part.report->DrawPage(painter, p.page);
         if (p.page >= part.images.size())
             return;
         const QImage image(part.images[p.page]);
         if (image.isNull() || part.imageArea.isEmpty())
             return;
+        QRectF area = part.imageArea;
+        if (p.page == 0 && part.headingDepth > 0 && part.headingDepth < area.height() / 2)
+            area.setTop(area.top() + part.headingDepth);
         QSizeF size = image.size();
-        size.scale(part.imageArea.size(), Qt::KeepAspectRatio);
-        const QRectF target(part.imageArea.left() + (part.imageArea.width() - size.width()) / 2,
-                            part.imageArea.top(), size.width(), size.height());
+        size.scale(area.size(), Qt::KeepAspectRatio);
+        const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(),
+                            size.height());
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(target, image);

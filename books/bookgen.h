@@ -100,6 +100,7 @@ private:
         // A chart item: its page pictures and where they go on the page (DIPs).
         QStringList images;
         QRectF imageArea;
+        double headingDepth = 0;   // of the heading above the first picture
     };
     bool Render(QPagedPaintDevice &device, int first, int last, const PageProgress &progress) const;
     // A chart item's page pictures ("R%02d-%02d.png" in the book's _t

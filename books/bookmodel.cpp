@@ -219,6 +219,40 @@ QString CQkBookItem::DisplayHeading() const
     return heading;
 }
 
+namespace {
+
+bool CountsAsChapter(const CQkBookItem &item)
+{
+    return item.headingFormat == BookHeading::Chapter && item.Kind() != BookItemKind::Index &&
+           item.Kind() != BookItemKind::Bibliography && item.Kind() != BookItemKind::Title &&
+           item.Kind() != BookItemKind::Contents;
+}
+
+}   // namespace
+
+int CQkBookItem::ChapterNumber() const
+{
+    if (!m_book || !CountsAsChapter(*this))
+        return 0;
+    int n = 0;
+    for (const auto &item : m_book->Items()) {
+        if (item->deleted || !CountsAsChapter(*item))
+            continue;
+        ++n;
+        if (item.get() == this)
+            return n;
+    }
+    return 0;
+}
+
+QString CQkBookItem::NumberedHeading(const QString &text) const
+{
+    if (!m_book || !m_book->numberChapters)
+        return text;
+    const int n = ChapterNumber();
+    return n > 0 ? QStringLiteral("%1.  %2").arg(n).arg(text) : text;
+}
+
 void CQkBookItem::DeleteFiles(const QString &folder)
 {
     if (m_kind == BookItemKind::Chart && m_book)

@@ -56,8 +56,16 @@ public:
     int OrderClass() const;
     // "Title", "Free Text", ... with the report's name for a report item.
     QString KindName() const;
-    // The heading as listed (blank pages: "Blank Pages (n)").
+    // The heading as the editor lists it (blank pages: "Blank Pages (n)");
+    // the generated book numbers chapters (NumberedHeading).
     QString DisplayHeading() const;
+    // This item's 1-based place among the book's chapters (heading format
+    // Chapter; the index and the bibliography have their own formats and
+    // are not counted); 0 when it is not one or has no book.
+    int ChapterNumber() const;
+    // text with the chapter number before it ("%d.  %s") when the item is a
+    // chapter and its book numbers chapters; else text as it is.
+    QString NumberedHeading(const QString &text) const;
     // At most one item of these kinds in a book.
     static bool IsSingleKind(int kind);
 

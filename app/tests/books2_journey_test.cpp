@@ -21,6 +21,7 @@
 #include "books/ui/bookwindow.h"
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
+#include "diagram/ui/selecttreedlg.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
@@ -134,6 +135,8 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
             sheet->accept();
         } else if (auto *build = qobject_cast<CBookBuildDlg *>(&dialog)) {
             build->accept();
+        } else if (auto *tree = qobject_cast<CSelectTreeDlg *>(&dialog)) {
+            tree->accept();   // the diagram's set-up as offered
         } else {
             dialog.reject();
         }
@@ -194,7 +197,8 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
     EXPECT_EQ(doc.PageNumberText(book->firstBodyPage), QStringLiteral("1"));
     EXPECT_EQ(chart->pages, 2);
     EXPECT_TRUE(doc.ContentsLines().contains(
-        QStringLiteral("Pedigree of the Ashworths\t%1").arg(chart->firstPage - book->firstBodyPage + 1)));
+        chart->NumberedHeading(QStringLiteral("Pedigree of the Ashworths")) +
+        QStringLiteral("\t%1").arg(chart->firstPage - book->firstBodyPage + 1)));
     for (int page : {chart->firstPage, chart->firstPage + 1}) {
         SCOPED_TRACE(page);
         EXPECT_GT(Ink(window->RenderPage(page, 100)), 200);

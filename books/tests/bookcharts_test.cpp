@@ -236,7 +236,8 @@ TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
     EXPECT_NEAR(double(BlueRun(doc, first + 1)) / one, 1.5, 0.1);
     EXPECT_NEAR(double(BlueRun(doc, first + 2)) / one, 3.0, 0.1);
     EXPECT_EQ((first - book->firstBodyPage) % 2, 0);
-    EXPECT_TRUE(doc.ContentsLines().contains(QStringLiteral("Ancestor Diagram\t%1").arg(first - book->firstBodyPage + 1)));
+    EXPECT_TRUE(doc.ContentsLines().contains(chart->NumberedHeading(QStringLiteral("Ancestor Diagram")) +
+                                             QStringLiteral("\t%1").arg(first - book->firstBodyPage + 1)));
 
     // A standard build takes the pictures as made; a full rebuild makes them again.
     CBookDocument again;
@@ -293,7 +294,8 @@ TEST_F(BookChartsTest, FrontMatterInRomanNumbers)
     ASSERT_GT(pages.size(), 3);
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Produced by")));
     EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("\\bii\\b")))) << pages[1].toStdString();
-    EXPECT_FALSE(pages[1].contains(QRegularExpression(QStringLiteral("\\b2\\b"))));
+    // (a "2." there is a chapter's number in the contents)
+    EXPECT_FALSE(pages[1].contains(QRegularExpression(QStringLiteral("\\b2\\b(?!\\.)"))));
     EXPECT_TRUE(pages[2].contains(QRegularExpression(QStringLiteral("\\b1\\b"))));
     book->Release();
 }

@@ -153,14 +153,14 @@ TEST_F(BookGenTest, ChaptersContentsAndIndex)
         const int number = line.section(u'\t', 1).toInt();
         bool found = false;
         for (const CQkBookItem *item : items) {
-            if (item->heading == heading) {
+            if (item->NumberedHeading(item->heading) == heading) {
                 EXPECT_EQ(number, item->firstPage - body + 1) << heading.toStdString();
                 found = true;
             }
         }
         EXPECT_TRUE(found) << heading.toStdString();
     }
-    EXPECT_TRUE(contents.first().startsWith(QStringLiteral("Foreword\t1")));
+    EXPECT_TRUE(contents.first().startsWith(QStringLiteral("1.  Foreword\t1")));
     // The index lists pages of the reports, all inside the body.
     const QStringList index = doc.IndexLines();
     ASSERT_FALSE(index.isEmpty());

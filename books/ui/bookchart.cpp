@@ -6,11 +6,22 @@
 #include "core/stdiofile.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/chartfile.h"
+#include "diagram/ui/diagramui.h"
+#include "diagram/ui/options/reltreeoptssink.h"
+#include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selectdgmtypedlg.h"
+#include "diagram/ui/selecttreedlg.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 #include "model/tree/datatree.h"
 #include "workspace/workspacehost.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -155,6 +166,29 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     m_count = new QLabel(this);
     row->addWidget(m_count, 1);
     layout->addLayout(row);
+    // How a click on the pages acts, and the chart's layout on them.
+    auto *row2 = new QHBoxLayout;
+    auto *mouse = new QGroupBox(QStringLiteral("Mouse Action"), this);
+    auto *mouseRow = new QHBoxLayout(mouse);
+    m_selectMode = new QRadioButton(QStringLiteral("Select &Page"), mouse);
+    m_selectMode->setObjectName(QStringLiteral("1495"));
+    m_positionMode = new QRadioButton(QStringLiteral("P&osition on Page"), mouse);
+    m_positionMode->setObjectName(QStringLiteral("2669"));
+    m_positionMode->setToolTip(QStringLiteral("Drag over a page to move the chart on the pages"));
+    m_selectMode->setChecked(true);
+    mouseRow->addWidget(m_selectMode);
+    mouseRow->addWidget(m_positionMode);
+    row2->addWidget(mouse);
+    m_avoid = new QCheckBox(QStringLiteral("A&void Page Boundaries"), this);
+    m_avoid->setObjectName(QStringLiteral("1733"));
+    m_avoid->setToolTip(QStringLiteral("Lay the chart out so that no box is cut by a page edge"));
+    row2->addWidget(m_avoid);
+    row2->addStretch(1);
+    m_options = new QPushButton(QStringLiteral("O&ptions..."), this);
+    m_options->setObjectName(QStringLiteral("1555"));
+    row2->addWidget(m_options);
+    layout->addLayout(row2);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CChartPageSelDlg::accept);
@@ -162,6 +196,10 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     connect(all, &QPushButton::clicked, this, &CChartPageSelDlg::SelectAll);
     connect(none, &QPushButton::clicked, this, &CChartPageSelDlg::ClearAll);
     connect(m_pages, &QListWidget::itemSelectionChanged, this, &CChartPageSelDlg::UpdateCount);
+    connect(m_positionMode, &QRadioButton::toggled, this, [this](bool on) { SetPositionMode(on); });
+    connect(m_avoid, &QCheckBox::clicked, this, [this](bool on) { SetAvoidPageBoundaries(on); });
+    connect(m_options, &QPushButton::clicked, this, [this] { ShowOptions(); });
+    m_pages->viewport()->installEventFilter(this);
 
     int scaling = m_view->Options().scaling;
     if (scaling < 500 || scaling > 50000)
@@ -172,6 +210,10 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
         m_scale->setValue(scaling / 100);
     }
     connect(m_scale, &QSpinBox::editingFinished, this, [this] { SetScale(m_scale->value()); });
+    {
+        const QSignalBlocker block(m_avoid);
+        m_avoid->setChecked(m_view->AvoidsPageBoundaries());
+    }
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     if (newItem)
         m_view->CentrePageGrid();
@@ -191,13 +233,18 @@ int CChartPageSelDlg::PageCount() const
     return std::min(m_view->PageCount(), kMaxChartPages);
 }
 
+QSize CChartPageSelDlg::ThumbSize() const
+{
+    return QSize(m_pixels).scaled(140, 140, Qt::KeepAspectRatio);
+}
+
 void CChartPageSelDlg::FillPages(const QList<int> &chosen)
 {
     const QSignalBlocker block(m_pages);
     m_pages->clear();
     const int n = PageCount();
     // Thumbnails: the page drawn small, framed.
-    const QSize thumb = QSize(m_pixels).scaled(140, 140, Qt::KeepAspectRatio);
+    const QSize thumb = ThumbSize();
     for (int p = 0; p < n; ++p) {
         QImage image(thumb, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -255,10 +302,118 @@ void CChartPageSelDlg::SetScale(int percent)
     SelectAll();
 }
 
+void CChartPageSelDlg::Repaginate()
+{
+    QList<int> chosen;
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->item(i)->isSelected())
+            chosen.append(i);
+    BookPrepareChartPages(*m_view, m_pixels, m_dpi);
+    const int before = m_pages->count();
+    FillPages(chosen);
+    // Another page grid: every page again (the old numbers mean other parts).
+    if (PageCount() != before || m_pages->selectedItems().isEmpty())
+        SelectAll();
+}
+
+void CChartPageSelDlg::SetAvoidPageBoundaries(bool avoid)
+{
+    {
+        const QSignalBlocker block(m_avoid);
+        m_avoid->setChecked(avoid);
+    }
+    if (avoid == m_view->AvoidsPageBoundaries())
+        return;
+    BookPrepareChartPages(*m_view, m_pixels, m_dpi);
+    m_view->SetAvoidPageBoundaries(avoid);
+    Repaginate();
+}
+
+bool CChartPageSelDlg::ShowOptions()
+{
+    BookPrepareChartPages(*m_view, m_pixels, m_dpi);
+    const bool ok = RunDiagramOptions(m_view.get(), this, false);
+    if (ok) {
+        // The sheet may have changed the scale: the field follows.
+        const QSignalBlocker block(m_scale);
+        m_scale->setValue(std::clamp(m_view->Options().scaling / 100, 5, 500));
+    }
+    Repaginate();
+    return ok;
+}
+
+void CChartPageSelDlg::SetPositionMode(bool position)
+{
+    if (m_positionMode->isChecked() != position) {
+        const QSignalBlocker a(m_positionMode), b(m_selectMode);
+        m_positionMode->setChecked(position);
+        m_selectMode->setChecked(!position);
+    }
+    m_dragging = false;
+    m_pages->viewport()->setCursor(position ? Qt::SizeAllCursor : Qt::ArrowCursor);
+}
+
+bool CChartPageSelDlg::PositionMode() const
+{
+    return m_positionMode->isChecked();
+}
+
+void CChartPageSelDlg::MoveChart(int dx, int dy)
+{
+    const QSize thumb = ThumbSize();
+    if ((dx == 0 && dy == 0) || thumb.isEmpty())
+        return;
+    BookPrepareChartPages(*m_view, m_pixels, m_dpi);
+    const int w = m_view->PageLogWidth();
+    const int h = m_view->PageLogHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    // The page grid moves the other way under the chart (diagram y is up).
+    CTreeOpts &opts = m_view->Options();
+    opts.pageXOrigin -= int(qint64(dx) * w / thumb.width());
+    opts.pageYOrigin += int(qint64(dy) * h / thumb.height());
+    m_view->SetEdited();
+    Repaginate();
+}
+
+bool CChartPageSelDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pages->viewport() && PositionMode()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_dragStart = mouse->position().toPoint();
+                m_dragging = true;
+            }
+            return true;
+        }
+        case QEvent::MouseMove:
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (m_dragging && mouse->button() == Qt::LeftButton) {
+                m_dragging = false;
+                const QPoint d = mouse->position().toPoint() - m_dragStart;
+                MoveChart(d.x(), d.y());
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CChartPageSelDlg::accept()
 {
     if (Ranges().isEmpty()) {
-        UtMessageBox(this, QStringLiteral("No selection.  Please select one or more pages."));
+        QString text = QStringLiteral("No selection.  Please select one or more pages.");
+        if (PositionMode())
+            text += QStringLiteral("\n\nClick on \"Select Page\" to re-enable page selection.");
+        UtMessageBox(this, text);
         return;
     }
     if (!m_savePath.isEmpty()) {
@@ -300,19 +455,147 @@ CQkBookItem *ChooseAndAdd(CQkBook &book, std::unique_ptr<CRelTreeView> view, con
 
 }   // namespace
 
+bool BookBuildTree(CRelTreeView &view, const BookTreeRequest &request)
+{
+    if (request.kind < 0 || request.kind > 3 || (!request.person && !request.family))
+        return false;
+    // Built with the default options first, then again with the set-up's
+    // generations, orientation and alignment.
+    const bool built = request.person
+                           ? view.BuildDiagramFromRoot(request.person, request.family, false, request.kind)
+                           : view.BuildDiagramFromRootCouple(request.family, false, request.kind);
+    if (!built || view.CountLayers() == 0)
+        return false;
+    CTreeOpts &opts = view.Options();
+    const int up = request.kind == 1 ? opts.ancGens : std::clamp(request.up, 1, 1000);
+    const int down = request.kind == 0 ? opts.descGens : std::clamp(request.down, 1, 1000);
+    opts.SetKindAndGenerations(request.kind, up, down, request.countDownFromEach, 0);
+    opts.orientation = std::clamp(request.orientation, 0, 3);
+    opts.alignment = std::max(0, request.alignment);
+    opts.printLandscape = 1;
+    view.RebuildDiagram();
+    return view.CountLayers() > 0;
+}
+
+bool BookBuildDiagram(CRelTreeView &view, const BookDiagramRequest &request)
+{
+    switch (request.type) {
+    case CSelectDgmTypeDlg::kStandardFile:
+    case CSelectDgmTypeDlg::kCustomFile: {
+        if (request.path.isEmpty())
+            return false;
+        QString error;
+        return view.ReadDiagramFile(request.path, request.person, request.family, &error) && view.CountLayers() > 0;
+    }
+    case CSelectDgmTypeDlg::kAncestors:
+    case CSelectDgmTypeDlg::kDescendants:
+    case CSelectDgmTypeDlg::kBoth:
+    case CSelectDgmTypeDlg::kAllRelatives: {
+        const int kind = request.type - CSelectDgmTypeDlg::kAncestors;
+        if (request.person)
+            return view.BuildDiagramFromRoot(request.person, request.family, false, kind) && view.CountLayers() > 0;
+        return request.family && view.BuildDiagramFromRootCouple(request.family, false, kind) && view.CountLayers() > 0;
+    }
+    case CSelectDgmTypeDlg::kEveryone:
+        return view.BuildMultiTreeDiagram(1, request.person, request.family) && view.CountLayers() > 0;
+    default:
+        return false;
+    }
+}
+
 CQkBookItem *AddDiagramChartItem(CQkBook &book, CIndRec *person, int kind, QWidget *owner)
 {
-    if (!person) {
+    return AddDiagramChartItem(book, person, nullptr, kind, owner);
+}
+
+CQkBookItem *AddDiagramChartItem(CQkBook &book, CIndRec *person, CFamRec *family, int kind, QWidget *owner)
+{
+    kind = std::clamp(kind, 0, 3);
+    // The diagram's own set-up: root, generations, orientation, alignment.
+    CSelectTreeDlg setup(owner);
+    setup.treeType = kind;
+    setup.rootIndividual = person;
+    setup.rootFamily = person ? nullptr : family;
+    setup.orientation = CRelTreeView::DefaultOptions().orientation;
+    setup.alignment = CRelTreeView::DefaultOptions().alignment;
+    setup.chooseParentFamily = [&setup](CIndRec *individual) { return AskDiagramParentFamily(&setup, individual); };
+    setup.Prepare();
+    if (BookExecDialog(&setup) != QDialog::Accepted)
+        return nullptr;
+    BookTreeRequest request;
+    request.kind = setup.treeType;
+    request.person = setup.rootIndividual;
+    request.family = setup.rootFamily;
+    request.orientation = setup.orientation;
+    request.alignment = setup.alignment;
+    request.countDownFromEach = setup.countDownFromEach;
+    request.up = setup.generationsUp;
+    request.down = setup.generationsDown;
+    std::unique_ptr<CRelTreeView> view = NewChartView();
+    if (!BookBuildTree(*view, request)) {
+        UtMessageBox(owner, QStringLiteral("A problem has occurred.  Unable to build the diagram."));
+        return nullptr;
+    }
+    static const char *const kHeadings[] = {"Ancestor Diagram", "Descendant Diagram", "Ancestor and Descendant Diagram",
+                                            "All Relatives Diagram"};
+    const QString heading = QString::fromLatin1(kHeadings[std::clamp(request.kind, 0, 3)]);
+    // The number the item will take.
+    return ChooseAndAdd(book, std::move(view), ItemFileName(book.itemCounter + 1, QStringLiteral("diagram")), heading,
+                        owner);
+}
+
+CQkBookItem *AddFanChartItem(CQkBook &book, CIndRec *person, QWidget *owner)
+{
+    CPickTreeDlg setup(owner);
+    if (person)
+        setup.SetRootPerson(person);
+    if (BookExecDialog(&setup) != QDialog::Accepted)
+        return nullptr;
+    if (!setup.rootPerson) {
         UtMessageBox(owner, QStringLiteral("Please select a person first."));
         return nullptr;
     }
     std::unique_ptr<CRelTreeView> view = NewChartView();
-    if (!view->BuildDiagramFromRoot(person, nullptr, true, std::clamp(kind, 0, 3)) || view->CountLayers() == 0)
+    if (!view->BuildFanChart(setup.Settings(), false) || view->CountLayers() == 0) {
+        UtMessageBox(owner, QStringLiteral("A problem has occurred.  Unable to build the diagram."));
         return nullptr;
-    static const char *const kHeadings[] = {"Ancestor Diagram", "Descendant Diagram", "Ancestor and Descendant Diagram",
-                                            "All Relatives Diagram"};
-    const QString heading = QString::fromLatin1(kHeadings[std::clamp(kind, 0, 3)]);
-    // The number the item will take.
+    }
+    return ChooseAndAdd(book, std::move(view), ItemFileName(book.itemCounter + 1, QStringLiteral("fan chart")),
+                        QStringLiteral("Fan Chart"), owner);
+}
+
+CQkBookItem *AddOtherDiagramItem(CQkBook &book, CIndRec *person, CFamRec *family, QWidget *owner)
+{
+    CSelectDgmTypeDlg setup(owner);
+    if (CWorkspaceHost *host = WorkspaceHost()) {
+        setup.standardFolder = host->StandardDiagramFolder();
+        setup.customFolder = host->AppFolder(17);
+    }
+    setup.rootIndividual = person;
+    setup.rootFamily = person ? nullptr : family;
+    setup.pickRecord = [&setup](int kind, CRecordNode *current) { return PickDiagramRootRecord(&setup, kind, current); };
+    setup.chooseParentFamily = [&setup](CIndRec *individual) { return AskDiagramParentFamily(&setup, individual); };
+    setup.Prepare();
+    if (BookExecDialog(&setup) != QDialog::Accepted)
+        return nullptr;
+    BookDiagramRequest request;
+    request.type = setup.type;
+    request.path = setup.path;
+    request.person = setup.rootIndividual;
+    request.family = setup.rootFamily;
+    // Everyone starts from the program's person when the dialog gave none.
+    if (request.type == CSelectDgmTypeDlg::kEveryone && !request.person && !request.family) {
+        request.person = person;
+        request.family = family;
+    }
+    std::unique_ptr<CRelTreeView> view = NewChartView();
+    if (!BookBuildDiagram(*view, request)) {
+        UtMessageBox(owner, QStringLiteral("A problem has occurred.  Unable to build the diagram."));
+        return nullptr;
+    }
+    QString heading = view->ShortTitle();
+    if (heading.isEmpty() || heading == QStringLiteral("Diagram Window"))
+        heading = QStringLiteral("Diagram");
     return ChooseAndAdd(book, std::move(view), ItemFileName(book.itemCounter + 1, QStringLiteral("diagram")), heading,
                         owner);
 }

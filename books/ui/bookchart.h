@@ -16,17 +16,23 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 #include <memory>
 
+class CFamRec;
 class CIndRec;
 class CQkBook;
 class CQkBookItem;
 class CRelTreeView;
+class QCheckBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 class CChartPageSelDlg : public QDialog
@@ -52,11 +58,35 @@ public:
     void ClearAll();
     // The scale of the chart on the page in percent (5-500): the pages again.
     void SetScale(int percent);
+    // "Avoid Page Boundaries": the diagram laid out again with no box cut
+    // by a page edge (or as it was); the pages again.
+    void SetAvoidPageBoundaries(bool avoid);
+    // "Options": the Diagram Options sheet on the chart; the pages again
+    // afterwards (the choice kept while the page count stays).
+    bool ShowOptions();
+    // "Mouse Action": Select Page (a click chooses or drops a page) or
+    // Position on Page (a drag over a page moves the chart on the pages).
+    void SetPositionMode(bool position);
+    bool PositionMode() const;
+    // Moves the chart on its pages by a drag of (dx, dy) thumbnail pixels
+    // (right and down); the pages again, the choice kept while the count stays.
+    void MoveChart(int dx, int dy);
+    QCheckBox *AvoidBox() const { return m_avoid; }
+    QRadioButton *SelectPageButton() const { return m_selectMode; }
+    QRadioButton *PositionButton() const { return m_positionMode; }
+    QPushButton *OptionsButton() const { return m_options; }
+    // The size of a page's thumbnail.
+    QSize ThumbSize() const;
     void accept() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillPages(const QList<int> &chosen);
     void UpdateCount();
+    // The pages drawn again after the chart changed on them.
+    void Repaginate();
 
     std::unique_ptr<CRelTreeView> m_view;
     QSize m_pixels;
@@ -66,6 +96,11 @@ private:
     QListWidget *m_pages = nullptr;   // children
     QSpinBox *m_scale = nullptr;
     QLabel *m_count = nullptr;
+    QCheckBox *m_avoid = nullptr;
+    QRadioButton *m_selectMode = nullptr, *m_positionMode = nullptr;
+    QPushButton *m_options = nullptr;
+    QPoint m_dragStart;
+    bool m_dragging = false;
 };
 
 // Reads a chart file into a view; false when it is not a chart this version
@@ -81,11 +116,45 @@ bool BookDrawChartImages(const QString &chartPath, const QList<int> &pages, cons
 void SetBookChartsFolderFunction(std::function<QString()> folder);
 QString BookChartsFolder();
 
-// The chart items the Edit Book window adds: a diagram of kind 0-3
-// (ancestors, descendants, both, all relatives) of a person, or a copy of a
-// saved chart; each asks for the pages first. Null when nothing was added
-// (cancelled, or the diagram could not be built or the chart read).
+// A tree diagram built for a book (the Choose Tree dialog's answer): kind
+// 0-3 (ancestors, descendants, both, all relatives), orientation,
+// alignment, generations up and down (1000 all), the all-relatives
+// count-down choice and the root (a person and, optionally, the parent
+// family; or a couple). False when nothing was built.
+struct BookTreeRequest
+{
+    int kind = 0;
+    int orientation = 0;
+    int alignment = 0;
+    bool countDownFromEach = false;
+    int up = 1000, down = 1000;
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+};
+bool BookBuildTree(CRelTreeView &view, const BookTreeRequest &request);
+// A diagram of a chosen type (the diagram-type dialog's answer): type 1 and
+// 2 a diagram type file at path, 3-6 a tree of kind type - 3 with the
+// default options, 7 the Everyone diagram (from the person, else the
+// family). False when nothing was built (a file type without a path, an
+// unknown type).
+struct BookDiagramRequest
+{
+    int type = 0;
+    QString path;
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+};
+bool BookBuildDiagram(CRelTreeView &view, const BookDiagramRequest &request);
+
+// The chart items the Edit Book window adds. Each asks the diagram's own
+// set-up first (Choose Tree for the four tree kinds, preset with the kind
+// and the given root; Fan Chart; Select Required Diagram Type), then the
+// pages; or, for a saved chart, the pages of a copy. Null when nothing was
+// added (cancelled, or the diagram could not be built or the chart read).
 CQkBookItem *AddDiagramChartItem(CQkBook &book, CIndRec *person, int kind, QWidget *owner);
+CQkBookItem *AddDiagramChartItem(CQkBook &book, CIndRec *person, CFamRec *family, int kind, QWidget *owner);
+CQkBookItem *AddFanChartItem(CQkBook &book, CIndRec *person, QWidget *owner);
+CQkBookItem *AddOtherDiagramItem(CQkBook &book, CIndRec *person, CFamRec *family, QWidget *owner);
 CQkBookItem *AddSavedChartItem(CQkBook &book, const QString &chartPath, QWidget *owner);
 // The page chooser for an existing chart item; true when pages changed.
 bool EditChartItem(CQkBookItem &item, QWidget *owner);

@@ -282,7 +282,7 @@ struct AvailableRow
     const char *text;
     int kind;             // BookItemKind, 0 for a report
     const char *report;   // the standard report's name
-    int diagram = -1;     // a chart: diagram kind 0-3, 4 a saved chart
+    int diagram = -1;     // a chart: diagram kind 0-3, 4 a saved chart, 5 a fan chart, 6 a chosen type
 };
 
 const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
@@ -291,6 +291,7 @@ const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
     {"Free Text", BookItemKind::FreeText, nullptr},
     {"Individual Summary Report", 0, "Individual Summary"},
     {"Family Group Sheet", 0, "Family Group Sheet"},
+    {"Media Report", 0, "Multimedia Report"},
     {"Individual Narrative", 0, "Individual Narrative"},
     {"Ancestors by Generation Narrative", 0, "Ancestors By Generation"},
     {"Descendants by Generation Narrative", 0, "Descendants By Generation"},
@@ -301,6 +302,8 @@ const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
     {"Descendant Diagram", BookItemKind::Chart, nullptr, 1},
     {"Ancestor and Descendant Diagram", BookItemKind::Chart, nullptr, 2},
     {"All Relatives Diagram", BookItemKind::Chart, nullptr, 3},
+    {"Fan Chart", BookItemKind::Chart, nullptr, 5},
+    {"Other Diagram Type...", BookItemKind::Chart, nullptr, 6},
     {"Saved Chart...", BookItemKind::Chart, nullptr, 4},
     {"Blank Pages", BookItemKind::BlankPages, nullptr},
     {"Bibliography", BookItemKind::Bibliography, nullptr},
@@ -532,12 +535,19 @@ bool CEditBookDlg::AddRow(int row)
         return false;
     const AvailableRow &available = kAvailable[row];
     CQkBookItem *added = nullptr;
-    if (available.diagram >= 0 && available.diagram <= 3) {
+    if (available.diagram >= 0 && available.diagram != 4) {
+        // A diagram of the person (or couple) the main window shows, set up
+        // by the diagram's own dialog first.
         CIndRec *person = nullptr;
         CFamRec *family = nullptr;
         if (CCommandRegistry *registry = BooksRegistry())
             registry->CurrentIndividualOrFamily(&person, &family);
-        added = AddDiagramChartItem(*m_book, person, available.diagram, this);
+        if (available.diagram == 5)
+            added = AddFanChartItem(*m_book, person, this);
+        else if (available.diagram == 6)
+            added = AddOtherDiagramItem(*m_book, person, family, this);
+        else
+            added = AddDiagramChartItem(*m_book, person, family, available.diagram, this);
     } else if (available.diagram == 4) {
         CRtChartListDlg list(this, BookChartsFolder());
         if (BookExecDialog(&list) != QDialog::Accepted || list.ChosenPath().isEmpty())

@@ -50,10 +50,11 @@ class CEditBookDlg : public QDialog
     Q_OBJECT
 public:
     // Rows of the available items.
-    enum Row : int { kTitle = 0, kContents, kFreeText, kIndividualSummary, kFamilyGroupSheet, kIndividualNarrative,
-                     kAncestorsByGeneration, kDescendantsByGeneration, kAncestorOutline, kDescendantOutline,
-                     kOtherReport, kAncestorDiagram, kDescendantDiagram, kBothDiagram, kAllRelativesDiagram,
-                     kSavedChart, kBlankPages, kBibliography, kIndex, kRowCount };
+    enum Row : int { kTitle = 0, kContents, kFreeText, kIndividualSummary, kFamilyGroupSheet, kMediaReport,
+                     kIndividualNarrative, kAncestorsByGeneration, kDescendantsByGeneration, kAncestorOutline,
+                     kDescendantOutline, kOtherReport, kAncestorDiagram, kDescendantDiagram, kBothDiagram,
+                     kAllRelativesDiagram, kFanChart, kOtherDiagram, kSavedChart, kBlankPages, kBibliography, kIndex,
+                     kRowCount };
 
     explicit CEditBookDlg(CQkBook *book, QWidget *parent = nullptr);
     ~CEditBookDlg() override;

@@ -13,6 +13,7 @@
 #include "books/ui/booksui.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selecttreedlg.h"
 #include "model/datamodel.h"
 #include "model/tree/datanode.h"
 #include "model/records/indrec.h"
@@ -199,6 +200,10 @@ TEST_F(BookChooserTest, DiagramPagesChosenSavedAndDrawn)
     int chooserPages = 0;
     bool clearedRefused = false;
     CBookDialogDriver driver([&](QDialog &dialog) {
+        if (auto *tree = qobject_cast<CSelectTreeDlg *>(&dialog)) {
+            tree->accept();   // the diagram's set-up as offered
+            return tree->result();
+        }
         auto *chooser = qobject_cast<CChartPageSelDlg *>(&dialog);
         if (!chooser) {
             dialog.reject();
