@@ -376,9 +376,22 @@ QString UtQtFileFilter(const QString &windowsFilter)
             break;
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // "Text files (*.txt)" already names its patterns.
-        filters.append(desc.contains(QLatin1Char('(')) ? desc
-                                                        : desc + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        // "Text files (*.txt)" already names its patterns; Qt's dialog reads
+        // the last bracket of a description as its patterns, separated by
+        // blanks only, so "Images (*.bmp;*.jpg)" gets blanks, and a bracket
+        // that names no pattern ("Genbox (Access)") gets the patterns after it.
+        const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+        const bool namesPatterns = open >= 0 && desc.endsWith(QLatin1Char(')'))
+                                   && (desc.indexOf(QLatin1Char('*'), open) >= 0 || desc.indexOf(QLatin1Char('.'), open) >= 0);
+        if (namesPatterns) {
+            QString own = desc;
+            for (qsizetype k = open; k < own.size(); ++k)
+                if (own.at(k) == QLatin1Char(';'))
+                    own[k] = QLatin1Char(' ');
+            filters.append(own);
+        } else {
+            filters.append(desc + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        }
     }
     return filters.join(QStringLiteral(";;"));
 }

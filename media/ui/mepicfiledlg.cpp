@@ -20,22 +20,6 @@ constexpr qint64 kPreviewLargestFile = 256LL * 1024 * 1024;
 
 } // namespace
 
-QString MeQtNameFilters(const QString &filter)
-{
-    // A description that names its own patterns ("Image Files (*.bmp;*.gif)")
-    // keeps them as written; Qt's dialog separates patterns by blanks only.
-    QStringList out;
-    for (QString one : UtQtFileFilter(filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
-        const qsizetype open = one.lastIndexOf(QLatin1Char('('));
-        if (open >= 0)
-            for (qsizetype i = open; i < one.size(); ++i)
-                if (one.at(i) == QLatin1Char(';'))
-                    one[i] = QLatin1Char(' ');
-        out << one;
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
 // ---------------------------------------------------------------------------
 // CMePicPreview
 
@@ -139,7 +123,7 @@ void CMePicFileDlg::SetPreviewOn(bool on)
 }
 
 CMePicFileDlg::CMePicFileDlg(QWidget *parent, const QString &title, const QString &filter, const QString &start)
-    : QFileDialog(parent, title, start, MeQtNameFilters(filter))
+    : QFileDialog(parent, title, start, UtQtFileFilter(filter))
 {
     setObjectName(QStringLiteral("236"));
     setOption(QFileDialog::DontUseNativeDialog, true);

@@ -70,10 +70,6 @@ private:
     QWidget *m_side = nullptr;            // child: the preview and its check box
 };
 
-// The dialog's name filters from the program's "Name|*.a;*.b||" form, each
-// pattern list separated by blanks as Qt's own dialog wants.
-QString MeQtNameFilters(const QString &filter);
-
 // Asks for picture files in the picture dialog (with preview when asked). In
 // tests the active CUtDialogScript answers as for AppPromptOpenFiles; without
 // a script and without modal boxes the answer is "cancelled".

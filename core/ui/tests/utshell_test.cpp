@@ -95,6 +95,11 @@ TEST(UtShell, QtFileFilter_Table)
         {"Text files (*.txt)|*.txt||", "Text files (*.txt)"},
         {"Images|*.jpg;*.png|All|*.*||", "Images (*.jpg *.png);;All (*.*)"},
         {"Qt form (*.a)", "Qt form (*.a)"},
+        // Qt separates patterns by blanks only.
+        {"Image Files (*.bmp;*.jpg)|*.bmp;*.jpg|All Files (*.*)|*.*||", "Image Files (*.bmp *.jpg);;All Files (*.*)"},
+        // A bracket that names no pattern is not taken for the patterns.
+        {"Genbox (Access) files (Data.gdb)|*.gdb||", "Genbox (Access) files (Data.gdb)"},
+        {"Genbox (Access)|*.gdb||", "Genbox (Access) (*.gdb)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in);

@@ -8,6 +8,7 @@
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -129,9 +130,9 @@ TEST(PicFileDlg, Dialog_PreviewsTheCurrentFile_OneSettingForAll)
 // patterns with semicolons would match no file.
 TEST(PicFileDlg, NameFilters_PatternsSeparatedByBlanks)
 {
-    EXPECT_EQ(MeQtNameFilters(QStringLiteral("Image Files (*.bmp;*.jpg)|*.bmp;*.jpg|All Files (*.*)|*.*||")),
+    EXPECT_EQ(UtQtFileFilter(QStringLiteral("Image Files (*.bmp;*.jpg)|*.bmp;*.jpg|All Files (*.*)|*.*||")),
               QStringLiteral("Image Files (*.bmp *.jpg);;All Files (*.*)"));
-    EXPECT_EQ(MeQtNameFilters(QStringLiteral("Pictures|*.png;*.pcx||")), QStringLiteral("Pictures (*.png *.pcx)"));
+    EXPECT_EQ(UtQtFileFilter(QStringLiteral("Pictures|*.png;*.pcx||")), QStringLiteral("Pictures (*.png *.pcx)"));
 }
 
 // Tests answer the dialog through the script, as for any file prompt.
