@@ -2,23 +2,16 @@
 
 #include "app/appcommands.h"
 #include "app/commandtable.h"
-#include "diagram/ui/diagramsubview.h"
-#include "diagram/ui/reltreeview.h"
 #include "app/mainframe.h"
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "report/ui/reportsubview.h"
-#include "report/engine/reportfactory.h"
-#include "report/engine/rptopen.h"
 #include "workspace/subview.h"
 #include "model/records/addmenu.h"
 #include "model/records/mediaobject.h"
 #include "ui/commandids.h"
 
 #include <QAction>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 // The model names the commands it runs by number: they must be these.
 static_assert(CMediaUiSink::kFileLinksCommand == CommandId::ToolsFileLinks);
@@ -103,10 +96,10 @@ void CAppCommandRegistry::CurrentIndividualOrFamily(CIndRec **person, CFamRec **
         m_app->GetCurrentIndividualOrFamily(person, family);
 }
 
-QWidget *CAppCommandRegistry::ActiveDiagramView() const
+CSubView *CAppCommandRegistry::ActiveWindow(int kind) const
 {
-    auto *diagram = m_app ? dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView()) : nullptr;
-    return diagram ? diagram->View() : nullptr;
+    CSubView *window = m_app ? m_app->GetActiveSubView() : nullptr;
+    return window && window->GetViewKind() == kind ? window : nullptr;
 }
 
 CIndRec *CAppCommandRegistry::CurrentIndividual() const
@@ -117,12 +110,6 @@ CIndRec *CAppCommandRegistry::CurrentIndividual() const
 QList<CRecordNode *> CAppCommandRegistry::SelectedRecords() const
 {
     return m_app ? m_app->GetSelectedRecords() : QList<CRecordNode *>();
-}
-
-void CAppCommandRegistry::ShowRecordInPropertyBox(CRecordNode *record)
-{
-    if (m_app && record)
-        m_app->ShowRecordInPropertyBoxEx(record, 0);
 }
 
 void CAppCommandRegistry::AddWindowService(int kind, WindowService service)
@@ -146,97 +133,23 @@ bool CAppCommandRegistry::OpenWindow(const CWindowRequest &request)
 
 void CAppCommandRegistry::addShellWindowServices()
 {
-    AddWindowService(SubViewKind::Focus, [this](const CWindowRequest &r) { openFocusWindow(r); });
-    AddWindowService(SubViewKind::Records, [this](const CWindowRequest &r) { openRecordsWindow(r); });
-    AddWindowService(SubViewKind::Diagram, [this](const CWindowRequest &r) { openDiagramWindow(r); });
-    AddWindowService(SubViewKind::Media, [this](const CWindowRequest &) {
-        if (m_app)
-            m_app->ShowInMediaWindow(nullptr);
+    AddWindowService(WindowKind::Preferences, [this](const CWindowRequest &request) {
+        if (m_app && m_frame && request.verb == WindowVerb::Open)
+            RunPreferencesDialog(m_app, m_frame, request.number);
     });
-    AddWindowService(SubViewKind::Query, [this](const CWindowRequest &r) { openQueryWindow(r); });
-    AddWindowService(SubViewKind::Report, [this](const CWindowRequest &r) { openReportWindow(r); });
-    AddWindowService(SubViewKind::Map, [this](const CWindowRequest &) {
-        if (m_app)
-            m_app->OpenMapWindow(4, nullptr);
+    AddWindowService(WindowKind::PropertyBox, [this](const CWindowRequest &request) {
+        if (!m_app)
+            return;
+        // Open: the box on the active window's selection, then on the
+        // record's properties; ShowRecord: the record (number 1: on its All tab).
+        if (request.verb == WindowVerb::Open) {
+            m_app->ShowPropertyBox();
+            if (request.record)
+                m_app->ShowRecordInPropertyBoxEx(request.record, 1);
+        } else if (request.verb == WindowVerb::ShowRecord && request.record) {
+            m_app->ShowRecordInPropertyBoxEx(request.record, request.number);
+        }
     });
-    AddWindowService(SubViewKind::WebSearch, [this](const CWindowRequest &) {
-        if (m_app)
-            m_app->OpenWebSearchWindow(QString(), nullptr);
-    });
-}
-
-void CAppCommandRegistry::openFocusWindow(const CWindowRequest &request)
-{
-    if (!m_app)
-        return;
-    if (request.verb == WindowVerb::Open) {
-        m_app->OpenFocusWindow();
-        return;
-    }
-    if (request.verb != WindowVerb::ShowRecord)
-        return;
-    m_app->ShowInFocusWindow(request.record, 0, nullptr);
-    if (!request.maximise || !m_frame)
-        return;
-    if (QMdiSubWindow *active = m_frame->MdiArea()->activeSubWindow())
-        if (!active->isMaximized())
-            active->showMaximized();
-    m_app->OnSubViewActivated(m_app->GetActiveView());
-}
-
-void CAppCommandRegistry::openRecordsWindow(const CWindowRequest &request)
-{
-    if (!m_app)
-        return;
-    switch (request.verb) {
-    case WindowVerb::Open: m_app->OpenRecordsWindow(-1, false); break;
-    case WindowVerb::ShowList: m_app->ShowRecordsList(request.number); break;
-    case WindowVerb::ShowSingleRecord: m_app->ShowSingleRecord(request.number); break;
-    case WindowVerb::ShowRecord: m_app->ShowInRecordsWindow(request.record); break;
-    default: break;
-    }
-}
-
-void CAppCommandRegistry::openDiagramWindow(const CWindowRequest &request)
-{
-    if (!m_app)
-        return;
-    const int type = request.number;
-    switch (request.verb) {
-    case WindowVerb::Open: m_app->OpenDiagram(2, -1, nullptr, nullptr, false); break;
-    case WindowVerb::NewDiagram: m_app->OpenDiagram(0, type, request.record, request.family, false); break;
-    case WindowVerb::SpecialDiagram:
-        if (type == 1 || type == 4)
-            m_app->OpenDiagram(type, 3, request.record, request.family, false);
-        else if (type >= 7 && type <= 10 && request.record)
-            m_app->OpenDiagram(type, type <= 8 ? 1 : 3, request.record, nullptr, true);
-        break;
-    default: break;
-    }
-}
-
-void CAppCommandRegistry::openQueryWindow(const CWindowRequest &request)
-{
-    if (!m_app)
-        return;
-    if (request.verb == WindowVerb::Open)
-        m_app->OpenQueryWindow(QString(), false, false);
-    else if (request.verb == WindowVerb::ShowCitations)
-        m_app->ShowSourceCitations(request.record);
-}
-
-void CAppCommandRegistry::openReportWindow(const CWindowRequest &request)
-{
-    if (!m_app || request.verb != WindowVerb::OpenReport)
-        return;
-    // The subject dialog (or the How Related window's request), then a Report Window.
-    OpenReportFile(request.name, kRptStandard);
-}
-
-void CAppCommandRegistry::OpenPreferences(int page)
-{
-    if (m_app && m_frame)
-        RunPreferencesDialog(m_app, m_frame, page);
 }
 
 bool CAppCommandRegistry::HasToolWindow(int window) const
@@ -248,12 +161,6 @@ void CAppCommandRegistry::OpenToolWindow(int window)
 {
     if (m_app)
         m_app->OpenToolWindow(window, true);
-}
-
-void CAppCommandRegistry::ShowPropertyBox()
-{
-    if (m_app)
-        m_app->ShowPropertyBox();
 }
 
 void CAppCommandRegistry::AddToolWindowCommand(int id, int window, bool needsData)
@@ -270,7 +177,7 @@ void CAppCommandRegistry::AddToolWindowCommand(int id, int window, bool needsDat
         id,
         [this, window] {
             if (window == ToolWindow::PropertyBox)
-                ShowPropertyBox();
+                OpenWindow(WindowKind::PropertyBox);
             else
                 OpenToolWindow(window);
         },

@@ -45,14 +45,11 @@ public:
     bool IsDataOpen() const override;
     CRecordNode *CurrentRecord() const override;
     void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
-    QWidget *ActiveDiagramView() const override;
+    CSubView *ActiveWindow(int kind) const override;
     CIndRec *CurrentIndividual() const override;
     QList<CRecordNode *> SelectedRecords() const override;
-    void ShowRecordInPropertyBox(CRecordNode *record) override;
-    void OpenPreferences(int page) override;
     bool HasToolWindow(int window) const override;
     void OpenToolWindow(int window) override;
-    void ShowPropertyBox() override;
     void AddToolWindowCommand(int id, int window, bool needsData) override;
     void AddWindowKind(int kind, WindowFactory factory) override;
     void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) override;
@@ -96,13 +93,10 @@ private:
     QHash<int, WindowService> m_windowServices;
 
     const WindowCommand *findWindowCommand(CSubView *window, int id) const;
-    // The application's answers for the kinds whose opening it still does.
+    // The services of the shell's own windows: the Preferences and the
+    // Property Box (WindowKind::). Each workspace window's kind gets its
+    // service from its feature.
     void addShellWindowServices();
-    void openFocusWindow(const CWindowRequest &request);
-    void openRecordsWindow(const CWindowRequest &request);
-    void openDiagramWindow(const CWindowRequest &request);
-    void openQueryWindow(const CWindowRequest &request);
-    void openReportWindow(const CWindowRequest &request);
 };
 
 // The features' window libraries, each adding its commands and tool windows,

@@ -1,6 +1,7 @@
 #include "app/appworkspacehost.h"
 
 #include "app/addrelatives.h"
+#include "app/appcommandregistry.h"
 
 #include "app/childframe.h"
 #include "app/commandtable.h"
@@ -102,15 +103,45 @@ public:
         return out;
     }
     void SetDialogFolder(int kind, const QString &folder) override { m_app->SetDialogFolder(kind, folder); }
-    void OpenPreferences(int page) override
-    {
-        if (m_app->GetMainFrame())
-            RunPreferencesDialog(m_app, m_app->GetMainFrame(), page);
-    }
     void OpenToolWindow(int window) override { m_app->OpenToolWindow(window, true); }
-    void OpenWebSearch(const QString &address, CRecordNode *record) override
+
+    bool RequestWindow(const CWindowRequest &request) override
     {
-        m_app->OpenWebSearchWindow(address, record);
+        CMainFrame *frame = m_app->GetMainFrame();
+        CAppCommandRegistry *registry = frame ? CAppCommandRegistry::Of(frame->Commands()) : nullptr;
+        return registry && registry->OpenWindow(request);
+    }
+    CSubView *NextWindow(int kind, CSubView *after) const override
+    {
+        CQkView *view = after ? after->GetParentView() : nullptr;
+        while ((view = m_app->FindNextView(view, kind)))
+            if (CSubView *window = view->GetSubView())
+                return window;
+        return nullptr;
+    }
+    CSubView *ReusableWindow(int kind) const override
+    {
+        CQkView *view = m_app->FindReusableView(kind);
+        if (view && !view->GetSubView())
+            view->CreateSubView(SubViewRequest{kind, nullptr, true});
+        return view ? view->GetSubView() : nullptr;
+    }
+    bool ReusesWindows(int kind) const override
+    {
+        return kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];
+    }
+    void ShowWindowFrame(CSubView *window, bool maximise) override
+    {
+        CQkView *view = window ? window->GetParentView() : nullptr;
+        if (!view)
+            return;
+        if (CChildFrame *frame = view->GetFrame()) {
+            if (maximise)
+                frame->showMaximized();
+            else if (frame->isMinimized())
+                frame->showNormal();
+        }
+        m_app->ActivateSubViewFrame(view);
     }
 
     CRecordNode *CurrentRecord() const override { return m_app->GetCurrentRecord(); }
@@ -154,11 +185,6 @@ public:
 
     // ---- the Records Window's ----
     void FollowInPropertyBox(CRecordNode *record) override { m_app->SetPendingPropertyBoxRecord(record); }
-    void OpenInPropertyBox(CRecordNode *record) override
-    {
-        m_app->ShowPropertyBox();
-        m_app->ShowRecordInPropertyBoxEx(record, 1);
-    }
     bool CanRunFrameCommand(int id) override
     {
         CMainFrame *frame = m_app->GetMainFrame();
@@ -185,10 +211,6 @@ public:
         if (CMainFrame *frame = m_app->GetMainFrame())
             frame->SetMessageText(text);
     }
-    void LocateInPropertyBox(CRecordNode *record, bool allTab) override
-    {
-        m_app->ShowRecordInPropertyBoxEx(record, allTab ? 1 : 0);
-    }
     void PrintWindow(CSubView *window, bool preview) override
     {
         CMainFrame *frame = m_app->GetMainFrame();
@@ -200,7 +222,6 @@ public:
             frame->OnFilePrint();
     }
     void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
-    void OpenQuery(const QString &name, bool custom, bool run) override { m_app->OpenQueryWindow(name, run, custom); }
     void Broadcast(CQkView *sender, BroadcastHint hint, void *object) override
     {
         m_app->Broadcast(sender, hint, object, false);
@@ -208,7 +229,6 @@ public:
 
     // ---- the Focus Window's ----
     void SelectionChanged() override { MarkPropertyBoxSelectionChanged(m_app); }
-    void ShowPropertyBox() override { m_app->ShowPropertyBox(); }
     void ExecuteCommand(int commandId) override { m_app->ExecuteFrameCommand(commandId); }
     void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
     void AddRelativeFor(CIndRec *person, int kind) override
@@ -237,34 +257,20 @@ public:
         return frame ? frame->GetToolBarButtonRect(commandId) : QRect();
     }
     void ShowNotification(int kind, const QString &id) override { m_app->ShowNotifications(kind, id, 0); }
-    void ShowRecordProperties(CRecordNode *record) override
-    {
-        m_app->ShowPropertyBox();
-        if (record)
-            m_app->ShowRecordInPropertyBoxEx(record, 1);
-    }
     void SetLastDiagramView(CQkView *view) override { m_app->SetLastDiagramView(view); }
+    CQkView *LastDiagramView() const override { return m_app->GetLastDiagramView(); }
     bool IsViewReusable(const CQkView *view) const override { return view && view->IsReusable(); }
     void SetViewReusable(CQkView *view, bool reusable) override
     {
         if (view)
             view->SetReusable(reusable);
     }
-    CSubView *OpenWindow(int kind) override
+    CSubView *OpenWindow(int kind, bool reuse, bool maximise) override
     {
-        CQkView *view = m_app->OpenView(kind);
+        CQkView *view = m_app->OpenView(kind, nullptr, reuse, maximise);
         return view ? view->GetSubView() : nullptr;
     }
     CSubView *ActiveSubView() const override { return m_app->GetActiveSubView(); }
-    CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
-                          bool forceNewWindow) override
-    {
-        return m_app->OpenDiagram(kind, diagramKind, individual, family, forceNewWindow);
-    }
-    bool OpenDiagramType(const QString &typeName, bool custom) override
-    {
-        return m_app->OpenDiagramType(typeName, custom);
-    }
     bool IsProjectOpen() const override { return m_app->IsProjectOpen(); }
     QString ProjectFolder(int folderId) const override
     {
@@ -299,7 +305,13 @@ public:
     }
     bool OpenWebPageWindow(const QString &address) override
     {
-        return CQkWebView2::IsBrowserAvailable() && m_app->OpenWebSearchWindow(address, nullptr) != nullptr;
+        if (!CQkWebView2::IsBrowserAvailable())
+            return false;
+        CWindowRequest request;
+        request.kind = SubViewKind::WebSearch;
+        request.verb = WindowVerb::Search;
+        request.name = address;
+        return RequestWindow(request) && request.window;
     }
     CSubView *OpenWindowForContent(int kind) override
     {

@@ -652,8 +652,6 @@ void CMainFrame::SetMenuForSubView(CSubView *subView)
             m_drawingBar = false;
     }
     UpdateCommands();
-    if (m_app && subView)
-        m_app->OnSubViewActivated(subView->GetParentView());
 }
 
 // ---------------------------------------------------------------------------

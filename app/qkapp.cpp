@@ -1306,11 +1306,6 @@ void CQkApp::RedrawAllWindows(bool updateNow)
         d->frame->repaint();
 }
 
-void CQkApp::OnSubViewActivated(CQkView *view)
-{
-    Q_UNUSED(view);
-}
-
 CQkBroadcastSink::CQkBroadcastSink()
 {
     if (CQkApp *app = QkApp())

@@ -258,7 +258,6 @@ public:
     void CloseDataViews() override;
     void SwitchStatusBar(int id);
     void RedrawAllWindows(bool updateNow) override;
-    void OnSubViewActivated(CQkView *view);
 
     // ---- idle processing ----
     // One idle call: count 0 after each burst of events, one more for each
@@ -305,8 +304,6 @@ public:
     void PostFrameMessage(int page);
     bool ShowRootInFocusWindow(bool maximise);
     void ShowInMediaWindow(CRecordNode *record);
-    void ShowRecordsList(int recordKind);
-    void ShowSingleRecord(int recordKind);
     void ActivateSubViewFrame(CQkView *view);
     bool CloseViewFrame(CQkView *view, bool ask);
     static int GetSubViewIconIndex(int kind, int subKind);

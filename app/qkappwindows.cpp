@@ -1,13 +1,11 @@
 // The application's window finders and openers, the current record, adding
 // records, result sets, file reload, diagram openers, tool windows and help.
 
+#include "app/appcommandregistry.h"
 #include "app/childframe.h"
-#include "diagram/ui/diagramsubview.h"
+#include "app/commandtable.h"
 #include "focus/ui/focussubview.h"
 #include "focus/ui/focuswnd.h"
-#include "diagram/ui/diagramui.h"
-#include "diagram/ui/reltreeview.h"
-#include "diagram/ui/reusewindowdlg.h"
 #include "app/mainframe.h"
 #include "query/ui/querysubview.h"
 #include "app/notificationsdlg.h"
@@ -30,11 +28,10 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
-#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "query/qkresultset.h"
-#include "recordlists/ui/selectfamdlg.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -45,7 +42,6 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-#include <optional>
 
 #include <functional>
 #include "recordlists/ui/nodeimages.h"
@@ -66,13 +62,13 @@ bool reuseFor(int kind)
     return kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];
 }
 
-// Every node of the subtree, depth first.
-void walkTree(CDataNode *node, const std::function<void(CDataNode *)> &visit)
+// A window asked for by kind, through the kind's service (the feature that
+// owns the kind registers it); the window it showed, or null.
+CSubView *requestWindow(CQkApp *app, const CWindowRequest &request)
 {
-    for (CDataNode *child = node ? node->GetFirstChild() : nullptr; child; child = child->GetNextSibling()) {
-        visit(child);
-        walkTree(child, visit);
-    }
+    CMainFrame *frame = app->GetMainFrame();
+    CAppCommandRegistry *registry = frame ? CAppCommandRegistry::Of(frame->Commands()) : nullptr;
+    return registry && registry->OpenWindow(request) ? request.window : nullptr;
 }
 
 CRecordNode *recordOf(CDataNode *node)
@@ -110,14 +106,9 @@ CQkView *CQkApp::FindOrOpenSubView(int kind, bool create)
 
 CSubView *CQkApp::OpenFocusWindow()
 {
-    CQkView *view = FindReusableView(SubViewKind::Focus);
-    if (view) {
-        if (!view->GetSubView())
-            view->CreateSubView(SubViewRequest{SubViewKind::Focus, nullptr, true});
-    } else {
-        view = OpenView(SubViewKind::Focus);
-    }
-    return view ? view->GetSubView() : nullptr;
+    CWindowRequest request;
+    request.kind = SubViewKind::Focus;
+    return requestWindow(this, request);
 }
 
 CSubView *CQkApp::FindFocusWindow(CQkView **out, bool create)
@@ -138,25 +129,13 @@ CSubView *CQkApp::FindRecordsWindow(CQkView **out, bool create)
 
 CQkView *CQkApp::OpenRecordsWindow(int page, bool maximise)
 {
-    CQkView *view = GetNextViewOfKind(nullptr, SubViewKind::Records);
-    if (view) {
-        if (CChildFrame *frame = view->GetFrame()) {
-            if (maximise)
-                frame->showMaximized();
-            else if (frame->isMinimized())
-                frame->showNormal();
-        }
-        ActivateSubViewFrame(view);
-    } else {
-        view = OpenView(SubViewKind::Records, nullptr, false, maximise);
-    }
-    if (view && view->GetSubView() && page >= 0) {
-        CSubViewOpenRequest request;
-        request.action = CSubViewOpenRequest::ShowList;
-        request.page = page;
-        view->GetSubView()->OpenRequest(request);
-    }
-    return view;
+    CWindowRequest request;
+    request.kind = SubViewKind::Records;
+    request.verb = page >= 0 ? WindowVerb::ShowList : WindowVerb::Open;
+    request.number = page;
+    request.maximise = maximise;
+    CSubView *window = requestWindow(this, request);
+    return window ? window->GetParentView() : nullptr;
 }
 
 CSubView *CQkApp::OpenMediaWindow(bool reuse)
@@ -167,18 +146,13 @@ CSubView *CQkApp::OpenMediaWindow(bool reuse)
 
 CSubView *CQkApp::OpenQueryWindow(const QString &name, bool run, bool custom)
 {
-    CQkView *view = OpenView(SubViewKind::Query, nullptr, reuseFor(SubViewKind::Query));
-    if (!view || !view->GetSubView())
-        return nullptr;
-    if (!name.isEmpty()) {
-        CSubViewOpenRequest request;
-        request.action = CSubViewOpenRequest::Query;
-        request.name = name;
-        request.page = custom ? 1 : 0;
-        request.run = run;
-        view->GetSubView()->OpenRequest(request);
-    }
-    return view->GetSubView();
+    CWindowRequest request;
+    request.kind = SubViewKind::Query;
+    request.verb = WindowVerb::ShowQuery;
+    request.name = name;
+    request.number = custom ? 1 : 0;
+    request.run = run;
+    return requestWindow(this, request);
 }
 
 bool CQkApp::CancelRunningQueryThen(std::function<void()> then)
@@ -193,85 +167,52 @@ bool CQkApp::CancelRunningQueryThen(std::function<void()> then)
 CSubView *CQkApp::OpenReportWindow(const QString &reportName, int source)
 {
     Trace(0, QStringLiteral("CQkApp::OpenReportWindow - (1)"));
-    CQkView *view = OpenView(SubViewKind::Report, nullptr, reuseFor(SubViewKind::Report));
-    if (!view || !view->GetSubView())
-        return nullptr;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::Report;
+    CWindowRequest request;
+    request.kind = SubViewKind::Report;
+    request.verb = WindowVerb::ShowReport;
     request.name = reportName;
-    request.page = source;
-    view->GetSubView()->OpenRequest(request);
-    return view->GetSubView();
+    request.number = source;
+    return requestWindow(this, request);
 }
 
 CSubView *CQkApp::OpenMapWindow(int mode, CRecordNode *record)
 {
-    CQkView *view = OpenView(SubViewKind::Map, nullptr, reuseFor(SubViewKind::Map));
-    if (!view || !view->GetSubView())
-        return nullptr;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::MapMarkers;
-    request.kind = mode;
+    CWindowRequest request;
+    request.kind = SubViewKind::Map;
+    request.verb = WindowVerb::ShowMarkers;
+    request.number = mode;
     request.record = record;
-    switch (mode) {
-    case 0: request.name = QStringLiteral("All Places"); break;
-    case 2: request.name = QStringLiteral("All Individuals"); break;
-    default: break;
-    }
-    view->GetSubView()->OpenRequest(request);
-    ActivateSubViewFrame(view);
-    return view->GetSubView();
+    return requestWindow(this, request);
 }
 
 CSubView *CQkApp::OpenWebSearchWindow(const QString &text, CRecordNode *record)
 {
-    CQkView *view = nullptr;
-    if ((!text.isEmpty() || record) && reuseFor(SubViewKind::WebSearch)) {
-        CQkView *active = GetActiveView();
-        view = (active && active->GetViewKind() == SubViewKind::WebSearch && active->IsReusable())
-                   ? active
-                   : FindReusableView(SubViewKind::WebSearch);
-        if (view)
-            ActivateSubViewFrame(view);
-    }
-    if (!view)
-        view = OpenView(SubViewKind::WebSearch);
-    if (!view || !view->GetSubView())
-        return nullptr;
-    if (!text.isEmpty() || record) {
-        CSubViewOpenRequest request;
-        request.action = CSubViewOpenRequest::WebSearch;
-        request.name = text;
-        request.record = record;
-        view->GetSubView()->OpenRequest(request);
-    }
-    return view->GetSubView();
+    CWindowRequest request;
+    request.kind = SubViewKind::WebSearch;
+    request.verb = WindowVerb::Search;
+    request.name = text;
+    request.record = record;
+    return requestWindow(this, request);
 }
 
 void CQkApp::ShowInRecordsWindow(CRecordNode *record)
 {
-    CQkView *view = OpenRecordsWindow(-1, false);
-    if (!view || !view->GetSubView() || !record)
-        return;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::ShowRecord;
+    CWindowRequest request;
+    request.kind = SubViewKind::Records;
+    request.verb = WindowVerb::ShowRecord;
     request.record = record;
-    view->GetSubView()->OpenRequest(request);
+    requestWindow(this, request);
 }
 
 void CQkApp::ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family)
 {
-    CSubView *sub = OpenFocusWindow();
-    if (!sub)
-        return;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::ShowRecord;
+    CWindowRequest request;
+    request.kind = SubViewKind::Focus;
+    request.verb = WindowVerb::ShowRecord;
     request.record = record;
     request.family = family;
     request.page = page;
-    sub->OpenRequest(request);
-    ActivateSubViewFrame(sub->GetParentView());
-    sub->setFocus(Qt::OtherFocusReason);
+    requestWindow(this, request);
 }
 
 bool CQkApp::ShowRootInFocusWindow(bool maximise)
@@ -298,48 +239,11 @@ bool CQkApp::ShowRootInFocusWindow(bool maximise)
 
 void CQkApp::ShowInMediaWindow(CRecordNode *record)
 {
-    CSubView *sub = OpenMediaWindow(reuseFor(SubViewKind::Media));
-    if (!sub)
-        return;
-    if (record) {
-        CSubViewOpenRequest request;
-        request.action = CSubViewOpenRequest::ShowRecord;
-        request.record = record;
-        sub->OpenRequest(request);
-    }
-    ActivateSubViewFrame(sub->GetParentView());
-}
-
-void CQkApp::ShowRecordsList(int recordKind)
-{
-    if (IsProjectModeWithoutProject())
-        return;
-    OpenRecordsWindow(recordKind, false);
-}
-
-void CQkApp::ShowSingleRecord(int recordKind)
-{
-    if (IsProjectModeWithoutProject())
-        return;
-    CDataNode *root = CDataNode::GetRecordRoot(recordKind);
-    if (!root)
-        return;
-    auto *record = static_cast<CRecordNode *>(root->GetFirstChild());
-    if (!record) {
-        if (UtMessageBox(d->frame.get(), QStringLiteral("Record does not exist.  Do you wish to create it?"),
-                         QString(), kMbOkCancel) != kIdOk)
-            return;
-        const bool ownStep = CUndoLog::IsRecording() && !CUndoLog::IsStepOpen();
-        if (ownStep)
-            CUndoLog::BeginStep(539);
-        record = static_cast<CRecordNode *>(root->AddChild());
-        CDataNode::BroadcastAndCommit();
-        if (ownStep)
-            CUndoLog::EndStep();
-        if (!record)
-            return;
-    }
-    ShowRecordInPropertyBoxEx(record, 0);
+    CWindowRequest request;
+    request.kind = SubViewKind::Media;
+    request.verb = WindowVerb::ShowRecord;
+    request.record = record;
+    requestWindow(this, request);
 }
 
 void CQkApp::ActivateSubViewFrame(CQkView *view)
@@ -567,58 +471,11 @@ void CQkApp::OpenResultSet(CQkResultSet *resultSet)
 
 void CQkApp::ShowSourceCitations(CRecordNode *source)
 {
-    if (!source)
-        return;
-    QList<CDataNode *> citations;
-    for (int kind = 0; kind < 12; ++kind)
-        walkTree(CDataNode::GetRecordRoot(kind), [&](CDataNode *node) {
-            if (node->GetTypeId() == 3115 && node->GetLinkedRecord() == source)
-                citations.append(node);
-        });
-    if (citations.isEmpty()) {
-        UtMessageBox(d->frame.get(), QStringLiteral("No citations found for this Source record"));
-        return;
-    }
-    auto set = std::make_unique<CQkResultSet>();
-    auto addColumn = [&set](const char *heading, int type, int width) {
-        auto *column = new CQkResultSetColumn;
-        column->heading = QString::fromLatin1(heading);
-        column->SetType(type);
-        column->width = width;
-        set->AddColumn(column);
-        return column;
-    };
-    CQkResultSetColumn *item = addColumn("Item", CQkResultSetColumn::Items, 180);
-    CQkResultSetColumn *type = addColumn("Type", CQkResultSetColumn::Texts, 75);
-    CQkResultSetColumn *record = addColumn("Record", CQkResultSetColumn::Items, 180);
-    CQkResultSetColumn *recordType = addColumn("Record Type", CQkResultSetColumn::Texts, 60);
-    CQkResultSetColumn *recordId = addColumn("Record Id", CQkResultSetColumn::Integers, 40);
-    CQkResultSetColumn *citation = addColumn("Citation (Link to Source Record)", CQkResultSetColumn::Items, 180);
-    CQkResultSetColumn *footnote = addColumn("Citation (Footnote Text)", CQkResultSetColumn::Texts, 460);
-    for (CDataNode *node : citations) {
-        CDataNode *holder = node->GetParent();
-        CRecordNode *owner = recordOf(node);
-        item->AddItem(holder);
-        type->AddText(holder ? holder->GetTypeTagText() : QString());
-        record->AddItem(owner);
-        recordType->AddText(owner ? owner->GetTypeTagText() : QString());
-        recordId->AddInteger(owner ? owner->GetRecordId() : 0, owner == nullptr);
-        citation->AddItem(node);
-        QString text;
-        node->GetDisplayText(text, 0);
-        footnote->AddText(text);
-    }
-    for (int i = 0; i < set->ColumnCount(); ++i)
-        if (set->GetColumn(i)->ValueCount() != citations.size())
-            return;
-    QString title;
-    source->GetDisplayText(title, 0);
-    if (title.isEmpty())
-        title = QStringLiteral("[untitled]");
-    title += QStringLiteral(" [%1]").arg(source->GetRecordId());
-    set->title = QStringLiteral("Citation List for Source \"%1\"").arg(title);
-    set->destination = 0;
-    OpenResultSet(set.release());
+    CWindowRequest request;
+    request.kind = SubViewKind::Query;
+    request.verb = WindowVerb::ShowCitations;
+    request.record = source;
+    requestWindow(this, request);
 }
 
 // ---------------------------------------------------------------------------
@@ -703,70 +560,16 @@ CQkView *CQkApp::GetLastDiagramView() const
 CSubView *CQkApp::OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
                               bool forceNewWindow, const QString &name)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorGuard { ~CursorGuard() { QGuiApplication::restoreOverrideCursor(); } } guard;
-    // Root: the current individual, else the current family.
-    if (!individual && !family && kind == 0) {
-        CIndRec *person = nullptr;
-        CFamRec *couple = nullptr;
-        GetCurrentIndividualOrFamily(&person, &couple);
-        individual = person;
-        family = couple;
-        if (!individual && !family)
-            return nullptr;
-    }
-    // A person with several parent families: which parents to draw.
-    if (auto *person = dynamic_cast<CIndRec *>(individual);
-        person && !family && kind == 0 && diagramKind != 1 && person->GetParentFamilies().size() > 1) {
-        if (Prefs::dgmOneClickDisplay) {
-            family = person->GetNextParentFamily();
-        } else {
-            bool cancelled = false;
-            family = ChooseParentFamily(d->frame.get(), person, &cancelled);
-            if (cancelled)
-                return nullptr;
-        }
-    }
-    if (auto *couple = dynamic_cast<CFamRec *>(family); couple && !individual) {
-        if (!couple->GetPartner1() && !couple->GetPartner2()) {
-            UtMessageBox(d->frame.get(),
-                         QStringLiteral("To display a family record in a diagram, it must have at least one parent."));
-            return nullptr;
-        }
-    }
-    CQkView *view = nullptr;
-    if (reuseFor(SubViewKind::Diagram) && !forceNewWindow) {
-        CQkView *active = GetActiveView();
-        if (active && active->GetViewKind() == SubViewKind::Diagram && active->IsReusable())
-            view = active;
-        else if (auto *last = qobject_cast<CQkView *>(d->lastDiagramView.data());
-                 last && last->IsReusable() && last->GetViewKind() == SubViewKind::Diagram)
-            view = last;
-        // A diagram the user changed is replaced only when the user agrees.
-        if (auto *diagram = view ? dynamic_cast<CSubViewRelTree *>(view->GetSubView()) : nullptr) {
-            const int choice = diagram->CheckReuse();
-            if (choice == CResuseWindowDlg::kCancel)
-                return nullptr;
-            if (choice == CResuseWindowDlg::kNewWindow)
-                view = nullptr;
-        }
-        if (view)
-            ActivateSubViewFrame(view);
-    }
-    if (!view)
-        view = OpenView(SubViewKind::Diagram);
-    if (!view || !view->GetSubView())
-        return nullptr;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::Diagram;
-    request.kind = kind;
-    request.diagramKind = diagramKind;
+    CWindowRequest request;
+    request.kind = SubViewKind::Diagram;
+    request.verb = WindowVerb::Diagram;
+    request.number = kind;
+    request.page = diagramKind;
     request.record = individual;
     request.family = family;
+    request.newWindow = forceNewWindow;
     request.name = name;
-    view->GetSubView()->OpenRequest(request);
-    d->lastDiagramView = view;
-    return view->GetSubView();
+    return requestWindow(this, request);
 }
 
 CSubView *CQkApp::OpenStandardDiagram(int diagramKind)
@@ -776,27 +579,12 @@ CSubView *CQkApp::OpenStandardDiagram(int diagramKind)
 
 bool CQkApp::OpenDiagramType(const QString &typeName, bool custom)
 {
-    QString folder;
-    if (custom && !GetAppFolder(17, folder, true))
-        return false;
-    if (!custom)
-        folder = StandardDiagramFolder() + QLatin1Char('/');
-    const QString path = folder + typeName + QStringLiteral(".qkdx");
-    if (!QFileInfo::exists(path))
-        return false;
-    CIndRec *person = nullptr;
-    CFamRec *couple = nullptr;
-    GetCurrentIndividualOrFamily(&person, &couple);
-    // The root (and the generations of a tree type) from the root dialog.
-    CDiagramTypeRoot root;
-    if (!ChooseDiagramTypeRoot(GetMainFrame(), path, person, couple, &root))
-        return true;   // cancelled, or the user was told why not
-    const CTreeOpts::DiagramTypeChoice choice{root.diagramKind, root.generationsUp, root.generationsDown,
-                                              root.countDownFromEach};
-    std::optional<CRelTreeView::TypeChoiceScope> generations;
-    if (root.hasGenerations)
-        generations.emplace(choice);
-    return OpenDiagram(custom ? 4 : 1, 3, root.person, root.family, false, typeName) != nullptr;
+    CWindowRequest request;
+    request.kind = SubViewKind::Diagram;
+    request.verb = WindowVerb::DiagramType;
+    request.name = typeName;
+    request.number = custom ? 1 : 0;
+    return requestWindow(this, request) != nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -66,8 +66,27 @@ enum : int {
     OpenReport,         // Report: the standard report called name, about the current record
     NewDiagram,         // Diagram: a diagram of kind number (0 ancestors .. 3 all relatives)
     SpecialDiagram,     // Diagram: a diagram of special type number (see OpenWindow)
+    Diagram,            // Diagram: opened as number (0 on a root, 1 shipped type, 4 custom type ...),
+                        //   diagram kind page, on record and family, type name, newWindow
+    DiagramType,        // Diagram: the saved diagram type called name (number 1: a custom one)
+    ShowQuery,          // Query: the query called name (number 1: a custom one), run: after asking its values
+    ShowReport,         // Report: the report called name straight in a window (number: its source)
+    ShowMarkers,        // Map: the markers of mode number (0 all places, 2 all individuals, 4 as it is) about record
+    Search,             // Web Search: the address name (empty: as it is), for record
 };
 } // namespace WindowVerb
+
+// Windows that are not workspace windows but are asked for in the same way,
+// numbered above the workspace kinds (SubViewKind::). Whoever makes the
+// window registers its service.
+namespace WindowKind {
+enum : int {
+    Preferences = 64,   // Open: the Preferences dialog at page number
+    PropertyBox = 65,   // Open: the box on what the active window has selected, then on
+                        //   record's properties (when given); ShowRecord: the box on record
+                        //   (number 1: on its All tab)
+};
+} // namespace WindowKind
 
 struct CWindowRequest
 {
@@ -75,9 +94,15 @@ struct CWindowRequest
     int verb = WindowVerb::Open;     // WindowVerb::
     CRecordNode *record = nullptr;   // the record or person
     CRecordNode *family = nullptr;   // the couple (diagrams)
-    int number = 0;                  // a record kind, a diagram kind or type
-    QString name;                    // a report's name
+    int number = 0;                  // a record kind, a diagram kind or type, a page
+    int page = 0;                    // a window's page (Focus); a diagram's kind (Diagram)
+    QString name;                    // a report's, query's or diagram type's name, an address
     bool maximise = false;
+    bool run = false;                // a query: run it
+    bool newWindow = false;          // a diagram: never reuse a window
+    // What the service showed the request in (set by the service; null when
+    // nothing was opened, or the service does not say).
+    mutable CSubView *window = nullptr;
 };
 
 // The long-lived modeless windows the application keeps (created on first
@@ -154,7 +179,8 @@ public:
     virtual void AddWindowService(int kind, WindowService service) = 0;
     // Passes a request to its kind's service: a feature asks for another
     // feature's window (or its own) by kind, never by a method of its own.
-    // False when the kind has no service. Special diagram types: 1
+    // False when the kind has no service. The service sets request.window
+    // to the window it showed the request in. Special diagram types: 1
     // Everyone and 4 all relatives plus indirect relatives (linked
     // all-relatives trees), or, always in a new window and only on a
     // person, a DNA line (7 shared Y chromosome, 8 shared mitochondrial
@@ -181,26 +207,26 @@ public:
     virtual CRecordNode *CurrentRecord() const = 0;
     // The person or couple the active window has selected (either may be null).
     virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
-    // The diagram view of the active window when it is a Diagram Window,
-    // else null. Hosts without diagrams have none.
-    virtual QWidget *ActiveDiagramView() const { return nullptr; }
+    // The active workspace window when it is of the kind (SubViewKind::),
+    // else null.
+    virtual CSubView *ActiveWindow(int kind) const
+    {
+        (void)kind;
+        return nullptr;
+    }
     // The person the active window has selected, or null.
     virtual CIndRec *CurrentIndividual() const = 0;
     // Every record the active window has selected (its current record when
     // it selects one at a time); empty when none.
     virtual QList<CRecordNode *> SelectedRecords() const = 0;
-    // Shows a record in the Property Box (opening the box).
-    virtual void ShowRecordInPropertyBox(CRecordNode *record) = 0;
-    // The Preferences dialog at a page (0 General, 4 Internet Data Matches,
-    // 10 Records Window ...).
-    virtual void OpenPreferences(int page) = 0;
+    // The Property Box and the Preferences are asked for by their kinds
+    // (WindowKind::): OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord,
+    // record), OpenWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, page).
 
     // Tool windows: whether a maker is registered, and showing one (made on
-    // first use). The Property Box opens on what the active window has
-    // selected.
+    // first use).
     virtual bool HasToolWindow(int window) const = 0;
     virtual void OpenToolWindow(int window) = 0;
-    virtual void ShowPropertyBox() = 0;
     // A command that opens a tool window: enabled while the window's maker
     // is registered (and, with needsData, a file is open); without the
     // maker it is disabled with its menu row's reason as the tip.

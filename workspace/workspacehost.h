@@ -13,6 +13,8 @@
 //
 // User-interface thread only.
 
+#include "ui/commandregistry.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -64,13 +66,38 @@ public:
     // The folder a file dialog of a kind starts in, and the one it ended in.
     virtual QString DialogFolder(int kind) const = 0;
     virtual void SetDialogFolder(int kind, const QString &folder) = 0;
-    // The Preferences dialog at a page.
-    virtual void OpenPreferences(int page) = 0;
     // Opens (or brings forward) a tool window (ToolWindow::).
     virtual void OpenToolWindow(int window) = 0;
-    // The Web Search Window on an address (empty: as it is), remembering
-    // the record it searches for.
-    virtual void OpenWebSearch(const QString &address, CRecordNode *record) = 0;
+
+    // ---- windows by kind ----
+    // A window of any feature, or the Preferences and the Property Box
+    // (WindowKind::: the Property Box opened on a record's properties, or a
+    // record shown in it, number 1 on its All tab), asked for through the
+    // kind's service in the command registry, as a command asks for it (CCommandRegistry::OpenWindow);
+    // false when the kind has no service. request.window is what the service
+    // showed it in.
+    virtual bool RequestWindow(const CWindowRequest &request) = 0;
+    bool RequestWindow(int kind, int verb = WindowVerb::Open, CRecordNode *record = nullptr, int number = 0)
+    {
+        CWindowRequest request;
+        request.kind = kind;
+        request.verb = verb;
+        request.record = record;
+        request.number = number;
+        return RequestWindow(request);
+    }
+    // The windows of a kind (SubViewKind::), in the order they were opened:
+    // the one after after (null: the first); null after the last.
+    virtual CSubView *NextWindow(int kind, CSubView *after) const = 0;
+    // A window of the kind that may take new content (its view is not
+    // locked), its window made when the view had none; null when none.
+    virtual CSubView *ReusableWindow(int kind) const = 0;
+    // Whether the preferences have new content of the kind go to a reusable
+    // window.
+    virtual bool ReusesWindows(int kind) const = 0;
+    // Shows a window's frame (maximised when maximise, else restored when
+    // minimised) and brings it forward.
+    virtual void ShowWindowFrame(CSubView *window, bool maximise) = 0;
 
     // ---- records ----
     // The record / person the active window has selected, or null.
@@ -99,8 +126,6 @@ public:
     // The record the Property Box shows at the next idle call (the window's
     // selection settles first).
     virtual void FollowInPropertyBox(CRecordNode *record) = 0;
-    // Opens the Property Box on the record.
-    virtual void OpenInPropertyBox(CRecordNode *record) = 0;
     // Whether a main-window command is enabled now, and running it as its
     // menu item would (false when disabled or unknown).
     virtual bool CanRunFrameCommand(int id) = 0;
@@ -109,16 +134,11 @@ public:
     // ---- the Query Window's ----
     // The text of the main window's message pane.
     virtual void SetMessageText(const QString &text) = 0;
-    // Shows a record in the Property Box, on its All tab when allTab.
-    virtual void LocateInPropertyBox(CRecordNode *record, bool allTab) = 0;
     // File > Print for the active window, or the print preview of a window
     // over the main window.
     virtual void PrintWindow(CSubView *window, bool preview) = 0;
     // A help topic in the help viewer.
     virtual void ShowHelpTopic(const QString &topic) = 0;
-    // A query (custom or shipped) in a Query Window; run: after asking for
-    // its values.
-    virtual void OpenQuery(const QString &name, bool custom, bool run) = 0;
     // Tells every window of a change (the sender's view does not redraw).
     virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object) = 0;
 
@@ -126,8 +146,6 @@ public:
     // The active window's selection changed: the Property Box follows it at
     // idle time.
     virtual void SelectionChanged() = 0;
-    // Opens the Property Box on what the active window has selected.
-    virtual void ShowPropertyBox() = 0;
     // Runs a command as its menu item would (a context menu's choice).
     virtual void ExecuteCommand(int commandId) = 0;
     // A window has record-hint entries to acquire: the idle calls take them.
@@ -155,25 +173,21 @@ public:
         (void)kind;
         (void)id;
     }
-    // Opens the Property Box on a record's properties (null: just opens it).
-    virtual void ShowRecordProperties(CRecordNode *record) = 0;
     // The Diagram Window shown last (Edit > Find in Diagram uses it).
     virtual void SetLastDiagramView(CQkView *view) = 0;
     // Whether a new diagram may replace the view's (a working diagram), and
     // setting it (a saved chart is kept).
     virtual bool IsViewReusable(const CQkView *view) const = 0;
     virtual void SetViewReusable(CQkView *view, bool reusable) = 0;
-    // Opens a new view with a window of a kind (SubViewKind::): its window,
-    // or null when it cannot be made.
-    virtual CSubView *OpenWindow(int kind) = 0;
+    // Opens a new view with a window of a kind (SubViewKind::), or with
+    // reuse takes a reusable one (brought forward); maximise: the new view's
+    // frame maximised. Its window, or null when it cannot be made.
+    virtual CSubView *OpenWindow(int kind, bool reuse, bool maximise) = 0;
+    CSubView *OpenWindow(int kind) { return OpenWindow(kind, false, false); }
     // The active view's window, or null.
     virtual CSubView *ActiveSubView() const = 0;
-    // A diagram on a root person or couple (the shell's diagram opener:
-    // reusing a working diagram unless forceNewWindow); its window or null.
-    virtual CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
-                                  bool forceNewWindow) = 0;
-    // A diagram of a saved type (shipped, or custom); false when not found.
-    virtual bool OpenDiagramType(const QString &typeName, bool custom) = 0;
+    // The Diagram Window shown last (SetLastDiagramView), or null.
+    virtual CQkView *LastDiagramView() const = 0;
     // The project: whether one is open, its folders (ProjectFolder::
     // numbering, without a trailing separator) and its file's path.
     virtual bool IsProjectOpen() const = 0;

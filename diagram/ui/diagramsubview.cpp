@@ -12,6 +12,7 @@
 #include "diagram/ui/diagramexport.h"
 #include "diagram/ui/diagramui.h"
 #include "diagram/ui/diagramimagefile.h"
+#include "diagram/ui/diagramopen.h"
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/pedigreechartdlg.h"
@@ -166,11 +167,11 @@ void CSubViewRelTree::ConnectSelection()
     });
     connect(m_view, &CRelTreeView::recordPropertiesRequested, this, [](CRecordNode *record) {
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowRecordProperties(record);
+            host->RequestWindow(WindowKind::PropertyBox, WindowVerb::Open, record);
     });
     connect(m_view, &CRelTreeView::propertyBoxRequested, this, [this] {
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowRecordProperties(m_view->SelectionRecord());
+            host->RequestWindow(WindowKind::PropertyBox, WindowVerb::Open, m_view->SelectionRecord());
     });
     // Commands chosen in the view's context menus run through the frame, as
     // from its menus.
@@ -223,6 +224,7 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
     if (CWorkspaceHost *host = WorkspaceHost()) {
         host->SwitchStatusBar(StatusBarId::Diagram);
         host->SetLastDiagramView(GetParentView());
+        SetLastDiagramWindow(this);
     }
     CFamConnMapDlg::Rebind(m_view);   // the connection mapper follows the active diagram
     CDgmDisplayOrderDlg::Rebind(m_view);   // so does the Movement Control Box
@@ -734,8 +736,9 @@ void CSubViewRelTree::Register(CCommandRegistry &registry)
                  {CommandId::ChartAllRelativesIndirect, "All Relatives + Indirect Relatives"}};
     for (const auto &t : types)
         registry.AddCommand(t.id, registry.IfDataOpen([&registry, type = QString::fromLatin1(t.type)] {
-                                CWorkspaceHost *host = WorkspaceHost();
-                                if (host && !host->OpenDiagramType(type, false))
+                                bool found = false;
+                                OpenDiagramTypeWindow(type, false, &found);
+                                if (WorkspaceHost() && !found)
                                     UtMessageBox(registry.MainWindow(),
                                                  QStringLiteral("The %1 diagram type is not installed.").arg(type));
                             }),
@@ -1053,7 +1056,7 @@ CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
     if (AppExecDialog(&dlg) != QDialog::Accepted)
         return nullptr;
     auto *sub = dynamic_cast<CSubViewRelTree *>(
-        host->OpenDiagram(kOpenPedigreeChart, -1, dlg.rootPerson, nullptr, false));
+        OpenDiagramWindow(kOpenPedigreeChart, -1, dlg.rootPerson, nullptr, false, QString()));
     if (!sub)
         return nullptr;
     // The page the charts are fitted to is the window's paper in the
@@ -1074,7 +1077,7 @@ CSubViewRelTree *CSubViewRelTree::OpenFanChart()
     if (AppExecDialog(&dlg) != QDialog::Accepted)
         return nullptr;
     auto *sub =
-        dynamic_cast<CSubViewRelTree *>(host->OpenDiagram(kOpenFanChart, -1, dlg.rootPerson, nullptr, false));
+        dynamic_cast<CSubViewRelTree *>(OpenDiagramWindow(kOpenFanChart, -1, dlg.rootPerson, nullptr, false, QString()));
     if (!sub)
         return nullptr;
     sub->SetPrintOrientation(2, false);   // fan charts print landscape

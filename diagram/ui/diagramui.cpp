@@ -3,6 +3,7 @@
 #include "core/ui/messageservice.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chooseinsertlocationdlg.h"
+#include "diagram/ui/diagramopen.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/howrelatedgraph.h"
 #include "diagram/ui/options/reltreeoptssink.h"
@@ -186,7 +187,8 @@ void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
 // diagram opens. The view of the diagram chosen, or null for a new diagram.
 bool chooseInsertLocation(CCommandRegistry &registry, bool couple, QPointer<CRelTreeView> *into)
 {
-    *into = qobject_cast<CRelTreeView *>(registry.ActiveDiagramView());
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(registry.ActiveWindow(SubViewKind::Diagram));
+    *into = diagram ? diagram->View() : nullptr;
     if (!*into)
         return true;
     const int choice = CChooseInsertLocationDlg::Ask(registry.MainWindow(), couple);
@@ -279,6 +281,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
     // The Diagram Window, its commands and View > Charts on chart files; the
     // How Related window's paths drawn in diagrams.
     CSubViewRelTree::Register(registry);
+    RegisterDiagramWindowService(registry);
     InstallHowRelatedGraph();
 
     for (int id : {int(CommandId::ViewDiagramWindow), int(CommandId::BlankDiagram)})

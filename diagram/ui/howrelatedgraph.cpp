@@ -2,6 +2,7 @@
 
 #include "diagram/ui/howrelatedgraph.h"
 
+#include "diagram/ui/diagramopen.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
@@ -52,7 +53,8 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return false;
-    auto *sub = dynamic_cast<CSubViewRelTree *>(host->OpenDiagram(0, plan.kind, plan.person, plan.family, true));
+    auto *sub =
+        dynamic_cast<CSubViewRelTree *>(OpenDiagramWindow(0, plan.kind, plan.person, plan.family, true, QString()));
     CRelTreeView *view = sub ? sub->View() : nullptr;
     if (!view || !view->MainTree())
         return false;

@@ -70,16 +70,16 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
     });
     connect(m_window, &CFocusWnd::propertyBoxRequested, this, [] {
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowPropertyBox();
+            host->RequestWindow(WindowKind::PropertyBox);
     });
     connect(m_window, &CFocusWnd::relativeAdded, this, [this](CRecordNode *record) {
         UpdateFrameTitle();
         if (CWorkspaceHost *host = WorkspaceHost(); host && record)
-            host->LocateInPropertyBox(record, true);
+            host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, record, 1);
     });
     connect(m_window, &CFocusWnd::preferencesRequested, this, [](int page) {
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->OpenPreferences(page);
+            host->RequestWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, page);
     });
     connect(m_window, &CFocusWnd::frameCommandRequested, this, [](int commandId) {
         if (CWorkspaceHost *host = WorkspaceHost())

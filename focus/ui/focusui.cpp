@@ -8,6 +8,7 @@
 
 void RegisterFocusUi(CCommandRegistry &registry)
 {
+    RegisterFocusWindowService(registry);
     CSubViewRelship::Register(registry);
     registry.AddCommand(CommandId::ViewInFocusWindow, registry.IfDataOpen([&registry] {
                             if (CIndRec *person = registry.CurrentIndividual())

@@ -7,3 +7,5 @@
 class CCommandRegistry;
 
 void RegisterFocusUi(CCommandRegistry &registry);
+// The service of the window's kind (the Focus Window opened or on a person), from RegisterFocusUi.
+void RegisterFocusWindowService(CCommandRegistry &registry);

@@ -332,7 +332,7 @@ bool CMapDlg::OnCommand(int id)
         return true;
     case kMapCmdOptions:
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->OpenPreferences(12);
+            host->RequestWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, 12);
         return true;
     case kMapCmdLegend:
         if (CWorkspaceHost *host = WorkspaceHost())

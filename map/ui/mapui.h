@@ -6,3 +6,5 @@
 class CCommandRegistry;
 
 void RegisterMapUi(CCommandRegistry &registry);
+// The service of the window's kind (a Map Window on the markers of a mode), from RegisterMapUi.
+void RegisterMapWindowService(CCommandRegistry &registry);

@@ -10,6 +10,7 @@
 
 void RegisterMediaUi(CCommandRegistry &registry)
 {
+    RegisterMediaWindowService(registry);
     // The multi-record selector shows media records' thumbnails too.
     InstallSelectorThumbnails();
     CSubViewMedia::Register(registry);

@@ -7,3 +7,5 @@
 class CCommandRegistry;
 
 void RegisterMediaUi(CCommandRegistry &registry);
+// The service of the window's kind (a Media Window, on a record's items), from RegisterMediaUi.
+void RegisterMediaWindowService(CCommandRegistry &registry);

@@ -13,5 +13,7 @@ void RegisterPrefsUi(CCommandRegistry &registry)
     } pages[] = {{CommandId::ToolsPreferences, 0}, {CommandId::RecordWindowOptions, 10},
                  {CommandId::InternetDataMatches, 4}};
     for (const auto &page : pages)
-        registry.AddCommand(page.id, [&registry, number = page.page] { registry.OpenPreferences(number); });
+        registry.AddCommand(page.id, [&registry, number = page.page] {
+            registry.OpenWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, number);
+        });
 }

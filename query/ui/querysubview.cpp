@@ -85,8 +85,15 @@ void CQuerySubView::Register(CCommandRegistry &registry)
             host->ShowHelpTopic(topic);
     });
     SetQueryWindowOpener([](const QString &name, bool custom, bool run) {
-        if (CWorkspaceHost *host = WorkspaceHost())
-            host->OpenQuery(name, custom, run);
+        if (CWorkspaceHost *host = WorkspaceHost()) {
+            CWindowRequest request;
+            request.kind = SubViewKind::Query;
+            request.verb = WindowVerb::ShowQuery;
+            request.name = name;
+            request.number = custom ? 1 : 0;
+            request.run = run;
+            host->RequestWindow(request);
+        }
     });
 }
 
@@ -255,7 +262,7 @@ void CQuerySubView::OnOpenItem(CDataNode *item, bool record)
     while (owner && !owner->IsRecord())
         owner = owner->GetParent();
     if (owner)
-        host->LocateInPropertyBox(static_cast<CRecordNode *>(owner), false);
+        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, static_cast<CRecordNode *>(owner), 0);
     Q_UNUSED(record);
 }
 
@@ -356,13 +363,14 @@ void CQuerySubView::LocateItem(CDataNode *item, bool allTab)
     while (owner && !owner->IsRecord())
         owner = owner->GetParent();
     if (host && owner)
-        host->LocateInPropertyBox(static_cast<CRecordNode *>(owner), allTab);
+        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, static_cast<CRecordNode *>(owner),
+                             allTab ? 1 : 0);
 }
 
 void CQuerySubView::ShowQueryOptions()
 {
     if (CWorkspaceHost *host = WorkspaceHost())
-        host->OpenPreferences(kQueryWindowPrefsPage);
+        host->RequestWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, kQueryWindowPrefsPage);
 }
 
 void CQuerySubView::OnQueryStored(const QString &filePath)

@@ -94,6 +94,7 @@ void ShowSplitTreeHelper(QWidget *parent)
 
 void RegisterQueryUi(CCommandRegistry &registry)
 {
+    RegisterQueryWindowService(registry);
     CQuerySubView::Register(registry);
     registry.AddCommand(CommandId::ViewQueryWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Query); }),

@@ -15,6 +15,8 @@ class QWidget;
 class CCommandRegistry;
 
 void RegisterQueryUi(CCommandRegistry &registry);
+// The service of the window's kind (a Query Window on a query or on a source's citations), from RegisterQueryUi.
+void RegisterQueryWindowService(CCommandRegistry &registry);
 
 // How the query commands open a query in a Query Window (run: after asking
 // for its values); set by the application. Without one nothing opens.

@@ -62,7 +62,8 @@ void RegisterRecordPickerCommands(CCommandRegistry &registry)
                             CAssocListDlg dialog(registry.MainWindow());
                             dialog.m_pRecord = record;
                             if (RunRecordDialog(&dialog) == QDialog::Accepted && dialog.m_pGoTo)
-                                registry.ShowRecordInPropertyBox(static_cast<CRecordNode *>(dialog.m_pGoTo));
+                                registry.OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord,
+                                                    static_cast<CRecordNode *>(dialog.m_pGoTo));
                         }),
                         whenRecord);
 }

@@ -10,6 +10,7 @@
 
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {
+    RegisterRecordsWindowService(registry);
     RegisterRecordPickerCommands(registry);
     CRecordsSubView::Register(registry);
     // The Lists menu: the Records Window runs these while it is the active

@@ -9,6 +9,8 @@
 class CCommandRegistry;
 
 void RegisterRecordListsUi(CCommandRegistry &registry);
+// The service of the window's kind (the Records Window on a list or a record), from RegisterRecordListsUi.
+void RegisterRecordsWindowService(CCommandRegistry &registry);
 
 // The library's services: the node clipboard on the system clipboard
 // (SetNodeClipboardSink) and the record-window colours of nodes

@@ -97,7 +97,7 @@ void CRecordsSubView::OnRecordSelected(CRecordNode *record)
 void CRecordsSubView::OnOpenProperties(CRecordNode *record)
 {
     if (CWorkspaceHost *host = WorkspaceHost())
-        host->OpenInPropertyBox(record);
+        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::Open, record);
 }
 
 bool CRecordsSubView::CanRunAppCommand(int command)

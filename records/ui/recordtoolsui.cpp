@@ -64,7 +64,8 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
             if (CWorkspaceHost *host = WorkspaceHost())
                 host->LocateFieldInPropertyBox(field, allTab);
             else
-                registry.ShowRecordInPropertyBox(static_cast<CRecordNode *>(record));
+                registry.OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord,
+                                    static_cast<CRecordNode *>(record));
         });
         return dialog;
     });

@@ -8,3 +8,5 @@
 class CCommandRegistry;
 
 void RegisterReportUi(CCommandRegistry &registry);
+// The service of the window's kind (a report by name), from RegisterReportUi.
+void RegisterReportWindowService(CCommandRegistry &registry);

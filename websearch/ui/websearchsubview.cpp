@@ -31,8 +31,13 @@ public:
     }
     void ShowInWebSearch(const QString &address) override
     {
-        if (CWorkspaceHost *host = WorkspaceHost())
-            host->OpenWebSearch(address, nullptr);
+        if (CWorkspaceHost *host = WorkspaceHost()) {
+            CWindowRequest request;
+            request.kind = SubViewKind::WebSearch;
+            request.verb = WindowVerb::Search;
+            request.name = address;
+            host->RequestWindow(request);
+        }
     }
     void SearchTheInternet() override
     {
@@ -42,7 +47,7 @@ public:
     void ShowPreferencesPage(int page) override
     {
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->OpenPreferences(page);
+            host->RequestWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, page);
     }
     QWidget *MainWindow() override
     {

@@ -6,6 +6,7 @@
 
 void RegisterWebSearchUi(CCommandRegistry &registry)
 {
+    RegisterWebSearchWindowService(registry);
     // The Web Search Window's kind, the search dialog's tool window.
     CSubViewWebSearch::Register(registry);
     auto open = registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::WebSearch); });

@@ -7,3 +7,5 @@
 class CCommandRegistry;
 
 void RegisterWebSearchUi(CCommandRegistry &registry);
+// The service of the window's kind (a Web Search Window on an address), from RegisterWebSearchUi.
+void RegisterWebSearchWindowService(CCommandRegistry &registry);

@@ -47,9 +47,7 @@ public:
     QString AppFolder(int folderId) const override { return {}; }
     QString DialogFolder(int kind) const override { return {}; }
     void SetDialogFolder(int kind, const QString &folder) override {}
-    void OpenPreferences(int page) override {}
     void OpenToolWindow(int window) override {}
-    void OpenWebSearch(const QString &address, CRecordNode *record) override {}
     CRecordNode * CurrentRecord() const override { return nullptr; }
     CIndRec * CurrentIndividual() const override { return nullptr; }
     void ShowInPropertyBox(CDataNode *node) override {}
@@ -57,29 +55,28 @@ public:
     void AddIdleWork(const void *owner, std::function<void()> work) override {}
     void RemoveIdleWork(const void *owner) override {}
     void FollowInPropertyBox(CRecordNode *record) override {}
-    void OpenInPropertyBox(CRecordNode *record) override {}
     bool CanRunFrameCommand(int id) override { return false; }
     bool RunFrameCommand(int id) override { return false; }
     void SetMessageText(const QString &text) override {}
-    void LocateInPropertyBox(CRecordNode *record, bool allTab) override {}
     void PrintWindow(CSubView *window, bool preview) override {}
     void ShowHelpTopic(const QString &topic) override {}
-    void OpenQuery(const QString &name, bool custom, bool run) override {}
     void Broadcast(CQkView *sender, BroadcastHint hint, void *object) override {}
     void SelectionChanged() override {}
-    void ShowPropertyBox() override {}
     void ExecuteCommand(int commandId) override {}
     void WantRecordHintWork() override {}
     void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override {}
     QRect ToolBarButtonRect(int commandId) const override { return {}; }
-    void ShowRecordProperties(CRecordNode *record) override {}
     void SetLastDiagramView(CQkView *view) override {}
+    CQkView * LastDiagramView() const override { return nullptr; }
     bool IsViewReusable(const CQkView *view) const override { return false; }
     void SetViewReusable(CQkView *view, bool reusable) override {}
-    CSubView * OpenWindow(int kind) override { return nullptr; }
+    CSubView * OpenWindow(int kind, bool reuse, bool maximise) override { return nullptr; }
+    bool RequestWindow(const CWindowRequest &request) override { return false; }
+    CSubView * NextWindow(int kind, CSubView *after) const override { return nullptr; }
+    CSubView * ReusableWindow(int kind) const override { return nullptr; }
+    bool ReusesWindows(int kind) const override { return false; }
+    void ShowWindowFrame(CSubView *window, bool maximise) override {}
     CSubView * ActiveSubView() const override { return nullptr; }
-    CSubView * OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family, bool forceNewWindow) override { return nullptr; }
-    bool OpenDiagramType(const QString &typeName, bool custom) override { return false; }
     bool IsProjectOpen() const override { return false; }
     QString ProjectFolder(int folderId) const override { return {}; }
     QString DocumentPath() const override { return {}; }

@@ -1,0 +1,138 @@
+// The Query kind's service: a Query Window (a reusable one when the
+// preferences say so), on a query by name, or on the list of a source
+// record's citations.
+
+#include "query/ui/queryui.h"
+
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "query/qkresultset.h"
+#include "ui/commandregistry.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+CSubView *openQueryWindow(CWorkspaceHost &host)
+{
+    return host.OpenWindow(SubViewKind::Query, host.ReusesWindows(SubViewKind::Query), false);
+}
+
+// Every node of the subtree, depth first.
+void walkTree(CDataNode *node, const std::function<void(CDataNode *)> &visit)
+{
+    for (CDataNode *child = node ? node->GetFirstChild() : nullptr; child; child = child->GetNextSibling()) {
+        visit(child);
+        walkTree(child, visit);
+    }
+}
+
+CRecordNode *recordOf(CDataNode *node)
+{
+    while (node && !node->IsRecord())
+        node = node->GetParent();
+    return static_cast<CRecordNode *>(node);
+}
+
+// Every citation of the source record as a result list; null (the user
+// told) when there is none.
+std::unique_ptr<CQkResultSet> sourceCitations(CWorkspaceHost &host, CRecordNode *source)
+{
+    QList<CDataNode *> citations;
+    for (int kind = 0; kind < 12; ++kind)
+        walkTree(CDataNode::GetRecordRoot(kind), [&](CDataNode *node) {
+            if (node->GetTypeId() == 3115 && node->GetLinkedRecord() == source)
+                citations.append(node);
+        });
+    if (citations.isEmpty()) {
+        UtMessageBox(host.MainWindow(), QStringLiteral("No citations found for this Source record"));
+        return nullptr;
+    }
+    auto set = std::make_unique<CQkResultSet>();
+    auto addColumn = [&set](const char *heading, int type, int width) {
+        auto *column = new CQkResultSetColumn;
+        column->heading = QString::fromLatin1(heading);
+        column->SetType(type);
+        column->width = width;
+        set->AddColumn(column);
+        return column;
+    };
+    CQkResultSetColumn *item = addColumn("Item", CQkResultSetColumn::Items, 180);
+    CQkResultSetColumn *type = addColumn("Type", CQkResultSetColumn::Texts, 75);
+    CQkResultSetColumn *record = addColumn("Record", CQkResultSetColumn::Items, 180);
+    CQkResultSetColumn *recordType = addColumn("Record Type", CQkResultSetColumn::Texts, 60);
+    CQkResultSetColumn *recordId = addColumn("Record Id", CQkResultSetColumn::Integers, 40);
+    CQkResultSetColumn *citation = addColumn("Citation (Link to Source Record)", CQkResultSetColumn::Items, 180);
+    CQkResultSetColumn *footnote = addColumn("Citation (Footnote Text)", CQkResultSetColumn::Texts, 460);
+    for (CDataNode *node : citations) {
+        CDataNode *holder = node->GetParent();
+        CRecordNode *owner = recordOf(node);
+        item->AddItem(holder);
+        type->AddText(holder ? holder->GetTypeTagText() : QString());
+        record->AddItem(owner);
+        recordType->AddText(owner ? owner->GetTypeTagText() : QString());
+        recordId->AddInteger(owner ? owner->GetRecordId() : 0, owner == nullptr);
+        citation->AddItem(node);
+        QString text;
+        node->GetDisplayText(text, 0);
+        footnote->AddText(text);
+    }
+    for (int i = 0; i < set->ColumnCount(); ++i)
+        if (set->GetColumn(i)->ValueCount() != citations.size())
+            return nullptr;
+    QString title;
+    source->GetDisplayText(title, 0);
+    if (title.isEmpty())
+        title = QStringLiteral("[untitled]");
+    title += QStringLiteral(" [%1]").arg(source->GetRecordId());
+    set->title = QStringLiteral("Citation List for Source \"%1\"").arg(title);
+    set->destination = 0;
+    return set;
+}
+
+} // namespace
+
+void RegisterQueryWindowService(CCommandRegistry &registry)
+{
+    registry.AddWindowService(SubViewKind::Query, [](const CWindowRequest &request) {
+        CWorkspaceHost *host = WorkspaceHost();
+        if (!host)
+            return;
+        switch (request.verb) {
+        case WindowVerb::Open: request.window = openQueryWindow(*host); break;
+        case WindowVerb::ShowQuery:
+            request.window = openQueryWindow(*host);
+            if (request.window && !request.name.isEmpty()) {
+                CSubViewOpenRequest open;
+                open.action = CSubViewOpenRequest::Query;
+                open.name = request.name;
+                open.page = request.number == 1 ? 1 : 0;
+                open.run = request.run;
+                request.window->OpenRequest(open);
+            }
+            break;
+        case WindowVerb::ShowCitations: {
+            if (!request.record)
+                break;
+            std::unique_ptr<CQkResultSet> set = sourceCitations(*host, request.record);
+            if (!set)
+                break;
+            request.window = openQueryWindow(*host);
+            if (request.window && request.window->GetViewKind() == SubViewKind::Query) {
+                CSubViewOpenRequest open;
+                open.action = CSubViewOpenRequest::ResultSet;
+                open.name = set->title;
+                open.resultSet = set.release();
+                request.window->OpenRequest(open);
+            }
+            break;
+        }
+        default: break;
+        }
+    });
+}

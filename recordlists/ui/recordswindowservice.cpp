@@ -1,0 +1,91 @@
+// The Records kind's service: the Records Window brought forward (there is
+// one), on a list, on a record, or the file's only record of a kind in the
+// Property Box.
+
+#include "recordlists/ui/recordlistsui.h"
+
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "ui/commandregistry.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
+
+namespace {
+
+// The Records Window, opened or brought forward (maximised when asked), on
+// the list of record kind page (-1: as it is).
+CSubView *openRecordsWindow(CWorkspaceHost &host, int page, bool maximise)
+{
+    CSubView *window = host.NextWindow(SubViewKind::Records, nullptr);
+    if (window)
+        host.ShowWindowFrame(window, maximise);
+    else
+        window = host.OpenWindow(SubViewKind::Records, false, maximise);
+    if (window && page >= 0) {
+        CSubViewOpenRequest request;
+        request.action = CSubViewOpenRequest::ShowList;
+        request.page = page;
+        window->OpenRequest(request);
+    }
+    return window;
+}
+
+// The file's only record of a kind (made when the user agrees) in the
+// Property Box.
+void showSingleRecord(CCommandRegistry &registry, CWorkspaceHost &host, int recordKind)
+{
+    CDataNode *root = CDataNode::GetRecordRoot(recordKind);
+    if (!root)
+        return;
+    auto *record = static_cast<CRecordNode *>(root->GetFirstChild());
+    if (!record) {
+        if (UtMessageBox(host.MainWindow(), QStringLiteral("Record does not exist.  Do you wish to create it?"),
+                         QString(), kMbOkCancel) != kIdOk)
+            return;
+        const bool ownStep = CUndoLog::IsRecording() && !CUndoLog::IsStepOpen();
+        if (ownStep)
+            CUndoLog::BeginStep(539);
+        record = static_cast<CRecordNode *>(root->AddChild());
+        CDataNode::BroadcastAndCommit();
+        if (ownStep)
+            CUndoLog::EndStep();
+        if (!record)
+            return;
+    }
+    registry.OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, record);
+}
+
+} // namespace
+
+void RegisterRecordsWindowService(CCommandRegistry &registry)
+{
+    registry.AddWindowService(SubViewKind::Records, [&registry](const CWindowRequest &request) {
+        CWorkspaceHost *host = WorkspaceHost();
+        if (!host)
+            return;
+        switch (request.verb) {
+        case WindowVerb::Open: request.window = openRecordsWindow(*host, -1, request.maximise); break;
+        case WindowVerb::ShowList:
+            if (registry.IsDataOpen())
+                request.window = openRecordsWindow(*host, request.number, request.maximise);
+            break;
+        case WindowVerb::ShowSingleRecord:
+            if (registry.IsDataOpen())
+                showSingleRecord(registry, *host, request.number);
+            break;
+        case WindowVerb::ShowRecord:
+            request.window = openRecordsWindow(*host, -1, false);
+            if (request.window && request.record) {
+                CSubViewOpenRequest open;
+                open.action = CSubViewOpenRequest::ShowRecord;
+                open.record = request.record;
+                request.window->OpenRequest(open);
+            }
+            break;
+        default: break;
+        }
+    });
+}

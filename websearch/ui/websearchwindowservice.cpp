@@ -1,0 +1,41 @@
+// The Web Search kind's service: a Web Search Window on an address for a
+// record (the active or a reusable window when the preferences say so), or
+// a new one as it is.
+
+#include "websearch/ui/websearchui.h"
+
+#include "ui/commandregistry.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
+
+void RegisterWebSearchWindowService(CCommandRegistry &registry)
+{
+    registry.AddWindowService(SubViewKind::WebSearch, [](const CWindowRequest &request) {
+        CWorkspaceHost *host = WorkspaceHost();
+        if (!host || (request.verb != WindowVerb::Open && request.verb != WindowVerb::Search))
+            return;
+        const QString address = request.verb == WindowVerb::Search ? request.name : QString();
+        CRecordNode *record = request.verb == WindowVerb::Search ? request.record : nullptr;
+        const bool content = !address.isEmpty() || record;
+        CSubView *window = nullptr;
+        if (content && host->ReusesWindows(SubViewKind::WebSearch)) {
+            CSubView *active = host->ActiveSubView();
+            window = active && active->GetViewKind() == SubViewKind::WebSearch &&
+                             host->IsViewReusable(active->GetParentView())
+                         ? active
+                         : host->ReusableWindow(SubViewKind::WebSearch);
+            if (window)
+                host->ActivateView(window->GetParentView());
+        }
+        if (!window)
+            window = host->OpenWindow(SubViewKind::WebSearch);
+        request.window = window;
+        if (!window || !content)
+            return;
+        CSubViewOpenRequest open;
+        open.action = CSubViewOpenRequest::WebSearch;
+        open.name = address;
+        open.record = record;
+        window->OpenRequest(open);
+    });
+}
