@@ -1,10 +1,12 @@
 #pragma once
 
 // What the importers of other programs' databases share: the progress of a
-// run without a window, and the walk over a table's rows a page at a time.
+// run without a window, the walk over a table's rows a page at a time, and
+// the joining of texts into a note field.
 
 #include "import/db/adodb.h"
 #include "import/importdispatch.h"
+#include "model/tree/datanode.h"
 
 // Shows nothing and is never cancelled: an import run without a window.
 class CQuietImportProgress final : public CImportProgress
@@ -39,4 +41,25 @@ bool ImportWalkRows(CADORecordset &rows, int pageSize, CImportProgress &progress
         }
     }
     return true;
+}
+
+// Appends prefix and text to the node's note field of type typeId (made when
+// missing), a blank line after what the note held: the project's line break
+// is "\n", so a blank line is "\n\n".
+inline void ImportAppendNote(CDataNode *node, int typeId, const QString &prefix, const QString &text)
+{
+    if (!node)
+        return;
+    CDataNode *note = node->FindChild(typeId);
+    if (!note)
+        note = node->AddChildOfType(typeId);
+    if (!note)
+        return;
+    QString value;
+    note->GetText(value);
+    if (!value.isEmpty())
+        value += QStringLiteral("\n\n");
+    value += prefix;
+    value += text;
+    note->SetTextValue(value);
 }

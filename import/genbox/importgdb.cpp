@@ -226,22 +226,7 @@ bool CImportGdb::WalkRows(CADORecordset &rows, int pageSize, bool stepBar, Act a
 
 void CImportGdb::AppendNote(CDataNode *node, const QString &value, const QString &prefix, int typeId)
 {
-    if (!node)
-        return;
-    const int type = typeId ? typeId : kNote;
-    CDataNode *note = node->FindChild(type);
-    if (!note)
-        note = node->AddChildOfType(type);
-    if (!note)
-        return;
-    QString current;
-    note->GetText(current);
-    // The project's line break is "\n": a blank line is "\n\n".
-    if (!current.isEmpty())
-        current += QStringLiteral("\n\n");
-    current += prefix;
-    current += value;
-    note->SetTextValue(current);
+    ImportAppendNote(node, typeId ? typeId : kNote, prefix, value);
 }
 
 bool CImportGdb::OpenDatabase(const QString &path)

@@ -191,22 +191,7 @@ QString CImportRmg::WriteLog(const QString &folder, const QString &path) const
 
 void CImportRmg::AppendNoteText(CDataNode *node, const QString &text, const wchar_t *prefix, int typeId)
 {
-    if (!node)
-        return;
-    const int type = typeId ? typeId : kNote;
-    CDataNode *note = node->FindChild(type);
-    if (!note)
-        note = node->AddChildOfType(type);
-    if (!note)
-        return;
-    QString value;
-    note->GetText(value);
-    if (!value.isEmpty())
-        value += QStringLiteral("\n\n");
-    if (prefix && *prefix)
-        value += QString::fromWCharArray(prefix);
-    value += text;
-    note->SetTextValue(value);
+    ImportAppendNote(node, typeId ? typeId : kNote, prefix ? QString::fromWCharArray(prefix) : QString(), text);
 }
 
 QString CImportRmg::Table(char letter) const { return m_prefix + QLatin1Char('_') + QLatin1Char(letter); }
