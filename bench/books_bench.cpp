@@ -10,8 +10,7 @@
 // index entries and the peak resident memory of the run ("peak_MiB") with
 // its rise over the memory before it ("rise_MiB"). Run from build/bench/
 // with QT_QPA_PLATFORM=offscreen. LINDOREL_BENCH_NO_CONTENTS and
-// LINDOREL_BENCH_NO_CHARTS leave the contents or the two charts out: with
-// both in, the contents' layout does not finish (a fault under study).
+// LINDOREL_BENCH_NO_CHARTS leave the contents or the two charts out.
 
 #include "report_bench_memory.h"
 

@@ -52,7 +52,13 @@ struct CFdStyleContext
 class CFdOpenRuns
 {
 public:
-    void Add(CFdLineItem *item) { m_items.append(item); }
+    // An item already open is not added twice (a block laid out again must
+    // not multiply the runs it carries).
+    void Add(CFdLineItem *item)
+    {
+        if (!m_items.contains(item))
+            m_items.append(item);
+    }
     void Clear() { m_items.clear(); }
     void CopyFrom(const CFdOpenRuns &other) { m_items = other.m_items; }
     int Count() const { return int(m_items.size()); }

@@ -775,10 +775,14 @@ void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlow
                              nullptr);
     // The dots were counted in the default style; a line whose own style is
     // wider would wrap them: fewer dots until the line holds them and the number.
+    // Each try starts the runs left open afresh: the runs of a discarded try
+    // would otherwise be carried again by every later line (a paragraph
+    // style open over many contents lines doubled per line).
     for (int tries = 0; tries < 40 && count > 0 && block->layout && block->layout->lineCount() > 1; ++tries) {
         count -= std::max(1, count / 16);
         first->text = QString(count, QLatin1Char('.'));
         BuildText();
+        runs.Next().Clear();
         block = CreateBlock(host, style, runs, text, lineItems, 1, lineRight - startX, style.defaultStyle, true,
                             nullptr);
     }
