@@ -1,8 +1,9 @@
 // The record tools on the big tree (bench/bigtree.h, 100,000 individuals):
 //
 //   BM_FindCommonWord: the Find walk over record kinds 0-9 for a word most
-//     records hold ("Smith" by default, LINDOREL_BENCH_WORD), letting a timer
-//     be served after every record as the Find window does.
+//     records hold ("Smith" by default, LINDOREL_BENCH_WORD), the walk the
+//     Find window runs, serving a timer whenever its pacer says so as the
+//     window does.
 //   BM_ReplaceAllNoConfirm: Find and Replace of that word without
 //     confirmations, one undo step (the step's items reported as a counter),
 //     then undone outside the timing.
@@ -47,7 +48,6 @@ void BM_FindCommonWord(benchmark::State &state)
     }
     TextSearch::Options options;
     options.searchText = Word();
-    const QString matching = options.MatchingText();
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -55,21 +55,14 @@ void BM_FindCommonWord(benchmark::State &state)
     int matches = 0;
     for (auto _ : state) {
         matches = 0;
-        for (int kind = 0; kind <= 9; ++kind) {
-            CDataNode *root = CDataNode::GetRecordRoot(kind);
-            for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record;
-                 record = record->GetNextSibling()) {
-                for (CDataNode *node = record; node;) {
-                    const TextSearch::Target target = TextSearch::FindTarget(node);
-                    if (TextSearch::IsWanted(target, options.lookIn) &&
-                        TextSearch::FieldMatches(target, matching, options))
-                        ++matches;
-                    CDataNode *next = node->NextInTree(true);
-                    node = (next && next != record && next->IsDescendantOf(record)) ? next : nullptr;
-                }
-                QCoreApplication::processEvents();
-            }
-        }
+        TextSearch::PumpPacer pacer;
+        TextSearch::FindWalk(
+            options, [&matches](CDataNode *) { ++matches; },
+            [&pacer](int) {
+                if (pacer.Due())
+                    QCoreApplication::processEvents();
+                return true;
+            });
     }
     state.counters["matches"] = matches;
     state.counters["timer_ticks"] = ticks;

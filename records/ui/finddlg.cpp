@@ -260,29 +260,23 @@ void CQkFindDlg::FindNow()
 
 void CQkFindDlg::Search(const TextSearch::Options &options)
 {
-    const QString matching = options.MatchingText();
-    const int last = TextSearch::LastKindSearched(options.extended);
-    for (int kind = 0; kind <= last && !m_stopRequested; ++kind) {
-        CDataNode *root = CDataNode::GetRecordRoot(kind);
-        if (!root)
-            continue;
-        for (CDataNode *record = root->GetFirstChild(); record && !m_stopRequested;
-             record = record->GetNextSibling()) {
-            for (CDataNode *node = record; node;) {
-                const TextSearch::Target target = TextSearch::FindTarget(node);
-                if (TextSearch::IsWanted(target, options.lookIn) &&
-                    TextSearch::FieldMatches(target, matching, options))
-                    AddRow(node);
-                CDataNode *next = node->NextInTree(true);
-                node = (next && next != record && next->IsDescendantOf(record)) ? next : nullptr;
-            }
-            ++m_visited;
+    // Messages run after a record whenever the pacer says so (every 25 ms):
+    // Stop, a click outside and repaints are answered at once to the eye,
+    // while a pump after every record cost more than the search itself.
+    TextSearch::PumpPacer pacer;
+    TextSearch::FindWalk(
+        options, [this](CDataNode *field) { AddRow(field); },
+        [this, &pacer](int visited) {
+            m_visited = visited;
+            if (!pacer.Due())
+                return !m_stopRequested;
             m_progress->setValue(m_visited);
             LetEventsRun();
-            if (!m_searching)
-                return;   // the tree went away meanwhile
-        }
-    }
+            // m_searching off: the tree went away meanwhile.
+            return m_searching && !m_stopRequested;
+        });
+    if (m_searching)
+        m_progress->setValue(m_visited);
 }
 
 void CQkFindDlg::LetEventsRun()

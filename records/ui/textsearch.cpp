@@ -231,14 +231,53 @@ bool SetValueText(CDataNode *node, const QString &text)
     return node->SetTextValue(text);
 }
 
-int FindMatch(const QString &text, const QString &matching, int from, bool matchCase, bool wholeWord)
+namespace {
+
+bool IsAsciiText(QStringView text)
 {
-    if (matching.isEmpty())
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+inline char16_t AsciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+// Position of the upper-case ASCII needle in the ASCII hay, letters compared
+// upper-cased, at or after from; -1 when absent. (Qt's case-blind search folds
+// every character through the full Unicode tables, which costs more than the
+// rest of a Find together.)
+int IndexOfAsciiUpper(QStringView hay, QStringView needle, int from)
+{
+    const qsizetype n = hay.size();
+    const qsizetype m = needle.size();
+    if (m == 0 || from < 0 || m > n - from)
         return -1;
-    const QString hay = matchCase ? text : text.toUpper();
+    const char16_t *h = reinterpret_cast<const char16_t *>(hay.data());
+    const char16_t *w = reinterpret_cast<const char16_t *>(needle.data());
+    const char16_t first = w[0];
+    for (qsizetype i = from; i + m <= n; ++i) {
+        if (AsciiUpper(h[i]) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && AsciiUpper(h[i + k]) == w[k])
+            ++k;
+        if (k == m)
+            return int(i);
+    }
+    return -1;
+}
+
+// The search in hay (already in the case it is compared in, or ASCII with
+// asciiBlind) with the word test of "Match whole word".
+int FindIn(QStringView hay, const QString &matching, int from, bool asciiBlind, bool wholeWord)
+{
     int pos = from;
     while (pos >= 0 && pos <= hay.size()) {
-        const int at = int(hay.indexOf(matching, pos));
+        const int at = asciiBlind ? IndexOfAsciiUpper(hay, matching, pos) : int(hay.indexOf(matching, pos));
         if (at < 0)
             return -1;
         if (!wholeWord)
@@ -259,6 +298,23 @@ int FindMatch(const QString &text, const QString &matching, int from, bool match
     return -1;
 }
 
+} // namespace
+
+int FindMatch(const QString &text, const QString &matching, int from, bool matchCase, bool wholeWord)
+{
+    if (matching.isEmpty())
+        return -1;
+    if (matchCase)
+        return FindIn(text, matching, from, false, wholeWord);
+    // Plain ASCII upper-cases letter for letter, so a case-blind search in
+    // the text itself finds what a search in its upper-cased copy would, at
+    // the same places and without the copy (most fields of most files).
+    if (IsAsciiText(matching) && IsAsciiText(text))
+        return FindIn(text, matching, from, true, wholeWord);
+    const QString upper = text.toUpper();
+    return FindIn(upper, matching, from, false, wholeWord);
+}
+
 bool FieldMatches(const Target &target, const QString &matching, const Options &options)
 {
     if (!target.textNode)
@@ -275,6 +331,46 @@ bool FieldMatches(const Target &target, const QString &matching, const Options &
         return test(DisplayText(target.textNode)) || test(ValueText(target.textNode));
     }
     return false;
+}
+
+bool FindWalk(const Options &options, const std::function<void(CDataNode *)> &found,
+              const std::function<bool(int)> &afterRecord)
+{
+    const QString matching = options.MatchingText();
+    const int last = LastKindSearched(options.extended);
+    int visited = 0;
+    for (int kind = 0; kind <= last; ++kind) {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        if (!root)
+            continue;
+        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            for (CDataNode *node = record; node;) {
+                const Target target = FindTarget(node);
+                if (IsWanted(target, options.lookIn) && FieldMatches(target, matching, options))
+                    found(node);
+                CDataNode *next = node->NextInTree(true);
+                node = (next && next != record && next->IsDescendantOf(record)) ? next : nullptr;
+            }
+            ++visited;
+            if (afterRecord && !afterRecord(visited))
+                return false;
+        }
+    }
+    return true;
+}
+
+PumpPacer::PumpPacer(int intervalMs) : m_interval(intervalMs)
+{
+    m_clock.start();
+}
+
+bool PumpPacer::Due()
+{
+    const qint64 now = m_clock.elapsed();
+    if (now < m_next)
+        return false;
+    m_next = now + m_interval;
+    return true;
 }
 
 bool IsRichTextField(const CDataNode *node)

@@ -11,6 +11,7 @@
 //
 // User-interface thread only (the record tree).
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -83,6 +84,29 @@ bool SetValueText(CDataNode *node, const QString &text);
 int FindMatch(const QString &text, const QString &matching, int from, bool matchCase, bool wholeWord);
 // Whether the field gives a match for the tool.
 bool FieldMatches(const Target &target, const QString &matching, const Options &options);
+
+// The Find walk: every node of every record of kinds 0 to LastKindSearched
+// in tree order (hidden sub-fields skipped); found gets each matching field
+// (a source-data field for its sub-field), afterRecord the visited count after
+// each record and stops the walk by returning false. False when stopped.
+bool FindWalk(const Options &options, const std::function<void(CDataNode *)> &found,
+              const std::function<bool(int visited)> &afterRecord);
+
+// Paces the message pumping of a long walk on the user-interface thread: Due
+// is true on the first call and then at most once per interval, so a walk
+// pumps often enough to answer Stop and repaint at once to the eye without
+// paying for a pump after every record.
+class PumpPacer
+{
+public:
+    explicit PumpPacer(int intervalMs = 25);
+    bool Due();
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_next = 0;
+    int m_interval;
+};
 
 // Whether a field holds rich-text markup.
 bool IsRichTextField(const CDataNode *node);
