@@ -100,6 +100,23 @@ CDataNode *addRecordLink(CDataNode *owner, int typeId, CRecordNode *record)
     return nullptr;
 }
 
+// The number at the start of the text, as Legacy's own reading takes it:
+// blanks first, a sign, then digits up to the first other character ("18x2"
+// is 18; none is 0).
+int leadingNumber(const QString &part)
+{
+    int i = 0;
+    while (i < part.size() && part.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < part.size() && (part.at(i) == QLatin1Char('-') || part.at(i) == QLatin1Char('+')))
+        negative = part.at(i++) == QLatin1Char('-');
+    int value = 0;
+    for (; i < part.size() && part.at(i) >= QLatin1Char('0') && part.at(i) <= QLatin1Char('9'); ++i)
+        value = value * 10 + (part.at(i).unicode() - '0');
+    return negative ? -value : value;
+}
+
 // One coordinate packed as DDDMMSS.sss: degrees, minutes, seconds text.
 QString packedCoordinate(double value, char positive, char negative)
 {
@@ -176,9 +193,9 @@ QString CImportLegacy::FormatLatLong(double latitude, double longitude)
 
 bool CImportLegacy::ParseDatePart(DTDate *out, const QString &eight, bool bc)
 {
-    const int day = eight.mid(0, 2).toInt();
-    int month = eight.mid(2, 2).toInt();
-    const int year = eight.mid(4, 4).toInt();
+    const int day = leadingNumber(eight.mid(0, 2));
+    int month = leadingNumber(eight.mid(2, 2));
+    const int year = leadingNumber(eight.mid(4, 4));
     if (year <= 0)
         return false;
     // A month or day beyond the calendar is left out rather than stored.

@@ -167,6 +167,8 @@ TEST_F(ImportLegacyTest, DateCodesAndAgeWords)
         {"0045131872", "1872", ""},                           // month 13: month and day left out
         {"0031021872", "FEB 1872", ""},                       // 31 February: the day left out
         {"00150418", "", ""},                                 // too short for a date
+        {"0015x4187x", "187", ""},                            // digits up to the first other character
+        {"0015 4-872", "", ""},                               // a negative year
         {"00", "", ""},
         {":in the war", "(in the war)", ""},
         {":", "", ""},
