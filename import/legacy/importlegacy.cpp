@@ -617,8 +617,6 @@ void CImportLegacy::ImportChildren(CFamRec *family, int familyId)
         if (child && child != husband && child != wife)
             family->AddChildLink(child, nullptr, true);
     });
-    if (m_progress->IsCancelled())
-        return;
 }
 
 bool CImportLegacy::ImportEvents(int form)
