@@ -64,6 +64,10 @@ TEST_P(GridColumnFontsTest, DefaultDatesColumnHoldsLifeDates)
     auto *grid = new CTagGrid;
     ASSERT_TRUE(grid->Create(true, 0, Rect(0, 0, 900, 300), &parent, 601, false, 16, 16, nullptr, true, false, 0,
                              false, 0));
+    // The grid draws in its own font (the lists' preference), scaled here too.
+    QFont font = grid->Box()->font();
+    font.setPointSizeF(font.pointSizeF() * GetParam());
+    grid->Box()->setFont(font);
     grid->SetRecord(CDataNode::GetRecordRoot(0));
     CColumnHeader *header = grid->Header();
     int dates = -1;
@@ -72,6 +76,7 @@ TEST_P(GridColumnFontsTest, DefaultDatesColumnHoldsLifeDates)
             dates = i;
     ASSERT_GE(dates, 0);
     const QFontMetrics fm(grid->Box()->font());
+    EXPECT_NEAR(grid->Box()->font().pointSizeF(), font.pointSizeF(), 0.01);
     // A cell's text starts one average character after the column's left edge.
     const int room = header->GetColumnWidth(dates, true) - fm.averageCharWidth() - 1;
     EXPECT_GE(room, fm.horizontalAdvance(QStringLiteral("1893-1968")));
