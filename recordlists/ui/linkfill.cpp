@@ -7,6 +7,8 @@
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QSet>
 
 void FillLinkCandidates(bool useFilter, CDataNode *listRoot, CDataNode *linkOwner, int linkType, CTagGrid *grid,
@@ -32,13 +34,49 @@ void FillLinkCandidates(bool useFilter, CDataNode *listRoot, CDataNode *linkOwne
     grid->Box()->Refresh();
 }
 
+namespace {
+
+void ApplyLabelShare(CTagGrid *grid, int percent)
+{
+    const int wanted = grid->width() * percent / 100;
+    if (grid->Header()->GetColumnWidth(0, true) < wanted)
+        grid->SetColumnWidth(0, wanted);
+}
+
+// Keeps the share once the dialog's layout has given the grid its real
+// width: the grid is made at a small creation size, and a larger font (or a
+// larger dialog) widens it later, which left the names cut beside wide
+// empty number columns.
+class CLabelShareKeeper : public QObject
+{
+public:
+    CLabelShareKeeper(CTagGrid *grid, int percent) : QObject(grid), m_grid(grid), m_percent(percent)
+    {
+        grid->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && event->type() == QEvent::Resize)
+            ApplyLabelShare(m_grid, m_percent);
+        return false;
+    }
+
+private:
+    CTagGrid *m_grid;
+    int m_percent;
+};
+
+} // namespace
+
 void WidenLabelColumn(CTagGrid *grid, int percent)
 {
     if (!grid)
         return;
-    const int wanted = grid->width() * percent / 100;
-    if (grid->Header()->GetColumnWidth(0, true) < wanted)
-        grid->SetColumnWidth(0, wanted);
+    ApplyLabelShare(grid, percent);
+    // One keeper per grid: a second call replaces the share.
+    delete grid->findChild<QObject *>(QStringLiteral("labelShareKeeper"), Qt::FindDirectChildrenOnly);
+    (new CLabelShareKeeper(grid, percent))->setObjectName(QStringLiteral("labelShareKeeper"));
 }
 
 void FillLinkingRecords(CTagGrid *grid, const CDataNode *record, const CTypeNode *typeFilter,

@@ -13,8 +13,9 @@ class CTypeNode;
 void FillLinkCandidates(bool useFilter, CDataNode *listRoot, CDataNode *linkOwner, int linkType, CTagGrid *grid,
                         CDataNode *excluded);
 
-// The label column at least percent of the grid's width (record names are
-// what the user picks by; the other columns keep theirs).
+// The label column at least percent of the grid's width, now and whenever
+// the grid grows (record names are what the user picks by; the other columns
+// keep theirs).
 void WidenLabelColumn(CTagGrid *grid, int percent);
 
 // Adds every record that holds a link to record (each once unless

@@ -868,11 +868,17 @@ bool CTagGrid::ApplyColumnSet(const CTypeNode *recordType, const CPrefsColumnSet
     const CPrefsColumnSet *set = given ? given : (kind >= 0 && kind <= 10 ? CPrefs::GetColumnSet(kind) : nullptr);
     if (!set || set->size() < 2)
         return true;
-    const int avg = qMax(1, QFontMetrics(Box()->font()).averageCharWidth());
+    // A data column's width in characters counts digit-wide characters: most
+    // of them hold numbers and dates, whose digits are wider than the font's
+    // average character ("1893-1968" was cut in an 11-character Dates
+    // column). The names' column keeps the average.
+    const QFontMetrics metrics(Box()->font());
+    const int avg = qMax(1, metrics.averageCharWidth());
+    const int digit = qMax(avg, metrics.horizontalAdvance(QLatin1Char('0')));
     const CPrefsColData &first = set->front();
     SetColumnWidth(0, first.pixelWidth > 0 ? first.pixelWidth : (first.width > 0 ? first.width : 10) * avg);
     for (qsizetype i = 1; i < set->size(); ++i)
-        if (!AddColumnFromColData(set->at(i), avg)) {
+        if (!AddColumnFromColData(set->at(i), digit)) {
             ResetColumns();
             return false;
         }

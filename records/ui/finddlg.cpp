@@ -7,6 +7,7 @@
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "query/qkresultset.h"
 #include "recordlists/ui/nodeimages.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -164,7 +167,9 @@ CQkFindDlg::CQkFindDlg(QWidget *parent) : QDialog(parent)
             LocateSelected();
     });
 
-    resize(620, 420);
+    // Opening size in characters, so a large font gets room for its columns.
+    const int avg = qMax(1, fontMetrics().averageCharWidth());
+    resize(qMax(620, 100 * avg), qMax(420, 60 * avg));
     setMinimumSize(520, 300);
     UpdateButtons();
     GetRecordToolsHost().ListenToBroadcasts(this, [this](BroadcastHint hint) { OnHint(hint); });
@@ -429,12 +434,29 @@ void CQkFindDlg::reject()
 
 void CQkFindDlg::SizeColumns()
 {
+    // The two name columns share what the list's width leaves after the
+    // three short columns, which get at least their heading and, for the
+    // two type columns, the longest record-kind word ("Individual",
+    // "Repository"): a share of the width alone cut them to "Indivi..." and
+    // "Record Ty" at a large font.
+    const QFontMetrics cells = m_list->fontMetrics();
+    const int pad = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) +
+                    cells.averageCharWidth();
+    int kindWord = 0;
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        kindWord = qMax(kindWord, cells.horizontalAdvance(GetRecordKindName(kind, false, true)));
+    QHeaderView *header = m_list->header();
+    auto fitted = [&](int column, int content) {
+        return qMax(header->sectionSizeHint(column), content + pad);
+    };
     const int width = m_list->viewport()->width();
-    const int wide = qMax(15, width * 35 / 100);
-    const int narrow = qMax(15, width * 10 / 100);
+    const int type = qMax(width * 10 / 100, fitted(1, kindWord));
+    const int recordType = qMax(width * 10 / 100, fitted(3, kindWord));
+    const int id = qMax(width * 10 / 100, fitted(4, cells.horizontalAdvance(QStringLiteral("00000"))));
+    const int wide = qMax(cells.averageCharWidth() * 12, (width - type - recordType - id) / 2);
     m_list->setColumnWidth(0, wide);
-    m_list->setColumnWidth(1, narrow);
+    m_list->setColumnWidth(1, type);
     m_list->setColumnWidth(2, wide);
-    m_list->setColumnWidth(3, narrow);
-    m_list->setColumnWidth(4, qMax(15, width - 2 * wide - 2 * narrow));
+    m_list->setColumnWidth(3, recordType);
+    m_list->setColumnWidth(4, qMax(id, width - 2 * wide - type - recordType));
 }

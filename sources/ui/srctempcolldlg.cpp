@@ -467,16 +467,36 @@ void CSrcTempCollDlg::UpdateColumns()
     if (!m_templates || !m_fields)
         return;
     const int width = qMax(m_templates->width() - 4, 112);
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(m_templates->Tree()->font());
     const int seventh = width / 7;
     const int custom = fm.horizontalAdvance(QStringLiteral("Custom? "));
     const int used = fm.horizontalAdvance(QStringLiteral("Used ")) + 18;
-    const int templateWidth = qMax(seventh, width - 3 * seventh - custom - used);
-    const int edges[] = {seventh, 2 * seventh, 3 * seventh, 3 * seventh + templateWidth,
-                         3 * seventh + templateWidth + custom, -1};
+    // Collection, category and subcategory get what their longest texts want
+    // (a seventh of the list at least, a fifth at most), so "Census and Tax"
+    // or "Court and Legal" are not cut while the template column has room.
+    const int pad = 2 * fm.averageCharWidth();
+    int wanted[3] = {0, 0, 0};
+    for (const auto &collection : m_collections) {
+        for (int i = 0; i < collection->DefCount(); ++i) {
+            const CSrcTemplateDef *def = collection->Def(i);
+            wanted[0] = qMax(wanted[0], fm.horizontalAdvance(def->GetCollectionName()));
+            wanted[1] = qMax(wanted[1], fm.horizontalAdvance(def->category));
+            wanted[2] = qMax(wanted[2], fm.horizontalAdvance(def->subcategory));
+        }
+    }
+    int share[3];
+    for (int c = 0; c < 3; ++c)
+        share[c] = qBound(seventh, wanted[c] + pad, qMax(seventh, width / 5));
+    const int lead = share[0] + share[1] + share[2];
+    const int templateWidth = qMax(seventh, width - lead - custom - used);
+    const int edges[] = {share[0], share[0] + share[1], lead, lead + templateWidth, lead + templateWidth + custom,
+                         -1};
     m_templates->SetColumns(QStringLiteral("Collection\tCategory\tSubcategory\tTemplate\tCustom\tUsed"), 0, 6, edges);
     const int fieldWidth = qMax(m_fields->width() - 4, 60);
-    const int fieldEdges[] = {qMax(15, fieldWidth * 3 / 10), qMax(30, fieldWidth * 4 / 10), qMax(45, fieldWidth * 9 / 10),
+    // The field type column holds "Repository" whole.
+    const int typeWidth = qMax(fieldWidth / 10, fm.horizontalAdvance(QStringLiteral("Repository")) + pad);
+    const int fieldEdge = qMax(15, fieldWidth * 3 / 10);
+    const int fieldEdges[] = {fieldEdge, fieldEdge + typeWidth, qMax(fieldEdge + typeWidth + 30, fieldWidth * 9 / 10),
                               -1};
     m_fields->SetColumns(QStringLiteral("Field\tType\tDescription\tCitation"), 0, 4, fieldEdges);
 }
