@@ -7,6 +7,7 @@
 #include "import/db/adodb.h"
 #include "import/importdispatch.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
 
 // Shows nothing and is never cancelled: an import run without a window.
 class CQuietImportProgress final : public CImportProgress
@@ -63,3 +64,23 @@ inline void ImportAppendNote(CDataNode *node, int typeId, const QString &prefix,
     value += text;
     note->SetTextValue(value);
 }
+
+// The small readers every importer's rows go through.
+namespace ImportRows {
+
+// A new record of the kind at the end of its list.
+inline CDataNode *newRecord(RecordKind kind)
+{
+    CDataNode *root = CDataNode::GetRecordRoot(int(kind));
+    return root ? root->AddChild() : nullptr;
+}
+
+// A column's text without surrounding blanks; a column's number.
+inline QString text(const CADORecordset &rows, const char *column)
+{
+    return rows.GetText(QString::fromLatin1(column)).trimmed();
+}
+
+inline int number(const CADORecordset &rows, const char *column) { return rows.GetInt(QString::fromLatin1(column)); }
+
+} // namespace ImportRows

@@ -23,6 +23,10 @@
 
 namespace {
 
+using ImportRows::newRecord;
+using ImportRows::number;
+using ImportRows::text;
+
 constexpr int kName = 3078;
 constexpr int kRfn = 3109;
 constexpr int kSsn = 3118;
@@ -54,19 +58,6 @@ constexpr int kMaxPlaceLinks = 15;
 
 CGdbImportHooks g_defaultHooks;
 CGdbImportHooks *g_hooks = nullptr;
-
-CDataNode *newRecord(RecordKind kind)
-{
-    CDataNode *root = CDataNode::GetRecordRoot(int(kind));
-    return root ? root->AddChild() : nullptr;
-}
-
-QString text(const CADORecordset &rows, const char *column)
-{
-    return rows.GetText(QString::fromLatin1(column)).trimmed();
-}
-
-int number(const CADORecordset &rows, const char *column) { return rows.GetInt(QString::fromLatin1(column)); }
 
 void setText(CDataNode *node, int typeId, const QString &value)
 {

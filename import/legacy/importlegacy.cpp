@@ -27,6 +27,10 @@
 
 namespace {
 
+using ImportRows::newRecord;
+using ImportRows::number;
+using ImportRows::text;
+
 constexpr int kName = 3078;
 constexpr int kNpfx = 3086;
 constexpr int kNote = 3085;
@@ -57,19 +61,6 @@ constexpr int kBirth = 3019;
 constexpr int kChristening = 3030;
 constexpr int kDeath = 3043;
 constexpr int kBurial = 3022;
-
-CDataNode *newRecord(RecordKind kind)
-{
-    CDataNode *root = CDataNode::GetRecordRoot(int(kind));
-    return root ? root->AddChild() : nullptr;
-}
-
-QString text(const CADORecordset &rows, const char *column)
-{
-    return rows.GetText(QString::fromLatin1(column)).trimmed();
-}
-
-int number(const CADORecordset &rows, const char *column) { return rows.GetInt(QString::fromLatin1(column)); }
 
 // A new field of the type holding the text; nothing for an empty text.
 CDataNode *setChildText(CDataNode *node, int typeId, const QString &value)

@@ -24,6 +24,8 @@
 
 namespace {
 
+using ImportRows::newRecord;
+
 constexpr int kName = 3078;
 constexpr int kNpfx = 3086;
 constexpr int kNick = 3082;
@@ -58,13 +60,6 @@ bool field(const QString &text, int n, QString *out)
         return false;
     *out = parts.at(n).trimmed();
     return true;
-}
-
-// A new record of the kind at the end of its list.
-CDataNode *newRecord(RecordKind kind)
-{
-    CDataNode *root = CDataNode::GetRecordRoot(int(kind));
-    return root ? root->AddChild() : nullptr;
 }
 
 void setChildText(CDataNode *node, int typeId, const QString &text)
