@@ -83,4 +83,15 @@ inline QString text(const CADORecordset &rows, const char *column)
 
 inline int number(const CADORecordset &rows, const char *column) { return rows.GetInt(QString::fromLatin1(column)); }
 
+// A new field of the type holding the text; nothing for an empty text.
+inline CDataNode *setChildText(CDataNode *node, int typeId, const QString &value)
+{
+    if (!node || value.isEmpty())
+        return nullptr;
+    CDataNode *child = node->AddChildOfType(typeId);
+    if (child)
+        child->SetTextValue(value);
+    return child;
+}
+
 } // namespace ImportRows

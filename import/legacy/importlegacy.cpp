@@ -29,6 +29,7 @@ namespace {
 
 using ImportRows::newRecord;
 using ImportRows::number;
+using ImportRows::setChildText;
 using ImportRows::text;
 
 constexpr int kName = 3078;
@@ -61,17 +62,6 @@ constexpr int kBirth = 3019;
 constexpr int kChristening = 3030;
 constexpr int kDeath = 3043;
 constexpr int kBurial = 3022;
-
-// A new field of the type holding the text; nothing for an empty text.
-CDataNode *setChildText(CDataNode *node, int typeId, const QString &value)
-{
-    if (!node || value.isEmpty())
-        return nullptr;
-    CDataNode *child = node->AddChildOfType(typeId);
-    if (child)
-        child->SetTextValue(value);
-    return child;
-}
 
 // A link field of the type under the owner pointing at the record; the
 // field is taken back when it cannot point there.

@@ -25,6 +25,9 @@
 namespace {
 
 using ImportRows::newRecord;
+using ImportRows::setChildText;
+// Many of this file's functions take a parameter named "text".
+constexpr auto trimmedText = &ImportRows::text;
 
 constexpr int kName = 3078;
 constexpr int kNpfx = 3086;
@@ -60,19 +63,6 @@ bool field(const QString &text, int n, QString *out)
         return false;
     *out = parts.at(n).trimmed();
     return true;
-}
-
-void setChildText(CDataNode *node, int typeId, const QString &text)
-{
-    if (!node || text.isEmpty())
-        return;
-    if (CDataNode *child = node->AddChildOfType(typeId))
-        child->SetTextValue(text);
-}
-
-QString trimmedText(const CADORecordset &rows, const char *column)
-{
-    return rows.GetText(QString::fromLatin1(column)).trimmed();
 }
 
 // One date of a packed date: B.C. mark, year, month, day at the offset.
