@@ -28,12 +28,13 @@ QString SentenceNodeText(const CDataNode *node)
     return out.trimmed();
 }
 
-// he/she, him/her, his/her by sex (0 male, 1 female, other unknown).
-QString SentencePronoun(const CIndRec *person, int form)
+// he/she, him/her, his/her by sex (0 male, 1 female, other unknown); a
+// given sex (0 or more) stands in for the person's own.
+QString SentencePronoun(const CIndRec *person, int form, int givenSex = -1)
 {
     static const char *const kForms[3][3] = {
         {"he", "she", "he/she"}, {"him", "her", "him/her"}, {"his", "her", "his/her"}};
-    const int sex = person ? person->GetSex() : 2;
+    const int sex = givenSex >= 0 ? givenSex : person ? person->GetSex() : 2;
     return QLatin1String(kForms[form][sex == 0 ? 0 : sex == 1 ? 1 : 2]);
 }
 
@@ -58,6 +59,7 @@ struct SentenceContext
     const CFamRec *family = nullptr;         // owner of a family fact
     const CRecordNode *principal = nullptr;  // owner of a witnessed fact
     QString roleName;
+    int sex = -1;                            // the told-about person's sex when given by the caller
 };
 
 // Expands one code into a part; false when the code has no value (the
@@ -74,7 +76,7 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
     if (lower == u"individual" || lower == u"individual/him/her" || lower == u"individual's") {
         part.kind = lower == u"individual" ? Individual : lower == u"individual's" ? IndividualPossessive : IndividualObject;
         part.record = const_cast<CIndRec *>(c.person);
-        part.pronoun = SentencePronoun(c.person, part.kind == Individual ? 0 : part.kind == IndividualObject ? 1 : 2);
+        part.pronoun = SentencePronoun(c.person, part.kind == Individual ? 0 : part.kind == IndividualObject ? 1 : 2, c.sex);
         return c.person != nullptr;
     }
     if (lower == u"spouse/her/him" || lower == u"spouse") {
@@ -96,9 +98,9 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
         return c.principal != nullptr;
     }
     if (lower == u"his/her")
-        return value(HisHer, SentencePronoun(c.person, 2));
+        return value(HisHer, SentencePronoun(c.person, 2, c.sex));
     if (lower == u"him/her")
-        return value(HimHer, SentencePronoun(c.person, 1));
+        return value(HimHer, SentencePronoun(c.person, 1, c.sex));
     if (lower == u"date") {
         QString text;
         if (auto *date = dynamic_cast<const CDateNode *>(c.fact->FindDate()); date && !date->IsEmpty())
@@ -339,7 +341,11 @@ bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentence
     return !parts.isEmpty();
 }
 
-QString SentencePartsText(const QList<CSentencePart> &parts)
+namespace {
+
+// The parts joined, people by their display names, without the sentence's
+// capital letter and full stop.
+QString SentencePartsJoined(const QList<CSentencePart> &parts)
 {
     using namespace SentencePartKind;
     QString out;
@@ -386,7 +392,14 @@ QString SentencePartsText(const QList<CSentencePart> &parts)
         }
         out += p.after;
     }
-    out = out.trimmed();
+    return out.trimmed();
+}
+
+}   // namespace
+
+QString SentencePartsText(const QList<CSentencePart> &parts)
+{
+    QString out = SentencePartsJoined(parts);
     if (!out.isEmpty()) {
         out[0] = out[0].toUpper();
         if (!QStringLiteral(".!?").contains(out.back()))
@@ -401,4 +414,24 @@ QString FactSentence(const CDataNode *fact, const CIndRec *person)
     if (!BuildSentence(fact, person, parts))
         return QString();
     return SentencePartsText(parts);
+}
+
+QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const QString &code,
+                         const CIndRec *subject, int sex)
+{
+    if (!fact)
+        return QString();
+    SentenceContext c;
+    c.fact = fact;
+    c.person = subject;
+    c.sex = sex == 0 || sex == 1 ? sex : subject ? -1 : 2;
+    c.family = dynamic_cast<const CFamRec *>(fact->GetOwnerRecord());
+    if (auto *link = dynamic_cast<const CWitnessLinkNode *>(roleLink)) {
+        c.principal = fact->GetOwnerRecord();
+        link->GetRoleLabel(c.roleName);
+    }
+    CSentencePart part;
+    if (!SentenceCodePart(c, code, part))
+        return QString();
+    return SentencePartsJoined({part});
 }

@@ -83,6 +83,14 @@ bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentence
 // Joins the parts: people named by their display names; a first letter
 // capitalised and a full stop appended unless the text ends with punctuation.
 QString SentencePartsText(const QList<CSentencePart> &parts);
+// One template code ("individual", "his/her", "role name", ...) of the fact
+// as plain text, told about subject (may be null). sex 0 male, 1 female,
+// anything else unknown: it words the pronouns; with an unknown sex the
+// subject's own sex is used when there is a subject. roleLink is the
+// witness link through which the subject takes part, or null. Empty for a
+// code without a value or one the builder does not know.
+QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const QString &code,
+                         const CIndRec *subject, int sex);
 // The fact's sentence about the person as plain text; empty when the fact
 // has no template.
 QString FactSentence(const CDataNode *fact, const CIndRec *person);

@@ -74,10 +74,12 @@ struct CExtFactRec
     static constexpr int kRelationTextSize = 150;
 };
 
-// The wording of a fact from a template: the narrative sentence builder
-// registers itself here. Without it the entries word their summaries with the
-// summary placeholders only ({label}, {abbr}, {value}, {date}, {place},
-// {_place}, {_place2}; a <...> part only when its placeholders have values).
+// The wording of a fact from a template. The default words the summary
+// placeholders ({label}, {abbr}, {value}, {date}, {place}, {_place},
+// {_place2}) in their summary forms and every other code (people, pronouns,
+// roles, age, cause, ...) as the fact sentence builder does, for the subject
+// and sex given; a <...> part only when its placeholders have values. A
+// language-aware builder may take its place here.
 class CFactWordingSink
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "model/records/extfact.h"
 
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -45,7 +46,16 @@ QString SumChildText(const CDataNode *fact, int typeId)
     return text.trimmed();
 }
 
-QString SumPlaceholderValue(const CDataNode *fact, const QString &name)
+// Who a summary is worded for: the subject (may be null), its sex and the
+// witness link through which it takes part (null for its own fact).
+struct SumSubject
+{
+    const CDataNode *roleLink = nullptr;
+    const CIndRec *subject = nullptr;
+    int sex = 2;
+};
+
+QString SumPlaceholderValue(const CDataNode *fact, const QString &name, const SumSubject &who)
 {
     const CFactType *ft = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
     if (name == u"label")
@@ -72,12 +82,14 @@ QString SumPlaceholderValue(const CDataNode *fact, const QString &name)
         return SumChildText(fact, kSumPlac);
     if (name == u"_place2")
         return SumChildText(fact, kSumPlace2);
-    return QString();
+    // The people, pronouns, roles and the other codes of fact templates are
+    // worded as sentences word them.
+    return SentenceCodeText(fact, who.roleLink, name, who.subject, who.sex);
 }
 
 // Expands the placeholders of one part of a template; empty is set when a
 // placeholder of it had no value.
-QString SumExpandPart(const CDataNode *fact, QStringView part, bool *empty)
+QString SumExpandPart(const CDataNode *fact, QStringView part, bool *empty, const SumSubject &who)
 {
     QString out;
     for (qsizetype i = 0; i < part.size(); ++i) {
@@ -88,7 +100,7 @@ QString SumExpandPart(const CDataNode *fact, QStringView part, bool *empty)
                 const qsizetype colon = name.indexOf(u':');
                 if (colon >= 0)
                     name.truncate(colon);
-                const QString value = SumPlaceholderValue(fact, name);
+                const QString value = SumPlaceholderValue(fact, name, who);
                 if (value.isEmpty())
                     *empty = true;
                 out += value;
@@ -105,11 +117,12 @@ QString SumExpandPart(const CDataNode *fact, QStringView part, bool *empty)
 class CSummaryWording final : public CFactWordingSink
 {
 public:
-    QString Expand(const CDataNode *fact, const CDataNode *, const QString &pattern, const CDataNode *,
-                   int) override
+    QString Expand(const CDataNode *fact, const CDataNode *roleLink, const QString &pattern,
+                   const CDataNode *subject, int sex) override
     {
         if (!fact)
             return QString();
+        const SumSubject who{roleLink, dynamic_cast<const CIndRec *>(subject), sex};
         QString out;
         bool unused = false;
         qsizetype i = 0;
@@ -117,12 +130,12 @@ public:
             const qsizetype open = pattern.indexOf(u'<', i);
             const qsizetype close = open < 0 ? -1 : pattern.indexOf(u'>', open + 1);
             if (open < 0 || close < 0) {
-                out += SumExpandPart(fact, QStringView(pattern).mid(i), &unused);
+                out += SumExpandPart(fact, QStringView(pattern).mid(i), &unused, who);
                 break;
             }
-            out += SumExpandPart(fact, QStringView(pattern).mid(i, open - i), &unused);
+            out += SumExpandPart(fact, QStringView(pattern).mid(i, open - i), &unused, who);
             bool empty = false;
-            const QString part = SumExpandPart(fact, QStringView(pattern).mid(open + 1, close - open - 1), &empty);
+            const QString part = SumExpandPart(fact, QStringView(pattern).mid(open + 1, close - open - 1), &empty, who);
             if (!empty)
                 out += part;
             i = close + 1;

@@ -167,6 +167,32 @@ TEST_F(FactSummaryTest, WitnessedFacts_LeadWithTheRole)
     EXPECT_EQ(rec.GetSummaryText(tom), "Stood sponsor");
 }
 
+// Templates of a fact type or a role may name people and use pronouns: they
+// are worded for the subject (and its sex when the entry is worded by role).
+TEST_F(FactSummaryTest, TemplatesWithPeopleCodes_WordedForTheSubject)
+{
+    CIndRec *ann = Person("Ann /Lee/", kSexFemale, "1900");
+    CIndRec *tom = Person("Tom /Ash/", kSexMale);
+    const QString annName = ann->GetDisplayName(DisplayNameOptions());
+    CDataNode *bapm = Fact(ann, RecTypeId::Bapm, "1900");
+    CDataNode *link = bapm->AddChildOfType(RecTypeId::WitnessLink);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->SetChildText(kSumTestRole, "Godparent"));
+    CFactType *bapmType = m_schema->RecordType(0)->FindChildById(RecTypeId::Bapm)->FactType();
+    bapmType->AddRole("Godparent", "Sponsor at", "{his/her} godchild {principal} <aged {foo}>");
+    CExtFactRec rec = Entry(bapm, kExtWitnessed);
+    rec.link = link;
+    // The role holder's own pronoun, the principal by name; a part whose
+    // code has no value is left out.
+    EXPECT_EQ(rec.GetSummaryText(tom), "his godchild " + annName);
+
+    // An own fact's template: the subject's possessive and her pronoun.
+    const CTypeNode *deatType = m_schema->RecordType(0)->FindChildById(RecTypeId::Deat);
+    deatType->FactType()->SetSummaryTemplate("{individual's} death {date}, {his/her} last");
+    CDataNode *death = Fact(ann, RecTypeId::Deat, "1950");
+    EXPECT_EQ(Entry(death, kExtOwn).GetSummaryText(ann), annName + "'s death 1950, her last");
+}
+
 // A stillborn child's birth says so, unless the name fills the room.
 TEST_F(FactSummaryTest, StillbornBirth_SuffixOnlyWhenItFits)
 {
