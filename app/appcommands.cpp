@@ -78,7 +78,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::ExportPropertyBoxTab, "&File|&Import/Export|&Export", "Property &Box Tab...", "the Customize Property Box dialog"},
     {AppMenuRow::Command, CommandId::ExportAccentSet, "&File|&Import/Export|&Export", "&Accent Set...", nullptr},
     {AppMenuRow::Command, CommandId::ExportCustomFactSet, "&File|&Import/Export|&Export|&Fact Set", "&Custom Fact Set...", nullptr},
-    {AppMenuRow::Command, CommandId::ExportStandardFactSet, "&File|&Import/Export|&Export|&Fact Set", "&Standard Fact Set", "definition-file export"},
+    {AppMenuRow::Command, CommandId::ExportStandardFactSet, "&File|&Import/Export|&Export|&Fact Set", "&Standard Fact Set", nullptr},
     {AppMenuRow::Command, CommandId::ExportSourceTemplateCollection, "&File|&Import/Export|&Export", "&Source Template Collection...", nullptr},
     {AppMenuRow::Command, CommandId::ExportColourScheme, "&File|&Import/Export|&Export", "Current Colour Scheme...", nullptr},
     {AppMenuRow::Command, CommandId::ExportUserCredentials, "&File|&Import/Export|&Export", "&User Credentials...", nullptr},

@@ -181,6 +181,9 @@ void CMainFrame::CreateCommands()
     }
     for (int i = 0; i < 9; ++i)
         m_fileAndHelpCommands.insert(CommandId::FileMru1 + i);
+    // The Internet menu never shows Match with FamilySearch (nor does any bar).
+    if (QAction *match = t->Action(CommandId::InternetMatchFamilySearch))
+        match->setVisible(false);
     // The frame's own commands: recent files, bars, window arrangement, help.
     CAppCommandRegistry *registry = CAppCommandRegistry::Of(t);
     registry->SetOwner(QStringLiteral("Frame"));

@@ -1,6 +1,6 @@
 // README.md's list of the commands that are shown but cannot be used yet is
-// made from the command registry: every command of the menus and the main
-// tool bars whose tip says it is not available (and that no window kind
+// made from the command registry: every shown command of the menus and the
+// main tool bars whose tip says it is not available (and that no window kind
 // handles in its own window). The test fails when the list in README.md
 // (between the "unavailable-commands" markers) differs from what the
 // registry says; it prints the list the README should hold. Run with
@@ -77,7 +77,7 @@ QStringList UnavailableLines(CMainFrame *frame, CAppCommandRegistry *registry)
     };
     auto unavailable = [&](int id, QString *reason) {
         QAction *action = table->Action(id);
-        if (!action || action->isEnabled() || handledByAWindow(id))
+        if (!action || !action->isVisible() || action->isEnabled() || handledByAWindow(id))
             return false;
         *reason = table->DisabledReason(id);
         return SaysNotAvailable(*reason);

@@ -2,7 +2,7 @@
 // on this machine: the hints of a person arrive from Findmypast and
 // MyHeritage, are kept in the project's cache files and come from there
 // after the project is opened again; the FamilySearch import is on the
-// Import menu, matching with FamilySearch is listed but not available.
+// Import menu, matching with FamilySearch is never shown.
 
 #include "app/tests/appfixture.h"
 
@@ -126,16 +126,14 @@ TEST_F(RecordHintsJourneyTest, HintsArriveAreCachedAndComeBackFromTheCache)
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_NE(frame, nullptr);
 
-    // The FamilySearch import is on the Import menu; matching is listed,
-    // disabled, saying it is not available yet.
+    // The FamilySearch import is on the Import menu; the Internet menu never
+    // shows Match with FamilySearch.
     QAction *import = MenuItem(frame, QStringLiteral("File|Import/Export|Import"), CommandId::ImportFamilySearchTree);
     ASSERT_NE(import, nullptr);
     EXPECT_TRUE(import->isVisible());
     EXPECT_TRUE(import->isEnabled());
     QAction *match = MenuItem(frame, QStringLiteral("Internet"), CommandId::InternetMatchFamilySearch);
-    ASSERT_NE(match, nullptr);
-    EXPECT_TRUE(match->isVisible());
-    EXPECT_FALSE(match->isEnabled());
+    EXPECT_TRUE(match == nullptr || !match->isVisible());
 
     CIndRec *person = FirstWithSurname();
     ASSERT_NE(person, nullptr);

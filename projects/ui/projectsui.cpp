@@ -6,6 +6,7 @@
 
 #include "core/ui/messageservice.h"
 #include "media/ui/filelinks.h"
+#include "model/facts/factset.h"
 #include "projects/projecthost.h"
 #include "projects/ui/deffiles.h"
 #include "projects/ui/projectdlgs.h"
@@ -14,6 +15,8 @@
 #include "recordlists/ui/filestatsdlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+
+#include <QFileInfo>
 
 #include <utility>
 
@@ -77,6 +80,14 @@ void RegisterProjectsUi(CCommandRegistry &registry, CProjectHost *host)
     add(CommandId::ExportQuery, [host, frame] { ExportDefinitionItem(frame, host, 3); });
     add(CommandId::ExportAccentSet, [host, frame] { ExportDefinitionItem(frame, host, 12); });
     add(CommandId::ExportCustomFactSet, [host, frame] { ExportDefinitionItem(frame, host, 2); });
+    // The Standard set as the user has it; the program's own copy when the
+    // user's folder has none yet.
+    add(CommandId::ExportStandardFactSet, [host, frame] {
+        QString source = GetUserStandardPath();
+        if (source.isEmpty() || !QFileInfo::exists(source))
+            source = GetMasterStandardPath(0);
+        ExportDefinitionFile(frame, host, DefinitionKind::FactSet, source);
+    });
     add(CommandId::ExportSourceTemplateCollection, [host, frame] { ExportDefinitionItem(frame, host, 13); });
     add(CommandId::ExportPlugin, [host, frame] { ExportDefinitionItem(frame, host, 8); });
     add(CommandId::ExportChartFile, [host, frame] { ExportDefinitionItem(frame, host, 4); });

@@ -10,6 +10,7 @@
 #include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/recordpick.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -99,19 +100,18 @@ void RegisterQueryUi(CCommandRegistry &registry)
     registry.AddCommand(CommandId::ViewQueryWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Query); }),
                         registry.WhenDataOpen());
+    // The current source's citations; on any other record a source picker
+    // first.
     registry.AddCommand(CommandId::ViewCitationsToSource, registry.IfDataOpen([&registry] {
-                            CRecordNode *record = registry.CurrentRecord();
-                            if (record && record->GetRecordKind() == 3)
-                                registry.OpenWindow(SubViewKind::Query, WindowVerb::ShowCitations, record);
+                            CDataNode *record = registry.CurrentRecord();
+                            auto *current = dynamic_cast<CRecordNode *>(record);
+                            if (!current || current->GetRecordKind() != 3)
+                                record = PickRecordOfKind(registry.MainWindow(), QStringLiteral("Select source..."), 3);
+                            auto *source = dynamic_cast<CRecordNode *>(record);
+                            if (source && source->GetRecordKind() == 3)
+                                registry.OpenWindow(SubViewKind::Query, WindowVerb::ShowCitations, source);
                         }),
-                        [&registry](CCmdUI &ui) {
-                            // Choosing another source needs the record picker: enabled on a source.
-                            CRecordNode *record = registry.CurrentRecord();
-                            ui.enabled = registry.IsDataOpen() && record && record->GetRecordKind() == 3;
-                            if (!ui.enabled && registry.IsDataOpen())
-                                ui.reason = QStringLiteral("Not available yet: this needs a source record selected "
-                                                           "(the source picker is not part of this version).");
-                        });
+                        registry.WhenDataOpen());
     // The queries run on the open project; the lists and the new query need one too.
     registry.AddCommand(CommandId::QueryAllCustom,
                         registry.IfDataOpen([&registry] { ShowCustomQueryList(registry.MainWindow()); }),

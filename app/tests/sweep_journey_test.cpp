@@ -1,0 +1,122 @@
+// Commands that were shown disabled until they were built, run as a user
+// runs them from the main window: File > Export > Fact Set > Standard Fact
+// Set writes the Standard set; View > Citations to Source Record... on a
+// person asks for the source first; the Internet menu never shows Match with
+// FamilySearch.
+
+#include "appfixture.h"
+
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "core/ui/messageservice.h"
+#include "model/facts/factset.h"
+#include "query/ui/querysubview.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "ui/commandids.h"
+#include "ui/subviewkind.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+
+namespace {
+
+const char kTree[] = "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                     "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1901\n2 SOUR @S1@\n3 PAGE p. 4\n"
+                     "0 @I2@ INDI\n1 NAME Tom /Lee/\n1 SEX M\n1 SOUR @S1@\n"
+                     "0 @S1@ SOUR\n1 TITL Parish register\n"
+                     "0 TRLR\n";
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class SweepJourney : public AppTest
+{
+protected:
+    void OpenTree()
+    {
+        const QString path = Home() + QStringLiteral("/trees/Lee.ged");
+        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kTree));
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenFile(path, &m_frame));
+    }
+    CMainFrame *m_frame = nullptr;
+};
+
+TEST_F(SweepJourney, ExportStandardFactSet_WritesTheStandardSet)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    QString source = GetUserStandardPath();
+    if (!QFileInfo::exists(source))
+        source = GetMasterStandardPath(0);
+    const QByteArray expected = ReadAll(source);
+    ASSERT_FALSE(expected.isEmpty()) << source.toStdString();
+
+    m_frame->Commands()->Update(CommandId::ExportStandardFactSet);
+    QAction *action = m_frame->Commands()->Action(CommandId::ExportStandardFactSet);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled()) << m_frame->Commands()->DisabledReason(CommandId::ExportStandardFactSet).toStdString();
+    const QString target = Home() + QStringLiteral("/export/Standard.qkf");
+    QDir().mkpath(Home() + QStringLiteral("/export"));
+    CUtDialogScript files({target});
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ExportStandardFactSet));
+    EXPECT_EQ(files.Starts().size(), 1);
+    EXPECT_EQ(ReadAll(target), expected);
+}
+
+TEST_F(SweepJourney, CitationsToSource_OnAPersonAsksForTheSourceFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    m_frame->Commands()->Update(CommandId::ViewCitationsToSource);
+    QAction *action = m_frame->Commands()->Action(CommandId::ViewCitationsToSource);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    CRecordNode *current = m_app->GetCurrentRecord();
+    ASSERT_TRUE(current == nullptr || current->GetRecordKind() != 3);
+
+    // Cancelled: no window opens.
+    QStringList captions;
+    SetRecordDialogHook([&captions](QDialog *d) {
+        if (auto *picker = dynamic_cast<CRecSelExDlg *>(d))
+            captions << picker->m_strCaption;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ViewCitationsToSource));
+    SpinIdle(2);
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Select source...")});
+    EXPECT_EQ(dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView()), nullptr);
+
+    // The source chosen: its citations in the Query Window.
+    CDataNode *source = CDataNode::GetRecordRoot(3)->GetFirstChild();
+    ASSERT_NE(source, nullptr);
+    SetRecordDialogHook([source](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->m_pResult = source;
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ViewCitationsToSource));
+    SetRecordDialogHook({});
+    SpinIdle(10);
+    EXPECT_NE(dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView()), nullptr);
+    EXPECT_EQ(m_frame->GetMenuKind(), SubViewKind::Query);
+}
+
+TEST_F(SweepJourney, InternetMenu_NeverShowsMatchWithFamilySearch)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    for (QAction *top : m_frame->menuBar()->actions()) {
+        if (!top->menu() || top->text() != QStringLiteral("&Internet"))
+            continue;
+        emit top->menu()->aboutToShow();
+        for (QAction *item : top->menu()->actions())
+            EXPECT_FALSE(item->isVisible() && item->data().toInt() == CommandId::InternetMatchFamilySearch);
+    }
+}
