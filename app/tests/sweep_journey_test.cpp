@@ -120,3 +120,26 @@ TEST_F(SweepJourney, InternetMenu_NeverShowsMatchWithFamilySearch)
             EXPECT_FALSE(item->isVisible() && item->data().toInt() == CommandId::InternetMatchFamilySearch);
     }
 }
+
+// Help > Quick Start Guide > Open Local Copy and the Open Manual button open
+// the two guides of the program folder (through the desktop's handler).
+TEST_F(SweepJourney, Guides_AreInstalledAndTheirCommandsEnabled)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    QString folder;
+    ASSERT_TRUE(m_app->GetInstallationFolder(folder));
+    const struct
+    {
+        int id;
+        const char *file;
+    } guides[] = {{CommandId::HelpQuickStartLocal, "Quick Start Guide.pdf"},
+                  {CommandId::HelpOpenManual, "Getting the Most From Lindorel 5.pdf"}};
+    for (const auto &guide : guides) {
+        SCOPED_TRACE(guide.file);
+        EXPECT_TRUE(ReadAll(folder + QString::fromLatin1(guide.file)).startsWith("%PDF-"));
+        m_frame->Commands()->Update(guide.id);
+        QAction *action = m_frame->Commands()->Action(guide.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled()) << m_frame->Commands()->DisabledReason(guide.id).toStdString();
+    }
+}
