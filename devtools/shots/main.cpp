@@ -87,7 +87,8 @@ int main(int argc, char **argv)
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
                   {"pictures", PicturesScene},
-                  {"report subjects", ReportSubjectsScene}};
+                  {"report subjects", ReportSubjectsScene},
+                   {"command dialogs", CommandDialogsScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

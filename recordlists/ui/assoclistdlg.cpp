@@ -127,7 +127,8 @@ bool CAssocListDlg::OnInitDialog()
         m_grid->Header()->update();
     }
 
-    WidenLabelColumn(m_grid, 50);
+    // The records' names need the room; the two number columns do not.
+    WidenLabelColumn(m_grid, 70);
     m_types->addItem(QStringLiteral("All"), 0);
     QList<QPair<QString, int>> names;
     for (int kind : kAssocKinds)

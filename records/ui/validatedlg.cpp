@@ -41,6 +41,10 @@ bool CValidateDlg::OnInitDialog()
                                                  "so that the project can be restored if needed.")
                                 : QStringLiteral("The Undo command cannot be used to undo changes made during "
                                                  "validation."));
+    // The note's wrapped lines are known only now: the dialog grows to hold them.
+    if (layout())
+        layout()->activate();
+    adjustSize();
     return true;
 }
 

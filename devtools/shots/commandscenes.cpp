@@ -1,0 +1,158 @@
+// Every dialog and tool window that a main-menu command opens, as the user
+// first sees it: each command is run on the sample project; the dialog it
+// shows (and any dialog that one opens at once) is pictured and cancelled;
+// a command that opens a window instead has the main window pictured.
+// Pictures are named "command-<name>.png".
+
+#include "devtools/shots/shots.h"
+
+#include "app/commandtable.h"
+#include "core/ui/appmodal.h"
+#include "recordlists/ui/recdlgbase.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace {
+
+struct ShotCommand
+{
+    int id;
+    const char *name;
+};
+
+const ShotCommand kShotCommands[] = {
+    {CommandId::FileStatistics, "file-statistics"},
+    {CommandId::BackupOptions, "backup-options"},
+    {CommandId::ExportGedcom, "export-gedcom"},
+    {CommandId::ExportCustomFactSet, "export-custom-fact-set"},
+    {CommandId::EditFindAndReplace, "find-and-replace"},
+    {CommandId::EditGoToRecord, "go-to-record"},
+    {CommandId::EditRecordFlags, "record-flags"},
+    {CommandId::EditMergeCompareRecords, "merge-compare-records"},
+    {CommandId::ViewRecordLinks, "record-links"},
+    {CommandId::PublishingToolsFinder, "publishing-tools-finder"},
+    {CommandId::PublishWebsites, "websites"},
+    {CommandId::PublishBooks, "books"},
+    {CommandId::ToolsHowRelated, "how-related"},
+    {CommandId::ToolsFileLinks, "file-links"},
+    {CommandId::ToolsNamedListsAndFlags, "named-lists-and-flags"},
+    {CommandId::ToolsRecordIdentifiers, "record-identifiers"},
+    {CommandId::ToolsManageAutotext, "manage-autotext"},
+    {CommandId::ToolsFactTypes, "fact-types"},
+    {CommandId::ToolsSourceTemplateDefinitions, "source-template-definitions"},
+    {CommandId::ToolsAutoCitations, "automatic-citations"},
+    {CommandId::ToolsFindUncategorisedData, "uncategorised-data"},
+    {CommandId::ToolsReorderData, "reorder-data"},
+    {CommandId::ToolsValidate, "validate"},
+    {CommandId::ToolsPlugins, "plugins"},
+    {CommandId::ToolsPreferences, "preferences"},
+    {CommandId::InternetSearch, "search-the-internet"},
+    {CommandId::InternetDataMatches, "internet-data-matches"},
+    {CommandId::WindowLogFiles, "log-files"},
+    {CommandId::AppAbout, "about"},
+    {CommandId::ViewMapWindow, "map-window"},
+    {CommandId::ViewBookWindow, "book-window"},
+    {CommandId::ViewWebSearchWindow, "web-search-window"},
+};
+
+} // namespace
+
+bool CommandDialogsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    Spin();
+    Wait(500);
+    bool ok = true;
+    // Dialogs that the program runs as modal answer from a script here (every
+    // one cancelled, every file chooser too); each is pictured first.
+    CUtDialogScript cancelAll;
+    QString base;
+    int pictured = 0;
+    auto picture = [&](QDialog *dialog) {
+        dialog->show();
+        Spin();
+        Wait(400);
+        Spin();
+        ++pictured;
+        const QString name = pictured == 1 ? base : base + QStringLiteral("-%1").arg(pictured);
+        dialog->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    AppSetDialogPreparer(picture);
+    SetRecordDialogHook([&](QDialog *dialog) {
+        picture(dialog);
+        return int(QDialog::Rejected);
+    });
+    for (const ShotCommand &command : kShotCommands) {
+        base = QStringLiteral("command-") + QString::fromLatin1(command.name);
+        pictured = 0;
+        QPointer<QWidget> seen;
+        QElapsedTimer since;
+        // Modal dialogs run their own event loop: a timer pictures the one
+        // on top once it has settled, then cancels it.
+        QTimer watcher;
+        watcher.setInterval(100);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal == frame)
+                return;
+            if (modal != seen) {
+                seen = modal;
+                since.start();
+                return;
+            }
+            if (since.elapsed() < 500 || modal->property("lindorelShotTaken").toBool())
+                return;
+            modal->setProperty("lindorelShotTaken", true);
+            ++pictured;
+            const QString name = pictured == 1 ? base : base + QStringLiteral("-%1").arg(pictured);
+            modal->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+        });
+        watcher.start();
+        frame->Commands()->Update(command.id);
+        QAction *action = frame->Commands()->Action(command.id);
+        if (!action || !action->isEnabled()) {
+            std::fprintf(stderr, "shots: %s is not enabled\n", command.name);
+            watcher.stop();
+            continue;
+        }
+        frame->ExecuteCommand(command.id);
+        Spin();
+        Wait(800);
+        Spin();
+        watcher.stop();
+        if (pictured == 0) {
+            // A window or a modeless dialog: the main window with what it shows.
+            QWidget *top = QApplication::activeWindow();
+            QWidget *shown = top && top != frame ? top : frame;
+            shown->grab().save(g_out + QLatin1Char('/') + base + QStringLiteral(".png"));
+            if (shown != frame)
+                shown->close();
+        }
+        // Anything still modal is closed before the next command.
+        for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i) {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+            else
+                QApplication::activeModalWidget()->close();
+            Spin();
+        }
+        if (QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "shots: %s left a dialog open\n", command.name);
+            ok = false;
+            break;
+        }
+    }
+    AppSetDialogPreparer({});
+    SetRecordDialogHook({});
+    return ok;
+}
