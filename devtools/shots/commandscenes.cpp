@@ -88,6 +88,10 @@ bool CommandDialogsScene()
         picture(dialog);
         return int(QDialog::Rejected);
     });
+    CProjectModalDriver projectDialogs([&](QDialog &dialog) {
+        picture(&dialog);
+        return int(QDialog::Rejected);
+    });
     for (const ShotCommand &command : kShotCommands) {
         base = QStringLiteral("command-") + QString::fromLatin1(command.name);
         pictured = 0;
