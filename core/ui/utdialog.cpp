@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -383,4 +384,14 @@ bool UtRestoreWindowGeometry(QWidget *window, const QByteArray &saved)
         }
     }
     return true;
+}
+
+void UtReserveWrappedLabel(QLabel *label, int minChars)
+{
+    if (!label)
+        return;
+    label->setWordWrap(true);
+    const int width = label->fontMetrics().averageCharWidth() * qMax(1, minChars);
+    label->setMinimumWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
 }

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 // ---- data exchange ----
@@ -75,6 +76,11 @@ void UtDlgItemToAmericanSpelling(QWidget *dialog, int controlId);
 
 // Shows or hides the window only when its state differs.
 void UtShowWindow(QWidget *window, bool show);
+// A word-wrapped label that keeps all its lines: at least minChars average
+// characters wide and as tall as its text needs at that width, so that a
+// window laid out from size hints (which know nothing of wrapping) never
+// cuts it, at any font size.
+void UtReserveWrappedLabel(QLabel *label, int minChars);
 // True when the focus widget is the window or one of its descendants.
 bool UtFocusIsWithin(const QWidget *window);
 inline bool UtFocusIsWithinWnd(const QWidget *window) { return UtFocusIsWithin(window); }

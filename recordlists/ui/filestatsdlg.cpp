@@ -1,5 +1,7 @@
 #include "recordlists/ui/filestatsdlg.h"
 
+#include "core/ui/utdialog.h"
+
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
@@ -75,7 +77,7 @@ CFindUdfsDlg::CFindUdfsDlg(QWidget *parent) : QDialog(parent)
                        "their own.\n\nThis task finds every record that holds one or more UDFs and puts it in a "
                        "named list."),
         this);
-    intro->setWordWrap(true);
+    UtReserveWrappedLabel(intro, 60);
     layout->addWidget(intro);
     auto *group = new QGroupBox(QStringLiteral("Create List of Records that Contain UDFs"), this);
     auto *form = new QFormLayout(group);
