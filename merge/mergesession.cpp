@@ -417,7 +417,15 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         int best = 0;
         CRecordNode *bestRecord = nullptr;
         CMergePair *displaced = nullptr;
+        int searched = 0;
         for (int index : candidatesOf(x)) {
+            // One record's search may be long (every current family is a
+            // candidate): Cancel is asked inside it too.
+            if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
+                sincePoll.restart();
+                if (progress->IsCancelled())
+                    return dropAll();
+            }
             CRecordNode *y = currents[index];
             const int c = Score(y, x, kind);
             if (c <= best)

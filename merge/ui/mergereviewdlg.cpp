@@ -192,7 +192,8 @@ CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectF
     add(QStringLiteral("Go To"), QStringLiteral("Show the current file's record in the main window"),
         [this] { OnGoTo(); });
     buttons->addStretch(1);
-    add(QStringLiteral("Merge..."), QStringLiteral("Merge as reviewed"), [this] { OnMerge(); });
+    add(session.IsRecordMode() ? QStringLiteral("Merge") : QStringLiteral("Merge..."),
+        QStringLiteral("Merge as reviewed"), [this] { OnMerge(); });
     add(QStringLiteral("Cancel"), QStringLiteral("Close without changing the current file"), [this] { reject(); });
     // Opens the review's help page (the program's help wires it).
     auto *help = new QPushButton(QStringLiteral("&Help"), this);
@@ -475,13 +476,19 @@ QString CMergeReviewDlg::ActionText(const CMergeSession &session, const CMergePa
     return session.IsDiscarded(pair->incoming) ? QStringLiteral("Discard") : QStringLiteral("Add");
 }
 
-QString CMergeReviewDlg::MatchText(const CMergePair *pair)
+QString CMergeReviewDlg::MatchText(const CMergeSession &session, const CMergePair *pair)
 {
     if (!pair->IsMatched())
         return QString();
-    if (pair->step > 0)
-        return QStringLiteral("Manual (%1)").arg(pair->score);
-    return QString::number(pair->score);
+    if (pair->current == pair->incoming)
+        return QStringLiteral("(same rec)");
+    if (AnyBelow(session, pair->current, true) || AnyBelow(session, pair->incoming, true))
+        return QStringLiteral("Discards");
+    if (AnyBelow(session, pair->incoming, false))
+        return QStringLiteral("Compatible");
+    if (AnyBelow(session, pair->current, false))
+        return QStringLiteral("Subset");
+    return QStringLiteral("All");
 }
 
 QString CMergeReviewDlg::FieldActionText(CMergeSession::FieldState state, bool incoming)
@@ -501,7 +508,7 @@ void CMergeReviewDlg::FillPairRow(QTreeWidgetItem *item, const CMergePair *pair)
     item->setText(kCurrentColumn, RecordText(pair->current));
     item->setText(kIncomingColumn, RecordText(pair->incoming));
     item->setText(kActionColumn, ActionText(m_session, pair));
-    item->setText(kMatchColumn, MatchText(pair));
+    item->setText(kMatchColumn, MatchText(m_session, pair));
     item->setText(kCheckedColumn, pair->checked ? QStringLiteral("Yes") : QString());
     item->setText(kScoreColumn, pair->IsMatched() && pair->score > 0 ? QString::number(pair->score) : QString());
     // New fields and discards of each side (for a matched pair: what the
@@ -533,8 +540,12 @@ void CMergeReviewDlg::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, C
     const CMergeSession::FieldState is = incoming ? m_session.StateOf(incoming) : CMergeSession::Kept;
     item->setText(kActionColumn, incoming ? FieldActionText(is, true) : FieldActionText(cs, false));
     Strike(item, kCurrentColumn, current && cs == CMergeSession::Discarded);
+    // A matched field keeps the current value: a different incoming value
+    // (a pair made by hand) is struck out too.
+    const bool valueLost = current && incoming && is == CMergeSession::Matched && !incoming->IsLinkType()
+                           && item->text(kIncomingColumn) != item->text(kCurrentColumn);
     Strike(item, kIncomingColumn,
-           incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom));
+           incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
 }
 
 void CMergeReviewDlg::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming)

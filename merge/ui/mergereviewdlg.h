@@ -100,7 +100,10 @@ public:
     void SortPairs(int kind, int column);
 
     static QString ActionText(const CMergeSession &session, const CMergePair *pair);
-    static QString MatchText(const CMergePair *pair);
+    // How the two records compare: "(same rec)", "Discards" (either side has
+    // discards), "Compatible" (the merged file's has fields the current one
+    // lacks), "Subset" (the other way), "All"; empty for a one-sided row.
+    static QString MatchText(const CMergeSession &session, const CMergePair *pair);
     static QString FieldActionText(CMergeSession::FieldState state, bool incoming);
 
 protected:

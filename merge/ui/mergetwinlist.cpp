@@ -21,6 +21,13 @@ void ShowColumns(QTreeView *view, int columns, const QList<int> &shown)
 
 } // namespace
 
+void CMrgLinkedGrid::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    if (index.siblingAtColumn(m_textColumn).data(Qt::DisplayRole).toString().isEmpty())
+        return;
+    QTreeView::drawBranches(painter, rect, index);
+}
+
 CMrgTwinListWnd::CMrgTwinListWnd(int columns, const QList<int> &listColumns, const QList<int> &leftColumns,
                                  const QList<int> &rightColumns, QWidget *parent)
     : QWidget(parent)
@@ -38,9 +45,9 @@ CMrgTwinListWnd::CMrgTwinListWnd(int columns, const QList<int> &listColumns, con
     m_list->setIndentation(0);
     m_list->setItemsExpandable(false);
     m_list->setExpandsOnDoubleClick(false);
-    m_left = new QTreeView(m_splitter);
+    m_left = new CMrgLinkedGrid(leftColumns.value(0), m_splitter);
     m_left->setObjectName(QStringLiteral("501"));
-    m_right = new QTreeView(m_splitter);
+    m_right = new CMrgLinkedGrid(rightColumns.value(0), m_splitter);
     m_right->setObjectName(QStringLiteral("502"));
     for (QTreeView *grid : {m_left, m_right}) {
         grid->setModel(m_list->model());
@@ -193,8 +200,11 @@ void CMrgTwinListWnd::ScrollTo(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    m_right->scrollTo(m_list->indexFromItem(item, 0));   // the others follow its bar
-    SetTopLine(TopLine());
+    // Only up or down: the columns stay where the user put them.
+    const int across = m_right->horizontalScrollBar()->value();
+    m_right->scrollTo(m_list->indexFromItem(item, 0));
+    m_right->horizontalScrollBar()->setValue(across);
+    SetTopLine(TopLine());   // the others follow
 }
 
 CMrgTwinListWnd::Saved CMrgTwinListWnd::SaveSelection(const KeyOf &keyOf) const

@@ -15,13 +15,13 @@
 // matched by hand).
 
 #include <QSet>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
 
 class QSplitter;
-class QTreeView;
 
 // The pair list: the tree widget that owns the rows of all three panes.
 class CMrgPairList : public QTreeWidget
@@ -31,6 +31,21 @@ public:
     using QTreeWidget::QTreeWidget;
     using QTreeWidget::indexFromItem;
     using QTreeWidget::itemFromIndex;
+};
+
+// A grid: one side's records and fields. A line where this side has
+// nothing (the other side's record or field alone) shows no expander.
+class CMrgLinkedGrid : public QTreeView
+{
+    Q_OBJECT
+public:
+    CMrgLinkedGrid(int textColumn, QWidget *parent) : QTreeView(parent), m_textColumn(textColumn) {}
+
+protected:
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
+
+private:
+    int m_textColumn = 0;
 };
 
 class CMrgTwinListWnd : public QWidget

@@ -220,7 +220,8 @@ TEST_F(MergeTwinListTest, SelectionBelongsToOnePaneUnlessAdded)
 
 // Two differing birth dates matched by hand through the grids, then
 // unmatched: the incoming date has no room beside the current one and is
-// struck out. John stays open and the current date selected throughout.
+// struck out. While matched the incoming date is struck out beside the kept
+// one. John stays open and the current date selected throughout.
 TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
 {
     CDataNode *date = Rec(kIndividual, 1)->FindChild(TypeId::BIRT)->FindChild(TypeId::DATE);
@@ -235,6 +236,9 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     ASSERT_TRUE(row);
     EXPECT_EQ(IncomingOf(row), theirs);
     EXPECT_EQ(row->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Same"));
+    // The current date stays: the other one is struck out beside it.
+    EXPECT_TRUE(row->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
+    EXPECT_FALSE(row->font(CMergeReviewDlg::kCurrentColumn).strikeOut());
     QTreeWidgetItem *john = m_dialog->RowOf(Rec(kIndividual, 1));
     EXPECT_TRUE(m_twin->Grid(false)->isExpanded(IndexOf(john)));
     ASSERT_EQ(m_twin->Selected(CMrgTwinListWnd::kLeftPane).size(), 1);
