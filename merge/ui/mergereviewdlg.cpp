@@ -102,19 +102,37 @@ QString UpdatedText(const CRecordNode *record)
     return record->GetChangeTime().toString(QStringLiteral("dd/MM/yy hh:mm"));
 }
 
-// Whether anything below the node is in the given state (or discarded).
-bool AnyBelow(const CMergeSession &session, const CDataNode *node, bool discards)
+// What lies below the node: fields without partner that stay (*adds) and
+// discarded fields (*discards). One walk; stops when both are known.
+void Below(const CMergeSession &session, const CDataNode *node, bool *adds, bool *discards)
 {
-    for (const CDataNode *c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+    for (const CDataNode *c = node ? node->GetFirstChild() : nullptr; c && !(*adds && *discards);
+         c = c->GetNextSibling()) {
         if (IsChangeStamp(c))
             continue;
-        const bool discarded = session.IsDiscarded(c);
-        if (discards ? discarded : (!discarded && !session.PartnerOf(c)))
-            return true;
-        if (!discarded && session.PartnerOf(c) && AnyBelow(session, c, discards))
-            return true;
+        if (session.IsDiscarded(c)) {
+            *discards = true;
+        } else if (!session.PartnerOf(c)) {
+            *adds = true;
+        } else {
+            Below(session, c, adds, discards);
+        }
     }
-    return false;
+}
+
+QString MatchTextOf(const CMergePair *pair, bool leftAdds, bool leftDiscards, bool rightAdds, bool rightDiscards)
+{
+    if (!pair->IsMatched())
+        return QString();
+    if (pair->current == pair->incoming)
+        return QStringLiteral("(same rec)");
+    if (leftDiscards || rightDiscards)
+        return QStringLiteral("Discards");
+    if (rightAdds)
+        return QStringLiteral("Compatible");
+    if (leftAdds)
+        return QStringLiteral("Subset");
+    return QStringLiteral("All");
 }
 
 // The multimedia copy after a merge: its window comes only when there are
@@ -478,17 +496,10 @@ QString CMergeReviewDlg::ActionText(const CMergeSession &session, const CMergePa
 
 QString CMergeReviewDlg::MatchText(const CMergeSession &session, const CMergePair *pair)
 {
-    if (!pair->IsMatched())
-        return QString();
-    if (pair->current == pair->incoming)
-        return QStringLiteral("(same rec)");
-    if (AnyBelow(session, pair->current, true) || AnyBelow(session, pair->incoming, true))
-        return QStringLiteral("Discards");
-    if (AnyBelow(session, pair->incoming, false))
-        return QStringLiteral("Compatible");
-    if (AnyBelow(session, pair->current, false))
-        return QStringLiteral("Subset");
-    return QStringLiteral("All");
+    bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
+    Below(session, pair->current, &leftAdds, &leftDiscards);
+    Below(session, pair->incoming, &rightAdds, &rightDiscards);
+    return MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards);
 }
 
 QString CMergeReviewDlg::FieldActionText(CMergeSession::FieldState state, bool incoming)
@@ -508,22 +519,22 @@ void CMergeReviewDlg::FillPairRow(QTreeWidgetItem *item, const CMergePair *pair)
     item->setText(kCurrentColumn, RecordText(pair->current));
     item->setText(kIncomingColumn, RecordText(pair->incoming));
     item->setText(kActionColumn, ActionText(m_session, pair));
-    item->setText(kMatchColumn, MatchText(m_session, pair));
-    item->setText(kCheckedColumn, pair->checked ? QStringLiteral("Yes") : QString());
-    item->setText(kScoreColumn, pair->IsMatched() && pair->score > 0 ? QString::number(pair->score) : QString());
     // New fields and discards of each side (for a matched pair: what the
     // other side lacks; for a record on its own: its discards only).
+    bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
+    Below(m_session, pair->current, &leftAdds, &leftDiscards);
+    Below(m_session, pair->incoming, &rightAdds, &rightDiscards);
+    leftDiscards = leftDiscards || (pair->current && m_session.IsDiscarded(pair->current));
+    rightDiscards = rightDiscards || (pair->incoming && m_session.IsDiscarded(pair->incoming));
+    item->setText(kMatchColumn, MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards));
+    item->setText(kCheckedColumn, pair->checked ? QStringLiteral("Yes") : QString());
+    item->setText(kScoreColumn, pair->IsMatched() && pair->score > 0 ? QString::number(pair->score) : QString());
     const QString yes = QStringLiteral("Y");
     const bool matched = pair->IsMatched();
-    item->setText(kLeftNewColumn, matched && AnyBelow(m_session, pair->current, false) ? yes : QString());
-    item->setText(kLeftDiscardsColumn,
-                  pair->current && (m_session.IsDiscarded(pair->current) || AnyBelow(m_session, pair->current, true))
-                      ? yes : QString());
-    item->setText(kRightNewColumn, matched && AnyBelow(m_session, pair->incoming, false) ? yes : QString());
-    item->setText(kRightDiscardsColumn,
-                  pair->incoming
-                          && (m_session.IsDiscarded(pair->incoming) || AnyBelow(m_session, pair->incoming, true))
-                      ? yes : QString());
+    item->setText(kLeftNewColumn, matched && leftAdds ? yes : QString());
+    item->setText(kLeftDiscardsColumn, leftDiscards ? yes : QString());
+    item->setText(kRightNewColumn, matched && rightAdds ? yes : QString());
+    item->setText(kRightDiscardsColumn, rightDiscards ? yes : QString());
     item->setText(kCurrentIdColumn, pair->current ? QString::number(pair->current->GetRecordId()) : QString());
     item->setText(kIncomingIdColumn, pair->incoming ? QString::number(pair->incoming->GetRecordId()) : QString());
     item->setText(kCurrentUpdatedColumn, UpdatedText(pair->current));
