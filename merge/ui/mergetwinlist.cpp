@@ -19,6 +19,13 @@ void ShowColumns(QTreeView *view, int columns, const QList<int> &shown)
         header->moveSection(header->visualIndex(shown[i]), i);
 }
 
+// The pane's first column shown (the current index goes there: a hidden
+// column would scroll the pane sideways).
+int FirstShown(const QTreeView *view)
+{
+    return view->header()->logicalIndex(0);
+}
+
 } // namespace
 
 void CMrgLinkedGrid::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
@@ -160,7 +167,7 @@ void CMrgTwinListWnd::Select(Pane pane, QTreeWidgetItem *item, bool add)
     if (!item)
         return;
     QTreeView *view = View(pane);
-    const QModelIndex index = m_list->indexFromItem(item, 0);
+    const QModelIndex index = m_list->indexFromItem(item, FirstShown(view));
     m_selecting = true;
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -202,7 +209,7 @@ void CMrgTwinListWnd::ScrollTo(QTreeWidgetItem *item)
         return;
     // Only up or down: the columns stay where the user put them.
     const int across = m_right->horizontalScrollBar()->value();
-    m_right->scrollTo(m_list->indexFromItem(item, 0));
+    m_right->scrollTo(m_list->indexFromItem(item, FirstShown(m_right)));
     m_right->horizontalScrollBar()->setValue(across);
     SetTopLine(TopLine());   // the others follow
 }
@@ -264,7 +271,8 @@ void CMrgTwinListWnd::RestoreSelection(const Saved &saved, const KeyOf &keyOf)
         model->clearSelection();
         if (!selections[pane].isEmpty()) {
             model->select(selections[pane], QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            model->setCurrentIndex(selections[pane].first().topLeft(), QItemSelectionModel::NoUpdate);
+            model->setCurrentIndex(QModelIndex(selections[pane].first().topLeft()).siblingAtColumn(FirstShown(View(pane))),
+                                   QItemSelectionModel::NoUpdate);
         }
     }
     m_selecting = false;
