@@ -114,6 +114,8 @@ int main(int argc, char **argv)
     GapProgress progress;
     session.Match(true, &progress);
     const qint64 match = t.restart();
+    // The gap ends with the matching (the review and the merge are not asked).
+    const qint64 gap = progress.Longest();
     int matched = 0;
     for (const CMergePair *p : session.Pairs(MergeKinds::kIndividual))
         matched += p->IsMatched() ? 1 : 0;
@@ -132,7 +134,7 @@ int main(int argc, char **argv)
     std::printf("%d against %d individuals: read %lld ms, matching %lld ms (longest gap between Cancel "
                 "questions %lld ms), %d individuals paired, review built %lld ms, merge %lld ms (%d merged, %d added)\n",
                 n, n, static_cast<long long>(read), static_cast<long long>(match),
-                static_cast<long long>(progress.Longest()), matched, static_cast<long long>(review),
+                static_cast<long long>(gap), matched, static_cast<long long>(review),
                 static_cast<long long>(merge), counts.merged[MergeKinds::kIndividual],
                 counts.added[MergeKinds::kIndividual]);
     FreeDataModel();

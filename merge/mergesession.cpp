@@ -20,12 +20,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace MergeKinds {
@@ -107,6 +110,38 @@ private:
     int m_highest[kCount] = {};
 };
 
+// The multimedia files a merge copied into the project: undoing the merge
+// takes them out of the project (held aside), redoing it puts them back. A
+// name that another file has taken meanwhile keeps that file.
+class CCopiedMediaFiles final : public CUndoExternal
+{
+public:
+    explicit CCopiedMediaFiles(QStringList paths) : m_paths(std::move(paths)) {}
+    void Undo() override
+    {
+        if (!m_held.isValid())
+            return;
+        for (int i = 0; i < m_paths.size(); ++i) {
+            const QString held = m_held.filePath(QString::number(i));
+            QFile::remove(held);
+            if (QFileInfo(m_paths[i]).isFile())
+                QFile::rename(m_paths[i], held);
+        }
+    }
+    void Redo() override
+    {
+        for (int i = 0; i < m_paths.size(); ++i) {
+            const QString held = m_held.filePath(QString::number(i));
+            if (QFileInfo(held).isFile() && !QFileInfo::exists(m_paths[i]))
+                QFile::rename(held, m_paths[i]);
+        }
+    }
+
+private:
+    QStringList m_paths;   // absolute paths of the copies
+    QTemporaryDir m_held;
+};
+
 } // namespace
 
 CMergeSession::CMergeSession() = default;
@@ -166,6 +201,8 @@ void CMergeSession::ClearPairs()
     m_byCurrent.clear();
     m_byIncoming.clear();
     m_fieldPartner.clear();
+    m_manualFields.clear();
+    m_splitFields.clear();
     m_discarded.clear();
     m_incomingByXref.clear();
     m_incomingRecords.clear();
@@ -380,7 +417,15 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         int best = 0;
         CRecordNode *bestRecord = nullptr;
         CMergePair *displaced = nullptr;
+        int searched = 0;
         for (int index : candidatesOf(x)) {
+            // One record's search may be long (every current family is a
+            // candidate): Cancel is asked inside it too.
+            if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
+                sincePoll.restart();
+                if (progress->IsCancelled())
+                    return dropAll();
+            }
             CRecordNode *y = currents[index];
             const int c = Score(y, x, kind);
             if (c <= best)
@@ -436,6 +481,8 @@ bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
     m_byCurrent.clear();
     m_byIncoming.clear();
     m_fieldPartner.clear();
+    m_manualFields.clear();
+    m_splitFields.clear();
     m_discarded.clear();
     m_recordMode = false;
     m_incomingByXref.clear();
@@ -800,6 +847,69 @@ CMergePair *CMergeSession::Unmatch(CMergePair *pair)
     return inc;
 }
 
+QString CMergeSession::MatchFields(CDataNode *current, CDataNode *incoming)
+{
+    if (!current || !incoming || current->IsRecord() || incoming->IsRecord() || IsIncoming(current)
+        || !IsIncoming(incoming))
+        return QStringLiteral("Select one field of the current file and one of the file being merged.");
+    if (PartnerOf(current) || PartnerOf(incoming))
+        return QStringLiteral("You cannot match fields or records that are already matched.  You must unmatch "
+                              "them first.");
+    if (current->GetTypeId() != incoming->GetTypeId())
+        return QStringLiteral("Invalid selection.  Only items of the same type can be matched.  A record can only "
+                              "be matched with another record of the same type.  A field can only be matched with "
+                              "another field of the same type.");
+    if (!current->GetParent() || PartnerOf(current->GetParent()) != incoming->GetParent())
+        return QStringLiteral("Invalid selection.  Fields can only be matched if they are 'children' of (i.e. they "
+                              "qualify) fields which are already matched (and if they are the same type of field).  "
+                              "Topmost fields in a record can only be matched if the records themselves are already "
+                              "matched.");
+    if (current->IsLinkType() || incoming->IsLinkType()) {
+        const CRecordNode *mine = current->GetLinkedRecord();
+        CRecordNode *theirs = IncomingLinkTarget(incoming);
+        if ((mine || theirs) && !(theirs && FinalOf(theirs) == mine))
+            return QStringLiteral("Match not allowed: fields which hold links to other records, can only be matched "
+                                  "with other such fields, where the linked records also match.");
+    }
+    m_splitFields.remove(current);
+    m_splitFields.remove(incoming);
+    m_manualFields.append(qMakePair(current, incoming));
+    m_discarded.remove(current);
+    m_discarded.remove(incoming);
+    RefreshFieldMatches();
+    return QString();
+}
+
+QString CMergeSession::UnmatchFields(CDataNode *current, CDataNode *incoming)
+{
+    if (IsIncoming(current))
+        std::swap(current, incoming);
+    if (!current || !incoming || PartnerOf(current) != incoming)
+        return QStringLiteral("Selection includes no matches.  No Unmatching will occur.");
+    for (int i = int(m_manualFields.size()) - 1; i >= 0; --i)
+        if (m_manualFields[i].first == current || m_manualFields[i].second == incoming)
+            m_manualFields.removeAt(i);
+    m_splitFields.insert(current);
+    m_splitFields.insert(incoming);
+    // A family's husband or wife link: the family cannot stay matched.
+    CMergePair *family = nullptr;
+    if ((current->GetTypeId() == TypeId::HUSB || current->GetTypeId() == TypeId::WIFE) && current->GetParent()
+        && current->GetParent()->IsRecord()) {
+        family = PairOfCurrent(static_cast<const CRecordNode *>(current->GetParent()));
+        if (family && !family->IsMatched())
+            family = nullptr;
+    }
+    if (family)
+        Unmatch(family);
+    else
+        RefreshFieldMatches();
+    const int type = incoming->GetTypeId();
+    const bool named = type == TypeId::SourceData || type == TypeId::FieldDef;
+    if (!PartnerOf(incoming) && (named || !HasRoomFor(incoming)))
+        m_discarded.insert(incoming);
+    return QString();
+}
+
 bool CMergeSession::SetDiscarded(CDataNode *node, bool discarded)
 {
     if (!node)
@@ -917,11 +1027,20 @@ bool CMergeSession::FieldsEqual(const CDataNode *current, const CDataNode *incom
 
 void CMergeSession::MatchChildren(CDataNode *current, CDataNode *incoming)
 {
+    // The pairs made by hand under these two first.
+    for (const auto &[c, n] : std::as_const(m_manualFields)) {
+        if (c->GetParent() != current || n->GetParent() != incoming || m_fieldPartner.contains(c)
+            || m_fieldPartner.contains(n))
+            continue;
+        m_fieldPartner.insert(c, n);
+        m_fieldPartner.insert(n, c);
+        MatchChildren(c, n);
+    }
     for (CDataNode *c = current->GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (IsChangeStamp(c))
+        if (IsChangeStamp(c) || m_fieldPartner.contains(c) || m_splitFields.contains(c))
             continue;
         for (CDataNode *n = incoming->GetFirstChild(); n; n = n->GetNextSibling()) {
-            if (m_fieldPartner.contains(n) || !FieldsEqual(c, n))
+            if (m_fieldPartner.contains(n) || m_splitFields.contains(n) || !FieldsEqual(c, n))
                 continue;
             m_fieldPartner.insert(c, n);
             m_fieldPartner.insert(n, c);
@@ -1308,6 +1427,16 @@ void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMer
     bool copy = options.copyMedia && !project.isEmpty();
     const QString status = copy ? QStringLiteral("Copying multimedia files...") : QStringLiteral("Checking multimedia...");
     QHash<QString, QString> copies;   // resolved file -> its link in the project
+    QStringList copied;                // the copies' absolute paths
+    struct CopiedScope
+    {
+        QStringList *paths;
+        ~CopiedScope()
+        {
+            if (!paths->isEmpty())
+                CUndoLog::RecordExternal(std::make_unique<CCopiedMediaFiles>(*paths));
+        }
+    } copiedScope{&copied};
     int done = 0;
     for (CDataNode *link : std::as_const(links)) {
         if (progress) {
@@ -1343,6 +1472,7 @@ void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMer
             if (UtCopyFileUnique(resolved, &destination)) {
                 target = QStringLiteral("Media/") + UtGetFileNameOfPath(destination, false);
                 copies.insert(canonical, target);
+                copied << QFileInfo(destination).absoluteFilePath();
                 ++counts->mediaCopied;
             } else {
                 ++counts->mediaNotCopied;

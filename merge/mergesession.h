@@ -194,6 +194,22 @@ public:
     // as well. Returns the incoming row; null when the row was not matched.
     CMergePair *Unmatch(CMergePair *pair);
 
+    // Fields paired by hand: a current field and an incoming field of the
+    // same type whose parents are partners (a field's record row matched, or
+    // its parent field matched). Links pair only when they lead to the same
+    // record or to records paired with each other (or both lead nowhere).
+    // Empty when matched, else the reason (nothing changed). A pair made by
+    // hand outlives later refreshes of the field matching; the current value
+    // stays in the merge.
+    QString MatchFields(CDataNode *current, CDataNode *incoming);
+    // Splits two matched fields; the automatic matching leaves them apart
+    // from then on. An incoming field without room in the current parent
+    // once split is discarded, as is an incoming source-data field or
+    // template field definition (their names exist already). Splitting a
+    // family's husband or wife link splits the family pair. Empty when
+    // split, else the reason.
+    QString UnmatchFields(CDataNode *current, CDataNode *incoming);
+
     // Discarding: a discarded current record or field is deleted by the merge,
     // an incoming one is not added (nor the links to an incoming record).
     // Matched items cannot be discarded (unmatch them first), nor a family
@@ -256,6 +272,8 @@ private:
     QHash<QString, CRecordNode *> m_incomingByXref;   // "I3" -> record of the incoming tree
     QSet<const CDataNode *> m_incomingRecords;
     QHash<const CDataNode *, CDataNode *> m_fieldPartner;   // both directions
+    QList<QPair<CDataNode *, CDataNode *>> m_manualFields;   // (current, incoming) paired by hand
+    QSet<const CDataNode *> m_splitFields;                   // kept apart by hand (both sides)
     QSet<const CDataNode *> m_discarded;
     QHash<CRecordNode *, CRecordNode *> m_final;
     int m_noRoom = 0;

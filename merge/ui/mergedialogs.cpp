@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -160,7 +161,10 @@ CMergeSourceDlg::CMergeSourceDlg(const QString &mergedPath, QWidget *parent) : Q
     recordsLayout->addWidget(m_linkUnchanged, 2, 0);
     recordsLayout->addWidget(m_noteUnchanged, 2, 1);
     layout->addWidget(records);
-    layout->addWidget(OkCancel(this));
+    QDialogButtonBox *buttons = OkCancel(this);
+    // Opens this dialog's help page (the program's help wires it).
+    buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("57670"));
+    layout->addWidget(buttons);
     for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged, m_linkFields})
         connect(box, &QCheckBox::toggled, this, &CMergeSourceDlg::UpdateEnabling);
     UpdateEnabling();

@@ -6,6 +6,7 @@
 #include "core/ui/progressdlg.h"
 #include "merge/ui/mergedialogs.h"
 #include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
 #include "model/tree/datanode.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -75,6 +77,62 @@ void Strike(QTreeWidgetItem *item, int column, bool on)
 bool IsChangeStamp(const CDataNode *node)
 {
     return node->GetTypeTagText() == QLatin1String("CHAN");
+}
+
+// Where the field's type stands among its parent type's sub-field types (the
+// order in which fields of different types are laid out); 1000 when unknown.
+int TypeOrder(const CDataNode *node)
+{
+    const CDataNode *parent = node->GetParent();
+    const CTypeNode *parentType = parent ? parent->GetFieldType() : nullptr;
+    const CTypeNode *type = node->GetFieldType();
+    if (!parentType || !type)
+        return 1000;
+    int i = 0;
+    for (const CTypeNode *t = parentType->FirstChildType(); t; t = t->NextSibling(), ++i)
+        if (t == type || t->Target() == type->Target())
+            return i;
+    return 1000;
+}
+
+QString UpdatedText(const CRecordNode *record)
+{
+    if (!record || !record->HasChangeTime())
+        return QString();
+    return record->GetChangeTime().toString(QStringLiteral("dd/MM/yy hh:mm"));
+}
+
+// What lies below the node: fields without partner that stay (*adds) and
+// discarded fields (*discards). One walk; stops when both are known.
+void Below(const CMergeSession &session, const CDataNode *node, bool *adds, bool *discards)
+{
+    for (const CDataNode *c = node ? node->GetFirstChild() : nullptr; c && !(*adds && *discards);
+         c = c->GetNextSibling()) {
+        if (IsChangeStamp(c))
+            continue;
+        if (session.IsDiscarded(c)) {
+            *discards = true;
+        } else if (!session.PartnerOf(c)) {
+            *adds = true;
+        } else {
+            Below(session, c, adds, discards);
+        }
+    }
+}
+
+QString MatchTextOf(const CMergePair *pair, bool leftAdds, bool leftDiscards, bool rightAdds, bool rightDiscards)
+{
+    if (!pair->IsMatched())
+        return QString();
+    if (pair->current == pair->incoming)
+        return QStringLiteral("(same rec)");
+    if (leftDiscards || rightDiscards)
+        return QStringLiteral("Discards");
+    if (rightAdds)
+        return QStringLiteral("Compatible");
+    if (leftAdds)
+        return QStringLiteral("Subset");
+    return QStringLiteral("All");
 }
 
 // The multimedia copy after a merge: its window comes only when there are
@@ -152,8 +210,14 @@ CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectF
     add(QStringLiteral("Go To"), QStringLiteral("Show the current file's record in the main window"),
         [this] { OnGoTo(); });
     buttons->addStretch(1);
-    add(QStringLiteral("Merge..."), QStringLiteral("Merge as reviewed"), [this] { OnMerge(); });
+    add(session.IsRecordMode() ? QStringLiteral("Merge") : QStringLiteral("Merge..."),
+        QStringLiteral("Merge as reviewed"), [this] { OnMerge(); });
     add(QStringLiteral("Cancel"), QStringLiteral("Close without changing the current file"), [this] { reject(); });
+    // Opens the review's help page (the program's help wires it).
+    auto *help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("57670"));
+    help->setAutoDefault(false);
+    buttons->addWidget(help);
     m_status = new QLabel(this);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
@@ -164,11 +228,17 @@ CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectF
     if (m_layout) {
         if (!m_layout->rect.IsEmpty())
             m_layout->ApplyTo(this);
-        const QList<int> widths = m_layout->GetColumnWidths(0);
+        // The list's widths, the left grid's and the right grid's.
         m_applyingWidths = true;
-        for (QTreeWidget *tree : m_trees)
-            for (int c = 0; tree && c < widths.size() && c < tree->columnCount() - 1; ++c)
-                tree->header()->resizeSection(c, qBound(20, widths[c], 2000));
+        for (int pane = 0; pane < 3; ++pane) {
+            const QList<int> widths = m_layout->GetColumnWidths(pane);
+            for (CMrgTwinListWnd *twin : m_twins) {
+                QTreeView *view = twin ? twin->View(CMrgTwinListWnd::Pane(pane)) : nullptr;
+                for (int c = 0; view && c < widths.size() && c < kColumnCount; ++c)
+                    if (widths[c] > 0 && !view->isColumnHidden(c))
+                        view->header()->resizeSection(c, qBound(20, widths[c], 2000));
+            }
+        }
         m_applyingWidths = false;
     }
     m_initialising = false;
@@ -181,20 +251,23 @@ void CMergeReviewDlg::StoreLayout()
     m_layout->rect = Rect::FromQRect(geometry());
 }
 
-void CMergeReviewDlg::StoreColumnWidths(const QTreeWidget *from)
+void CMergeReviewDlg::StoreColumnWidths(const QTreeView *from, int pane)
 {
     if (m_initialising || m_applyingWidths || !from)
         return;
     QList<int> widths;
-    for (int c = 0; c < from->columnCount() - 1; ++c)
-        widths << from->header()->sectionSize(c);
+    for (int c = 0; c < kColumnCount; ++c)
+        widths << (from->isColumnHidden(c) ? 0 : from->header()->sectionSize(c));
     if (m_layout)
-        m_layout->SetColumnWidths(widths, 0);
+        m_layout->SetColumnWidths(widths, pane);
     m_applyingWidths = true;
-    for (QTreeWidget *tree : m_trees)
-        if (tree && tree != from)
+    for (CMrgTwinListWnd *twin : m_twins) {
+        QTreeView *view = twin ? twin->View(CMrgTwinListWnd::Pane(pane)) : nullptr;
+        if (view && view != from)
             for (int c = 0; c < widths.size(); ++c)
-                tree->header()->resizeSection(c, widths[c]);
+                if (widths[c] > 0)
+                    view->header()->resizeSection(c, widths[c]);
+    }
     m_applyingWidths = false;
 }
 
@@ -257,6 +330,40 @@ void CMergeReviewDlg::SortPairs(int kind, int column)
     tree->scrollToTop();
 }
 
+void CMergeReviewDlg::SortBySide(int kind, bool left, int column)
+{
+    CMrgTwinListWnd *twin = Twin(kind);
+    if (!twin)
+        return;
+    if (column == kCurrentColumn || column == kIncomingColumn) {
+        SortPairs(kind, left ? kCurrentColumn : kIncomingColumn);
+        return;
+    }
+    auto side = [left](const CMergePair *p) { return left ? p->current : p->incoming; };
+    auto other = [left](const CMergePair *p) { return left ? p->incoming : p->current; };
+    if (column == kCurrentIdColumn || column == kIncomingIdColumn) {
+        // By record id; the rows without this side after the others, by the other side's id.
+        m_session.SortPairs(kind, [&](const CMergePair *a, const CMergePair *b) {
+            if (!side(a) != !side(b))
+                return side(a) != nullptr;
+            const CRecordNode *x = side(a) ? side(a) : other(a);
+            const CRecordNode *y = side(b) ? side(b) : other(b);
+            return (x ? x->GetRecordId() : 0) < (y ? y->GetRecordId() : 0);
+        });
+    } else {
+        // Newest change first; no side or no date last.
+        m_session.SortPairs(kind, [&](const CMergePair *a, const CMergePair *b) {
+            const CRecordNode *x = side(a), *y = side(b);
+            const bool dx = x && x->HasChangeTime(), dy = y && y->HasChangeTime();
+            if (dx != dy)
+                return dx;
+            return dx && x->GetChangeTime() > y->GetChangeTime();
+        });
+    }
+    FillTree(kind);
+    twin->SetTopLine(0);
+}
+
 QPushButton *CMergeReviewDlg::Button(const QString &text) const
 {
     for (QPushButton *b : m_buttons)
@@ -267,24 +374,50 @@ QPushButton *CMergeReviewDlg::Button(const QString &text) const
 
 void CMergeReviewDlg::BuildTabs()
 {
+    const bool records = m_session.IsRecordMode();
+    const QStringList labels = {
+        records ? QStringLiteral("Merge Into") : QStringLiteral("Current Records"),
+        records ? QStringLiteral("Merge From") : QStringLiteral("Imported Records"),
+        QStringLiteral("Action"), QStringLiteral("Match"), QStringLiteral("Chk"), QStringLiteral("Score"),
+        QStringLiteral("L+"), QStringLiteral("L-"), QStringLiteral("R+"), QStringLiteral("R-"),
+        QStringLiteral("Record Id"), QStringLiteral("Updated"), QStringLiteral("Original Record Id"),
+        QStringLiteral("Updated")};
     for (int kind : kTabOrder) {
         if (m_session.Pairs(kind).isEmpty())
             continue;
-        auto *tree = new QTreeWidget(m_tabs);
+        auto *twin = new CMrgTwinListWnd(
+            kColumnCount,
+            {kActionColumn, kMatchColumn, kScoreColumn, kCheckedColumn, kLeftNewColumn, kLeftDiscardsColumn,
+             kRightNewColumn, kRightDiscardsColumn},
+            {kCurrentColumn, kCurrentIdColumn, kCurrentUpdatedColumn},
+            {kIncomingColumn, kIncomingIdColumn, kIncomingUpdatedColumn}, m_tabs);
+        twin->setObjectName(QString::number(700 + kind));
+        CMrgPairList *tree = twin->List();
         tree->setObjectName(QStringLiteral("merge-") + PluralName(kind));
-        tree->setColumnCount(5);
-        tree->setHeaderLabels({m_session.IsRecordMode() ? QStringLiteral("Record kept") : QStringLiteral("Current file"),
-                               m_session.IsRecordMode() ? QStringLiteral("Record merged into it")
-                                                        : QStringLiteral("File being merged"),
-                               QStringLiteral("Action"), QStringLiteral("Match"), QStringLiteral("Checked")});
-        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        tree->setAlternatingRowColors(true);
-        tree->header()->resizeSection(kCurrentColumn, 360);
-        tree->header()->resizeSection(kIncomingColumn, 360);
-        tree->header()->resizeSection(kActionColumn, 90);
-        tree->header()->resizeSection(kMatchColumn, 110);
+        tree->setHeaderLabels(labels);
+        const QFontMetrics metrics(tree->font());
+        const int narrow = metrics.horizontalAdvance(QStringLiteral("XXX")) + 8;
+        tree->header()->resizeSection(kActionColumn, metrics.horizontalAdvance(QStringLiteral("* Merge *aa")) + 8);
+        tree->header()->resizeSection(kMatchColumn, metrics.horizontalAdvance(QStringLiteral("Compatible ")) + 8);
+        tree->header()->resizeSection(kScoreColumn, metrics.horizontalAdvance(QStringLiteral("9999 ")) + 8);
+        for (int c : {kCheckedColumn, kLeftNewColumn, kLeftDiscardsColumn, kRightNewColumn, kRightDiscardsColumn})
+            tree->header()->resizeSection(c, narrow);
+        for (bool left : {true, false}) {
+            QTreeView *grid = twin->Grid(left);
+            grid->header()->resizeSection(left ? kCurrentColumn : kIncomingColumn, 300);
+            grid->header()->resizeSection(left ? kCurrentIdColumn : kIncomingIdColumn,
+                                          metrics.horizontalAdvance(QStringLiteral("+Record Id+")));
+            grid->header()->resizeSection(left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn,
+                                          metrics.horizontalAdvance(QStringLiteral("+31/12/88 12:24+")));
+            grid->header()->setSectionsClickable(true);
+            connect(grid->header(), &QHeaderView::sectionClicked, this,
+                    [this, kind, left](int column) { SortBySide(kind, left, column); });
+            connect(grid->header(), &QHeaderView::sectionResized, this,
+                    [this, grid, left] { StoreColumnWidths(grid, left ? 1 : 2); });
+            connect(grid, &QTreeView::doubleClicked, this, [this] { OnGoTo(); });
+        }
         // Both sides' fields come in on expanding, on the same lines.
-        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        connect(twin, &CMrgTwinListWnd::rowExpanded, this, [this](QTreeWidgetItem *item) {
             if (item->parent() || item->childCount() > 0)
                 return;
             const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
@@ -292,15 +425,36 @@ void CMergeReviewDlg::BuildTabs()
                 AddFieldRows(item, pair->current, pair->incoming);
         });
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { OnGoTo(); });
-        connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+        connect(twin, &CMrgTwinListWnd::selectionChanged, this, [this] { UpdateButtons(); });
         tree->header()->setSectionsClickable(true);
         connect(tree->header(), &QHeaderView::sectionClicked, this,
                 [this, kind](int column) { SortPairs(kind, column); });
-        connect(tree->header(), &QHeaderView::sectionResized, this, [this, tree] { StoreColumnWidths(tree); });
+        connect(tree->header(), &QHeaderView::sectionResized, this, [this, tree] { StoreColumnWidths(tree, 0); });
         m_trees[kind] = tree;
-        m_tabs->addTab(tree, PluralName(kind));
+        m_twins[kind] = twin;
+        m_tabs->addTab(twin, PluralName(kind));
         FillTree(kind);
+        // The list as wide as its first four columns, the grids sharing the rest.
+        const int listWidth = tree->header()->sectionSize(kActionColumn) + tree->header()->sectionSize(kMatchColumn)
+                              + tree->header()->sectionSize(kScoreColumn) + tree->header()->sectionSize(kCheckedColumn)
+                              + 4;
+        const int rest = std::max(400, width() - listWidth - 40);
+        twin->Splitter()->setSizes({listWidth, rest / 2, rest / 2});
+        connect(twin->Splitter(), &QSplitter::splitterMoved, this, [this, twin] {
+            if (m_initialising || m_applyingWidths)
+                return;
+            m_applyingWidths = true;
+            for (CMrgTwinListWnd *other : m_twins)
+                if (other && other != twin)
+                    other->Splitter()->setSizes(twin->Splitter()->sizes());
+            m_applyingWidths = false;
+        });
     }
+}
+
+CMrgTwinListWnd *CMergeReviewDlg::Twin(int kind) const
+{
+    return kind >= 0 && kind < kCount ? m_twins[kind] : nullptr;
 }
 
 QTreeWidget *CMergeReviewDlg::Tree(int kind) const
@@ -311,7 +465,7 @@ QTreeWidget *CMergeReviewDlg::Tree(int kind) const
 int CMergeReviewDlg::CurrentKind() const
 {
     for (int k = 0; k < kCount; ++k)
-        if (m_trees[k] && m_trees[k] == m_tabs->currentWidget())
+        if (m_twins[k] && m_twins[k] == m_tabs->currentWidget())
             return k;
     return -1;
 }
@@ -340,13 +494,12 @@ QString CMergeReviewDlg::ActionText(const CMergeSession &session, const CMergePa
     return session.IsDiscarded(pair->incoming) ? QStringLiteral("Discard") : QStringLiteral("Add");
 }
 
-QString CMergeReviewDlg::MatchText(const CMergePair *pair)
+QString CMergeReviewDlg::MatchText(const CMergeSession &session, const CMergePair *pair)
 {
-    if (!pair->IsMatched())
-        return QString();
-    if (pair->step > 0)
-        return QStringLiteral("Manual (%1)").arg(pair->score);
-    return QString::number(pair->score);
+    bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
+    Below(session, pair->current, &leftAdds, &leftDiscards);
+    Below(session, pair->incoming, &rightAdds, &rightDiscards);
+    return MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards);
 }
 
 QString CMergeReviewDlg::FieldActionText(CMergeSession::FieldState state, bool incoming)
@@ -366,8 +519,26 @@ void CMergeReviewDlg::FillPairRow(QTreeWidgetItem *item, const CMergePair *pair)
     item->setText(kCurrentColumn, RecordText(pair->current));
     item->setText(kIncomingColumn, RecordText(pair->incoming));
     item->setText(kActionColumn, ActionText(m_session, pair));
-    item->setText(kMatchColumn, MatchText(pair));
+    // New fields and discards of each side (for a matched pair: what the
+    // other side lacks; for a record on its own: its discards only).
+    bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
+    Below(m_session, pair->current, &leftAdds, &leftDiscards);
+    Below(m_session, pair->incoming, &rightAdds, &rightDiscards);
+    leftDiscards = leftDiscards || (pair->current && m_session.IsDiscarded(pair->current));
+    rightDiscards = rightDiscards || (pair->incoming && m_session.IsDiscarded(pair->incoming));
+    item->setText(kMatchColumn, MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards));
     item->setText(kCheckedColumn, pair->checked ? QStringLiteral("Yes") : QString());
+    item->setText(kScoreColumn, pair->IsMatched() && pair->score > 0 ? QString::number(pair->score) : QString());
+    const QString yes = QStringLiteral("Y");
+    const bool matched = pair->IsMatched();
+    item->setText(kLeftNewColumn, matched && leftAdds ? yes : QString());
+    item->setText(kLeftDiscardsColumn, leftDiscards ? yes : QString());
+    item->setText(kRightNewColumn, matched && rightAdds ? yes : QString());
+    item->setText(kRightDiscardsColumn, rightDiscards ? yes : QString());
+    item->setText(kCurrentIdColumn, pair->current ? QString::number(pair->current->GetRecordId()) : QString());
+    item->setText(kIncomingIdColumn, pair->incoming ? QString::number(pair->incoming->GetRecordId()) : QString());
+    item->setText(kCurrentUpdatedColumn, UpdatedText(pair->current));
+    item->setText(kIncomingUpdatedColumn, UpdatedText(pair->incoming));
     Strike(item, kCurrentColumn, pair->current && m_session.IsDiscarded(pair->current));
     Strike(item, kIncomingColumn, pair->incoming && m_session.IsDiscarded(pair->incoming));
 }
@@ -380,8 +551,12 @@ void CMergeReviewDlg::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, C
     const CMergeSession::FieldState is = incoming ? m_session.StateOf(incoming) : CMergeSession::Kept;
     item->setText(kActionColumn, incoming ? FieldActionText(is, true) : FieldActionText(cs, false));
     Strike(item, kCurrentColumn, current && cs == CMergeSession::Discarded);
+    // A matched field keeps the current value: a different incoming value
+    // (a pair made by hand) is struck out too.
+    const bool valueLost = current && incoming && is == CMergeSession::Matched && !incoming->IsLinkType()
+                           && item->text(kIncomingColumn) != item->text(kCurrentColumn);
     Strike(item, kIncomingColumn,
-           incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom));
+           incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
 }
 
 void CMergeReviewDlg::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming)
@@ -393,53 +568,115 @@ void CMergeReviewDlg::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, 
         StyleFieldRow(item, c, n);
         AddFieldRows(item, c, n);
     };
-    if (current) {
-        for (CDataNode *c = current->GetFirstChild(); c; c = c->GetNextSibling()) {
-            if (IsChangeStamp(c))
-                continue;
-            CDataNode *partner = incoming ? m_session.PartnerOf(c) : nullptr;
-            addRow(c, partner && partner->GetParent() == incoming ? partner : nullptr);
+    QList<CDataNode *> left, right;
+    for (CDataNode *c = current ? current->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+        if (!IsChangeStamp(c))
+            left << c;
+    for (CDataNode *n = incoming ? incoming->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        if (!IsChangeStamp(n))
+            right << n;
+    // The partner of a child on the other side, when it is a child there.
+    auto partnerIn = [this](CDataNode *node, CDataNode *otherParent) -> CDataNode * {
+        CDataNode *partner = otherParent ? m_session.PartnerOf(node) : nullptr;
+        return partner && partner->GetParent() == otherParent ? partner : nullptr;
+    };
+    // The two sides walked in step: matched fields on one line, a field
+    // without partner alone beside an empty line, fields of a type that
+    // comes first before those of later types, the current side first.
+    QSet<CDataNode *> placed;
+    int i = 0, j = 0;
+    while (i < left.size() || j < right.size()) {
+        while (j < right.size() && placed.contains(right[j]))
+            ++j;
+        CDataNode *g = i < left.size() ? left[i] : nullptr;
+        CDataNode *h = j < right.size() ? right[j] : nullptr;
+        if (!g && !h)
+            break;
+        if (!g) {
+            addRow(nullptr, h);
+            ++j;
+            continue;
         }
-    }
-    if (incoming) {
-        for (CDataNode *n = incoming->GetFirstChild(); n; n = n->GetNextSibling()) {
-            if (IsChangeStamp(n))
-                continue;
-            CDataNode *partner = current ? m_session.PartnerOf(n) : nullptr;
-            if (partner && partner->GetParent() == current)
-                continue;
-            addRow(nullptr, n);
+        CDataNode *gPartner = partnerIn(g, incoming);
+        if (!h) {
+            addRow(g, gPartner && !placed.contains(gPartner) ? gPartner : nullptr);
+            if (gPartner)
+                placed.insert(gPartner);
+            ++i;
+            continue;
+        }
+        CDataNode *hPartner = partnerIn(h, current);
+        if (gPartner && hPartner) {
+            addRow(g, gPartner);
+            placed.insert(gPartner);
+            ++i;
+        } else if (hPartner) {
+            addRow(g, nullptr);
+            ++i;
+        } else if (gPartner) {
+            addRow(nullptr, h);
+            ++j;
+        } else if (TypeOrder(h) < TypeOrder(g)) {
+            addRow(nullptr, h);
+            ++j;
+        } else {
+            addRow(g, nullptr);
+            ++i;
         }
     }
 }
 
+void CMergeReviewDlg::AlignRows(QTreeWidgetItem *row)
+{
+    CMrgTwinListWnd *twin = Twin(CurrentKind());
+    if (!row || !twin)
+        return;
+    auto keyOf = [this](const QTreeWidgetItem *item) { return RowKeys(item); };
+    const CMrgTwinListWnd::Saved saved = twin->SaveSelection(keyOf);
+    CDataNode *current = NodeOf(row, true);
+    CDataNode *incoming = NodeOf(row, false);
+    qDeleteAll(row->takeChildren());
+    if (row->parent())
+        StyleFieldRow(row, current, incoming);
+    else if (const CMergePair *pair = PointerOf<CMergePair>(row, kPairRole))
+        FillPairRow(row, pair);
+    AddFieldRows(row, current, incoming);
+    twin->RestoreSelection(saved, keyOf);
+}
+
+QList<quintptr> CMergeReviewDlg::RowKeys(const QTreeWidgetItem *item) const
+{
+    if (!item->parent())
+        return {item->data(0, kPairRole).value<quintptr>()};
+    QList<quintptr> keys;
+    for (int role : {kCurrentRole, kIncomingRole})
+        if (const quintptr key = item->data(0, role).value<quintptr>())
+            keys << key;
+    return keys;
+}
+
+CDataNode *CMergeReviewDlg::NodeOf(const QTreeWidgetItem *item, bool left) const
+{
+    if (!item)
+        return nullptr;
+    if (!item->parent()) {
+        const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+        return pair ? (left ? pair->current : pair->incoming) : nullptr;
+    }
+    return PointerOf<CDataNode>(item, left ? kCurrentRole : kIncomingRole);
+}
+
 void CMergeReviewDlg::RefreshKind(int kind)
 {
-    QTreeWidget *tree = Tree(kind);
-    if (!tree)
+    CMrgTwinListWnd *twin = Twin(kind);
+    if (!twin)
         return;
-    // Keep the selected records and the open rows.
-    QList<const CMergePair *> selected, expanded;
-    for (QTreeWidgetItem *item : tree->selectedItems()) {
-        QTreeWidgetItem *top = item;
-        while (top->parent())
-            top = top->parent();
-        selected << PointerOf<CMergePair>(top, kPairRole);
-    }
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->isExpanded())
-            expanded << PointerOf<CMergePair>(tree->topLevelItem(i), kPairRole);
+    // The rows are rebuilt from the pairs; the selection, the open rows and
+    // the top line come back where they still exist.
+    auto keyOf = [this](const QTreeWidgetItem *item) { return RowKeys(item); };
+    const CMrgTwinListWnd::Saved saved = twin->SaveSelection(keyOf);
     FillTree(kind);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = tree->topLevelItem(i);
-        const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
-        if (expanded.contains(pair))
-            item->setExpanded(true);
-        if (selected.contains(pair)) {
-            item->setSelected(true);
-            tree->setCurrentItem(item, 0, QItemSelectionModel::Select);
-        }
-    }
+    twin->RestoreSelection(saved, keyOf);
     UpdateStatus();
 }
 
@@ -450,6 +687,40 @@ void CMergeReviewDlg::UpdateButtons()
     const QList<QTreeWidgetItem *> items = tree ? tree->selectedItems() : QList<QTreeWidgetItem *>();
     bool match = false, unmatch = false, discard = false, retain = false, check = false, uncheck = false,
          goTo = false;
+    const CMrgTwinListWnd *twin = Twin(kind);
+    const QList<QTreeWidgetItem *> left = twin ? twin->Selected(CMrgTwinListWnd::kLeftPane) : QList<QTreeWidgetItem *>();
+    const QList<QTreeWidgetItem *> right =
+        twin ? twin->Selected(CMrgTwinListWnd::kRightPane) : QList<QTreeWidgetItem *>();
+    if ((!left.isEmpty() || !right.isEmpty()) && kind != kHeader) {
+        if (!items.isEmpty() || left.size() + right.size() > 1) {
+            // The actions check such a selection themselves.
+            match = unmatch = discard = retain = check = uncheck = true;
+        } else {
+            const bool isLeft = !left.isEmpty();
+            QTreeWidgetItem *item = isLeft ? left.first() : right.first();
+            const CDataNode *node = NodeOf(item, isLeft);
+            if (node) {
+                const bool discarded = m_session.IsDiscarded(node);
+                match = true;
+                unmatch = m_session.PartnerOf(node) != nullptr;
+                retain = discarded;
+                discard = !discarded;
+                if (!item->parent()) {
+                    const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+                    check = pair && !pair->checked;
+                    uncheck = pair && pair->checked;
+                    goTo = pair && pair->current;
+                }
+            }
+        }
+        const std::pair<const char *, bool> states[] = {
+            {"Match", match}, {"Unmatch", unmatch}, {"Discard", discard}, {"Retain", retain},
+            {"Check", check}, {"Uncheck", uncheck}, {"Go To", goTo}};
+        for (const auto &[text, on] : states)
+            if (QPushButton *b = Button(QLatin1String(text)))
+                b->setEnabled(on);
+        return;
+    }
     if (!items.isEmpty() && kind != kHeader) {
         const bool single = items.size() == 1;
         for (QTreeWidgetItem *item : items) {
@@ -471,6 +742,7 @@ void CMergeReviewDlg::UpdateButtons()
                 const bool discarded = (c && m_session.IsDiscarded(c)) || (n && m_session.IsDiscarded(n));
                 retain = retain || discarded;
                 discard = discard || (single && !(c && n) && !discarded);
+                unmatch = unmatch || (single && c && n);
             }
         }
     }
@@ -562,38 +834,199 @@ bool CMergeReviewDlg::SelectRecord(const CRecordNode *record, bool expand)
     QTreeWidgetItem *item = RowOf(record);
     if (!item)
         return false;
-    QTreeWidget *tree = item->treeWidget();
-    m_tabs->setCurrentWidget(tree);
-    tree->clearSelection();
-    tree->setCurrentItem(item);
-    item->setSelected(true);
-    if (expand)
-        item->setExpanded(true);
+    for (int k = 0; k < kCount; ++k) {
+        if (m_trees[k] != item->treeWidget())
+            continue;
+        m_tabs->setCurrentWidget(m_twins[k]);
+        m_twins[k]->Select(CMrgTwinListWnd::kListPane, item);
+        if (expand)
+            m_twins[k]->SetExpanded(item, true);
+        m_twins[k]->ScrollTo(item);
+    }
     return true;
 }
 
 bool CMergeReviewDlg::AddToSelection(const CRecordNode *record)
 {
     QTreeWidgetItem *item = RowOf(record);
-    if (!item || item->treeWidget() != m_tabs->currentWidget())
+    CMrgTwinListWnd *twin = Twin(CurrentKind());
+    if (!item || !twin || item->treeWidget() != twin->List())
         return false;
-    item->setSelected(true);
+    twin->Select(CMrgTwinListWnd::kListPane, item, true);
     return true;
 }
 
 bool CMergeReviewDlg::SelectField(const CDataNode *node)
 {
     QTreeWidgetItem *item = FieldRowOf(node);
+    CMrgTwinListWnd *twin = Twin(CurrentKind());
+    if (!item || !twin || item->treeWidget() != twin->List())
+        return false;
+    twin->Select(CMrgTwinListWnd::kListPane, item);
+    twin->ScrollTo(item);
+    return true;
+}
+
+bool CMergeReviewDlg::SelectInGrid(const CDataNode *node, bool left, bool add)
+{
+    if (!node)
+        return false;
+    QTreeWidgetItem *item = node->IsRecord() ? RowOf(static_cast<const CRecordNode *>(node)) : FieldRowOf(node);
     if (!item)
         return false;
-    item->treeWidget()->clearSelection();
-    item->treeWidget()->setCurrentItem(item);
-    item->setSelected(true);
+    for (int k = 0; k < kCount; ++k) {
+        if (m_trees[k] != item->treeWidget())
+            continue;
+        if (m_tabs->currentWidget() != m_twins[k]) {
+            if (add)
+                return false;
+            m_tabs->setCurrentWidget(m_twins[k]);
+        }
+        m_twins[k]->Select(left ? CMrgTwinListWnd::kLeftPane : CMrgTwinListWnd::kRightPane, item, add);
+        m_twins[k]->ScrollTo(item);
+        return true;
+    }
+    return false;
+}
+
+QTreeWidgetItem *CMergeReviewDlg::SelectedGridItem(bool *left) const
+{
+    const CMrgTwinListWnd *twin = Twin(CurrentKind());
+    if (!twin || !twin->Selected(CMrgTwinListWnd::kListPane).isEmpty())
+        return nullptr;
+    const QList<QTreeWidgetItem *> l = twin->Selected(CMrgTwinListWnd::kLeftPane);
+    const QList<QTreeWidgetItem *> r = twin->Selected(CMrgTwinListWnd::kRightPane);
+    if (l.size() + r.size() != 1)
+        return nullptr;
+    *left = !l.isEmpty();
+    return *left ? l.first() : r.first();
+}
+
+bool CMergeReviewDlg::MatchInGrids()
+{
+    const int kind = CurrentKind();
+    CMrgTwinListWnd *twin = Twin(kind);
+    const QList<QTreeWidgetItem *> l = twin->Selected(CMrgTwinListWnd::kLeftPane);
+    const QList<QTreeWidgetItem *> r = twin->Selected(CMrgTwinListWnd::kRightPane);
+    CDataNode *c = l.size() == 1 ? NodeOf(l.first(), true) : nullptr;
+    CDataNode *n = r.size() == 1 ? NodeOf(r.first(), false) : nullptr;
+    if (!twin->Selected(CMrgTwinListWnd::kListPane).isEmpty() || !c || !n) {
+        UtMessageBox(this, QStringLiteral("Invalid selection.  To match 2 fields or 2 records, you must select one "
+                                          "item from the centre pane and one item from the right pane only.  Only "
+                                          "selections in the left column of each pane are valid for these purposes.  "
+                                          "You cannot match 2 items in the same pane.\n\nTip: To select the second "
+                                          "item, without unselecting the first item, press and hold the Ctrl key "
+                                          "while clicking on the second item."));
+        return false;
+    }
+    if (m_session.PartnerOf(c) || m_session.PartnerOf(n)) {
+        UtMessageBox(this, QStringLiteral("You cannot match fields or records that are already matched.  You must "
+                                          "unmatch them first."));
+        return false;
+    }
+    if (c->IsRecord() != n->IsRecord() || c->GetTypeId() != n->GetTypeId()) {
+        UtMessageBox(this, QStringLiteral("Invalid selection.  Only items of the same type can be matched.  A record "
+                                          "can only be matched with another record of the same type.  A field can "
+                                          "only be matched with another field of the same type."));
+        return false;
+    }
+    if (c->IsRecord()) {
+        if (m_session.IsRecordMode()) {
+            UtMessageBox(this, QStringLiteral("Match not allowed."));
+            return false;
+        }
+        CMergePair *a = m_session.PairOf(static_cast<CRecordNode *>(c));
+        CMergePair *b = m_session.PairOf(static_cast<CRecordNode *>(n));
+        const QString why = m_session.CanMatch(a, b);
+        if (!why.isEmpty()) {
+            UtMessageBox(this, why);
+            return false;
+        }
+        CMergePair *joined = m_session.MatchByHand(a, b);
+        RefreshKind(kind);
+        if (kind == kIndividual)
+            RefreshKind(kFamily);
+        if (joined)
+            SelectInGrid(joined->current, true);
+        return joined != nullptr;
+    }
+    const QString why = m_session.MatchFields(c, n);
+    if (!why.isEmpty()) {
+        UtMessageBox(this, why);
+        return false;
+    }
+    RefreshKind(kind);
+    SelectInGrid(c, true);
+    return true;
+}
+
+bool CMergeReviewDlg::UnmatchFieldRow(QTreeWidgetItem *item)
+{
+    CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
+    CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
+    if (!c || !n || c->GetTypeId() != n->GetTypeId() || m_session.PartnerOf(c) != n) {
+        UtMessageBox(this, QStringLiteral("Selection includes no matches.  No Unmatching will occur."));
+        return false;
+    }
+    const int type = c->GetTypeId();
+    const CDataNode *owner = c->GetParent();
+    if (type == TypeId::SEX && owner && owner->IsRecord()
+        && static_cast<const CRecordNode *>(owner)->GetRecordKind() == kIndividual) {
+        UtMessageBox(this, QStringLiteral("You cannot match or 'unmatch' the sex of an individual."));
+        return false;
+    }
+    const bool family = CMergeSession::IsFamilyLink(c);
+    if (c->IsLinkType()) {
+        const CRecordNode *mine = c->GetLinkedRecord();
+        CRecordNode *theirs = m_session.LinkedRecordOf(n);
+        const bool same = mine && theirs && (theirs == mine || m_session.PartnerOf(theirs) == mine);
+        const bool single = c->GetFieldType() && c->GetFieldType()->MaxCount() == 1;
+        if (same && (family || single)) {
+            UtMessageBox(this, QStringLiteral("Only one of these links is allowed.  Consequently they cannot be "
+                                              "unmatched."));
+            return false;
+        }
+        if (family && same) {
+            UtMessageBox(this, QStringLiteral("Links to matched records cannot be unmatched.  Unmatch the linked "
+                                              "records first."));
+            return false;
+        }
+    }
+    if (type == TypeId::HUSB || type == TypeId::WIFE) {
+        if (UtMessageBox(this, QStringLiteral("If you 'unmatch' either parent of a family, the family itself will be "
+                                              "'unmatched'."),
+                         QString(), kMbOkCancel) != kIdOk)
+            return false;
+    } else if (type == TypeId::CHIL) {
+        UtMessageBox(this, QStringLiteral("You cannot unmatch links to child members of a family in this way.  You "
+                                          "must do it by unmatching the Individuals linked to."));
+        return false;
+    } else if (type == TypeId::FAMC || type == TypeId::FAMS) {
+        UtMessageBox(this, QStringLiteral("You cannot unmatch links to families in this way.  You must do it by "
+                                          "unmatching the Families linked to."));
+        return false;
+    }
+    const QString why = m_session.UnmatchFields(c, n);
+    if (!why.isEmpty()) {
+        UtMessageBox(this, why);
+        return false;
+    }
+    const int kind = CurrentKind();
+    RefreshKind(kind);
+    if (family)
+        RefreshKind(kind == kFamily ? kIndividual : kFamily);
+    SelectInGrid(c, true);
     return true;
 }
 
 bool CMergeReviewDlg::OnMatch()
 {
+    if (CurrentKind() == kHeader)
+        return false;
+    if (CMrgTwinListWnd *twin = Twin(CurrentKind());
+        twin && (!twin->Selected(CMrgTwinListWnd::kLeftPane).isEmpty()
+                 || !twin->Selected(CMrgTwinListWnd::kRightPane).isEmpty()))
+        return MatchInGrids();
     if (m_session.IsRecordMode()) {
         UtMessageBox(this, QStringLiteral("Match not allowed."));
         return false;
@@ -621,6 +1054,39 @@ bool CMergeReviewDlg::OnMatch()
 
 bool CMergeReviewDlg::OnUnmatch()
 {
+    if (CurrentKind() == kHeader)
+        return false;
+    if (CMrgTwinListWnd *twin = Twin(CurrentKind())) {
+        const QList<QTreeWidgetItem *> list = twin->Selected(CMrgTwinListWnd::kListPane);
+        const QList<QTreeWidgetItem *> l = twin->Selected(CMrgTwinListWnd::kLeftPane);
+        const QList<QTreeWidgetItem *> r = twin->Selected(CMrgTwinListWnd::kRightPane);
+        if (!l.isEmpty() || !r.isEmpty()) {
+            if (!list.isEmpty()) {
+                UtMessageBox(this, QStringLiteral("Invalid selection:  For 'unmatching' purposes, you cannot combine a "
+                                                  "selection in the left-hand pane with a selection in the centre or "
+                                                  "right-hand pane."));
+                return false;
+            }
+            if (l.size() > 1 || r.size() > 1) {
+                UtMessageBox(this, QStringLiteral("Invalid selection. For this action, multiple selection is only "
+                                                  "permitted if it includes records only and no fields.  Otherwise, "
+                                                  "single selection must be used.\n\nA 'field' is effectively any "
+                                                  "row which is indented in the centre or right-hand pane."));
+                return false;
+            }
+            if (!l.isEmpty() && !r.isEmpty() && l.first() != r.first()) {
+                UtMessageBox(this, QStringLiteral("Invalid selection:  For 'unmatching' purposes, you cannot select "
+                                                  "different rows in the centre and right-hand panes."));
+                return false;
+            }
+            QTreeWidgetItem *item = l.isEmpty() ? r.first() : l.first();
+            if (item->parent())
+                return UnmatchFieldRow(item);
+            twin->Select(CMrgTwinListWnd::kListPane, item);   // the record row: as from the list
+        } else if (list.size() == 1 && list.first()->parent()) {
+            return UnmatchFieldRow(list.first());
+        }
+    }
     const QList<CMergePair *> pairs = SelectedPairs();
     if (pairs.size() != 1 || !pairs.first()->IsMatched()) {
         UtMessageBox(this, QStringLiteral("Select a matched pair of records to unmatch."));
@@ -655,6 +1121,58 @@ bool CMergeReviewDlg::OnUnmatch()
 
 bool CMergeReviewDlg::OnDiscard()
 {
+    if (CurrentKind() == kHeader)
+        return false;
+    bool gridLeft = false;
+    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft)) {
+        const int kind = CurrentKind();
+        CDataNode *node = NodeOf(row, gridLeft);
+        if (!node) {
+            UtMessageBox(this, QStringLiteral("Select one record or field to discard."));
+            return false;
+        }
+        if (!row->parent()) {
+            if (m_session.IsRecordMode()) {
+                UtMessageBox(this, QStringLiteral("You cannot flag records to be discarded in Basic Record or Branch "
+                                                  "Merging."));
+                return false;
+            }
+            if (CMergePair *pair = PointerOf<CMergePair>(row, kPairRole); pair && pair->IsMatched())
+                m_session.Unmatch(pair);
+        } else {
+            CDataNode *c = PointerOf<CDataNode>(row, kCurrentRole);
+            CDataNode *n = PointerOf<CDataNode>(row, kIncomingRole);
+            if (c && n && m_session.PartnerOf(c) == n) {
+                // Two matched fields: split them first, then discard the one asked for.
+                const bool fixed = CMergeSession::IsFamilyLink(c)
+                                   || (c->GetTypeId() == TypeId::SEX && c->GetParent() && c->GetParent()->IsRecord());
+                if (fixed || !m_session.UnmatchFields(c, n).isEmpty()) {
+                    UtMessageBox(this, QStringLiteral("The selected item cannot be separately discarded."));
+                    return false;
+                }
+            }
+        }
+        bool done = m_session.IsDiscarded(node);
+        if (!done && !m_session.SetDiscarded(node, true)) {
+            const CDataNode *owner = node->GetParent();
+            if (node->GetTypeId() == TypeId::SEX && owner && owner->IsRecord()
+                && static_cast<const CRecordNode *>(owner)->GetRecordKind() == kIndividual)
+                UtMessageBox(this,
+                             QStringLiteral("The sex of an Individual cannot be flagged to be retained or discarded."));
+            else if (CMergeSession::IsFamilyLink(node))
+                UtMessageBox(this, QStringLiteral("Links to matched records cannot be discarded.  Unmatch the linked "
+                                                  "records first."));
+            else
+                UtMessageBox(this, QStringLiteral("The selected item cannot be separately discarded."));
+        } else {
+            done = true;
+        }
+        RefreshKind(kind);
+        if (CMergeSession::IsFamilyLink(node) || (node->IsRecord() && kind == kIndividual))
+            RefreshKind(kind == kIndividual ? kFamily : kIndividual);
+        SelectInGrid(node, gridLeft);
+        return done;
+    }
     QTreeWidgetItem *item = SelectedItem();
     if (!item) {
         UtMessageBox(this, QStringLiteral("Select one record or field to discard."));
@@ -712,6 +1230,31 @@ bool CMergeReviewDlg::OnDiscard()
 
 bool CMergeReviewDlg::OnRetain()
 {
+    if (CurrentKind() == kHeader)
+        return false;
+    bool gridLeft = false;
+    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft)) {
+        CDataNode *node = NodeOf(row, gridLeft);
+        if (!node || !m_session.IsDiscarded(node)) {
+            UtMessageBox(this, QStringLiteral("Only records and fields which are currently flagged to be discarded can "
+                                              "be 'retained'.  The current selection includes no suitable items."));
+            return false;
+        }
+        if (node->IsRecord() && m_session.IsRecordMode()) {
+            UtMessageBox(this, QStringLiteral("You cannot flag records to be retained in Basic Record Merging or "
+                                              "Branch Merging."));
+            return false;
+        }
+        // A field inside a discarded record comes back with its record.
+        for (CDataNode *n = node; n && !n->IsListRoot(); n = n->GetParent())
+            m_session.SetDiscarded(n, false);
+        const int kind = CurrentKind();
+        RefreshKind(kind);
+        if (CMergeSession::IsFamilyLink(node))
+            RefreshKind(kind == kIndividual ? kFamily : kIndividual);
+        SelectInGrid(node, gridLeft);
+        return true;
+    }
     QTreeWidgetItem *item = SelectedItem();
     if (!item) {
         UtMessageBox(this, QStringLiteral("Select one discarded record or field to retain."));
@@ -752,7 +1295,28 @@ bool CMergeReviewDlg::OnRetain()
 
 bool CMergeReviewDlg::OnCheck(bool checked)
 {
-    const QList<CMergePair *> pairs = SelectedPairs();
+    if (CurrentKind() == kHeader)
+        return false;
+    QList<CMergePair *> pairs = SelectedPairs();
+    if (pairs.isEmpty()) {
+        // The record selected in the centre pane, else in the right pane.
+        if (const CMrgTwinListWnd *twin = Twin(CurrentKind())) {
+            for (auto pane : {CMrgTwinListWnd::kLeftPane, CMrgTwinListWnd::kRightPane}) {
+                const QList<QTreeWidgetItem *> rows = twin->Selected(pane);
+                if (rows.size() == 1 && !rows.first()->parent()) {
+                    pairs << PointerOf<CMergePair>(rows.first(), kPairRole);
+                    break;
+                }
+            }
+        }
+        if (!pairs.isEmpty()) {
+            pairs.first()->checked = checked;
+            if (QTreeWidgetItem *row = RowOf(pairs.first()->current ? pairs.first()->current : pairs.first()->incoming))
+                FillPairRow(row, pairs.first());
+            UpdateStatus();
+            return true;
+        }
+    }
     if (pairs.isEmpty()) {
         UtMessageBox(this, QStringLiteral("Select the records to flag."));
         return false;
@@ -769,7 +1333,10 @@ bool CMergeReviewDlg::OnCheck(bool checked)
 
 bool CMergeReviewDlg::OnGoTo()
 {
-    const QList<CMergePair *> pairs = SelectedPairs();
+    QList<CMergePair *> pairs = SelectedPairs();
+    bool gridLeft = false;
+    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft); row && !row->parent())
+        pairs = {PointerOf<CMergePair>(row, kPairRole)};
     CRecordNode *record = pairs.size() == 1 ? pairs.first()->current : nullptr;
     if (!record) {
         UtMessageBox(this, QStringLiteral("Select a record of the current file to go to."));

@@ -19,6 +19,7 @@
 // it (a script answer "ok" means Merge...).
 
 #include "merge/mergesession.h"
+#include "merge/ui/mergetwinlist.h"
 
 #include <QDialog>
 
@@ -35,7 +36,15 @@ class CMergeReviewDlg : public QDialog
 {
     Q_OBJECT
 public:
-    enum Column { kCurrentColumn = 0, kIncomingColumn, kActionColumn, kMatchColumn, kCheckedColumn };
+    // Columns of the rows (one model for the three panes of a tab): the list
+    // shows Action, Match, Score, Checked, L+, L-, R+, R-; the left grid the
+    // current record or field with its record id and last change; the right
+    // grid the same for the merged file.
+    enum Column {
+        kCurrentColumn = 0, kIncomingColumn, kActionColumn, kMatchColumn, kCheckedColumn, kScoreColumn,
+        kLeftNewColumn, kLeftDiscardsColumn, kRightNewColumn, kRightDiscardsColumn, kCurrentIdColumn,
+        kCurrentUpdatedColumn, kIncomingIdColumn, kIncomingUpdatedColumn, kColumnCount
+    };
 
     // projectFolder: the open project's data folder (empty without a
     // project), where the merged file's multimedia may be copied.
@@ -60,8 +69,17 @@ public:
     const CMergeCounts &Counts() const { return m_counts; }
 
     QTabWidget *Tabs() const { return m_tabs; }
-    // The tree of a record kind (null when the kind has no tab).
+    // The pair list of a record kind (null when the kind has no tab); it owns
+    // the rows that its tab's grids show.
     QTreeWidget *Tree(int kind) const;
+    // The three panes of a kind's tab (null when the kind has no tab).
+    CMrgTwinListWnd *Twin(int kind) const;
+    // Selects the row of a record or field in the left (current) or right
+    // grid of the current tab; add keeps what else is selected (Ctrl).
+    bool SelectInGrid(const CDataNode *node, bool left, bool add = false);
+    // Lays the expanded rows under a row out again after the pairs or the
+    // field matching changed, keeping what was open.
+    void AlignRows(QTreeWidgetItem *row);
     int CurrentKind() const;
     // Selects the row of the record (either side) and shows its tab; with
     // expand its fields are shown.
@@ -82,7 +100,10 @@ public:
     void SortPairs(int kind, int column);
 
     static QString ActionText(const CMergeSession &session, const CMergePair *pair);
-    static QString MatchText(const CMergePair *pair);
+    // How the two records compare: "(same rec)", "Discards" (either side has
+    // discards), "Compatible" (the merged file's has fields the current one
+    // lacks), "Subset" (the other way), "All"; empty for a one-sided row.
+    static QString MatchText(const CMergeSession &session, const CMergePair *pair);
     static QString FieldActionText(CMergeSession::FieldState state, bool incoming);
 
 protected:
@@ -94,7 +115,7 @@ private:
     // The window's place and the columns' widths (remembered for the next
     // review); a width changed in one tab is applied to all.
     void StoreLayout();
-    void StoreColumnWidths(const QTreeWidget *from);
+    void StoreColumnWidths(const QTreeView *from, int pane);
     void FillTree(int kind);
     void FillPairRow(QTreeWidgetItem *item, const CMergePair *pair);
     void AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming);
@@ -102,6 +123,16 @@ private:
     void RefreshKind(int kind);
     QList<CMergePair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;
+    // The one grid row selected in the current tab (with no list row), its
+    // pane in *left; null when the grids hold another selection.
+    QTreeWidgetItem *SelectedGridItem(bool *left) const;
+    // The node a grid row shows on one side (the record of a pair row).
+    CDataNode *NodeOf(const QTreeWidgetItem *item, bool left) const;
+    bool MatchInGrids();
+    bool UnmatchFieldRow(QTreeWidgetItem *item);
+    // The keys of a row for keeping the selection over a refresh.
+    QList<quintptr> RowKeys(const QTreeWidgetItem *item) const;
+    void SortBySide(int kind, bool left, int column);
     void UpdateStatus();
     // Enables the buttons that the selection allows: none without a
     // selection or on the Headers tab; Match for rows not matched, Unmatch for
@@ -117,6 +148,7 @@ private:
     CMergeCounts m_counts;
     QTabWidget *m_tabs = nullptr;   // children
     QTreeWidget *m_trees[MergeKinds::kCount] = {};
+    CMrgTwinListWnd *m_twins[MergeKinds::kCount] = {};
     QLabel *m_status = nullptr;
     QList<QPushButton *> m_buttons;
     CPrefsWndLayout *m_layout = nullptr;   // the preferences' (not owned)

@@ -21,7 +21,7 @@ namespace {
 // call serves undo and redo.
 struct UndoItem
 {
-    enum Kind { Edit, Presence, Move, TypeChange, IdChange, RootIndividual, ChangeStamp };
+    enum Kind { Edit, Presence, Move, TypeChange, IdChange, RootIndividual, ChangeStamp, External };
 
     Kind kind = Edit;
     CDataNode *node = nullptr;        // subject; owned only while ownsNode
@@ -32,6 +32,8 @@ struct UndoItem
     int id = 0;                       // IdChange: the other id
     qint64 stamp = 0;                 // ChangeStamp: the other change time
     bool ownsNode = false;            // Presence: node detached and held here
+    std::unique_ptr<CUndoExternal> external;   // External: the effect
+    bool externalMade = true;                  // External: the effect stands
 
     UndoItem() = default;
     UndoItem(const UndoItem &) = delete;
@@ -50,6 +52,8 @@ struct UndoItem
             id = other.id;
             stamp = other.stamp;
             ownsNode = std::exchange(other.ownsNode, false);
+            external = std::move(other.external);
+            externalMade = other.externalMade;
         }
         return *this;
     }
@@ -232,6 +236,15 @@ void Toggle(UndoItem &item)
         item.stamp = current;
         break;
     }
+    case UndoItem::External:
+        if (item.external) {
+            if (item.externalMade)
+                item.external->Undo();
+            else
+                item.external->Redo();
+            item.externalMade = !item.externalMade;
+        }
+        break;
     case UndoItem::RootIndividual: {
         CRecordNode *current = GetStoredRootIndividual();
         CDataTree::SetRootIndividualRaw(static_cast<CRecordNode *>(item.node));
@@ -540,6 +553,14 @@ void CUndoLog::RecordRootIndividual(CRecordNode *oldRoot)
     if (!CanRecord())
         return;
     AddItem(UndoItem::RootIndividual, oldRoot);
+}
+
+bool CUndoLog::RecordExternal(std::unique_ptr<CUndoExternal> action)
+{
+    if (!action || !CanRecord())
+        return false;
+    AddItem(UndoItem::External, nullptr).external = std::move(action);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

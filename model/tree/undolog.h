@@ -26,9 +26,22 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class CDataNode;
 class CRecordNode;
 class CTypeNode;
+
+// An effect outside the record tree that belongs to a step (a file that the
+// edit copied in): undo takes it back, redo makes it again. The log owns it;
+// dropping the step keeps the effect as it stands.
+class CUndoExternal
+{
+public:
+    virtual ~CUndoExternal() = default;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+};
 
 class CUndoLog
 {
@@ -70,6 +83,9 @@ public:
     // gives the record back the time it had, redo the time the edit gave it.
     // The tree calls it when a record is first queued for a new stamp.
     static void RecordChangeStamp(CRecordNode *record);
+    // An effect outside the tree, already made. Without a step to hold it the
+    // effect simply stays (the action is freed); true when recorded.
+    static bool RecordExternal(std::unique_ptr<CUndoExternal> action);
 
     // --- undo and redo (each commits first and afterwards, with broadcast) ---
     static bool Undo();

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
          "1001100"},
         {"a matched field", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1), true);
                                      m_dialog->SelectField(Rec(kIndividual, 1)->FindChild(TypeId::BIRT)); },
-         "0000000"},
+         "0100000"},
         {"checked rows",
          [this] {
              m_dialog->SelectRecord(Rec(kIndividual, 2));
@@ -208,18 +209,23 @@ TEST_F(MergeReview2Test, LayoutIsRemembered)
     ASSERT_NO_FATAL_FAILURE(StartFileMerge());
     m_dialog->show();
     m_dialog->setGeometry(40, 50, 900, 640);
-    QTreeWidget *people = m_dialog->Tree(kIndividual);
-    QTreeWidget *families = m_dialog->Tree(kFamily);
-    ASSERT_TRUE(people && families);
+    // The records' column is the left grid's; the list keeps its own widths.
+    ASSERT_TRUE(m_dialog->Twin(kIndividual) && m_dialog->Twin(kFamily));
+    QTreeView *people = m_dialog->Twin(kIndividual)->Grid(true);
+    QTreeView *families = m_dialog->Twin(kFamily)->Grid(true);
     people->header()->resizeSection(CMergeReviewDlg::kCurrentColumn, 211);
     EXPECT_EQ(families->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
-    EXPECT_EQ(layout->GetColumnWidths(0).value(0), 211);
+    EXPECT_EQ(layout->GetColumnWidths(1).value(0), 211);
+    m_dialog->Tree(kIndividual)->header()->resizeSection(CMergeReviewDlg::kActionColumn, 77);
+    EXPECT_EQ(m_dialog->Tree(kFamily)->header()->sectionSize(CMergeReviewDlg::kActionColumn), 77);
+    EXPECT_EQ(layout->GetColumnWidths(0).value(CMergeReviewDlg::kActionColumn), 77);
     EXPECT_EQ(layout->rect.Width(), 900);
     m_dialog.reset();
 
     CMergeReviewDlg again(*m_session, QString());
     EXPECT_EQ(again.geometry().size(), QSize(900, 640));
-    EXPECT_EQ(again.Tree(kFamily)->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
+    EXPECT_EQ(again.Twin(kFamily)->Grid(true)->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
+    EXPECT_EQ(again.Tree(kFamily)->header()->sectionSize(CMergeReviewDlg::kActionColumn), 77);
     layout->rect = Rect();
     layout->columnWidths.clear();
 }

@@ -120,7 +120,8 @@ TEST_F(MergeReviewTest, TabsRowsAndAlignedFields)
     EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Merge"));
     EXPECT_TRUE(people->topLevelItem(0)->text(0).contains(QLatin1String("John")));
     EXPECT_TRUE(people->topLevelItem(0)->text(1).contains(QLatin1String("John")));
-    EXPECT_GT(people->topLevelItem(0)->text(CMergeReviewDlg::kMatchColumn).toInt(), 0);
+    EXPECT_GT(people->topLevelItem(0)->text(CMergeReviewDlg::kScoreColumn).toInt(), 0);
+    EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kMatchColumn), QStringLiteral("Compatible"));
     EXPECT_EQ(people->topLevelItem(2)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Keep"));
     EXPECT_EQ(people->topLevelItem(3)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Add"));
     EXPECT_TRUE(people->topLevelItem(3)->text(0).isEmpty());
@@ -174,12 +175,13 @@ TEST_F(MergeReviewTest, ReviewActions)
     ASSERT_EQ(people->topLevelItemCount(), 5);
     EXPECT_EQ(people->topLevelItem(1)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Keep"));
     EXPECT_EQ(people->topLevelItem(2)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Add"));
-    // Match her again by hand: one row, "Manual".
+    // Match her again by hand: one row, compared.
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 2)));
     ASSERT_TRUE(m_dialog->AddToSelection(Incoming(kIndividual, 1)));
     ASSERT_TRUE(m_dialog->OnMatch());
     ASSERT_EQ(people->topLevelItemCount(), 4);
-    EXPECT_TRUE(people->topLevelItem(1)->text(CMergeReviewDlg::kMatchColumn).startsWith(QLatin1String("Manual")));
+    EXPECT_FALSE(people->topLevelItem(1)->text(CMergeReviewDlg::kMatchColumn).isEmpty());
+    EXPECT_EQ(people->topLevelItem(1)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Merge"));
     // Discard John's incoming death: struck through, "Discard"; Retain undoes it.
     CDataNode *death = Incoming(kIndividual, 0)->FindChildByTag(QStringLiteral("DEAT"));
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 1), true));
