@@ -464,8 +464,8 @@ const std::vector<HelpDialogEntry> kDialogs = {
     {472, "CTTFontDialog", "Font"},
     {651, "CQkFontPage", "Font page"},
     {456, "CDgmDisplayOrderDlg", "Movement Control Box"},
-    {197, "CMergeReviewDlg", "Merge File"},
-    {277, "CMergeSourceDlg", "Source details for merge"},
+    {197, "CMrgDialog", "Merge File"},
+    {277, "CMrgDialogOpts", "Source details for merge"},
 };
 
 const std::vector<HelpDialogEntry> kWindows = {

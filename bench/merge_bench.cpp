@@ -117,12 +117,12 @@ int main(int argc, char **argv)
     // The gap ends with the matching (the review and the merge are not asked).
     const qint64 gap = progress.Longest();
     int matched = 0;
-    for (const CMergePair *p : session.Pairs(MergeKinds::kIndividual))
+    for (const CMrgPair *p : session.Pairs(MergeKinds::kIndividual))
         matched += p->IsMatched() ? 1 : 0;
     qint64 review = 0;
     {
         t.restart();
-        CMergeReviewDlg dialog(session, QString());
+        CMrgDialog dialog(session, QString());
         review = t.restart();
     }
     CMergeOptions mergeOptions;

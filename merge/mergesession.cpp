@@ -64,9 +64,9 @@ namespace {
 constexpr int kUndoMergeFile = 3285;
 constexpr int kUndoMergeRecords = 486;
 
-const QList<CMergePair *> &NoPairs()
+const QList<CMrgPair *> &NoPairs()
 {
-    static const QList<CMergePair *> none;
+    static const QList<CMrgPair *> none;
     return none;
 }
 
@@ -209,7 +209,7 @@ void CMergeSession::ClearPairs()
     m_recordMode = false;
 }
 
-void CMergeSession::AddPair(int kind, CMergePair *pair, int at)
+void CMergeSession::AddPair(int kind, CMrgPair *pair, int at)
 {
     if (at < 0 || at > m_pairs[kind].size())
         m_pairs[kind].append(pair);
@@ -221,30 +221,30 @@ void CMergeSession::AddPair(int kind, CMergePair *pair, int at)
         m_byIncoming.insert(pair->incoming, pair);
 }
 
-const QList<CMergePair *> &CMergeSession::Pairs(int kind) const
+const QList<CMrgPair *> &CMergeSession::Pairs(int kind) const
 {
     return kind >= 0 && kind < kCount ? m_pairs[kind] : NoPairs();
 }
 
-void CMergeSession::SortPairs(int kind, const std::function<bool(const CMergePair *, const CMergePair *)> &less)
+void CMergeSession::SortPairs(int kind, const std::function<bool(const CMrgPair *, const CMrgPair *)> &less)
 {
     if (kind >= 0 && kind < kCount && less)
         std::stable_sort(m_pairs[kind].begin(), m_pairs[kind].end(), less);
 }
 
-CMergePair *CMergeSession::PairOfCurrent(const CRecordNode *record) const
+CMrgPair *CMergeSession::PairOfCurrent(const CRecordNode *record) const
 {
     return m_byCurrent.value(record, nullptr);
 }
 
-CMergePair *CMergeSession::PairOfIncoming(const CRecordNode *record) const
+CMrgPair *CMergeSession::PairOfIncoming(const CRecordNode *record) const
 {
     return m_byIncoming.value(record, nullptr);
 }
 
-CMergePair *CMergeSession::PairOf(const CRecordNode *record) const
+CMrgPair *CMergeSession::PairOf(const CRecordNode *record) const
 {
-    if (CMergePair *p = PairOfCurrent(record))
+    if (CMrgPair *p = PairOfCurrent(record))
         return p;
     return PairOfIncoming(record);
 }
@@ -262,7 +262,7 @@ bool CMergeSession::IsIncoming(const CDataNode *node) const
 int CMergeSession::CountUnchecked(int kind) const
 {
     int count = 0;
-    for (const CMergePair *p : Pairs(kind))
+    for (const CMrgPair *p : Pairs(kind))
         count += p->checked ? 0 : 1;
     return count;
 }
@@ -278,7 +278,7 @@ int CMergeSession::Score(const CRecordNode *current, const CRecordNode *incoming
         if (m_partnersReady)
             return current->GetMatchScore(incoming, const_cast<QHash<const CRecordNode *, const CRecordNode *> *>(&m_partners));
         QHash<const CRecordNode *, const CRecordNode *> partners;
-        for (const CMergePair *p : m_pairs[kIndividual])
+        for (const CMrgPair *p : m_pairs[kIndividual])
             if (p->IsMatched())
                 partners.insert(p->current, p->incoming);
         return current->GetMatchScore(incoming, &partners);
@@ -339,7 +339,7 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
     } partnersScope;
     if (kind == kFamily) {
         m_partners.clear();
-        for (const CMergePair *p : m_pairs[kIndividual])
+        for (const CMrgPair *p : m_pairs[kIndividual])
             if (p->IsMatched())
                 m_partners.insert(p->current, p->incoming);
         m_partnersReady = true;
@@ -392,8 +392,8 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             ++total;
     // Pairs made in this kind, by current record; incoming records left
     // without a partner, in the order they became partnerless.
-    QHash<const CRecordNode *, CMergePair *> byCurrent;
-    QList<CMergePair *> partnerless;
+    QHash<const CRecordNode *, CMrgPair *> byCurrent;
+    QList<CMrgPair *> partnerless;
     auto dropAll = [&] {
         qDeleteAll(byCurrent);
         qDeleteAll(partnerless);
@@ -416,7 +416,7 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         auto *x = static_cast<CRecordNode *>(n);
         int best = 0;
         CRecordNode *bestRecord = nullptr;
-        CMergePair *displaced = nullptr;
+        CMrgPair *displaced = nullptr;
         int searched = 0;
         for (int index : candidatesOf(x)) {
             // One record's search may be long (every current family is a
@@ -430,14 +430,14 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             const int c = Score(y, x, kind);
             if (c <= best)
                 continue;
-            CMergePair *held = byCurrent.value(y, nullptr);
+            CMrgPair *held = byCurrent.value(y, nullptr);
             if (held && held->score >= c)
                 continue;
             best = c;
             bestRecord = y;
             displaced = held;
         }
-        auto *pair = new CMergePair;
+        auto *pair = new CMrgPair;
         pair->incoming = x;
         if (bestRecord) {
             pair->current = bestRecord;
@@ -460,14 +460,14 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
     // Rows: every current record in tree order (with its partner), then the
     // partnerless incoming records.
     for (CRecordNode *y : currents) {
-        CMergePair *pair = byCurrent.take(y);
+        CMrgPair *pair = byCurrent.take(y);
         if (!pair) {
-            pair = new CMergePair;
+            pair = new CMrgPair;
             pair->current = y;
         }
         AddPair(kind, pair);
     }
-    for (CMergePair *pair : std::as_const(partnerless))
+    for (CMrgPair *pair : std::as_const(partnerless))
         AddPair(kind, pair);
 }
 
@@ -513,14 +513,14 @@ bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
             progress->SetStatus(QStringLiteral("Initialising %1 records").arg(SingularName(kind)));
         if (CDataNode *root = m_incoming.roots[kind]) {
             for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
-                auto *pair = new CMergePair;
+                auto *pair = new CMrgPair;
                 pair->incoming = static_cast<CRecordNode *>(n);
                 AddPair(kind, pair);
             }
         }
         if (CDataNode *root = CDataNode::GetRecordRoot(kind)) {
             for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
-                auto *pair = new CMergePair;
+                auto *pair = new CMrgPair;
                 pair->current = static_cast<CRecordNode *>(n);
                 AddPair(kind, pair);
             }
@@ -531,7 +531,7 @@ bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
         return false;
     }
     // The incoming header never replaces the open file's.
-    for (CMergePair *p : std::as_const(m_pairs[kHeader]))
+    for (CMrgPair *p : std::as_const(m_pairs[kHeader]))
         if (p->incoming)
             m_discarded.insert(p->incoming);
     if (!RefreshFieldMatches(progress)) {
@@ -554,7 +554,7 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
         return refuse(QStringLiteral("The header record cannot be merged"));
     ClearPairs();
     m_recordMode = true;
-    auto *pair = new CMergePair;
+    auto *pair = new CMrgPair;
     pair->current = keep;
     pair->incoming = away;
     pair->step = 1;
@@ -577,7 +577,7 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
         CRecordNode *b = SpouseIn(away, type);
         if (!a || !b || PairOfCurrent(a))
             continue;
-        auto *spouses = new CMergePair;
+        auto *spouses = new CMrgPair;
         spouses->current = a;
         spouses->incoming = b;
         spouses->step = ++step;
@@ -597,12 +597,12 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
 // ---------------------------------------------------------------------------
 // Pair operations
 
-QString CMergeSession::CanMatch(const CMergePair *a, const CMergePair *b) const
+QString CMergeSession::CanMatch(const CMrgPair *a, const CMrgPair *b) const
 {
     if (!a || !b || a == b)
         return QStringLiteral("Select one record on each side.");
-    const CMergePair *cur = a->current && !a->incoming ? a : (b->current && !b->incoming ? b : nullptr);
-    const CMergePair *inc = a->incoming && !a->current ? a : (b->incoming && !b->current ? b : nullptr);
+    const CMrgPair *cur = a->current && !a->incoming ? a : (b->current && !b->incoming ? b : nullptr);
+    const CMrgPair *inc = a->incoming && !a->current ? a : (b->incoming && !b->current ? b : nullptr);
     if (a->IsMatched() || b->IsMatched())
         return QStringLiteral("You cannot match fields or records that are already matched.  You must unmatch "
                               "them first.");
@@ -695,15 +695,15 @@ QString CMergeSession::CanMatchRecords(const CRecordNode *first, const CRecordNo
                 // with them, when they can be.
                 if (depth > 2 || !CanMatchRecords(x, y, nullptr, nullptr, depth + 1).isEmpty())
                     return false;
-                const CMergePair *px = PairOfCurrent(static_cast<const CRecordNode *>(x));
-                const CMergePair *py = PairOfIncoming(static_cast<const CRecordNode *>(y));
+                const CMrgPair *px = PairOfCurrent(static_cast<const CRecordNode *>(x));
+                const CMrgPair *py = PairOfIncoming(static_cast<const CRecordNode *>(y));
                 if ((px && px->incoming != y) || (py && py->current != x))
                     return false;
                 if (out)
                     *out = true;
                 return true;
             }
-            const CMergePair *px = PairOfCurrent(x);
+            const CMrgPair *px = PairOfCurrent(x);
             return px && px->incoming == y;
         };
         if (!spousesAgree(h1, h2, husbands) || !spousesAgree(w1, w2, wives))
@@ -727,14 +727,14 @@ bool CMergeSession::HasSharedBranchRecords() const
     // A record that would link, through two family links, to a record and
     // to the record merged with it.
     auto partnerOf = [this](const CRecordNode *r) -> const CRecordNode * {
-        if (const CMergePair *p = PairOfCurrent(r); p && p->current == r)
+        if (const CMrgPair *p = PairOfCurrent(r); p && p->current == r)
             return p->incoming;
-        if (const CMergePair *p = PairOfIncoming(r); p && p->incoming == r)
+        if (const CMrgPair *p = PairOfIncoming(r); p && p->incoming == r)
             return p->current;
         return nullptr;
     };
     for (const auto &list : m_pairs) {
-        for (const CMergePair *p : list) {
+        for (const CMrgPair *p : list) {
             for (const CRecordNode *record : {p->current, p->incoming}) {
                 if (!record)
                     continue;
@@ -795,16 +795,16 @@ CDataNode *CMergeSession::CounterpartLink(const CDataNode *node) const
     return nullptr;
 }
 
-CMergePair *CMergeSession::MatchByHand(CMergePair *a, CMergePair *b)
+CMrgPair *CMergeSession::MatchByHand(CMrgPair *a, CMrgPair *b)
 {
     if (!CanMatch(a, b).isEmpty())
         return nullptr;
-    CMergePair *cur = a->current ? a : b;
-    CMergePair *inc = cur == a ? b : a;
+    CMrgPair *cur = a->current ? a : b;
+    CMrgPair *inc = cur == a ? b : a;
     const int kind = KindOf(cur->current);
     int step = 0;
     for (const auto &list : m_pairs)
-        for (const CMergePair *p : list)
+        for (const CMrgPair *p : list)
             step = qMax(step, p->step);
     cur->incoming = inc->incoming;
     cur->step = step + 1;
@@ -817,12 +817,12 @@ CMergePair *CMergeSession::MatchByHand(CMergePair *a, CMergePair *b)
     return cur;
 }
 
-CMergePair *CMergeSession::Unmatch(CMergePair *pair)
+CMrgPair *CMergeSession::Unmatch(CMrgPair *pair)
 {
     if (!pair || !pair->IsMatched() || m_recordMode)
         return nullptr;
     const int kind = KindOf(pair->current);
-    auto *inc = new CMergePair;
+    auto *inc = new CMrgPair;
     inc->incoming = pair->incoming;
     pair->incoming = nullptr;
     pair->score = 0;
@@ -831,8 +831,8 @@ CMergePair *CMergeSession::Unmatch(CMergePair *pair)
     AddPair(kind, inc, int(m_pairs[kind].indexOf(pair)) + 1);
     if (kind == kIndividual) {
         // A family whose partners were this pair cannot stay matched.
-        const QList<CMergePair *> families = m_pairs[kFamily];
-        for (CMergePair *f : families) {
+        const QList<CMrgPair *> families = m_pairs[kFamily];
+        for (CMrgPair *f : families) {
             if (!f->IsMatched())
                 continue;
             for (int type : {TypeId::HUSB, TypeId::WIFE}) {
@@ -892,7 +892,7 @@ QString CMergeSession::UnmatchFields(CDataNode *current, CDataNode *incoming)
     m_splitFields.insert(current);
     m_splitFields.insert(incoming);
     // A family's husband or wife link: the family cannot stay matched.
-    CMergePair *family = nullptr;
+    CMrgPair *family = nullptr;
     if ((current->GetTypeId() == TypeId::HUSB || current->GetTypeId() == TypeId::WIFE) && current->GetParent()
         && current->GetParent()->IsRecord()) {
         family = PairOfCurrent(static_cast<const CRecordNode *>(current->GetParent()));
@@ -952,9 +952,9 @@ CDataNode *CMergeSession::PartnerOf(const CDataNode *node) const
         return nullptr;
     if (node->IsRecord()) {
         auto *record = static_cast<const CRecordNode *>(node);
-        if (CMergePair *p = PairOfCurrent(record); p && p->current == record)
+        if (CMrgPair *p = PairOfCurrent(record); p && p->current == record)
             return p->incoming;
-        if (CMergePair *p = PairOfIncoming(record); p && p->incoming == record)
+        if (CMrgPair *p = PairOfIncoming(record); p && p->incoming == record)
             return p->current;
         return nullptr;
     }
@@ -1004,7 +1004,7 @@ CRecordNode *CMergeSession::FinalOf(CRecordNode *record) const
         return nullptr;
     if (auto it = m_final.constFind(record); it != m_final.constEnd())
         return it.value();
-    if (CMergePair *p = PairOfIncoming(record); p && p->incoming == record && p->current)
+    if (CMrgPair *p = PairOfIncoming(record); p && p->incoming == record && p->current)
         return p->current;
     if (m_recordMode)
         return record;
@@ -1056,7 +1056,7 @@ bool CMergeSession::RefreshFieldMatches(IMergeProgress *progress)
     QElapsedTimer sincePoll;
     sincePoll.start();
     for (const auto &list : m_pairs) {
-        for (const CMergePair *p : list) {
+        for (const CMrgPair *p : list) {
             if (progress && sincePoll.elapsed() >= 100) {
                 sincePoll.restart();
                 if (progress->IsCancelled())
@@ -1296,7 +1296,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
             continue;
         for (CDataNode *n = from->GetFirstChild(); n; n = n->GetNextSibling()) {
             auto *x = static_cast<CRecordNode *>(n);
-            CMergePair *pair = PairOfIncoming(x);
+            CMrgPair *pair = PairOfIncoming(x);
             if ((pair && pair->current) || m_discarded.contains(x))
                 continue;
             CDataNode *created = root->AddChild();
@@ -1324,7 +1324,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
     auto citesKind = [&](int kind) { return source && kind >= 0 && kind < kCount && options.linkKind[kind]; };
     // Discarded current records go (their links with them).
     for (int kind = 0; kind < kCount; ++kind) {
-        for (CMergePair *p : std::as_const(m_pairs[kind])) {
+        for (CMrgPair *p : std::as_const(m_pairs[kind])) {
             if (p->current && !p->incoming && m_discarded.contains(p->current)) {
                 if (CDataNode *root = p->current->GetParent())
                     root->DeleteChild(p->current);
@@ -1357,7 +1357,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
     for (int kind = 0; kind < kCount; ++kind) {
         if (kind == kHeader)
             continue;
-        for (CMergePair *p : std::as_const(m_pairs[kind])) {
+        for (CMrgPair *p : std::as_const(m_pairs[kind])) {
             if (p->IsMatched()) {
                 QList<CDataNode *> added;
                 const int changes = MergeInto(p->current, p->incoming, &added);
@@ -1491,7 +1491,7 @@ void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMer
 bool CMergeSession::ExecuteRecords(CMergeCounts *counts)
 {
     for (int kind = 0; kind < kCount; ++kind) {
-        for (CMergePair *p : std::as_const(m_pairs[kind])) {
+        for (CMrgPair *p : std::as_const(m_pairs[kind])) {
             if (!p->IsMatched())
                 continue;
             CRecordNode *keep = p->current;

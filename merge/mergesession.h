@@ -52,7 +52,7 @@ QString PluralName(int kind);    // "Individuals"
 QString SingularName(int kind);  // "Individual"
 } // namespace MergeKinds
 
-struct CMergePair
+struct CMrgPair
 {
     CRecordNode *current = nullptr;    // null: an incoming record on its own
     CRecordNode *incoming = nullptr;   // null: a current record on its own
@@ -152,19 +152,19 @@ public:
     bool IsRecordMode() const { return m_recordMode; }
 
     // The rows of a kind in review order.
-    const QList<CMergePair *> &Pairs(int kind) const;
+    const QList<CMrgPair *> &Pairs(int kind) const;
     // Puts the rows of a kind in a new order (the review's sorting).
-    void SortPairs(int kind, const std::function<bool(const CMergePair *, const CMergePair *)> &less);
-    CMergePair *PairOfCurrent(const CRecordNode *record) const;
-    CMergePair *PairOfIncoming(const CRecordNode *record) const;
-    CMergePair *PairOf(const CRecordNode *record) const;
+    void SortPairs(int kind, const std::function<bool(const CMrgPair *, const CMrgPair *)> &less);
+    CMrgPair *PairOfCurrent(const CRecordNode *record) const;
+    CMrgPair *PairOfIncoming(const CRecordNode *record) const;
+    CMrgPair *PairOf(const CRecordNode *record) const;
     // Whether the record belongs to the incoming tree (file road).
     bool IsIncoming(const CDataNode *node) const;
     int CountUnchecked(int kind) const;
 
     // Whether the two one-sided rows may be matched; empty when they may, else
     // the reason.
-    QString CanMatch(const CMergePair *a, const CMergePair *b) const;
+    QString CanMatch(const CMrgPair *a, const CMrgPair *b) const;
     // Whether two records may be paired (either tree; in the record road two
     // records of the open file): same kind, not the header; individuals of
     // consistent sex, not parent and child, not partners; families whose
@@ -188,11 +188,11 @@ public:
     // Joins a current-only row and an incoming-only row (either order); the
     // joined row takes the current row's place. Null, with nothing changed,
     // when CanMatch refuses.
-    CMergePair *MatchByHand(CMergePair *a, CMergePair *b);
+    CMrgPair *MatchByHand(CMrgPair *a, CMrgPair *b);
     // Splits a matched row in two one-sided rows (the incoming one right after).
     // A matched family whose husband or wife were the two records is split
     // as well. Returns the incoming row; null when the row was not matched.
-    CMergePair *Unmatch(CMergePair *pair);
+    CMrgPair *Unmatch(CMrgPair *pair);
 
     // Fields paired by hand: a current field and an incoming field of the
     // same type whose parents are partners (a field's record row matched, or
@@ -239,7 +239,7 @@ public:
 private:
     void ClearPairs();
     bool IsChildIn(const CRecordNode *person, const CRecordNode *family) const;
-    void AddPair(int kind, CMergePair *pair, int at = -1);
+    void AddPair(int kind, CMrgPair *pair, int at = -1);
     void MatchKind(int kind, IMergeProgress *progress, bool *cancelled);
     int Score(const CRecordNode *current, const CRecordNode *incoming, int kind) const;
     // Matches the fields of every matched pair again. With a progress, Cancel
@@ -266,9 +266,9 @@ private:
     bool m_read = false;
     bool m_recordMode = false;
     QString m_path;
-    QList<CMergePair *> m_pairs[MergeKinds::kCount];
-    QHash<const CRecordNode *, CMergePair *> m_byCurrent;
-    QHash<const CRecordNode *, CMergePair *> m_byIncoming;
+    QList<CMrgPair *> m_pairs[MergeKinds::kCount];
+    QHash<const CRecordNode *, CMrgPair *> m_byCurrent;
+    QHash<const CRecordNode *, CMrgPair *> m_byIncoming;
     QHash<QString, CRecordNode *> m_incomingByXref;   // "I3" -> record of the incoming tree
     QSet<const CDataNode *> m_incomingRecords;
     QHash<const CDataNode *, CDataNode *> m_fieldPartner;   // both directions

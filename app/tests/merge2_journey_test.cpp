@@ -139,39 +139,39 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
     m_dialogs->Push(QStringLiteral("ok"));     // results
     QStringList people, families;
     bool mediaOffered = false;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &dialog) {
+    CMergeReviewDriver driver([&](CMrgDialog &dialog) {
         QTreeWidget *tree = dialog.Tree(MergeKinds::kIndividual);
         QTreeWidget *fams = dialog.Tree(MergeKinds::kFamily);
         EXPECT_TRUE(tree && fams);
         if (!tree || !fams)
             return int(QDialog::Rejected);
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            if (!tree->topLevelItem(i)->text(CMergeReviewDlg::kIncomingColumn).isEmpty())
-                people << tree->topLevelItem(i)->text(CMergeReviewDlg::kActionColumn) + u' '
-                              + tree->topLevelItem(i)->text(CMergeReviewDlg::kIncomingColumn).section(u' ', 1);
+            if (!tree->topLevelItem(i)->text(CMrgDialog::kIncomingColumn).isEmpty())
+                people << tree->topLevelItem(i)->text(CMrgDialog::kActionColumn) + u' '
+                              + tree->topLevelItem(i)->text(CMrgDialog::kIncomingColumn).section(u' ', 1);
         for (int i = 0; i < fams->topLevelItemCount(); ++i)
-            if (!fams->topLevelItem(i)->text(CMergeReviewDlg::kIncomingColumn).isEmpty())
-                families << fams->topLevelItem(i)->text(CMergeReviewDlg::kActionColumn);
+            if (!fams->topLevelItem(i)->text(CMrgDialog::kIncomingColumn).isEmpty())
+                families << fams->topLevelItem(i)->text(CMrgDialog::kActionColumn);
         // Thomas expanded: his birth on one line on both sides; the cousin's
         // residence on its own line, discarded and struck through.
         CRecordNode *thomas = CDataTree::LookupRecord(MergeKinds::kIndividual, 1);
         EXPECT_TRUE(dialog.SelectRecord(thomas, true));
         QTreeWidgetItem *row = dialog.RowOf(thomas);
-        const auto *pair = row ? reinterpret_cast<const CMergePair *>(row->data(0, Qt::UserRole).value<quintptr>())
+        const auto *pair = row ? reinterpret_cast<const CMrgPair *>(row->data(0, Qt::UserRole).value<quintptr>())
                                : nullptr;
         EXPECT_TRUE(pair && pair->current == thomas && pair->incoming);
         if (!pair || !pair->incoming)
             return int(QDialog::Rejected);
         QTreeWidgetItem *birth = dialog.FieldRowOf(thomas->FindChild(TypeId::BIRT));
-        EXPECT_TRUE(birth && birth->text(CMergeReviewDlg::kIncomingColumn) == birth->text(CMergeReviewDlg::kCurrentColumn)
-                    && !birth->text(CMergeReviewDlg::kCurrentColumn).isEmpty());
+        EXPECT_TRUE(birth && birth->text(CMrgDialog::kIncomingColumn) == birth->text(CMrgDialog::kCurrentColumn)
+                    && !birth->text(CMrgDialog::kCurrentColumn).isEmpty());
         CDataNode *residence = pair->incoming->FindChild(TypeId::RESI);
         QTreeWidgetItem *residenceRow = dialog.FieldRowOf(residence);
-        EXPECT_TRUE(residenceRow && residenceRow->text(CMergeReviewDlg::kCurrentColumn).isEmpty());
+        EXPECT_TRUE(residenceRow && residenceRow->text(CMrgDialog::kCurrentColumn).isEmpty());
         EXPECT_TRUE(dialog.SelectField(residence));
         EXPECT_TRUE(dialog.OnDiscard());
         residenceRow = dialog.FieldRowOf(residence);
-        EXPECT_TRUE(residenceRow && residenceRow->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
+        EXPECT_TRUE(residenceRow && residenceRow->font(CMrgDialog::kIncomingColumn).strikeOut());
         mediaOffered = true;
         EXPECT_TRUE(dialog.OnMerge());
         return dialog.result();
@@ -231,7 +231,7 @@ TEST_F(Merge2Journey, RecordSelectorRefusesFatherAndSon)
     });
     m_dialogs->Push(QStringLiteral("ok"));
     bool reviewed = false;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &) {
+    CMergeReviewDriver driver([&](CMrgDialog &) {
         reviewed = true;
         return int(QDialog::Rejected);
     });

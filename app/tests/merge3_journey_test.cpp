@@ -98,12 +98,12 @@ TEST_F(Merge3Journey, UndoTakesTheCopiedPicturesOutAndRedoBringsThemBack)
     QString dateBefore;
     date->GetDisplayText(dateBefore, 0);
     bool matched = false;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &dialog) {
+    CMergeReviewDriver driver([&](CMrgDialog &dialog) {
         // Thomas opened in the centre pane, his date and the cousin's
         // matched from the two grids.
         EXPECT_TRUE(dialog.SelectRecord(thomas, true));
         QTreeWidgetItem *row = dialog.RowOf(thomas);
-        const auto *pair = row ? reinterpret_cast<const CMergePair *>(row->data(0, Qt::UserRole).value<quintptr>())
+        const auto *pair = row ? reinterpret_cast<const CMrgPair *>(row->data(0, Qt::UserRole).value<quintptr>())
                                : nullptr;
         if (!pair || !pair->incoming)
             return int(QDialog::Rejected);
@@ -148,7 +148,7 @@ TEST_F(Merge3Journey, SourceDetailsHelpOpensItsPage)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnSample());
     ScopedUrlCatcher files(QStringLiteral("file"));
-    CMergeSourceDlg dialog(QStringLiteral("cousin.ged"), m_frame);
+    CMrgDialogOpts dialog(QStringLiteral("cousin.ged"), m_frame);
     dialog.show();
     SpinIdle(3);
     auto *help = dialog.findChild<QAbstractButton *>(QStringLiteral("57670"));

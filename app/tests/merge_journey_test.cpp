@@ -128,21 +128,21 @@ TEST_F(MergeJourney, RelativesFileMergedAfterReview_UndoGivesTheFileBack)
     m_dialogs->Push(QStringLiteral("ok"));
     QStringList shown;
     bool reviewed = false;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &dialog) {
+    CMergeReviewDriver driver([&](CMrgDialog &dialog) {
         reviewed = true;
         QTreeWidget *people = dialog.Tree(0);
         EXPECT_TRUE(people);
         if (!people)
             return int(QDialog::Rejected);
         for (int i = 0; i < people->topLevelItemCount(); ++i)
-            shown << people->topLevelItem(i)->text(CMergeReviewDlg::kActionColumn);
+            shown << people->topLevelItem(i)->text(CMrgDialog::kActionColumn);
         // Ann: expand her and discard the relative's occupation.
         CRecordNode *ann = CDataTree::LookupRecord(0, 1);
         EXPECT_TRUE(dialog.SelectRecord(ann, true));
         QTreeWidgetItem *annRow = people->topLevelItem(0);
         QTreeWidgetItem *occupation = nullptr;
         for (int i = 0; i < annRow->childCount(); ++i)
-            if (annRow->child(i)->text(CMergeReviewDlg::kIncomingColumn).contains(QLatin1String("Weaver")))
+            if (annRow->child(i)->text(CMrgDialog::kIncomingColumn).contains(QLatin1String("Weaver")))
                 occupation = annRow->child(i);
         EXPECT_TRUE(occupation);
         if (occupation) {
@@ -191,7 +191,7 @@ TEST_F(MergeJourney, ImportDialogButton_CancelChangesNothing)
     m_dialogs->Push(m_relative);                   // the file chooser
     m_dialogs->Push(QStringLiteral("cancel"));     // the matching choice
     bool reviewed = false;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &) {
+    CMergeReviewDriver driver([&](CMrgDialog &) {
         reviewed = true;
         return int(QDialog::Rejected);
     });
@@ -222,7 +222,7 @@ TEST_F(MergeJourney, ProjectImportedThroughTheMerge)
     m_dialogs->Push(QStringLiteral("ok"));   // source details
     m_dialogs->Push(QStringLiteral("ok"));   // results
     int rows = 0;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &dialog) {
+    CMergeReviewDriver driver([&](CMrgDialog &dialog) {
         rows = dialog.Tree(0) ? dialog.Tree(0)->topLevelItemCount() : 0;
         return int(QDialog::Accepted);   // Merge... run by the road
     });
@@ -256,10 +256,10 @@ TEST_F(MergeJourney, TwoDuplicateRecordsMerged)
     });
     m_dialogs->Push(QStringLiteral("ok"));   // the selector with the two records
     QString shown;
-    CMergeReviewDriver driver([&](CMergeReviewDlg &dialog) {
+    CMergeReviewDriver driver([&](CMrgDialog &dialog) {
         QTreeWidget *people = dialog.Tree(0);
         if (people && people->topLevelItemCount() == 1)
-            shown = people->topLevelItem(0)->text(CMergeReviewDlg::kActionColumn);
+            shown = people->topLevelItem(0)->text(CMrgDialog::kActionColumn);
         EXPECT_TRUE(dialog.OnMerge());
         return dialog.result();
     });

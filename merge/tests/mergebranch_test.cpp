@@ -131,13 +131,13 @@ protected:
     static QStringList Rows(const CMergeSession &s, int kind)
     {
         QStringList rows;
-        for (const CMergePair *p : s.Pairs(kind))
+        for (const CMrgPair *p : s.Pairs(kind))
             rows << Xref(p->current) + u'=' + Xref(p->incoming);
         return rows;
     }
-    static CMergePair *RowOf(const CMergeSession &s, int kind, const QString &text)
+    static CMrgPair *RowOf(const CMergeSession &s, int kind, const QString &text)
     {
-        for (CMergePair *p : s.Pairs(kind))
+        for (CMrgPair *p : s.Pairs(kind))
             if (Xref(p->current) + u'=' + Xref(p->incoming) == text)
                 return p;
         return nullptr;
@@ -215,7 +215,7 @@ TEST_F(MergeBranchTest, ManualMatchRulesAndFamilyLinks)
     // links (to paired records) are matched with them.
     ASSERT_TRUE(s.MatchByHand(RowOf(s, kIndividual, QStringLiteral("I2=-")),
                               RowOf(s, kIndividual, QStringLiteral("-=I8"))));
-    CMergePair *family =
+    CMrgPair *family =
         s.MatchByHand(RowOf(s, kFamily, QStringLiteral("F1=-")), RowOf(s, kFamily, QStringLiteral("-=F3")));
     ASSERT_TRUE(family);
     EXPECT_GT(family->score, 0);   // the family's own score
@@ -242,7 +242,7 @@ TEST_F(MergeBranchTest, SingleFieldWithoutRoom)
     ReadIncoming(s, "0 HEAD\n0 @I4@ INDI\n1 NAME Kim /Lowe/\n1 SEX U\n1 OCCU Smith\n0 TRLR\n");
     ASSERT_TRUE(s.Match(true, nullptr));
     ASSERT_EQ(Rows(s, kIndividual), (QStringList{"I1=-", "-=I4"}));
-    CMergePair *joined =
+    CMrgPair *joined =
         s.MatchByHand(RowOf(s, kIndividual, QStringLiteral("I1=-")), RowOf(s, kIndividual, QStringLiteral("-=I4")));
     ASSERT_TRUE(joined);
     CDataNode *sex = Field(joined->incoming, TypeId::SEX);

@@ -118,9 +118,9 @@ TEST_F(MergeFieldsTest, ManualFieldPairSurvivesAndKeepsTheCurrentValue)
     EXPECT_EQ(m_session->PartnerOf(date), theirs);
     EXPECT_EQ(m_session->PartnerOf(theirs), date);
     // Unmatching and matching Mary again refreshes every field match.
-    CMergePair *mary = m_session->PairOfCurrent(Rec(kIndividual, 2));
+    CMrgPair *mary = m_session->PairOfCurrent(Rec(kIndividual, 2));
     ASSERT_TRUE(mary && mary->IsMatched());
-    CMergePair *away = m_session->Unmatch(mary);
+    CMrgPair *away = m_session->Unmatch(mary);
     ASSERT_TRUE(away);
     EXPECT_EQ(m_session->PartnerOf(date), theirs);
     ASSERT_TRUE(m_session->MatchByHand(mary, away));
@@ -159,8 +159,8 @@ TEST_F(MergeFieldsTest, SplitFieldsStayApartAndLoseTheirRoom)
     EXPECT_EQ(m_session->StateOf(theirName), CMergeSession::Added);
 
     // Another change of the pairs refreshes the field matching: still apart.
-    CMergePair *mary = m_session->PairOfCurrent(Rec(kIndividual, 2));
-    CMergePair *away = m_session->Unmatch(mary);
+    CMrgPair *mary = m_session->PairOfCurrent(Rec(kIndividual, 2));
+    CMrgPair *away = m_session->Unmatch(mary);
     ASSERT_TRUE(m_session->MatchByHand(mary, away));
     EXPECT_EQ(m_session->PartnerOf(plac), nullptr);
     EXPECT_EQ(m_session->PartnerOf(name), nullptr);
@@ -205,8 +205,8 @@ TEST_F(MergeFieldsTest, MatchFieldsRefusals)
     EXPECT_EQ(m_session->PartnerOf(date), nullptr);
     EXPECT_EQ(m_session->PartnerOf(occu), nullptr);
     // Topmost fields of records that are not matched.
-    CMergePair *john2 = m_session->PairOfCurrent(john);
-    CMergePair *away = m_session->Unmatch(john2);
+    CMrgPair *john2 = m_session->PairOfCurrent(john);
+    CMrgPair *away = m_session->Unmatch(john2);
     ASSERT_TRUE(away);
     EXPECT_TRUE(m_session->MatchFields(occu, theirOccu).startsWith(QLatin1String("Invalid selection.  Fields can only "
                                                                                  "be matched if they are 'children'")));
@@ -218,7 +218,7 @@ TEST_F(MergeFieldsTest, MatchFieldsRefusals)
 TEST_F(MergeFieldsTest, SplittingAHusbandLinkSplitsTheFamily)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    CMergePair *family = m_session->PairOfCurrent(Rec(kFamily, 1));
+    CMrgPair *family = m_session->PairOfCurrent(Rec(kFamily, 1));
     ASSERT_TRUE(family && family->IsMatched());
     CDataNode *husb = Rec(kFamily, 1)->FindChild(TypeId::HUSB);
     CDataNode *theirHusb = m_session->PartnerOf(husb);

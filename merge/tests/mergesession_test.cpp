@@ -169,7 +169,7 @@ protected:
     static QStringList Rows(const CMergeSession &s, int kind)
     {
         QStringList rows;
-        for (const CMergePair *p : s.Pairs(kind))
+        for (const CMrgPair *p : s.Pairs(kind))
             rows << Xref(p->current) + u'=' + Xref(p->incoming);
         return rows;
     }
@@ -203,7 +203,7 @@ TEST_F(MergeSessionTest, PairsByScoreInKindOrder)
     EXPECT_GT(fam, ind);
     // The incoming header is discarded; the open file's stays.
     ASSERT_EQ(s.Pairs(kHeader).size(), 2);
-    for (const CMergePair *p : s.Pairs(kHeader))
+    for (const CMrgPair *p : s.Pairs(kHeader))
         EXPECT_EQ(s.IsDiscarded(p->incoming ? static_cast<CDataNode *>(p->incoming) : nullptr),
                   p->incoming != nullptr);
     // Fields: the equal birth is matched, the death is added.
@@ -327,7 +327,7 @@ TEST_F(MergeSessionTest, WithoutSuggestionsEveryRecordStandsAlone)
     ReadIncoming(s, kIncoming);
     ASSERT_TRUE(s.Match(false, nullptr));
     EXPECT_EQ(Rows(s, kIndividual), (QStringList{"-=I7", "-=I8", "-=I9", "I1=-", "I2=-", "I3=-"}));
-    for (const CMergePair *p : s.Pairs(kHeader))
+    for (const CMrgPair *p : s.Pairs(kHeader))
         if (p->incoming)
             EXPECT_TRUE(s.IsDiscarded(p->incoming));
     // Merging adds everything: six individuals.
@@ -365,23 +365,23 @@ TEST_F(MergeSessionTest, PairOperationsAndDiscards)
     CMergeSession s;
     ReadIncoming(s, kIncoming);
     ASSERT_TRUE(s.Match(true, nullptr));
-    CMergePair *mary = s.PairOfCurrent(Rec(kIndividual, 2));
+    CMrgPair *mary = s.PairOfCurrent(Rec(kIndividual, 2));
     ASSERT_TRUE(mary && mary->IsMatched());
     // A matched record cannot be discarded.
     EXPECT_FALSE(s.SetDiscarded(mary->incoming, true));
-    CMergePair *split = s.Unmatch(mary);
+    CMrgPair *split = s.Unmatch(mary);
     ASSERT_TRUE(split);
     EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=-", "-=I8", "I3=-", "-=I9"}));
     // Two current records cannot be matched; a man and a woman neither; a
     // current and an incoming record of consistent sex can.
     EXPECT_FALSE(s.CanMatch(mary, s.PairOfCurrent(Rec(kIndividual, 3))).isEmpty());
     EXPECT_EQ(s.MatchByHand(s.PairOfCurrent(Rec(kIndividual, 3)), split), nullptr);
-    CMergePair *joined = s.MatchByHand(mary, split);
+    CMrgPair *joined = s.MatchByHand(mary, split);
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->step, 1);
     EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=I8", "I3=-", "-=I9"}));
     // Discard Alice: not added, her family's CHIL link goes too.
-    CMergePair *alice = s.PairOfIncoming(Incoming(s, kIndividual, 2));
+    CMrgPair *alice = s.PairOfIncoming(Incoming(s, kIndividual, 2));
     ASSERT_TRUE(alice);
     EXPECT_TRUE(s.SetDiscarded(alice->incoming, true));
     EXPECT_EQ(s.StateOf(alice->incoming), CMergeSession::Discarded);

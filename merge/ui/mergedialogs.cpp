@@ -44,7 +44,7 @@ constexpr LinkKind kLinkKinds[] = {
 
 } // namespace
 
-CMergeMatchDlg::CMergeMatchDlg(QWidget *parent) : QDialog(parent)
+CMatchDlg::CMatchDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("558"));
     setWindowTitle(QStringLiteral("Record Matching Options"));
@@ -60,12 +60,12 @@ CMergeMatchDlg::CMergeMatchDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(OkCancel(this));
 }
 
-bool CMergeMatchDlg::SuggestMatches() const
+bool CMatchDlg::SuggestMatches() const
 {
     return m_suggest->isChecked();
 }
 
-CMergeOptionsDlg::CMergeOptionsDlg(bool projectOpen, QWidget *parent) : QDialog(parent)
+CMergeOpts2Dlg::CMergeOpts2Dlg(bool projectOpen, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("650"));
     setWindowTitle(QStringLiteral("Merge Options"));
@@ -84,17 +84,17 @@ CMergeOptionsDlg::CMergeOptionsDlg(bool projectOpen, QWidget *parent) : QDialog(
     layout->addWidget(OkCancel(this));
 }
 
-bool CMergeOptionsDlg::CreateSource() const
+bool CMergeOpts2Dlg::CreateSource() const
 {
     return m_source->isChecked();
 }
 
-bool CMergeOptionsDlg::CopyMedia() const
+bool CMergeOpts2Dlg::CopyMedia() const
 {
     return m_media->isChecked() && m_media->isEnabled();
 }
 
-CMergeSourceDlg::CMergeSourceDlg(const QString &mergedPath, QWidget *parent) : QDialog(parent)
+CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("277"));
     setWindowTitle(QStringLiteral("Source details for merge"));
@@ -166,11 +166,11 @@ CMergeSourceDlg::CMergeSourceDlg(const QString &mergedPath, QWidget *parent) : Q
     buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("57670"));
     layout->addWidget(buttons);
     for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged, m_linkFields})
-        connect(box, &QCheckBox::toggled, this, &CMergeSourceDlg::UpdateEnabling);
+        connect(box, &QCheckBox::toggled, this, &CMrgDialogOpts::UpdateEnabling);
     UpdateEnabling();
 }
 
-void CMergeSourceDlg::UpdateEnabling()
+void CMrgDialogOpts::UpdateEnabling()
 {
     m_noteNew->setEnabled(m_linkNew->isChecked());
     m_noteUpdated->setEnabled(m_linkUpdated->isChecked());
@@ -178,7 +178,7 @@ void CMergeSourceDlg::UpdateEnabling()
     m_annotate->setEnabled(m_linkFields->isChecked());
 }
 
-void CMergeSourceDlg::Store(CMergeOptions &options) const
+void CMrgDialogOpts::Store(CMergeOptions &options) const
 {
     options.title = m_title->text().trimmed();
     options.shortTitle = m_shortTitle->text().trimmed();
@@ -195,7 +195,7 @@ void CMergeSourceDlg::Store(CMergeOptions &options) const
     options.noteUnchanged = m_noteUnchanged->text().trimmed();
 }
 
-void CMergeSourceDlg::accept()
+void CMrgDialogOpts::accept()
 {
     CMergeOptions o;
     Store(o);
@@ -229,7 +229,7 @@ void CMergeSourceDlg::accept()
     QDialog::accept();
 }
 
-CMergeResultsDlg::CMergeResultsDlg(const CMergeCounts &counts, QWidget *parent) : QDialog(parent)
+CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("318"));
     setWindowTitle(QStringLiteral("Merge Results"));
@@ -297,7 +297,7 @@ CMergeResultsDlg::CMergeResultsDlg(const CMergeCounts &counts, QWidget *parent) 
     layout->addWidget(box);
 }
 
-QString CMergeResultsDlg::CellText(int kind, int column) const
+QString CMrgResultsDlg::CellText(int kind, int column) const
 {
     if (kind < 0 || kind >= kCount || column < 0 || column > 3 || !m_cells[kind][column])
         return QString();

@@ -15,11 +15,11 @@ class QRadioButton;
 class QLabel;
 
 // "Record Matching Options": suggest candidate pairs, or match nothing.
-class CMergeMatchDlg : public QDialog
+class CMatchDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CMergeMatchDlg(QWidget *parent = nullptr);
+    explicit CMatchDlg(QWidget *parent = nullptr);
     bool SuggestMatches() const;
     QRadioButton *SuggestButton() const { return m_suggest; }
     QRadioButton *NoMatchButton() const { return m_none; }
@@ -30,11 +30,11 @@ private:
 };
 
 // "Merge Options": the source record of the merge and the media copy.
-class CMergeOptionsDlg : public QDialog
+class CMergeOpts2Dlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMergeOptionsDlg(bool projectOpen, QWidget *parent = nullptr);
+    CMergeOpts2Dlg(bool projectOpen, QWidget *parent = nullptr);
     bool CreateSource() const;
     bool CopyMedia() const;
     QCheckBox *CreateSourceBox() const { return m_source; }
@@ -46,11 +46,11 @@ private:
 };
 
 // "Source details for merge": the new source's titles and note, what cites it.
-class CMergeSourceDlg : public QDialog
+class CMrgDialogOpts : public QDialog
 {
     Q_OBJECT
 public:
-    CMergeSourceDlg(const QString &mergedPath, QWidget *parent = nullptr);
+    CMrgDialogOpts(const QString &mergedPath, QWidget *parent = nullptr);
     // Reads the controls into options (titles, notes, what to cite).
     void Store(CMergeOptions &options) const;
     void accept() override;
@@ -80,11 +80,11 @@ private:
 };
 
 // "Merge Results": merged, deleted, new and other updated records per kind.
-class CMergeResultsDlg : public QDialog
+class CMrgResultsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMergeResultsDlg(const CMergeCounts &counts, QWidget *parent = nullptr);
+    CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent = nullptr);
     // The number shown in a cell (row by kind, column 0 merged .. 3 other updated).
     QString CellText(int kind, int column) const;
 

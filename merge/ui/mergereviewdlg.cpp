@@ -120,7 +120,7 @@ void Below(const CMergeSession &session, const CDataNode *node, bool *adds, bool
     }
 }
 
-QString MatchTextOf(const CMergePair *pair, bool leftAdds, bool leftDiscards, bool rightAdds, bool rightDiscards)
+QString MatchTextOf(const CMrgPair *pair, bool leftAdds, bool leftDiscards, bool rightAdds, bool rightDiscards)
 {
     if (!pair->IsMatched())
         return QString();
@@ -172,7 +172,7 @@ private:
 
 } // namespace
 
-CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectFolder, QWidget *parent)
+CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWidget *parent)
     : QDialog(parent), m_session(session), m_projectOpen(!projectFolder.isEmpty()), m_projectFolder(projectFolder)
 {
     setObjectName(QStringLiteral("197"));
@@ -244,14 +244,14 @@ CMergeReviewDlg::CMergeReviewDlg(CMergeSession &session, const QString &projectF
     m_initialising = false;
 }
 
-void CMergeReviewDlg::StoreLayout()
+void CMrgDialog::StoreLayout()
 {
     if (m_initialising || !m_layout || isMaximized() || !isVisible())
         return;
     m_layout->rect = Rect::FromQRect(geometry());
 }
 
-void CMergeReviewDlg::StoreColumnWidths(const QTreeView *from, int pane)
+void CMrgDialog::StoreColumnWidths(const QTreeView *from, int pane)
 {
     if (m_initialising || m_applyingWidths || !from)
         return;
@@ -271,19 +271,19 @@ void CMergeReviewDlg::StoreColumnWidths(const QTreeView *from, int pane)
     m_applyingWidths = false;
 }
 
-void CMergeReviewDlg::moveEvent(QMoveEvent *event)
+void CMrgDialog::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     StoreLayout();
 }
 
-void CMergeReviewDlg::resizeEvent(QResizeEvent *event)
+void CMrgDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     StoreLayout();
 }
 
-void CMergeReviewDlg::SortPairs(int kind, int column)
+void CMrgDialog::SortPairs(int kind, int column)
 {
     QTreeWidget *tree = Tree(kind);
     if (!tree)
@@ -296,7 +296,7 @@ void CMergeReviewDlg::SortPairs(int kind, int column)
     };
     // One side's text, rows without it after the others (by the other side).
     auto bySide = [&](bool left) {
-        return [&, left](const CMergePair *a, const CMergePair *b) {
+        return [&, left](const CMrgPair *a, const CMrgPair *b) {
             const CRecordNode *a1 = left ? a->current : a->incoming, *b1 = left ? b->current : b->incoming;
             if (!a1 != !b1)
                 return a1 != nullptr;
@@ -310,19 +310,19 @@ void CMergeReviewDlg::SortPairs(int kind, int column)
     case kCurrentColumn: m_session.SortPairs(kind, bySide(true)); break;
     case kIncomingColumn: m_session.SortPairs(kind, bySide(false)); break;
     case kActionColumn:
-        m_session.SortPairs(kind, [&session](const CMergePair *a, const CMergePair *b) {
+        m_session.SortPairs(kind, [&session](const CMrgPair *a, const CMrgPair *b) {
             return ActionText(session, a) < ActionText(session, b);
         });
         break;
     case kMatchColumn:
-        m_session.SortPairs(kind, [](const CMergePair *a, const CMergePair *b) {
+        m_session.SortPairs(kind, [](const CMrgPair *a, const CMrgPair *b) {
             if (a->IsMatched() != b->IsMatched())
                 return a->IsMatched();
             return a->score > b->score;
         });
         break;
     case kCheckedColumn:
-        m_session.SortPairs(kind, [](const CMergePair *a, const CMergePair *b) { return a->checked && !b->checked; });
+        m_session.SortPairs(kind, [](const CMrgPair *a, const CMrgPair *b) { return a->checked && !b->checked; });
         break;
     default: return;
     }
@@ -330,7 +330,7 @@ void CMergeReviewDlg::SortPairs(int kind, int column)
     tree->scrollToTop();
 }
 
-void CMergeReviewDlg::SortBySide(int kind, bool left, int column)
+void CMrgDialog::SortBySide(int kind, bool left, int column)
 {
     CMrgTwinListWnd *twin = Twin(kind);
     if (!twin)
@@ -339,11 +339,11 @@ void CMergeReviewDlg::SortBySide(int kind, bool left, int column)
         SortPairs(kind, left ? kCurrentColumn : kIncomingColumn);
         return;
     }
-    auto side = [left](const CMergePair *p) { return left ? p->current : p->incoming; };
-    auto other = [left](const CMergePair *p) { return left ? p->incoming : p->current; };
+    auto side = [left](const CMrgPair *p) { return left ? p->current : p->incoming; };
+    auto other = [left](const CMrgPair *p) { return left ? p->incoming : p->current; };
     if (column == kCurrentIdColumn || column == kIncomingIdColumn) {
         // By record id; the rows without this side after the others, by the other side's id.
-        m_session.SortPairs(kind, [&](const CMergePair *a, const CMergePair *b) {
+        m_session.SortPairs(kind, [&](const CMrgPair *a, const CMrgPair *b) {
             if (!side(a) != !side(b))
                 return side(a) != nullptr;
             const CRecordNode *x = side(a) ? side(a) : other(a);
@@ -352,7 +352,7 @@ void CMergeReviewDlg::SortBySide(int kind, bool left, int column)
         });
     } else {
         // Newest change first; no side or no date last.
-        m_session.SortPairs(kind, [&](const CMergePair *a, const CMergePair *b) {
+        m_session.SortPairs(kind, [&](const CMrgPair *a, const CMrgPair *b) {
             const CRecordNode *x = side(a), *y = side(b);
             const bool dx = x && x->HasChangeTime(), dy = y && y->HasChangeTime();
             if (dx != dy)
@@ -364,7 +364,7 @@ void CMergeReviewDlg::SortBySide(int kind, bool left, int column)
     twin->SetTopLine(0);
 }
 
-QPushButton *CMergeReviewDlg::Button(const QString &text) const
+QPushButton *CMrgDialog::Button(const QString &text) const
 {
     for (QPushButton *b : m_buttons)
         if (b->text() == text)
@@ -372,7 +372,7 @@ QPushButton *CMergeReviewDlg::Button(const QString &text) const
     return nullptr;
 }
 
-void CMergeReviewDlg::BuildTabs()
+void CMrgDialog::BuildTabs()
 {
     const bool records = m_session.IsRecordMode();
     const QStringList labels = {
@@ -420,7 +420,7 @@ void CMergeReviewDlg::BuildTabs()
         connect(twin, &CMrgTwinListWnd::rowExpanded, this, [this](QTreeWidgetItem *item) {
             if (item->parent() || item->childCount() > 0)
                 return;
-            const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+            const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
             if (pair)
                 AddFieldRows(item, pair->current, pair->incoming);
         });
@@ -452,17 +452,17 @@ void CMergeReviewDlg::BuildTabs()
     }
 }
 
-CMrgTwinListWnd *CMergeReviewDlg::Twin(int kind) const
+CMrgTwinListWnd *CMrgDialog::Twin(int kind) const
 {
     return kind >= 0 && kind < kCount ? m_twins[kind] : nullptr;
 }
 
-QTreeWidget *CMergeReviewDlg::Tree(int kind) const
+QTreeWidget *CMrgDialog::Tree(int kind) const
 {
     return kind >= 0 && kind < kCount ? m_trees[kind] : nullptr;
 }
 
-int CMergeReviewDlg::CurrentKind() const
+int CMrgDialog::CurrentKind() const
 {
     for (int k = 0; k < kCount; ++k)
         if (m_twins[k] && m_twins[k] == m_tabs->currentWidget())
@@ -470,12 +470,12 @@ int CMergeReviewDlg::CurrentKind() const
     return -1;
 }
 
-void CMergeReviewDlg::FillTree(int kind)
+void CMrgDialog::FillTree(int kind)
 {
     QTreeWidget *tree = m_trees[kind];
     tree->clear();
     QList<QTreeWidgetItem *> items;
-    for (CMergePair *pair : m_session.Pairs(kind)) {
+    for (CMrgPair *pair : m_session.Pairs(kind)) {
         auto *item = new QTreeWidgetItem;
         item->setData(0, kPairRole, QVariant::fromValue(quintptr(pair)));
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -485,7 +485,7 @@ void CMergeReviewDlg::FillTree(int kind)
     tree->addTopLevelItems(items);
 }
 
-QString CMergeReviewDlg::ActionText(const CMergeSession &session, const CMergePair *pair)
+QString CMrgDialog::ActionText(const CMergeSession &session, const CMrgPair *pair)
 {
     if (pair->IsMatched())
         return QStringLiteral("Merge");
@@ -494,7 +494,7 @@ QString CMergeReviewDlg::ActionText(const CMergeSession &session, const CMergePa
     return session.IsDiscarded(pair->incoming) ? QStringLiteral("Discard") : QStringLiteral("Add");
 }
 
-QString CMergeReviewDlg::MatchText(const CMergeSession &session, const CMergePair *pair)
+QString CMrgDialog::MatchText(const CMergeSession &session, const CMrgPair *pair)
 {
     bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
     Below(session, pair->current, &leftAdds, &leftDiscards);
@@ -502,7 +502,7 @@ QString CMergeReviewDlg::MatchText(const CMergeSession &session, const CMergePai
     return MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards);
 }
 
-QString CMergeReviewDlg::FieldActionText(CMergeSession::FieldState state, bool incoming)
+QString CMrgDialog::FieldActionText(CMergeSession::FieldState state, bool incoming)
 {
     switch (state) {
     case CMergeSession::Matched: return QStringLiteral("Same");
@@ -514,7 +514,7 @@ QString CMergeReviewDlg::FieldActionText(CMergeSession::FieldState state, bool i
     return QString();
 }
 
-void CMergeReviewDlg::FillPairRow(QTreeWidgetItem *item, const CMergePair *pair)
+void CMrgDialog::FillPairRow(QTreeWidgetItem *item, const CMrgPair *pair)
 {
     item->setText(kCurrentColumn, RecordText(pair->current));
     item->setText(kIncomingColumn, RecordText(pair->incoming));
@@ -543,7 +543,7 @@ void CMergeReviewDlg::FillPairRow(QTreeWidgetItem *item, const CMergePair *pair)
     Strike(item, kIncomingColumn, pair->incoming && m_session.IsDiscarded(pair->incoming));
 }
 
-void CMergeReviewDlg::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming)
+void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming)
 {
     item->setText(kCurrentColumn, FieldText(m_session, current));
     item->setText(kIncomingColumn, FieldText(m_session, incoming));
@@ -559,7 +559,7 @@ void CMergeReviewDlg::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, C
            incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
 }
 
-void CMergeReviewDlg::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming)
+void CMrgDialog::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming)
 {
     auto addRow = [&](CDataNode *c, CDataNode *n) {
         auto *item = new QTreeWidgetItem(parent);
@@ -626,7 +626,7 @@ void CMergeReviewDlg::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, 
     }
 }
 
-void CMergeReviewDlg::AlignRows(QTreeWidgetItem *row)
+void CMrgDialog::AlignRows(QTreeWidgetItem *row)
 {
     CMrgTwinListWnd *twin = Twin(CurrentKind());
     if (!row || !twin)
@@ -638,13 +638,13 @@ void CMergeReviewDlg::AlignRows(QTreeWidgetItem *row)
     qDeleteAll(row->takeChildren());
     if (row->parent())
         StyleFieldRow(row, current, incoming);
-    else if (const CMergePair *pair = PointerOf<CMergePair>(row, kPairRole))
+    else if (const CMrgPair *pair = PointerOf<CMrgPair>(row, kPairRole))
         FillPairRow(row, pair);
     AddFieldRows(row, current, incoming);
     twin->RestoreSelection(saved, keyOf);
 }
 
-QList<quintptr> CMergeReviewDlg::RowKeys(const QTreeWidgetItem *item) const
+QList<quintptr> CMrgDialog::RowKeys(const QTreeWidgetItem *item) const
 {
     if (!item->parent())
         return {item->data(0, kPairRole).value<quintptr>()};
@@ -655,18 +655,18 @@ QList<quintptr> CMergeReviewDlg::RowKeys(const QTreeWidgetItem *item) const
     return keys;
 }
 
-CDataNode *CMergeReviewDlg::NodeOf(const QTreeWidgetItem *item, bool left) const
+CDataNode *CMrgDialog::NodeOf(const QTreeWidgetItem *item, bool left) const
 {
     if (!item)
         return nullptr;
     if (!item->parent()) {
-        const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+        const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
         return pair ? (left ? pair->current : pair->incoming) : nullptr;
     }
     return PointerOf<CDataNode>(item, left ? kCurrentRole : kIncomingRole);
 }
 
-void CMergeReviewDlg::RefreshKind(int kind)
+void CMrgDialog::RefreshKind(int kind)
 {
     CMrgTwinListWnd *twin = Twin(kind);
     if (!twin)
@@ -680,7 +680,7 @@ void CMergeReviewDlg::RefreshKind(int kind)
     UpdateStatus();
 }
 
-void CMergeReviewDlg::UpdateButtons()
+void CMrgDialog::UpdateButtons()
 {
     const int kind = CurrentKind();
     const QTreeWidget *tree = Tree(kind);
@@ -706,7 +706,7 @@ void CMergeReviewDlg::UpdateButtons()
                 retain = discarded;
                 discard = !discarded;
                 if (!item->parent()) {
-                    const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+                    const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
                     check = pair && !pair->checked;
                     uncheck = pair && pair->checked;
                     goTo = pair && pair->current;
@@ -725,7 +725,7 @@ void CMergeReviewDlg::UpdateButtons()
         const bool single = items.size() == 1;
         for (QTreeWidgetItem *item : items) {
             if (!item->parent()) {
-                const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+                const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
                 if (!pair)
                     continue;
                 const CDataNode *one = pair->current ? static_cast<const CDataNode *>(pair->current) : pair->incoming;
@@ -757,14 +757,14 @@ void CMergeReviewDlg::UpdateButtons()
             b->setEnabled(on);
 }
 
-void CMergeReviewDlg::UpdateStatus()
+void CMrgDialog::UpdateStatus()
 {
     UpdateButtons();
     int matched = 0, added = 0, unchecked = 0;
     for (int k = 0; k < kCount; ++k) {
         if (k == kHeader)
             continue;
-        for (const CMergePair *p : m_session.Pairs(k)) {
+        for (const CMrgPair *p : m_session.Pairs(k)) {
             matched += p->IsMatched() ? 1 : 0;
             added += (!p->current && p->incoming && !m_session.IsDiscarded(p->incoming)) ? 1 : 0;
         }
@@ -773,19 +773,19 @@ void CMergeReviewDlg::UpdateStatus()
     m_status->setText(QStringLiteral("%1 matched, %2 to add, %3 not checked").arg(matched).arg(added).arg(unchecked));
 }
 
-QList<CMergePair *> CMergeReviewDlg::SelectedPairs() const
+QList<CMrgPair *> CMrgDialog::SelectedPairs() const
 {
-    QList<CMergePair *> out;
+    QList<CMrgPair *> out;
     const QTreeWidget *tree = Tree(CurrentKind());
     if (!tree)
         return out;
     for (QTreeWidgetItem *item : tree->selectedItems())
         if (!item->parent())
-            out << PointerOf<CMergePair>(item, kPairRole);
+            out << PointerOf<CMrgPair>(item, kPairRole);
     return out;
 }
 
-QTreeWidgetItem *CMergeReviewDlg::SelectedItem() const
+QTreeWidgetItem *CMrgDialog::SelectedItem() const
 {
     const QTreeWidget *tree = Tree(CurrentKind());
     if (!tree)
@@ -794,20 +794,20 @@ QTreeWidgetItem *CMergeReviewDlg::SelectedItem() const
     return items.size() == 1 ? items.first() : nullptr;
 }
 
-QTreeWidgetItem *CMergeReviewDlg::RowOf(const CRecordNode *record) const
+QTreeWidgetItem *CMrgDialog::RowOf(const CRecordNode *record) const
 {
-    CMergePair *pair = m_session.PairOf(record);
+    CMrgPair *pair = m_session.PairOf(record);
     for (QTreeWidget *tree : m_trees) {
         if (!tree)
             continue;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            if (PointerOf<CMergePair>(tree->topLevelItem(i), kPairRole) == pair)
+            if (PointerOf<CMrgPair>(tree->topLevelItem(i), kPairRole) == pair)
                 return tree->topLevelItem(i);
     }
     return nullptr;
 }
 
-QTreeWidgetItem *CMergeReviewDlg::FieldRowOf(const CDataNode *node) const
+QTreeWidgetItem *CMrgDialog::FieldRowOf(const CDataNode *node) const
 {
     if (!node)
         return nullptr;
@@ -829,7 +829,7 @@ QTreeWidgetItem *CMergeReviewDlg::FieldRowOf(const CDataNode *node) const
     return nullptr;
 }
 
-bool CMergeReviewDlg::SelectRecord(const CRecordNode *record, bool expand)
+bool CMrgDialog::SelectRecord(const CRecordNode *record, bool expand)
 {
     QTreeWidgetItem *item = RowOf(record);
     if (!item)
@@ -846,7 +846,7 @@ bool CMergeReviewDlg::SelectRecord(const CRecordNode *record, bool expand)
     return true;
 }
 
-bool CMergeReviewDlg::AddToSelection(const CRecordNode *record)
+bool CMrgDialog::AddToSelection(const CRecordNode *record)
 {
     QTreeWidgetItem *item = RowOf(record);
     CMrgTwinListWnd *twin = Twin(CurrentKind());
@@ -856,7 +856,7 @@ bool CMergeReviewDlg::AddToSelection(const CRecordNode *record)
     return true;
 }
 
-bool CMergeReviewDlg::SelectField(const CDataNode *node)
+bool CMrgDialog::SelectField(const CDataNode *node)
 {
     QTreeWidgetItem *item = FieldRowOf(node);
     CMrgTwinListWnd *twin = Twin(CurrentKind());
@@ -867,7 +867,7 @@ bool CMergeReviewDlg::SelectField(const CDataNode *node)
     return true;
 }
 
-bool CMergeReviewDlg::SelectInGrid(const CDataNode *node, bool left, bool add)
+bool CMrgDialog::SelectInGrid(const CDataNode *node, bool left, bool add)
 {
     if (!node)
         return false;
@@ -889,7 +889,7 @@ bool CMergeReviewDlg::SelectInGrid(const CDataNode *node, bool left, bool add)
     return false;
 }
 
-QTreeWidgetItem *CMergeReviewDlg::SelectedGridItem(bool *left) const
+QTreeWidgetItem *CMrgDialog::SelectedGridItem(bool *left) const
 {
     const CMrgTwinListWnd *twin = Twin(CurrentKind());
     if (!twin || !twin->Selected(CMrgTwinListWnd::kListPane).isEmpty())
@@ -902,7 +902,7 @@ QTreeWidgetItem *CMergeReviewDlg::SelectedGridItem(bool *left) const
     return *left ? l.first() : r.first();
 }
 
-bool CMergeReviewDlg::MatchInGrids()
+bool CMrgDialog::MatchInGrids()
 {
     const int kind = CurrentKind();
     CMrgTwinListWnd *twin = Twin(kind);
@@ -935,14 +935,14 @@ bool CMergeReviewDlg::MatchInGrids()
             UtMessageBox(this, QStringLiteral("Match not allowed."));
             return false;
         }
-        CMergePair *a = m_session.PairOf(static_cast<CRecordNode *>(c));
-        CMergePair *b = m_session.PairOf(static_cast<CRecordNode *>(n));
+        CMrgPair *a = m_session.PairOf(static_cast<CRecordNode *>(c));
+        CMrgPair *b = m_session.PairOf(static_cast<CRecordNode *>(n));
         const QString why = m_session.CanMatch(a, b);
         if (!why.isEmpty()) {
             UtMessageBox(this, why);
             return false;
         }
-        CMergePair *joined = m_session.MatchByHand(a, b);
+        CMrgPair *joined = m_session.MatchByHand(a, b);
         RefreshKind(kind);
         if (kind == kIndividual)
             RefreshKind(kFamily);
@@ -960,7 +960,7 @@ bool CMergeReviewDlg::MatchInGrids()
     return true;
 }
 
-bool CMergeReviewDlg::UnmatchFieldRow(QTreeWidgetItem *item)
+bool CMrgDialog::UnmatchFieldRow(QTreeWidgetItem *item)
 {
     CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
     CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
@@ -1019,7 +1019,7 @@ bool CMergeReviewDlg::UnmatchFieldRow(QTreeWidgetItem *item)
     return true;
 }
 
-bool CMergeReviewDlg::OnMatch()
+bool CMrgDialog::OnMatch()
 {
     if (CurrentKind() == kHeader)
         return false;
@@ -1031,7 +1031,7 @@ bool CMergeReviewDlg::OnMatch()
         UtMessageBox(this, QStringLiteral("Match not allowed."));
         return false;
     }
-    const QList<CMergePair *> pairs = SelectedPairs();
+    const QList<CMrgPair *> pairs = SelectedPairs();
     if (pairs.size() != 2) {
         UtMessageBox(this, QStringLiteral("Select two records to match: one from the current file and one from the "
                                           "file being merged."));
@@ -1043,7 +1043,7 @@ bool CMergeReviewDlg::OnMatch()
         return false;
     }
     const int kind = CurrentKind();
-    CMergePair *joined = m_session.MatchByHand(pairs[0], pairs[1]);
+    CMrgPair *joined = m_session.MatchByHand(pairs[0], pairs[1]);
     RefreshKind(kind);
     if (kind == kIndividual)
         RefreshKind(kFamily);
@@ -1052,7 +1052,7 @@ bool CMergeReviewDlg::OnMatch()
     return joined != nullptr;
 }
 
-bool CMergeReviewDlg::OnUnmatch()
+bool CMrgDialog::OnUnmatch()
 {
     if (CurrentKind() == kHeader)
         return false;
@@ -1087,7 +1087,7 @@ bool CMergeReviewDlg::OnUnmatch()
             return UnmatchFieldRow(list.first());
         }
     }
-    const QList<CMergePair *> pairs = SelectedPairs();
+    const QList<CMrgPair *> pairs = SelectedPairs();
     if (pairs.size() != 1 || !pairs.first()->IsMatched()) {
         UtMessageBox(this, QStringLiteral("Select a matched pair of records to unmatch."));
         return false;
@@ -1097,7 +1097,7 @@ bool CMergeReviewDlg::OnUnmatch()
         // their partners): unmatching any of them would unmatch them all.
         int matched = 0;
         for (int k = 0; k < kCount; ++k)
-            for (const CMergePair *p : m_session.Pairs(k))
+            for (const CMrgPair *p : m_session.Pairs(k))
                 matched += p->IsMatched() ? 1 : 0;
         UtMessageBox(this,
                      matched <= 1
@@ -1119,7 +1119,7 @@ bool CMergeReviewDlg::OnUnmatch()
     return true;
 }
 
-bool CMergeReviewDlg::OnDiscard()
+bool CMrgDialog::OnDiscard()
 {
     if (CurrentKind() == kHeader)
         return false;
@@ -1137,7 +1137,7 @@ bool CMergeReviewDlg::OnDiscard()
                                                   "Merging."));
                 return false;
             }
-            if (CMergePair *pair = PointerOf<CMergePair>(row, kPairRole); pair && pair->IsMatched())
+            if (CMrgPair *pair = PointerOf<CMrgPair>(row, kPairRole); pair && pair->IsMatched())
                 m_session.Unmatch(pair);
         } else {
             CDataNode *c = PointerOf<CDataNode>(row, kCurrentRole);
@@ -1180,7 +1180,7 @@ bool CMergeReviewDlg::OnDiscard()
     }
     CDataNode *node = nullptr;
     if (!item->parent()) {
-        const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+        const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
         if (m_session.IsRecordMode()) {
             UtMessageBox(this, QStringLiteral("You cannot flag records to be discarded in Basic Record or Branch "
                                               "Merging."));
@@ -1219,7 +1219,7 @@ bool CMergeReviewDlg::OnDiscard()
     QTreeWidgetItem *top = item;
     while (top->parent())
         top = top->parent();
-    const CMergePair *pair = PointerOf<CMergePair>(top, kPairRole);
+    const CMrgPair *pair = PointerOf<CMrgPair>(top, kPairRole);
     RefreshKind(CurrentKind());
     if (pair)
         SelectRecord(pair->current ? pair->current : pair->incoming, item->parent() != nullptr);
@@ -1228,7 +1228,7 @@ bool CMergeReviewDlg::OnDiscard()
     return true;
 }
 
-bool CMergeReviewDlg::OnRetain()
+bool CMrgDialog::OnRetain()
 {
     if (CurrentKind() == kHeader)
         return false;
@@ -1262,7 +1262,7 @@ bool CMergeReviewDlg::OnRetain()
     }
     CDataNode *node = nullptr;
     if (!item->parent()) {
-        const CMergePair *pair = PointerOf<CMergePair>(item, kPairRole);
+        const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
         node = pair->current && m_session.IsDiscarded(pair->current) ? static_cast<CDataNode *>(pair->current)
                                                                       : pair->incoming;
     } else {
@@ -1283,7 +1283,7 @@ bool CMergeReviewDlg::OnRetain()
     QTreeWidgetItem *top = item;
     while (top->parent())
         top = top->parent();
-    const CMergePair *pair = PointerOf<CMergePair>(top, kPairRole);
+    const CMrgPair *pair = PointerOf<CMrgPair>(top, kPairRole);
     const bool field = item->parent() != nullptr;
     RefreshKind(CurrentKind());
     if (pair)
@@ -1293,18 +1293,18 @@ bool CMergeReviewDlg::OnRetain()
     return true;
 }
 
-bool CMergeReviewDlg::OnCheck(bool checked)
+bool CMrgDialog::OnCheck(bool checked)
 {
     if (CurrentKind() == kHeader)
         return false;
-    QList<CMergePair *> pairs = SelectedPairs();
+    QList<CMrgPair *> pairs = SelectedPairs();
     if (pairs.isEmpty()) {
         // The record selected in the centre pane, else in the right pane.
         if (const CMrgTwinListWnd *twin = Twin(CurrentKind())) {
             for (auto pane : {CMrgTwinListWnd::kLeftPane, CMrgTwinListWnd::kRightPane}) {
                 const QList<QTreeWidgetItem *> rows = twin->Selected(pane);
                 if (rows.size() == 1 && !rows.first()->parent()) {
-                    pairs << PointerOf<CMergePair>(rows.first(), kPairRole);
+                    pairs << PointerOf<CMrgPair>(rows.first(), kPairRole);
                     break;
                 }
             }
@@ -1321,22 +1321,22 @@ bool CMergeReviewDlg::OnCheck(bool checked)
         UtMessageBox(this, QStringLiteral("Select the records to flag."));
         return false;
     }
-    for (CMergePair *p : pairs)
+    for (CMrgPair *p : pairs)
         p->checked = checked;
     QTreeWidget *tree = Tree(CurrentKind());
     for (QTreeWidgetItem *item : tree->selectedItems())
         if (!item->parent())
-            FillPairRow(item, PointerOf<CMergePair>(item, kPairRole));
+            FillPairRow(item, PointerOf<CMrgPair>(item, kPairRole));
     UpdateStatus();
     return true;
 }
 
-bool CMergeReviewDlg::OnGoTo()
+bool CMrgDialog::OnGoTo()
 {
-    QList<CMergePair *> pairs = SelectedPairs();
+    QList<CMrgPair *> pairs = SelectedPairs();
     bool gridLeft = false;
     if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft); row && !row->parent())
-        pairs = {PointerOf<CMergePair>(row, kPairRole)};
+        pairs = {PointerOf<CMrgPair>(row, kPairRole)};
     CRecordNode *record = pairs.size() == 1 ? pairs.first()->current : nullptr;
     if (!record) {
         UtMessageBox(this, QStringLiteral("Select a record of the current file to go to."));
@@ -1347,7 +1347,7 @@ bool CMergeReviewDlg::OnGoTo()
     return true;
 }
 
-bool CMergeReviewDlg::OnMerge()
+bool CMrgDialog::OnMerge()
 {
     CMergeOptions options;
     if (m_session.IsRecordMode()) {
@@ -1369,14 +1369,14 @@ bool CMergeReviewDlg::OnMerge()
                                 + QStringLiteral("\nProceed anyway?"),
                             QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
             return false;
-        CMergeOptionsDlg opts(m_projectOpen, this);
+        CMergeOpts2Dlg opts(m_projectOpen, this);
         if (AppExecDialog(&opts) != QDialog::Accepted)
             return false;
         options.createSource = opts.CreateSource();
         options.copyMedia = opts.CopyMedia();
         options.projectFolder = m_projectFolder;
         if (options.createSource) {
-            CMergeSourceDlg source(m_session.IncomingPath(), this);
+            CMrgDialogOpts source(m_session.IncomingPath(), this);
             if (AppExecDialog(&source) != QDialog::Accepted)
                 return false;
             source.Store(options);
@@ -1418,7 +1418,7 @@ CMergeReviewDriver *CMergeReviewDriver::Active()
     return g_driver;
 }
 
-bool RunMergeReview(CMergeReviewDlg &dialog)
+bool RunMergeReview(CMrgDialog &dialog)
 {
     int result = 0;
     if (CMergeReviewDriver *driver = CMergeReviewDriver::Active())

@@ -1,6 +1,6 @@
 #pragma once
 
-// CMergeReviewDlg: the side-by-side review of a merge ("Merge File", or "Merge
+// CMrgDialog: the side-by-side review of a merge ("Merge File", or "Merge
 // Records" for two records of the open file). One tab per record kind that has
 // rows; each row is a pair: the current file's record on the left, the merged
 // file's on the right, what the merge will do with it and how well they
@@ -32,7 +32,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CMergeReviewDlg : public QDialog
+class CMrgDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
 
     // projectFolder: the open project's data folder (empty without a
     // project), where the merged file's multimedia may be copied.
-    CMergeReviewDlg(CMergeSession &session, const QString &projectFolder, QWidget *parent = nullptr);
+    CMrgDialog(CMergeSession &session, const QString &projectFolder, QWidget *parent = nullptr);
 
     // Go To: shows the record in the main window (the caller's).
     std::function<void(CRecordNode *)> goTo;
@@ -99,11 +99,11 @@ public:
     // one-sided rows last, Checked with the checked rows first.
     void SortPairs(int kind, int column);
 
-    static QString ActionText(const CMergeSession &session, const CMergePair *pair);
+    static QString ActionText(const CMergeSession &session, const CMrgPair *pair);
     // How the two records compare: "(same rec)", "Discards" (either side has
     // discards), "Compatible" (the merged file's has fields the current one
     // lacks), "Subset" (the other way), "All"; empty for a one-sided row.
-    static QString MatchText(const CMergeSession &session, const CMergePair *pair);
+    static QString MatchText(const CMergeSession &session, const CMrgPair *pair);
     static QString FieldActionText(CMergeSession::FieldState state, bool incoming);
 
 protected:
@@ -117,11 +117,11 @@ private:
     void StoreLayout();
     void StoreColumnWidths(const QTreeView *from, int pane);
     void FillTree(int kind);
-    void FillPairRow(QTreeWidgetItem *item, const CMergePair *pair);
+    void FillPairRow(QTreeWidgetItem *item, const CMrgPair *pair);
     void AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming);
     void StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming);
     void RefreshKind(int kind);
-    QList<CMergePair *> SelectedPairs() const;
+    QList<CMrgPair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;
     // The one grid row selected in the current tab (with no list row), its
     // pane in *left; null when the grids hold another selection.
@@ -159,13 +159,13 @@ private:
 class CMergeReviewDriver
 {
 public:
-    using Function = std::function<int(CMergeReviewDlg &)>;
+    using Function = std::function<int(CMrgDialog &)>;
     explicit CMergeReviewDriver(Function function);
     ~CMergeReviewDriver();
     CMergeReviewDriver(const CMergeReviewDriver &) = delete;
     CMergeReviewDriver &operator=(const CMergeReviewDriver &) = delete;
     static CMergeReviewDriver *Active();
-    int Run(CMergeReviewDlg &dialog) { return m_function(dialog); }
+    int Run(CMrgDialog &dialog) { return m_function(dialog); }
 
 private:
     Function m_function;
@@ -175,4 +175,4 @@ private:
 // Runs the review: through the active driver, else modally. A review accepted
 // without its merge having run (a scripted "ok") runs Merge... then. True when
 // the merge was made.
-bool RunMergeReview(CMergeReviewDlg &dialog);
+bool RunMergeReview(CMrgDialog &dialog);

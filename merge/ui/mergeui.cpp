@@ -106,7 +106,7 @@ bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &
         UtMessageBox(frame, QStringLiteral("You cannot merge a file with itself"));
         return false;
     }
-    CMergeMatchDlg choice(frame);
+    CMatchDlg choice(frame);
     if (AppExecDialog(&choice) != QDialog::Accepted)
         return false;
     const bool suggest = choice.SuggestMatches();
@@ -138,12 +138,12 @@ bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &
             return false;
     }
 
-    CMergeReviewDlg review(session, ProjectFolder(app), frame);
+    CMrgDialog review(session, ProjectFolder(app), frame);
     review.goTo = [&registry](CRecordNode *record) { GoToRecord(registry, record); };
     if (!RunMergeReview(review))
         return false;
     AfterMerge(app);
-    CMergeResultsDlg results(review.Counts(), frame);
+    CMrgResultsDlg results(review.Counts(), frame);
     AppExecDialog(&results);
     return true;
 }
@@ -214,7 +214,7 @@ void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
         UtMessageBox(frame, why.isEmpty() ? QStringLiteral("Select exactly two records to merge.") : why);
         return;
     }
-    CMergeReviewDlg review(session, ProjectFolder(app), frame);
+    CMrgDialog review(session, ProjectFolder(app), frame);
     review.goTo = [&registry](CRecordNode *r) { GoToRecord(registry, r); };
     if (RunMergeReview(review))
         AfterMerge(app);

@@ -87,7 +87,7 @@ protected:
                                        options, &result),
                   0);
         ASSERT_TRUE(m_session->Match(true, nullptr));
-        m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, projectFolder);
+        m_dialog = std::make_unique<CMrgDialog>(*m_session, projectFolder);
     }
     CRecordNode *Incoming(int kind, int nth) const
     {
@@ -107,7 +107,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<CMergeSession> m_session;
-    std::unique_ptr<CMergeReviewDlg> m_dialog;
+    std::unique_ptr<CMrgDialog> m_dialog;
 };
 
 // Clicking a column's header sorts its tab's rows.
@@ -117,7 +117,7 @@ TEST_F(MergeReview2Test, SortingByColumns)
     QTreeWidget *people = m_dialog->Tree(kIndividual);
     ASSERT_TRUE(people);
     // The review's own order: current records, then the added ones.
-    ASSERT_EQ(Column(people, CMergeReviewDlg::kActionColumn), (QStringList{"Merge", "Merge", "Keep", "Add"}));
+    ASSERT_EQ(Column(people, CMrgDialog::kActionColumn), (QStringList{"Merge", "Merge", "Keep", "Add"}));
     struct Case
     {
         int column;
@@ -126,14 +126,14 @@ TEST_F(MergeReview2Test, SortingByColumns)
     };
     const Case cases[] = {
         // Records' text; the rows without a current record last (by the other side).
-        {CMergeReviewDlg::kCurrentColumn, CMergeReviewDlg::kCurrentColumn,
+        {CMrgDialog::kCurrentColumn, CMrgDialog::kCurrentColumn,
          {"[1] John SMITH", "[2] Mary JONES", "[3] Peter BROWN", ""}},
         // The incoming side's text; Peter (no incoming record) last.
-        {CMergeReviewDlg::kIncomingColumn, CMergeReviewDlg::kCurrentColumn,
+        {CMrgDialog::kIncomingColumn, CMrgDialog::kCurrentColumn,
          {"", "[1] John SMITH", "[2] Mary JONES", "[3] Peter BROWN"}},
-        {CMergeReviewDlg::kActionColumn, CMergeReviewDlg::kActionColumn, {"Add", "Keep", "Merge", "Merge"}},
+        {CMrgDialog::kActionColumn, CMrgDialog::kActionColumn, {"Add", "Keep", "Merge", "Merge"}},
         // The matched rows first, the one-sided ones after.
-        {CMergeReviewDlg::kMatchColumn, CMergeReviewDlg::kActionColumn, {"Merge", "Merge", "Add", "Keep"}},
+        {CMrgDialog::kMatchColumn, CMrgDialog::kActionColumn, {"Merge", "Merge", "Add", "Keep"}},
     };
     for (const Case &c : cases) {
         people->header()->sectionClicked(c.column);
@@ -143,14 +143,14 @@ TEST_F(MergeReview2Test, SortingByColumns)
         EXPECT_EQ(texts, c.texts) << "column " << c.column;
     }
     // Scores: best first.
-    const QList<CMergePair *> &pairs = m_session->Pairs(kIndividual);
+    const QList<CMrgPair *> &pairs = m_session->Pairs(kIndividual);
     ASSERT_TRUE(pairs[0]->IsMatched() && pairs[1]->IsMatched());
     EXPECT_GE(pairs[0]->score, pairs[1]->score);
     // Checked rows first.
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 3)));
     ASSERT_TRUE(m_dialog->OnCheck(true));
-    people->header()->sectionClicked(CMergeReviewDlg::kCheckedColumn);
-    EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kCheckedColumn), QStringLiteral("Yes"));
+    people->header()->sectionClicked(CMrgDialog::kCheckedColumn);
+    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kCheckedColumn), QStringLiteral("Yes"));
     EXPECT_EQ(m_session->Pairs(kIndividual).first()->current, Rec(kIndividual, 3));
 }
 
@@ -213,19 +213,19 @@ TEST_F(MergeReview2Test, LayoutIsRemembered)
     ASSERT_TRUE(m_dialog->Twin(kIndividual) && m_dialog->Twin(kFamily));
     QTreeView *people = m_dialog->Twin(kIndividual)->Grid(true);
     QTreeView *families = m_dialog->Twin(kFamily)->Grid(true);
-    people->header()->resizeSection(CMergeReviewDlg::kCurrentColumn, 211);
-    EXPECT_EQ(families->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
+    people->header()->resizeSection(CMrgDialog::kCurrentColumn, 211);
+    EXPECT_EQ(families->header()->sectionSize(CMrgDialog::kCurrentColumn), 211);
     EXPECT_EQ(layout->GetColumnWidths(1).value(0), 211);
-    m_dialog->Tree(kIndividual)->header()->resizeSection(CMergeReviewDlg::kActionColumn, 77);
-    EXPECT_EQ(m_dialog->Tree(kFamily)->header()->sectionSize(CMergeReviewDlg::kActionColumn), 77);
-    EXPECT_EQ(layout->GetColumnWidths(0).value(CMergeReviewDlg::kActionColumn), 77);
+    m_dialog->Tree(kIndividual)->header()->resizeSection(CMrgDialog::kActionColumn, 77);
+    EXPECT_EQ(m_dialog->Tree(kFamily)->header()->sectionSize(CMrgDialog::kActionColumn), 77);
+    EXPECT_EQ(layout->GetColumnWidths(0).value(CMrgDialog::kActionColumn), 77);
     EXPECT_EQ(layout->rect.Width(), 900);
     m_dialog.reset();
 
-    CMergeReviewDlg again(*m_session, QString());
+    CMrgDialog again(*m_session, QString());
     EXPECT_EQ(again.geometry().size(), QSize(900, 640));
-    EXPECT_EQ(again.Twin(kFamily)->Grid(true)->header()->sectionSize(CMergeReviewDlg::kCurrentColumn), 211);
-    EXPECT_EQ(again.Tree(kFamily)->header()->sectionSize(CMergeReviewDlg::kActionColumn), 77);
+    EXPECT_EQ(again.Twin(kFamily)->Grid(true)->header()->sectionSize(CMrgDialog::kCurrentColumn), 211);
+    EXPECT_EQ(again.Tree(kFamily)->header()->sectionSize(CMrgDialog::kActionColumn), 77);
     layout->rect = Rect();
     layout->columnWidths.clear();
 }
@@ -246,8 +246,8 @@ TEST_F(MergeReview2Test, FamilyLinkDiscardShowsOnTheFamilyTab)
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kFamily, 1), true));
     QTreeWidgetItem *row = m_dialog->FieldRowOf(chil);
     ASSERT_TRUE(row);
-    EXPECT_TRUE(row->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
-    EXPECT_EQ(row->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Discard"));
+    EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Discard"));
     // The sex cannot be discarded.
     ASSERT_TRUE(m_dialog->SelectRecord(alice, true));
     ASSERT_TRUE(m_dialog->SelectField(alice->FindChild(TypeId::SEX)));
@@ -275,7 +275,7 @@ TEST_F(MergeReview2Test, RecordMergeRefusals)
     m_session = std::make_unique<CMergeSession>();
     QString why;
     ASSERT_TRUE(m_session->StartRecordMerge(Rec(kFamily, 1), Rec(kFamily, 2), &why)) << why.toStdString();
-    m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, QString());
+    m_dialog = std::make_unique<CMrgDialog>(*m_session, QString());
     EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Merge Records"));
     CUtMessageScript messages;
     messages.SetResponder([](const QString &, const QString &, int) { return kIdOk; });
@@ -304,7 +304,7 @@ TEST_F(MergeReview2Test, RecordMergeRefusals)
 // fields are linked, and reaches the merge's options.
 TEST_F(MergeReview2Test, AnnotateFollowsLinkingFields)
 {
-    CMergeSourceDlg dialog(QStringLiteral("cousin.ged"));
+    CMrgDialogOpts dialog(QStringLiteral("cousin.ged"));
     EXPECT_TRUE(dialog.AnnotateBox()->isEnabled());
     EXPECT_FALSE(dialog.AnnotateBox()->isChecked());
     dialog.AnnotateBox()->setChecked(true);
@@ -324,10 +324,10 @@ TEST_F(MergeReview2Test, AnnotateFollowsLinkingFields)
 TEST_F(MergeReview2Test, MediaCopiedThroughMergeOptions)
 {
     {
-        CMergeOptionsDlg none(false);
+        CMergeOpts2Dlg none(false);
         EXPECT_FALSE(none.CopyMediaBox()->isEnabled());
         EXPECT_FALSE(none.CopyMedia());
-        CMergeOptionsDlg project(true);
+        CMergeOpts2Dlg project(true);
         EXPECT_TRUE(project.CopyMediaBox()->isEnabled());
         EXPECT_TRUE(project.CopyMedia());
     }
@@ -350,7 +350,7 @@ TEST_F(MergeReview2Test, MediaCopiedThroughMergeOptions)
     file->GetDisplayText(link, 0);
     EXPECT_EQ(link, QStringLiteral("Media/farm.jpg"));
     EXPECT_EQ(m_dialog->Counts().mediaCopied, 1);
-    CMergeResultsDlg results(m_dialog->Counts());
+    CMrgResultsDlg results(m_dialog->Counts());
     ASSERT_TRUE(results.MediaLabel());
     EXPECT_EQ(results.MediaLabel()->text(), QStringLiteral("1 multimedia file(s) copied into the project folder."));
     EXPECT_EQ(results.CellText(kMedia, 2), QStringLiteral("1"));

@@ -65,7 +65,7 @@ protected:
         GedcomReadResult result;
         ASSERT_EQ(m_session->ReadBytes(QByteArray(kIncoming), QStringLiteral("relative.ged"), options, &result), 0);
         ASSERT_TRUE(m_session->Match(true, nullptr));
-        m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, QString());
+        m_dialog = std::make_unique<CMrgDialog>(*m_session, QString());
     }
     void TearDown() override
     {
@@ -108,7 +108,7 @@ protected:
     QTemporaryDir m_reports;
     QByteArray m_before;
     std::unique_ptr<CMergeSession> m_session;
-    std::unique_ptr<CMergeReviewDlg> m_dialog;
+    std::unique_ptr<CMrgDialog> m_dialog;
 };
 
 TEST_F(MergeReviewTest, TabsRowsAndAlignedFields)
@@ -117,13 +117,13 @@ TEST_F(MergeReviewTest, TabsRowsAndAlignedFields)
     QTreeWidget *people = m_dialog->Tree(kIndividual);
     ASSERT_TRUE(people);
     ASSERT_EQ(people->topLevelItemCount(), 4);
-    EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Merge"));
+    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kActionColumn), QStringLiteral("Merge"));
     EXPECT_TRUE(people->topLevelItem(0)->text(0).contains(QLatin1String("John")));
     EXPECT_TRUE(people->topLevelItem(0)->text(1).contains(QLatin1String("John")));
-    EXPECT_GT(people->topLevelItem(0)->text(CMergeReviewDlg::kScoreColumn).toInt(), 0);
-    EXPECT_EQ(people->topLevelItem(0)->text(CMergeReviewDlg::kMatchColumn), QStringLiteral("Compatible"));
-    EXPECT_EQ(people->topLevelItem(2)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Keep"));
-    EXPECT_EQ(people->topLevelItem(3)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Add"));
+    EXPECT_GT(people->topLevelItem(0)->text(CMrgDialog::kScoreColumn).toInt(), 0);
+    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kMatchColumn), QStringLiteral("Compatible"));
+    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kActionColumn), QStringLiteral("Keep"));
+    EXPECT_EQ(people->topLevelItem(3)->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
     EXPECT_TRUE(people->topLevelItem(3)->text(0).isEmpty());
     // Expanding John shows both records' fields: the birth on one line, the
     // death only on the right, to be added.
@@ -134,11 +134,11 @@ TEST_F(MergeReviewTest, TabsRowsAndAlignedFields)
     ASSERT_TRUE(birth);
     EXPECT_FALSE(birth->text(0).isEmpty());
     EXPECT_FALSE(birth->text(1).isEmpty());
-    EXPECT_EQ(birth->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Same"));
+    EXPECT_EQ(birth->text(CMrgDialog::kActionColumn), QStringLiteral("Same"));
     QTreeWidgetItem *death = m_dialog->FieldRowOf(Incoming(kIndividual, 0)->FindChildByTag(QStringLiteral("DEAT")));
     ASSERT_TRUE(death);
     EXPECT_TRUE(death->text(0).isEmpty());
-    EXPECT_EQ(death->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Add"));
+    EXPECT_EQ(death->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
     EXPECT_EQ(death->childCount(), 1);   // its date
 }
 
@@ -173,15 +173,15 @@ TEST_F(MergeReviewTest, ReviewActions)
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 2)));
     ASSERT_TRUE(m_dialog->OnUnmatch());
     ASSERT_EQ(people->topLevelItemCount(), 5);
-    EXPECT_EQ(people->topLevelItem(1)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Keep"));
-    EXPECT_EQ(people->topLevelItem(2)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Add"));
+    EXPECT_EQ(people->topLevelItem(1)->text(CMrgDialog::kActionColumn), QStringLiteral("Keep"));
+    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
     // Match her again by hand: one row, compared.
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 2)));
     ASSERT_TRUE(m_dialog->AddToSelection(Incoming(kIndividual, 1)));
     ASSERT_TRUE(m_dialog->OnMatch());
     ASSERT_EQ(people->topLevelItemCount(), 4);
-    EXPECT_FALSE(people->topLevelItem(1)->text(CMergeReviewDlg::kMatchColumn).isEmpty());
-    EXPECT_EQ(people->topLevelItem(1)->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Merge"));
+    EXPECT_FALSE(people->topLevelItem(1)->text(CMrgDialog::kMatchColumn).isEmpty());
+    EXPECT_EQ(people->topLevelItem(1)->text(CMrgDialog::kActionColumn), QStringLiteral("Merge"));
     // Discard John's incoming death: struck through, "Discard"; Retain undoes it.
     CDataNode *death = Incoming(kIndividual, 0)->FindChildByTag(QStringLiteral("DEAT"));
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 1), true));
@@ -189,19 +189,19 @@ TEST_F(MergeReviewTest, ReviewActions)
     ASSERT_TRUE(m_dialog->OnDiscard());
     QTreeWidgetItem *row = m_dialog->FieldRowOf(death);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Discard"));
-    EXPECT_TRUE(row->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Discard"));
+    EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
     // Its date, below it, is discarded with it.
-    EXPECT_TRUE(row->child(0)->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
+    EXPECT_TRUE(row->child(0)->font(CMrgDialog::kIncomingColumn).strikeOut());
     ASSERT_TRUE(m_dialog->SelectField(death));
     ASSERT_TRUE(m_dialog->OnRetain());
     row = m_dialog->FieldRowOf(death);
-    EXPECT_FALSE(row->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
-    EXPECT_EQ(row->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Add"));
+    EXPECT_FALSE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
     // Check flags the selected rows.
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 3)));
     ASSERT_TRUE(m_dialog->OnCheck(true));
-    EXPECT_EQ(people->topLevelItem(2)->text(CMergeReviewDlg::kCheckedColumn), QStringLiteral("Yes"));
+    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kCheckedColumn), QStringLiteral("Yes"));
     EXPECT_EQ(m_session->CountUnchecked(kIndividual), 3);
     EXPECT_EQ(messages.Count(), 0);
 }
@@ -221,7 +221,7 @@ TEST_F(MergeReviewTest, MergeThroughItsDialogs)
     EXPECT_EQ(counts.merged[kIndividual], 2);
     EXPECT_EQ(counts.added[kIndividual], 1);
     ASSERT_TRUE(counts.source);
-    CMergeResultsDlg results(counts);
+    CMrgResultsDlg results(counts);
     EXPECT_EQ(results.CellText(kIndividual, 0), QStringLiteral("2"));
     EXPECT_EQ(results.CellText(kIndividual, 2), QStringLiteral("1"));
     EXPECT_EQ(results.CellText(kFamily, 0), QStringLiteral("1"));
@@ -261,7 +261,7 @@ TEST_F(MergeReviewTest, SourceDetailsRefusals)
 {
     CUtMessageScript messages;
     messages.SetResponder([](const QString &, const QString &, int) { return kIdOk; });
-    CMergeSourceDlg dialog(QStringLiteral("relative.ged"));
+    CMrgDialogOpts dialog(QStringLiteral("relative.ged"));
     EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("File (merged): relative.ged"));
     dialog.TitleEdit()->setText(QStringLiteral("  "));
     dialog.accept();

@@ -72,7 +72,7 @@ protected:
         GedcomReadResult result;
         ASSERT_EQ(m_session->ReadBytes(QByteArray(kTwinIncoming), QStringLiteral("cousin.ged"), options, &result), 0);
         ASSERT_TRUE(m_session->Match(true, nullptr));
-        m_dialog = std::make_unique<CMergeReviewDlg>(*m_session, QString());
+        m_dialog = std::make_unique<CMrgDialog>(*m_session, QString());
         m_twin = m_dialog->Twin(kIndividual);
         ASSERT_TRUE(m_twin);
     }
@@ -101,7 +101,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<CMergeSession> m_session;
-    std::unique_ptr<CMergeReviewDlg> m_dialog;
+    std::unique_ptr<CMrgDialog> m_dialog;
     CMrgTwinListWnd *m_twin = nullptr;
 };
 
@@ -116,18 +116,18 @@ TEST_F(MergeTwinListTest, LinkedGridsExpandTogetherWithMatchedFieldsOnOneLine)
     EXPECT_EQ(m_twin->Splitter()->count(), 3);
     // The list shows the action first; each grid its own side's records.
     QHeaderView *listHeader = m_twin->List()->header();
-    EXPECT_EQ(listHeader->logicalIndex(0), int(CMergeReviewDlg::kActionColumn));
-    EXPECT_TRUE(m_twin->List()->isColumnHidden(CMergeReviewDlg::kCurrentColumn));
-    EXPECT_FALSE(m_twin->Grid(true)->isColumnHidden(CMergeReviewDlg::kCurrentColumn));
-    EXPECT_TRUE(m_twin->Grid(true)->isColumnHidden(CMergeReviewDlg::kIncomingColumn));
-    EXPECT_FALSE(m_twin->Grid(false)->isColumnHidden(CMergeReviewDlg::kIncomingColumn));
-    EXPECT_EQ(m_twin->Grid(false)->treePosition(), int(CMergeReviewDlg::kIncomingColumn));
+    EXPECT_EQ(listHeader->logicalIndex(0), int(CMrgDialog::kActionColumn));
+    EXPECT_TRUE(m_twin->List()->isColumnHidden(CMrgDialog::kCurrentColumn));
+    EXPECT_FALSE(m_twin->Grid(true)->isColumnHidden(CMrgDialog::kCurrentColumn));
+    EXPECT_TRUE(m_twin->Grid(true)->isColumnHidden(CMrgDialog::kIncomingColumn));
+    EXPECT_FALSE(m_twin->Grid(false)->isColumnHidden(CMrgDialog::kIncomingColumn));
+    EXPECT_EQ(m_twin->Grid(false)->treePosition(), int(CMrgDialog::kIncomingColumn));
 
     QTreeWidgetItem *john = m_dialog->RowOf(Rec(kIndividual, 1));
     ASSERT_TRUE(john);
-    EXPECT_EQ(john->text(CMergeReviewDlg::kCurrentIdColumn), QStringLiteral("1"));
-    EXPECT_FALSE(john->text(CMergeReviewDlg::kScoreColumn).isEmpty());
-    EXPECT_EQ(john->text(CMergeReviewDlg::kRightNewColumn), QStringLiteral("Y"));   // the death
+    EXPECT_EQ(john->text(CMrgDialog::kCurrentIdColumn), QStringLiteral("1"));
+    EXPECT_FALSE(john->text(CMrgDialog::kScoreColumn).isEmpty());
+    EXPECT_EQ(john->text(CMrgDialog::kRightNewColumn), QStringLiteral("Y"));   // the death
     m_twin->Grid(true)->expand(IndexOf(john));
     EXPECT_TRUE(m_twin->Grid(false)->isExpanded(IndexOf(john)));
     EXPECT_TRUE(m_twin->List()->isExpanded(IndexOf(john)));
@@ -235,10 +235,10 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     QTreeWidgetItem *row = m_dialog->FieldRowOf(date);
     ASSERT_TRUE(row);
     EXPECT_EQ(IncomingOf(row), theirs);
-    EXPECT_EQ(row->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Same"));
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Same"));
     // The current date stays: the other one is struck out beside it.
-    EXPECT_TRUE(row->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
-    EXPECT_FALSE(row->font(CMergeReviewDlg::kCurrentColumn).strikeOut());
+    EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
+    EXPECT_FALSE(row->font(CMrgDialog::kCurrentColumn).strikeOut());
     QTreeWidgetItem *john = m_dialog->RowOf(Rec(kIndividual, 1));
     EXPECT_TRUE(m_twin->Grid(false)->isExpanded(IndexOf(john)));
     ASSERT_EQ(m_twin->Selected(CMrgTwinListWnd::kLeftPane).size(), 1);
@@ -251,8 +251,8 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     QTreeWidgetItem *theirRow = m_dialog->FieldRowOf(theirs);
     ASSERT_TRUE(theirRow);
     EXPECT_EQ(CurrentOf(theirRow), nullptr);
-    EXPECT_TRUE(theirRow->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
-    EXPECT_EQ(theirRow->text(CMergeReviewDlg::kActionColumn), QStringLiteral("Discard"));
+    EXPECT_TRUE(theirRow->font(CMrgDialog::kIncomingColumn).strikeOut());
+    EXPECT_EQ(theirRow->text(CMrgDialog::kActionColumn), QStringLiteral("Discard"));
 }
 
 // A matched field discarded from the right grid is split from its partner
@@ -269,8 +269,8 @@ TEST_F(MergeTwinListTest, DiscardInAGridSplitsAMatchedField)
     EXPECT_EQ(messages.Count(), 0);
     EXPECT_TRUE(m_session->IsDiscarded(theirs));
     EXPECT_FALSE(m_session->IsDiscarded(plac));
-    EXPECT_TRUE(m_dialog->FieldRowOf(theirs)->font(CMergeReviewDlg::kIncomingColumn).strikeOut());
-    EXPECT_FALSE(m_dialog->FieldRowOf(plac)->font(CMergeReviewDlg::kCurrentColumn).strikeOut());
+    EXPECT_TRUE(m_dialog->FieldRowOf(theirs)->font(CMrgDialog::kIncomingColumn).strikeOut());
+    EXPECT_FALSE(m_dialog->FieldRowOf(plac)->font(CMrgDialog::kCurrentColumn).strikeOut());
 }
 
 // The refusals of Match and Unmatch with grid selections, each with its
@@ -368,7 +368,7 @@ TEST_F(MergeTwinListTest, RefreshKeepsOpenRowsAndSelection)
 // the dialogs' pages by their ids.
 TEST_F(MergeTwinListTest, HelpButtonsAreTheProgramsOwn)
 {
-    CMergeSourceDlg source(QStringLiteral("cousin.ged"));
+    CMrgDialogOpts source(QStringLiteral("cousin.ged"));
     const QAbstractButton *help = source.findChild<QAbstractButton *>(QStringLiteral("57670"));
     ASSERT_TRUE(help);
     EXPECT_TRUE(IsDialogHelpButton(help));
