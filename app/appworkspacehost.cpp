@@ -256,6 +256,16 @@ public:
         CMainFrame *frame = m_app->GetMainFrame();
         return frame ? frame->GetToolBarButtonRect(commandId) : QRect();
     }
+    void ShowToolBar(int barId, bool show) override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->ShowToolBar(barId, show);
+    }
+    bool IsToolBarShown(int barId) const override
+    {
+        CMainFrame *frame = m_app->GetMainFrame();
+        return frame && frame->IsToolBarShown(barId);
+    }
     void ShowNotification(int kind, const QString &id) override { m_app->ShowNotifications(kind, id, 0); }
     void SetLastDiagramView(CQkView *view) override { m_app->SetLastDiagramView(view); }
     CQkView *LastDiagramView() const override { return m_app->GetLastDiagramView(); }

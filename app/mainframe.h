@@ -139,6 +139,10 @@ public:
     void ArrangeToolBarsForView(int kind);
     void RebuildToolBars();
     void ShowDrawingToolBar(bool show);
+    // A bar by id shown or hidden (the drawing bar: its flag, see
+    // ShowDrawingToolBar); whether it is shown (the drawing bar: its flag).
+    void ShowToolBar(int id, bool show);
+    bool IsToolBarShown(int id) const;
     void EnableZoomCombo(bool enable);
     QString GetZoomComboText() const;
     void SetZoomComboText(const QString &text, bool select);

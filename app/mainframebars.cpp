@@ -129,6 +129,16 @@ const QList<BarSpec> &barSpecs()
     return specs;
 }
 
+// The drawing bar has a row of its own below the bars the window shows.
+void placeDrawingBar(QMainWindow *frame, QToolBar *drawing)
+{
+    if (!drawing)
+        return;
+    frame->addToolBar(Qt::TopToolBarArea, drawing);
+    if (!frame->toolBarBreak(drawing))
+        frame->insertToolBarBreak(drawing);
+}
+
 // The main bar's four key diagrams and the separator after them come and go
 // with "Toolbar Inc Key Dgms".
 bool keyDiagramButton(int id)
@@ -443,9 +453,12 @@ void CMainFrame::ArrangeToolBarsForView(int kind)
         addToolBar(Qt::TopToolBarArea, main);
         if (modeBar)
             addToolBar(Qt::TopToolBarArea, GetToolBar(modeBar));
+        if (kind == SubViewKind::Diagram && m_drawingBar)
+            placeDrawingBar(this, GetToolBar(694));
     }
     m_firstArrangement = false;
 }
+
 
 void CMainFrame::RebuildToolBars()
 {
@@ -466,8 +479,30 @@ void CMainFrame::RebuildToolBars()
 void CMainFrame::ShowDrawingToolBar(bool show)
 {
     m_drawingBar = show;
-    if (QToolBar *drawing = GetToolBar(694))
-        drawing->setVisible(show && m_menuKind == SubViewKind::Diagram);
+    if (QToolBar *drawing = GetToolBar(694)) {
+        const bool shown = show && m_menuKind == SubViewKind::Diagram;
+        if (shown)
+            placeDrawingBar(this, GetToolBar(694));
+        drawing->setVisible(shown);
+    }
+}
+
+void CMainFrame::ShowToolBar(int id, bool show)
+{
+    if (id == 694) {
+        ShowDrawingToolBar(show);
+        return;
+    }
+    if (QToolBar *bar = GetToolBar(id))
+        bar->setVisible(show);
+}
+
+bool CMainFrame::IsToolBarShown(int id) const
+{
+    if (id == 694)
+        return m_drawingBar;
+    const QToolBar *bar = GetToolBar(id);
+    return bar && bar->isVisibleTo(this);
 }
 
 void CMainFrame::EnableZoomCombo(bool enable)

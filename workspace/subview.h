@@ -120,6 +120,9 @@ public:
     virtual bool QueryClose(bool closingFile) { return true; }
     virtual void OnPrinterChanged() {}
     virtual bool OnPreparePrinting() { return false; }
+    // A real print job (not a preview) is about to ask for its pages: false
+    // stops it (the window has told the user why, or the user said no).
+    virtual bool IsReadyToPrint() { return true; }
     virtual void OnIdle() {}
     // An opener's request (see CSubViewOpenRequest); true when taken.
     virtual bool OpenRequest(const CSubViewOpenRequest &request);

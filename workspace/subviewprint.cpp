@@ -215,6 +215,8 @@ bool CSubView::DoPreparePrinting(CSubViewPrintInfo &info)
 {
     if (info.maxPage < info.minPage)
         info.maxPage = info.minPage;
+    if (!info.preview && !IsReadyToPrint())
+        return false;
     if (info.preview || info.direct) {
         if (!m_printer && !GetDefaultPrinter() && !RunPrintDialog(false, &info))
             return false;

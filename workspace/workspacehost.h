@@ -165,6 +165,23 @@ public:
     virtual void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) = 0;
     // Where a drop-down button of the tool bars is (global; empty without one).
     virtual QRect ToolBarButtonRect(int commandId) const = 0;
+    // The main window's drawing bar (the Diagram Window's shapes).
+    enum : int { kDrawingToolBar = 694 };
+    // Shows or hides a tool bar of the main window by its id, and whether it
+    // is shown. The drawing bar (694) follows the program-wide drawing flag:
+    // shown while that flag is set and a Diagram Window is active; the frame
+    // clears the flag when a window of another kind becomes active. Hosts
+    // without tool bars do nothing and show none.
+    virtual void ShowToolBar(int barId, bool show)
+    {
+        (void)barId;
+        (void)show;
+    }
+    virtual bool IsToolBarShown(int barId) const
+    {
+        (void)barId;
+        return false;
+    }
     // The notifications window (kinds of CNotificationsDlg: 1 geocoding
     // switched off, 2 geocoding stopped with the service's notice id). Hosts
     // without it show nothing.

@@ -289,6 +289,11 @@ private:
     int minBoxGap, spouseGap, otherSpouseGap, sibGap, descGap, ancGap, spouseGapGap, subtreeGap;
     int alignedBand, unalignedBand;
     bool separate;
+    // The pair-spreading switch of the tree being placed (its parents
+    // placement byte): set, a couple is spread by moving the partners
+    // apart; clear, the partners stand side by side and their own parents
+    // are moved apart instead.
+    bool spreadPairs = true;
 };
 
 // --- profiles of descendant blocks
@@ -671,14 +676,20 @@ void CRtLayout::AncProfile(const CRtNodeAnc &a, bool rightSide, CRtContour &c, i
     const CRtNodeAnc *m = a.parents.mother && a.parents.mother->visible ? a.parents.mother.get() : nullptr;
     auto lowEdge = [](const CRtNodeAnc *p) { return p->rect.bottom - p->extents.bottom; };
     if (o.forkAncs) {
-        const CRtNodeAnc *first = rightSide ? (m ? m : f) : (f ? f : m);
+        const bool mFirst = a.parents.MotherFirst();
+        const CRtNodeAnc *l = mFirst ? m : f, *r = mFirst ? f : m;
+        const CRtNodeAnc *first = rightSide ? (r ? r : l) : (l ? l : r);
         add(QPoint(first->rect.CentreX(), lowEdge(first) - minBoxGap));
     } else {
         const int low = f && m ? std::min(lowEdge(f), lowEdge(m)) : lowEdge(f ? f : m);
         add(QPoint(a.parents.CoupleX(), low - minBoxGap));
     }
-    const CRtNodeAnc *firstSide = rightSide ? m : f;
-    const CRtNodeAnc *secondSide = rightSide ? f : m;
+    // A pair kept with the mother as its anchor stands mother first.
+    const bool motherFirst = a.parents.MotherFirst();
+    const CRtNodeAnc *leftBox = motherFirst ? m : f;
+    const CRtNodeAnc *rightBox = motherFirst ? f : m;
+    const CRtNodeAnc *firstSide = rightSide ? rightBox : leftBox;
+    const CRtNodeAnc *secondSide = rightSide ? leftBox : rightBox;
     if (firstSide && highest < limit)
         AncProfile(*firstSide, rightSide, c, highest, limit);
     if (secondSide && highest < limit && secondSide->blockTop > highest)
@@ -721,29 +732,50 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
         AncBlock(*a);
     }
     if (f && m) {
-        // The father's side against the mother's: the two boxes with their
-        // own corners keep the spouse gap, everything above the ancestor gap.
+        // The left partner's side against the right one's: the two boxes
+        // with their own corners keep the spouse gap, everything above the
+        // ancestor gap. The father stands on the left, unless the pair is
+        // kept with the mother as its anchor.
+        CRtNodeAnc *left = p.MotherFirst() ? m : f;
+        CRtNodeAnc *right = left == f ? m : f;
         CRtContour l, r;
         int hl = INT_MIN, hr = INT_MIN;
-        l.Add(m->rect.CentreX(), m->rect.bottom - m->extents.bottom - minBoxGap);
+        l.Add(right->rect.CentreX(), right->rect.bottom - right->extents.bottom - minBoxGap);
         hl = l.Last().y();
-        AncProfile(*m, false, l, hl, INT_MAX);
-        r.Add(f->rect.CentreX(), f->rect.bottom - f->extents.bottom - minBoxGap);
+        AncProfile(*right, false, l, hl, INT_MAX);
+        r.Add(left->rect.CentreX(), left->rect.bottom - left->extents.bottom - minBoxGap);
         hr = r.Last().y();
-        AncProfile(*f, true, r, hr, l.Last().y());
+        AncProfile(*left, true, r, hr, l.Last().y());
         int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap, ancGap);
         if (o.limitOverhang) {
             CRtExtentList le, re;
             le.keepMax = true;
             re.keepMax = false;
-            AncExtents(*f, true, 0, le);
-            AncExtents(*m, false, 0, re);
+            AncExtents(*left, true, 0, le);
+            AncExtents(*right, false, 0, re);
             s = std::max(s, CRtExtentList::Separation(le, re));
         }
         // The partners' own extra spacing (moved apart by hand) widens the
         // couple with everything above it.
-        s += std::max(0, f->extraSpacing) + std::max(0, m->extraSpacing);
-        ShiftAnc(*m, s);
+        const int extra = std::max(0, f->extraSpacing) + std::max(0, m->extraSpacing);
+        if (spreadPairs) {
+            ShiftAnc(*right, s + extra);
+        } else {
+            // The partners side by side, the spouse gap apart; what their
+            // ancestors need beyond that moves the ancestors instead, half
+            // to each side.
+            const int side = left->width + left->extents.right + right->extents.left + spouseGap;
+            ShiftAnc(*right, side + extra);
+            if (const int rest = s - side; rest > 0) {
+                const int h = rest / 2;
+                for (CRtNodeAnc *gp : {left->parents.father.get(), left->parents.mother.get()})
+                    if (gp)
+                        ShiftAnc(*gp, -h);
+                for (CRtNodeAnc *gp : {right->parents.father.get(), right->parents.mother.get()})
+                    if (gp)
+                        ShiftAnc(*gp, rest - h);
+            }
+        }
     }
     const int dx = centreX - p.CoupleX();
     if (f)
@@ -759,6 +791,7 @@ void CRtLayout::PlaceTree(CRtTree &t)
     t.originX = 0;
     t.horizontalOffset = 0;
     ArrangeSets(t);
+    spreadPairs = t.parentsPlacement != 0;
     // The tree's own offsets (kept in its record): its top sets stand the
     // set x offset across from the origin, its parents the parents offset x.
     if (t.setXOffset != 0)

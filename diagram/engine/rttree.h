@@ -273,6 +273,9 @@ struct CRtParentPair
     std::unique_ptr<CRtNodeAnc> mother;       // owned
     CFamRec *family = nullptr;                // not owned
     quint16 flags = 0;                        // 4: mother's box left of the father's
+    // The pair is kept with the mother as its anchor (flag 4): her box
+    // stands first and the father's beside it.
+    bool MotherFirst() const { return (flags & 4) != 0; }
 
     bool HasVisible() const;
     // Couple midpoint of the shown parents, or a lone parent's centre.
@@ -610,7 +613,11 @@ public:
     bool parentsFollow = true;
     int setXOffset = 0, rootRowOffset = 0;
     bool rowsFollowBands = true;
-    quint8 parentsPlacement = 1;   // second sub-tree placement value of the parents pair
+    // The pair-spreading byte handed to the parents pairs (1 for new trees):
+    // set, a couple whose ancestors collide is spread by moving the partners
+    // apart; clear, the partners stay side by side and their own parents
+    // move apart instead.
+    quint8 parentsPlacement = 1;
     quint16 treeFlags = 0;         // 0x1: top sets keep the order the user chose
     int spareInt = 0;
     int spareFlag = 0;

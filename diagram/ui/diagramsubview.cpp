@@ -576,6 +576,19 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                 ui.enabled = hasTree(w) || ui.checked;
             });
 
+        // The drawing bar: the program-wide flag flipped, the bar shown or
+        // hidden with it; checked while it is set.
+        add(CommandId::DiagramDrawingBar,
+            [](C &) {
+                if (CWorkspaceHost *host = WorkspaceHost())
+                    host->ShowToolBar(CWorkspaceHost::kDrawingToolBar, !host->IsToolBarShown(CWorkspaceHost::kDrawingToolBar));
+            },
+            [](C &, CCmdUI &ui) {
+                CWorkspaceHost *host = WorkspaceHost();
+                ui.enabled = host != nullptr;
+                ui.checked = host && host->IsToolBarShown(CWorkspaceHost::kDrawingToolBar);
+            });
+
         // Selection tools.
         const struct { int id, mode; } tools[] = {{CommandId::SelectArea, CRelTreeView::kToolSelectArea},
                                                   {CommandId::DiagramDragSelect, CRelTreeView::kToolDragSelect}};
@@ -817,6 +830,17 @@ int CSubViewRelTree::CheckReuse()
 bool CSubViewRelTree::CanSaveAsPdf() const
 {
     return m_view->CountLayers() > 0;
+}
+
+bool CSubViewRelTree::IsReadyToPrint()
+{
+    if (!m_view->PicturesLoading())
+        return true;
+    return UtMessageBox(this,
+                        QStringLiteral("Some diagram pictures are still loading (it normally says 'Loading...' in "
+                                       "the status bar when this is the case).  Do you wish to proceed anyway?"),
+                        QString(), kMbOkCancel)
+           == kIdOk;
 }
 
 bool CSubViewRelTree::SaveAsPdfWithLayout()

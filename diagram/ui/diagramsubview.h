@@ -44,6 +44,8 @@ public:
     static int ExportModeOf(int commandId);
 
     bool CanSaveAsPdf() const override;
+    // Printing while box pictures are still loading asks first.
+    bool IsReadyToPrint() override;
     // Save as PDF File: the pages of the page layout, or one page sized to
     // the diagram when the PDF dialog chose it.
     bool WritePdfFile(const QString &path) override;
