@@ -1,15 +1,20 @@
 #include "app/appcommandregistry.h"
 
+#include "app/addrelatives.h"
 #include "app/appcommands.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/prefswiring.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "workspace/subview.h"
 #include "model/records/addmenu.h"
+#include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
+#include "propbox/propertydlg.h"
+#include "records/ui/addrelroad.h"
 #include "ui/commandids.h"
+#include "workspace/subview.h"
 
 #include <QAction>
 
@@ -120,6 +125,48 @@ void CAppCommandRegistry::AddWindowService(int kind, WindowService service)
         m_windowServices.remove(kind);
 }
 
+void CAppCommandRegistry::AddWindowMode(int kind, const CWindowMode &mode)
+{
+    for (const auto &known : m_windowModes)
+        if (known->kind == kind && known->mode.subKind == mode.subKind) {
+            known->mode = mode;
+            return;
+        }
+    m_windowModes.append(std::make_shared<KindMode>(KindMode{kind, mode}));
+}
+
+const CWindowMode *CAppCommandRegistry::WindowMode(int kind, int subKind) const
+{
+    const CWindowMode *any = nullptr;
+    for (const auto &known : m_windowModes) {
+        if (known->kind != kind)
+            continue;
+        if (known->mode.subKind == subKind)
+            return &known->mode;
+        if (known->mode.subKind == -1)
+            any = &known->mode;
+    }
+    return any;
+}
+
+QList<const CAppCommandRegistry::KindMode *> CAppCommandRegistry::WindowModes() const
+{
+    QList<const KindMode *> modes;
+    for (const auto &known : m_windowModes)
+        modes.append(known.get());
+    return modes;
+}
+
+int CAppCommandRegistry::KindOfToolBar(int barId) const
+{
+    if (barId == 0)
+        return -1;
+    for (const auto &known : m_windowModes)
+        if (known->mode.toolBar == barId || known->mode.drawingBar == barId)
+            return known->kind;
+    return -1;
+}
+
 bool CAppCommandRegistry::OpenWindow(const CWindowRequest &request)
 {
     auto it = m_windowServices.find(request.kind);
@@ -148,7 +195,33 @@ void CAppCommandRegistry::addShellWindowServices()
                 m_app->ShowRecordInPropertyBoxEx(request.record, 1);
         } else if (request.verb == WindowVerb::ShowRecord && request.record) {
             m_app->ShowRecordInPropertyBoxEx(request.record, request.number);
+        } else if (request.verb == WindowVerb::ShowField || request.verb == WindowVerb::LocateField) {
+            // A field: its record, with the field chosen (located: on the All
+            // tab when number is 1, and the focus on it even when it is the record).
+            CDataNode *field = request.field;
+            CDataNode *record = field ? (field->IsRecord() ? field : field->GetOwnerRecord()) : nullptr;
+            if (!record)
+                return;
+            const bool locate = request.verb == WindowVerb::LocateField;
+            const bool allTab = locate && request.number == 1;
+            m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), allTab ? 1 : 0);
+            if (locate || field != record)
+                if (CPropertyDlg *box = FindPropertyBox(m_app))
+                    box->ShowField(field, allTab);
         }
+    });
+    // The Add menu's road for a person (a window's own Add menu asks for it).
+    AddWindowService(WindowKind::AddRelative, [this](const CWindowRequest &request) {
+        static const AddRelativeKind kinds[3] = {AddRelativeKind::Parent, AddRelativeKind::Spouse,
+                                                 AddRelativeKind::Child};
+        auto *person = dynamic_cast<CIndRec *>(request.record);
+        if (m_app && person && request.number >= 0 && request.number < 3)
+            request.done = AddRelativeTo(m_app, MainWindow(), person, kinds[request.number]) != nullptr;
+    });
+    // The notifications window at a notice (the Map Window's geocoding).
+    AddWindowService(WindowKind::Notifications, [this](const CWindowRequest &request) {
+        if (m_app)
+            m_app->ShowNotifications(request.number, request.name, 0);
     });
 }
 

@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class CCommandTable;
 class CMainFrame;
 class CQkApp;
@@ -54,6 +56,17 @@ public:
     void AddWindowKind(int kind, WindowFactory factory) override;
     void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) override;
     void AddWindowService(int kind, WindowService service) override;
+    void AddWindowMode(int kind, const CWindowMode &mode) override;
+    const CWindowMode *WindowMode(int kind, int subKind) const override;
+    // Every kind's modes, in the order the features registered them.
+    struct KindMode
+    {
+        int kind;
+        CWindowMode mode;
+    };
+    QList<const KindMode *> WindowModes() const;
+    // The kind whose mode shows a tool bar (its mode bar or drawing bar); -1: none.
+    int KindOfToolBar(int barId) const;
     using CCommandRegistry::OpenWindow;
     bool OpenWindow(const CWindowRequest &request) override;
 
@@ -88,6 +101,9 @@ private:
     };
     // Window commands by kind, then by command id.
     QHash<int, QHash<int, WindowCommand>> m_windowCommands;
+
+    // The kinds' modes (pointers stay put while more are added).
+    QList<std::shared_ptr<KindMode>> m_windowModes;
 
     // The services that answer requests for a window, by kind.
     QHash<int, WindowService> m_windowServices;

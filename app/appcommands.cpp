@@ -1,5 +1,4 @@
 #include "app/appcommands.h"
-#include "diagram/ui/diagramsubview.h"
 #include "app/qkview.h"
 #include "app/appcommands_p.h"
 
@@ -573,37 +572,7 @@ void registerEditCommands(CAppCommandRegistry &registry)
             app->RedrawAllWindows(false);
         }),
         [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && GetStoredRootIndividual(); });
-    // Edit > Find in Diagram: the active diagram, else the one seen last.
-    add(CommandId::EditFindInDiagram, whenDataOpen([app, frame] {
-            CQkView *view = app->GetActiveView();
-            if (!view || view->GetViewKind() != SubViewKind::Diagram) {
-                int diagrams = 0;
-                for (CQkView *v = app->FindNextView(nullptr, SubViewKind::Diagram); v;
-                     v = app->FindNextView(v, SubViewKind::Diagram))
-                    ++diagrams;
-                if (diagrams == 0) {
-                    UtMessageBox(frame, QStringLiteral("There are no open diagrams at present."));
-                    return;
-                }
-                view = app->GetLastDiagramView();
-                if (!view || view->GetViewKind() != SubViewKind::Diagram)
-                    view = app->FindNextView(nullptr, SubViewKind::Diagram);
-                if (diagrams > 1
-                    && UtMessageBox(frame,
-                                    QStringLiteral("There is more than one diagram open at present.  The most "
-                                                   "recently-viewed diagram will be used."),
-                                    QString(), kMbOkCancel) != kIdOk)
-                    return;
-            }
-            auto *diagram = dynamic_cast<CSubViewRelTree *>(view->GetSubView());
-            if (diagram && diagram->FindPerson(frame))
-                app->ActivateSubViewFrame(view);
-        }),
-        [app](CCmdUI &ui) {
-            ui.enabled = app->IsDataOpen() && app->FindNextView(nullptr, SubViewKind::Diagram);
-            if (!ui.enabled)
-                ui.reason = QStringLiteral("Open a diagram first: this finds a person in a diagram.");
-        });
+    // Edit > Find in Diagram is the diagram feature's (RegisterDiagramUi).
     // Add › Child, Parent, Spouse and Unlink From › Parents, Spouse.
     RegisterRelativeCommands(registry);
     // Delete Custom Report / Diagram of the custom types' menus.

@@ -1,6 +1,5 @@
 #include "app/appworkspacehost.h"
 
-#include "app/addrelatives.h"
 #include "app/appcommandregistry.h"
 
 #include "app/childframe.h"
@@ -12,16 +11,11 @@
 #include "app/qkview.h"
 #include "app/recordhintwiring.h"
 #include "prefs/prefvalues.h"
-#include "websearch/ui/browserhost.h"
-#include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
-#include "projects/ui/deffiles.h"
-#include "propbox/propertydlg.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QStatusBar>
@@ -146,26 +140,6 @@ public:
 
     CRecordNode *CurrentRecord() const override { return m_app->GetCurrentRecord(); }
     CIndRec *CurrentIndividual() const override { return m_app->GetCurrentIndividual(); }
-    void ShowInPropertyBox(CDataNode *node) override
-    {
-        CDataNode *record = node ? (node->IsRecord() ? node : node->GetOwnerRecord()) : nullptr;
-        if (!record)
-            return;
-        m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), 0);
-        // A field: the box shows its record with the field chosen.
-        if (node != record)
-            if (CPropertyDlg *box = FindPropertyBox(m_app))
-                box->ShowField(node);
-    }
-    void LocateFieldInPropertyBox(CDataNode *field, bool allTab) override
-    {
-        CDataNode *record = field ? (field->IsRecord() ? field : field->GetOwnerRecord()) : nullptr;
-        if (!record)
-            return;
-        m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), allTab ? 1 : 0);
-        if (CPropertyDlg *box = FindPropertyBox(m_app))
-            box->ShowField(field, allTab);
-    }
     void CommitEdits(bool all) override { m_app->CommitAllEdits(all); }
 
     void AddIdleWork(const void *owner, std::function<void()> work) override
@@ -231,13 +205,6 @@ public:
     void SelectionChanged() override { MarkPropertyBoxSelectionChanged(m_app); }
     void ExecuteCommand(int commandId) override { m_app->ExecuteFrameCommand(commandId); }
     void WantRecordHintWork() override { SetAppRecordHintWork(m_app); }
-    void AddRelativeFor(CIndRec *person, int kind) override
-    {
-        static const AddRelativeKind kinds[3] = {AddRelativeKind::Parent, AddRelativeKind::Spouse,
-                                                 AddRelativeKind::Child};
-        if (person && kind >= 0 && kind < 3)
-            AddRelativeTo(m_app, MainWindow(), person, kinds[kind]);
-    }
 
     // ---- the Diagram Window's ----
 
@@ -266,9 +233,6 @@ public:
         CMainFrame *frame = m_app->GetMainFrame();
         return frame && frame->IsToolBarShown(barId);
     }
-    void ShowNotification(int kind, const QString &id) override { m_app->ShowNotifications(kind, id, 0); }
-    void SetLastDiagramView(CQkView *view) override { m_app->SetLastDiagramView(view); }
-    CQkView *LastDiagramView() const override { return m_app->GetLastDiagramView(); }
     bool IsViewReusable(const CQkView *view) const override { return view && view->IsReusable(); }
     void SetViewReusable(CQkView *view, bool reusable) override
     {
@@ -293,36 +257,8 @@ public:
     {
         m_app->GetCurrentIndividualOrFamily(individual, family);
     }
-    bool ImportChartFile(QWidget *parent) override
-    {
-        return ImportDefinitionFile(parent, m_app, DefinitionKind::Chart, false);
-    }
-    void ExportChartFile(QWidget *parent, const QString &path) override
-    {
-        ExportDefinitionFile(parent, m_app, DefinitionKind::Chart, path);
-    }
     void RefreshAllWindows() override { m_app->OnWindowRefresh(); }
-    QString StandardDiagramFolder() const override { return m_app->StandardDiagramFolder(); }
 
-    QString WebPageFolder() const override
-    {
-        QString folder;
-        if (m_app->IsProjectMode())
-            m_app->GetAppFolder(67, folder, true);
-        else if (!m_app->GetDocPathName().isEmpty())
-            folder = QFileInfo(m_app->GetDocPathName()).absolutePath();
-        return folder;
-    }
-    bool OpenWebPageWindow(const QString &address) override
-    {
-        if (!CQkWebView2::IsBrowserAvailable())
-            return false;
-        CWindowRequest request;
-        request.kind = SubViewKind::WebSearch;
-        request.verb = WindowVerb::Search;
-        request.name = address;
-        return RequestWindow(request) && request.window;
-    }
     CSubView *OpenWindowForContent(int kind) override
     {
         const bool reuse = kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CAutoCitationDlgBar;
+struct CWindowMode;
 class CCommandTable;
 class CQkBroadcastSink;
 class CCoolMenuManager;
@@ -118,9 +119,11 @@ public:
     // A submenu by its path of titles ("View|Charts"); ampersands ignored.
     QMenu *FindMenuPath(const QString &path) const;
     // The mode menu of the active window ("&Lists", "&Diagram", ...).
+    // Each window kind's comes from its feature (CCommandRegistry::AddWindowMode).
     void RemoveModeMenus();
-    bool InsertModeMenu(int menuId, const QString &text);
-    void ReinsertModeMenu();
+    bool InsertModeMenu(const CWindowMode &mode);
+    // The mode of a kind's windows (sub-kind first), or null.
+    const CWindowMode *ModeOf(int kind, int subKind) const;
     int GetMenuKind() const { return m_menuKind; }
     // Rebuilds a submenu whose items come from files, lists or plugins.
     void BuildDynamicMenu(QMenu *menu, int firstId);

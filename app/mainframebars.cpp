@@ -6,16 +6,17 @@
 
 #include "app/mainframe.h"
 
+#include "app/appcommandregistry.h"
 #include "app/appcommands.h"
 #include "app/commandtable.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "workspace/subview.h"
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 #include "ui/coolmenu.h"
 #include "ui/picturestrips.h"
 #include "ui/uiimages.h"
+#include "workspace/subview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -258,11 +259,9 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
             // active one; otherwise the tip says where the button works.
             const QString window =
                 QString::fromLatin1(spec && spec->windowName ? spec->windowName : "its window");
-            const int kind = id == 291 ? int(SubViewKind::Records)
-                             : id == 157 || id == 694 ? int(SubViewKind::Diagram)
-                             : id == 229 ? int(SubViewKind::Media)
-                             : id == 725 ? int(SubViewKind::Map)
-                                         : -1;
+            // The kind whose mode shows the bar (CCommandRegistry::AddWindowMode).
+            CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+            const int kind = registry ? registry->KindOfToolBar(id) : -1;
             m_commands->Add(command, QString(), {}, [this, window, kind](CCmdUI &ui) {
                 ui.enabled = false;
                 CQkView *view = GetActiveView();
@@ -432,19 +431,25 @@ void CMainFrame::ArrangeToolBarsForView(int kind)
     QToolBar *main = GetToolBar(2);
     if (!standard || !main)
         return;
-    int modeBar = 0;
-    switch (kind) {
-    case SubViewKind::Records: modeBar = 291; break;
-    case SubViewKind::Diagram: modeBar = 157; break;
-    case SubViewKind::Media: modeBar = 229; break;
-    case SubViewKind::Map: modeBar = 725; break;
-    default: break;
-    }
-    for (int id : {291, 157, 229, 725})
+    // The kind's mode bar (and its drawing bar when asked for), as its
+    // feature registered them; every other kind's bars hidden.
+    const CWindowMode *mode = ModeOf(kind, kind == m_menuKind ? m_menuSubKind : -1);
+    const int modeBar = mode ? mode->toolBar : 0;
+    const int drawingBar = mode && m_drawingBar ? mode->drawingBar : 0;
+    QList<int> modeBars, drawingBars;
+    if (CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands))
+        for (const CAppCommandRegistry::KindMode *known : registry->WindowModes()) {
+            if (known->mode.toolBar && !modeBars.contains(known->mode.toolBar))
+                modeBars.append(known->mode.toolBar);
+            if (known->mode.drawingBar && !drawingBars.contains(known->mode.drawingBar))
+                drawingBars.append(known->mode.drawingBar);
+        }
+    for (int id : std::as_const(modeBars))
         if (QToolBar *bar = GetToolBar(id))
             bar->setVisible(id == modeBar);
-    if (QToolBar *drawing = GetToolBar(694))
-        drawing->setVisible(kind == SubViewKind::Diagram && m_drawingBar);
+    for (int id : std::as_const(drawingBars))
+        if (QToolBar *bar = GetToolBar(id))
+            bar->setVisible(id == drawingBar);
     standard->show();
     main->show();
     if (!m_firstArrangement) {
@@ -453,8 +458,8 @@ void CMainFrame::ArrangeToolBarsForView(int kind)
         addToolBar(Qt::TopToolBarArea, main);
         if (modeBar)
             addToolBar(Qt::TopToolBarArea, GetToolBar(modeBar));
-        if (kind == SubViewKind::Diagram && m_drawingBar)
-            placeDrawingBar(this, GetToolBar(694));
+        if (drawingBar)
+            placeDrawingBar(this, GetToolBar(drawingBar));
     }
     m_firstArrangement = false;
 }
@@ -479,11 +484,14 @@ void CMainFrame::RebuildToolBars()
 void CMainFrame::ShowDrawingToolBar(bool show)
 {
     m_drawingBar = show;
-    if (QToolBar *drawing = GetToolBar(694)) {
-        const bool shown = show && m_menuKind == SubViewKind::Diagram;
-        if (shown)
-            placeDrawingBar(this, GetToolBar(694));
-        drawing->setVisible(shown);
+    // Only a kind with a drawing bar shows one, on a row of its own.
+    const CWindowMode *mode = ModeOf(m_menuKind, m_menuSubKind);
+    if (QToolBar *drawing = mode && mode->drawingBar ? GetToolBar(mode->drawingBar) : nullptr) {
+        if (show)
+            placeDrawingBar(this, drawing);
+        drawing->setVisible(show);
+    } else if (QToolBar *drawing = GetToolBar(694)) {
+        drawing->setVisible(false);
     }
 }
 

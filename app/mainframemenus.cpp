@@ -17,14 +17,12 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "map/ui/mapwindow.h"
-#include "report/ui/reportsubview.h"
-#include "workspace/subview.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utmenu.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
+#include "diagram/ui/diagramopen.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -35,7 +33,9 @@
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
 #include "report/ui/printchoosedlg.h"
+#include "report/ui/reportsubview.h"
 #include "ui/commandids.h"
+#include "workspace/subview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,11 +70,6 @@ constexpr Range kResearchNotes{CommandId::ResearchNotesFirst, CommandId::Researc
 constexpr Range kPlugins{CommandId::PluginsFirst, CommandId::PluginsLast};
 
 bool in(const Range &r, int id) { return id >= r.first && id <= r.last; }
-
-// Mode menus: the window kinds' own commands (the windows handle them).
-struct ModeMenu { int menuId; const char *title; int kind; };
-constexpr ModeMenu kModeMenus[] = {{250, "&Lists", 1}, {242, "&Diagram", 2}, {243, "&Media", 3},
-                                   {742, "&Report", 5}, {743, "&Book", 5},   {876, "&Map", 6}};
 
 // A file list of a folder, names without the extension, sorted without case.
 QStringList listFiles(const QString &folder, const QString &extension)
@@ -438,20 +433,22 @@ QMenu *CMainFrame::FindMenuPath(const QString &path) const
 
 void CMainFrame::RemoveModeMenus()
 {
+    // The mode menus the window kinds registered (CCommandRegistry::AddWindowMode).
+    QStringList titles;
+    if (CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands))
+        for (const CAppCommandRegistry::KindMode *known : registry->WindowModes())
+            if (known->mode.menuId)
+                titles.append(known->mode.menuTitle);
     const QList<QAction *> actions = menuBar()->actions();
-    for (int i = actions.size() - 1; i >= 0; --i) {
-        const QString text = actions[i]->text();
-        for (const ModeMenu &mode : kModeMenus)
-            if (text == QLatin1String(mode.title)) {
-                menuBar()->removeAction(actions[i]);
-                if (QMenu *menu = actions[i]->menu())
-                    menu->deleteLater();
-                break;
-            }
-    }
+    for (int i = actions.size() - 1; i >= 0; --i)
+        if (titles.contains(actions[i]->text())) {
+            menuBar()->removeAction(actions[i]);
+            if (QMenu *menu = actions[i]->menu())
+                menu->deleteLater();
+        }
 }
 
-bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
+bool CMainFrame::InsertModeMenu(const CWindowMode &mode)
 {
     QAction *internet = nullptr;
     const QList<QAction *> actions = menuBar()->actions();
@@ -460,162 +457,56 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
             internet = action;
     if (!internet || actions.indexOf(internet) == 0)
         return false;
-    auto *menu = new QMenu(text, menuBar());
-    menu->setObjectName(QString::number(menuId));
-    // The window kind's own commands, from its tool bar.
-    QList<int> ids;
-    switch (menuId) {
-    case 250:
-        ids = {CommandId::ListsNamedListsPane,      CommandId::ListsConfigureColumns,
-               0,
-               CommandId::ListsKeepCurrentOrder,    CommandId::ListsAddToNamedList,
-               0,
-               CommandId::ListsNewNamedList,        CommandId::ListsDeleteNamedList,
-               CommandId::ListsEmptyNamedList,
-               0,
-               CommandId::ListsDeleteListedRecords,
-               0,
-               CommandId::ListsNamedListProperties,
-               0,
-               CommandId::ViewListsToolbar};
-        break;
-    case 242: {
-        // The Diagram Window's own menu: saving, inserting, display, the box
-        // and branch commands, selection and marks, zoom and the bars.
-        namespace C = CommandId;
-        const auto add = [this](QMenu *to, std::initializer_list<int> list) {
-            for (int id : list) {
-                if (id == 0)
-                    to->addSeparator();
-                else if (QAction *action = m_commands->Action(id))
-                    to->addAction(action);
+    auto *menu = new QMenu(mode.menuTitle, menuBar());
+    menu->setObjectName(QString::number(mode.menuId));
+    // The window kind's own commands, as its feature laid them out; a
+    // submenu is made where it is first named.
+    QHash<QString, QMenu *> submenus;
+    for (const CWindowMenuItem &item : mode.menu) {
+        QMenu *to = menu;
+        if (!item.submenu.isEmpty()) {
+            to = submenus.value(item.submenu);
+            if (!to) {
+                to = menu->addMenu(item.submenu);
+                submenus.insert(item.submenu, to);
+                connect(to, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
             }
-        };
-        add(menu, {C::DiagramSave});
-        QMenu *saveAs = menu->addMenu(QStringLiteral("Save Diagram &As..."));
-        add(saveAs, {C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, 0, C::DiagramSaveAsEmf, C::DiagramSaveAsWmf,
-                     C::DiagramSaveAsBmp, C::DiagramSaveAsJpeg, C::DiagramSaveAsGif, C::DiagramSaveAsTiff,
-                     C::DiagramSaveAsPcx, C::DiagramSaveAsTga, C::DiagramSaveAsPng, C::DiagramSaveAsPsd, 0,
-                     C::DiagramSaveAsPdf});
-        add(menu, {C::DiagramCopyDiagram});
-        menu->addSeparator();
-        QMenu *insert = menu->addMenu(QStringLiteral("&Insert into Diagram"));
-        add(insert, {C::DrawAncestorTree, C::DrawDescendantTree, C::DrawAncestorDescendantTree, C::DrawAllRelativesTree,
-                     C::DrawFanChart, 0, C::DrawTextBox, C::DrawLine, C::DrawMultiSegmentLine, C::DrawFreehand,
-                     C::DrawPolygon, C::DrawRectangle, C::DrawEllipse, C::DrawPieShape, C::DrawPieShapeWithText,
-                     C::DrawRoundedRectangle, C::DrawArrow, 0, C::DrawImage});
-        add(menu, {0, C::DiagramNoSpouseInfo, C::DiagramOneBoxPerMarriage, C::DiagramSpouseOwnBox,
-                   C::DiagramExpansionButtons, C::DiagramPageBoundaries, C::DiagramAvoidPageBoundaries, 0,
-                   C::DiagramExpandOneLevel, C::DiagramExpandAllLevels, C::DiagramCloseBranch,
-                   C::DiagramCloseUnselected, 0, C::DiagramHideSelected, C::DiagramShowHidden});
-        QMenu *states = menu->addMenu(QStringLiteral("Bo&x States"));
-        add(states, {C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow, C::DiagramSizeAffectsRow,
-                     C::DiagramAttachToRow, C::DiagramKeepNearParents});
-        add(menu, {0, C::DiagramAllBoxesSameHeight, C::DiagramRowBoxesSameHeight, C::DiagramResetBoxSizes,
-                   C::DiagramSelectedSameHeightMax, C::DiagramSelectedSameHeightMin, C::DiagramSelectedSameWidthMax,
-                   C::DiagramSelectedSameWidthMin, C::DiagramScalePictures, 0, C::DiagramRowsSameHeight,
-                   C::DiagramResetRowHeights, C::DiagramScaleToFitRows, 0, C::DiagramSelectAllBoxes,
-                   C::DiagramSelectBranchBoxes, C::DiagramInvertSelection, C::DiagramSelectMarked, 0,
-                   C::DiagramMarkBoxes, C::DiagramClearAllMarks, C::DiagramMarksUsingQuery, 0,
-                   C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramMenuPicture5, C::DiagramMenuPicture6,
-                   C::DiagramMenuPicture1, C::DiagramMenuPicture2, C::DiagramMenuPicture3, C::DiagramMenuPicture4, 0,
-                   C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, C::DiagramMovementControlBox, 0,
-                   C::ZoomIn, C::ZoomOut, C::DiagramZoom100, C::DiagramSetZoomLevel, C::SelectArea,
-                   C::DiagramViewWhole, C::DiagramCentreOnRoot, 0, C::DiagramConnectionMapper,
-                   C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramOptions,
-                   C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
-        for (int id : {C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
-                       C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving,
-                       C::DiagramMovementControlBox})
-            if (QAction *action = m_commands->Action(id))
-                action->setCheckable(true);
-        for (QMenu *sub : {saveAs, insert, states})
-            connect(sub, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
-        break;
-    }
-    case 243:
-        ids = {CommandId::MediaPaneLayout,
-               CommandId::MediaEnableLinkTool,
-               CommandId::MediaTogglePictureView,
-               0,
-               CommandId::MediaSelectPrevious,
-               CommandId::MediaSelectNext,
-               0,
-               CommandId::ZoomIn,
-               CommandId::ZoomOut,
-               CommandId::MediaAutosize,
-               CommandId::MediaFullSize,
-               0,
-               CommandId::MediaGrabber,
-               CommandId::MediaOpenInEditor,
-               0,
-               CommandId::ViewMediaToolbar};
-        break;
-    case 742:
-    case 743:
-        ids = {CommandId::FilePrint,      CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
-               CommandId::ReportRefresh,  CommandId::ReportOptions, CommandId::ReportChooseRecords,
-               CommandId::ReportCopyPage, CommandId::ReportCustomType, 0,
-               CommandId::ReportZoomIn,   CommandId::ReportZoomOut, CommandId::ReportWholePage,
-               CommandId::ReportPageWidth, 0,
-               CommandId::WindowRefresh};
-        break;
-    case 876: {
-        // The Map Window's menu, laid out by the map's window library; the
-        // commands it adds here are handled by the Map Window while active.
-        QHash<QString, QMenu *> submenus;
-        for (const MapMenuEntry &entry : MapMenuLayout()) {
-            QMenu *to = menu;
-            if (entry.submenu) {
-                const QString title = QString::fromLatin1(entry.submenu);
-                to = submenus.value(title);
-                if (!to) {
-                    to = menu->addMenu(title);
-                    submenus.insert(title, to);
-                }
-            }
-            if (entry.id == 0) {
-                to->addSeparator();
-                continue;
-            }
-            const QString text = MapCommandText(entry.id).section(QLatin1Char('\t'), 0, 0);
-            if (!m_commands->Contains(entry.id))
-                m_commands->Add(entry.id, text, {}, [](CCmdUI &ui) {
-                    ui.enabled = false;
-                    ui.reason = QStringLiteral("Works in the Map Window: open one, or click in it, first.");
-                });
-            // The Map Window's own commands take the menu's text (the tool
-            // bar keeps its short labels); shared ones keep theirs.
-            QAction *action = m_commands->Action(entry.id);
-            const bool shared = entry.id == CommandId::ZoomIn || entry.id == CommandId::ZoomOut ||
-                                entry.id == CommandId::SelectArea || entry.id == CommandId::ListsOptions;
-            if (!shared || action->text().isEmpty())
-                action->setText(text);
-            to->addAction(action);
         }
-        break;
-    }
-    default: break;
-    }
-    for (int id : ids) {
-        if (id == 0)
-            menu->addSeparator();
-        else if (QAction *action = m_commands->Action(id))
-            menu->addAction(action);
+        if (item.id == 0) {
+            to->addSeparator();
+            continue;
+        }
+        const QString text = item.text.section(QLatin1Char('\t'), 0, 0);
+        if (!m_commands->Contains(item.id)) {
+            // A command only the kind's window answers: disabled elsewhere,
+            // with a tip saying where it works.
+            if (text.isEmpty())
+                continue;
+            const QString reason = QStringLiteral("Works in ") + mode.windowName +
+                                   QStringLiteral(": open one, or click in it, first.");
+            m_commands->Add(item.id, text, {}, [reason](CCmdUI &ui) {
+                ui.enabled = false;
+                ui.reason = reason;
+            });
+        }
+        QAction *action = m_commands->Action(item.id);
+        if (!action)
+            continue;
+        if (!text.isEmpty() && (!item.textWhenEmpty || action->text().isEmpty()))
+            action->setText(text);
+        if (item.checkable)
+            action->setCheckable(true);
+        to->addAction(action);
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     menuBar()->insertMenu(internet, menu);
     return true;
 }
 
-void CMainFrame::ReinsertModeMenu()
+const CWindowMode *CMainFrame::ModeOf(int kind, int subKind) const
 {
-    RemoveModeMenus();
-    for (const ModeMenu &mode : kModeMenus)
-        if (mode.kind == m_menuKind && mode.menuId != 743) {
-            InsertModeMenu(mode.menuId, QString::fromLatin1(mode.title));
-            break;
-        }
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+    return registry && kind >= 0 ? registry->WindowMode(kind, subKind) : nullptr;
 }
 
 void CMainFrame::SetMenuForSubView(CSubView *subView)
@@ -632,18 +523,9 @@ void CMainFrame::SetMenuForSubView(CSubView *subView)
         m_navigation->SelectSubView(subView);
     if (kind != m_menuKind || subKind != m_menuSubKind) {
         RemoveModeMenus();
-        bool inserted = true;
-        switch (kind) {
-        case SubViewKind::Records: inserted = InsertModeMenu(250, QStringLiteral("&Lists")); break;
-        case SubViewKind::Diagram: inserted = InsertModeMenu(242, QStringLiteral("&Diagram")); break;
-        case SubViewKind::Media: inserted = InsertModeMenu(243, QStringLiteral("&Media")); break;
-        case SubViewKind::Report:
-            inserted = subKind == 2 ? InsertModeMenu(743, QStringLiteral("&Book"))
-                                    : InsertModeMenu(742, QStringLiteral("&Report"));
-            break;
-        case SubViewKind::Map: inserted = InsertModeMenu(876, QStringLiteral("&Map")); break;
-        default: break;
-        }
+        // The kind's own menu and bars, as its feature registered them.
+        const CWindowMode *mode = ModeOf(kind, subKind);
+        const bool inserted = mode && mode->menuId ? InsertModeMenu(*mode) : true;
         if (inserted || !m_app || !m_app->IsFirstStartupPass()) {
             m_menuKind = kind;
             m_menuSubKind = subKind;
@@ -651,7 +533,7 @@ void CMainFrame::SetMenuForSubView(CSubView *subView)
         } else {
             ArrangeToolBarsForView(m_menuKind);
         }
-        if (kind != SubViewKind::Diagram)
+        if (!mode || !mode->drawingBar)
             m_drawingBar = false;
     }
     UpdateCommands();
@@ -705,7 +587,7 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
     menu->clear();
     if (firstId == kStandardDiagrams.first || firstId == kCustomDiagrams.first) {
         const bool custom = firstId == kCustomDiagrams.first;
-        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : m_app->StandardDiagramFolder(), QStringLiteral("qkdx"));
+        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : StandardDiagramFolder(), QStringLiteral("qkdx"));
         QString previousGroup;
         bool any = false;
         for (int i = 0; i < files.size() && firstId + i <= (custom ? kCustomDiagrams.last : kStandardDiagrams.last);
@@ -818,7 +700,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         if (noProject)
             return true;
         const bool custom = in(kCustomDiagrams, id);
-        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : m_app->StandardDiagramFolder(), QStringLiteral("qkdx"));
+        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : StandardDiagramFolder(), QStringLiteral("qkdx"));
         const int index = id - (custom ? kCustomDiagrams.first : kStandardDiagrams.first);
         if (index < files.size())
             m_app->OpenDiagramType(files[index], custom);

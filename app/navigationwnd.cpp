@@ -3,13 +3,14 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "workspace/subview.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "ui/subviewkind.h"
 #include "ui/uiimages.h"
+#include "workspace/subview.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -30,20 +31,14 @@ constexpr int kOverflowHeight = 22;
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
 
-// The window kind's 32-pixel picture, its locked form for a locked window.
+// The window kind's 32-pixel picture, its locked form for a locked window:
+// the cell its feature registered (CCommandRegistry::AddWindowMode).
 int kindPictureCell(int viewKind)
 {
-    switch (viewKind) {
-    case SubViewKind::Focus: return WindowKindsPicture::Focus;
-    case SubViewKind::Records: return WindowKindsPicture::Records;
-    case SubViewKind::Diagram: return WindowKindsPicture::Diagram;
-    case SubViewKind::Media: return WindowKindsPicture::Media;
-    case SubViewKind::Query: return WindowKindsPicture::Query;
-    case SubViewKind::Report: return WindowKindsPicture::Report;
-    case SubViewKind::Map: return WindowKindsPicture::Map;
-    case SubViewKind::WebSearch: return WindowKindsPicture::WebSearch;
-    default: return -1;
-    }
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    const CWindowMode *mode = frame ? frame->ModeOf(viewKind, -1) : nullptr;
+    return mode ? mode->picture : -1;
 }
 
 // The item's picture; without the picture files, a coloured tile with the

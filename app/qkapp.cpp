@@ -246,14 +246,6 @@ QString CQkApp::StandardQueryFolder() const
     return AppFolder(2) + QStringLiteral("/Standard");
 }
 
-QString CQkApp::StandardDiagramFolder() const
-{
-    const QString common = AppFolder(16);
-    if (!common.isEmpty() && !QDir(common).entryList({QStringLiteral("*.qkdx")}, QDir::Files).isEmpty())
-        return common;
-    return AppFolder(5) + QStringLiteral("/Standard");
-}
-
 bool CQkApp::InitInstance(const QStringList &arguments)
 {
     d->firstStartupPass = true;

@@ -173,9 +173,6 @@ public:
     // The standard queries' folder (application folder 18, else the
     // installed copy).
     QString StandardQueryFolder() const;
-    // The standard diagram types: the common folder's (16) when it has any,
-    // else the installed ones.
-    QString StandardDiagramFolder() const;
     // Forgets the cached base folders (they are read again at next use).
     void ResetFolderCache() override;
 
@@ -352,9 +349,6 @@ public:
     // Opens a diagram type (standard, or custom) on the root the user picks in
     // the root dialog; false only when the type's file does not exist.
     bool OpenDiagramType(const QString &typeName, bool custom);
-    void SetLastDiagramView(CQkView *view);
-    // The view whose Diagram Window was activated last (null when closed).
-    CQkView *GetLastDiagramView() const;
     // ---- tool windows ----
     // Window libraries register the maker of a tool window; a window without
     // a maker cannot be opened (its commands stay disabled).

@@ -129,8 +129,6 @@ struct CQkApp::Private
     QPointer<QWidget> toolWindows[ToolWindow::Count];
     QPointer<QWidget> trackingTip;
     QPointer<QWidget> trackingTipControl;
-    // The Diagram Window activated last.
-    QPointer<QWidget> lastDiagramView;
     ServiceStatus serviceStatus;
     std::unique_ptr<QFileSystemWatcher> fileWatcher;
 };

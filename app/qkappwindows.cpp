@@ -547,16 +547,6 @@ void CQkApp::OnWindowRefresh()
 // ---------------------------------------------------------------------------
 // Diagrams and charts
 
-void CQkApp::SetLastDiagramView(CQkView *view)
-{
-    d->lastDiagramView = view;
-}
-
-CQkView *CQkApp::GetLastDiagramView() const
-{
-    return qobject_cast<CQkView *>(d->lastDiagramView.data());
-}
-
 CSubView *CQkApp::OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
                               bool forceNewWindow, const QString &name)
 {

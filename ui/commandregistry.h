@@ -30,7 +30,9 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
+class CDataNode;
 class CFamRec;
 class CIndRec;
 class CQkView;
@@ -73,6 +75,13 @@ enum : int {
     ShowReport,         // Report: the report called name straight in a window (number: its source)
     ShowMarkers,        // Map: the markers of mode number (0 all places, 2 all individuals, 4 as it is) about record
     Search,             // Web Search: the address name (empty: as it is), for record
+    ShowPage,           // Web Search: the page at address name in the program's own browser
+                        //   (no window, and request.window null, when the program has none)
+    ShowField,          // Property Box: field's record, with field chosen when it is not the record
+    LocateField,        // Property Box: field's record with the focus on field (number 1: on the All tab)
+    ImportFile,         // Definition files: a file of definition kind number taken into the
+                        //   project (request.done: taken), asked over parent
+    ExportFile,         // Definition files: the item at path name written out as kind number
 };
 } // namespace WindowVerb
 
@@ -84,7 +93,13 @@ enum : int {
     Preferences = 64,   // Open: the Preferences dialog at page number
     PropertyBox = 65,   // Open: the box on what the active window has selected, then on
                         //   record's properties (when given); ShowRecord: the box on record
-                        //   (number 1: on its All tab)
+                        //   (number 1: on its All tab); ShowField, LocateField: on a field
+    AddRelative = 66,   // Open: the Add menu's road for the person record: number 0 a parent,
+                        //   1 a spouse, 2 a child (the questions, the new or linked relative in
+                        //   one undo step, the Focus Window and Property Box on the result)
+    Notifications = 67, // Open: the notifications window at notice number (1 geocoding switched
+                        //   off, 2 geocoding stopped, with the service's notice id name)
+    DefinitionFiles = 68, // ImportFile, ExportFile: a definition file (a chart: kind 4)
 };
 } // namespace WindowKind
 
@@ -100,9 +115,59 @@ struct CWindowRequest
     bool maximise = false;
     bool run = false;                // a query: run it
     bool newWindow = false;          // a diagram: never reuse a window
+    CDataNode *field = nullptr;      // a record's field (Property Box)
+    QWidget *parent = nullptr;       // the window a dialog the request opens goes over
     // What the service showed the request in (set by the service; null when
     // nothing was opened, or the service does not say).
     mutable CSubView *window = nullptr;
+    // Whether the service did what was asked (a verb that says so).
+    mutable bool done = false;
+};
+
+// What the frame shows while a window of a kind is active: the kind's own
+// menu (inserted before Internet), its mode tool bar, and its picture in the
+// navigation bar. A feature registers its kinds' modes with AddWindowMode;
+// the frame asks the registry for the active window's, never naming kinds.
+struct CWindowMenuItem
+{
+    int id = 0;                   // the command; 0: a separator
+    QString submenu;              // the submenu it goes in (made where first named); empty: the menu
+    QString text;                 // its text in this menu; empty: the command's own
+    bool textWhenEmpty = false;   // text only for a command that has none (it is shared with others)
+    bool checkable = false;       // shown with a check mark
+};
+
+struct CWindowMode
+{
+    int subKind = -1;             // only the windows of this sub-kind (-1: any other)
+    int menuId = 0;               // the menu's number (its object name); 0: no menu of its own
+    QString menuTitle;            // "&Diagram"
+    QList<CWindowMenuItem> menu;  // in order; a command without a handler and without text is left out
+    int toolBar = 0;              // the mode tool bar shown while active (0: none)
+    int drawingBar = 0;           // a bar shown beside it while the window asks (0: none)
+    int picture = -1;             // its cell in the window-kinds picture strip (-1: none)
+    QString windowName;           // "the Map Window": where its commands work, for their tips
+
+    // Appends commands (0: a separator) to the menu, or to its submenu.
+    CWindowMode &Add(std::initializer_list<int> ids, const QString &submenu = QString())
+    {
+        for (int id : ids) {
+            CWindowMenuItem item;
+            item.id = id;
+            item.submenu = submenu;
+            menu.append(item);
+        }
+        return *this;
+    }
+    // Shows these commands of the menu with a check mark.
+    CWindowMode &Checkable(std::initializer_list<int> ids)
+    {
+        for (CWindowMenuItem &item : menu)
+            for (int id : ids)
+                if (item.id == id)
+                    item.checkable = true;
+        return *this;
+    }
 };
 
 // The long-lived modeless windows the application keeps (created on first
@@ -173,6 +238,12 @@ public:
     // what the kind had for the id). The frame asks it first; with another
     // window active, or none, the frame's own command runs.
     virtual void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) = 0;
+    // The frame's menu, mode tool bar and picture for the kind's windows
+    // (a sub-kind's own mode, when given, comes before the kind's).
+    virtual void AddWindowMode(int kind, const CWindowMode &mode) = 0;
+    // The mode of the windows of kind and subKind: the sub-kind's own, else
+    // the kind's; null when the kind registered none.
+    virtual const CWindowMode *WindowMode(int kind, int subKind) const = 0;
     // What answers the requests for a kind's window (replacing what the kind
     // had). The application answers the kinds whose opening it still does.
     using WindowService = std::function<void(const CWindowRequest &request)>;

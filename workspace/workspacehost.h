@@ -22,7 +22,6 @@
 #include <functional>
 
 enum class BroadcastHint : int;
-class CDataNode;
 class CFamRec;
 class CIndRec;
 class CQkView;
@@ -103,16 +102,9 @@ public:
     // The record / person the active window has selected, or null.
     virtual CRecordNode *CurrentRecord() const = 0;
     virtual CIndRec *CurrentIndividual() const = 0;
-    // Shows a record in the Property Box (opening it); a field: its record
-    // with the field chosen.
-    virtual void ShowInPropertyBox(CDataNode *node) = 0;
-    // A found field: its record in the Property Box with the focus on the
-    // field, on the All tab when allTab.
-    virtual void LocateFieldInPropertyBox(CDataNode *field, bool allTab)
-    {
-        (void)allTab;
-        ShowInPropertyBox(field);
-    }
+    // The Property Box on a record or a field, the notifications window and
+    // the Add menu's road are asked for by their kinds (WindowKind::) with
+    // RequestWindow.
     // Commits the edits of every window (all) or of the active one.
     virtual void CommitEdits(bool all) = 0;
 
@@ -150,15 +142,6 @@ public:
     virtual void ExecuteCommand(int commandId) = 0;
     // A window has record-hint entries to acquire: the idle calls take them.
     virtual void WantRecordHintWork() = 0;
-    // The Add menu's road for a person: kind 0 a parent, 1 a spouse, 2 a
-    // child (the questions, a new or linked relative in one undo step, the
-    // Focus Window and Property Box on the result). Hosts without it do
-    // nothing.
-    virtual void AddRelativeFor(CIndRec *person, int kind)
-    {
-        (void)person;
-        (void)kind;
-    }
 
     // ---- The Diagram Window's ----
     // Sets a pane's text in one status bar (StatusBarId::), shown or not.
@@ -182,16 +165,6 @@ public:
         (void)barId;
         return false;
     }
-    // The notifications window (kinds of CNotificationsDlg: 1 geocoding
-    // switched off, 2 geocoding stopped with the service's notice id). Hosts
-    // without it show nothing.
-    virtual void ShowNotification(int kind, const QString &id)
-    {
-        (void)kind;
-        (void)id;
-    }
-    // The Diagram Window shown last (Edit > Find in Diagram uses it).
-    virtual void SetLastDiagramView(CQkView *view) = 0;
     // Whether a new diagram may replace the view's (a working diagram), and
     // setting it (a saved chart is kept).
     virtual bool IsViewReusable(const CQkView *view) const = 0;
@@ -203,8 +176,6 @@ public:
     CSubView *OpenWindow(int kind) { return OpenWindow(kind, false, false); }
     // The active view's window, or null.
     virtual CSubView *ActiveSubView() const = 0;
-    // The Diagram Window shown last (SetLastDiagramView), or null.
-    virtual CQkView *LastDiagramView() const = 0;
     // The project: whether one is open, its folders (ProjectFolder::
     // numbering, without a trailing separator) and its file's path.
     virtual bool IsProjectOpen() const = 0;
@@ -212,29 +183,15 @@ public:
     virtual QString DocumentPath() const = 0;
     // The person or couple the active window has selected (either may be null).
     virtual void CurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const = 0;
-    // The chart list's Import... and Export...: a chart file taken into the
-    // project's Charts folder (false when cancelled or not taken), and one
-    // written out.
-    virtual bool ImportChartFile(QWidget *parent) = 0;
-    virtual void ExportChartFile(QWidget *parent, const QString &path) = 0;
     // Window > Refresh after the window's own: the relationship caches and
     // every window redrawn.
     virtual void RefreshAllWindows() = 0;
-    // The folder of the shipped diagram types.
-    virtual QString StandardDiagramFolder() const = 0;
 
     // ---- the Report Window's ----
     // The record a new report starts on: the active window's, else null.
     virtual CRecordNode *RecordToStartOn() const = 0;
     // Every record the active window has selected.
     virtual QList<CRecordNode *> SelectedRecords() const = 0;
-    // The folder web pages are offered in: the project's public folder
-    // (with a trailing separator), else the open file's folder; empty
-    // without either.
-    virtual QString WebPageFolder() const = 0;
-    // Shows a web page in the program's own browser window; false when the
-    // program has no browser.
-    virtual bool OpenWebPageWindow(const QString &address) = 0;
     // A window of a kind for new content (a reusable one, or a new one when
     // the preferences say so), not yet brought forward; null when none.
     virtual CSubView *OpenWindowForContent(int kind) = 0;

@@ -7,6 +7,7 @@
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "diagram/ui/diagramopen.h"
 #include "report/ui/reportsubview.h"
 #include "projects/ui/restoredlg.h"
 #include "report/engine/newreport.h"
@@ -346,7 +347,7 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
         f.write("x");
     }
     // The one chosen must read: a damaged type opens nothing.
-    ASSERT_TRUE(QFile::copy(m_app->StandardDiagramFolder() + QStringLiteral("/Waterfall.qkdx"),
+    ASSERT_TRUE(QFile::copy(StandardDiagramFolder() + QStringLiteral("/Waterfall.qkdx"),
                             diagrams + QStringLiteral("/Beta & Co.qkdx")));
     const QString notes = m_app->AppFolder(45);
     ASSERT_TRUE(UtCreateFolderPath(notes));

@@ -4,6 +4,7 @@
 // PDF has the pages of the diagram's page grid.
 
 #include "app/tests/appfixture.h"
+#include "diagram/ui/diagramopen.h"
 
 #include "core/startup.h"
 
@@ -985,7 +986,7 @@ TEST_F(AppTest, DiagramWindow_StandardDiagramTypesOpenAroundTheRoot)
 {
     ASSERT_TRUE(StartApp());
     const QStringList types =
-        QDir(m_app->StandardDiagramFolder()).entryList({QStringLiteral("*.qkdx")}, QDir::Files, QDir::Name);
+        QDir(StandardDiagramFolder()).entryList({QStringLiteral("*.qkdx")}, QDir::Files, QDir::Name);
     ASSERT_TRUE(types.contains(QStringLiteral("Descendants Three Generations.qkdx"))) << types.join(',').toStdString();
     ASSERT_TRUE(types.contains(QStringLiteral("Waterfall.qkdx")));
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());

@@ -6,6 +6,7 @@
 #include "core/stdiofile.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/chartfile.h"
+#include "diagram/ui/diagramopen.h"
 #include "diagram/ui/diagramui.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/picktreedlg.h"
@@ -568,7 +569,7 @@ CQkBookItem *AddOtherDiagramItem(CQkBook &book, CIndRec *person, CFamRec *family
 {
     CSelectDgmTypeDlg setup(owner);
     if (CWorkspaceHost *host = WorkspaceHost()) {
-        setup.standardFolder = host->StandardDiagramFolder();
+        setup.standardFolder = StandardDiagramFolder();
         setup.customFolder = host->AppFolder(17);
     }
     setup.rootIndividual = person;

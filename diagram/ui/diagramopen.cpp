@@ -10,10 +10,13 @@
 #include "model/records/indrec.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/selectfamdlg.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -57,6 +60,58 @@ CSubView *reusableDiagramWindow(CWorkspaceHost &host, bool *cancelled)
 void SetLastDiagramWindow(CSubView *window)
 {
     lastDiagramWindow() = window;
+}
+
+QString StandardDiagramFolder()
+{
+    // The shared folder when it holds diagram types, else the program's own.
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
+        return QString();
+    const QString common = host->AppFolder(16);
+    if (!common.isEmpty() && !QDir(common).entryList({QStringLiteral("*.qkdx")}, QDir::Files).isEmpty())
+        return common;
+    return host->AppFolder(5) + QStringLiteral("/Standard");
+}
+
+void RegisterFindInDiagram(CCommandRegistry &registry)
+{
+    // Edit > Find in Diagram: the active diagram, else the one seen last.
+    registry.AddCommand(
+        CommandId::EditFindInDiagram, registry.IfDataOpen([&registry] {
+            CWorkspaceHost *host = WorkspaceHost();
+            if (!host)
+                return;
+            CSubView *window = registry.ActiveWindow(SubViewKind::Diagram);
+            if (!window) {
+                int diagrams = 0;
+                for (CSubView *w = host->NextWindow(SubViewKind::Diagram, nullptr); w;
+                     w = host->NextWindow(SubViewKind::Diagram, w))
+                    ++diagrams;
+                if (diagrams == 0) {
+                    UtMessageBox(host->MainWindow(), QStringLiteral("There are no open diagrams at present."));
+                    return;
+                }
+                window = lastDiagramWindow();
+                if (!window || window->GetViewKind() != SubViewKind::Diagram)
+                    window = host->NextWindow(SubViewKind::Diagram, nullptr);
+                if (diagrams > 1 &&
+                    UtMessageBox(host->MainWindow(),
+                                 QStringLiteral("There is more than one diagram open at present.  The most "
+                                                "recently-viewed diagram will be used."),
+                                 QString(), kMbOkCancel) != kIdOk)
+                    return;
+            }
+            auto *diagram = dynamic_cast<CSubViewRelTree *>(window);
+            if (diagram && diagram->FindPerson(host->MainWindow()))
+                host->ActivateView(window->GetParentView());
+        }),
+        [&registry](CCmdUI &ui) {
+            CWorkspaceHost *host = WorkspaceHost();
+            ui.enabled = registry.IsDataOpen() && host && host->NextWindow(SubViewKind::Diagram, nullptr);
+            if (!ui.enabled)
+                ui.reason = QStringLiteral("Open a diagram first: this finds a person in a diagram.");
+        });
 }
 
 CSubView *OpenDiagramWindow(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
@@ -121,7 +176,6 @@ CSubView *OpenDiagramWindow(int kind, int diagramKind, CRecordNode *individual, 
     request.name = name;
     window->OpenRequest(request);
     SetLastDiagramWindow(window);
-    host->SetLastDiagramView(window->GetParentView());
     return window;
 }
 
@@ -132,7 +186,7 @@ CSubView *OpenDiagramTypeWindow(const QString &typeName, bool custom, bool *foun
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return nullptr;
-    const QString folder = custom ? host->AppFolder(17) : host->StandardDiagramFolder();
+    const QString folder = custom ? host->AppFolder(17) : StandardDiagramFolder();
     if (folder.isEmpty())
         return nullptr;
     const QString path = folder + QLatin1Char('/') + typeName + QStringLiteral(".qkdx");
@@ -180,4 +234,51 @@ void RegisterDiagramWindowService(CCommandRegistry &registry)
         default: break;
         }
     });
+
+    // The Diagram menu while a Diagram Window is active: saving, inserting,
+    // display, the box and branch commands, selection and marks, zoom and the
+    // bars; its tool bar, and the drawing bar beside it when asked for.
+    CWindowMode mode;
+    mode.menuId = 242;
+    mode.menuTitle = QStringLiteral("&Diagram");
+    mode.toolBar = 157;
+    mode.drawingBar = 694;
+    mode.picture = WindowKindsPicture::Diagram;
+    mode.windowName = QStringLiteral("the Diagram Window");
+    namespace C = CommandId;
+    mode.Add({C::DiagramSave});
+    mode.Add({C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, 0, C::DiagramSaveAsEmf, C::DiagramSaveAsWmf,
+              C::DiagramSaveAsBmp, C::DiagramSaveAsJpeg, C::DiagramSaveAsGif, C::DiagramSaveAsTiff,
+              C::DiagramSaveAsPcx, C::DiagramSaveAsTga, C::DiagramSaveAsPng, C::DiagramSaveAsPsd, 0,
+              C::DiagramSaveAsPdf},
+             QStringLiteral("Save Diagram &As..."));
+    mode.Add({C::DiagramCopyDiagram, 0});
+    mode.Add({C::DrawAncestorTree, C::DrawDescendantTree, C::DrawAncestorDescendantTree, C::DrawAllRelativesTree,
+              C::DrawFanChart, 0, C::DrawTextBox, C::DrawLine, C::DrawMultiSegmentLine, C::DrawFreehand,
+              C::DrawPolygon, C::DrawRectangle, C::DrawEllipse, C::DrawPieShape, C::DrawPieShapeWithText,
+              C::DrawRoundedRectangle, C::DrawArrow, 0, C::DrawImage},
+             QStringLiteral("&Insert into Diagram"));
+    mode.Add({0, C::DiagramNoSpouseInfo, C::DiagramOneBoxPerMarriage, C::DiagramSpouseOwnBox,
+              C::DiagramExpansionButtons, C::DiagramPageBoundaries, C::DiagramAvoidPageBoundaries, 0,
+              C::DiagramExpandOneLevel, C::DiagramExpandAllLevels, C::DiagramCloseBranch, C::DiagramCloseUnselected, 0,
+              C::DiagramHideSelected, C::DiagramShowHidden});
+    mode.Add({C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow, C::DiagramSizeAffectsRow,
+              C::DiagramAttachToRow, C::DiagramKeepNearParents},
+             QStringLiteral("Bo&x States"));
+    mode.Add({0, C::DiagramAllBoxesSameHeight, C::DiagramRowBoxesSameHeight, C::DiagramResetBoxSizes,
+              C::DiagramSelectedSameHeightMax, C::DiagramSelectedSameHeightMin, C::DiagramSelectedSameWidthMax,
+              C::DiagramSelectedSameWidthMin, C::DiagramScalePictures, 0, C::DiagramRowsSameHeight,
+              C::DiagramResetRowHeights, C::DiagramScaleToFitRows, 0, C::DiagramSelectAllBoxes,
+              C::DiagramSelectBranchBoxes, C::DiagramInvertSelection, C::DiagramSelectMarked, 0, C::DiagramMarkBoxes,
+              C::DiagramClearAllMarks, C::DiagramMarksUsingQuery, 0, C::DiagramFindNextBox, C::DiagramCheckDuplicates,
+              0, C::DiagramMenuPicture5, C::DiagramMenuPicture6, C::DiagramMenuPicture1, C::DiagramMenuPicture2,
+              C::DiagramMenuPicture3, C::DiagramMenuPicture4, 0, C::DiagramFormat, C::DiagramChooseColours,
+              C::DiagramMoving, C::DiagramMovementControlBox, 0, C::ZoomIn, C::ZoomOut, C::DiagramZoom100,
+              C::DiagramSetZoomLevel, C::SelectArea, C::DiagramViewWhole, C::DiagramCentreOnRoot, 0,
+              C::DiagramConnectionMapper, C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0,
+              C::DiagramOptions, C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
+    mode.Checkable({C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
+                    C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving,
+                    C::DiagramMovementControlBox});
+    registry.AddWindowMode(SubViewKind::Diagram, mode);
 }

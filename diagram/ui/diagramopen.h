@@ -26,5 +26,11 @@ CSubView *OpenDiagramTypeWindow(const QString &typeName, bool custom, bool *foun
 // after the active one).
 void SetLastDiagramWindow(CSubView *window);
 
+// The folder of the shipped diagram types: the shared folder when it holds
+// any, else the program's own; empty without the application.
+QString StandardDiagramFolder();
+// Edit > Find in Diagram (from RegisterDiagramUi).
+void RegisterFindInDiagram(CCommandRegistry &registry);
+
 // Registers the Diagram kind's service (from RegisterDiagramUi).
 void RegisterDiagramWindowService(CCommandRegistry &registry);

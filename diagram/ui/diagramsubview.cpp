@@ -223,7 +223,6 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
         return;
     if (CWorkspaceHost *host = WorkspaceHost()) {
         host->SwitchStatusBar(StatusBarId::Diagram);
-        host->SetLastDiagramView(GetParentView());
         SetLastDiagramWindow(this);
     }
     CFamConnMapDlg::Rebind(m_view);   // the connection mapper follows the active diagram
@@ -304,7 +303,7 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
     QString typeFolder;
     CWorkspaceHost *host = WorkspaceHost();
     if (!request.name.isEmpty() && (request.kind == 1 || request.kind == 4) && host) {
-        typeFolder = request.kind == 4 ? host->AppFolder(17) : host->StandardDiagramFolder();
+        typeFolder = request.kind == 4 ? host->AppFolder(17) : StandardDiagramFolder();
         if (!typeFolder.isEmpty())
             typeFolder += QLatin1Char('/');
         // A diagram type: its options and items around a tree of this root.
@@ -1117,13 +1116,25 @@ void CSubViewRelTree::OpenSavedCharts()
     if (!projectOpen(owner))
         return;
     CRtChartListDlg dlg(owner, chartsFolder());
+    // Chart files come and go through the definition files' service (kind 4: a chart).
     dlg.importChart = [](QWidget *parent) {
+        CWindowRequest request;
+        request.kind = WindowKind::DefinitionFiles;
+        request.verb = WindowVerb::ImportFile;
+        request.number = 4;
+        request.parent = parent;
         CWorkspaceHost *host = WorkspaceHost();
-        return host && host->ImportChartFile(parent);
+        return host && host->RequestWindow(request) && request.done;
     };
     dlg.exportChart = [](QWidget *parent, const QString &path) {
+        CWindowRequest request;
+        request.kind = WindowKind::DefinitionFiles;
+        request.verb = WindowVerb::ExportFile;
+        request.number = 4;
+        request.name = path;
+        request.parent = parent;
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->ExportChartFile(parent, path);
+            host->RequestWindow(request);
     };
     if (dlg.exec() != QDialog::Accepted || dlg.ChosenPath().isEmpty())
         return;

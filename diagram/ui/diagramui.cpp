@@ -282,6 +282,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
     // How Related window's paths drawn in diagrams.
     CSubViewRelTree::Register(registry);
     RegisterDiagramWindowService(registry);
+    RegisterFindInDiagram(registry);
     InstallHowRelatedGraph();
 
     for (int id : {int(CommandId::ViewDiagramWindow), int(CommandId::BlankDiagram)})

@@ -4,6 +4,7 @@
 #include "focus/ui/focusui.h"
 
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -39,4 +40,10 @@ void RegisterFocusWindowService(CCommandRegistry &registry)
         if (request.maximise)
             host->ShowWindowFrame(window, true);
     });
+
+    // No menu or tool bar of its own: only its picture in the navigation bar.
+    CWindowMode mode;
+    mode.picture = WindowKindsPicture::Focus;
+    mode.windowName = QStringLiteral("the Focus Window");
+    registry.AddWindowMode(SubViewKind::Focus, mode);
 }

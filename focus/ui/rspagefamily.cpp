@@ -531,8 +531,9 @@ void CRsPageFamily::ShowAddRelativesMenu(const QPoint *point)
     if (chosen < kAddMenuParent || chosen > kAddMenuChild)
         return;
     try {
+        // The Add menu's road, as the shell runs it (0 a parent, 1 a spouse, 2 a child).
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->AddRelativeFor(focus, chosen - kAddMenuParent);
+            host->RequestWindow(WindowKind::AddRelative, WindowVerb::Open, focus, chosen - kAddMenuParent);
     } catch (...) {
         // The Add menu's road reports its own errors; nothing more here.
     }

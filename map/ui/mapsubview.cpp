@@ -26,8 +26,12 @@ class CMapAppUiSink : public CMapUiSink
 public:
     void ShowInPropertyBox(CDataNode *node) override
     {
+        CWindowRequest request;
+        request.kind = WindowKind::PropertyBox;
+        request.verb = WindowVerb::ShowField;
+        request.field = node;
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowInPropertyBox(node);
+            host->RequestWindow(request);
     }
 };
 
@@ -60,8 +64,12 @@ void CSubViewMap::Register(CCommandRegistry &registry)
         noticesHooked = true;
         QObject::connect(&CGeoClient::Instance(), &CGeoClient::notice, &CGeoClient::Instance(),
                          [](int kind, const QString &link) {
+                             CWindowRequest request;
+                             request.kind = WindowKind::Notifications;
+                             request.number = kind;
+                             request.name = link;
                              if (CWorkspaceHost *host = WorkspaceHost())
-                                 host->ShowNotification(kind, link);
+                                 host->RequestWindow(request);
                          });
     }
     SetMapUiSink(&g_mapAppUiSink);

@@ -3,7 +3,10 @@
 
 #include "map/ui/mapui.h"
 
+#include "map/ui/mapwindow.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -31,4 +34,27 @@ void RegisterMapWindowService(CCommandRegistry &registry)
         window->OpenRequest(open);
         host->ActivateView(window->GetParentView());
     });
+
+    // The Map menu, laid out by the map's window, and the map tool bar. The
+    // Map Window's own commands take the menu's text (the tool bar keeps its
+    // short labels); the ones shared with other windows keep theirs.
+    CWindowMode mode;
+    mode.menuId = 876;
+    mode.menuTitle = QStringLiteral("&Map");
+    mode.toolBar = 725;
+    mode.picture = WindowKindsPicture::Map;
+    mode.windowName = QStringLiteral("the Map Window");
+    for (const MapMenuEntry &entry : MapMenuLayout()) {
+        CWindowMenuItem item;
+        item.id = entry.id;
+        if (entry.submenu)
+            item.submenu = QString::fromLatin1(entry.submenu);
+        if (entry.id != 0) {
+            item.text = MapCommandText(entry.id);
+            item.textWhenEmpty = entry.id == CommandId::ZoomIn || entry.id == CommandId::ZoomOut ||
+                                 entry.id == CommandId::SelectArea || entry.id == CommandId::ListsOptions;
+        }
+        mode.menu.append(item);
+    }
+    registry.AddWindowMode(SubViewKind::Map, mode);
 }

@@ -35,8 +35,13 @@ CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
     connect(m_window, &CMediaWnd::ZoomChanged, this, [this](const QString &text) { ShowZoom(text); });
     connect(m_window, &CMediaWnd::PropertiesRequested, this, [](CDataNode *node) {
         CWorkspaceHost *host = WorkspaceHost();
-        if (node && node->IsRecord() && host)
-            host->ShowInPropertyBox(node);
+        if (node && node->IsRecord() && host) {
+            CWindowRequest request;
+            request.kind = WindowKind::PropertyBox;
+            request.verb = WindowVerb::ShowField;
+            request.field = node;
+            host->RequestWindow(request);
+        }
     });
     m_window->ShowMediaOfKind(-1, false);
 }

@@ -3,7 +3,9 @@
 
 #include "media/ui/mediaui.h"
 
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -25,4 +27,17 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
         }
         host->ActivateView(window->GetParentView());
     });
+
+    // The Media menu and tool bar while a Media Window is active.
+    CWindowMode mode;
+    mode.menuId = 243;
+    mode.menuTitle = QStringLiteral("&Media");
+    mode.toolBar = 229;
+    mode.picture = WindowKindsPicture::Media;
+    mode.windowName = QStringLiteral("the Media Window");
+    namespace C = CommandId;
+    mode.Add({C::MediaPaneLayout, C::MediaEnableLinkTool, C::MediaTogglePictureView, 0, C::MediaSelectPrevious,
+              C::MediaSelectNext, 0, C::ZoomIn, C::ZoomOut, C::MediaAutosize, C::MediaFullSize, 0, C::MediaGrabber,
+              C::MediaOpenInEditor, 0, C::ViewMediaToolbar});
+    registry.AddWindowMode(SubViewKind::Media, mode);
 }

@@ -124,6 +124,15 @@ void RegisterProjectsUi(CCommandRegistry &registry, CProjectHost *host)
         add(
             row.id, [host, frame, kind = row.kind] { ImportDefinitionFile(frame, host, kind, false); },
             installerReady);
+    // Another feature's window asks for a definition file by kind (the Diagram
+    // Window's chart list imports and exports charts), over its own dialog.
+    registry.AddWindowService(WindowKind::DefinitionFiles, [host, frame](const CWindowRequest &request) {
+        QWidget *parent = request.parent ? request.parent : frame;
+        if (request.verb == WindowVerb::ImportFile)
+            request.done = ImportDefinitionFile(parent, host, request.number, false);
+        else if (request.verb == WindowVerb::ExportFile)
+            request.done = ExportDefinitionFile(parent, host, request.number, request.name);
+    });
     add(
         CommandId::RevertToSnapshot,
         [host, frame] {

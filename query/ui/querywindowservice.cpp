@@ -10,6 +10,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkresultset.h"
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -135,4 +136,10 @@ void RegisterQueryWindowService(CCommandRegistry &registry)
         default: break;
         }
     });
+
+    // No menu or tool bar of its own: only its picture in the navigation bar.
+    CWindowMode mode;
+    mode.picture = WindowKindsPicture::Query;
+    mode.windowName = QStringLiteral("the Query Window");
+    registry.AddWindowMode(SubViewKind::Query, mode);
 }

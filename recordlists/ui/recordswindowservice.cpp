@@ -9,7 +9,9 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -88,4 +90,17 @@ void RegisterRecordsWindowService(CCommandRegistry &registry)
         default: break;
         }
     });
+
+    // The Lists menu and tool bar while a Records Window is active.
+    CWindowMode mode;
+    mode.menuId = 250;
+    mode.menuTitle = QStringLiteral("&Lists");
+    mode.toolBar = 291;
+    mode.picture = WindowKindsPicture::Records;
+    mode.windowName = QStringLiteral("the Records Window");
+    namespace C = CommandId;
+    mode.Add({C::ListsNamedListsPane, C::ListsConfigureColumns, 0, C::ListsKeepCurrentOrder, C::ListsAddToNamedList,
+              0, C::ListsNewNamedList, C::ListsDeleteNamedList, C::ListsEmptyNamedList, 0,
+              C::ListsDeleteListedRecords, 0, C::ListsNamedListProperties, 0, C::ViewListsToolbar});
+    registry.AddWindowMode(SubViewKind::Records, mode);
 }

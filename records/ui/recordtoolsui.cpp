@@ -61,11 +61,12 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
                 return;
             // The found field itself: on the All tab when asked, else on the
             // tab that shows it.
-            if (CWorkspaceHost *host = WorkspaceHost())
-                host->LocateFieldInPropertyBox(field, allTab);
-            else
-                registry.OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord,
-                                    static_cast<CRecordNode *>(record));
+            CWindowRequest request;
+            request.kind = WindowKind::PropertyBox;
+            request.verb = WindowVerb::LocateField;
+            request.field = field;
+            request.number = allTab ? 1 : 0;
+            registry.OpenWindow(request);
         });
         return dialog;
     });

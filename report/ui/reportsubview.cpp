@@ -1,5 +1,6 @@
 #include "report/ui/reportsubview.h"
 
+#include "core/appids.h"
 #include "core/ui/messageservice.h"
 #include "core/uttrace.h"
 #include "language/engine/qklanguage.h"
@@ -450,7 +451,7 @@ void CReportSubView::OnZoomChanged()
 void CReportSubView::ShowRecordProperties(CRecordNode *record)
 {
     if (CWorkspaceHost *host = WorkspaceHost(); host && record && !record->IsDeleted())
-        host->ShowInPropertyBox(record);
+        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, record);
 }
 
 void CReportSubView::OnPageRecordSelected(CRecordNode *record)
@@ -543,7 +544,15 @@ bool CReportSubView::OnExportReport(RptExportKind kind)
     bool view = false;
     if (kind == RptExportKind::Html) {
         // The project's public folder, else the open file's folder.
-        CRptWebPageDlg dialog(this, host ? host->WebPageFolder() : QString());
+        QString folder;
+        if (host) {
+            folder = host->ProjectFolder(ProjectFolder::Public);
+            if (!folder.isEmpty())
+                folder += QLatin1Char('/');
+            else if (!host->DocumentPath().isEmpty())
+                folder = QFileInfo(host->DocumentPath()).absolutePath();
+        }
+        CRptWebPageDlg dialog(this, folder);
         if (dialog.Run() != QDialog::Accepted)
             return false;
         path = dialog.OutputPath();
@@ -590,8 +599,13 @@ void CReportSubView::ViewWrittenFile(const QString &path, bool webPage)
     QString reason;
     if (UtDesktopOpen(url, &reason))
         return;
+    // A web page in the program's own browser, when it has one.
+    CWindowRequest page;
+    page.kind = SubViewKind::WebSearch;
+    page.verb = WindowVerb::ShowPage;
+    page.name = url.toString();
     CWorkspaceHost *host = WorkspaceHost();
-    if (webPage && host && host->OpenWebPageWindow(url.toString()))
+    if (webPage && host && host->RequestWindow(page) && page.window)
         return;
     UtMessageBox(this, UtDesktopFailureText(QDir::toNativeSeparators(path), reason), QString(),
                  kMbOk | kMbIconError);

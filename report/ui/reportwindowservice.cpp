@@ -6,7 +6,9 @@
 
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -33,4 +35,21 @@ void RegisterReportWindowService(CCommandRegistry &registry)
         open.page = request.number;
         window->OpenRequest(open);
     });
+
+    // The Report menu while a Report Window is active, the Book menu (the
+    // same commands) while it shows a book (sub-kind 2); no tool bar.
+    CWindowMode mode;
+    mode.menuId = 742;
+    mode.menuTitle = QStringLiteral("&Report");
+    mode.picture = WindowKindsPicture::Report;
+    mode.windowName = QStringLiteral("the Report Window");
+    namespace C = CommandId;
+    mode.Add({C::FilePrint, C::FilePrintSetup, C::ReportSaveAsPdf, 0, C::ReportRefresh, C::ReportOptions,
+              C::ReportChooseRecords, C::ReportCopyPage, C::ReportCustomType, 0, C::ReportZoomIn, C::ReportZoomOut,
+              C::ReportWholePage, C::ReportPageWidth, 0, C::WindowRefresh});
+    registry.AddWindowMode(SubViewKind::Report, mode);
+    mode.subKind = 2;
+    mode.menuId = 743;
+    mode.menuTitle = QStringLiteral("&Book");
+    registry.AddWindowMode(SubViewKind::Report, mode);
 }

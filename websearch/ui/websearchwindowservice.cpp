@@ -5,6 +5,8 @@
 #include "websearch/ui/websearchui.h"
 
 #include "ui/commandregistry.h"
+#include "websearch/ui/browserhost.h"
+#include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -12,10 +14,15 @@ void RegisterWebSearchWindowService(CCommandRegistry &registry)
 {
     registry.AddWindowService(SubViewKind::WebSearch, [](const CWindowRequest &request) {
         CWorkspaceHost *host = WorkspaceHost();
-        if (!host || (request.verb != WindowVerb::Open && request.verb != WindowVerb::Search))
+        if (!host || (request.verb != WindowVerb::Open && request.verb != WindowVerb::Search &&
+                      request.verb != WindowVerb::ShowPage))
             return;
-        const QString address = request.verb == WindowVerb::Search ? request.name : QString();
-        CRecordNode *record = request.verb == WindowVerb::Search ? request.record : nullptr;
+        // A page for the program's own browser: nothing without one.
+        if (request.verb == WindowVerb::ShowPage && !CQkWebView2::IsBrowserAvailable())
+            return;
+        const bool search = request.verb != WindowVerb::Open;
+        const QString address = search ? request.name : QString();
+        CRecordNode *record = search ? request.record : nullptr;
         const bool content = !address.isEmpty() || record;
         CSubView *window = nullptr;
         if (content && host->ReusesWindows(SubViewKind::WebSearch)) {
@@ -38,4 +45,10 @@ void RegisterWebSearchWindowService(CCommandRegistry &registry)
         open.record = record;
         window->OpenRequest(open);
     });
+
+    // No menu or tool bar of its own: only its picture in the navigation bar.
+    CWindowMode mode;
+    mode.picture = WindowKindsPicture::WebSearch;
+    mode.windowName = QStringLiteral("the Web Search Window");
+    registry.AddWindowMode(SubViewKind::WebSearch, mode);
 }

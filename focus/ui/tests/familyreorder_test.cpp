@@ -50,7 +50,6 @@ public:
     void OpenToolWindow(int window) override {}
     CRecordNode * CurrentRecord() const override { return nullptr; }
     CIndRec * CurrentIndividual() const override { return nullptr; }
-    void ShowInPropertyBox(CDataNode *node) override {}
     void CommitEdits(bool all) override {}
     void AddIdleWork(const void *owner, std::function<void()> work) override {}
     void RemoveIdleWork(const void *owner) override {}
@@ -66,12 +65,17 @@ public:
     void WantRecordHintWork() override {}
     void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override {}
     QRect ToolBarButtonRect(int commandId) const override { return {}; }
-    void SetLastDiagramView(CQkView *view) override {}
-    CQkView * LastDiagramView() const override { return nullptr; }
     bool IsViewReusable(const CQkView *view) const override { return false; }
     void SetViewReusable(CQkView *view, bool reusable) override {}
     CSubView * OpenWindow(int kind, bool reuse, bool maximise) override { return nullptr; }
-    bool RequestWindow(const CWindowRequest &request) override { return false; }
+    // The Add menu's road is asked for by kind: the person and the relative's kind.
+    bool RequestWindow(const CWindowRequest &request) override
+    {
+        if (request.kind != WindowKind::AddRelative)
+            return false;
+        asked.push_back({static_cast<CIndRec *>(request.record), request.number});
+        return true;
+    }
     CSubView * NextWindow(int kind, CSubView *after) const override { return nullptr; }
     CSubView * ReusableWindow(int kind) const override { return nullptr; }
     bool ReusesWindows(int kind) const override { return false; }
@@ -81,19 +85,10 @@ public:
     QString ProjectFolder(int folderId) const override { return {}; }
     QString DocumentPath() const override { return {}; }
     void CurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const override {}
-    bool ImportChartFile(QWidget *parent) override { return false; }
-    void ExportChartFile(QWidget *parent, const QString &path) override {}
     void RefreshAllWindows() override {}
-    QString StandardDiagramFolder() const override { return {}; }
     CRecordNode * RecordToStartOn() const override { return nullptr; }
     QList<CRecordNode *> SelectedRecords() const override { return {}; }
-    QString WebPageFolder() const override { return {}; }
-    bool OpenWebPageWindow(const QString &address) override { return false; }
     CSubView * OpenWindowForContent(int kind) override { return nullptr; }
-    void AddRelativeFor(CIndRec *person, int kind) override
-    {
-        asked.push_back({person, kind});
-    }
     std::vector<std::pair<CIndRec *, int>> asked;
 };
 #pragma GCC diagnostic pop
