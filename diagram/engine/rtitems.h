@@ -24,6 +24,8 @@
 #include <vector>
 
 // Reads a clipboard memory image: every value checked against what is left.
+// Holds its own (shared, not copied) reference to the bytes, so that a reader
+// made from a temporary (data.left(n)) does not read a destroyed array.
 class RtMemReader
 {
 public:
@@ -49,7 +51,7 @@ public:
     int depth = 0;   // groups within groups being read
 
 private:
-    const QByteArray &m_data;
+    const QByteArray m_data;
     int m_pos = 0;
 };
 

@@ -29,6 +29,9 @@ TEST_F(MediaSourceTest, MediaRecordLeavesTheDisplayWhileStillWhole)
     CObjRec *rec = NewMedia(QStringLiteral("Media\\whole.jpg"));
     ASSERT_NE(rec, nullptr);
     ASSERT_NE(rec->GetFrameList(true), nullptr);   // the loader would hold its frame
+    // Committed, as every record is before a user can delete it: a record
+    // still queued as changed is freed only through the tree.
+    CDataNode::BroadcastAndCommit();
     SetMediaDisplaySink(&display);
     rec->Unlink();
     delete rec;

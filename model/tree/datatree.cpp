@@ -679,7 +679,23 @@ void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
     UnlinkAfter(node, prev);
     node->m_flags |= kNodeDeleted;
     if (!s.flags.changeTracking) {
-        // Bulk work without tracking: nobody waits for a broadcast.
+        // Bulk work without tracking: nobody waits for a broadcast. A record
+        // changed before tracking stopped is still on the changed chain (no
+        // commit empties it while tracking is off): it leaves the chain before
+        // it is freed, or the next commit would walk into freed memory.
+        // The chain is singly linked: a walk, taken only by a queued record
+        // freed while tracking is off (tracking is off only during loads and
+        // project creation).
+        if (node->IsRecord() && node->HasFlag(kNodeQueued)) {
+            auto *rec = static_cast<CRecordNode *>(node);
+            CRecordNode **link = &s.changedHead;
+            while (*link && *link != rec)
+                link = &(*link)->m_nextChanged;
+            if (*link)
+                *link = rec->m_nextChanged;
+            rec->m_nextChanged = nullptr;
+            rec->ClearFlag(kNodeQueued | kNodeNeedsStamp);
+        }
         if (!node->HasFlag(kNodeHeldByUndo))
             delete node;
         return;
