@@ -13,6 +13,7 @@
 // greater than its bottom); layout works top-down in the layout frame. All of
 // it runs on the user-interface thread.
 
+#include "diagram/engine/rtboxpool.h"
 #include "diagram/engine/rtcontour.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpicture.h"
@@ -216,6 +217,7 @@ class CRtNode
 public:
     CRtNode(CRtTree *tree, int generation) : tree(tree), generation(generation) {}
     virtual ~CRtNode() = default;
+    RT_POOLED_CLASS
     CRtNode(const CRtNode &) = delete;
     CRtNode &operator=(const CRtNode &) = delete;
 
@@ -496,6 +498,7 @@ class CRtSet
 {
 public:
     CRtSet(CRtTree *tree, CRtNodeFam *parentBox, CIndRec *person) : tree(tree), parentBox(parentBox), person(person) {}
+    RT_POOLED_CLASS
     CRtSet(const CRtSet &) = delete;
     CRtSet &operator=(const CRtSet &) = delete;
 
