@@ -547,7 +547,7 @@ struct SetBuilder
         const bool isFather = anchor->childLink && anchor->childLink->father.get() == anchor;
         set.side = !isFather;
         std::vector<CFamRec *> fams;
-        for (CFamRec *f = set.person->GetNextSpouseFamily(nullptr); f; f = set.person->GetNextSpouseFamily(f))
+        for (CFamRec *f : set.person->GetSpouseFamilies())
             if (f != skip)
                 fams.push_back(f);
         if (fams.empty())
