@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kMaxPooled = 512;
 constexpr std::size_t kFirstChunk = std::size_t(2) << 20;
-constexpr std::size_t kMaxChunk = std::size_t(32) << 20;
+constexpr std::size_t kMaxChunk = std::size_t(8) << 20;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
 struct FreeBlock
