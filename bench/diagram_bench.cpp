@@ -51,8 +51,10 @@
 // The family files come from the shared generator beside the project (see
 // LindorelTest::GeneratedGedcom), made once per machine in the temporary
 // folder. Each run reports the boxes and trees built and the memory the
-// diagram holds (heap in use after the build less before it).
+// diagram holds (heap in use and the box pool's chunks after the build less
+// before it).
 
+#include "diagram/engine/rtboxpool.h"
 #include "diagram/engine/rtdups.h"
 #include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rtitempie.h"
@@ -220,13 +222,13 @@ void BM_AllRelatives(benchmark::State &state)
     int boxes = 0, trees = 0, visible = 0;
     long growthKb = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = mallinfo2().uordblks + RtBoxPool::HeldBytes();
         auto group = std::make_unique<CRtTreeGroup>(&options);
         if (!group->BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
             state.SkipWithError("build failed");
             return;
         }
-        growthKb = std::max(growthKb, long((mallinfo2().uordblks - before) / 1024));
+        growthKb = std::max(growthKb, long((mallinfo2().uordblks + RtBoxPool::HeldBytes() - before) / 1024));
         boxes = group->BoxCount();
         visible = int(group->VisibleBoxes().size());
         trees = int(group->treeList.size());
@@ -258,7 +260,7 @@ void BM_Everyone(benchmark::State &state)
     int layersBuilt = 0, boxes = 0, roots = 0;
     long growthKb = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = mallinfo2().uordblks + RtBoxPool::HeldBytes();
         QElapsedTimer timer;
         timer.start();
         CRtMultiTreePlan plan;
@@ -280,7 +282,7 @@ void BM_Everyone(benchmark::State &state)
         for (auto &g : layers)
             g->Relayout();
         placeMs = double(timer.nsecsElapsed()) / 1e6;
-        growthKb = std::max(growthKb, long((mallinfo2().uordblks - before) / 1024));
+        growthKb = std::max(growthKb, long((mallinfo2().uordblks + RtBoxPool::HeldBytes() - before) / 1024));
         layersBuilt = int(layers.size());
         roots = int(plan.roots.size());
         boxes = 0;

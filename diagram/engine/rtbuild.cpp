@@ -52,7 +52,7 @@ struct ResetMarking
 
 void MarkAncestorFamilies(CRtTreeGroup &group, CFamRec *family, int generations)
 {
-    while (family && generations > 0 && group.childrenExpanded.insert(family).second) {
+    while (family && generations > 0 && group.childrenExpanded.Add(family)) {
         CIndRec *a = nullptr;
         CIndRec *b = nullptr;
         family->GetPartners(&a, &b);
@@ -411,8 +411,10 @@ struct SetBuilder
     std::vector<CFamRec *> SpouseFamilies(const CIndRec *person) const
     {
         std::vector<CFamRec *> out;
+        // One walk over the person's links (the same families in the same
+        // order as stepping from one to the next).
         if (o.spouseOption != 0 && group.kind != kKindAncestors)
-            for (CFamRec *f = person->GetNextSpouseFamily(nullptr); f; f = person->GetNextSpouseFamily(f))
+            for (CFamRec *f : person->GetSpouseFamilies())
                 out.push_back(f);
         return out;
     }
@@ -460,7 +462,7 @@ struct SetBuilder
     {
         const void *key = box.family ? static_cast<const void *>(box.family) : static_cast<const void *>(box.Person());
         if (group.markingDuplicates) {
-            if (!group.childrenExpanded.insert(key).second)
+            if (!group.childrenExpanded.Add(key))
                 gens = 0;
         }
         std::vector<CIndRec *> children;
@@ -481,6 +483,7 @@ struct SetBuilder
         }
         box.expansion = kExpShown;
         const bool vis = box.ShownOrSpouseShown();
+        box.childSets.reserve(box.childSets.size() + children.size());
         for (CIndRec *child : children) {
             auto set = std::make_unique<CRtSet>(&tree, &box, child);
             if (!BuildSet(*set, vis, box.generation - 1, gens - 1)) {
@@ -504,6 +507,7 @@ struct SetBuilder
             int currentIndex = 0;
             if (fams.size() > 1 && set.side && o.spouseLayout == 0 && !o.useDuplicatesWithSpouses)
                 currentIndex = 1;
+            set.boxes.reserve(size_t(n));
             for (int i = 0; i < n; ++i)
                 set.boxes.push_back(std::make_unique<CRtNodeFam>(&tree, generation));
             for (int i = 0; i < n; ++i)
@@ -543,7 +547,7 @@ struct SetBuilder
         const bool isFather = anchor->childLink && anchor->childLink->father.get() == anchor;
         set.side = !isFather;
         std::vector<CFamRec *> fams;
-        for (CFamRec *f = set.person->GetNextSpouseFamily(nullptr); f; f = set.person->GetNextSpouseFamily(f))
+        for (CFamRec *f : set.person->GetSpouseFamilies())
             if (f != skip)
                 fams.push_back(f);
         if (fams.empty())
@@ -688,7 +692,7 @@ void BuildAncestor(CRtTree &tree, CRtNodeAnc &box, CRtParentPair *pair, CIndRec 
     box.visible = !pair->owner || (pair->owner->visible && pair->owner->expansion == kExpShown);
     CFamRec *pf = o.dnaMode ? group.GetParentFamily(person) : person->GetNextParentFamily(nullptr);
     if (group.markingDuplicates) {
-        if (!group.ancestorsExpanded.insert(person).second)
+        if (!group.ancestorsExpanded.Add(person))
             gens = 0;
     }
     CIndRec *fa = nullptr;

@@ -5,7 +5,10 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -30,17 +33,55 @@ RtConnectedGroups RtConnectedGroups::Number()
             if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted())
                 people.push_back(p);
         }
+    // Each person's place in `people`, found by record id when the ids are
+    // dense enough for a table (as a loaded file's are), else by a map.
+    int maxId = -1;
+    bool idsUsable = true;
+    for (const CIndRec *p : people) {
+        const int id = p->GetRecordId();
+        if (id < 0) {
+            idsUsable = false;
+            break;
+        }
+        maxId = std::max(maxId, id);
+    }
+    idsUsable = idsUsable && size_t(maxId) < 4 * people.size() + 1024;
+    std::vector<int> byId;
     std::unordered_map<const CIndRec *, int> index;
-    index.reserve(people.size());
-    for (size_t i = 0; i < people.size(); ++i)
-        index.emplace(people[i], int(i));
+    if (idsUsable) {
+        byId.assign(size_t(maxId) + 1, -1);
+        for (size_t i = 0; i < people.size(); ++i) {
+            int &slot = byId[size_t(people[i]->GetRecordId())];
+            if (slot >= 0) {   // two people with one id: the map tells them apart
+                idsUsable = false;
+                break;
+            }
+            slot = int(i);
+        }
+    }
+    if (!idsUsable) {
+        index.reserve(people.size());
+        for (size_t i = 0; i < people.size(); ++i)
+            index.emplace(people[i], int(i));
+    }
+    auto indexOf = [&](const CIndRec *other) {
+        if (idsUsable) {
+            const int id = other->GetRecordId();
+            if (id < 0 || id > maxId)
+                return -1;
+            const int i = byId[size_t(id)];
+            return i >= 0 && people[size_t(i)] == other ? i : -1;
+        }
+        const auto it = index.find(other);
+        return it == index.end() ? -1 : it->second;
+    };
     std::vector<int> parent(people.size());
     std::iota(parent.begin(), parent.end(), 0);
     auto join = [&](int a, const CIndRec *other) {
-        const auto it = index.find(other);
-        if (it == index.end())
+        const int b = indexOf(other);
+        if (b < 0)
             return;
-        const int ra = connectedRoot(parent, a), rb = connectedRoot(parent, it->second);
+        const int ra = connectedRoot(parent, a), rb = connectedRoot(parent, b);
         if (ra != rb)
             parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
     };
@@ -72,16 +113,23 @@ RtConnectedGroups RtConnectedGroups::Number()
                 join(int(i), children.front());
         }
     }
-    std::unordered_map<int, int> numberOfRoot;
+    // Groups numbered in the record order of their first member.
+    std::vector<int> numberOfRoot(people.size(), -1);
     result.groupOf.reserve(people.size());
     for (size_t i = 0; i < people.size(); ++i) {
         UtProgressStep();
         const int r = connectedRoot(parent, int(i));
-        auto [it, added] = numberOfRoot.emplace(r, int(result.representatives.size()));
-        if (added)
+        int &number = numberOfRoot[size_t(r)];
+        if (number < 0) {
+            number = int(result.representatives.size());
             result.representatives.push_back(people[i]);
-        result.groupOf.emplace(people[i], it->second);
+        }
+        result.groupOf.emplace_back(people[i], number);
     }
+    std::sort(result.groupOf.begin(), result.groupOf.end(),
+              [](const std::pair<const CIndRec *, int> &a, const std::pair<const CIndRec *, int> &b) {
+                  return std::less<const CIndRec *>()(a.first, b.first);
+              });
     return result;
 }
 

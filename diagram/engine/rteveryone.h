@@ -7,8 +7,11 @@
 
 #include "diagram/engine/rtlinked.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CFamRec;
@@ -19,7 +22,9 @@ class CIndRec;
 // record order of their first member, who represents the group.
 struct RtConnectedGroups
 {
-    std::unordered_map<const CIndRec *, int> groupOf;
+    // Each person with his group number, sorted by person (one array
+    // rather than a node per person).
+    std::vector<std::pair<const CIndRec *, int>> groupOf;
     std::vector<CIndRec *> representatives;   // by group number
 
     // Every individual of the project that is not deleted.
@@ -27,8 +32,11 @@ struct RtConnectedGroups
     // -1 for a person outside every group.
     int GroupOf(const CIndRec *person) const
     {
-        const auto it = groupOf.find(person);
-        return it == groupOf.end() ? -1 : it->second;
+        const auto it = std::lower_bound(groupOf.begin(), groupOf.end(), person,
+                                         [](const std::pair<const CIndRec *, int> &e, const CIndRec *p) {
+                                             return std::less<const CIndRec *>()(e.first, p);
+                                         });
+        return it == groupOf.end() || it->first != person ? -1 : it->second;
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -518,8 +519,51 @@ void CRtPersonBoxes::WriteNoRecordText(const CRtNode &box, const CTextTemplateLi
     out.push_back(PersonBoxPara(line.noDataText, font, line, gapBefore, !line.newLine, m_dpi));
 }
 
-QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                                 const QColor *colour, RtTextWrap *wrap) const
+namespace {
+
+// What a measuring layout of a box's text depends on: the paragraphs (text,
+// font, indents, gaps, picture markers; not the alignment or colour, which
+// only move or paint lines), the area and the room left for a picture. A
+// large diagram shows a person in several boxes (duplicates, spouse and
+// family boxes) with the same text, and shaping the text is the dearest part
+// of measuring a box.
+struct MeasureKey
+{
+    struct Para
+    {
+        QString text;
+        QFont font;
+        int gapBefore, indentFirst, indentBreak, indentWrapped;
+        bool picture, hasFont;
+        bool operator==(const Para &o) const
+        {
+            return text == o.text && hasFont == o.hasFont && font == o.font && gapBefore == o.gapBefore
+                   && indentFirst == o.indentFirst && indentBreak == o.indentBreak
+                   && indentWrapped == o.indentWrapped && picture == o.picture;
+        }
+    };
+    std::vector<Para> paras;
+    int top, width, height;
+    bool wrap;
+    int side, wrapWidth, wrapHeight, room;
+    bool operator==(const MeasureKey &o) const
+    {
+        return paras == o.paras && top == o.top && width == o.width && height == o.height && wrap == o.wrap
+               && side == o.side && wrapWidth == o.wrapWidth && wrapHeight == o.wrapHeight && room == o.room;
+    }
+};
+
+size_t qHash(const MeasureKey &k, size_t seed = 0)
+{
+    size_t h = ::qHash(k.width, seed) ^ (::qHash(k.height, seed) * 31) ^ (size_t(k.room) * 131);
+    for (const MeasureKey::Para &p : k.paras)
+        h = h * 1000003u ^ ::qHash(p.text, seed) ^ (size_t(p.gapBefore) << 7);
+    return h;
+}
+
+// Lays the paragraphs out in the area (drawing them with a painter).
+QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
+                         const QColor *colour, RtTextWrap *wrap)
 {
     int y = area.top();
     int widest = 0;
@@ -624,6 +668,52 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
         placePicture();
     return QSize(widest, y - area.top());
 }
+
+struct MeasureResult
+{
+    QSize size;
+    int pictureTop;
+};
+
+// Per thread (builds may run off the window's thread); emptied when it
+// grows past its bound.
+constexpr int kMeasureCacheMax = 100000;
+thread_local QHash<MeasureKey, MeasureResult> t_measureCache;
+
+} // namespace
+
+QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
+                                 const QColor *colour, RtTextWrap *wrap) const
+{
+    if (!painter) {
+        MeasureKey key;
+        key.paras.reserve(paras.size());
+        for (const RtBoxTextPara &p : paras)
+            key.paras.push_back(MeasureKey::Para{p.text, p.font ? p.font->font : QFont(), p.gapBefore, p.indentFirst,
+                                                 p.indentBreak, p.indentWrapped, p.picture, p.font != nullptr});
+        key.top = area.top();
+        key.width = area.width();
+        key.height = area.height();
+        key.wrap = wrap != nullptr;
+        key.side = wrap ? wrap->side : 0;
+        key.wrapWidth = wrap ? wrap->width : 0;
+        key.wrapHeight = wrap ? wrap->height : 0;
+        key.room = wrap ? wrap->room : 0;
+        const auto it = t_measureCache.constFind(key);
+        if (it != t_measureCache.constEnd()) {
+            if (wrap && !(wrap->room <= 0))
+                wrap->pictureTop = it->pictureTop;
+            return it->size;
+        }
+        const QSize size = LayoutTextUncached(paras, area, nullptr, colour, wrap);
+        if (t_measureCache.size() >= kMeasureCacheMax)
+            t_measureCache.clear();
+        t_measureCache.insert(std::move(key), MeasureResult{size, wrap ? wrap->pictureTop : 0});
+        return size;
+    }
+    return LayoutTextUncached(paras, area, painter, colour, wrap);
+}
+
 
 QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
 {

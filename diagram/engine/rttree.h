@@ -13,6 +13,7 @@
 // greater than its bottom); layout works top-down in the layout frame. All of
 // it runs on the user-interface thread.
 
+#include "diagram/engine/rtboxpool.h"
 #include "diagram/engine/rtcontour.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpicture.h"
@@ -151,12 +152,72 @@ struct CRtBoxSettings
     bool IsEmpty() const { return routes.empty() && !ownFeatures && !ownPicture && !preventLinking; }
 };
 
+// A set of record pointers for the duplicate marks of one build: open
+// addressing in one array, so a mark costs no allocation of its own (a build
+// of a large file marks every person and family it reaches).
+class RtPointerSet
+{
+public:
+    // True when the pointer was not in the set (and now is).
+    bool Add(const void *p)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Slot(p, mask);; i = (i + 1) & mask) {
+            if (m_slots[i] == p)
+                return false;
+            if (!m_slots[i]) {
+                m_slots[i] = p;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+    bool Contains(const void *p) const
+    {
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Slot(p, mask); m_slots[i]; i = (i + 1) & mask)
+            if (m_slots[i] == p)
+                return true;
+        return false;
+    }
+    size_t size() const { return m_count; }
+    void clear()
+    {
+        std::vector<const void *>().swap(m_slots);
+        m_count = 0;
+    }
+
+private:
+    static size_t Slot(const void *p, size_t mask)
+    {
+        return size_t((quint64(quintptr(p)) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    }
+    void Grow()
+    {
+        std::vector<const void *> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 256 : old.size() * 2, nullptr);
+        m_count = 0;
+        for (const void *p : old)
+            if (p)
+                Add(p);
+    }
+
+    std::vector<const void *> m_slots;
+    size_t m_count = 0;
+};
+
 // Base of every box.
 class CRtNode
 {
 public:
     CRtNode(CRtTree *tree, int generation) : tree(tree), generation(generation) {}
     virtual ~CRtNode() = default;
+    RT_POOLED_CLASS
     CRtNode(const CRtNode &) = delete;
     CRtNode &operator=(const CRtNode &) = delete;
 
@@ -440,6 +501,7 @@ class CRtSet
 {
 public:
     CRtSet(CRtTree *tree, CRtNodeFam *parentBox, CIndRec *person) : tree(tree), parentBox(parentBox), person(person) {}
+    RT_POOLED_CLASS
     CRtSet(const CRtSet &) = delete;
     CRtSet &operator=(const CRtSet &) = delete;
 
@@ -904,8 +966,8 @@ public:
 
     // Build state.
     bool markingDuplicates = false;
-    std::unordered_set<const void *> ancestorsExpanded;   // individuals (0x40 mark)
-    std::unordered_set<const void *> childrenExpanded;    // families / individuals (0x80 mark)
+    RtPointerSet ancestorsExpanded;   // individuals (0x40 mark)
+    RtPointerSet childrenExpanded;    // families / individuals (0x80 mark)
     bool proxyPassWanted = false;
     bool showHiddenBoxes = false;   // the window's "show hidden boxes" switch
 
