@@ -144,7 +144,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
     }
 
     // Other Report...: standard, custom and plugin reports by location.
-    CReportListDlg reports(editor);
+    CReportListDlg reports;
     bool sawStandard = false;
     for (int i = 0; i < reports.List()->count(); ++i) {
         const QString text = reports.List()->item(i)->text();
