@@ -413,6 +413,8 @@ void CChartPageSelDlg::MoveChartByPages(double fx, double fy)
     opts.pageYOrigin += dy;
     m_view->SetEdited();
     Repaginate();
+    // The grid moved: the whole of it in the view again.
+    FitPageGrid();
 }
 
 QRectF CChartPageSelDlg::PageClientRect(int page) const
