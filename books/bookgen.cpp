@@ -318,6 +318,9 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
                 r->options.Load(book.Folder() + u'/' + item->fileName);
             if (r->recordKind >= 0)
                 r->SetSubjectsFromIds(item->subjectIds, r->recordKind);
+            else if (r->GetPlugin())
+                // A plugin report about no records writes the whole report.
+                r->AddSpecialEntry(0, true);
             r->bookItemHeading = item->heading;
             return r;
         }

@@ -158,6 +158,11 @@ private:
     CFdLineItem *m_dots = nullptr;   // not owned: the dots item the last layout put in the chain
 };
 
+// Contents lines: the layouts made while fitting dots (a running count), and
+// for comparison the plain search that tries every candidate count in turn.
+int FdTocFitLayoutCount();
+void FdSetTocFitStepwise(bool stepwise);
+
 // Column width of a table command. Kinds: 0 none given, 1 plain number, 2 em
 // (value in thousandths), 3 tab, 4 percent (thousandths), 5 auto.
 struct CFdColWidth

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -695,6 +697,49 @@ void CFdPara::Draw(CFdLayoutHost &host, int page)
 
 // ---- contents line ----
 
+namespace {
+
+std::atomic<int> g_tocFitLayouts{0};
+std::atomic<bool> g_tocFitStepwise{false};
+
+// Widths in a contents line's wrapped layout whose text starts with dots
+// dots: the advance of one dot and the width of what follows them (the
+// number part, when it lies on one line); rest < 0 when not measurable.
+void MeasureTocDots(const QTextLayout &layout, int dots, int length, float &dotAdvance, float &rest)
+{
+    rest = -1;
+    if (layout.lineCount() < 1 || dots < 1)
+        return;
+    const QTextLine line0 = layout.lineAt(0);
+    const int inFirst = std::min(dots, line0.textStart() + line0.textLength());
+    if (line0.textStart() != 0 || inFirst < 1)
+        return;
+    dotAdvance = float(line0.cursorToX(inFirst) - line0.cursorToX(0)) / float(inFirst);
+    if (dotAdvance <= 0)
+        return;
+    if (length <= dots) {
+        rest = 0;
+        return;
+    }
+    const QTextLine numberLine = layout.lineForTextPosition(dots);
+    if (!numberLine.isValid() || numberLine.textStart() + numberLine.textLength() < length)
+        return;
+    rest = float(numberLine.cursorToX(length) - numberLine.cursorToX(dots));
+}
+
+}   // namespace
+
+void FdSetTocFitStepwise(bool stepwise)
+{
+    g_tocFitStepwise.store(stepwise, std::memory_order_relaxed);
+}
+
+int FdTocFitLayoutCount()
+{
+    return g_tocFitLayouts.load(std::memory_order_relaxed);
+}
+
+
 void CFdParaTocLine::ResetLayout()
 {
     CFdPara::ResetLayout();
@@ -765,26 +810,68 @@ void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlow
             top = 0;
         }
     }
-    int count = std::max(0, int((lineRight - startX - numberWidth) / dotWidth) - 1);
+    const int count = std::max(0, int((lineRight - startX - numberWidth) / dotWidth) - 1);
     auto *first = new CFdLineText(QString(count, QLatin1Char('.')));
     first->next = lineItems;
     lineItems = first;
     m_dots = first;
-    BuildText();
-    auto block = CreateBlock(host, style, runs, text, lineItems, 1, lineRight - startX, style.defaultStyle, true,
-                             nullptr);
-    // The dots were counted in the default style; a line whose own style is
-    // wider would wrap them: fewer dots until the line holds them and the number.
-    // Each try starts the runs left open afresh: the runs of a discarded try
-    // would otherwise be carried again by every later line (a paragraph
+    const float width = lineRight - startX;
+    int laidOut = -1;   // the count of the block last made
+    std::unique_ptr<CFdTextBlock> block;
+    // Each layout starts the runs left open afresh: the runs of a discarded
+    // try would otherwise be carried again by every later line (a paragraph
     // style open over many contents lines doubled per line).
-    for (int tries = 0; tries < 40 && count > 0 && block->layout && block->layout->lineCount() > 1; ++tries) {
-        count -= std::max(1, count / 16);
-        first->text = QString(count, QLatin1Char('.'));
+    auto layoutWith = [&](int dots) {
+        first->text = QString(dots, QLatin1Char('.'));
         BuildText();
         runs.Next().Clear();
-        block = CreateBlock(host, style, runs, text, lineItems, 1, lineRight - startX, style.defaultStyle, true,
-                            nullptr);
+        block = CreateBlock(host, style, runs, text, lineItems, 1, width, style.defaultStyle, true, nullptr);
+        laidOut = dots;
+        g_tocFitLayouts.fetch_add(1, std::memory_order_relaxed);
+        return !block->layout || block->layout->lineCount() <= 1;
+    };
+    if (!layoutWith(count) && count > 0) {
+        // The dots were counted in the default style; a line whose own style
+        // is wider would wrap them. The counts tried are count, then less by
+        // a sixteenth (at least one) each time, at most 40 times, down to no
+        // dots: the first that holds the line on one line is taken (none
+        // holding it: the last). The widths measured in the wrapped layout
+        // give that count at once; a layout confirms it, and a search over
+        // the candidates settles a measure that was off.
+        std::vector<int> candidates{count};
+        while (candidates.size() <= 40 && candidates.back() > 0)
+            candidates.push_back(candidates.back() - std::max(1, candidates.back() / 16));
+        const int lastIndex = int(candidates.size()) - 1;
+        float dotAdvance = 0;
+        float rest = -1;
+        MeasureTocDots(*block->layout, count, int(text.size()), dotAdvance, rest);
+        auto estimatedFit = [&](int dots) { return rest < 0 || dots * dotAdvance + rest <= width; };
+        int known = 0;              // the greatest index known not to fit
+        int fits = lastIndex;       // the least index known to fit (the last when none does)
+        auto probe = [&](int index) {
+            if (layoutWith(candidates[size_t(index)]))
+                fits = index;
+            else
+                known = index;
+        };
+        if (g_tocFitStepwise.load(std::memory_order_relaxed)) {
+            // The reference: every candidate in turn.
+            while (fits - known > 1)
+                probe(known + 1);
+        } else if (lastIndex > 1) {
+            int guess = 1;
+            while (rest >= 0 && guess < lastIndex - 1 && !estimatedFit(candidates[size_t(guess)]))
+                ++guess;
+            probe(guess);
+            // The count above the fitting one clearly over the width needs no layout.
+            if (fits == guess && guess - 1 > known && rest >= 0 &&
+                float(candidates[size_t(guess - 1)]) * dotAdvance + rest > width + 0.5f)
+                known = guess - 1;
+            while (fits - known > 1)
+                probe(known + (fits - known) / 2);
+        }
+        if (laidOut != candidates[size_t(fits)])
+            layoutWith(candidates[size_t(fits)]);
     }
     block->page = page;
     block->x = startX;

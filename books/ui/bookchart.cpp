@@ -32,10 +32,13 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -137,17 +140,30 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
 {
     setWindowTitle(QStringLiteral("Select Chart Pages"));
     setObjectName(QStringLiteral("727"));
-    resize(760, 560);
+    resize(980, 640);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Click the pages of the chart that go into the book:"), this));
+    // The diagram itself with its page grid, the chosen pages framed; beside
+    // it the pages as thumbnails (a click on either chooses or drops a page).
+    auto *panes = new QHBoxLayout;
+    m_view->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_view->setParent(this);
+    m_view->setObjectName(QStringLiteral("999"));
+    m_view->setMinimumSize(360, 300);
+    m_view->setFocusPolicy(Qt::NoFocus);   // no keys reach the chart (it is not edited here)
+    m_view->SetShowPageBoundaries(true, true);
+    panes->addWidget(m_view.get(), 3);
+    m_frames = new CChartPageFrames(this);
     m_pages = new QListWidget(this);
     m_pages->setViewMode(QListView::IconMode);
     m_pages->setResizeMode(QListView::Adjust);
     m_pages->setMovement(QListView::Static);
     m_pages->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_pages->setIconSize(QSize(150, 150));
-    m_pages->setSpacing(6);
-    layout->addWidget(m_pages, 1);
+    m_pages->setIconSize(QSize(110, 110));
+    m_pages->setSpacing(4);
+    m_pages->setMinimumWidth(150);
+    panes->addWidget(m_pages, 1);
+    layout->addLayout(panes, 1);
 
     auto *row = new QHBoxLayout;
     auto *scaleLabel = new QLabel(QStringLiteral("&Scale:"), this);
@@ -200,7 +216,9 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     connect(m_positionMode, &QRadioButton::toggled, this, [this](bool on) { SetPositionMode(on); });
     connect(m_avoid, &QCheckBox::clicked, this, [this](bool on) { SetAvoidPageBoundaries(on); });
     connect(m_options, &QPushButton::clicked, this, [this] { ShowOptions(); });
+    connect(m_pages, &QListWidget::itemSelectionChanged, m_frames, qOverload<>(&QWidget::update));
     m_pages->viewport()->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
 
     int scaling = m_view->Options().scaling;
     if (scaling < 500 || scaling > 50000)
@@ -225,9 +243,17 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     FillPages(chosen);
     if (newItem || chosen.isEmpty())
         SelectAll();
+    FitPageGrid();
 }
 
-CChartPageSelDlg::~CChartPageSelDlg() = default;
+CChartPageSelDlg::~CChartPageSelDlg()
+{
+    // The view goes first, with nothing of this dialog watching it.
+    m_view->viewport()->removeEventFilter(this);
+    m_pages->viewport()->removeEventFilter(this);
+    m_frames = nullptr;
+    m_view.reset();
+}
 
 int CChartPageSelDlg::PageCount() const
 {
@@ -260,6 +286,8 @@ void CChartPageSelDlg::FillPages(const QList<int> &chosen)
         item->setSelected(chosen.contains(p));
     }
     UpdateCount();
+    m_view->viewport()->update();
+    m_frames->update();
 }
 
 void CChartPageSelDlg::UpdateCount()
@@ -301,6 +329,7 @@ void CChartPageSelDlg::SetScale(int percent)
     // The page grid changed: every page again.
     FillPages({});
     SelectAll();
+    FitPageGrid();
 }
 
 void CChartPageSelDlg::Repaginate()
@@ -315,6 +344,8 @@ void CChartPageSelDlg::Repaginate()
     // Another page grid: every page again (the old numbers mean other parts).
     if (PageCount() != before || m_pages->selectedItems().isEmpty())
         SelectAll();
+    if (PageCount() != before)
+        FitPageGrid();
 }
 
 void CChartPageSelDlg::SetAvoidPageBoundaries(bool avoid)
@@ -352,6 +383,7 @@ void CChartPageSelDlg::SetPositionMode(bool position)
     }
     m_dragging = false;
     m_pages->viewport()->setCursor(position ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    m_view->viewport()->setCursor(position ? Qt::SizeAllCursor : Qt::PointingHandCursor);
 }
 
 bool CChartPageSelDlg::PositionMode() const
@@ -364,21 +396,167 @@ void CChartPageSelDlg::MoveChart(int dx, int dy)
     const QSize thumb = ThumbSize();
     if ((dx == 0 && dy == 0) || thumb.isEmpty())
         return;
+    MoveChartByPages(double(dx) / thumb.width(), double(dy) / thumb.height());
+}
+
+void CChartPageSelDlg::MoveChartByPages(double fx, double fy)
+{
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     const int w = m_view->PageLogWidth();
     const int h = m_view->PageLogHeight();
-    if (w <= 0 || h <= 0)
+    const int dx = int(std::lround(fx * w));
+    const int dy = int(std::lround(fy * h));
+    if (w <= 0 || h <= 0 || (dx == 0 && dy == 0))
         return;
     // The page grid moves the other way under the chart (diagram y is up).
     CTreeOpts &opts = m_view->Options();
-    opts.pageXOrigin -= int(qint64(dx) * w / thumb.width());
-    opts.pageYOrigin += int(qint64(dy) * h / thumb.height());
+    opts.pageXOrigin -= dx;
+    opts.pageYOrigin += dy;
     m_view->SetEdited();
     Repaginate();
+    // The grid moved: the whole of it in the view again.
+    FitPageGrid();
+}
+
+QRectF CChartPageSelDlg::PageClientRect(int page) const
+{
+    const RtRect r = m_view->GetPageRect(page);
+    if (r.Width() <= 0 || r.Height() <= 0)
+        return {};
+    return QRectF(m_view->LogicalToClient(QPointF(r.left, r.top)), m_view->LogicalToClient(QPointF(r.right, r.bottom)))
+        .normalized();
+}
+
+int CChartPageSelDlg::PageAt(QPoint client) const
+{
+    const int n = PageCount();
+    for (int p = 0; p < n; ++p)
+        if (PageClientRect(p).contains(QPointF(client)))
+            return p;
+    return -1;
+}
+
+bool CChartPageSelDlg::TogglePageAt(QPoint client)
+{
+    const int page = PageAt(client);
+    QListWidgetItem *item = page >= 0 ? m_pages->item(page) : nullptr;
+    if (!item)
+        return false;
+    item->setSelected(!item->isSelected());
+    m_pages->scrollToItem(item);
+    return true;
+}
+
+void CChartPageSelDlg::FitPageGrid()
+{
+    // The whole grid in the view, with a little room round it.
+    RtRect grid = m_view->GetPageRect(-1);
+    if (grid.Width() <= 0 || grid.Height() <= 0)
+        return;
+    const int mx = grid.Width() / 20, my = grid.Height() / 20;
+    grid.left -= mx;
+    grid.right += mx;
+    grid.top += my;
+    grid.bottom -= my;
+    m_view->ZoomToRect(grid);
+    m_view->viewport()->update();
+    m_frames->update();
+}
+
+void CChartPageSelDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_view && isVisible())
+        FitPageGrid();
+}
+
+void CChartPageSelDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FitPageGrid();
+}
+
+QList<QRectF> CChartPageSelDlg::ChosenPageFrames() const
+{
+    QList<QRectF> out;
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->item(i)->isSelected())
+            out.append(PageClientRect(i));
+    return out;
+}
+
+// The frames of the chosen pages over the diagram view.
+CChartPageFrames::CChartPageFrames(CChartPageSelDlg *dialog)
+    : QWidget(dialog->View()->viewport()), m_dialog(dialog)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("pageframes"));
+    dialog->View()->viewport()->installEventFilter(this);
+    setGeometry(parentWidget()->rect());
+}
+
+bool CChartPageFrames::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void CChartPageFrames::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor colour = palette().color(QPalette::Highlight);
+    QColor fill = colour;
+    fill.setAlpha(40);
+    QPen pen(colour, 3);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(fill);
+    for (const QRectF &r : m_dialog->ChosenPageFrames())
+        if (!r.isEmpty())
+            painter.drawRect(r.adjusted(2, 2, -2, -2));
 }
 
 bool CChartPageSelDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_view && watched == m_view->viewport()) {
+        // The diagram's own mouse actions are off here: a click chooses a
+        // page, or (Position on Page) a drag moves the chart on the pages.
+        // The wheel still zooms and scrolls.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (PositionMode()) {
+                    m_dragStart = mouse->position().toPoint();
+                    m_dragging = true;
+                } else {
+                    TogglePageAt(mouse->position().toPoint());
+                }
+            }
+            return true;
+        }
+        case QEvent::MouseMove:
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (m_dragging && mouse->button() == Qt::LeftButton && PositionMode()) {
+                m_dragging = false;
+                const QPoint d = mouse->position().toPoint() - m_dragStart;
+                const QRectF page = PageClientRect(0);
+                if (!page.isEmpty())
+                    MoveChartByPages(d.x() / page.width(), d.y() / page.height());
+            }
+            return true;
+        }
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == m_pages->viewport() && PositionMode()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

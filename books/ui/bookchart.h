@@ -17,8 +17,10 @@
 #include <QList>
 #include <QPair>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,6 +36,23 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+
+class CChartPageSelDlg;
+
+// Frames of the chosen pages drawn over the chooser's diagram view.
+class CChartPageFrames : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CChartPageFrames(CChartPageSelDlg *dialog);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CChartPageSelDlg *m_dialog;
+};
 
 class CChartPageSelDlg : public QDialog
 {
@@ -71,6 +90,17 @@ public:
     // Moves the chart on its pages by a drag of (dx, dy) thumbnail pixels
     // (right and down); the pages again, the choice kept while the count stays.
     void MoveChart(int dx, int dy);
+    // The same by fractions of a page (a drag over the diagram view).
+    void MoveChartByPages(double fx, double fy);
+    // The diagram view: where page k lies in its client area (empty past
+    // the grid), the page under a client point (-1 none), a click there
+    // (chooses or drops that page; false off the pages), and the frames of
+    // the chosen pages. FitPageGrid zooms the view to the whole grid.
+    QRectF PageClientRect(int page) const;
+    int PageAt(QPoint client) const;
+    bool TogglePageAt(QPoint client);
+    QList<QRectF> ChosenPageFrames() const;
+    void FitPageGrid();
     QCheckBox *AvoidBox() const { return m_avoid; }
     QRadioButton *SelectPageButton() const { return m_selectMode; }
     QRadioButton *PositionButton() const { return m_positionMode; }
@@ -81,6 +111,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void FillPages(const QList<int> &chosen);
@@ -99,6 +131,7 @@ private:
     QCheckBox *m_avoid = nullptr;
     QRadioButton *m_selectMode = nullptr, *m_positionMode = nullptr;
     QPushButton *m_options = nullptr;
+    CChartPageFrames *m_frames = nullptr;
     QPoint m_dragStart;
     bool m_dragging = false;
 };

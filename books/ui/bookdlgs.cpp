@@ -165,12 +165,26 @@ CReportListDlg::CReportListDlg(QWidget *parent) : QDialog(parent)
     ListReportFiles(names, kRptStandard);
     QStringList custom;
     ListReportFiles(custom, kRptCustom);
+    QStringList plugins;
+    ListReportFiles(plugins, kRptPlugin);
     names.sort(Qt::CaseInsensitive);
-    for (const QString &n : names)
-        m_list->addItem(n);
+    plugins.sort(Qt::CaseInsensitive);
+    for (const QString &n : names) {
+        auto *row = new QListWidgetItem(n, m_list);
+        row->setData(Qt::UserRole, int(kRptStandard));
+        row->setData(Qt::UserRole + 1, n);
+    }
     for (const QString &n : custom) {
         auto *row = new QListWidgetItem(n + QStringLiteral(" (custom)"), m_list);
-        row->setData(Qt::UserRole, 1);
+        row->setData(Qt::UserRole, int(kRptCustom));
+        row->setData(Qt::UserRole + 1, n);
+    }
+    // Report plugins of the plugins folder: a book item sees its book
+    // through the plugin's context queries.
+    for (const QString &n : plugins) {
+        auto *row = new QListWidgetItem(n + QStringLiteral(" (plugin)"), m_list);
+        row->setData(Qt::UserRole, int(kRptPlugin));
+        row->setData(Qt::UserRole + 1, n);
     }
     m_list->setMinimumSize(320, 360);
     layout->addWidget(m_list);
@@ -194,6 +208,7 @@ void CReportListDlg::accept()
     QListWidgetItem *row = m_list->currentItem();
     if (!row)
         return;
-    m_chosen = row->text();
+    m_chosen = row->data(Qt::UserRole + 1).toString();
+    m_location = row->data(Qt::UserRole).toInt();
     QDialog::accept();
 }

@@ -81,7 +81,10 @@ class CReportListDlg : public QDialog
     Q_OBJECT
 public:
     explicit CReportListDlg(QWidget *parent = nullptr);
+    // The chosen definition's name (without the list's " (custom)" or
+    // " (plugin)") and its location (standard, custom, plugin).
     QString Chosen() const { return m_chosen; }
+    int ChosenLocation() const { return m_location; }
     QListWidget *List() const { return m_list; }
     bool SelectReport(const QString &name);
     void accept() override;
@@ -89,4 +92,5 @@ public:
 private:
     QListWidget *m_list = nullptr;
     QString m_chosen;
+    int m_location = 0;
 };

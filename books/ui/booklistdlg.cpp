@@ -450,48 +450,37 @@ void CEditBookDlg::Changed(bool alsoOptions)
 
 QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
 {
+    // The report's subject dialog asks for the records (preset with the
+    // records selected in the active window, else the record the main
+    // window shows); a plugin report may ask in its own way or need none.
     QString error;
-    std::unique_ptr<CNewReport> report(OpenReport(name, location, error));
+    std::unique_ptr<CNewReport> report(OpenReport(name, location, error, 1));
     if (!report) {
-        UtMessageBox(this, error.isEmpty() ? QStringLiteral("Unable to open report %1.").arg(name) : error);
+        // Cancel in the subject dialog adds nothing and says nothing.
+        if (!error.isEmpty())
+            UtMessageBox(this, error);
         return {};
     }
-    // The subjects: the records of the report's kind the active window has
-    // selected (one item each; a plugin report takes them all in one item),
-    // else the person (or the person's family) the main window shows.
-    QList<CRecordNode *> subjects;
-    CCommandRegistry *registry = BooksRegistry();
-    if (registry && report->recordKind > 0)
-        for (CRecordNode *record : registry->SelectedRecords())
-            if (record && int(record->GetRecordKind()) == report->recordKind && !subjects.contains(record))
-                subjects.append(record);
-    if (subjects.size() < 2) {
-        subjects.clear();
-        CIndRec *person = nullptr;
-        CFamRec *family = nullptr;
-        if (registry)
-            registry->CurrentIndividualOrFamily(&person, &family);
-        CRecordNode *subject = nullptr;
-        if (report->recordKind == int(RecordKind::Individual))
-            subject = person;
-        else if (report->recordKind == int(RecordKind::Family))
-            subject = family ? static_cast<CRecordNode *>(family)
-                             : person ? static_cast<CRecordNode *>(person->GetNextSpouseFamily()) : nullptr;
-        if (subject)
-            subjects.append(subject);
-    }
+    // One item per subject; a plugin report keeps all its subjects in one item.
     QList<QList<int>> groups;
-    if (report->TypeIndex() == 14 && subjects.size() > 1) {
-        QList<int> ids;
-        for (CRecordNode *record : subjects)
-            ids.append(record->GetRecordId());
-        groups.append(ids);
-    } else {
-        for (CRecordNode *record : subjects)
-            groups.append(QList<int>{record->GetRecordId()});
+    const bool plugin = report->TypeIndex() == 14;
+    for (int i = 0; i < report->EntryCount(); ++i) {
+        const CNewRptEntry *entry = report->Entry(i);
+        if (!entry || entry->kind != CNewRptEntry::kSubject || !entry->record)
+            continue;
+        const int id = entry->record->GetRecordId();
+        if (plugin && !groups.isEmpty())
+            groups.first().append(id);
+        else
+            groups.append(QList<int>{id});
     }
-    if (groups.isEmpty())
-        groups.append(QList<int>());
+    if (groups.isEmpty()) {
+        if (!plugin) {
+            UtMessageBox(this, QStringLiteral("Please select a subject for this report"));
+            return {};
+        }
+        groups.append(QList<int>());   // a plugin report about no records: the whole report
+    }
     QString path;
     GetReportFilePath(name, location, path);
     QList<CQkBookItem *> added;
@@ -579,13 +568,7 @@ bool CEditBookDlg::AddRow(int row)
         CReportListDlg dlg(this);
         if (BookExecDialog(&dlg) != QDialog::Accepted || dlg.Chosen().isEmpty())
             return false;
-        QString name = dlg.Chosen();
-        int location = kRptStandard;
-        if (name.endsWith(QStringLiteral(" (custom)"))) {
-            name.chop(9);
-            location = kRptCustom;
-        }
-        added = AddReport(name, location).value(0);
+        added = AddReport(dlg.Chosen(), dlg.ChosenLocation()).value(0);
     }
     if (!added)
         return false;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -104,6 +105,9 @@ CBookWindow::CBookWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // Always there, so that drawing the page taller never narrows the area.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(this);
     m_pageView = new QLabel;
     m_pageView->setObjectName(QStringLiteral("page"));
     m_scroll->setWidget(m_pageView);
@@ -221,11 +225,20 @@ void CBookWindow::ShowPage(int page)
         return;
     }
     m_page = std::clamp(page, 0, m_doc->PageCount() - 1);
-    const int width = std::max(200, m_scroll->viewport()->width() - 24);
+    m_shownWidth = m_scroll->viewport()->width();
+    const int width = std::max(200, m_shownWidth - 24);
     const QImage image = RenderPage(m_page, width);
     m_pageView->setPixmap(QPixmap::fromImage(image));
     m_pageView->resize(image.size());
     UpdateControls();
+}
+
+bool CBookWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_doc &&
+        m_scroll->viewport()->width() != m_shownWidth)
+        ShowPage(m_page);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CBookWindow::resizeEvent(QResizeEvent *event)

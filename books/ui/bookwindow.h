@@ -50,6 +50,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The page is drawn as wide as the page area: again when that area's
+    // width changes (the layout sizes it after the window's own resize).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OnHint(int hint, CQkBook *book);
@@ -61,6 +64,7 @@ private:
     bool m_outOfDate = false;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pageView = nullptr;
+    int m_shownWidth = 0;   // the page area's width the page was drawn for
     QLabel *m_pageLabel = nullptr;
     QCheckBox *m_autoRefresh = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "plugins/host/pluginreport.h"
 
+#include "plugins/host/pluginfiles.h"
+
 #include "plugins/api/scriptapi.h"
 #include "plugins/host/pluginhost.h"
 
@@ -611,6 +613,7 @@ public:
         report->LoadDefinitionOptions();
         return report.release();
     }
+    QStringList ListNames() const override { return ListReportPlugins(); }
 };
 
 CPluginReportCreator g_pluginReportCreator;

@@ -243,6 +243,15 @@ void ListReportFiles(QStringList &out, int location)
     out.clear();
     if (location == kRptStandard)
         InstallStdReportTypes(nullptr);
+    if (location == kRptPlugin) {
+        // The report plugins of the plugins folder, as the plugin kind lists them.
+        if (const CReportKindCreator *plugins = g_kinds.value(14, nullptr))
+            out = plugins->ListNames();
+        std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        return;
+    }
     if (location != kRptStandard && location != kRptCustom)
         return;
     QString folder;

@@ -33,6 +33,9 @@ public:
     // The report for the definition; null with error set on failure.
     virtual CNewReport *Create(int typeIndex, const QString &name, int location, int subIndex, int mode,
                                const QString &subjectText, void *owner, QString &error) = 0;
+    // The names of the definitions the kind keeps in a folder of its own
+    // (the report plugins of the plugins folder); none by default.
+    virtual QStringList ListNames() const { return {}; }
 };
 void RegisterReportKind(int typeIndex, CReportKindCreator *creator);   // not owned; null unregisters
 // Whether the program ships the standard report of that name and its kind

@@ -1,0 +1,146 @@
+// Report plugins as book items: a book with plugin report items generates
+// them with their book context. The script sees that it runs in a book and
+// its item's heading; a plugin about no records writes its whole report
+// once; a plugin about people writes every person of its item; the book
+// file keeps the plugin location.
+
+#include "books/bookgen.h"
+#include "books/bookmodel.h"
+#include "core/stdiofile.h"
+#include "model/datamodel.h"
+#include "plugins/host/pluginhost.h"
+#include "plugins/host/pluginreport.h"
+#include "report/engine/reportfactory.h"
+#include "testing/gedcomtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PluginBookFolders final : public CRptFolderSink, public CPluginHostSink
+{
+public:
+    QString AppFolder(int id) override { return folders.value(id); }
+    QHash<int, QString> folders;
+};
+
+class BookPluginItemsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        const QByteArray bytes = LindorelTest::ReadTestFile(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(bytes, QStringLiteral("sample.ged")), 0);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString plugins = m_dir.filePath(QStringLiteral("Plugins"));
+        const QString program = m_dir.filePath(QStringLiteral("Reports"));
+        QDir().mkpath(plugins);
+        QDir().mkpath(program + QStringLiteral("/special"));
+        QFile templ(program + QStringLiteral("/special/Plugin Report.qkr"));
+        ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
+        templ.write("[Lindorel Report]\nVersion=7\nTemplate=Plugin Report\nClass=Plugin\n\n[Plugin]\n");
+        templ.close();
+        m_folders.folders.insert(35, plugins);
+        m_folders.folders.insert(3, program);
+        SetRptFolderSink(&m_folders);
+        SetPluginHostSink(&m_folders);
+        RegisterPluginReportKind();
+        const QString books = m_dir.filePath(QStringLiteral("Books"));
+        QDir().mkpath(books);
+        CQkBook::SetBooksFolderFunction([books] { return books; });
+    }
+    void TearDown() override
+    {
+        CQkBook::SetBooksFolderFunction({});
+        UnregisterPluginReportKind();
+        SetPluginHostSink(nullptr);
+        SetRptFolderSink(nullptr);
+    }
+    void WritePlugin(const QString &name, const QByteArray &text)
+    {
+        QFile f(m_folders.folders.value(35) + u'/' + name + QStringLiteral(".qk_lua"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    PluginBookFolders m_folders;
+};
+
+}   // namespace
+
+TEST_F(BookPluginItemsTest, PluginItemsSeeTheirBookAndHeading)
+{
+    // Whole report: no record type, one miscellaneous section.
+    WritePlugin(QStringLiteral("Whole"),
+                "--[[\n@Title: Whole\n@Type: Report\n]]\n"
+                "function QK_Requirements() return { record_type = '' } end\n"
+                "function QK_GetMiscSectionsRequired() return 1 end\n"
+                "function QK_GetMiscSectionContent(s, index)\n"
+                "  s:SetHeading(qkNewRichText('Whole ' .. index .. ' in book ' ..\n"
+                "    tostring(qkGetContextInfo('CI_BOOK_CONTEXT')) .. ' as ' .. qkGetContextInfo('CI_BOOK_ITEM_HEADING')))\n"
+                "end\n");
+    // People: one section per person of the item.
+    WritePlugin(QStringLiteral("People"),
+                "--[[\n@Title: People\n@Type: Report\n]]\n"
+                "function QK_Requirements() return { record_type = 'INDI' } end\n"
+                "function QK_GetRecordSectionContent(s, rec, index, count)\n"
+                "  s:SetHeading(qkNewRichText('Person #' .. qkGetRecordId(rec) .. ' under ' ..\n"
+                "    qkGetContextInfo('CI_BOOK_ITEM_HEADING')))\n"
+                "end\n");
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Plugins"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *whole = book->NewItem(BookItemKind::Report);
+    whole->reportName = QStringLiteral("Whole");
+    whole->location = kRptPlugin;
+    whole->reportType = 14;
+    whole->recordKind = -1;
+    whole->heading = QStringLiteral("Family Notes");
+    CQkBookItem *people = book->NewItem(BookItemKind::Report);
+    people->reportName = QStringLiteral("People");
+    people->location = kRptPlugin;
+    people->reportType = 14;
+    people->recordKind = 0;
+    people->subjectIds = {1, 2};
+    people->heading = QStringLiteral("Two Persons");
+    ASSERT_TRUE(book->WriteBookData(false));
+
+    // The book file keeps the plugin location.
+    CQkBook *copy = CQkBook::CreateBook(QStringLiteral("Plugins read"));
+    ASSERT_NE(copy, nullptr);
+    CUtStdioFile file;
+    ASSERT_TRUE(file.Open(book->DataFilePath(), CUtStdioFile::ModeRead));
+    ASSERT_TRUE(copy->ReadFrom(file, nullptr));
+    ASSERT_EQ(copy->LiveItems().size(), 2);
+    EXPECT_EQ(copy->LiveItems()[0]->location, int(kRptPlugin));
+    EXPECT_EQ(copy->LiveItems()[1]->subjectIds, (QList<int>{1, 2}));
+    copy->Release();
+
+    CBookDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+    const QString rtf = doc.BuildRtf();
+    // The heading as the book shows it (chapters are numbered).
+    const QString wholeHeading = whole->NumberedHeading(whole->heading);
+    const QString peopleHeading = people->NumberedHeading(people->heading);
+    EXPECT_EQ(wholeHeading, QStringLiteral("1.  Family Notes"));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Whole 1 in book true as ") + wholeHeading)) << rtf.left(3000).toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Person #1 under ") + peopleHeading));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Person #2 under ") + peopleHeading));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("in book false")));
+    EXPECT_GT(doc.PageCount(), 0);
+    book->Release();
+}
+

@@ -1,0 +1,184 @@
+// The chart page chooser shows the diagram itself with its page grid: the
+// pages lie where the view draws them, a click on one chooses or drops it
+// (the thumbnails follow), the chosen pages are framed, a drag in Position
+// on Page moves the chart on its pages, and the diagram's own mouse actions
+// (selecting boxes) are off.
+
+#include "books/bookmodel.h"
+#include "books/ui/bookchart.h"
+#include "core/ui/messageservice.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/datamodel.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "testing/gedcomtest.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BookChartViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        const QByteArray bytes = LindorelTest::ReadTestFile(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(bytes, QStringLiteral("sample.ged")), 0);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    // An all-relatives chart of someone with parents and children, at a
+    // scale that needs several pages.
+    std::unique_ptr<CChartPageSelDlg> NewChooser(CRelTreeView **raw)
+    {
+        auto view = std::make_unique<CRelTreeView>();
+        view->setAttribute(Qt::WA_DontShowOnScreen, true);
+        view->resize(400, 300);
+        CIndRec *person = nullptr;
+        for (int id = 1; id < 200 && !person; ++id) {
+            auto *p = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), id));
+            if (p && p->GetNextParentFamily() && p->GetNextSpouseFamily())
+                person = p;
+        }
+        EXPECT_NE(person, nullptr);
+        BookTreeRequest request;
+        request.kind = 3;
+        request.person = person;
+        EXPECT_TRUE(BookBuildTree(*view, request));
+        *raw = view.get();
+        auto dlg = std::make_unique<CChartPageSelDlg>(std::move(view), QSize(600, 800), 96, QList<QPair<int, int>>{},
+                                                      true, m_dir.path() + QStringLiteral("/view.qkc"));
+        dlg->SetScale(300);
+        dlg->resize(1000, 700);
+        dlg->show();
+        QApplication::processEvents();
+        dlg->FitPageGrid();
+        return dlg;
+    }
+
+    static void Drag(QWidget *target, QPoint from, QPoint to)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+}   // namespace
+
+TEST_F(BookChartViewTest, ViewShowsTheGridAndClicksChoosePages)
+{
+    CRelTreeView *view = nullptr;
+    std::unique_ptr<CChartPageSelDlg> dlg = NewChooser(&view);
+    const int pages = dlg->PageCount();
+    ASSERT_GT(pages, 2);
+    // The diagram is the dialog's own child, shown with its page grid.
+    EXPECT_EQ(view->parentWidget(), dlg.get());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->PageBoundariesShown());
+
+    // Every page lies inside the view, side by side without overlap, in
+    // the order of the grid (rows from the top).
+    const QRectF client(QPointF(0, 0), QSizeF(view->viewport()->size()));
+    QList<QRectF> rects;
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        const QRectF r = dlg->PageClientRect(p);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_TRUE(client.adjusted(-1, -1, 1, 1).contains(r));
+        for (const QRectF &other : rects)
+            EXPECT_FALSE(r.adjusted(1, 1, -1, -1).intersects(other.adjusted(1, 1, -1, -1)));
+        EXPECT_EQ(dlg->PageAt(r.center().toPoint()), p);
+        rects.append(r);
+    }
+    EXPECT_TRUE(dlg->PageClientRect(pages).isEmpty());
+    // Outside the grid: no page.
+    EXPECT_EQ(dlg->PageAt(QPoint(1, 1)), -1);
+
+    // All chosen (a new item): every page framed.
+    EXPECT_EQ(dlg->ChosenPageFrames().size(), pages);
+
+    // A click on page 2 in the view drops it (thumbnails and ranges follow),
+    // a second click takes it again; a click off the pages changes nothing.
+    QWidget *vp = view->viewport();
+    const QPoint second = rects[1].center().toPoint();
+    Drag(vp, second, second);
+    EXPECT_FALSE(dlg->Pages()->item(1)->isSelected());
+    EXPECT_EQ(dlg->ChosenPageFrames().size(), pages - 1);
+    EXPECT_EQ(dlg->Ranges().first(), qMakePair(0, 0));
+    Drag(vp, second, second);
+    EXPECT_TRUE(dlg->Pages()->item(1)->isSelected());
+    Drag(vp, QPoint(1, 1), QPoint(1, 1));
+    EXPECT_EQ(dlg->Pages()->selectedItems().size(), pages);
+
+    // A click in the thumbnails is seen in the view's frames.
+    dlg->ClearAll();
+    dlg->Pages()->item(2)->setSelected(true);
+    const QList<QRectF> frames = dlg->ChosenPageFrames();
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames.first(), rects[2]);
+
+    // The frames are drawn over the diagram: the view's picture differs
+    // inside the chosen page from the same page unchosen.
+    auto grab = [&] {
+        QApplication::processEvents();
+        return vp->grab().toImage();
+    };
+    const QImage chosen = grab();
+    dlg->ClearAll();
+    const QImage none = grab();
+    const QRect frame = rects[2].toRect();
+    bool differs = false;
+    for (int x = frame.left() + 2; x < frame.right() - 2 && !differs; x += 2)
+        differs = chosen.pixel(x, frame.top() + 3) != none.pixel(x, frame.top() + 3);
+    EXPECT_TRUE(differs);
+
+    // The diagram's own box selection does not happen on a click.
+    const size_t selected = view->SelectedBoxes().size();
+    Drag(vp, rects[0].center().toPoint(), rects[0].center().toPoint());
+    EXPECT_EQ(view->SelectedBoxes().size(), selected);
+}
+
+TEST_F(BookChartViewTest, DragInPositionModeMovesTheChartByPageFractions)
+{
+    CRelTreeView *view = nullptr;
+    std::unique_ptr<CChartPageSelDlg> dlg = NewChooser(&view);
+    ASSERT_GT(dlg->PageCount(), 1);
+    dlg->PositionButton()->click();
+    ASSERT_TRUE(dlg->PositionMode());
+    const int chosen = int(dlg->Pages()->selectedItems().size());
+    const QRectF page = dlg->PageClientRect(0);
+    const int x0 = view->Options().pageXOrigin;
+    const int y0 = view->Options().pageYOrigin;
+    const int w = view->PageLogWidth();
+    const int h = view->PageLogHeight();
+    // A quarter page right and a tenth down in the view.
+    const QPoint from = page.center().toPoint();
+    Drag(view->viewport(), from, from + QPoint(int(page.width() / 4), int(page.height() / 10)));
+    EXPECT_NEAR(view->Options().pageXOrigin, x0 - w / 4, w / 20);
+    EXPECT_NEAR(view->Options().pageYOrigin, y0 + h / 10, h / 20);
+    EXPECT_GE(chosen, 1);
+    // A click (no drag) neither moves the chart nor chooses or drops pages.
+    const int x1 = view->Options().pageXOrigin;
+    const qsizetype after = dlg->Pages()->selectedItems().size();
+    Drag(view->viewport(), from, from);
+    EXPECT_EQ(view->Options().pageXOrigin, x1);
+    EXPECT_EQ(dlg->Pages()->selectedItems().size(), after);
+}
