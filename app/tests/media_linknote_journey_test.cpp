@@ -17,7 +17,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/recordrefs.h"
-#include "propbox/datactl.h"
+#include "propbox/datactlrich.h"
 #include "ui/clipformats.h"
 
 #include <QDir>
@@ -154,15 +154,16 @@ TEST_F(MediaLinkNoteJourney, LinkNote_RichTextControlStoresInTheLink)
     CMeFieldControl *control = page->NoteControl();
     ASSERT_NE(control, nullptr) << "the rich-text control, not a plain text box";
     EXPECT_EQ(page->NoteEdit(), nullptr);
-    auto *ctl = qobject_cast<CDataCtl *>(control->Widget());
-    ASSERT_NE(ctl, nullptr);
-    EXPECT_STREQ(ctl->metaObject()->className(), "CDataCtlEditRich");
+    auto *ctl = qobject_cast<CDataCtlEditRich *>(control->Widget());
+    ASSERT_NE(ctl, nullptr) << control->Widget()->metaObject()->className();
     EXPECT_EQ(ctl->objectName(), QStringLiteral("109"));
+    page->SelectRow(-1, false);
     EXPECT_FALSE(control->Widget()->isEnabled()) << "no row selected";
 
     ASSERT_TRUE(page->SelectRow(0, false));
     EXPECT_TRUE(control->Widget()->isEnabled());
-    QWidget *edit = ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl;
+    QWidget *edit = ctl->RichEdit();
+    ASSERT_NE(edit, nullptr);
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("Standing at the back"));
     EXPECT_TRUE(control->IsModified());

@@ -19,7 +19,7 @@
 #include "media/ui/melinktooldlg.h"
 #include "recordlists/ui/closerelsdlg.h"
 #include "media/ui/melistpane.h"
-#include "propbox/datactl.h"
+#include "propbox/datactlrich.h"
 #include "model/records/filenode.h"
 #include "model/records/indrec.h"
 #include "model/records/objrec.h"
@@ -522,9 +522,9 @@ TEST_F(MediaWindowTest, LinksPage_MoveMenuShowAllFramesAndDelete)
     // Its note is typed into the link note and stored when the row changes.
     QWidget *noteEdit = page->NoteEdit();
     if (CMeFieldControl *control = page->NoteControl()) {
-        auto *ctl = qobject_cast<CDataCtl *>(control->Widget());
+        auto *ctl = qobject_cast<CDataCtlEditRich *>(control->Widget());
         ASSERT_NE(ctl, nullptr);
-        noteEdit = ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl;
+        noteEdit = ctl->RichEdit();
     }
     ASSERT_NE(noteEdit, nullptr);
     noteEdit->setFocus();

@@ -46,10 +46,11 @@ const QString &MeCmdProblemText()
 
 // The filters of the three insert commands ("Name|patterns|...||").
 const char *const kMeCmdPictureFilter =
-    "Image Files (*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.png;*.tga;*.tif;*.tiff)|"
-    "*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.png;*.tga;*.tif;*.tiff|"
+    "Image Files (*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.emf;*.png;*.psd;*.pcd;*.tga;*.tif;*.tiff)|"
+    "*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.emf;*.png;*.psd;*.pcd;*.tga;*.tif;*.tiff|"
     "Bitmap Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
-    "PCX Files (*.pcx)|*.pcx|Placeable Metafiles (*.wmf)|*.wmf|PNG Files (*.png)|*.png|"
+    "PCX Files (*.pcx)|*.pcx|Placeable Metafiles (*.wmf)|*.wmf|Enhanced Metafiles (*.emf)|*.emf|"
+    "PNG Files (*.png)|*.png|Photoshop Files (*.psd)|*.psd|Photo CD Files (*.pcd)|*.pcd|"
     "Targa TGA Files (*.tga)|*.tga|TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All files (*.*)|*.*||";
 const char *const kMeCmdOtherFilter =
     "Video, Sound, etc (*.mpg;*.mpeg;*.avi;*.mp3;*.wav;*.mid;*.rmi;*.midi)|"

@@ -949,6 +949,7 @@ void CMeFormPage2::CommitNote()
         }
         m_noteControl->Store(noteNode);
         CDataNode::BroadcastAndCommit();
+        m_grid->Box()->viewport()->update();   // the Note column
         return;
     }
     QPlainTextEdit *plain = NoteEdit();
