@@ -4,11 +4,16 @@
 #include "prefs/prefvalues.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSvgRenderer>
+#include <QTransform>
 #include <QtEndian>
 
 #include <exiv2/exiv2.hpp>
@@ -797,7 +802,7 @@ void CISImageEx::ReadResolution(const QByteArray &b, const QString &)
     }
 }
 
-int CISImageEx::LoadFile(const QString &filePath, unsigned k, int pageNo, bool convert24)
+int CISImageEx::LoadFile(const QString &filePath, unsigned k, int pageNo, bool convert24, bool autoRotate)
 {
     Free();
     if (filePath.isEmpty())
@@ -841,7 +846,7 @@ int CISImageEx::LoadFile(const QString &filePath, unsigned k, int pageNo, bool c
     }
     if (convert24 && GetDepth() != 24)
         ConvertTo24Bit();
-    if (Prefs::autoRotateImages)
+    if (autoRotate && Prefs::autoRotateImages)
         ApplyExifOrientation(filePath);
     return kOk;
 }
@@ -1174,19 +1179,128 @@ int CISImageEx::Rotate(int angle)
     if (IsEmpty())
         return kBadParam;
     const unsigned depth = GetDepth();
-    QImage out;
-    if (depth == 8) {
-        out = IsImageRotateIndexed(m_image, angle);
-    } else if (depth == 1) {
-        const QList<QRgb> table = m_image.colorTable();
-        QImage idx = m_image.convertToFormat(QImage::Format_Indexed8);
-        out = IsImageRotateIndexed(idx, angle).convertToFormat(QImage::Format_Mono, table, Qt::ThresholdDither);
-    } else {
-        out = m_image.transformed(QTransform().rotate(angle)).convertToFormat(m_image.format());
+    if (depth == 1) {
+        CISImageEx turned;
+        const int r = RotateInto(turned, angle);
+        if (r != kOk)
+            return r;
+        turned.CopyAttributes(*this);
+        return TakeOver(turned);
     }
+    QImage out;
+    if (depth == 8)
+        out = IsImageRotateIndexed(m_image, angle);
+    else
+        out = m_image.transformed(QTransform().rotate(angle)).convertToFormat(m_image.format());
     if (out.isNull())
         return kOutOfMemory;
     m_image = std::move(out);
+    return kOk;
+}
+
+int CISImageEx::RotateInto(CISImageEx &dest, int angle) const
+{
+    if (IsEmpty() || (angle != 90 && angle != 180 && angle != 270) || &dest == this)
+        return kBadParam;
+    const int W = Width(), H = Height();
+    const bool swap = angle != 180;
+    const unsigned depth = GetDepth();
+    if (depth != 1) {
+        // Other depths turn as Rotate turns them.
+        const int r = dest.CopyFrom(*this);
+        return r != kOk ? r : dest.Rotate(angle);
+    }
+    // Packed 1-bit rows: bit by bit into a new picture.
+    QImage out(swap ? H : W, swap ? W : H, m_image.format());
+    if (out.isNull())
+        return kOutOfMemory;
+    out.setColorTable(m_image.colorTable());
+    out.fill(0);
+    const bool lsb = m_image.format() == QImage::Format_MonoLSB;
+    for (int y = 0; y < H; ++y) {
+        const uchar *row = m_image.constScanLine(y);
+        for (int x = 0; x < W; ++x) {
+            const bool one = lsb ? (row[x >> 3] >> (x & 7)) & 1 : (row[x >> 3] >> (7 - (x & 7))) & 1;
+            if (!one)
+                continue;
+            int nx = x, ny = y;
+            if (angle == 90) {
+                nx = H - 1 - y;
+                ny = x;
+            } else if (angle == 180) {
+                nx = W - 1 - x;
+                ny = H - 1 - y;
+            } else {
+                nx = y;
+                ny = W - 1 - x;
+            }
+            uchar *target = out.scanLine(ny);
+            if (lsb)
+                target[nx >> 3] |= uchar(1u << (nx & 7));
+            else
+                target[nx >> 3] |= uchar(0x80u >> (nx & 7));
+        }
+    }
+    dest.Free();
+    dest.m_image = std::move(out);
+    dest.CopyAttributes(*this);
+    return kOk;
+}
+
+int CISImageEx::ResizeFromMasked(Size size, const CISImageEx &source, ColorRef *mask)
+{
+    if (source.IsEmpty() || size.cx <= 0 || size.cy <= 0)
+        return kBadParam;
+    if (&source == this) {
+        CISImageEx copy;
+        copy.CopyFrom(source);
+        return ResizeFromMasked(size, copy, mask);
+    }
+    const unsigned depth = source.GetDepth();
+    // The mask colour: the first pixel's.
+    QRgb key = qRgb(255, 255, 255);
+    if (depth == 24 || depth == 32 || depth == 8)
+        key = source.m_image.pixel(0, 0);
+    if (mask)
+        *mask = Rgb(qRed(key), qGreen(key), qBlue(key));
+    // Pixels of the mask colour become fully transparent, the picture is
+    // scaled with premultiplied alpha (so they add nothing to their
+    // neighbours), and what is mostly transparent afterwards is the mask
+    // colour again.
+    QImage work = source.m_image.convertToFormat(QImage::Format_ARGB32);
+    if (work.isNull())
+        return kOutOfMemory;
+    const QRgb keyRgb = key & 0xFFFFFF;
+    for (int y = 0; y < work.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(work.scanLine(y));
+        for (int x = 0; x < work.width(); ++x)
+            row[x] = (row[x] & 0xFFFFFF) == keyRgb ? 0u : (row[x] | 0xFF000000u);
+    }
+    QImage scaled = work.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        .scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32);
+    if (scaled.isNull())
+        return kOutOfMemory;
+    // A blended pixel that happens to come out in the mask colour is moved
+    // one step in blue, so that it is not left out when drawn.
+    const QRgb nudged = (keyRgb & 0xFF) ? keyRgb - 1 : keyRgb + 1;
+    for (int y = 0; y < scaled.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(scaled.scanLine(y));
+        for (int x = 0; x < scaled.width(); ++x) {
+            QRgb c = row[x];
+            if (qAlpha(c) < 128)
+                c = keyRgb;
+            else if ((c & 0xFFFFFF) == keyRgb)
+                c = nudged;
+            row[x] = 0xFF000000u | (c & 0xFFFFFF);
+        }
+    }
+    QImage out = scaled.convertToFormat(depth == 32 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (out.isNull())
+        return kOutOfMemory;
+    Free();
+    m_image = std::move(out);
+    CopyAttributes(source);
     return kOk;
 }
 
@@ -1323,6 +1437,48 @@ int CISImageEx::DrawScaled(QPainter &painter, Point at, Size size, const Point *
     return kOk;
 }
 
+int CISImageEx::DrawScaledLogical(QPainter &painter, Point at, Size size, int *tiles) const
+{
+    if (IsEmpty())
+        return kBadParam;
+    const int W = Width(), H = Height();
+    const int w = size.cx, h = size.cy;
+    if (w <= 0 || h <= 0)
+        return kBadParam;
+    // The wanted size on the device.
+    const QTransform &toDevice = painter.deviceTransform();
+    const QRectF device = toDevice.mapRect(QRectF(at.x, at.y, w, h));
+    const qint64 dw = qint64(std::ceil(device.width())), dh = qint64(std::ceil(device.height()));
+    // Stretched through the painter's transform, with the painter's own
+    // smoothing (a printer or a turned item resamples as it likes).
+    auto stretch = [&painter](const CISImageEx &picture, const Rect &rect) {
+        painter.drawImage(rect.ToQRect(), picture.m_image);
+        return kOk;
+    };
+    if (!((dw >= W || dh >= H) && dw * dh * 3 > kResizeFirstLimit))
+        return stretch(*this, Rect(at.x, at.y, at.x + w, at.y + h));
+    // The tile side in logical units (at least one unit).
+    const int sideX = std::max(1, int(qint64(kTileSide) * w / std::max<qint64>(1, dw)));
+    const int sideY = std::max(1, int(qint64(kTileSide) * h / std::max<qint64>(1, dh)));
+    int r = kOk;
+    for (int ty = 0; ty < h; ty += sideY) {
+        for (int tx = 0; tx < w; tx += sideX) {
+            const int tw = std::min(sideX, w - tx), th = std::min(sideY, h - ty);
+            const int left = int(qint64(W) * tx / w);
+            const int right = int(std::min<qint64>(W, left + qint64(W) * tw / w));
+            const int top = int(qint64(H) * ty / h);
+            const int bottom = int(std::min<qint64>(H, top + qint64(H) * th / h));
+            CISImageEx part;
+            r = part.CropFrom(Rect(left, top, std::max(right, left + 1), std::max(bottom, top + 1)), *this);
+            if (r == kOk)
+                r = stretch(part, Rect(at.x + tx, at.y + ty, at.x + tx + tw, at.y + ty + th));
+            if (tiles)
+                ++*tiles;
+        }
+    }
+    return r;
+}
+
 int CISImageEx::StretchDraw(QPainter &painter, const Rect &rect) const
 {
     if (IsEmpty())
@@ -1367,6 +1523,118 @@ int CISImageEx::DrawTransparent(QPainter &painter, Point at, bool useColour, Col
     }
     painter.drawImage(QPoint(at.x, at.y), masked);
     return kOk;
+}
+
+// ---------------------------------------------------------------------------
+// The screen and the clipboard
+
+int CISImageEx::ToBitmap(QImage *bitmap) const
+{
+    if (!bitmap)
+        return kBadParam;
+    *bitmap = QImage();
+    if (IsEmpty())
+        return kBadParam;
+    if (GetDepth() == 32)
+        return kWrongDepth;
+    QImage out = m_image.convertToFormat(QImage::Format_RGB32);
+    if (out.isNull())
+        return kOutOfMemory;
+    out.setDotsPerMeterX(m_image.dotsPerMeterX());
+    out.setDotsPerMeterY(m_image.dotsPerMeterY());
+    *bitmap = std::move(out);
+    return kOk;
+}
+
+int CISImageEx::FromBitmap(const QImage &bitmap)
+{
+    Free();
+    if (bitmap.isNull())
+        return kBadParam;
+    QImage flat;
+    if (bitmap.hasAlphaChannel()) {
+        flat = QImage(bitmap.size(), QImage::Format_RGB888);
+        if (flat.isNull())
+            return kOutOfMemory;
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, bitmap);
+    } else {
+        flat = bitmap.convertToFormat(QImage::Format_RGB888);
+    }
+    if (flat.isNull())
+        return kOutOfMemory;
+    m_image = std::move(flat);
+    m_image.setDotsPerMeterX(bitmap.dotsPerMeterX());
+    m_image.setDotsPerMeterY(bitmap.dotsPerMeterY());
+    return kOk;
+}
+
+int CISImageEx::FromClipboard()
+{
+    Free();
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasImage())
+        return kBadParam;
+    return FromBitmap(clipboard->image());
+}
+
+bool CISImageEx::ClipboardHasPicture()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && data->hasImage();
+}
+
+// ---------------------------------------------------------------------------
+// Metafiles
+
+Rect MetafileFittedRect(QSizeF metafile, const Rect &rect)
+{
+    const double wm = metafile.width(), hm = metafile.height();
+    const int rw = rect.Width(), rh = rect.Height();
+    if (!(wm > 0) || !(hm > 0) || rw <= 0 || rh <= 0)
+        return Rect();
+    if (wm / hm > double(rw) / double(rh)) {
+        const int h = int(rw * hm / wm);
+        const int top = rect.top + (rh - h) / 2;
+        return Rect(rect.left, top, rect.right, top + h);
+    }
+    const int w = int(rh * wm / hm);
+    const int left = rect.left + (rw - w) / 2;
+    return Rect(left, rect.top, left + w, rect.bottom);
+}
+
+int DrawMetafileFitted(QPainter &painter, const Rect &rect, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CISImageEx::kFileOpen;
+    if (file.size() > PictureReaders::kMaxMetafileBytes)
+        return CISImageEx::kBadMetafile;
+    const QByteArray data = file.readAll();
+    unsigned kind = CISImageEx::KindFromMemory(data);
+    if (kind != CISImageEx::kWmf && kind != CISImageEx::kEmf)
+        kind = CISImageEx::KindFromExtension(path);
+    if (kind != CISImageEx::kWmf && kind != CISImageEx::kEmf)
+        return CISImageEx::kBadParam;
+    if (!CISImageEx::CanRead(kind))
+        return CISImageEx::kCannotShow;
+    const QByteArray svg = kind == CISImageEx::kWmf ? PictureReaders::WmfToSvg(data) : PictureReaders::EmfToSvg(data);
+    QSvgRenderer renderer(svg);
+    if (svg.isEmpty() || !renderer.isValid())
+        return CISImageEx::kBadMetafile;
+    const QRectF box = renderer.viewBoxF();
+    const Rect target = MetafileFittedRect(box.isValid() ? box.size() : QSizeF(renderer.defaultSize()), rect);
+    if (target.IsEmpty())
+        return CISImageEx::kBadMetafile;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    renderer.render(&painter, QRectF(target.ToQRect()));
+    painter.restore();
+    return CISImageEx::kOk;
 }
 
 // ---------------------------------------------------------------------------

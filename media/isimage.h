@@ -29,6 +29,7 @@
 #include <QStringList>
 
 class QIODevice;
+class QSizeF;
 class QPainter;
 
 class CISImageEx
@@ -128,7 +129,9 @@ public:
     // ---- loading ----
     // kind 22 means by contents; convert24 makes the result 24 bits. Auto-
     // rotates by the EXIF orientation when the preference says so.
-    int LoadFile(const QString &path, unsigned kind = kNone, int page = 0, bool convert24 = false);
+    // autoRotate false leaves the EXIF orientation to the caller.
+    int LoadFile(const QString &path, unsigned kind = kNone, int page = 0, bool convert24 = false,
+                 bool autoRotate = true);
     int LoadFromMemory(const QByteArray &data, unsigned kind = kNone);
     // A PNG as 32 bits with its alpha channel (only kind 6).
     int LoadPngWithAlpha(const QString &path, unsigned kind);
@@ -152,8 +155,19 @@ public:
                    bool withAlpha = false);
     // The rectangle's part of the source (right and bottom exclusive).
     int CropFrom(const Rect &rect, const CISImageEx &source);
-    // 0, 90, 180, 270 clockwise; any other angle 5.
+    // A resized copy in which the pixels of the mask colour are never
+    // blended with their neighbours (icons and marker pictures drawn with one
+    // colour left out). The mask colour is the source's first pixel (through
+    // the palette for 8 bits, white for 1 bit) and goes to *mask; draw the
+    // result with DrawTransparent in that colour. The copy is 24 bits (32
+    // for a 32-bit source).
+    int ResizeFromMasked(Size size, const CISImageEx &source, ColorRef *mask);
+    // 0, 90, 180, 270 clockwise; any other angle 5. 1-bit pictures turn
+    // through RotateInto.
     int Rotate(int angle);
+    // This picture turned clockwise by 90, 180 or 270 into dest, same depth
+    // and palette (5 for another angle or an empty picture).
+    int RotateInto(CISImageEx &dest, int angle) const;
     int DespeckleAndAdjustGamma(int level);
     // The gamma value (tenths) used for a picture-enhancement level.
     static int GammaForLevel(int level);
@@ -165,6 +179,14 @@ public:
     // enlargements. tiles counts the tiles drawn (tests).
     int DrawScaled(QPainter &painter, Point at, Size size, const Point *tileOffset = nullptr,
                    const Size *tileSize = nullptr, const CISImageEx *prescaled = nullptr, int *tiles = nullptr) const;
+    // Scaled draw in the painter's own (logical) units: printing and turned
+    // diagram items. The size is measured on the device through the
+    // painter's transform; only when that reaches the picture's width or
+    // height and would take more than kResizeFirstLimit bytes is the area
+    // drawn in tiles of kTileSide device pixels, each stretched from its own
+    // part of the picture. Otherwise one stretch. The painter's smoothing
+    // hint decides the resampling. tiles counts the tiles.
+    int DrawScaledLogical(QPainter &painter, Point at, Size size, int *tiles = nullptr) const;
     int StretchDraw(QPainter &painter, const Rect &rect) const;
     int DrawRGBA(QPainter &painter, Point at) const { return Draw(painter, at); }
     int DrawRGBAScaled(QPainter &painter, Point at, double scale) const;
@@ -176,6 +198,18 @@ public:
     {
         return DrawTransparent(painter, at, useColour, colour);
     }
+
+    // ---- the screen and the clipboard ----
+    // The picture as a bitmap ready for the screen (QImage::Format_RGB32;
+    // palette pictures expanded). 32-bit pictures give none (kWrongDepth),
+    // an empty picture 5.
+    int ToBitmap(QImage *bitmap) const;
+    // Makes this a 24-bit picture of a bitmap (a picture from the clipboard or
+    // the screen); transparent parts come out white. A null bitmap gives 5.
+    int FromBitmap(const QImage &bitmap);
+    // The clipboard's picture (FromBitmap); 5 when the clipboard holds none.
+    int FromClipboard();
+    static bool ClipboardHasPicture();
 
     // ---- saving (media/isimagesave.cpp) ----
     // The resolution record a kind's writer takes: x, y and the format's
@@ -214,6 +248,14 @@ private:
 
     QImage m_image;
 };
+
+// Draws a Windows metafile (WMF or EMF) fitted into the rectangle with its
+// proportions kept and centred the other way, through its SVG form. 0, or an
+// error number (the file cannot be read, kCannotShow without the library).
+int DrawMetafileFitted(QPainter &painter, const Rect &rect, const QString &path);
+// Where a metafile of that size goes in the rectangle: the full width when
+// it is relatively wider than the rectangle, else the full height.
+Rect MetafileFittedRect(QSizeF metafile, const Rect &rect);
 
 // The EXIF and IPTC facts the program reads from a picture file (exiv2).
 struct CImageMetadata

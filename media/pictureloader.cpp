@@ -1,5 +1,7 @@
 #include "media/pictureloader.h"
 
+#include "media/isimage.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImageReader>
@@ -191,27 +193,37 @@ void CPictureLoader::SetBeforeDecodeHook(void (*hook)())
     PicLoader().beforeDecode = hook;
 }
 
+bool DecodePictureFile(const QString &path, int turn, QImage *out, QString *error)
+{
+    CISImageEx picture;
+    int r = picture.LoadFile(path, CISImageEx::kNone, 0, false, false);
+    if (r == CISImageEx::kOk && turn != 0)
+        r = picture.Rotate(turn);
+    if (r != CISImageEx::kOk || picture.IsEmpty()) {
+        if (error)
+            *error = CISImageEx::ErrorText(r != CISImageEx::kOk ? r : CISImageEx::kMisc);
+        *out = QImage();
+        return false;
+    }
+    // The resolution read from the file, turned with the picture.
+    const bool across = turn == 90 || turn == 270;
+    const int dx = across ? picture.readYRes : picture.readXRes;
+    const int dy = across ? picture.readXRes : picture.readYRes;
+    *out = picture.ToQImage();
+    out->setDotsPerMeterX(dx > 0 ? qRound(dx / 0.0254) : 0);
+    out->setDotsPerMeterY(dy > 0 ? qRound(dy / 0.0254) : 0);
+    return true;
+}
+
 CPictureResult CPictureLoader::Decode(const CPictureRequest &request)
 {
     CPictureResult result;
     result.request = request;
-    QImageReader reader(request.path);
-    reader.setAutoTransform(false);
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        result.error = reader.errorString().trimmed();
+    if (!DecodePictureFile(request.path, request.turn, &image, &result.error)) {
         if (result.error.isEmpty())
             result.error = QStringLiteral("Unable to load the picture.");
         return result;
-    }
-    const int turn = request.turn;
-    if (turn == 90 || turn == 180 || turn == 270) {
-        QImage turned = image.transformed(QTransform().rotate(turn));
-        if (!turned.isNull()) {
-            turned.setDotsPerMeterX(turn == 180 ? image.dotsPerMeterX() : image.dotsPerMeterY());
-            turned.setDotsPerMeterY(turn == 180 ? image.dotsPerMeterY() : image.dotsPerMeterX());
-            image = std::move(turned);
-        }
     }
     result.pixels = image.size();
     const int dx = qRound(image.dotsPerMeterX() * 0.0254);
@@ -229,7 +241,12 @@ CPictureResult CPictureLoader::Decode(const CPictureRequest &request)
     }
     if (request.maxHeight > 0 && image.height() > request.maxHeight) {
         const int w = std::max(1, int((qint64(image.width()) * request.maxHeight + image.height() / 2) / image.height()));
-        image = image.scaled(w, request.maxHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        CISImageEx whole, shrunk;
+        whole.SetImage(image);
+        if (shrunk.ResizeFrom(whole, Size(w, request.maxHeight), CISImageEx::kResizeMethod) == CISImageEx::kOk)
+            image = shrunk.ToQImage();
+        else
+            image = image.scaled(w, request.maxHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     result.image = std::move(image);
     result.ok = !result.image.isNull();

@@ -20,6 +20,12 @@
 #include <QSize>
 #include <QString>
 
+// Reads a whole picture file of any kind the program reads (CISImageEx),
+// turned clockwise by turn (0, 90, 180 or 270; the file's EXIF orientation
+// is the caller's to pass), with its resolution as the picture's dots per
+// metre. False with the reason in *error.
+bool DecodePictureFile(const QString &path, int turn, QImage *out, QString *error);
+
 struct CPictureRequest
 {
     QString path;

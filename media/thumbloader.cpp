@@ -1,4 +1,5 @@
 #include "media/thumbloader.h"
+#include "media/pictureloader.h"
 
 #include "media/isimage.h"
 #include "media/thumbcachefile.h"
@@ -127,6 +128,10 @@ public:
         case 8: return 270;
         default: return 0;
         }
+    }
+    bool DecodePicture(const QString &path, int turn, QImage *out, QString *error) override
+    {
+        return DecodePictureFile(path, turn, out, error);
     }
 };
 

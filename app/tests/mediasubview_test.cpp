@@ -19,6 +19,7 @@
 #include "media/ui/melinktooldlg.h"
 #include "recordlists/ui/closerelsdlg.h"
 #include "media/ui/melistpane.h"
+#include "propbox/datactlrich.h"
 #include "model/records/filenode.h"
 #include "model/records/indrec.h"
 #include "model/records/objrec.h"
@@ -519,8 +520,15 @@ TEST_F(MediaWindowTest, LinksPage_MoveMenuShowAllFramesAndDelete)
         }
     }
     // Its note is typed into the link note and stored when the row changes.
-    page->NoteEdit()->setFocus();
-    QTest::keyClicks(page->NoteEdit(), QStringLiteral("Bottom left corner"));
+    QWidget *noteEdit = page->NoteEdit();
+    if (CMeFieldControl *control = page->NoteControl()) {
+        auto *ctl = qobject_cast<CDataCtlEditRich *>(control->Widget());
+        ASSERT_NE(ctl, nullptr);
+        noteEdit = ctl->RichEdit();
+    }
+    ASSERT_NE(noteEdit, nullptr);
+    noteEdit->setFocus();
+    QTest::keyClicks(noteEdit, QStringLiteral("Bottom left corner"));
     page->SelectRow(0, false);
     QString noteText;
     note->GetText(noteText);

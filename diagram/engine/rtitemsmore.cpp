@@ -458,7 +458,13 @@ bool CRtItemPic::Draw(QPainter &p, const QRect &clip)
     const QImage &image = Drawable();
     if (!image.isNull() && r.width() >= 1 && r.height() >= 1) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(r, image);
+        // Items are drawn in logical units (turned, zoomed, printed).
+        CISImageEx picture;
+        picture.SetImage(image);
+        const QRect t = r.toRect();
+        if (picture.IsEmpty() || t.isEmpty()
+            || picture.DrawScaledLogical(p, Point(t.left(), t.top()), Size(t.width(), t.height())) != CISImageEx::kOk)
+            p.drawImage(r, image);
     } else if (r.width() >= 1 && r.height() >= 1) {
         // Bytes of a kind this system cannot show: a crossed frame, kept.
         p.setPen(QPen(Qt::black, 0));

@@ -5,6 +5,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
+#include "media/isimage.h"
 
 #include "query/qkdataexpr.h"
 
@@ -1089,8 +1090,16 @@ void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainte
                 p.drawImage(device.topLeft().toPoint(), DeviceCopy(image, deviceSize));
                 p.restore();
             } else {
+                // Enlarged, turned or printed: drawn in logical units, in
+                // tiles when the device copy would be huge.
                 p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                p.drawImage(target, image);
+                CISImageEx picture;
+                picture.SetImage(image);
+                const QRect t = target.toRect();
+                if (picture.IsEmpty() || t.isEmpty()
+                    || picture.DrawScaledLogical(p, Point(t.left(), t.top()), Size(t.width(), t.height()))
+                           != CISImageEx::kOk)
+                    p.drawImage(target, image);
             }
         }
     } else if (QSvgRenderer *svg = Silhouette(pic->silhouette != 2)) {

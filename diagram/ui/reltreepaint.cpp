@@ -11,7 +11,8 @@
 #include "diagram/ui/treedraw.h"
 
 #include <QApplication>
-#include <QImageReader>
+
+#include "media/isimage.h"
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -639,13 +640,14 @@ const QImage &CRelTreeView::BackgroundPicture()
     const int fade = m_opts.bkgPicTransparency;
     if (m_opts.bkgPicPath.isEmpty() || fade >= 100)
         return m_background;
-    // The kind comes from the file's contents, else from its extension.
-    QImageReader reader(m_opts.bkgPicPath);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
-    if (picture.isNull())
+    // Any kind the program reads; the kind comes from the file's contents,
+    // else from its extension.
+    CISImageEx loaded;
+    if (loaded.LoadFile(m_opts.bkgPicPath) != CISImageEx::kOk || loaded.IsEmpty())
         return m_background;
+    QImage picture = loaded.ToQImage();
+    picture.setDotsPerMeterX(loaded.readXRes > 0 ? qRound(loaded.readXRes / 0.0254) : picture.dotsPerMeterX());
+    picture.setDotsPerMeterY(loaded.readYRes > 0 ? qRound(loaded.readYRes / 0.0254) : picture.dotsPerMeterY());
     QImage faded(picture.size(), QImage::Format_RGB32);
     faded.fill(Qt::white);
     {

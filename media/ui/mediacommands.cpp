@@ -1,4 +1,5 @@
 #include "media/ui/mediacommands.h"
+#include "media/isimage.h"
 #include "media/ui/mepicfiledlg.h"
 
 #include "core/ui/appmodal.h"
@@ -45,10 +46,11 @@ const QString &MeCmdProblemText()
 
 // The filters of the three insert commands ("Name|patterns|...||").
 const char *const kMeCmdPictureFilter =
-    "Image Files (*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.png;*.tga;*.tif;*.tiff)|"
-    "*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.png;*.tga;*.tif;*.tiff|"
+    "Image Files (*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.emf;*.png;*.psd;*.pcd;*.tga;*.tif;*.tiff)|"
+    "*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.emf;*.png;*.psd;*.pcd;*.tga;*.tif;*.tiff|"
     "Bitmap Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
-    "PCX Files (*.pcx)|*.pcx|Placeable Metafiles (*.wmf)|*.wmf|PNG Files (*.png)|*.png|"
+    "PCX Files (*.pcx)|*.pcx|Placeable Metafiles (*.wmf)|*.wmf|Enhanced Metafiles (*.emf)|*.emf|"
+    "PNG Files (*.png)|*.png|Photoshop Files (*.psd)|*.psd|Photo CD Files (*.pcd)|*.pcd|"
     "Targa TGA Files (*.tga)|*.tga|TIFF Files (*.tif;*.tiff)|*.tif;*.tiff|All files (*.*)|*.*||";
 const char *const kMeCmdOtherFilter =
     "Video, Sound, etc (*.mpg;*.mpeg;*.avi;*.mp3;*.wav;*.mid;*.rmi;*.midi)|"
@@ -144,8 +146,7 @@ int BrowseMediaFiles(int undoKind, const QString &filter, const QString &title, 
 
 bool ClipboardHasPicture()
 {
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    return clipboard && !clipboard->image().isNull();
+    return CISImageEx::ClipboardHasPicture();
 }
 
 CDataNode *PasteMediaFromClipboard(QWidget *window, CDataNode *record, const MeMediaWindowOpener &showIn)
@@ -154,20 +155,18 @@ CDataNode *PasteMediaFromClipboard(QWidget *window, CDataNode *record, const MeM
         UtMessageBox(window, QStringLiteral("This action is only supported in Project Mode."));
         return nullptr;
     }
-    QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull()) {
+    CISImageEx picture;
+    if (picture.FromClipboard() != CISImageEx::kOk) {
         UtMessageBox(window, QStringLiteral("There is no picture on the clipboard: copy a picture first."));
         return nullptr;
     }
     // Saved at the resolution of the screen the picture was copied from.
     const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        image.setDotsPerMeterX(qRound(screen->logicalDotsPerInchX() / 0.0254));
-        image.setDotsPerMeterY(qRound(screen->logicalDotsPerInchY() / 0.0254));
-    }
+    const Size dpi = screen ? Size(qRound(screen->logicalDotsPerInchX()), qRound(screen->logicalDotsPerInchY()))
+                            : Size(96, 96);
     QTemporaryDir folder;
     const QString path = folder.isValid() ? folder.filePath(QStringLiteral("Pasted Picture.jpg")) : QString();
-    if (path.isEmpty() || !image.convertToFormat(QImage::Format_RGB32).save(path, "JPG")) {
+    if (path.isEmpty() || picture.SaveFile(path, CISImageEx::kJpeg, &dpi) != CISImageEx::kOk) {
         UtMessageBox(window, QStringLiteral("The picture on the clipboard could not be saved as a file.  Nothing was added."),
                      QString(), kMbOk | kMbIconError);
         return nullptr;

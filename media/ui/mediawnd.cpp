@@ -538,34 +538,15 @@ void CMediaWnd::OnFrameRectChanged(CMeViewer *, const Rect &pictureRect)
     m_display->Form()->SetLinkFrame(pictureRect);
 }
 
-void CMediaWnd::FrameLinksOfShownMedia(QList<CDataNode *> *links, QList<Rect> *rects) const
+int CMediaWnd::HitTestFrame(CMeViewer *viewer, Point p, Rect *pictureRect)
 {
-    const QList<CDataNode *> all = CMeFormPage2::CollectAnnotations(Viewer()->GetMediaObject());
-    for (CDataNode *a : all) {
-        const Rect r = CMeFormPage2::FrameOf(a);
-        if (r.IsEmpty())
-            continue;
-        links->append(a);
-        rects->append(r);
-    }
-}
-
-int CMediaWnd::HitTestFrame(CMeViewer *, Point p, Rect *pictureRect)
-{
-    QList<CDataNode *> links;
-    QList<Rect> rects;
-    FrameLinksOfShownMedia(&links, &rects);
-    // The smallest frame under the point wins (a face inside a group).
-    int best = -1;
-    for (qsizetype i = 0; i < rects.size(); ++i) {
-        if (!rects[i].Contains(p))
-            continue;
-        if (best < 0 || qint64(rects[i].Width()) * rects[i].Height() < qint64(rects[best].Width()) * rects[best].Height())
-            best = int(i);
-    }
-    if (best >= 0 && pictureRect)
-        *pictureRect = rects[best];
-    return best >= 0 ? int(m_display->Form()->Page2()->Annotations().indexOf(links[best])) : -1;
+    if (viewer && viewer->GetMediaObject() != m_display->Form()->Media())
+        return -1;
+    Rect frame;
+    const int row = m_display->Form()->Page2()->FindLinkRow(p, &frame);
+    if (row >= 0 && pictureRect)
+        *pictureRect = frame;
+    return row;
 }
 
 void CMediaWnd::OnFrameClicked(CMeViewer *, int index, bool add)

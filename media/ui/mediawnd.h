@@ -190,7 +190,6 @@ private:
     void ApplyPaneMode();
     void Layout();
     void Fill(bool filtered, bool showListTab);
-    void FrameLinksOfShownMedia(QList<CDataNode *> *links, QList<Rect> *rects) const;
 
     CMeListPane *m_list = nullptr;         // child
     CMeDisplayPane *m_display = nullptr;   // child

@@ -542,10 +542,39 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
     auto *noteRow = new QHBoxLayout;
     m_noteLabel = new QLabel(QStringLiteral("Link Note:"), this);
     noteRow->addWidget(m_noteLabel);
-    m_note = new QPlainTextEdit(this);
-    m_note->setObjectName(QStringLiteral("109"));
-    m_note->setMaximumHeight(40);
-    m_note->setTabChangesFocus(true);
+    // The note is rich text, edited with the Property Box's control where
+    // one is registered.
+    const CSchema &schema = CSchema::Global();
+    const CTypeNode *mediaType = schema.IsLoaded() ? schema.RecordType(7) : nullptr;
+    const CTypeNode *noteType = mediaType ? mediaType->FindChildById(kFormAnnotNote) : nullptr;
+    if (CMeFieldControlMaker *maker = GetMeFieldControlMaker(); maker && noteType) {
+        CMeFieldControlHost host;
+        host.editEnded = [this](bool reload) {
+            if (m_loadingNote)
+                return;
+            if (reload)
+                RefreshDetails();
+            else
+                CommitNote();
+        };
+        host.record = [this] {
+            CDataNode *node = m_form->MediaNode();
+            return node ? node->GetOwnerRecord() : nullptr;
+        };
+        host.field = [this] { return SelectedNoteField(false); };
+        m_noteControl = maker->Make(noteType, true, 109, this, host);
+    }
+    if (m_noteControl) {
+        m_note = m_noteControl->Widget();
+        m_note->setMinimumHeight(40);
+        m_note->setMaximumHeight(48);
+    } else {
+        auto *plain = new QPlainTextEdit(this);
+        plain->setObjectName(QStringLiteral("109"));
+        plain->setMaximumHeight(40);
+        plain->setTabChangesFocus(true);
+        m_note = plain;
+    }
     noteRow->addWidget(m_note, 1);
     layout->addLayout(noteRow);
     auto *flagsRow = new QHBoxLayout;
@@ -561,7 +590,6 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
     flagsRow->addWidget(m_caption);
     flagsRow->addStretch(1);
     layout->addLayout(flagsRow);
-    m_note->installEventFilter(this);
 
     connect(m_exclude, &QComboBox::activated, this, [this](int index) { SetExclusion(index); });
     connect(m_caption, &QCheckBox::clicked, this, [this](bool on) { SetCaption(on); });
@@ -573,6 +601,8 @@ CMeFormPage2::~CMeFormPage2()
     // The grid reports to this page while it goes: take it down first.
     delete m_grid;
     m_grid = nullptr;
+    // The note control's window is a child of the page: its adapter goes first.
+    m_noteControl.reset();
 }
 
 void CMeFormPage2::resizeEvent(QResizeEvent *event)
@@ -640,10 +670,40 @@ Rect CMeFormPage2::FrameOf(const CDataNode *annotation)
     return r ? r->GetRect() : Rect();
 }
 
+int MePickFrame(const QList<MeFrameCandidate> &frames, Point point)
+{
+    int best = -1, bestOrder = 0;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const MeFrameCandidate &c = frames[i];
+        if (c.frame.IsEmpty() || !c.frame.Contains(point))
+            continue;
+        if (c.order > 0) {
+            if (bestOrder <= 0 || c.order < bestOrder) {
+                best = int(i);
+                bestOrder = c.order;
+            }
+        } else if (best < 0) {
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+int CMeFormPage2::FindLinkRow(Point point, Rect *frame) const
+{
+    QList<MeFrameCandidate> frames;
+    frames.reserve(m_annotations.size());
+    for (CDataNode *a : m_annotations)
+        frames.append({FormOrderOf(a), FrameOf(a)});
+    const int row = MePickFrame(frames, point);
+    if (frame)
+        *frame = row >= 0 ? frames[row].frame : Rect();
+    return row;
+}
+
 void CMeFormPage2::Reload()
 {
-    m_note->clear();
-    m_note->document()->setModified(false);
+    LoadNote(nullptr, false);
     m_current = -1;
     m_selecting = true;
     m_grid->DeleteAllRows(true);
@@ -736,10 +796,7 @@ void CMeFormPage2::RefreshDetails()
 {
     CDataNode *a = SelectedAnnotation();
     const bool link = a && a->GetTypeId() == kFormLink;
-    m_note->setPlainText(a ? FormText(link ? a->FindChild(kFormAnnotNote) : a) : QString());
-    m_note->document()->setModified(false);
-    m_note->setEnabled(a != nullptr);
-    m_note->setReadOnly(a == nullptr);
+    LoadNote(SelectedNoteField(false), a != nullptr);
     m_noteLabel->setEnabled(a != nullptr);
     m_exclude->setEnabled(link);
     m_excludeLabel->setEnabled(link);
@@ -845,20 +902,66 @@ void CMeFormPage2::SetSelectedLinkFrame(const Rect &frame)
         CThumbLoader::RequestReload(media);
 }
 
+CDataNode *CMeFormPage2::SelectedNoteField(bool create) const
+{
+    CDataNode *a = SelectedAnnotation();
+    if (!a)
+        return nullptr;
+    if (a->GetTypeId() != kFormLink)
+        return a;   // a note of the media record carries its text itself
+    CDataNode *note = a->FindChild(kFormAnnotNote);
+    if (!note && create)
+        note = a->AddChildOfType(kFormAnnotNote);
+    return note;
+}
+
+void CMeFormPage2::LoadNote(CDataNode *field, bool enabled)
+{
+    m_loadingNote = true;
+    if (m_noteControl) {
+        m_noteControl->Load(field);
+        m_noteControl->SetReadOnly(!enabled);
+    } else if (auto *plain = NoteEdit()) {
+        plain->setPlainText(field ? FormText(field) : QString());
+        plain->document()->setModified(false);
+        plain->setReadOnly(!enabled);
+    }
+    m_note->setEnabled(enabled);
+    m_loadingNote = false;
+}
+
 void CMeFormPage2::CommitNote()
 {
-    if (!m_note->document()->isModified())
-        return;
-    m_note->document()->setModified(false);
-    CDataNode *a = SelectedAnnotation();
     CDataNode *node = m_form->MediaNode();
+    if (m_noteControl) {
+        if (m_loadingNote || !m_noteControl->IsModified())
+            return;
+        CDataNode *a = SelectedAnnotation();
+        if (!a || !node || !node->IsRecord()) {
+            m_noteControl->Load(nullptr);
+            return;
+        }
+        // A link without a note gets one only when something was typed.
+        CDataNode *noteNode = SelectedNoteField(!m_noteControl->IsEmpty());
+        if (!noteNode) {
+            m_noteControl->Load(nullptr);
+            return;
+        }
+        m_noteControl->Store(noteNode);
+        CDataNode::BroadcastAndCommit();
+        m_grid->Box()->viewport()->update();   // the Note column
+        return;
+    }
+    QPlainTextEdit *plain = NoteEdit();
+    if (!plain || !plain->document()->isModified())
+        return;
+    plain->document()->setModified(false);
+    CDataNode *a = SelectedAnnotation();
     if (!a || !node || !node->IsRecord())
         return;
-    CDataNode *noteNode = a->GetTypeId() == kFormLink ? a->FindChild(kFormAnnotNote) : a;
-    if (!noteNode && a->GetTypeId() == kFormLink)
-        noteNode = a->AddChildOfType(kFormAnnotNote);
-    if (noteNode && FormText(noteNode) != m_note->toPlainText()) {
-        noteNode->SetTextValue(m_note->toPlainText());
+    CDataNode *noteNode = SelectedNoteField(true);
+    if (noteNode && FormText(noteNode) != plain->toPlainText()) {
+        noteNode->SetTextValue(plain->toPlainText());
         CDataNode::BroadcastAndCommit();
     }
 }
@@ -1106,6 +1209,8 @@ bool CMeFormPage2::OnTab(CTagGrid *)
 {
     if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
         m_caption->setFocus(Qt::BacktabFocusReason);
+    else if (m_noteControl)
+        m_noteControl->Focus();
     else
         m_note->setFocus(Qt::TabFocusReason);
     return true;

@@ -129,6 +129,19 @@ enum : int {
 };
 }
 
+// One frame a click may pick: the annotation's order number (0 or less for
+// none) and its frame on the picture.
+struct MeFrameCandidate
+{
+    int order = 0;
+    Rect frame;
+};
+// Which of overlapping frames a click at the point picks: among the non-empty
+// frames that contain it, the one with the smallest positive order number;
+// a frame without an order number only when no frame before it in the list
+// contains the point. The index in the list, -1 for none.
+int MePickFrame(const QList<MeFrameCandidate> &frames, Point point);
+
 class CMeFormPage2 : public QWidget, public CTagGridSink, public CDlgCmdTarget
 {
     Q_OBJECT
@@ -154,8 +167,15 @@ public:
     // Links then the record's own notes, in order-number order.
     static QList<CDataNode *> CollectAnnotations(const CMediaObject *media);
     static Rect FrameOf(const CDataNode *annotation);
+    // The row whose frame a click at the picture point picks (-1 for none),
+    // its frame in *frame (empty for none). See MePickFrame.
+    int FindLinkRow(Point point, Rect *frame) const;
     CMeLinksListTagGrid *Grid() const { return m_grid; }
-    QPlainTextEdit *NoteEdit() const { return m_note; }
+    // The link note: the Property Box's rich-text control where one is
+    // registered (NoteControl), else a plain text box (NoteEdit).
+    QWidget *NoteWidget() const { return m_note; }
+    CMeFieldControl *NoteControl() const { return m_noteControl.get(); }
+    QPlainTextEdit *NoteEdit() const { return qobject_cast<QPlainTextEdit *>(m_note); }
     QComboBox *ExcludeCombo() const { return m_exclude; }
     QCheckBox *CaptionCheck() const { return m_caption; }
     bool IsShowingAllFrames() const { return m_showAllFrames; }
@@ -198,10 +218,16 @@ private:
     void SetExclusion(int index);
     void SetCaption(bool on);
     CDataNode *RowHolder(int row) const;
+    // The field that holds the selected annotation's note (null when none
+    // yet); create makes it on a link.
+    CDataNode *SelectedNoteField(bool create) const;
+    void LoadNote(CDataNode *field, bool enabled);
 
     CMeForm *m_form = nullptr;                 // not owned
     CMeLinksListTagGrid *m_grid = nullptr;     // child, 108
-    QPlainTextEdit *m_note = nullptr;          // child, 109
+    QWidget *m_note = nullptr;                 // child, 109: the control's window or a QPlainTextEdit
+    std::unique_ptr<CMeFieldControl> m_noteControl;   // null when the plain text box is used
+    bool m_loadingNote = false;
     QLabel *m_noteLabel = nullptr;             // child
     QLabel *m_excludeLabel = nullptr;          // child
     QComboBox *m_exclude = nullptr;            // child, 2717

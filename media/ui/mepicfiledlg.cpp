@@ -15,8 +15,6 @@ namespace {
 
 bool g_previewOn = true;   // the program-wide "Preview" check box
 
-// Files larger than this are not previewed (a preview is a glance, not a wait).
-constexpr qint64 kPreviewLargestFile = 256LL * 1024 * 1024;
 
 } // namespace
 
@@ -53,54 +51,35 @@ void CMePicPreview::SetPath(const QString &path)
     Reload();
 }
 
+void CMePicPreview::SetTransparentDrawing(bool on)
+{
+    if (on == m_transparent)
+        return;
+    m_transparent = on;
+    Reload();
+}
+
 void CMePicPreview::Reload()
 {
-    m_shown = QImage();
     const QRect inner = contentsRect().adjusted(1, 1, -1, -1);
-    const QFileInfo info(m_path);
-    if (m_path.isEmpty() || !info.isFile() || info.size() > kPreviewLargestFile || inner.isEmpty()) {
-        update();
-        return;
-    }
-    unsigned kind = CISImageEx::KindFromContents(m_path);
-    if (kind == CISImageEx::kNone)
-        kind = CISImageEx::KindFromExtension(m_path);
-    if (kind != CISImageEx::kNone) {
-        CISImageEx picture;
-        // JPEG is decoded reduced (libjpeg scales while decoding); the other
-        // kinds whole, then fitted.
-        const bool jpeg = kind == CISImageEx::kJpeg || kind == CISImageEx::kJpegGrey;
-        const int loaded =
-            jpeg ? picture.LoadFileForThumbnail(m_path, kind, inner.height()) : picture.LoadFile(m_path, kind, 0, false);
-        if (loaded == CISImageEx::kOk && !picture.Image().isNull()) {
-            const QImage image = picture.ToQImage();
-            const Size fitted =
-                FittedSize(Size(image.width(), image.height()), Size(inner.width(), inner.height()));
-            if (fitted.cx > 0)
-                m_shown = fitted.cx == image.width() && fitted.cy == image.height()
-                              ? image
-                              : image.scaled(fitted.cx, fitted.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-    }
+    m_preview.Prepare(m_path, Rect(inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1), m_transparent);
     update();
 }
 
 QRect CMePicPreview::PictureRect() const
 {
-    if (m_shown.isNull())
-        return QRect();
-    const QRect inner = contentsRect().adjusted(1, 1, -1, -1);
-    return QRect(inner.left() + (inner.width() - m_shown.width()) / 2,
-                 inner.top() + (inner.height() - m_shown.height()) / 2, m_shown.width(), m_shown.height());
+    const Rect r = m_preview.PictureRect();
+    return r.IsEmpty() ? QRect() : r.ToQRect();
 }
 
 void CMePicPreview::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
-    if (m_shown.isNull() || !CMePicFileDlg::PreviewOn())
+    if (!CMePicFileDlg::PreviewOn())
         return;
     QPainter painter(this);
-    painter.drawImage(PictureRect().topLeft(), m_shown);
+    painter.setClipRect(contentsRect());
+    m_preview.Paint(painter);
 }
 
 void CMePicPreview::resizeEvent(QResizeEvent *event)
@@ -150,6 +129,11 @@ CMePicFileDlg::CMePicFileDlg(QWidget *parent, const QString &title, const QStrin
     });
     connect(this, &QFileDialog::currentChanged, this, [this](const QString &path) { OnCurrentChanged(path); });
     resize(std::max(width(), 820), std::max(height(), 440));
+}
+
+void CMePicFileDlg::SetTransparentDrawing(bool on)
+{
+    m_preview->SetTransparentDrawing(on);
 }
 
 void CMePicFileDlg::DisablePreview()

@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include "core/geometry.h"
+#include "media/picturepreview.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -19,7 +20,8 @@
 class QCheckBox;
 
 // The preview area: a sunken frame and the picture inside it, shrunk to fit
-// with its proportions kept (never enlarged), centred.
+// with its proportions kept (never enlarged), centred; metafiles fitted from
+// their drawing (CPicturePreview).
 class CMePicPreview : public QFrame
 {
     Q_OBJECT
@@ -28,8 +30,10 @@ public:
     // Shows the file (empty or unreadable: nothing).
     void SetPath(const QString &path);
     const QString &Path() const { return m_path; }
-    // The picture as it is drawn: null when nothing is shown.
-    const QImage &Shown() const { return m_shown; }
+    // The raster picture as it is drawn: null when nothing or a metafile is shown.
+    const QImage &Shown() const { return m_preview.Picture().Image(); }
+    // Leaves the first pixel's colour out (callers showing icons).
+    void SetTransparentDrawing(bool on);
     // Where the picture is drawn inside the widget.
     QRect PictureRect() const;
     // The size a picture of the given size is drawn at in an area: shrunk
@@ -45,7 +49,8 @@ private:
     void Reload();
 
     QString m_path;
-    QImage m_shown;
+    CPicturePreview m_preview;
+    bool m_transparent = false;
 };
 
 class CMePicFileDlg : public QFileDialog
@@ -56,6 +61,9 @@ public:
     // "Name|*.ext||" form.
     CMePicFileDlg(QWidget *parent, const QString &title, const QString &filter, const QString &start);
     void DisablePreview();
+    // Set before the dialog is shown: the preview leaves the first pixel's
+    // colour out.
+    void SetTransparentDrawing(bool on);
     CMePicPreview *Preview() const { return m_preview; }
     QCheckBox *PreviewCheck() const { return m_check; }
     // The program-wide "Preview" setting.

@@ -1,5 +1,7 @@
 #include "media/ui/meviewer.h"
 
+#include "media/isimage.h"
+
 #include "media/ui/mediadraw.h"
 #include "model/records/mediaobject.h"
 #include "core/ui/messageservice.h"
@@ -166,9 +168,21 @@ void CMeViewer::ComputeView(bool redraw)
         m_origin = Point();
     }
     if (m_media->GetKind() == CMediaObject::KindPicture && image && !image->isNull() && m_displayed.cx > 0) {
-        m_display = (m_displayed == m_natural)
-                        ? *image
-                        : image->scaled(m_displayed.cx, m_displayed.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The display bitmap: the picture, resized first when it is shown at
+        // another size.
+        CISImageEx natural;
+        natural.SetImage(*image);
+        if (m_displayed == m_natural) {
+            natural.ToBitmap(&m_display);
+        } else {
+            CISImageEx resized;
+            if (resized.ResizeFrom(natural, m_displayed, CISImageEx::kResizeMethod) == CISImageEx::kOk)
+                resized.ToBitmap(&m_display);
+        }
+        if (m_display.isNull())   // 32-bit pictures: drawn as they are
+            m_display = m_displayed == m_natural ? *image
+                                                 : image->scaled(m_displayed.cx, m_displayed.cy, Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation);
     }
     if (m_current.picture.IsEmpty())
         m_current = CMeHotArea();

@@ -134,6 +134,26 @@ CMediaProjectSink &GetMediaProjectSink()
     return *g_mediaProjectSink;
 }
 
+bool CMediaDisplaySink::DecodePicture(const QString &path, int turn, QImage *out, QString *error)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    if (!reader.read(out) || out->isNull()) {
+        if (error)
+            *error = reader.errorString().trimmed();
+        return false;
+    }
+    if (turn == 90 || turn == 180 || turn == 270) {
+        QImage turned = out->transformed(QTransform().rotate(turn));
+        if (!turned.isNull()) {
+            turned.setDotsPerMeterX(turn == 180 ? out->dotsPerMeterX() : out->dotsPerMeterY());
+            turned.setDotsPerMeterY(turn == 180 ? out->dotsPerMeterY() : out->dotsPerMeterX());
+            *out = std::move(turned);
+        }
+    }
+    return true;
+}
+
 void SetMediaDisplaySink(CMediaDisplaySink *sink)
 {
     g_mediaDisplaySink = sink ? sink : &g_plainMediaDisplay;
@@ -263,14 +283,14 @@ void CMediaObject::Load()
                 m_error = QStringLiteral("Unable to load object.  Object type not recognised.");
                 return;
             }
-            QImageReader reader(path);
-            reader.setAutoTransform(false);
             auto image = std::make_unique<QImage>();
-            if (!reader.read(image.get())) {
+            QString why;
+            CMediaDisplaySink &display = GetMediaDisplaySink();
+            if (!display.DecodePicture(path, display.PictureTurn(path), image.get(), &why)) {
                 m_loadFailed = true;
                 if (UtFileExists(path)) {
                     m_error = QStringLiteral("Unable to load object (207).");
-                    QString kit = reader.errorString().trimmed();
+                    QString kit = why.trimmed();
                     if (!kit.isEmpty()) {
                         UtCapitaliseFirst(kit);
                         UtEndSentence(kit, false);
@@ -280,16 +300,6 @@ void CMediaObject::Load()
                     m_error = QStringLiteral("File not found");
                 }
                 return;
-            }
-            // Turned as the thumbnails are, so frames drawn on the picture
-            // and the thumbnails cut from it agree.
-            if (const int turn = GetMediaDisplaySink().PictureTurn(path); turn == 90 || turn == 180 || turn == 270) {
-                QImage turned = image->transformed(QTransform().rotate(turn));
-                if (!turned.isNull()) {
-                    turned.setDotsPerMeterX(turn == 180 ? image->dotsPerMeterX() : image->dotsPerMeterY());
-                    turned.setDotsPerMeterY(turn == 180 ? image->dotsPerMeterY() : image->dotsPerMeterX());
-                    *image = std::move(turned);
-                }
             }
             m_width = image->width();
             m_height = image->height();

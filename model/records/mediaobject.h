@@ -69,6 +69,12 @@ public:
     // gets when it is loaded: its EXIF orientation while "Auto-rotate Images"
     // is on, so the viewer and the thumbnails show it the same way up.
     virtual int PictureTurn(const QString &path) { return 0; }
+    // Decodes a picture file for the viewer, turned clockwise by turn (0,
+    // 90, 180 or 270), with its resolution in the picture's dots per metre.
+    // False with the decoder's reason in *error (may be empty). The default
+    // reads what Qt's image plugins read; the media library decodes every
+    // picture kind the program knows.
+    virtual bool DecodePicture(const QString &path, int turn, QImage *out, QString *error);
 };
 void SetMediaDisplaySink(CMediaDisplaySink *sink);   // not owned; null resets to the default
 CMediaDisplaySink &GetMediaDisplaySink();             // never null

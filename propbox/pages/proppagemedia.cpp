@@ -893,9 +893,7 @@ void CQkPropPageMedia::SelectLinks(const std::vector<CDataNode *> &records)
 
 bool CQkPropPageMedia::CanPasteImage() const
 {
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    return Owner() && Owner()->GetRecord() && clipboard && clipboard->mimeData()
-           && clipboard->mimeData()->hasImage();
+    return Owner() && Owner()->GetRecord() && ClipboardHasPicture();
 }
 
 void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
@@ -1064,19 +1062,12 @@ void CQkPropPageMedia::PasteImage(bool toCitation)
     CDataNode *record = AddTarget(toCitation);
     if (!record || !CanPasteImage())
         return;
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull())
-        return;
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return;
-    const QString path = dir.filePath(QStringLiteral("Pasted picture.png"));
-    if (!image.save(path, "PNG"))
-        return;
     CommitEdits(true);
-    std::vector<CDataNode *> created;
-    MeInsertMediaFiles({path}, record, true, tr("Pasted picture"), &created);
-    SelectLinks(created);
+    // The application's one road for a pasted picture.
+    if (CDataNode *made = PasteMediaFromClipboard(this, record, {})) {
+        std::vector<CDataNode *> created{made};
+        SelectLinks(created);
+    }
 }
 
 bool CQkPropPageMedia::EditCurrent()

@@ -148,24 +148,13 @@ void CQkPropPageObjLinks::OnFrameRectChanged(CMeViewer *, const Rect &pictureRec
     m_form->SetLinkFrame(pictureRect);
 }
 
-int CQkPropPageObjLinks::HitTestFrame(CMeViewer *viewer, Point p, Rect *pictureRect)
+int CQkPropPageObjLinks::HitTestFrame(CMeViewer *, Point p, Rect *pictureRect)
 {
-    const QList<CDataNode *> all = m_form->Page2()->Annotations();
-    int best = -1;
-    Rect bestRect;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const Rect r = CMeFormPage2::FrameOf(all[i]);
-        if (r.IsEmpty() || !r.Contains(p))
-            continue;
-        // The smallest frame under the point wins (a face inside a group).
-        if (best < 0 || qint64(r.Width()) * r.Height() < qint64(bestRect.Width()) * bestRect.Height()) {
-            best = int(i);
-            bestRect = r;
-        }
-    }
-    if (best >= 0 && pictureRect)
-        *pictureRect = bestRect;
-    return best;
+    Rect frame;
+    const int row = m_form->Page2()->FindLinkRow(p, &frame);
+    if (row >= 0 && pictureRect)
+        *pictureRect = frame;
+    return row;
 }
 
 void CQkPropPageObjLinks::OnFrameClicked(CMeViewer *, int index, bool add)

@@ -6,6 +6,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "media/ui/copytoprojdlg.h"
+#include "media/ui/mediacommands.h"
 #include "media/ui/mediainsert.h"
 #include "model/records/filenode.h"
 #include "model/records/mediaobject.h"
@@ -563,8 +564,7 @@ void CPdMediaViewDlg::ShowAddMenu()
     menu.addSeparator();
     QAction *paste = menu.addAction(tr("Paste Copied Image"));
     paste->setData(int(ItemPasteImage));
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    paste->setEnabled(clipboard && clipboard->mimeData() && clipboard->mimeData()->hasImage());
+    paste->setEnabled(ClipboardHasPicture());
     m_add->setDown(true);
     const int chosen = RunMenu(&menu, m_add->mapToGlobal(QPoint(0, m_add->height())));
     QTimer::singleShot(200, m_add, [this] { m_add->setDown(false); });
@@ -614,16 +614,11 @@ void CPdMediaViewDlg::RunMenuItem(int item)
         LinkExisting();
         break;
     case ItemPasteImage: {
-        const QImage image = QGuiApplication::clipboard()->image();
-        QTemporaryDir dir;
-        if (!m_owning || image.isNull() || !dir.isValid())
+        if (!m_owning)
             break;
-        const QString path = dir.filePath(QStringLiteral("Pasted picture.png"));
-        if (!image.save(path, "PNG"))
-            break;
-        std::vector<CDataNode *> created;
+        // The application's one road for a pasted picture.
         const int before = int(m_list.size());
-        if (MeInsertMediaFiles({path}, m_owning, true, tr("Pasted picture"), &created) > 0) {
+        if (PasteMediaFromClipboard(this, m_owning, {})) {
             Refresh(true);
             if (int(m_list.size()) > before)
                 m_viewer->SetCurSel(before, false);

@@ -8,6 +8,8 @@
 #include "model/schema/typenode.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "media/isimage.h"
+#include "media/picturepreview.h"
 #include "prefs/measure.h"
 #include "prefs/prefvalues.h"
 #include "ui/sglcolourdlg.h"
@@ -20,7 +22,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -464,16 +465,20 @@ CBackgroundPicDlg::CBackgroundPicDlg(QWidget *parent) : QDialog(parent)
                 return;
             }
             area.adjust(2, 2, -2, -2);
-            QSize size = picture.size();
-            if (size.width() > area.width() || size.height() > area.height())
-                size.scale(area.size(), Qt::KeepAspectRatio);
-            const QRect target(area.left() + (area.width() - size.width()) / 2,
-                               area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, picture);
+            // Metafiles from their drawing, other kinds shrunk to fit.
+            const Rect inner(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+            if (m_shownPath != m_dlg->path || m_shownArea != inner) {
+                m_shownPath = m_dlg->path;
+                m_shownArea = inner;
+                m_preview.Prepare(m_shownPath, inner, false);
+            }
+            m_preview.Paint(p);
         }
 
     private:
+        CPicturePreview m_preview;
+        QString m_shownPath;
+        Rect m_shownArea;
         CBackgroundPicDlg *m_dlg;
     };
     gl->addWidget(new Preview(this), 1);
@@ -503,16 +508,22 @@ CBackgroundPicDlg::CBackgroundPicDlg(QWidget *parent) : QDialog(parent)
     connect(fadeCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { NormaliseFade(); });
 }
 
+namespace {
+
+// A picture file of any kind the program reads; null when it cannot be read.
+QImage BackgroundPicRead(const QString &file)
+{
+    CISImageEx picture;
+    if (file.isEmpty() || !QFileInfo(file).isFile() || picture.LoadFile(file) != CISImageEx::kOk)
+        return QImage();
+    return picture.ToQImage();
+}
+
+} // namespace
+
 bool CBackgroundPicDlg::TakePicture(const QString &file)
 {
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        // The contents named no known kind: try the extension's.
-        QImageReader byName(file, QFileInfo(file).suffix().toLatin1());
-        image = byName.read();
-    }
+    const QImage image = BackgroundPicRead(file);
     if (image.isNull()) {
         UtMessageBox(this, QStringLiteral("Image failed to load"));
         return false;
@@ -525,12 +536,7 @@ bool CBackgroundPicDlg::TakePicture(const QString &file)
 
 void CBackgroundPicDlg::Show()
 {
-    m_picture = QImage();
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        m_picture = reader.read();   // a picture that fails leaves the frame empty
-    }
+    m_picture = BackgroundPicRead(path);   // a picture that fails leaves the frame empty
     mdCtl<QComboBox>(this, kLayout)->setCurrentIndex(layout >= 0 && layout <= 3 ? layout : 0);
     mdCtl<QComboBox>(this, kFade)->setEditText(QStringLiteral("%1%").arg(std::clamp(fade, 0, 100)));
     update();
