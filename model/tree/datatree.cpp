@@ -121,8 +121,10 @@ struct TreeState
 
     DataTreeFlags flags;
     // Records let go of by DropRecordTree, each taken off its root, waiting
-    // to be freed.
+    // to be freed: those from droppedNext on (freed in the order they were
+    // read, the order of their memory).
     std::vector<CDataNode *> dropped;
+    size_t droppedNext = 0;
     bool reapScheduled = false;
     std::vector<std::pair<int, std::function<void()>>> resetHooks;
     int nextHookId = 1;
@@ -282,7 +284,7 @@ namespace {
 void ScheduleReap(int delayMs)
 {
     TreeState &s = TreeS();
-    if (s.reapScheduled || s.dropped.empty() || !QCoreApplication::instance() ||
+    if (s.reapScheduled || !HasDroppedRecords() || !QCoreApplication::instance() ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     s.reapScheduled = true;
@@ -384,19 +386,22 @@ bool FreeDroppedRecords(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     int freed = 0;
-    while (!s.dropped.empty()) {
-        CDataNode *record = s.dropped.back();
-        s.dropped.pop_back();
-        delete record;
+    while (s.droppedNext < s.dropped.size()) {
+        delete s.dropped[s.droppedNext++];
         if (budgetMs >= 0 && (++freed & 63) == 0 && clock.elapsed() >= budgetMs)
             break;
     }
-    return s.dropped.empty();
+    if (s.droppedNext < s.dropped.size())
+        return false;
+    s.dropped = std::vector<CDataNode *>();
+    s.droppedNext = 0;
+    return true;
 }
 
 bool HasDroppedRecords()
 {
-    return !TreeS().dropped.empty();
+    const TreeState &s = TreeS();
+    return s.droppedNext < s.dropped.size();
 }
 
 void ClearAllData()
