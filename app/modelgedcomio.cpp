@@ -4,6 +4,8 @@
 #include "app/qkapp.h"
 #include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
 #include "prefs/prefvalues.h"
 
 #include "core/ui/progressdlg.h"
@@ -237,9 +239,39 @@ bool RunGedcomExport(QWidget *parent, CQkApp *app)
     app->SetDialogFolder(1, QFileInfo(path).absolutePath());
     bool internal = false;
     QString error;
-    const int cause = ExportGedcomFile(path, settings, &internal, &error);
+    int cause = 0;
+    bool cancelled = false;
+    {
+        // A large file takes seconds to write: a progress window whose Cancel
+        // stops the writer between records. The file is written to a
+        // temporary beside it and only then put in place, so a cancelled
+        // export leaves the file that was there (or none) as it was.
+        CUtProgressDlg window(parent);
+        window.setWindowTitle(QStringLiteral("Exporting GEDCOM file"));
+        window.CreateModeless(parent, false, false);
+        window.SetStepText(QStringLiteral("Exporting %1...").arg(QFileInfo(path).fileName()), true);
+        int records = 0;
+        for (int kind = 0; kind < kRecordKindCount; ++kind)
+            records += CDataNode::GetRecordCount(kind);
+        // The writer asks after every 2048 records.
+        window.SetTotal(qMax(1, records / 2048));
+        int asked = 0;
+        GedcomWriteStopScope stop([&window, &asked, last = QElapsedTimer()]() mutable {
+            window.AdvanceTo(++asked);
+            if (!last.isValid() || last.elapsed() >= 50) {
+                last.start();
+                window.PumpMessages();
+            }
+            return window.IsCancelled();
+        });
+        cause = ExportGedcomFile(path, settings, &internal, &error);
+        cancelled = window.IsCancelled() && cause != 0;
+        window.Close();
+    }
     if (cause == 0)
         return true;
+    if (cancelled)
+        return false;
     if (internal)
         UtMessageBox(parent, QString::fromLatin1(AppText::kProblemOccurred));
     else

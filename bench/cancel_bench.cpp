@@ -7,13 +7,18 @@
 // is printed too.
 //
 // With --at SECONDS the progress answers "cancelled" from that moment on, and
-// the time from then until the load has returned (its tree emptied) is printed.
+// the time from then until the load has returned (its tree let go of) is
+// printed (with the part of it until the load first asked), then how long
+// freeing the records it had read takes afterwards,
+// in the event loop's slices, and the longest slice. --at takes a list
+// (--at 2,8,15,26): one load cancelled at each point, a table of the returns.
 // With --gaps N the N longest waits are listed too, each with its step and the
 // moments it began and ended (to find the work that ran without a question).
 //
 // Usage: cancel_bench FILE                 the waits of a whole load
 //        cancel_bench --gaps N FILE        and its N longest waits
 //        cancel_bench --at SECONDS FILE    a load cancelled at that moment
+//        cancel_bench --at S1,S2,... FILE  one load cancelled at each moment
 //
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 1000000 --seed 1 -o /tmp/big.ged
@@ -22,6 +27,7 @@
 #include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
+#include "model/tree/droppedrecords.h"
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
 
@@ -67,7 +73,10 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         const qint64 now = m_clock.nsecsElapsed();
         Note(now);
-        return m_cancelAtNs >= 0 && now >= m_cancelAtNs;
+        const bool cancelled = m_cancelAtNs >= 0 && now >= m_cancelAtNs;
+        if (cancelled && m_heardAt < 0)
+            m_heardAt = now;
+        return cancelled;
     }
     void Finish()
     {
@@ -89,6 +98,7 @@ public:
     };
     qint64 m_end = 0;
     qint64 m_cancelAtNs;
+    qint64 m_heardAt = -1;   // the first question answered "cancelled"
     std::vector<Gap> m_gaps;
     std::vector<std::pair<QString, Phase>> m_phases;
 
@@ -120,22 +130,65 @@ private:
 
 } // namespace
 
+namespace {
+
+struct CancelRun
+{
+    double at = 0;
+    double returned = 0;    // seconds from the cancel to the load's return
+    double heard = 0;       // of which until the load first asked
+    double freed = 0;       // seconds of slices freeing what it had read
+    double longestSlice = 0;
+    int slices = 0;
+    bool cancelled = false;
+};
+
+CancelRun RunCancelled(const QString &input, const GedcomOpenOptions &options, double at)
+{
+    CancelRun run;
+    run.at = at;
+    GedcomOpenResult opened;
+    TimingProgress progress(at);
+    OpenGedcomFile(input, options, &opened, &progress);
+    progress.Finish();
+    run.cancelled = opened.read.cancelled;
+    run.returned = (progress.m_end - progress.m_cancelAtNs) / 1e9;
+    run.heard = progress.m_heardAt < 0 ? run.returned : (progress.m_heardAt - progress.m_cancelAtNs) / 1e9;
+    // The records the cancelled load had read, freed as the event loop frees
+    // them: slices of a few milliseconds.
+    QElapsedTimer clock;
+    clock.start();
+    for (bool done = !HasDroppedRecords(); !done;) {
+        QElapsedTimer slice;
+        slice.start();
+        done = FreeDroppedRecords(8);
+        run.longestSlice = std::max(run.longestSlice, slice.nsecsElapsed() / 1e9);
+        ++run.slices;
+    }
+    run.freed = clock.nsecsElapsed() / 1e9;
+    return run;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString input;
-    double cancelAt = -1;
+    std::vector<double> cancelAt;
     int gaps = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--at") && i + 1 < argc)
-            cancelAt = std::atof(argv[++i]);
-        else if (!std::strcmp(argv[i], "--gaps") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--at") && i + 1 < argc) {
+            for (const QString &part : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                cancelAt.push_back(part.toDouble());
+        } else if (!std::strcmp(argv[i], "--gaps") && i + 1 < argc) {
             gaps = std::atoi(argv[++i]);
-        else
+        } else {
             input = QString::fromLocal8Bit(argv[i]);
+        }
     }
     if (input.isEmpty()) {
-        std::fprintf(stderr, "usage: cancel_bench [--at SECONDS] [--gaps N] FILE\n");
+        std::fprintf(stderr, "usage: cancel_bench [--at SECONDS[,SECONDS...]] [--gaps N] FILE\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
@@ -148,18 +201,28 @@ int main(int argc, char **argv)
     GedcomOpenOptions options;
     options.excludeCustomTags = [] { return Prefs::excludeNonStdTags; };
     options.writeReport = false;
+
+    if (!cancelAt.empty()) {
+        std::printf("%10s %10s %12s %10s %12s %8s %14s\n", "cancel s", "cancelled", "returned s", "heard s",
+                    "freed s", "slices", "longest ms");
+        for (double at : cancelAt) {
+            const CancelRun run = RunCancelled(input, options, at);
+            std::printf("%10.2f %10s %12.3f %10.3f %12.3f %8d %14.1f\n", run.at,
+                        run.cancelled ? "yes" : "no (done)", run.returned, run.heard, run.freed, run.slices,
+                        run.longestSlice * 1e3);
+            std::fflush(stdout);
+        }
+        FreeDataModel();
+        return 0;
+    }
+
     GedcomOpenResult opened;
-    TimingProgress progress(cancelAt);
+    TimingProgress progress(-1);
     OpenGedcomFile(input, options, &opened, &progress);
     progress.Finish();
 
     std::printf("status %d, cancelled %s, individuals %d, load %.2f s\n", opened.read.status,
                 opened.read.cancelled ? "yes" : "no", CDataNode::GetRecordCount(0), progress.m_end / 1e9);
-    if (cancelAt >= 0) {
-        std::printf("cancelled at %.2f s: the load returned %.3f s later\n", cancelAt,
-                    (progress.m_end - progress.m_cancelAtNs) / 1e9);
-        return 0;
-    }
     std::printf("%-48s %9s %9s %7s %12s\n", "phase", "from s", "to s", "polls", "longest ms");
     for (const auto &[name, p] : progress.m_phases) {
         if (p.polls == 0)

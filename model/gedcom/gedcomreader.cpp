@@ -3,6 +3,7 @@
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/droppedrecords.h"
 #include "model/gedcom/changestamp.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/gedcom/gedcomwriter.h"
@@ -1053,8 +1054,11 @@ Reader::~Reader()
 {
     if (!m_part)
         return;
-    // Records not taken in (read past a checkpoint, or a part left unused).
+    // Records not taken in (read past a checkpoint, or a part left unused, or
+    // every part read ahead when the user cancelled): freed afterwards from
+    // the event loop with a cancelled load's records, not while the user waits.
     for (CDataNode *&root : m_roots) {
+        DropChildrenLater(root);
         delete root;
         root = nullptr;
     }
@@ -3199,6 +3203,10 @@ void Reader::EmptyData()
             if (m_target->roots[k])
                 m_target->roots[k]->DeleteAllChildren();
         m_target->unknownRecords.clear();
+    } else if (m_result.cancelled) {
+        // The user waits on Cancel: what was read is let go of now and
+        // freed from the event loop afterwards.
+        DropRecordTree();
     } else {
         ClearRecordTree();
     }
@@ -3569,7 +3577,7 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
 
 void DropCancelledLoad(GedcomReadResult *result)
 {
-    ClearRecordTree();
+    DropRecordTree();
     GetDataTreeFlags().headerVariant = false;
     WordSplitStore().clear();
     t_sharedListsFilled = false;

@@ -1,5 +1,7 @@
 #include "model/tree/datanode.h"
 
+#include "model/tree/droppedrecords.h"
+
 #include "core/uterror.h"
 #include "model/tree/datatree.h"
 #include "model/tree/editorfactory.h"
@@ -516,10 +518,20 @@ void ReserveNodePool(quint64 nodeBytes, quint64 textBytes)
     TextPool().Reserve(std::size_t(textBytes));
 }
 
+namespace {
+std::atomic<int> g_openPoolScopes{0};
+} // namespace
+
+bool NodePoolScopesActive()
+{
+    return g_openPoolScopes.load(std::memory_order_acquire) > 0;
+}
+
 CNodePoolScope::CNodePoolScope()
 {
     if (t_pools)
         return;   // nested: the outer scope's pools go on
+    g_openPoolScopes.fetch_add(1, std::memory_order_acq_rel);
     auto *pools = new ThreadPools;
     pools->nodes.shared = &Pool();
     pools->texts.shared = &TextPool();
@@ -543,6 +555,7 @@ CNodePoolScope::~CNodePoolScope()
         g_live.textBytes += pools->live.textBytes;
     }
     delete pools;
+    g_openPoolScopes.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void *CDataNode::operator new(std::size_t size)

@@ -1,6 +1,7 @@
 #include "model/tree/datatree.h"
 
 #include "model/tree/datanode.h"
+#include "model/tree/droppedrecords.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/nodeclipboard.h"
 #include "model/tree/nodefactory.h"
@@ -14,7 +15,11 @@
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QHash>
 #include <QMultiHash>
 #include <QUuid>
@@ -115,6 +120,12 @@ struct TreeState
     bool rootChanged = false;
 
     DataTreeFlags flags;
+    // Records let go of by DropRecordTree, each taken off its root, waiting
+    // to be freed: those from droppedNext on (freed in the order they were
+    // read, the order of their memory).
+    std::vector<CDataNode *> dropped;
+    size_t droppedNext = 0;
+    bool reapScheduled = false;
     std::vector<std::pair<int, std::function<void()>>> resetHooks;
     int nextHookId = 1;
 };
@@ -221,6 +232,7 @@ void FreeDataTree()
         return;
     ClearNodeClipboard();
     ClearRecordTree();
+    FreeDroppedRecords();
     CUndoLog::Clear();
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
         delete s.roots[kind];
@@ -263,7 +275,42 @@ CSchema *GetDataTreeSchema()
     return TreeS().schema;
 }
 
-void ClearRecordTree()
+namespace {
+
+// Frees dropped records a slice at a time from the event loop: a slice of a
+// few milliseconds, then the loop takes its events before the next one. While
+// a load's threads take nodes from the shared pools (which are not locked for
+// the user-interface thread) the slices wait.
+void ScheduleReap(int delayMs)
+{
+    TreeState &s = TreeS();
+    if (s.reapScheduled || !HasDroppedRecords() || !QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    s.reapScheduled = true;
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
+        TreeState &t = TreeS();
+        t.reapScheduled = false;
+        if (NodePoolScopesActive()) {
+            ScheduleReap(50);
+            return;
+        }
+        if (!FreeDroppedRecords(8))
+            ScheduleReap(1);
+    });
+}
+
+// Takes every record off the root (the first each time: no walk to find it)
+// onto the list.
+void TakeRecordsOff(CDataNode *root, std::vector<CDataNode *> *to)
+{
+    while (CDataNode *record = root->GetFirstChild()) {
+        record->Unlink();
+        to->push_back(record);
+    }
+}
+
+void ClearRecordTreeAs(bool drop)
 {
     TreeState &s = TreeS();
     const bool tracking = s.flags.changeTracking;
@@ -279,12 +326,24 @@ void ClearRecordTree()
     s.rootIndividual = nullptr;
     s.rootChanged = false;
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
-        if (s.roots[kind])
+        if (s.roots[kind] && drop) {
+            // The id map goes first: taking each record off is then a few
+            // links set (what freeing it would cost is the walk over its
+            // fields, left to the slices).
+            s.idMaps[kind].clear();
+            TakeRecordsOff(s.roots[kind], &s.dropped);
+            CDataTree::OnRootEmptied(s.roots[kind]);
+        } else if (s.roots[kind]) {
             s.roots[kind]->DeleteAllChildren();
+        }
         s.tails[kind] = nullptr;
         s.idMaps[kind].clear();
         s.counts[kind] = 0;
     }
+    // Pointers to records kept to be checked against the records freed since
+    // (the last individual looked up) must not take a dropped one for alive.
+    if (drop)
+        NoteRecordsLetGo();
     RecordIdCounters::Reset();
     // Record codes copied or dragged before now name other records.
     ResetProjectSessionId();
@@ -293,6 +352,56 @@ void ClearRecordTree()
         hook.second();
     s.flags.changeTracking = tracking;
     CUndoLog::Reset();
+    if (drop)
+        ScheduleReap(0);
+}
+
+} // namespace
+
+void ClearRecordTree()
+{
+    ClearRecordTreeAs(false);
+}
+
+void DropRecordTree()
+{
+    ClearRecordTreeAs(true);
+}
+
+void DropChildrenLater(CDataNode *parent)
+{
+    if (!parent || !parent->GetFirstChild())
+        return;
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        parent->DeleteAllChildren();
+        return;
+    }
+    TakeRecordsOff(parent, &TreeS().dropped);
+    ScheduleReap(0);
+}
+
+bool FreeDroppedRecords(int budgetMs)
+{
+    TreeState &s = TreeS();
+    QElapsedTimer clock;
+    clock.start();
+    int freed = 0;
+    while (s.droppedNext < s.dropped.size()) {
+        delete s.dropped[s.droppedNext++];
+        if (budgetMs >= 0 && (++freed & 63) == 0 && clock.elapsed() >= budgetMs)
+            break;
+    }
+    if (s.droppedNext < s.dropped.size())
+        return false;
+    s.dropped = std::vector<CDataNode *>();
+    s.droppedNext = 0;
+    return true;
+}
+
+bool HasDroppedRecords()
+{
+    const TreeState &s = TreeS();
+    return s.droppedNext < s.dropped.size();
 }
 
 void ClearAllData()

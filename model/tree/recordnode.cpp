@@ -1,5 +1,7 @@
 #include "model/tree/recordnode.h"
 
+#include "model/tree/droppedrecords.h"
+
 #include <QHash>
 #include <QTimeZone>
 
@@ -29,6 +31,11 @@ std::atomic<quint64> g_recordsFreed{0};
 }
 
 CRecordNode::~CRecordNode()
+{
+    g_recordsFreed.fetch_add(1, std::memory_order_relaxed);
+}
+
+void NoteRecordsLetGo()
 {
     g_recordsFreed.fetch_add(1, std::memory_order_relaxed);
 }

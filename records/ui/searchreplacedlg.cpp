@@ -215,7 +215,12 @@ CQkSearchReplaceConfirmDlg::CQkSearchReplaceConfirmDlg(QWidget *owner, const CQk
     m_run->SetConfirm([this](CDataNode *field, const QString &text, int pos, int length) {
         return Confirm(field, text, pos, length);
     });
+    // Messages run after a record whenever the pacer says so (every 25 ms, as
+    // the Find window's walk): Cancel and repaints are answered at once to
+    // the eye, without paying for a pump after every record.
     m_run->SetAfterRecord([this](int visited) {
+        if (!m_pacer.Due())
+            return;
         m_progress->setValue(visited);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (m_pressed == int(CTextReplaceRun::Answer::Cancel))

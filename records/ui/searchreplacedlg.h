@@ -83,6 +83,7 @@ private:
     void SetButtons(bool on);
 
     std::unique_ptr<CTextReplaceRun> m_run;
+    TextSearch::PumpPacer m_pacer;     // when the walk lets messages run
     QLineEdit *m_record = nullptr;     // 2788
     QLineEdit *m_type = nullptr;       // 2787
     QLineEdit *m_id = nullptr;         // 2789
