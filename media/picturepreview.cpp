@@ -10,20 +10,19 @@ namespace {
 // Files larger than this are not previewed (a preview is a glance, not a wait).
 constexpr qint64 kPreviewLargestFile = 256LL * 1024 * 1024;
 
-// The picture's size fitted into the area with its proportions kept, never
-// enlarged.
-Size PreviewFit(Size picture, Size area)
+} // namespace
+
+Size PictureFittedSize(Size picture, Size area)
 {
     if (picture.cx <= 0 || picture.cy <= 0 || area.cx <= 0 || area.cy <= 0)
         return Size(0, 0);
     if (picture.cx <= area.cx && picture.cy <= area.cy)
         return picture;
+    // The side that is tighter decides; the other follows the proportions.
     if (qint64(picture.cx) * area.cy >= qint64(picture.cy) * area.cx)
         return Size(area.cx, std::max(1, int(qint64(picture.cy) * area.cx / picture.cx)));
     return Size(std::max(1, int(qint64(picture.cx) * area.cy / picture.cy)), area.cy);
 }
-
-} // namespace
 
 void CPicturePreview::Clear()
 {
@@ -59,7 +58,7 @@ bool CPicturePreview::Prepare(const QString &path, const Rect &area, bool transp
         // not enlarged: a glance at an icon shows the icon).
         if (m_picture.LoadPngWithAlpha(path, kind) != CISImageEx::kOk || m_picture.IsEmpty())
             return false;
-        const Size fitted = PreviewFit(m_picture.GetSize(), Size(area.Width(), area.Height()));
+        const Size fitted = PictureFittedSize(m_picture.GetSize(), Size(area.Width(), area.Height()));
         if (fitted.cx <= 0) {
             m_picture.Free();
             return false;
@@ -82,7 +81,7 @@ bool CPicturePreview::Prepare(const QString &path, const Rect &area, bool transp
     const int read = jpeg ? loaded.LoadFileForThumbnail(path, kind, area.Height()) : loaded.LoadFile(path, kind, 0, true);
     if (read != CISImageEx::kOk || loaded.IsEmpty() || loaded.ConvertTo24Bit() != CISImageEx::kOk)
         return false;
-    const Size fitted = PreviewFit(loaded.GetSize(), Size(area.Width(), area.Height()));
+    const Size fitted = PictureFittedSize(loaded.GetSize(), Size(area.Width(), area.Height()));
     if (fitted.cx <= 0)
         return false;
     if (fitted == loaded.GetSize()) {

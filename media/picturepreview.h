@@ -18,6 +18,10 @@
 
 class QPainter;
 
+// The picture's size fitted into the area with its proportions kept, never
+// enlarged; (0, 0) when either is empty.
+Size PictureFittedSize(Size picture, Size area);
+
 class CPicturePreview
 {
 public:

@@ -33,14 +33,7 @@ CMePicPreview::CMePicPreview(QWidget *parent) : QFrame(parent)
 
 Size CMePicPreview::FittedSize(Size picture, Size area)
 {
-    if (picture.cx <= 0 || picture.cy <= 0 || area.cx <= 0 || area.cy <= 0)
-        return Size(0, 0);
-    if (picture.cx <= area.cx && picture.cy <= area.cy)
-        return picture;
-    // The side that is tighter decides; the other follows the proportions.
-    if (qint64(picture.cx) * area.cy >= qint64(picture.cy) * area.cx)
-        return Size(area.cx, std::max(1, int(qint64(picture.cy) * area.cx / picture.cx)));
-    return Size(std::max(1, int(qint64(picture.cx) * area.cy / picture.cy)), area.cy);
+    return PictureFittedSize(picture, area);
 }
 
 void CMePicPreview::SetPath(const QString &path)
