@@ -10,6 +10,8 @@
 #include "app/mainframe.h"
 #include "core/ui/messageservice.h"
 #include "model/facts/factset.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "query/ui/querysubview.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
