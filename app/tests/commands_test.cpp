@@ -270,7 +270,7 @@ TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
 // pages installed, the Help menu's pages and the maker's pages are enabled
 // and open in the browser; the two guides, which this version does not ship,
 // stay disabled and say why.
-TEST_F(Commands, HelpCommands_EnabledWhileTheGuidesSayTheyAreMissing)
+TEST_F(Commands, HelpCommands_EnabledAndTheGuidesOpen)
 {
     ScopedUrlCatcher files(QStringLiteral("file"));
     StartSample();
@@ -287,13 +287,16 @@ TEST_F(Commands, HelpCommands_EnabledWhileTheGuidesSayTheyAreMissing)
         SCOPED_TRACE(id);
         EXPECT_TRUE(Enabled(id));
     }
+    // The two guides are installed with the program: opened through the
+    // desktop's handler.
     for (int id : {CommandId::HelpQuickStartLocal, CommandId::HelpOpenManual}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(Enabled(id));
-        EXPECT_TRUE(Table()->DisabledReason(id).contains(QStringLiteral("not part of this version")))
-            << Table()->DisabledReason(id).toStdString();
-        EXPECT_FALSE(Run(id));
+        EXPECT_TRUE(Enabled(id)) << Table()->DisabledReason(id).toStdString();
+        EXPECT_TRUE(Run(id));
     }
+    ASSERT_EQ(files.urls.size(), 7);
+    EXPECT_TRUE(QUrl(files.urls[5]).toLocalFile().endsWith(QStringLiteral("/Quick Start Guide.pdf")));
+    EXPECT_TRUE(QUrl(files.urls[6]).toLocalFile().endsWith(QStringLiteral("/Getting the Most From Lindorel 5.pdf")));
     // Updates and About stay.
     EXPECT_TRUE(Enabled(CommandId::HelpCheckForUpdates));
     EXPECT_TRUE(Enabled(CommandId::AppAbout));

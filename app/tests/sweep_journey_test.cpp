@@ -12,7 +12,10 @@
 #include "model/facts/factset.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "query/qkresultset.h"
 #include "query/ui/querysubview.h"
+#include "query/ui/querywnd.h"
+#include "query/ui/resultswin.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/commandids.h"
@@ -107,8 +110,24 @@ TEST_F(SweepJourney, CitationsToSource_OnAPersonAsksForTheSourceFirst)
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ViewCitationsToSource));
     SetRecordDialogHook({});
     SpinIdle(10);
-    EXPECT_NE(dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView()), nullptr);
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
     EXPECT_EQ(m_frame->GetMenuKind(), SubViewKind::Query);
+    // One row per citation: the field's label, the record kind's name and
+    // the citation's footnote, not the link's own text.
+    CQkResultSet *set = sub->Window() && sub->Window()->ResultGrid() ? sub->Window()->ResultGrid()->ResultSet() : nullptr;
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->ColumnCount(), 7);
+    ASSERT_EQ(set->GetRowCount(), 2);
+    QStringList types, kinds;
+    for (int row = 0; row < 2; ++row) {
+        types << set->GetColumn(1)->GetCellText(row);
+        kinds << set->GetColumn(3)->GetCellText(row);
+        EXPECT_FALSE(set->GetColumn(6)->GetCellText(row).contains(QStringLiteral("@S1@")));
+    }
+    types.sort();
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Birth"), QStringLiteral("Individual")}));
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Individual"), QStringLiteral("Individual")}));
 }
 
 TEST_F(SweepJourney, InternetMenu_NeverShowsMatchWithFamilySearch)

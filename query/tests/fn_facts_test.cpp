@@ -184,7 +184,9 @@ TEST_F(FnFactWordsTest, SentencesAndTimelineSummaries)
         {"=FactSentence(%INDI.NAME%,%INDI%)", 1, ""},               // no fact
         {"=TimelineFactText(%INDI.FAMS>MARR%,%INDI%)", 1, "Marriage to Mary JONES"},
         {"=TimelineFactText(%INDI.FAMS>MARR%,Record(2))", 1, "Marriage to John SMITH"},
-        {"=TimelineFactText(%INDI.CENS%,Record(2))", 1, "gave information about the Census of 1881 in London"},
+        // The role's own wording, with the witness and the principal named.
+        {"=TimelineFactText(%INDI.CENS%,Record(2))", 1,
+         "Mary JONES gave information about the Census of John SMITH 1881 in London"},
         {"=TimelineFactText(%INDI.BIRT%,Record(2))", 1, ""},        // not on Mary's timeline
         {"=TimelineFactText(%INDI.NAME%,%INDI%)", 1, ""},
         {"=TimelineFactText(%INDI.BIRT%,)", 1, "b. in London, England"},   // the one evaluated for

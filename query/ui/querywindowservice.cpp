@@ -7,8 +7,11 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
+#include "model/schema/schema.h"
 #include "model/tree/recordnode.h"
 #include "query/qkresultset.h"
+#include "richtext/richtext.h"
+#include "sources/citationforms.h"
 #include "ui/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"
@@ -47,7 +50,8 @@ std::unique_ptr<CQkResultSet> sourceCitations(CWorkspaceHost &host, CRecordNode 
     QList<CDataNode *> citations;
     for (int kind = 0; kind < 12; ++kind)
         walkTree(CDataNode::GetRecordRoot(kind), [&](CDataNode *node) {
-            if (node->GetTypeId() == 3115 && node->GetLinkedRecord() == source)
+            if (node->GetTypeId() == 3115 && node->GetLinkedRecord() == source &&
+                node != CDataNode::GetAutoCitation())
                 citations.append(node);
         });
     if (citations.isEmpty()) {
@@ -74,13 +78,15 @@ std::unique_ptr<CQkResultSet> sourceCitations(CWorkspaceHost &host, CRecordNode 
         CDataNode *holder = node->GetParent();
         CRecordNode *owner = recordOf(node);
         item->AddItem(holder);
-        type->AddText(holder ? holder->GetTypeTagText() : QString());
+        type->AddText(holder ? holder->GetTypeLabel() : QString());
         record->AddItem(owner);
-        recordType->AddText(owner ? owner->GetTypeTagText() : QString());
+        recordType->AddText(owner ? GetRecordKindName(owner->GetRecordKind(), false, true) : QString());
         recordId->AddInteger(owner ? owner->GetRecordId() : 0, owner == nullptr);
         citation->AddItem(node);
+        // The footnote as the citation is formatted, in plain text.
         QString text;
-        node->GetDisplayText(text, 0);
+        if (GetCitationFootnoteText(node, false, text))
+            text = CRichText(text, true).GetPlainText().trimmed();
         footnote->AddText(text);
     }
     for (int i = 0; i < set->ColumnCount(); ++i)
