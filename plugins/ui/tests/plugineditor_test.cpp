@@ -218,6 +218,10 @@ TEST_F(PluginEditorTest, OutsideChangeIsSeenOnceAndClosingAsksToSave)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
         file.write("y = 2\n");
+        // Written out first: a later flush would set the time back to now,
+        // which a coarse file-system clock can make equal to the time read
+        // when the editor opened.
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     }
     EXPECT_TRUE(editor->FileChangedOutside());
