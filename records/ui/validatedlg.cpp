@@ -1,5 +1,7 @@
 #include "records/ui/validatedlg.h"
 
+#include "core/ui/utdialog.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -41,10 +43,8 @@ bool CValidateDlg::OnInitDialog()
                                                  "so that the project can be restored if needed.")
                                 : QStringLiteral("The Undo command cannot be used to undo changes made during "
                                                  "validation."));
-    // The note's wrapped lines are known only now: the dialog grows to hold them.
-    if (layout())
-        layout()->activate();
-    adjustSize();
+    // The note's wrapped lines are known only now: it keeps room for all of them.
+    UtReserveWrappedLabel(m_note, 60);
     return true;
 }
 
