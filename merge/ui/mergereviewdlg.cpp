@@ -533,8 +533,14 @@ void CMrgDialog::BuildTabs()
         tree->setHeaderLabels(labels);
         const QFontMetrics metrics(tree->font());
         const int narrow = metrics.horizontalAdvance(QStringLiteral("XXX")) + 8;
-        tree->header()->resizeSection(kActionColumn, metrics.horizontalAdvance(QStringLiteral("* Merge *aa")) + 8);
-        tree->header()->resizeSection(kMatchColumn, metrics.horizontalAdvance(QStringLiteral("Compatible ")) + 8);
+        // Wide enough for the field lines' texts too (">> Null Merge",
+        // "(matched rec)"), which the bare record texts would cut.
+        auto fit = [&metrics](const char *a, const char *b) {
+            return std::max(metrics.horizontalAdvance(QLatin1String(a)), metrics.horizontalAdvance(QLatin1String(b)))
+                   + 8;
+        };
+        tree->header()->resizeSection(kActionColumn, fit("* Merge *aa", ">> Null Merge "));
+        tree->header()->resizeSection(kMatchColumn, fit("Compatible ", "(matched rec) "));
         tree->header()->resizeSection(kScoreColumn, metrics.horizontalAdvance(QStringLiteral("9999 ")) + 8);
         for (int c : {kCheckedColumn, kLeftNewColumn, kLeftDiscardsColumn, kRightNewColumn, kRightDiscardsColumn})
             tree->header()->resizeSection(c, narrow);

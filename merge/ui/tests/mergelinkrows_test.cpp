@@ -22,6 +22,8 @@
 #include "prefs/prefswndlayout.h"
 #include "testing/gedcomtest.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -574,6 +576,39 @@ TEST_F(MergeLinkRowsTest, OnlyFamilyLinksBranch)
                           "linked records to be matched is only supported for links to Individual and Family records "
                           "(it enables \"Branch Merging\" - see Help).  It is not an option in this case."});
     EXPECT_EQ(m_session->MaxStep(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A picture of the review for a person to look at, only when
+// LINDOREL_MERGE_SHOTS names a folder (run it under a real display): John
+// expanded in both grids with his family link open, the cousin's death
+// struck out.
+TEST_F(MergeLinkRowsTest, ReviewPicture)
+{
+    const QString folder = qEnvironmentVariable("LINDOREL_MERGE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LINDOREL_MERGE_SHOTS is not set";
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge());
+    m_dialog->setGeometry(20, 20, 1500, 900);
+    m_dialog->show();
+    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 1), true));
+    ASSERT_TRUE(m_dialog->SelectInGrid(Incoming(kIndividual, 0)->FindChild(TypeId::DEAT), false));
+    ASSERT_TRUE(m_dialog->OnDiscard());
+    QTreeWidgetItem *fams = LinkRow(m_dialog->RowOf(Rec(kIndividual, 1)), TypeId::FAMS);
+    ASSERT_TRUE(fams);
+    m_dialog->Twin(kIndividual)->SetExpanded(fams, true);
+    ASSERT_TRUE(m_dialog->SelectInGrid(Rec(kIndividual, 1)->FindChild(TypeId::BIRT), true));
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(m_dialog->grab().save(folder + QStringLiteral("/merge-review.png")));
+    // Time for a picture of the whole screen.
+    while (wait.elapsed() < 6000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 } // namespace
