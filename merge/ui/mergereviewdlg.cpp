@@ -1411,16 +1411,21 @@ bool CMrgDialog::RecordGuard()
     const CMrgTwinListWnd *twin = Twin(CurrentKind());
     if (!twin)
         return true;
-    // Fields may be acted on only inside the records being merged.
+    // Fields may be acted on only inside the records being merged (not,
+    // say, in a linked record shown inside an expanded link).
     for (auto pane : {CMrgTwinListWnd::kListPane, CMrgTwinListWnd::kLeftPane, CMrgTwinListWnd::kRightPane}) {
         for (QTreeWidgetItem *item : twin->Selected(pane)) {
             if (pane == CMrgTwinListWnd::kListPane && !item->parent())
                 continue;
-            QTreeWidgetItem *top = item;
-            while (top->parent())
-                top = top->parent();
-            const CMrgPair *pair = PointerOf<CMrgPair>(top, kPairRole);
-            if (!pair || !pair->IsMatched()) {
+            bool outside = false;
+            for (bool left : {true, false}) {
+                if ((pane == CMrgTwinListWnd::kLeftPane && !left) || (pane == CMrgTwinListWnd::kRightPane && left))
+                    continue;
+                const CDataNode *node = NodeOf(item, left);
+                const CDataNode *record = node && !node->IsRecord() ? node->GetOwnerRecord() : node;
+                outside = outside || (record && !m_session.PartnerOf(record));
+            }
+            if (outside) {
                 UtMessageBox(this, QStringLiteral("Selection includes one or more fields which belong to records "
                                                   "that are not matched.  You cannot perform any actions (match, "
                                                   "unmatch, discard or retain) on fields which do not belong to "

@@ -554,6 +554,35 @@ TEST_F(MergeLinkRowsTest, BranchMergingInARecordMerge)
     EXPECT_TRUE(john->FindChild(TypeId::BIRT));
 }
 
+// In a record merge, the fields of a record shown inside an expanded link
+// (not one of the records being merged) are out of reach of the buttons.
+TEST_F(MergeLinkRowsTest, RecordMergeActsOnlyInsideTheMergedRecords)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecordMerge());
+    CRecordNode *john = Rec(kIndividual, 1);
+    ASSERT_TRUE(m_dialog->SelectRecord(john, true));
+    QTreeWidgetItem *fams = LinkRow(m_dialog->RowOf(john), TypeId::FAMS);
+    ASSERT_TRUE(fams);
+    m_dialog->Twin(kIndividual)->SetExpanded(fams, true);
+    ASSERT_GT(fams->childCount(), 0);
+    CDataNode *husband = NodeOf(fams->child(0), true);
+    ASSERT_TRUE(husband && husband->GetParent() == Rec(kFamily, 1));
+    m_dialog->Twin(kIndividual)->Select(CMrgTwinListWnd::kLeftPane, fams->child(0));
+    CUtMessageScript messages;
+    EXPECT_FALSE(m_dialog->OnDiscard());
+    EXPECT_FALSE(m_dialog->OnUnmatch());
+    EXPECT_EQ(messages.Count(), 2);
+    EXPECT_EQ(messages.Texts().value(0),
+              QStringLiteral("Selection includes one or more fields which belong to records that are not matched.  "
+                             "You cannot perform any actions (match, unmatch, discard or retain) on fields which do "
+                             "not belong to matched records."));
+    EXPECT_FALSE(m_session->IsDiscarded(husband));
+    // John's own birth (on the right only) is within reach.
+    ASSERT_TRUE(m_dialog->SelectInGrid(Rec(kIndividual, 3)->FindChild(TypeId::BIRT), false));
+    EXPECT_TRUE(m_dialog->OnDiscard());
+    EXPECT_TRUE(m_session->IsDiscarded(Rec(kIndividual, 3)->FindChild(TypeId::BIRT)));
+}
+
 // A link that is not a family link cannot pull its records into the merge.
 TEST_F(MergeLinkRowsTest, OnlyFamilyLinksBranch)
 {
