@@ -595,6 +595,145 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
 }
 
 // ---------------------------------------------------------------------------
+// Branch merging
+
+int CMergeSession::MaxStep() const
+{
+    int step = 0;
+    for (const auto &list : m_pairs)
+        for (const CMrgPair *p : list)
+            step = qMax(step, p->step);
+    return step;
+}
+
+QString CMergeSession::CheckManualMatch(CRecordNode *first, CRecordNode *second, bool *husbands, bool *wives)
+{
+    if (husbands)
+        *husbands = false;
+    if (wives)
+        *wives = false;
+    if ((first && PairOfCurrent(first)) || (second && PairOfIncoming(second)))
+        return QStringLiteral("One or both records are already matched.");
+    bool h = false, w = false;
+    const QString reason = CanMatchRecords(first, second, &h, &w);
+    if (!reason.isEmpty())
+        return reason;
+    // The trial: made and taken back.
+    const int noted = MaxStep();
+    bool shared = false;
+    if (AddManualPair(first, second))
+        shared = HasSharedBranchRecords();
+    RemovePairsAfterStep(noted);
+    if (shared)
+        return QStringLiteral("Entire branches of records can be matched and merged in one operation as long as "
+                              "the branches are distinct.  Records that are common to both branches cannot "
+                              "themselves be matched with other records in the same merge operation.");
+    // Only the partners not paired yet have to be merged too.
+    if (husbands)
+        *husbands = h && !PairOfCurrent(SpouseIn(first, TypeId::HUSB));
+    if (wives)
+        *wives = w && !PairOfCurrent(SpouseIn(first, TypeId::WIFE));
+    return QString();
+}
+
+CMrgPair *CMergeSession::AddManualPair(CRecordNode *first, CRecordNode *second)
+{
+    if (!first || !second || first == second || KindOf(first) != KindOf(second) || PairOfCurrent(first)
+        || PairOfIncoming(second))
+        return nullptr;
+    const int kind = KindOf(first);
+    int step = MaxStep() + 1;
+    auto *pair = new CMrgPair;
+    pair->current = first;
+    pair->incoming = second;
+    pair->step = step;
+    AddPair(kind, pair);
+    if (kind == kFamily) {
+        for (int type : {TypeId::HUSB, TypeId::WIFE}) {
+            CRecordNode *a = SpouseIn(first, type);
+            CRecordNode *b = SpouseIn(second, type);
+            if (!a || !b || a == b || PairOfCurrent(a) || PairOfIncoming(b))
+                continue;
+            auto *spouses = new CMrgPair;
+            spouses->current = a;
+            spouses->incoming = b;
+            spouses->step = ++step;
+            spouses->score = a->GetMatchScore(b, nullptr);
+            AddPair(kIndividual, spouses);
+        }
+    }
+    // A family's score counts its partners' pairs: taken once they exist.
+    pair->score = first->GetMatchScore(second, nullptr);
+    RefreshFieldMatches();
+    return pair;
+}
+
+void CMergeSession::RemovePairsAfterStep(int step)
+{
+    QSet<const CDataNode *> gone;
+    for (auto &list : m_pairs) {
+        for (int i = int(list.size()) - 1; i >= 0; --i) {
+            CMrgPair *p = list[i];
+            if (p->step <= step)
+                continue;
+            list.removeAt(i);
+            if (p->current && m_byCurrent.value(p->current) == p) {
+                m_byCurrent.remove(p->current);
+                gone.insert(p->current);
+            }
+            if (p->incoming && m_byIncoming.value(p->incoming) == p) {
+                m_byIncoming.remove(p->incoming);
+                gone.insert(p->incoming);
+            }
+            delete p;
+        }
+    }
+    if (gone.isEmpty())
+        return;
+    // The records leave the merge: their discards, and the fields paired or
+    // kept apart by hand in them, go with them.
+    auto inGone = [&gone](const CDataNode *n) {
+        const CDataNode *record = n->IsRecord() ? n : n->GetOwnerRecord();
+        return gone.contains(record);
+    };
+    for (auto it = m_discarded.begin(); it != m_discarded.end();)
+        it = inGone(*it) ? m_discarded.erase(it) : std::next(it);
+    for (auto it = m_splitFields.begin(); it != m_splitFields.end();)
+        it = inGone(*it) ? m_splitFields.erase(it) : std::next(it);
+    for (int i = int(m_manualFields.size()) - 1; i >= 0; --i)
+        if (inGone(m_manualFields[i].first) || inGone(m_manualFields[i].second))
+            m_manualFields.removeAt(i);
+    RefreshFieldMatches();
+}
+
+int CMergeSession::UnmatchCut(const CMrgPair *pair) const
+{
+    if (!pair)
+        return 0;
+    const int s = pair->step;
+    int cut = s - 1;
+    if (s > 1 && pair->current && KindOf(pair->current) == kIndividual) {
+        for (const CMrgPair *f : m_pairs[kFamily]) {
+            if (f->step > s)
+                break;
+            if (f->step != s - 2 && f->step != s - 1)
+                continue;
+            bool spouse = false;
+            for (const CRecordNode *family : {f->current, f->incoming})
+                for (int type : {TypeId::HUSB, TypeId::WIFE}) {
+                    const CRecordNode *x = SpouseIn(family, type);
+                    spouse = spouse || (x && (x == pair->current || x == pair->incoming));
+                }
+            if (spouse) {
+                cut = f->step - 1;
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+// ---------------------------------------------------------------------------
 // Pair operations
 
 QString CMergeSession::CanMatch(const CMrgPair *a, const CMrgPair *b) const
@@ -972,6 +1111,16 @@ CMergeSession::FieldState CMergeSession::StateOf(const CDataNode *node) const
     if (node->IsRecord())
         return Added;
     return HasRoomFor(node) ? Added : NoRoom;
+}
+
+int CMergeSession::RoomMaximum(const CDataNode *node) const
+{
+    if (!node || node->IsRecord() || !IsIncoming(node) || PartnerOf(node) || HasRoomFor(node))
+        return -1;
+    const CDataNode *target = PartnerOf(node->GetParent());
+    const CTypeNode *type = target && target->GetFieldType() ? target->GetFieldType()->FindChildById(node->GetTypeId())
+                                                            : nullptr;
+    return type ? type->MaxCount() : -1;
 }
 
 // ---------------------------------------------------------------------------

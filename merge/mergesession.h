@@ -185,6 +185,31 @@ public:
     // The first husband (HUSB) or wife (WIFE) link of a family that leads to
     // a record, on either side.
     CRecordNode *SpouseIn(const CRecordNode *family, int typeId) const;
+    // Branch merging (record road): pairs are made in numbered steps and
+    // taken back as a suffix of the steps.
+    // The highest step of any pair (0 without pairs made by hand).
+    int MaxStep() const;
+    // Whether two records of the open file (the targets of two family links
+    // of the records being merged) may be merged in the same step: neither is
+    // paired already on its side, they may be matched, and the branches they
+    // bring stay distinct (tried by making the pairs and taking them back).
+    // Empty when they may, else the reasons; *husbands / *wives tell that the
+    // families' husbands / wives would be merged with them.
+    QString CheckManualMatch(CRecordNode *first, CRecordNode *second, bool *husbands = nullptr,
+                             bool *wives = nullptr);
+    // Pairs the two records with the next step; two families take their
+    // husbands (wives) with them in the steps after, unless those are
+    // paired already. The fields are matched again. Null when the records
+    // cannot be paired.
+    CMrgPair *AddManualPair(CRecordNode *first, CRecordNode *second);
+    // Takes back every pair made after the step (its records' discards too).
+    void RemovePairsAfterStep(int step);
+    // Where unmatching the pair cuts the steps: every pair after the answer
+    // goes. Normally the step before the pair's; for two individuals, when a
+    // family pair made just before (one or two steps) has either as husband
+    // or wife, the step before that family's (the couple goes with it).
+    int UnmatchCut(const CMrgPair *pair) const;
+
     // Joins a current-only row and an incoming-only row (either order); the
     // joined row takes the current row's place. Null, with nothing changed,
     // when CanMatch refuses.
@@ -221,6 +246,9 @@ public:
     // fields through the field matching of their records); null when none.
     CDataNode *PartnerOf(const CDataNode *node) const;
     FieldState StateOf(const CDataNode *node) const;
+    // An incoming field that its type has no room for in the current parent
+    // (with the other fields as they stand): the type's maximum; else -1.
+    int RoomMaximum(const CDataNode *node) const;
 
     // The merge, as one undo step (the media links' changes with it). False
     // with the reason when it failed (the step is then rolled back). The

@@ -178,8 +178,10 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
     });
     ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileMergeCompare));
     EXPECT_TRUE(mediaOffered);
-    EXPECT_EQ(people, (QStringList{"Merge Thomas ASHWORTH", "Merge Mary PRYCE", "Add Jane ASHWORTH"}));
-    EXPECT_EQ(families, (QStringList{"Merge"}));
+    // Mary's plain birth year has no room beside the project's date: left
+    // out, nothing new from her.
+    EXPECT_EQ(people, (QStringList{"* Merge * Thomas ASHWORTH", "Null Merge Mary PRYCE", "* Add * Jane ASHWORTH"}));
+    EXPECT_EQ(families, (QStringList{"* Merge *"}));
     // The new daughter in the Records Window's tree.
     CRecordNode *jane = CDataTree::LookupRecord(MergeKinds::kIndividual, 41);
     ASSERT_TRUE(jane);

@@ -156,7 +156,7 @@ TEST_F(MergeJourney, RelativesFileMergedAfterReview_UndoGivesTheFileBack)
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileMergeCompare));
     SpinIdle(5);
     EXPECT_TRUE(reviewed);
-    EXPECT_EQ(shown, (QStringList{"Merge", "Merge", "Add"}));
+    EXPECT_EQ(shown, (QStringList{"* Merge *", "Null Merge", "* Add *"}));
     const QStringList after = Saved();
     const QString text = after.join(u'\n');
     // Ann gains her death, not the discarded occupation; Jim comes in as the
@@ -266,7 +266,7 @@ TEST_F(MergeJourney, TwoDuplicateRecordsMerged)
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditMergeCompareRecords));
     SpinIdle(5);
     SetSelectorActiveSelection(nullptr);
-    EXPECT_EQ(shown, QStringLiteral("Merge"));
+    EXPECT_EQ(shown, QStringLiteral("* Merge *"));
     const QString text = Saved().join(u'\n');
     EXPECT_TRUE(text.contains(QLatin1String("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1901\n"
                                             "1 OCCU Weaver\n1 FAMS @F1@\n")))

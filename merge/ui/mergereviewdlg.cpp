@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace MergeKinds;
@@ -32,6 +33,17 @@ CMergeReviewDriver *g_driver = nullptr;
 constexpr int kPairRole = Qt::UserRole;          // top-level rows: the pair
 constexpr int kCurrentRole = Qt::UserRole + 1;   // field rows: the current node
 constexpr int kIncomingRole = Qt::UserRole + 2;  // field rows: the incoming node
+// Field rows that show a linked record's fields inside an expanded link: how
+// many links deep (0 for a record's own fields).
+constexpr int kLinkDepthRole = Qt::UserRole + 3;
+// A link row whose linked records' fields come in when it is first expanded.
+constexpr int kLinkPendingRole = Qt::UserRole + 4;
+// Links open inside links up to this depth (the keys of the rows that are
+// kept over a refresh carry the depth in a pointer's low bits).
+constexpr int kMaxLinkDepth = 7;
+// The window layout's groups of widths: the list's columns (0), the left
+// grid's (1), the right grid's (2) and the three panes of the splitter (3).
+constexpr int kSplitterGroup = 3;
 
 template<typename T>
 T *PointerOf(const QTreeWidgetItem *item, int role)
@@ -102,37 +114,90 @@ QString UpdatedText(const CRecordNode *record)
     return record->GetChangeTime().toString(QStringLiteral("dd/MM/yy hh:mm"));
 }
 
-// What lies below the node: fields without partner that stay (*adds) and
-// discarded fields (*discards). One walk; stops when both are known.
-void Below(const CMergeSession &session, const CDataNode *node, bool *adds, bool *discards)
+// What a node brings to the merge, walked the way the merge will see it:
+// a matched node is walked into, a discarded one (or an incoming field its
+// type has no room for) has discards, any other is unmatched (new). Change
+// stamps are not compared. Stops as soon as both are known.
+struct CMergeDiff
 {
-    for (const CDataNode *c = node ? node->GetFirstChild() : nullptr; c && !(*adds && *discards);
-         c = c->GetNextSibling()) {
-        if (IsChangeStamp(c))
-            continue;
-        if (session.IsDiscarded(c)) {
-            *discards = true;
-        } else if (!session.PartnerOf(c)) {
-            *adds = true;
-        } else {
-            Below(session, c, adds, discards);
-        }
+    bool unmatched = false;
+    bool discards = false;
+};
+
+void DiffOf(const CMergeSession &session, const CDataNode *node, CMergeDiff *diff)
+{
+    if (!node || IsChangeStamp(node) || (diff->unmatched && diff->discards))
+        return;
+    switch (session.StateOf(node)) {
+    case CMergeSession::Discarded:
+    case CMergeSession::NoRoom: diff->discards = true; return;
+    case CMergeSession::Kept:
+    case CMergeSession::Added: diff->unmatched = true; return;
+    case CMergeSession::Matched: break;
     }
+    for (const CDataNode *c = node->GetFirstChild(); c && !(diff->unmatched && diff->discards); c = c->GetNextSibling())
+        DiffOf(session, c, diff);
 }
 
-QString MatchTextOf(const CMrgPair *pair, bool leftAdds, bool leftDiscards, bool rightAdds, bool rightDiscards)
+// The list's texts for a line: a pair's two records, or the two fields of a
+// line under them (field: the texts begin with ">> ").
+struct CLineTexts
 {
-    if (!pair->IsMatched())
-        return QString();
-    if (pair->current == pair->incoming)
-        return QStringLiteral("(same rec)");
-    if (leftDiscards || rightDiscards)
-        return QStringLiteral("Discards");
-    if (rightAdds)
-        return QStringLiteral("Compatible");
-    if (leftAdds)
-        return QStringLiteral("Subset");
-    return QStringLiteral("All");
+    QString action;
+    QString match;
+    bool leftNew = false, leftDiscards = false, rightNew = false, rightDiscards = false;
+};
+
+CLineTexts LineTexts(const CMergeSession &session, const CDataNode *current, const CDataNode *incoming, bool field)
+{
+    CLineTexts out;
+    // A matched item alone on its line compares with its partner.
+    if (current && !incoming)
+        incoming = session.PartnerOf(current);
+    else if (incoming && !current)
+        current = session.PartnerOf(incoming);
+    CMergeDiff left, right;
+    if (current == incoming && current) {
+        // The same record on both sides: nothing to compare.
+        out.action = QStringLiteral("Null Merge");
+        out.match = QStringLiteral("(same rec)");
+    } else if (current && incoming) {
+        DiffOf(session, current, &left);
+        DiffOf(session, incoming, &right);
+        out.action = left.discards || right.unmatched ? QStringLiteral("* Merge *") : QStringLiteral("Null Merge");
+        if (left.discards || right.discards)
+            out.match = QStringLiteral("Discards");
+        else if (right.unmatched)
+            out.match = QStringLiteral("Compatible");
+        else if (left.unmatched)
+            out.match = QStringLiteral("Subset");
+        else
+            out.match = QStringLiteral("All");
+    } else if (current) {
+        DiffOf(session, current, &left);
+        out.action = session.IsDiscarded(current) ? QStringLiteral("* Delete *") : QStringLiteral("Keep");
+    } else if (incoming) {
+        DiffOf(session, incoming, &right);
+        const CMergeSession::FieldState state = session.StateOf(incoming);
+        out.action = state == CMergeSession::Discarded || state == CMergeSession::NoRoom ? QStringLiteral("Discard")
+                                                                                          : QStringLiteral("* Add *");
+    }
+    if (field && !out.action.isEmpty())
+        out.action.prepend(QStringLiteral(">> "));
+    out.leftNew = left.unmatched;
+    out.leftDiscards = left.discards;
+    out.rightNew = right.unmatched;
+    out.rightDiscards = right.discards;
+    return out;
+}
+
+void SetActionText(QTreeWidgetItem *item, int column, const QString &text)
+{
+    item->setText(column, text);
+    // What the merge changes stands out.
+    QFont font = item->font(column);
+    font.setBold(text.startsWith(u'*') || text.startsWith(QLatin1String(">> *")));
+    item->setFont(column, font);
 }
 
 // The multimedia copy after a merge: its window comes only when there are
@@ -222,7 +287,10 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     layout->addWidget(m_status);
     layout->addLayout(buttons);
     BuildTabs();
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        ApplySplitterSizes();
+        UpdateButtons();
+    });
     UpdateStatus();
     m_layout = CPrefs::GetWndLayout(3, 0);
     if (m_layout) {
@@ -239,9 +307,37 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
                         view->header()->resizeSection(c, qBound(20, widths[c], 2000));
             }
         }
+        const QList<int> sizes = m_layout->GetColumnWidths(kSplitterGroup);
+        if (sizes.size() == 3 && std::all_of(sizes.begin(), sizes.end(), [](int w) { return w > 0 && w < 20000; }))
+            m_paneSizes = sizes;
         m_applyingWidths = false;
     }
     m_initialising = false;
+}
+
+void CMrgDialog::ApplySplitterSizes()
+{
+    // The three panes' widths as the splitter last left them, on the tab
+    // shown (a hidden tab has no width of its own: it takes them when shown).
+    CMrgTwinListWnd *twin = Twin(CurrentKind());
+    if (m_paneSizes.size() != 3 || !twin || !twin->isVisible())
+        return;
+    if (QWidget *page = twin->parentWidget())
+        twin->setGeometry(page->rect());
+    if (QLayout *own = twin->layout())
+        own->activate();
+    const bool applying = m_applyingWidths;
+    m_applyingWidths = true;
+    twin->Splitter()->setSizes(m_paneSizes);
+    m_applyingWidths = applying;
+}
+
+void CMrgDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QLayout *own = layout())
+        own->activate();
+    ApplySplitterSizes();
 }
 
 void CMrgDialog::StoreLayout()
@@ -310,20 +406,46 @@ void CMrgDialog::SortPairs(int kind, int column)
     case kCurrentColumn: m_session.SortPairs(kind, bySide(true)); break;
     case kIncomingColumn: m_session.SortPairs(kind, bySide(false)); break;
     case kActionColumn:
-        m_session.SortPairs(kind, [&session](const CMrgPair *a, const CMrgPair *b) {
-            return ActionText(session, a) < ActionText(session, b);
+    case kMatchColumn: {
+        // By the text; Match with the two-sided rows first.
+        QHash<const CMrgPair *, QString> texts;
+        for (const CMrgPair *p : m_session.Pairs(kind))
+            texts.insert(p, column == kActionColumn ? ActionText(session, p) : MatchText(session, p));
+        const bool matchedFirst = column == kMatchColumn;
+        m_session.SortPairs(kind, [&texts, matchedFirst](const CMrgPair *a, const CMrgPair *b) {
+            if (matchedFirst && a->IsMatched() != b->IsMatched())
+                return a->IsMatched();
+            return texts[a] < texts[b];
         });
         break;
-    case kMatchColumn:
+    }
+    case kScoreColumn:
+        // Best first, the one-sided rows last.
         m_session.SortPairs(kind, [](const CMrgPair *a, const CMrgPair *b) {
             if (a->IsMatched() != b->IsMatched())
                 return a->IsMatched();
-            return a->score > b->score;
+            return a->IsMatched() && a->score > b->score;
         });
         break;
     case kCheckedColumn:
         m_session.SortPairs(kind, [](const CMrgPair *a, const CMrgPair *b) { return a->checked && !b->checked; });
         break;
+    case kLeftNewColumn:
+    case kLeftDiscardsColumn:
+    case kRightNewColumn:
+    case kRightDiscardsColumn: {
+        // The rows with "Y" first.
+        QHash<const CMrgPair *, bool> yes;
+        for (const CMrgPair *p : m_session.Pairs(kind)) {
+            const CLineTexts t = LineTexts(session, p->current, p->incoming, false);
+            yes.insert(p, column == kLeftNewColumn        ? t.leftNew
+                          : column == kLeftDiscardsColumn ? t.leftDiscards
+                          : column == kRightNewColumn     ? t.rightNew
+                                                          : t.rightDiscards);
+        }
+        m_session.SortPairs(kind, [&yes](const CMrgPair *a, const CMrgPair *b) { return yes[a] && !yes[b]; });
+        break;
+    }
     default: return;
     }
     FillTree(kind);
@@ -382,7 +504,21 @@ void CMrgDialog::BuildTabs()
         QStringLiteral("L+"), QStringLiteral("L-"), QStringLiteral("R+"), QStringLiteral("R-"),
         QStringLiteral("Record Id"), QStringLiteral("Updated"), QStringLiteral("Original Record Id"),
         QStringLiteral("Updated")};
+    // Called again after a branch merge's pairs came or went: a kind gains
+    // its tab in its place, or loses it when its list is empty.
+    int at = 0;
     for (int kind : kTabOrder) {
+        if (m_twins[kind]) {
+            if (m_session.Pairs(kind).isEmpty()) {
+                m_tabs->removeTab(m_tabs->indexOf(m_twins[kind]));
+                delete m_twins[kind];
+                m_twins[kind] = nullptr;
+                m_trees[kind] = nullptr;
+            } else {
+                ++at;
+            }
+            continue;
+        }
         if (m_session.Pairs(kind).isEmpty())
             continue;
         auto *twin = new CMrgTwinListWnd(
@@ -397,8 +533,14 @@ void CMrgDialog::BuildTabs()
         tree->setHeaderLabels(labels);
         const QFontMetrics metrics(tree->font());
         const int narrow = metrics.horizontalAdvance(QStringLiteral("XXX")) + 8;
-        tree->header()->resizeSection(kActionColumn, metrics.horizontalAdvance(QStringLiteral("* Merge *aa")) + 8);
-        tree->header()->resizeSection(kMatchColumn, metrics.horizontalAdvance(QStringLiteral("Compatible ")) + 8);
+        // Wide enough for the field lines' texts too (">> Null Merge",
+        // "(matched rec)"), which the bare record texts would cut.
+        auto fit = [&metrics](const char *a, const char *b) {
+            return std::max(metrics.horizontalAdvance(QLatin1String(a)), metrics.horizontalAdvance(QLatin1String(b)))
+                   + 8;
+        };
+        tree->header()->resizeSection(kActionColumn, fit("* Merge *aa", ">> Null Merge "));
+        tree->header()->resizeSection(kMatchColumn, fit("Compatible ", "(matched rec) "));
         tree->header()->resizeSection(kScoreColumn, metrics.horizontalAdvance(QStringLiteral("9999 ")) + 8);
         for (int c : {kCheckedColumn, kLeftNewColumn, kLeftDiscardsColumn, kRightNewColumn, kRightDiscardsColumn})
             tree->header()->resizeSection(c, narrow);
@@ -417,8 +559,13 @@ void CMrgDialog::BuildTabs()
             connect(grid, &QTreeView::doubleClicked, this, [this] { OnGoTo(); });
         }
         // Both sides' fields come in on expanding, on the same lines.
+        // An expanded link shows the fields of the records it leads to.
         connect(twin, &CMrgTwinListWnd::rowExpanded, this, [this](QTreeWidgetItem *item) {
-            if (item->parent() || item->childCount() > 0)
+            if (item->parent()) {
+                AddLinkedRows(item);
+                return;
+            }
+            if (item->childCount() > 0)
                 return;
             const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
             if (pair)
@@ -432,7 +579,7 @@ void CMrgDialog::BuildTabs()
         connect(tree->header(), &QHeaderView::sectionResized, this, [this, tree] { StoreColumnWidths(tree, 0); });
         m_trees[kind] = tree;
         m_twins[kind] = twin;
-        m_tabs->addTab(twin, PluralName(kind));
+        m_tabs->insertTab(at++, twin, PluralName(kind));
         FillTree(kind);
         // The list as wide as its first four columns, the grids sharing the rest.
         const int listWidth = tree->header()->sectionSize(kActionColumn) + tree->header()->sectionSize(kMatchColumn)
@@ -440,14 +587,26 @@ void CMrgDialog::BuildTabs()
                               + 4;
         const int rest = std::max(400, width() - listWidth - 40);
         twin->Splitter()->setSizes({listWidth, rest / 2, rest / 2});
+        // A tab added during the review takes the others' widths.
+        for (CMrgTwinListWnd *other : m_twins) {
+            if (!other || other == twin || m_initialising)
+                continue;
+            twin->Splitter()->setSizes(other->Splitter()->sizes());
+            for (auto pane : {CMrgTwinListWnd::kListPane, CMrgTwinListWnd::kLeftPane, CMrgTwinListWnd::kRightPane})
+                for (int c = 0; c < kColumnCount; ++c)
+                    if (!other->View(pane)->isColumnHidden(c))
+                        twin->View(pane)->header()->resizeSection(c, other->View(pane)->header()->sectionSize(c));
+            break;
+        }
+        // A splitter moved on one tab moves on all, and is remembered for
+        // the next review.
         connect(twin->Splitter(), &QSplitter::splitterMoved, this, [this, twin] {
             if (m_initialising || m_applyingWidths)
                 return;
-            m_applyingWidths = true;
-            for (CMrgTwinListWnd *other : m_twins)
-                if (other && other != twin)
-                    other->Splitter()->setSizes(twin->Splitter()->sizes());
-            m_applyingWidths = false;
+            m_paneSizes = twin->Splitter()->sizes();
+            if (m_layout)
+                m_layout->SetColumnWidths(m_paneSizes, kSplitterGroup);
+            // The other tabs take them when they are shown.
         });
     }
 }
@@ -487,54 +646,34 @@ void CMrgDialog::FillTree(int kind)
 
 QString CMrgDialog::ActionText(const CMergeSession &session, const CMrgPair *pair)
 {
-    if (pair->IsMatched())
-        return QStringLiteral("Merge");
-    if (pair->current)
-        return session.IsDiscarded(pair->current) ? QStringLiteral("Delete") : QStringLiteral("Keep");
-    return session.IsDiscarded(pair->incoming) ? QStringLiteral("Discard") : QStringLiteral("Add");
+    return LineTexts(session, pair->current, pair->incoming, false).action;
 }
 
 QString CMrgDialog::MatchText(const CMergeSession &session, const CMrgPair *pair)
 {
-    bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
-    Below(session, pair->current, &leftAdds, &leftDiscards);
-    Below(session, pair->incoming, &rightAdds, &rightDiscards);
-    return MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards);
+    return LineTexts(session, pair->current, pair->incoming, false).match;
 }
 
-QString CMrgDialog::FieldActionText(CMergeSession::FieldState state, bool incoming)
+QString CMrgDialog::FieldActionText(const CMergeSession &session, const CDataNode *current,
+                                    const CDataNode *incoming)
 {
-    switch (state) {
-    case CMergeSession::Matched: return QStringLiteral("Same");
-    case CMergeSession::Kept: return QStringLiteral("Keep");
-    case CMergeSession::Added: return QStringLiteral("Add");
-    case CMergeSession::NoRoom: return QStringLiteral("No room");
-    case CMergeSession::Discarded: return incoming ? QStringLiteral("Discard") : QStringLiteral("Delete");
-    }
-    return QString();
+    return LineTexts(session, current, incoming, true).action;
 }
 
 void CMrgDialog::FillPairRow(QTreeWidgetItem *item, const CMrgPair *pair)
 {
     item->setText(kCurrentColumn, RecordText(pair->current));
     item->setText(kIncomingColumn, RecordText(pair->incoming));
-    item->setText(kActionColumn, ActionText(m_session, pair));
-    // New fields and discards of each side (for a matched pair: what the
-    // other side lacks; for a record on its own: its discards only).
-    bool leftAdds = false, leftDiscards = false, rightAdds = false, rightDiscards = false;
-    Below(m_session, pair->current, &leftAdds, &leftDiscards);
-    Below(m_session, pair->incoming, &rightAdds, &rightDiscards);
-    leftDiscards = leftDiscards || (pair->current && m_session.IsDiscarded(pair->current));
-    rightDiscards = rightDiscards || (pair->incoming && m_session.IsDiscarded(pair->incoming));
-    item->setText(kMatchColumn, MatchTextOf(pair, leftAdds, leftDiscards, rightAdds, rightDiscards));
-    item->setText(kCheckedColumn, pair->checked ? QStringLiteral("Yes") : QString());
-    item->setText(kScoreColumn, pair->IsMatched() && pair->score > 0 ? QString::number(pair->score) : QString());
+    const CLineTexts texts = LineTexts(m_session, pair->current, pair->incoming, false);
+    SetActionText(item, kActionColumn, texts.action);
+    item->setText(kMatchColumn, texts.match);
+    item->setText(kCheckedColumn, pair->checked ? QStringLiteral("Y") : QString());
+    item->setText(kScoreColumn, pair->IsMatched() ? QString::number(pair->score) : QString());
     const QString yes = QStringLiteral("Y");
-    const bool matched = pair->IsMatched();
-    item->setText(kLeftNewColumn, matched && leftAdds ? yes : QString());
-    item->setText(kLeftDiscardsColumn, leftDiscards ? yes : QString());
-    item->setText(kRightNewColumn, matched && rightAdds ? yes : QString());
-    item->setText(kRightDiscardsColumn, rightDiscards ? yes : QString());
+    item->setText(kLeftNewColumn, texts.leftNew ? yes : QString());
+    item->setText(kLeftDiscardsColumn, texts.leftDiscards ? yes : QString());
+    item->setText(kRightNewColumn, texts.rightNew ? yes : QString());
+    item->setText(kRightDiscardsColumn, texts.rightDiscards ? yes : QString());
     item->setText(kCurrentIdColumn, pair->current ? QString::number(pair->current->GetRecordId()) : QString());
     item->setText(kIncomingIdColumn, pair->incoming ? QString::number(pair->incoming->GetRecordId()) : QString());
     item->setText(kCurrentUpdatedColumn, UpdatedText(pair->current));
@@ -549,25 +688,45 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
     item->setText(kIncomingColumn, FieldText(m_session, incoming));
     const CMergeSession::FieldState cs = current ? m_session.StateOf(current) : CMergeSession::Kept;
     const CMergeSession::FieldState is = incoming ? m_session.StateOf(incoming) : CMergeSession::Kept;
-    item->setText(kActionColumn, incoming ? FieldActionText(is, true) : FieldActionText(cs, false));
+    const int depth = item->data(0, kLinkDepthRole).toInt();
+    if (depth > 0) {
+        // A linked record's fields inside an expanded link: what the merge
+        // does with them belongs to that record's own row.
+        const CDataNode *l = current ? current->GetOwnerRecord() : nullptr;
+        const CDataNode *r = incoming ? incoming->GetOwnerRecord() : nullptr;
+        SetActionText(item, kActionColumn, QStringLiteral(">>>>"));
+        QString match;
+        if (l && l == r)
+            match = QStringLiteral("(same rec)");
+        else if ((l && m_session.PartnerOf(l)) || (r && m_session.PartnerOf(r)))
+            match = QStringLiteral("(matched rec)");
+        item->setText(kMatchColumn, match);
+        for (int c = 0; c < kColumnCount; ++c)
+            item->setBackground(c, QColor(0xEE, 0xF2, 0xF8));
+    } else {
+        const CLineTexts texts = LineTexts(m_session, current, incoming, true);
+        SetActionText(item, kActionColumn, texts.action);
+        item->setText(kMatchColumn, current && incoming ? texts.match : QString());
+    }
     Strike(item, kCurrentColumn, current && cs == CMergeSession::Discarded);
     // A matched field keeps the current value: a different incoming value
     // (a pair made by hand) is struck out too.
-    const bool valueLost = current && incoming && is == CMergeSession::Matched && !incoming->IsLinkType()
-                           && item->text(kIncomingColumn) != item->text(kCurrentColumn);
+    const bool valueLost = current && incoming && current != incoming && is == CMergeSession::Matched
+                           && !incoming->IsLinkType() && item->text(kIncomingColumn) != item->text(kCurrentColumn);
     Strike(item, kIncomingColumn,
            incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
+    // A link that leads to a record opens on that record's fields.
+    const bool link = (current && m_session.LinkedRecordOf(current)) || (incoming && m_session.LinkedRecordOf(incoming));
+    if (link && depth < kMaxLinkDepth && !item->data(0, kLinkPendingRole).isValid()) {
+        item->setData(0, kLinkPendingRole, true);
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
 }
 
-void CMrgDialog::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming)
+QList<QPair<CDataNode *, CDataNode *>> CMrgDialog::LineUp(CDataNode *current, CDataNode *incoming) const
 {
-    auto addRow = [&](CDataNode *c, CDataNode *n) {
-        auto *item = new QTreeWidgetItem(parent);
-        item->setData(0, kCurrentRole, QVariant::fromValue(quintptr(c)));
-        item->setData(0, kIncomingRole, QVariant::fromValue(quintptr(n)));
-        StyleFieldRow(item, c, n);
-        AddFieldRows(item, c, n);
-    };
+    using Line = QPair<CDataNode *, CDataNode *>;
+    QList<Line> lines;
     QList<CDataNode *> left, right;
     for (CDataNode *c = current ? current->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
         if (!IsChangeStamp(c))
@@ -575,9 +734,14 @@ void CMrgDialog::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CData
     for (CDataNode *n = incoming ? incoming->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
         if (!IsChangeStamp(n))
             right << n;
-    // The partner of a child on the other side, when it is a child there.
+    // The partner of a child on the other side, when it is a child there (the
+    // same node when both sides show the same record).
     auto partnerIn = [this](CDataNode *node, CDataNode *otherParent) -> CDataNode * {
-        CDataNode *partner = otherParent ? m_session.PartnerOf(node) : nullptr;
+        if (!otherParent)
+            return nullptr;
+        if (node->GetParent() == otherParent)
+            return node;
+        CDataNode *partner = m_session.PartnerOf(node);
         return partner && partner->GetParent() == otherParent ? partner : nullptr;
     };
     // The two sides walked in step: matched fields on one line, a field
@@ -593,13 +757,13 @@ void CMrgDialog::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CData
         if (!g && !h)
             break;
         if (!g) {
-            addRow(nullptr, h);
+            lines.append(Line(nullptr, h));
             ++j;
             continue;
         }
         CDataNode *gPartner = partnerIn(g, incoming);
         if (!h) {
-            addRow(g, gPartner && !placed.contains(gPartner) ? gPartner : nullptr);
+            lines.append(Line(g, gPartner && !placed.contains(gPartner) ? gPartner : nullptr));
             if (gPartner)
                 placed.insert(gPartner);
             ++i;
@@ -607,23 +771,56 @@ void CMrgDialog::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CData
         }
         CDataNode *hPartner = partnerIn(h, current);
         if (gPartner && hPartner) {
-            addRow(g, gPartner);
+            lines.append(Line(g, gPartner));
             placed.insert(gPartner);
             ++i;
         } else if (hPartner) {
-            addRow(g, nullptr);
+            lines.append(Line(g, nullptr));
             ++i;
         } else if (gPartner) {
-            addRow(nullptr, h);
+            lines.append(Line(nullptr, h));
             ++j;
         } else if (TypeOrder(h) < TypeOrder(g)) {
-            addRow(nullptr, h);
+            lines.append(Line(nullptr, h));
             ++j;
         } else {
-            addRow(g, nullptr);
+            lines.append(Line(g, nullptr));
             ++i;
         }
     }
+    return lines;
+}
+
+void CMrgDialog::AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming, int depth,
+                              bool markStart)
+{
+    for (const auto &[c, n] : LineUp(current, incoming)) {
+        auto *item = new QTreeWidgetItem(parent);
+        item->setData(0, kCurrentRole, QVariant::fromValue(quintptr(c)));
+        item->setData(0, kIncomingRole, QVariant::fromValue(quintptr(n)));
+        if (depth > 0) {
+            item->setData(0, kLinkDepthRole, depth);
+            item->setData(0, CMrgTwinListWnd::kRowMarkRole,
+                          markStart ? CMrgTwinListWnd::kLinkedStart : CMrgTwinListWnd::kLinkedRow);
+            markStart = false;
+        }
+        StyleFieldRow(item, c, n);
+        AddFieldRows(item, c, n, depth, false);
+    }
+}
+
+void CMrgDialog::AddLinkedRows(QTreeWidgetItem *row)
+{
+    if (!row || !row->parent() || !row->data(0, kLinkPendingRole).toBool())
+        return;
+    row->setData(0, kLinkPendingRole, false);
+    CRecordNode *left = m_session.LinkedRecordOf(NodeOf(row, true));
+    CRecordNode *right = m_session.LinkedRecordOf(NodeOf(row, false));
+    // After the link's own sub-fields: the fields of the records it leads
+    // to, lined up as a record's fields are.
+    AddFieldRows(row, left, right, row->data(0, kLinkDepthRole).toInt() + 1, true);
+    if (row->childCount() == 0)
+        row->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
 void CMrgDialog::AlignRows(QTreeWidgetItem *row)
@@ -635,12 +832,18 @@ void CMrgDialog::AlignRows(QTreeWidgetItem *row)
     const CMrgTwinListWnd::Saved saved = twin->SaveSelection(keyOf);
     CDataNode *current = NodeOf(row, true);
     CDataNode *incoming = NodeOf(row, false);
+    const int depth = row->parent() ? row->data(0, kLinkDepthRole).toInt() : 0;
+    const bool open = row->isExpanded();
     qDeleteAll(row->takeChildren());
-    if (row->parent())
+    if (row->parent()) {
+        row->setData(0, kLinkPendingRole, QVariant());
         StyleFieldRow(row, current, incoming);
-    else if (const CMrgPair *pair = PointerOf<CMrgPair>(row, kPairRole))
+    } else if (const CMrgPair *pair = PointerOf<CMrgPair>(row, kPairRole)) {
         FillPairRow(row, pair);
-    AddFieldRows(row, current, incoming);
+    }
+    AddFieldRows(row, current, incoming, depth, false);
+    if (open)
+        AddLinkedRows(row);
     twin->RestoreSelection(saved, keyOf);
 }
 
@@ -648,10 +851,13 @@ QList<quintptr> CMrgDialog::RowKeys(const QTreeWidgetItem *item) const
 {
     if (!item->parent())
         return {item->data(0, kPairRole).value<quintptr>()};
+    // A field shown inside an expanded link is known by its depth too (the
+    // same field may show as a record's own and inside a link).
+    const quintptr depth = quintptr(qBound(0, item->data(0, kLinkDepthRole).toInt(), kMaxLinkDepth));
     QList<quintptr> keys;
     for (int role : {kCurrentRole, kIncomingRole})
         if (const quintptr key = item->data(0, role).value<quintptr>())
-            keys << key;
+            keys << (key | depth);
     return keys;
 }
 
@@ -683,75 +889,58 @@ void CMrgDialog::RefreshKind(int kind)
 void CMrgDialog::UpdateButtons()
 {
     const int kind = CurrentKind();
-    const QTreeWidget *tree = Tree(kind);
-    const QList<QTreeWidgetItem *> items = tree ? tree->selectedItems() : QList<QTreeWidgetItem *>();
+    const CMrgTwinListWnd *twin = Twin(kind);
+    const QList<QTreeWidgetItem *> none;
+    const QList<QTreeWidgetItem *> items = twin ? twin->Selected(CMrgTwinListWnd::kListPane) : none;
+    const QList<QTreeWidgetItem *> left = twin ? twin->Selected(CMrgTwinListWnd::kLeftPane) : none;
+    const QList<QTreeWidgetItem *> right = twin ? twin->Selected(CMrgTwinListWnd::kRightPane) : none;
     bool match = false, unmatch = false, discard = false, retain = false, check = false, uncheck = false,
          goTo = false;
-    const CMrgTwinListWnd *twin = Twin(kind);
-    const QList<QTreeWidgetItem *> left = twin ? twin->Selected(CMrgTwinListWnd::kLeftPane) : QList<QTreeWidgetItem *>();
-    const QList<QTreeWidgetItem *> right =
-        twin ? twin->Selected(CMrgTwinListWnd::kRightPane) : QList<QTreeWidgetItem *>();
-    if ((!left.isEmpty() || !right.isEmpty()) && kind != kHeader) {
-        if (!items.isEmpty() || left.size() + right.size() > 1) {
-            // The actions check such a selection themselves.
-            match = unmatch = discard = retain = check = uncheck = true;
-        } else {
-            const bool isLeft = !left.isEmpty();
-            QTreeWidgetItem *item = isLeft ? left.first() : right.first();
-            const CDataNode *node = NodeOf(item, isLeft);
-            if (node) {
-                const bool discarded = m_session.IsDiscarded(node);
-                match = true;
-                unmatch = m_session.PartnerOf(node) != nullptr;
-                retain = discarded;
-                discard = !discarded;
-                if (!item->parent()) {
-                    const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
-                    check = pair && !pair->checked;
-                    uncheck = pair && pair->checked;
-                    goTo = pair && pair->current;
-                }
-            }
+    const int panes = int(!items.isEmpty()) + int(!left.isEmpty()) + int(!right.isEmpty());
+    if (kind == kHeader || panes == 0) {
+        // Nothing the actions could take.
+    } else if (items.size() + left.size() + right.size() > 1) {
+        // Several rows, or rows in more than one pane: each action checks
+        // such a selection itself.
+        match = unmatch = discard = retain = check = uncheck = true;
+    } else if (items.size() == 1) {
+        // One list row: the one or two items on its line.
+        QTreeWidgetItem *item = items.first();
+        const CDataNode *c = NodeOf(item, true);
+        const CDataNode *n = NodeOf(item, false);
+        const bool cd = c && m_session.IsDiscarded(c);
+        const bool nd = n && m_session.IsDiscarded(n);
+        match = true;
+        unmatch = c && n && !cd && !nd;
+        retain = cd || nd;
+        discard = (!c != !n) && !cd && !nd;
+        if (!item->parent()) {
+            const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
+            check = pair && !pair->checked;
+            uncheck = pair && pair->checked;
+            goTo = pair && pair->current;   // the current record in the main window
         }
-        const std::pair<const char *, bool> states[] = {
-            {"Match", match}, {"Unmatch", unmatch}, {"Discard", discard}, {"Retain", retain},
-            {"Check", check}, {"Uncheck", uncheck}, {"Go To", goTo}};
-        for (const auto &[text, on] : states)
-            if (QPushButton *b = Button(QLatin1String(text)))
-                b->setEnabled(on);
-        return;
-    }
-    if (!items.isEmpty() && kind != kHeader) {
-        const bool single = items.size() == 1;
-        for (QTreeWidgetItem *item : items) {
+    } else {
+        // One grid row.
+        const bool isLeft = !left.isEmpty();
+        QTreeWidgetItem *item = isLeft ? left.first() : right.first();
+        if (const CDataNode *node = NodeOf(item, isLeft)) {
+            const bool discarded = m_session.IsDiscarded(node);
+            match = true;
+            unmatch = m_session.PartnerOf(node) != nullptr;
+            retain = discarded;
+            discard = !discarded;
             if (!item->parent()) {
                 const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
-                if (!pair)
-                    continue;
-                const CDataNode *one = pair->current ? static_cast<const CDataNode *>(pair->current) : pair->incoming;
-                match = match || !pair->IsMatched();
-                unmatch = unmatch || pair->IsMatched();
-                retain = retain || (!pair->IsMatched() && m_session.IsDiscarded(one));
-                discard = discard || (single && !pair->IsMatched() && !m_session.IsDiscarded(one));
-                check = check || !pair->checked;
-                uncheck = uncheck || pair->checked;
-                goTo = goTo || (single && pair->current);
-            } else {
-                const CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
-                const CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
-                const bool discarded = (c && m_session.IsDiscarded(c)) || (n && m_session.IsDiscarded(n));
-                retain = retain || discarded;
-                discard = discard || (single && !(c && n) && !discarded);
-                unmatch = unmatch || (single && c && n);
+                check = pair && !pair->checked;
+                uncheck = pair && pair->checked;
+                goTo = pair && pair->current;
             }
         }
     }
-    // A record merge's pairs go together: nothing to match, unmatch or
-    // discard by hand (the buttons say why when pressed).
-    const bool records = m_session.IsRecordMode();
     const std::pair<const char *, bool> states[] = {
-        {"Match", match && !records}, {"Unmatch", unmatch}, {"Discard", discard && !records},
-        {"Retain", retain}, {"Check", check}, {"Uncheck", uncheck}, {"Go To", goTo}};
+        {"Match", match}, {"Unmatch", unmatch}, {"Discard", discard}, {"Retain", retain},
+        {"Check", check}, {"Uncheck", uncheck}, {"Go To", goTo}};
     for (const auto &[text, on] : states)
         if (QPushButton *b = Button(QLatin1String(text)))
             b->setEnabled(on);
@@ -950,6 +1139,18 @@ bool CMrgDialog::MatchInGrids()
             SelectInGrid(joined->current, true);
         return joined != nullptr;
     }
+    if (!c->GetParent() || m_session.PartnerOf(c->GetParent()) != n->GetParent()) {
+        UtMessageBox(this, QStringLiteral("Invalid selection.  Fields can only be matched if they are 'children' of "
+                                          "(i.e. they qualify) fields which are already matched (and if they are "
+                                          "the same type of field).  Topmost fields in a record can only be matched "
+                                          "if the records themselves are already matched."));
+        return false;
+    }
+    // Links to records that are not paired with each other.
+    CRecordNode *mine = m_session.LinkedRecordOf(c);
+    CRecordNode *theirs = m_session.LinkedRecordOf(n);
+    if (mine && theirs && mine != theirs && m_session.PartnerOf(mine) != theirs && m_session.IsRecordMode())
+        return MatchBranch(c, mine, theirs);
     const QString why = m_session.MatchFields(c, n);
     if (!why.isEmpty()) {
         UtMessageBox(this, why);
@@ -958,6 +1159,58 @@ bool CMrgDialog::MatchInGrids()
     RefreshKind(kind);
     SelectInGrid(c, true);
     return true;
+}
+
+bool CMrgDialog::MatchBranch(CDataNode *link, CRecordNode *mine, CRecordNode *theirs)
+{
+    if (!CMergeSession::IsFamilyLink(link)) {
+        UtMessageBox(this, QStringLiteral("Match not allowed: You can only match links if they are links to the same "
+                                          "record, or to already-matched records, or if you force the linked "
+                                          "records to be matched now.  Forcing linked records to be matched is only "
+                                          "supported for links to Individual and Family records (it enables "
+                                          "\"Branch Merging\" - see Help).  It is not an option in this case."));
+        return false;
+    }
+    bool husbands = false, wives = false;
+    const QString why = m_session.CheckManualMatch(mine, theirs, &husbands, &wives);
+    if (!why.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("You can only match the selected family links if you also match the "
+                                          "records they link to.   However these cannot be matched.  ")
+                               + why);
+        return false;
+    }
+    QString ask = QStringLiteral("You can only match the selected links if you also match the records they link "
+                                 "to.  ");
+    if (husbands || wives) {
+        ask += QStringLiteral("In this case, the linked records are family records and if they are matched the "
+                              "respective ");
+        if (husbands)
+            ask += QStringLiteral("husband (father)");
+        if (husbands && wives)
+            ask += QStringLiteral(" and ");
+        if (wives)
+            ask += QStringLiteral("wife (mother)");
+        ask += QStringLiteral(" records must also be matched.  ");
+    }
+    ask += QStringLiteral("Do you wish these records to be matched?");
+    if (UtMessageBox(this, ask, QString(), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return false;
+    if (!m_session.AddManualPair(mine, theirs))
+        return false;
+    RefreshAll();
+    SelectInGrid(link, true);
+    return true;
+}
+
+void CMrgDialog::RefreshAll()
+{
+    const int kind = CurrentKind();
+    BuildTabs();
+    for (int k = 0; k < kCount; ++k)
+        RefreshKind(k);
+    if (Twin(kind))
+        m_tabs->setCurrentWidget(Twin(kind));
+    UpdateStatus();
 }
 
 bool CMrgDialog::UnmatchFieldRow(QTreeWidgetItem *item)
@@ -1023,38 +1276,56 @@ bool CMrgDialog::OnMatch()
 {
     if (CurrentKind() == kHeader)
         return false;
-    if (CMrgTwinListWnd *twin = Twin(CurrentKind());
-        twin && (!twin->Selected(CMrgTwinListWnd::kLeftPane).isEmpty()
-                 || !twin->Selected(CMrgTwinListWnd::kRightPane).isEmpty()))
-        return MatchInGrids();
+    // One item of the centre pane and one of the right pane, nothing in the
+    // list (MatchInGrids refuses anything else).
+    if (!Twin(CurrentKind()) || !RecordGuard())
+        return false;
+    return MatchInGrids();
+}
+
+bool CMrgDialog::UnmatchRows(const QList<QTreeWidgetItem *> &rows)
+{
     if (m_session.IsRecordMode()) {
-        UtMessageBox(this, QStringLiteral("Match not allowed."));
+        UtMessageBox(this, QStringLiteral("Multiple selection is not allowed when unmatching in Basic Record Merging "
+                                          "or Branch Merging."));
         return false;
     }
-    const QList<CMrgPair *> pairs = SelectedPairs();
-    if (pairs.size() != 2) {
-        UtMessageBox(this, QStringLiteral("Select two records to match: one from the current file and one from the "
-                                          "file being merged."));
+    QList<CMrgPair *> matched;
+    for (QTreeWidgetItem *item : rows) {
+        if (item->parent()) {
+            UtMessageBox(this, QStringLiteral("Invalid selection. For this action, multiple selection is only "
+                                              "permitted if it includes records only and no fields.  Otherwise, "
+                                              "single selection must be used.\n\nA 'field' is effectively any row "
+                                              "which is indented in the centre or right-hand pane."));
+            return false;
+        }
+        if (CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole); pair && pair->IsMatched())
+            matched << pair;
+    }
+    if (matched.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("Selection includes no matches.  No Unmatching will occur."));
         return false;
     }
-    const QString why = m_session.CanMatch(pairs[0], pairs[1]);
-    if (!why.isEmpty()) {
-        UtMessageBox(this, why);
-        return false;
+    if (const int n = int(rows.size() - matched.size()); n > 0) {
+        const QString text =
+            n == 1 ? QStringLiteral("Only matched pairs can be 'unmatched'.  Selection includes 1 row which does not "
+                                    "contain a matched pair and which will be ignored.")
+                   : QStringLiteral("Only matched pairs can be 'unmatched'.  Selection includes %1 rows which do not "
+                                    "contain matched pairs and which will be ignored.")
+                         .arg(n);
+        if (UtMessageBox(this, text, QString(), kMbOkCancel) != kIdOk)
+            return false;
     }
-    const int kind = CurrentKind();
-    CMrgPair *joined = m_session.MatchByHand(pairs[0], pairs[1]);
-    RefreshKind(kind);
-    if (kind == kIndividual)
-        RefreshKind(kFamily);
-    if (joined)
-        SelectRecord(joined->current, true);
-    return joined != nullptr;
+    for (CMrgPair *pair : std::as_const(matched))
+        if (pair->IsMatched())   // a family may have gone with its couple
+            m_session.Unmatch(pair);
+    RefreshAll();
+    return true;
 }
 
 bool CMrgDialog::OnUnmatch()
 {
-    if (CurrentKind() == kHeader)
+    if (CurrentKind() == kHeader || !RecordGuard())
         return false;
     if (CMrgTwinListWnd *twin = Twin(CurrentKind())) {
         const QList<QTreeWidgetItem *> list = twin->Selected(CMrgTwinListWnd::kListPane);
@@ -1088,27 +1359,41 @@ bool CMrgDialog::OnUnmatch()
         }
     }
     const QList<CMrgPair *> pairs = SelectedPairs();
+    if (const CMrgTwinListWnd *twin = Twin(CurrentKind());
+        twin && twin->Selected(CMrgTwinListWnd::kListPane).size() > 1)
+        return UnmatchRows(twin->Selected(CMrgTwinListWnd::kListPane));
     if (pairs.size() != 1 || !pairs.first()->IsMatched()) {
-        UtMessageBox(this, QStringLiteral("Select a matched pair of records to unmatch."));
+        UtMessageBox(this, QStringLiteral("Selection includes no matches.  No Unmatching will occur."));
         return false;
     }
     if (m_session.IsRecordMode()) {
-        // The pairs of a record merge were made together (the records, then
-        // their partners): unmatching any of them would unmatch them all.
-        int matched = 0;
-        for (int k = 0; k < kCount; ++k)
-            for (const CMrgPair *p : m_session.Pairs(k))
-                matched += p->IsMatched() ? 1 : 0;
-        UtMessageBox(this,
-                     matched <= 1
-                         ? QStringLiteral("Unmatching these records is not allowed as it would leave no matched "
-                                          "records. You should cancel the merge if you no longer wish to match any "
-                                          "records.")
-                         : QStringLiteral("Unmatching these records is not allowed as it would cause all other "
-                                          "records to also be unmatched. You should cancel the merge if you no "
-                                          "longer wish to match any records."),
-                     QString(), kMbIconError);
-        return false;
+        // The pairs of a record merge were made in steps: unmatching one
+        // takes back its step and every later one (a couple goes with the
+        // family that brought it).
+        const int cut = m_session.UnmatchCut(pairs.first());
+        const int top = m_session.MaxStep();
+        if (cut < 1) {
+            UtMessageBox(this,
+                         top == cut + 1
+                             ? QStringLiteral("Unmatching these records is not allowed as it would leave no matched "
+                                              "records. You should cancel the merge if you no longer wish to match "
+                                              "any records.")
+                             : QStringLiteral("Unmatching these records is not allowed as it would cause all other "
+                                              "records to also be unmatched. You should cancel the merge if you no "
+                                              "longer wish to match any records."),
+                         QString(), kMbIconError);
+            return false;
+        }
+        if (cut < top - 1
+            && UtMessageBox(this,
+                            QStringLiteral("If you unmatch these records all records that were matched at the same "
+                                           "time as these records, or later, will also be unmatched.  Do you wish "
+                                           "to do this?"),
+                            QString(), kMbOkCancel | kMbIconQuestion) != kIdOk)
+            return false;
+        m_session.RemovePairsAfterStep(cut);
+        RefreshAll();
+        return true;
     }
     CRecordNode *current = pairs.first()->current;
     m_session.Unmatch(pairs.first());
@@ -1119,30 +1404,113 @@ bool CMrgDialog::OnUnmatch()
     return true;
 }
 
+bool CMrgDialog::RecordGuard()
+{
+    if (!m_session.IsRecordMode())
+        return true;
+    const CMrgTwinListWnd *twin = Twin(CurrentKind());
+    if (!twin)
+        return true;
+    // Fields may be acted on only inside the records being merged (not,
+    // say, in a linked record shown inside an expanded link).
+    for (auto pane : {CMrgTwinListWnd::kListPane, CMrgTwinListWnd::kLeftPane, CMrgTwinListWnd::kRightPane}) {
+        for (QTreeWidgetItem *item : twin->Selected(pane)) {
+            if (pane == CMrgTwinListWnd::kListPane && !item->parent())
+                continue;
+            bool outside = false;
+            for (bool left : {true, false}) {
+                if ((pane == CMrgTwinListWnd::kLeftPane && !left) || (pane == CMrgTwinListWnd::kRightPane && left))
+                    continue;
+                const CDataNode *node = NodeOf(item, left);
+                const CDataNode *record = node && !node->IsRecord() ? node->GetOwnerRecord() : node;
+                outside = outside || (record && !m_session.PartnerOf(record));
+            }
+            if (outside) {
+                UtMessageBox(this, QStringLiteral("Selection includes one or more fields which belong to records "
+                                                  "that are not matched.  You cannot perform any actions (match, "
+                                                  "unmatch, discard or retain) on fields which do not belong to "
+                                                  "matched records."));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CMrgDialog::DiscardField(CDataNode *node)
+{
+    if (!node || m_session.IsDiscarded(node))
+        return false;
+    if (m_session.SetDiscarded(node, true))
+        return true;
+    const CDataNode *owner = node->GetParent();
+    if (node->GetTypeId() == TypeId::SEX && owner && owner->IsRecord()
+        && static_cast<const CRecordNode *>(owner)->GetRecordKind() == kIndividual)
+        UtMessageBox(this, QStringLiteral("The sex of an Individual cannot be flagged to be retained or discarded."));
+    else if (CMergeSession::IsFamilyLink(node))
+        UtMessageBox(this, QStringLiteral("Links to matched records cannot be discarded.  Unmatch the linked "
+                                          "records first."));
+    else
+        UtMessageBox(this, QStringLiteral("The selected item cannot be separately discarded."));
+    return false;
+}
+
+void CMrgDialog::RefreshAfter(const CDataNode *node)
+{
+    const int kind = CurrentKind();
+    RefreshKind(kind);
+    // A family link goes with its counterpart; a record with the links to it.
+    if (node && (CMergeSession::IsFamilyLink(node) || node->IsRecord()))
+        RefreshKind(kind == kIndividual ? kFamily : kIndividual);
+    UpdateStatus();
+}
+
+// "%d row%s which do%s": the singular wording for one row.
+static QString RowsWording(const QString &format, int n)
+{
+    QString text = format;
+    text.replace(QLatin1String("%d row%s which do%s"),
+                 n == 1 ? QStringLiteral("1 row which does") : QStringLiteral("%1 rows which do").arg(n));
+    return text;
+}
+
 bool CMrgDialog::OnDiscard()
 {
-    if (CurrentKind() == kHeader)
+    const int kind = CurrentKind();
+    CMrgTwinListWnd *twin = Twin(kind);
+    if (kind == kHeader || !twin || !RecordGuard())
         return false;
-    bool gridLeft = false;
-    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft)) {
-        const int kind = CurrentKind();
+    const QList<QTreeWidgetItem *> list = twin->Selected(CMrgTwinListWnd::kListPane);
+    const QList<QTreeWidgetItem *> l = twin->Selected(CMrgTwinListWnd::kLeftPane);
+    const QList<QTreeWidgetItem *> r = twin->Selected(CMrgTwinListWnd::kRightPane);
+    if (int(!list.isEmpty()) + int(!l.isEmpty()) + int(!r.isEmpty()) > 1) {
+        UtMessageBox(this, QStringLiteral("Invalid selection:  All your selections must be in one pane only for this "
+                                          "action."));
+        return false;
+    }
+    const bool records = m_session.IsRecordMode();
+    const QString noRecords = QStringLiteral("You cannot flag records to be discarded in Basic Record or Branch "
+                                             "Merging.");
+    if (l.size() + r.size() == 1) {
+        // One row of a grid: its side's record or field.
+        const bool gridLeft = !l.isEmpty();
+        QTreeWidgetItem *row = gridLeft ? l.first() : r.first();
         CDataNode *node = NodeOf(row, gridLeft);
-        if (!node) {
-            UtMessageBox(this, QStringLiteral("Select one record or field to discard."));
+        if (!node)
             return false;
-        }
         if (!row->parent()) {
-            if (m_session.IsRecordMode()) {
-                UtMessageBox(this, QStringLiteral("You cannot flag records to be discarded in Basic Record or Branch "
-                                                  "Merging."));
+            if (records) {
+                UtMessageBox(this, noRecords);
                 return false;
             }
             if (CMrgPair *pair = PointerOf<CMrgPair>(row, kPairRole); pair && pair->IsMatched())
                 m_session.Unmatch(pair);
+            if (!m_session.IsDiscarded(node))
+                m_session.SetDiscarded(node, true);
         } else {
             CDataNode *c = PointerOf<CDataNode>(row, kCurrentRole);
             CDataNode *n = PointerOf<CDataNode>(row, kIncomingRole);
-            if (c && n && m_session.PartnerOf(c) == n) {
+            if (c && n && c != n && m_session.PartnerOf(c) == n) {
                 // Two matched fields: split them first, then discard the one asked for.
                 const bool fixed = CMergeSession::IsFamilyLink(c)
                                    || (c->GetTypeId() == TypeId::SEX && c->GetParent() && c->GetParent()->IsRecord());
@@ -1151,145 +1519,238 @@ bool CMrgDialog::OnDiscard()
                     return false;
                 }
             }
+            DiscardField(node);
         }
-        bool done = m_session.IsDiscarded(node);
-        if (!done && !m_session.SetDiscarded(node, true)) {
-            const CDataNode *owner = node->GetParent();
-            if (node->GetTypeId() == TypeId::SEX && owner && owner->IsRecord()
-                && static_cast<const CRecordNode *>(owner)->GetRecordKind() == kIndividual)
-                UtMessageBox(this,
-                             QStringLiteral("The sex of an Individual cannot be flagged to be retained or discarded."));
-            else if (CMergeSession::IsFamilyLink(node))
-                UtMessageBox(this, QStringLiteral("Links to matched records cannot be discarded.  Unmatch the linked "
-                                                  "records first."));
-            else
-                UtMessageBox(this, QStringLiteral("The selected item cannot be separately discarded."));
-        } else {
-            done = true;
-        }
-        RefreshKind(kind);
-        if (CMergeSession::IsFamilyLink(node) || (node->IsRecord() && kind == kIndividual))
-            RefreshKind(kind == kIndividual ? kFamily : kIndividual);
+        RefreshAfter(node);
         SelectInGrid(node, gridLeft);
-        return done;
+        return true;
     }
-    QTreeWidgetItem *item = SelectedItem();
-    if (!item) {
-        UtMessageBox(this, QStringLiteral("Select one record or field to discard."));
+    const QList<QTreeWidgetItem *> rows = list.isEmpty() ? (l.isEmpty() ? r : l) : list;
+    if (rows.isEmpty())
         return false;
-    }
-    CDataNode *node = nullptr;
-    if (!item->parent()) {
-        const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
-        if (m_session.IsRecordMode()) {
-            UtMessageBox(this, QStringLiteral("You cannot flag records to be discarded in Basic Record or Branch "
-                                              "Merging."));
+    if (rows.size() == 1) {
+        QTreeWidgetItem *item = rows.first();
+        CDataNode *c = NodeOf(item, true);
+        CDataNode *n = NodeOf(item, false);
+        if (!item->parent() && records) {
+            UtMessageBox(this, noRecords);
             return false;
         }
-        if (pair->IsMatched()) {
-            UtMessageBox(this, QStringLiteral("Matched records cannot be discarded.  Unmatch them first."));
+        // A line with both sides (a matched pair, two matched fields) stays.
+        if ((c && n) || (!c && !n))
+            return false;
+        CDataNode *node = c ? c : n;
+        if (item->parent()) {
+            if (!DiscardField(node))
+                return false;
+        } else if (m_session.IsDiscarded(node) || !m_session.SetDiscarded(node, true)) {
             return false;
         }
-        node = pair->current ? static_cast<CDataNode *>(pair->current) : pair->incoming;
-    } else {
-        CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
-        CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
-        if (c && n) {
-            UtMessageBox(this, QStringLiteral("Matched fields cannot be discarded: they are the same on both sides."));
-            return false;
-        }
-        node = c ? c : n;
-    }
-    if (m_session.IsDiscarded(node))
-        return false;
-    if (!m_session.SetDiscarded(node, true)) {
-        const CDataNode *owner = node->GetParent();
-        if (node->GetTypeId() == TypeId::SEX && owner && owner->IsRecord()
-            && static_cast<const CRecordNode *>(owner)->GetRecordKind() == kIndividual)
-            UtMessageBox(this, QStringLiteral("The sex of an Individual cannot be flagged to be retained or discarded."));
-        else if (CMergeSession::IsFamilyLink(node))
-            UtMessageBox(this, QStringLiteral("Links to matched records cannot be discarded.  Unmatch the linked "
-                                              "records first."));
+        RefreshAfter(node);
+        if (item->parent())
+            SelectField(node);
         else
-            UtMessageBox(this, QStringLiteral("The selected item cannot be separately discarded."));
+            SelectRecord(static_cast<const CRecordNode *>(node));
+        return true;
+    }
+    // Several rows: records only.
+    for (QTreeWidgetItem *item : rows) {
+        if (item->parent()) {
+            UtMessageBox(this,
+                         records ? QStringLiteral("Invalid selection. Multiple selection is not permitted when flagging "
+                                                  "fields to be discarded.")
+                                 : QStringLiteral("Invalid selection: multiple selection includes fields.\n\nMultiple "
+                                                  "selection is valid when flagging items to be discarded; but only "
+                                                  "if the selection includes records only (no fields).  Single "
+                                                  "selection must be used to 'discard' fields.\n\nA 'field' is "
+                                                  "effectively any row which is indented in the centre or "
+                                                  "right-hand pane."));
+            return false;
+        }
+    }
+    if (records) {
+        UtMessageBox(this, noRecords);
         return false;
     }
-    if (CMergeSession::IsFamilyLink(node))
-        RefreshKind(CurrentKind() == kIndividual ? kFamily : kIndividual);   // the counterpart link
-    QTreeWidgetItem *top = item;
-    while (top->parent())
-        top = top->parent();
-    const CMrgPair *pair = PointerOf<CMrgPair>(top, kPairRole);
-    RefreshKind(CurrentKind());
-    if (pair)
-        SelectRecord(pair->current ? pair->current : pair->incoming, item->parent() != nullptr);
-    if (item->parent())
-        SelectField(node);
+    QList<CRecordNode *> suitable;
+    int currentCount = 0;
+    for (QTreeWidgetItem *item : rows) {
+        const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
+        if (!pair || pair->IsMatched())
+            continue;
+        CRecordNode *record = pair->current ? pair->current : pair->incoming;
+        if (m_session.IsDiscarded(record))
+            continue;
+        suitable << record;
+        currentCount += pair->current ? 1 : 0;
+    }
+    if (suitable.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("Only records and fields which are 'unmatched' (and not already marked as "
+                                          "'discarded') can be flagged as 'discarded'.  The current selection "
+                                          "includes no suitable items.\n\nIf you wish to mark matched items to be "
+                                          "discarded, you must unmatch them first.\n"));
+        return false;
+    }
+    if (const int unsuitable = int(rows.size() - suitable.size());
+        unsuitable > 0
+        && UtMessageBox(this,
+                        RowsWording(QStringLiteral("Only records and fields which are 'unmatched' (and not already "
+                                                   "marked as 'discarded') can be flagged as 'discarded'.  The "
+                                                   "current selection includes %d row%s which do%s not meet these "
+                                                   "criteria and which will be ignored."),
+                                    unsuitable),
+                        QString(), kMbOkCancel) != kIdOk)
+        return false;
+    if (currentCount > 0) {
+        const int newCount = int(suitable.size()) - currentCount;
+        const QString text = QStringLiteral("The selection includes %1 record%2 from the current tree file which will "
+                                            "be flagged to be discarded (as well as %3 record%4 from the 'new' tree "
+                                            "file being merged into the current tree file, which will also be "
+                                            "flagged to be discarded).")
+                                 .arg(currentCount)
+                                 .arg(currentCount == 1 ? QString() : QStringLiteral("s"))
+                                 .arg(newCount)
+                                 .arg(newCount == 1 ? QString() : QStringLiteral("s"));
+        if (UtMessageBox(this, text, QString(), kMbOkCancel) != kIdOk)
+            return false;
+    }
+    for (CRecordNode *record : std::as_const(suitable))
+        m_session.SetDiscarded(record, true);
+    RefreshAfter(suitable.first());
+    return true;
+}
+
+bool CMrgDialog::RetainField(CDataNode *node)
+{
+    if (!node || !m_session.IsDiscarded(node))
+        return false;
+    CDataNode *parent = node->GetParent();
+    if (parent && m_session.IsDiscarded(parent)) {
+        UtMessageBox(this, parent->IsRecord()
+                               ? QStringLiteral("You cannot 'retain' a field if the record it belongs to is flagged "
+                                                "to be discarded")
+                               : QStringLiteral("You cannot 'retain' a field if the field's 'parent field' is flagged "
+                                                "to be discarded"));
+        return false;
+    }
+    if (node->GetTypeId() == TypeId::SEX && parent && parent->IsRecord()
+        && static_cast<const CRecordNode *>(parent)->GetRecordKind() == kIndividual) {
+        UtMessageBox(this, QStringLiteral("The sex of an Individual cannot be flagged to be retained or discarded."));
+        return false;
+    }
+    if (const CRecordNode *linked = m_session.LinkedRecordOf(node); linked && m_session.IsDiscarded(linked)) {
+        UtMessageBox(this, QStringLiteral("You cannot 'retain' a link to a record that is flagged to be discarded."));
+        return false;
+    }
+    m_session.SetDiscarded(node, false);
+    if (const int max = m_session.RoomMaximum(node); max >= 0) {
+        m_session.SetDiscarded(node, true);
+        UtMessageBox(this, QStringLiteral("The maximum no. of permitted instances of this field (within its parent "
+                                          "field) is %1.  If you wish to 'retain' this field you must first "
+                                          "'discard' another instance of the same field type with the same or "
+                                          "matching parent.")
+                               .arg(max));
+        return false;
+    }
     return true;
 }
 
 bool CMrgDialog::OnRetain()
 {
-    if (CurrentKind() == kHeader)
+    const int kind = CurrentKind();
+    CMrgTwinListWnd *twin = Twin(kind);
+    if (kind == kHeader || !twin || !RecordGuard())
         return false;
-    bool gridLeft = false;
-    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft)) {
-        CDataNode *node = NodeOf(row, gridLeft);
-        if (!node || !m_session.IsDiscarded(node)) {
-            UtMessageBox(this, QStringLiteral("Only records and fields which are currently flagged to be discarded can "
-                                              "be 'retained'.  The current selection includes no suitable items."));
+    const QList<QTreeWidgetItem *> list = twin->Selected(CMrgTwinListWnd::kListPane);
+    const QList<QTreeWidgetItem *> l = twin->Selected(CMrgTwinListWnd::kLeftPane);
+    const QList<QTreeWidgetItem *> r = twin->Selected(CMrgTwinListWnd::kRightPane);
+    if (int(!list.isEmpty()) + int(!l.isEmpty()) + int(!r.isEmpty()) > 1) {
+        UtMessageBox(this, QStringLiteral("Invalid selection:  All your selections must be in one pane only, for this "
+                                          "action.\n\nIf you wish to use multiple selection, select the required "
+                                          "rows in the leftmost (Information) pane."));
+        return false;
+    }
+    const bool records = m_session.IsRecordMode();
+    const QString noRecords = QStringLiteral("You cannot flag records to be retained in Basic Record Merging or Branch "
+                                             "Merging.");
+    const bool grid = list.isEmpty();
+    const QList<QTreeWidgetItem *> rows = grid ? (l.isEmpty() ? r : l) : list;
+    if (rows.size() == 1) {
+        QTreeWidgetItem *item = rows.first();
+        CDataNode *node = nullptr;
+        if (grid) {
+            node = NodeOf(item, !l.isEmpty());
+        } else {
+            CDataNode *c = NodeOf(item, true);
+            CDataNode *n = NodeOf(item, false);
+            if (!item->parent() && c && n)
+                return false;   // a matched pair has nothing discarded
+            if (item->parent() && c && n)
+                return false;   // fields on both sides: nothing to take back
+            node = c ? c : n;
+        }
+        if (!node)
+            return false;
+        if (!item->parent()) {
+            if (records) {
+                UtMessageBox(this, noRecords);
+                return false;
+            }
+            if (!m_session.IsDiscarded(node))
+                return false;
+            m_session.SetDiscarded(node, false);
+        } else if (!RetainField(node)) {
             return false;
         }
-        if (node->IsRecord() && m_session.IsRecordMode()) {
-            UtMessageBox(this, QStringLiteral("You cannot flag records to be retained in Basic Record Merging or "
-                                              "Branch Merging."));
-            return false;
-        }
-        // A field inside a discarded record comes back with its record.
-        for (CDataNode *n = node; n && !n->IsListRoot(); n = n->GetParent())
-            m_session.SetDiscarded(n, false);
-        const int kind = CurrentKind();
-        RefreshKind(kind);
-        if (CMergeSession::IsFamilyLink(node))
-            RefreshKind(kind == kIndividual ? kFamily : kIndividual);
-        SelectInGrid(node, gridLeft);
+        RefreshAfter(node);
+        if (grid)
+            SelectInGrid(node, !l.isEmpty());
+        else if (item->parent())
+            SelectField(node);
+        else
+            SelectRecord(static_cast<const CRecordNode *>(node));
         return true;
     }
-    QTreeWidgetItem *item = SelectedItem();
-    if (!item) {
-        UtMessageBox(this, QStringLiteral("Select one discarded record or field to retain."));
+    for (QTreeWidgetItem *item : rows) {
+        if (item->parent()) {
+            UtMessageBox(this, QStringLiteral("Invalid selection. For this action, multiple selection is only "
+                                              "permitted if it includes records only and no fields.  Otherwise, "
+                                              "single selection must be used.\n\nA 'field' is effectively any row "
+                                              "which is indented in the centre or right-hand pane."));
+            return false;
+        }
+    }
+    if (records) {
+        UtMessageBox(this, noRecords);
         return false;
     }
-    CDataNode *node = nullptr;
-    if (!item->parent()) {
+    QList<CRecordNode *> suitable;
+    for (QTreeWidgetItem *item : rows) {
         const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
-        node = pair->current && m_session.IsDiscarded(pair->current) ? static_cast<CDataNode *>(pair->current)
-                                                                      : pair->incoming;
-    } else {
-        CDataNode *c = PointerOf<CDataNode>(item, kCurrentRole);
-        CDataNode *n = PointerOf<CDataNode>(item, kIncomingRole);
-        node = c && m_session.IsDiscarded(c) ? c : n;
+        if (!pair || pair->IsMatched())
+            continue;
+        CRecordNode *record = pair->current ? pair->current : pair->incoming;
+        if (m_session.IsDiscarded(record))
+            suitable << record;
     }
-    if (!node || !m_session.IsDiscarded(node)) {
-        UtMessageBox(this, QStringLiteral("The selected item is not discarded."));
+    if (suitable.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("Only records and fields which are currently flagged to be discarded can "
+                                          "be 'retained'.  The current selection includes no suitable items."));
         return false;
     }
-    // A field inside a discarded record comes back with its record.
-    CDataNode *n = node;
-    while (n && !n->IsListRoot()) {
-        m_session.SetDiscarded(n, false);
-        n = n->GetParent();
-    }
-    QTreeWidgetItem *top = item;
-    while (top->parent())
-        top = top->parent();
-    const CMrgPair *pair = PointerOf<CMrgPair>(top, kPairRole);
-    const bool field = item->parent() != nullptr;
-    RefreshKind(CurrentKind());
-    if (pair)
-        SelectRecord(pair->current ? pair->current : pair->incoming, field);
-    if (field)
-        SelectField(node);
+    if (const int unsuitable = int(rows.size() - suitable.size());
+        unsuitable > 0
+        && UtMessageBox(this,
+                        RowsWording(QStringLiteral("Only records and fields which are currently flagged to be "
+                                                   "discarded can be 'retained'.  The current selection includes %d "
+                                                   "row%s which do%s not meet this criterion and which will be "
+                                                   "ignored."),
+                                    unsuitable),
+                        QString(), kMbOkCancel) != kIdOk)
+        return false;
+    for (CRecordNode *record : std::as_const(suitable))
+        m_session.SetDiscarded(record, false);
+    RefreshAfter(suitable.first());
     return true;
 }
 

@@ -104,11 +104,15 @@ public:
     // discards), "Compatible" (the merged file's has fields the current one
     // lacks), "Subset" (the other way), "All"; empty for a one-sided row.
     static QString MatchText(const CMergeSession &session, const CMrgPair *pair);
-    static QString FieldActionText(CMergeSession::FieldState state, bool incoming);
+    // The Action text of a line of two fields (either may be null): ">> * Merge *",
+    // ">> Null Merge", ">> Keep", ">> * Delete *", ">> * Add *", ">> Discard".
+    static QString FieldActionText(const CMergeSession &session, const CDataNode *current,
+                                   const CDataNode *incoming);
 
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildTabs();
@@ -116,9 +120,20 @@ private:
     // review); a width changed in one tab is applied to all.
     void StoreLayout();
     void StoreColumnWidths(const QTreeView *from, int pane);
+    // The splitter's remembered place on the tab shown.
+    void ApplySplitterSizes();
     void FillTree(int kind);
     void FillPairRow(QTreeWidgetItem *item, const CMrgPair *pair);
-    void AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming);
+    // The lines of two nodes' children: matched ones together, the others
+    // alone beside an empty line, each side in its own order.
+    QList<QPair<CDataNode *, CDataNode *>> LineUp(CDataNode *current, CDataNode *incoming) const;
+    // depth: how many links deep the rows lie (0: the pair's own fields);
+    // markStart: the first row begins a linked record's fields.
+    void AddFieldRows(QTreeWidgetItem *parent, CDataNode *current, CDataNode *incoming, int depth = 0,
+                      bool markStart = false);
+    // The first expansion of a link row: the linked records' fields after
+    // the link's own sub-fields.
+    void AddLinkedRows(QTreeWidgetItem *row);
     void StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming);
     void RefreshKind(int kind);
     QList<CMrgPair *> SelectedPairs() const;
@@ -130,6 +145,24 @@ private:
     CDataNode *NodeOf(const QTreeWidgetItem *item, bool left) const;
     bool MatchInGrids();
     bool UnmatchFieldRow(QTreeWidgetItem *item);
+    // Several list rows: their matched pairs split, after the refusals and
+    // the question about rows without one.
+    bool UnmatchRows(const QList<QTreeWidgetItem *> &rows);
+    // Record road: two family links to records not merged with each other
+    // are matched by merging those records too (branch merging), after the
+    // checks and the question.
+    bool MatchBranch(CDataNode *link, CRecordNode *mine, CRecordNode *theirs);
+    // The tabs and every kind's rows again (pairs came or went).
+    void RefreshAll();
+    // After Discard or Retain: the tab's rows, and the other tab of a family
+    // link's counterpart or of the links to a record.
+    void RefreshAfter(const CDataNode *node);
+    // In a record merge, fields may be acted on only inside the records
+    // being merged; false with the message otherwise.
+    bool RecordGuard();
+    // One field discarded or retained, each refusal with its message.
+    bool DiscardField(CDataNode *node);
+    bool RetainField(CDataNode *node);
     // The keys of a row for keeping the selection over a refresh.
     QList<quintptr> RowKeys(const QTreeWidgetItem *item) const;
     void SortBySide(int kind, bool left, int column);
@@ -154,6 +187,7 @@ private:
     CPrefsWndLayout *m_layout = nullptr;   // the preferences' (not owned)
     bool m_initialising = true;
     bool m_applyingWidths = false;
+    QList<int> m_paneSizes;   // the splitter's place (list, left grid, right grid)
 };
 
 class CMergeReviewDriver

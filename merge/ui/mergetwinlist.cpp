@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -26,7 +27,30 @@ int FirstShown(const QTreeView *view)
     return view->header()->logicalIndex(0);
 }
 
+// The rule above the first line of a linked record's fields.
+void DrawLinkedStart(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (index.siblingAtColumn(0).data(CMrgTwinListWnd::kRowMarkRole).toInt() != CMrgTwinListWnd::kLinkedStart)
+        return;
+    painter->save();
+    painter->setPen(QPen(option.palette.color(QPalette::Mid), 1, Qt::DashLine));
+    painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+    painter->restore();
+}
+
 } // namespace
+
+void CMrgPairList::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    DrawLinkedStart(painter, option, index);
+}
+
+void CMrgLinkedGrid::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    DrawLinkedStart(painter, option, index);
+}
 
 void CMrgLinkedGrid::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
 {

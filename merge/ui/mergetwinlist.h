@@ -31,6 +31,9 @@ public:
     using QTreeWidget::QTreeWidget;
     using QTreeWidget::indexFromItem;
     using QTreeWidget::itemFromIndex;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 // A grid: one side's records and fields. A line where this side has
@@ -43,6 +46,7 @@ public:
 
 protected:
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     int m_textColumn = 0;
@@ -53,6 +57,11 @@ class CMrgTwinListWnd : public QWidget
     Q_OBJECT
 public:
     enum Pane { kListPane = 0, kLeftPane, kRightPane };
+    // Rows that show a linked record's fields inside an expanded link carry
+    // a mark in this role of their first column; the first line of such a
+    // record's fields has a rule above it in all three panes.
+    static constexpr int kRowMarkRole = Qt::UserRole + 16;
+    enum RowMark { kLinkedRow = 1, kLinkedStart = 2 };
 
     // columns: the model's column count; the columns each pane shows, in
     // order (the first of a grid's carries the tree).

@@ -117,7 +117,8 @@ TEST_F(MergeReview2Test, SortingByColumns)
     QTreeWidget *people = m_dialog->Tree(kIndividual);
     ASSERT_TRUE(people);
     // The review's own order: current records, then the added ones.
-    ASSERT_EQ(Column(people, CMrgDialog::kActionColumn), (QStringList{"Merge", "Merge", "Keep", "Add"}));
+    ASSERT_EQ(Column(people, CMrgDialog::kActionColumn),
+              (QStringList{"Null Merge", "Null Merge", "Keep", "* Add *"}));
     struct Case
     {
         int column;
@@ -131,9 +132,13 @@ TEST_F(MergeReview2Test, SortingByColumns)
         // The incoming side's text; Peter (no incoming record) last.
         {CMrgDialog::kIncomingColumn, CMrgDialog::kCurrentColumn,
          {"", "[1] John SMITH", "[2] Mary JONES", "[3] Peter BROWN"}},
-        {CMrgDialog::kActionColumn, CMrgDialog::kActionColumn, {"Add", "Keep", "Merge", "Merge"}},
+        {CMrgDialog::kActionColumn, CMrgDialog::kActionColumn, {"* Add *", "Keep", "Null Merge", "Null Merge"}},
         // The matched rows first, the one-sided ones after.
-        {CMrgDialog::kMatchColumn, CMrgDialog::kActionColumn, {"Merge", "Merge", "Add", "Keep"}},
+        {CMrgDialog::kMatchColumn, CMrgDialog::kActionColumn, {"Null Merge", "Null Merge", "* Add *", "Keep"}},
+        // The rows with new fields on the left (the record only here) first.
+        {CMrgDialog::kLeftNewColumn, CMrgDialog::kActionColumn, {"Keep", "Null Merge", "Null Merge", "* Add *"}},
+        // Scores: the one-sided rows last.
+        {CMrgDialog::kScoreColumn, CMrgDialog::kActionColumn, {"Null Merge", "Null Merge", "Keep", "* Add *"}},
     };
     for (const Case &c : cases) {
         people->header()->sectionClicked(c.column);
@@ -150,7 +155,7 @@ TEST_F(MergeReview2Test, SortingByColumns)
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 3)));
     ASSERT_TRUE(m_dialog->OnCheck(true));
     people->header()->sectionClicked(CMrgDialog::kCheckedColumn);
-    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kCheckedColumn), QStringLiteral("Yes"));
+    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kCheckedColumn), QStringLiteral("Y"));
     EXPECT_EQ(m_session->Pairs(kIndividual).first()->current, Rec(kIndividual, 3));
 }
 
@@ -173,7 +178,7 @@ TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
     };
     const Case cases[] = {
         {"nothing", [this] { m_dialog->Tree(kIndividual)->clearSelection(); }, "0000000"},
-        {"a matched pair", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1)); }, "0100101"},
+        {"a matched pair", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1)); }, "1100101"},
         {"a current record alone", [this] { m_dialog->SelectRecord(Rec(kIndividual, 3)); }, "1010101"},
         {"an added record", [&] { m_dialog->SelectRecord(alice); }, "1010100"},
         {"a discarded record",
@@ -184,13 +189,13 @@ TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
          "1001100"},
         {"a matched field", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1), true);
                                      m_dialog->SelectField(Rec(kIndividual, 1)->FindChild(TypeId::BIRT)); },
-         "0100000"},
+         "1100000"},
         {"checked rows",
          [this] {
              m_dialog->SelectRecord(Rec(kIndividual, 2));
              m_dialog->OnCheck(true);
          },
-         "0100011"},
+         "1100011"},
     };
     for (const Case &c : cases) {
         c.select();
@@ -247,7 +252,7 @@ TEST_F(MergeReview2Test, FamilyLinkDiscardShowsOnTheFamilyTab)
     QTreeWidgetItem *row = m_dialog->FieldRowOf(chil);
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
-    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Discard"));
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral(">> Discard"));
     // The sex cannot be discarded.
     ASSERT_TRUE(m_dialog->SelectRecord(alice, true));
     ASSERT_TRUE(m_dialog->SelectField(alice->FindChild(TypeId::SEX)));
@@ -287,7 +292,11 @@ TEST_F(MergeReview2Test, RecordMergeRefusals)
               (QStringList{"Unmatching these records is not allowed as it would cause all other records to also be "
                            "unmatched. You should cancel the merge if you no longer wish to match any records.",
                            "You cannot flag records to be discarded in Basic Record or Branch Merging.",
-                           "Match not allowed."}));
+                           "Invalid selection.  To match 2 fields or 2 records, you must select one item from the "
+                           "centre pane and one item from the right pane only.  Only selections in the left column "
+                           "of each pane are valid for these purposes.  You cannot match 2 items in the same pane."
+                           "\n\nTip: To select the second item, without unselecting the first item, press and "
+                           "hold the Ctrl key while clicking on the second item."}));
     // Merge: Thomas goes with his family; Ann keeps one link.
     CUtMessageScript ok{kIdOk};
     ASSERT_TRUE(m_dialog->OnMerge());

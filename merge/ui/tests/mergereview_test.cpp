@@ -117,13 +117,13 @@ TEST_F(MergeReviewTest, TabsRowsAndAlignedFields)
     QTreeWidget *people = m_dialog->Tree(kIndividual);
     ASSERT_TRUE(people);
     ASSERT_EQ(people->topLevelItemCount(), 4);
-    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kActionColumn), QStringLiteral("Merge"));
+    EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kActionColumn), QStringLiteral("* Merge *"));
     EXPECT_TRUE(people->topLevelItem(0)->text(0).contains(QLatin1String("John")));
     EXPECT_TRUE(people->topLevelItem(0)->text(1).contains(QLatin1String("John")));
     EXPECT_GT(people->topLevelItem(0)->text(CMrgDialog::kScoreColumn).toInt(), 0);
     EXPECT_EQ(people->topLevelItem(0)->text(CMrgDialog::kMatchColumn), QStringLiteral("Compatible"));
     EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kActionColumn), QStringLiteral("Keep"));
-    EXPECT_EQ(people->topLevelItem(3)->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
+    EXPECT_EQ(people->topLevelItem(3)->text(CMrgDialog::kActionColumn), QStringLiteral("* Add *"));
     EXPECT_TRUE(people->topLevelItem(3)->text(0).isEmpty());
     // Expanding John shows both records' fields: the birth on one line, the
     // death only on the right, to be added.
@@ -134,11 +134,11 @@ TEST_F(MergeReviewTest, TabsRowsAndAlignedFields)
     ASSERT_TRUE(birth);
     EXPECT_FALSE(birth->text(0).isEmpty());
     EXPECT_FALSE(birth->text(1).isEmpty());
-    EXPECT_EQ(birth->text(CMrgDialog::kActionColumn), QStringLiteral("Same"));
+    EXPECT_EQ(birth->text(CMrgDialog::kActionColumn), QStringLiteral(">> Null Merge"));
     QTreeWidgetItem *death = m_dialog->FieldRowOf(Incoming(kIndividual, 0)->FindChildByTag(QStringLiteral("DEAT")));
     ASSERT_TRUE(death);
     EXPECT_TRUE(death->text(0).isEmpty());
-    EXPECT_EQ(death->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
+    EXPECT_EQ(death->text(CMrgDialog::kActionColumn), QStringLiteral(">> * Add *"));
     EXPECT_EQ(death->childCount(), 1);   // its date
 }
 
@@ -147,6 +147,8 @@ TEST_F(MergeReviewTest, ButtonRefusals)
 {
     CUtMessageScript messages;
     messages.SetResponder([](const QString &, const QString &, int) { return kIdOk; });
+    // A list row of a matched pair: Match wants one item in each grid;
+    // Discard and Retain leave a matched pair as it is.
     m_dialog->SelectRecord(Rec(kIndividual, 1));
     EXPECT_FALSE(m_dialog->OnMatch());
     EXPECT_FALSE(m_dialog->OnDiscard());
@@ -154,14 +156,14 @@ TEST_F(MergeReviewTest, ButtonRefusals)
     m_dialog->SelectRecord(Rec(kIndividual, 3));
     EXPECT_FALSE(m_dialog->OnUnmatch());
     ASSERT_TRUE(m_dialog->AddToSelection(Rec(kIndividual, 2)));
-    EXPECT_FALSE(m_dialog->OnMatch());   // two current records
+    EXPECT_FALSE(m_dialog->OnMatch());   // list rows, not grid items
+    const QString invalid = QStringLiteral(
+        "Invalid selection.  To match 2 fields or 2 records, you must select one item from the centre pane and one "
+        "item from the right pane only.  Only selections in the left column of each pane are valid for these "
+        "purposes.  You cannot match 2 items in the same pane.\n\nTip: To select the second item, without "
+        "unselecting the first item, press and hold the Ctrl key while clicking on the second item.");
     EXPECT_EQ(messages.Texts(),
-              (QStringList{"Select two records to match: one from the current file and one from the file being merged.",
-                           "Matched records cannot be discarded.  Unmatch them first.",
-                           "The selected item is not discarded.",
-                           "Select a matched pair of records to unmatch.",
-                           "You cannot match fields or records that are already matched.  You must unmatch them "
-                           "first."}));
+              (QStringList{invalid, "Selection includes no matches.  No Unmatching will occur.", invalid}));
 }
 
 // Unmatch, Match by hand, Discard (struck out) and Retain, Check.
@@ -174,14 +176,15 @@ TEST_F(MergeReviewTest, ReviewActions)
     ASSERT_TRUE(m_dialog->OnUnmatch());
     ASSERT_EQ(people->topLevelItemCount(), 5);
     EXPECT_EQ(people->topLevelItem(1)->text(CMrgDialog::kActionColumn), QStringLiteral("Keep"));
-    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
+    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kActionColumn), QStringLiteral("* Add *"));
     // Match her again by hand: one row, compared.
-    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 2)));
-    ASSERT_TRUE(m_dialog->AddToSelection(Incoming(kIndividual, 1)));
+    ASSERT_TRUE(m_dialog->SelectInGrid(Rec(kIndividual, 2), true));
+    ASSERT_TRUE(m_dialog->SelectInGrid(Incoming(kIndividual, 1), false, true));
     ASSERT_TRUE(m_dialog->OnMatch());
     ASSERT_EQ(people->topLevelItemCount(), 4);
     EXPECT_FALSE(people->topLevelItem(1)->text(CMrgDialog::kMatchColumn).isEmpty());
-    EXPECT_EQ(people->topLevelItem(1)->text(CMrgDialog::kActionColumn), QStringLiteral("Merge"));
+    // Her family is no longer matched: the link to it is new on the right.
+    EXPECT_EQ(people->topLevelItem(1)->text(CMrgDialog::kActionColumn), QStringLiteral("* Merge *"));
     // Discard John's incoming death: struck through, "Discard"; Retain undoes it.
     CDataNode *death = Incoming(kIndividual, 0)->FindChildByTag(QStringLiteral("DEAT"));
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 1), true));
@@ -189,7 +192,7 @@ TEST_F(MergeReviewTest, ReviewActions)
     ASSERT_TRUE(m_dialog->OnDiscard());
     QTreeWidgetItem *row = m_dialog->FieldRowOf(death);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Discard"));
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral(">> Discard"));
     EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
     // Its date, below it, is discarded with it.
     EXPECT_TRUE(row->child(0)->font(CMrgDialog::kIncomingColumn).strikeOut());
@@ -197,11 +200,11 @@ TEST_F(MergeReviewTest, ReviewActions)
     ASSERT_TRUE(m_dialog->OnRetain());
     row = m_dialog->FieldRowOf(death);
     EXPECT_FALSE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
-    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Add"));
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral(">> * Add *"));
     // Check flags the selected rows.
     ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 3)));
     ASSERT_TRUE(m_dialog->OnCheck(true));
-    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kCheckedColumn), QStringLiteral("Yes"));
+    EXPECT_EQ(people->topLevelItem(2)->text(CMrgDialog::kCheckedColumn), QStringLiteral("Y"));
     EXPECT_EQ(m_session->CountUnchecked(kIndividual), 3);
     EXPECT_EQ(messages.Count(), 0);
 }

@@ -235,7 +235,7 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     QTreeWidgetItem *row = m_dialog->FieldRowOf(date);
     ASSERT_TRUE(row);
     EXPECT_EQ(IncomingOf(row), theirs);
-    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral("Same"));
+    EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral(">> Null Merge"));
     // The current date stays: the other one is struck out beside it.
     EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
     EXPECT_FALSE(row->font(CMrgDialog::kCurrentColumn).strikeOut());
@@ -252,7 +252,7 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     ASSERT_TRUE(theirRow);
     EXPECT_EQ(CurrentOf(theirRow), nullptr);
     EXPECT_TRUE(theirRow->font(CMrgDialog::kIncomingColumn).strikeOut());
-    EXPECT_EQ(theirRow->text(CMrgDialog::kActionColumn), QStringLiteral("Discard"));
+    EXPECT_EQ(theirRow->text(CMrgDialog::kActionColumn), QStringLiteral(">> Discard"));
 }
 
 // A matched field discarded from the right grid is split from its partner
