@@ -8,6 +8,7 @@
 #include "app/tests/appfixture.h"
 
 #include "app/mainframe.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
@@ -20,12 +21,17 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "prefs/prefs.h"
 #include "propbox/propertydlg.h"
+#include "report/engine/newreport.h"
 #include "report/ui/newbookdlg.h"
+#include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -138,4 +144,41 @@ TEST_F(BookWindowJourney, BookPaneListsThePageRecordsAndTheIndexHasTheSubjectsPa
     window->close();
     editor->close();
     Settle();
+}
+
+// Save Report As > Word-Processor Document (RTF)... of a report with an index
+// tells a beginner that the index is a field for the word processor to fill.
+TEST_F(BookWindowJourney, RtfOfAReportWithAnIndexShowsTheFieldsHelp)
+{
+    ASSERT_TRUE(StartApp());
+    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    ASSERT_NE(person, nullptr);
+    m_app->GoToRecord(person);
+    Settle();
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr);
+    CPrefs::SetBeginnersHelpOn(9, true);
+    Script().SetResponder([](const QString &, const QString &, int) { return int(kIdNo); });
+    const QString rtf = Home() + QStringLiteral("/out/indexed.rtf");
+    QDir().mkpath(Home() + QStringLiteral("/out"));
+    for (bool withIndex : {false, true}) {
+        SCOPED_TRACE(withIndex);
+        report->options.idxEnabled = withIndex;
+        ASSERT_TRUE(sub->Window()->RebuildReport());
+        QFile::remove(rtf);
+        const qsizetype before = Script().Texts().size();
+        {
+            CUtDialogScript files{rtf};
+            ASSERT_TRUE(sub->OnExportReport(RptExportKind::Rtf));
+        }
+        EXPECT_TRUE(QFile::exists(rtf));
+        const QStringList shown = Script().Texts().mid(before);
+        bool help = false;
+        for (const QString &text : shown)
+            help = help || text.startsWith(QStringLiteral("The index of this document is a word-processor field."));
+        EXPECT_EQ(help, withIndex) << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown.last(), QStringLiteral("Do you wish to view the new file?"));
+    }
 }
