@@ -77,6 +77,8 @@ CBookWindow::CBookWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("BookWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // F1 opens the Book Window's page (help context of the Book menu's id).
+    setProperty("templateId", 743);
     // Where the Book Window was last left while the program runs.
     if (!PlacementRect().isNull())
         setGeometry(PlacementRect());
