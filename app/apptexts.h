@@ -154,4 +154,8 @@ inline constexpr const char kSaveDelayed[] =
     "consider if any software running in the background (e.g. backup software) may be "
     "responsible, and may need to be re-configured.";                             // string 67
 inline constexpr const char kSaveChanges[] = "Save changes to %1?";
+inline constexpr const char kRtfUpdateFields[] =
+    "The index of this document is a word-processor field.  When you open the document in your "
+    "word processor, update its fields (in most word processors: select the whole document and "
+    "press F9) so that the index shows the page numbers of the word processor's own pages.";   // string 78
 } // namespace AppText

@@ -42,6 +42,7 @@ public:
     {
         switch (id) {
         case 67: return QString::fromLatin1(AppText::kSaveDelayed);
+        case 78: return QString::fromLatin1(AppText::kRtfUpdateFields);
         case 96: return QString::fromLatin1(AppText::kFrameLinkHelp);
         case 125: return QString::fromLatin1(AppText::kFrameOnlyHelp);
         case 168: return QString::fromLatin1(AppText::kRecordsIconStays);

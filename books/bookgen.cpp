@@ -5,6 +5,7 @@
 #include "core/utformat.h"
 #include "core/utprogress.h"
 #include "document/fdlayout.h"
+#include "model/tree/recordnode.h"
 #include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
@@ -542,6 +543,34 @@ int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const
         if (p.source == item || p.item == item)
             return p.firstBookPage;
     return -1;
+}
+
+QList<CRecordNode *> CBookDocument::RecordsOnPages(int first, int last) const
+{
+    QList<CRecordNode *> out;
+    first = std::max(0, first);
+    last = std::min(last, PageCount() - 1);
+    for (int page = first; page <= last; ++page) {
+        const Page &at = m_pages[size_t(page)];
+        if (at.part < 0 || size_t(at.part) >= m_parts.size() || !m_parts[size_t(at.part)].report)
+            continue;
+        const CNewReport &report = *m_parts[size_t(at.part)].report;
+        // The entries that start on the part's page, and the one running
+        // on to it from an earlier page.
+        const int n = report.EntryCount();
+        for (int i = 0; i < n; ++i) {
+            const CNewRptEntry *entry = report.Entry(i);
+            if (!entry || entry->firstPage > at.page)
+                break;
+            const CNewRptEntry *next = i + 1 < n ? report.Entry(i + 1) : nullptr;
+            if (next && next->firstPage >= 0 && next->firstPage <= at.page && entry->firstPage < at.page)
+                continue;
+            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted() &&
+                !out.contains(entry->record))
+                out.append(entry->record);
+        }
+    }
+    return out;
 }
 
 QString CBookDocument::PageNumberText(int page) const

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +38,7 @@ class CQkBook;
 class CQkBookItem;
 class CUtProgressSink;
 class QPagedPaintDevice;
+class CRecordNode;
 class QPainter;
 class QPrinter;
 
@@ -70,6 +72,11 @@ public:
     QStringList ContentsLines() const { return m_contentsLines; }
     // The item that starts at or covers a page.
     int FirstPageOfItem(const CQkBookItem *item) const;
+    // Pages before the first numbered page (the front matter).
+    int FrontPageCount() const { return std::max(0, m_firstBodyPage); }
+    // The subject records of the report entries shown on pages first to
+    // last (0-based, in page order, each once).
+    QList<CRecordNode *> RecordsOnPages(int first, int last) const;
 
     // Pages first..last (last -1: to the end) to a PDF file or a printer; the
     // progress function hears each page and may stop by answering false.

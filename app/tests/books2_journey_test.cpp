@@ -29,6 +29,7 @@
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -210,7 +211,7 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
         QDir().mkpath(Home() + QStringLiteral("/out"));
         {
             CUtDialogScript files({pdf});
-            window->Button(QStringLiteral("pdf"))->click();
+            window->SaveAction(false)->trigger();
             Settle();
         }
         ASSERT_TRUE(QFile::exists(pdf));

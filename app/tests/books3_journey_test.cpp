@@ -31,6 +31,7 @@
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,7 +197,7 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
     QDir().mkpath(Home() + QStringLiteral("/out"));
     {
         CUtDialogScript files({pdf});
-        window->Button(QStringLiteral("pdf"))->click();
+        window->SaveAction(false)->trigger();
         Settle();
     }
     ASSERT_TRUE(QFile::exists(pdf));

@@ -31,6 +31,7 @@
 #include "ui/subviewkind.h"
 #include "workspace/subview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -191,7 +192,7 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     QDir().mkpath(Home() + QStringLiteral("/out"));
     {
         CUtDialogScript files({pdf});
-        window->Button(QStringLiteral("pdf"))->click();
+        window->SaveAction(false)->trigger();
         Settle();
     }
     ASSERT_TRUE(QFile::exists(pdf));
@@ -206,7 +207,7 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     const QString rtf = Home() + QStringLiteral("/out/Ashworth.rtf");
     {
         CUtDialogScript files({rtf});
-        window->Button(QStringLiteral("rtf"))->click();
+        window->SaveAction(true)->trigger();
         Settle();
     }
     QFile rtfFile(rtf);

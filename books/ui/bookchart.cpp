@@ -207,6 +207,9 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     layout->addLayout(row2);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Help: the dialog's page by its template id (the application's help buttons).
+    buttons->addButton(QDialogButtonBox::Help)->setObjectName(QStringLiteral("57670"));
+    setProperty("templateId", 727);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CChartPageSelDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,11 +1,18 @@
 #include "books/ui/bookdlgs.h"
 
+#include "books/ui/booksui.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "report/engine/reportfactory.h"
+#include "projects/projecthost.h"
 #include "richtext/kwtwriters.h"
 
 #include <QDialogButtonBox>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRect>
+#include <QResizeEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +22,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,7 +145,8 @@ int CGetNumberDlg::Value() const
 
 CBookBuildDlg::CBookBuildDlg(bool fullPreset, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Build Book"));
+    setWindowTitle(QStringLiteral("Build Type"));
+    setProperty("templateId", 1179);
     auto *layout = new QVBoxLayout(this);
     m_standard = new QRadioButton(QStringLiteral("Standard Build"), this);
     m_full = new QRadioButton(QStringLiteral("Full Rebuild"), this);
@@ -146,7 +156,15 @@ CBookBuildDlg::CBookBuildDlg(bool fullPreset, QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("A full rebuild generates every item again; a standard build keeps\n"
                                                 "what has not changed since the last build."),
                                  this));
-    layout->addWidget(OkCancel(this));
+    QDialogButtonBox *buttons = OkCancel(this);
+    // Help: the page on the two build types.
+    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("57670"));
+    connect(help, &QPushButton::clicked, this, [] {
+        if (CProjectHost *host = BooksProjectHost())
+            host->ShowHelpTopic(QStringLiteral("bookbuildtypes.html"));
+    });
+    layout->addWidget(buttons);
 }
 
 bool CBookBuildDlg::FullRebuild() const
@@ -156,40 +174,92 @@ bool CBookBuildDlg::FullRebuild() const
 
 // ---- report chooser ----
 
+namespace {
+
+// Where the report chooser was last left, while the program runs.
+QRect &ReportListRect()
+{
+    static QRect rect;
+    return rect;
+}
+
+// The list with its text for no rows drawn over it.
+class CReportListWidget final : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QListWidget::paintEvent(event);
+        if (count() > 0)
+            return;
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop,
+                         QStringLiteral("No Reports Found"));
+    }
+};
+
+}   // namespace
+
 CReportListDlg::CReportListDlg(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Choose Report"));
+    setWindowTitle(QStringLiteral("Select Report"));
+    setObjectName(QStringLiteral("725"));
+    setProperty("templateId", 725);
     auto *layout = new QVBoxLayout(this);
-    m_list = new QListWidget(this);
-    QStringList names;
-    ListReportFiles(names, kRptStandard);
-    QStringList custom;
-    ListReportFiles(custom, kRptCustom);
-    QStringList plugins;
-    ListReportFiles(plugins, kRptPlugin);
-    names.sort(Qt::CaseInsensitive);
-    plugins.sort(Qt::CaseInsensitive);
-    for (const QString &n : names) {
-        auto *row = new QListWidgetItem(n, m_list);
-        row->setData(Qt::UserRole, int(kRptStandard));
-        row->setData(Qt::UserRole + 1, n);
+    m_list = new CReportListWidget(this);
+    m_list->setObjectName(QStringLiteral("1021"));
+    // Standard, custom and plugin reports in one alphabetical order; the
+    // custom and plugin ones carry " (custom)".
+    struct Row
+    {
+        QString text;
+        QString name;
+        int location;
+    };
+    QList<Row> rows;
+    for (int location : {kRptStandard, kRptCustom, kRptPlugin}) {
+        QStringList names;
+        ListReportFiles(names, location);
+        for (const QString &n : names)
+            rows.append({location == kRptStandard ? n : n + QStringLiteral(" (custom)"), n, location});
     }
-    for (const QString &n : custom) {
-        auto *row = new QListWidgetItem(n + QStringLiteral(" (custom)"), m_list);
-        row->setData(Qt::UserRole, int(kRptCustom));
-        row->setData(Qt::UserRole + 1, n);
-    }
-    // Report plugins of the plugins folder: a book item sees its book
-    // through the plugin's context queries.
-    for (const QString &n : plugins) {
-        auto *row = new QListWidgetItem(n + QStringLiteral(" (plugin)"), m_list);
-        row->setData(Qt::UserRole, int(kRptPlugin));
-        row->setData(Qt::UserRole + 1, n);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &a, const Row &b) { return a.text.compare(b.text, Qt::CaseInsensitive) < 0; });
+    for (const Row &r : rows) {
+        auto *row = new QListWidgetItem(r.text, m_list);
+        row->setData(Qt::UserRole, r.location);
+        row->setData(Qt::UserRole + 1, r.name);
     }
     m_list->setMinimumSize(320, 360);
     layout->addWidget(m_list);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
-    layout->addWidget(OkCancel(this));
+    auto *buttons = OkCancel(this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setEnabled(false);
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
+    layout->addWidget(buttons);
+    // Where it was last left (centred over its parent the first time).
+    if (!ReportListRect().isNull())
+        setGeometry(ReportListRect());
+}
+
+void CReportListDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible() && !isMaximized())
+        ReportListRect() = geometry();
+}
+
+void CReportListDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible() && !isMaximized())
+        ReportListRect() = geometry();
 }
 
 bool CReportListDlg::SelectReport(const QString &name)
@@ -206,7 +276,7 @@ bool CReportListDlg::SelectReport(const QString &name)
 void CReportListDlg::accept()
 {
     QListWidgetItem *row = m_list->currentItem();
-    if (!row)
+    if (!row || !row->isSelected())
         return;
     m_chosen = row->data(Qt::UserRole + 1).toString();
     m_location = row->data(Qt::UserRole).toInt();

@@ -17,7 +17,10 @@
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QMoveEvent;
+class QPushButton;
 class QRadioButton;
+class QResizeEvent;
 class QSpinBox;
 
 class CBkItemTitleDlg : public QDialog
@@ -81,16 +84,25 @@ class CReportListDlg : public QDialog
     Q_OBJECT
 public:
     explicit CReportListDlg(QWidget *parent = nullptr);
-    // The chosen definition's name (without the list's " (custom)" or
-    // " (plugin)") and its location (standard, custom, plugin).
+    // "Select Report": every report definition in one alphabetical order,
+    // custom and plugin ones followed by " (custom)"; OK only with a row
+    // chosen; the dialog opens where it was last left while the program
+    // runs. The chosen definition's name (without " (custom)") and its
+    // location (standard, custom, plugin).
     QString Chosen() const { return m_chosen; }
     int ChosenLocation() const { return m_location; }
     QListWidget *List() const { return m_list; }
     bool SelectReport(const QString &name);
     void accept() override;
+    QPushButton *OkButton() const { return m_ok; }
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QListWidget *m_list = nullptr;
+    QPushButton *m_ok = nullptr;
     QString m_chosen;
     int m_location = 0;
 };

@@ -17,9 +17,17 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/newbookdlg.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "prefs/prefvalues.h"
+#include "prefs/prefs.h"
 #include "ui/commandregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,10 +84,14 @@ CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_list, 1);
     auto *buttons = new QVBoxLayout;
     connect(AddButton(this, buttons, QStringLiteral("&New..."), "new"), &QPushButton::clicked, this, [this] { NewBook(); });
-    connect(AddButton(this, buttons, QStringLiteral("&Edit Book..."), "edit"), &QPushButton::clicked, this,
-            [this] { EditBook(); });
-    connect(AddButton(this, buttons, QStringLiteral("&View Book..."), "view"), &QPushButton::clicked, this,
-            [this] { ViewBook(); });
+    connect(AddButton(this, buttons, QStringLiteral("&Edit Book..."), "edit"), &QPushButton::clicked, this, [this] {
+        if (EditBook())
+            CloseAfterEditOrView();
+    });
+    connect(AddButton(this, buttons, QStringLiteral("&View Book..."), "view"), &QPushButton::clicked, this, [this] {
+        if (ViewBook())
+            CloseAfterEditOrView();
+    });
     connect(AddButton(this, buttons, QStringLiteral("&Rename..."), "rename"), &QPushButton::clicked, this,
             [this] { RenameBook(); });
     connect(AddButton(this, buttons, QStringLiteral("&Copy..."), "copy"), &QPushButton::clicked, this,
@@ -87,11 +99,55 @@ CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
     connect(AddButton(this, buttons, QStringLiteral("&Delete"), "delete"), &QPushButton::clicked, this,
             [this] { DeleteBook(); });
     buttons->addStretch(1);
+    m_closeOnEdit = new QCheckBox(QStringLiteral("Close on Edit or View"), this);
+    m_closeOnEdit->setObjectName(QStringLiteral("closeoneditview"));
+    m_closeOnEdit->setChecked(Prefs::bookListClose);
+    connect(m_closeOnEdit, &QCheckBox::toggled, this, [](bool on) {
+        if (Prefs::bookListClose != on) {
+            Prefs::bookListClose = on;
+            CPrefs::Save();
+        }
+    });
+    buttons->addWidget(m_closeOnEdit);
     connect(AddButton(this, buttons, QStringLiteral("Close"), "close"), &QPushButton::clicked, this, &QDialog::close);
     layout->addLayout(buttons);
+    // The buttons and the list's menu close the window after Edit and View
+    // when the box says so; New keeps it open.
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditBook(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (EditBook())
+            CloseAfterEditOrView();
+    });
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QTreeWidgetItem *row = m_list->itemAt(at);
+        if (!row)
+            return;
+        m_list->setCurrentItem(row);
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Edit"))->setData(2001);
+        menu.addAction(QStringLiteral("View"))->setData(2002);
+        menu.addAction(QStringLiteral("Delete"))->setData(2003);
+        switch (RunRecordMenu(&menu, m_list->viewport()->mapToGlobal(at))) {
+        case 2001:
+            if (EditBook())
+                CloseAfterEditOrView();
+            break;
+        case 2002:
+            if (ViewBook())
+                CloseAfterEditOrView();
+            break;
+        case 2003: DeleteBook(); break;
+        default: break;
+        }
+    });
     FillList();
+}
+
+void CBookListDlg::CloseAfterEditOrView()
+{
+    if (m_closeOnEdit->isChecked())
+        close();
 }
 
 QPushButton *CBookListDlg::Button(const QString &name) const
@@ -168,22 +224,40 @@ bool CBookListDlg::EditBook()
     CQkBook *book = OpenForWindow(this, name);
     if (!book)
         return false;
+    CEditBookDlg *dlg = OpenBookEditor(book, parentWidget());   // takes the use
+    connect(dlg, &QDialog::finished, this, [this] { FillList(); });
+    return true;
+}
+
+CEditBookDlg *FindBookEditor()
+{
+    return editor();
+}
+
+CEditBookDlg *OpenBookEditor(CQkBook *book, QWidget *parent)
+{
+    if (editor() && editor()->Book() == book) {
+        book->Release();   // the window has its own use
+        editor()->show();
+        editor()->raise();
+        editor()->activateWindow();
+        return editor();
+    }
     if (editor()) {
         editor()->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QWidget *owner = BooksRegistry() ? BooksRegistry()->MainWindow() : parentWidget();
+    QWidget *owner = BooksRegistry() ? BooksRegistry()->MainWindow() : parent;
     auto *dlg = new CEditBookDlg(book, owner);   // takes the use
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     editor() = dlg;
-    connect(dlg, &QObject::destroyed, [dlg] {
+    QObject::connect(dlg, &QObject::destroyed, [dlg] {
         if (editor() == dlg)
             editor() = nullptr;
     });
-    connect(dlg, &QDialog::finished, this, [this] { FillList(); });
     dlg->show();
     dlg->raise();
-    return true;
+    return dlg;
 }
 
 bool CBookListDlg::ViewBook()
@@ -356,8 +430,16 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
         if (items.size() == 1 && OpenBookWindow(m_book, false, items.first()))
             return;
     });
+    m_autoRefresh = new QCheckBox(QStringLiteral("Auto-Refresh Book"), this);
+    m_autoRefresh->setObjectName(QStringLiteral("3184"));
+    m_autoRefresh->setChecked(Prefs::bookAutorefresh);
+    connect(m_autoRefresh, &QCheckBox::toggled, this, [this](bool on) { SetAutoRefresh(on); });
+    middle->addWidget(m_autoRefresh);
     middle->addStretch(1);
     connect(AddButton(this, middle, QStringLiteral("Close"), "closeedit"), &QPushButton::clicked, this, &QDialog::close);
+    // Its page by the template id (the application's help buttons).
+    AddButton(this, middle, QStringLiteral("Help"), "57670");
+    setProperty("templateId", 716);
     layout->addLayout(middle);
 
     auto *right = new QVBoxLayout;
@@ -372,7 +454,84 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddRow(m_available->currentRow()); });
     connect(m_items, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_items, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    m_items->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_items, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QTreeWidgetItem *row = m_items->itemAt(at);
+        if (!row)
+            return;
+        if (!row->isSelected()) {
+            m_items->clearSelection();
+            m_items->setCurrentItem(row);
+            row->setSelected(true);
+        }
+        const bool one = SelectedItems().size() == 1;
+        QMenu menu(this);
+        QAction *edit = menu.addAction(QStringLiteral("Edit"));
+        edit->setData(1518);
+        edit->setEnabled(one);
+        menu.addAction(QStringLiteral("Settings"))->setData(1517);
+        QAction *page = menu.addAction(QStringLiteral("Go To Page"));
+        page->setData(1516);
+        page->setEnabled(one);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete"))->setData(1515);
+        switch (RunRecordMenu(&menu, m_items->viewport()->mapToGlobal(at))) {
+        case 1518: EditSelected(); break;
+        case 1517: ItemSettings(); break;
+        case 1516: Button(QStringLiteral("gotopage"))->click(); break;
+        case 1515: DeleteSelected(); break;
+        default: break;
+        }
+    });
     FillItems();
+    // The window keeps its place while the program runs (centred the first time).
+    if (!EditBookRect().isNull())
+        setGeometry(EditBookRect());
+    // Whether a Book Window shows the book: Refresh Book... and the View
+    // button follow it.
+    auto *idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] { UpdateBookShown(); });
+    idle->start(400);
+    UpdateBookShown();
+}
+
+void CEditBookDlg::UpdateBookShown()
+{
+    CBookWindow *window = FindBookWindow();
+    const bool shown = window && window->Book() == m_book;
+    Button(QStringLiteral("refreshbook"))->setEnabled(shown);
+    Button(QStringLiteral("viewbook"))->setText(shown ? QStringLiteral("&View Book") : QStringLiteral("&View Book..."));
+}
+
+void CEditBookDlg::SetAutoRefresh(bool on)
+{
+    if (Prefs::bookAutorefresh != on) {
+        Prefs::bookAutorefresh = on;
+        CPrefs::Save();
+    }
+    // A book changed while it was off is shown again at once.
+    if (on && m_book->needsRegeneration)
+        m_book->Broadcast(17);
+}
+
+QRect &CEditBookDlg::EditBookRect()
+{
+    static QRect rect;
+    return rect;
+}
+
+void CEditBookDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        EditBookRect() = geometry();
+}
+
+void CEditBookDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        EditBookRect() = geometry();
 }
 
 CEditBookDlg::~CEditBookDlg()

@@ -13,13 +13,25 @@
 // Book.... Every change is saved at once and broadcast (hint 17).
 
 #include <QDialog>
+#include <QRect>
 #include <QList>
 
 class CQkBook;
 class CQkBookItem;
+class QCheckBox;
 class QListWidget;
+class QMoveEvent;
+class QResizeEvent;
 class QPushButton;
 class QTreeWidget;
+
+class CEditBookDlg;
+
+// The one Edit Book window (null when none); opening it for a book takes the
+// caller's use of the book (a window already showing that book is brought
+// forward and the use released).
+CEditBookDlg *FindBookEditor();
+CEditBookDlg *OpenBookEditor(CQkBook *book, QWidget *parent);
 
 class CBookListDlg : public QDialog
 {
@@ -42,7 +54,10 @@ public:
 
 private:
     void UpdateButtons();
+    // "Close on Edit or View" (the preference): closes the window.
+    void CloseAfterEditOrView();
     QTreeWidget *m_list = nullptr;
+    QCheckBox *m_closeOnEdit = nullptr;
 };
 
 class CEditBookDlg : public QDialog
@@ -77,8 +92,20 @@ public:
     bool BookSettings();
     bool ItemSettings();
 
+    QCheckBox *AutoRefreshBox() const { return m_autoRefresh; }
+    // The Auto-Refresh Book preference; turned on, a book changed meanwhile
+    // is shown again (hint 17).
+    void SetAutoRefresh(bool on);
+    // Refresh Book... enabled and "View Book" (else "View Book...") while a
+    // Book Window shows the book; run by the window's idle timer.
+    void UpdateBookShown();
+    // The window's rectangle, kept while the program runs.
+    static QRect &EditBookRect();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FillItems(CQkBookItem *select = nullptr);
@@ -92,4 +119,5 @@ private:
     CQkBook *m_book;
     QTreeWidget *m_items = nullptr;
     QListWidget *m_available = nullptr;
+    QCheckBox *m_autoRefresh = nullptr;
 };

@@ -3,28 +3,36 @@
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
 #include "books/ui/bookdlgs.h"
+#include "books/ui/booklistdlg.h"
 #include "books/ui/booksui.h"
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "core/ui/utshell.h"
+#include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
 #include "projects/projecthost.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "workspace/workspacehost.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMoveEvent>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QSettings>
+#include <QResizeEvent>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -69,63 +77,198 @@ CBookWindow::CBookWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("BookWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 900);
+    // F1 opens the Book Window's page (help context of the Book menu's id).
+    setProperty("templateId", 743);
+    // Where the Book Window was last left while the program runs.
+    if (!PlacementRect().isNull())
+        setGeometry(PlacementRect());
+    else
+        resize(1000, 900);
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    auto button = [&](const QString &text, const char *name, auto slot) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, slot);
-        bar->addWidget(b);
-        return b;
-    };
-    button(QStringLiteral("Refresh Book..."), "refresh", [this] { RefreshBook(); });
-    button(QStringLiteral("Print..."), "print", [this] { PrintBook(); });
-    button(QStringLiteral("PDF File..."), "pdf", [this] { SaveAsPdf(); });
-    button(QStringLiteral("RTF File..."), "rtf", [this] { SaveAsRtf(); });
-    bar->addSpacing(16);
-    button(QStringLiteral("|<"), "first", [this] { ShowPage(0); });
-    button(QStringLiteral("<"), "previous", [this] { ShowPage(m_page - 1); });
-    m_pageLabel = new QLabel(this);
-    m_pageLabel->setMinimumWidth(160);
-    m_pageLabel->setAlignment(Qt::AlignCenter);
-    bar->addWidget(m_pageLabel);
-    button(QStringLiteral(">"), "next", [this] { ShowPage(m_page + 1); });
-    button(QStringLiteral(">|"), "last", [this] { ShowPage(m_doc ? m_doc->PageCount() - 1 : 0); });
-    bar->addStretch(1);
-    m_autoRefresh = new QCheckBox(QStringLiteral("Book Autorefresh"), this);
-    m_autoRefresh->setChecked(QSettings().value(QStringLiteral("Books/Autorefresh"), false).toBool());
-    connect(m_autoRefresh, &QCheckBox::toggled, this, [this](bool on) {
-        QSettings().setValue(QStringLiteral("Books/Autorefresh"), on);
-        if (on && m_outOfDate)
-            GenerateBook(false);
-    });
-    bar->addWidget(m_autoRefresh);
-    layout->addLayout(bar);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    // Always there, so that drawing the page taller never narrows the area.
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->installEventFilter(this);
-    m_pageView = new QLabel;
-    m_pageView->setObjectName(QStringLiteral("page"));
-    m_scroll->setWidget(m_pageView);
-    layout->addWidget(m_scroll, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_rpt = new CRptWnd(this, true, this);
+    m_rpt->SetBook(this);
+    layout->addWidget(m_rpt);
     connect(CBookHints::Instance(), &CBookHints::BookHint, this, &CBookWindow::OnHint);
     UpdateControls();
 }
 
 CBookWindow::~CBookWindow()
 {
+    // The viewer stops asking for pages before the document goes.
+    if (m_rpt)
+        m_rpt->SetBook(nullptr);
     m_doc.reset();
     if (m_book)
         m_book->Release();
 }
 
+QRect &CBookWindow::PlacementRect()
+{
+    static QRect rect;
+    return rect;
+}
+
+void CBookWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible() && !isMaximized() && !isMinimized())
+        PlacementRect() = geometry();
+}
+
+void CBookWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible() && !isMaximized() && !isMinimized())
+        PlacementRect() = geometry();
+}
+
 QPushButton *CBookWindow::Button(const QString &name) const
 {
-    return findChild<QPushButton *>(name);
+    static const struct
+    {
+        const char *name;
+        int id;
+    } kButtons[] = {{"refresh", RptCmd::Refresh},   {"edit", RptCmd::Options},      {"copypage", RptCmd::CopyPage},
+                    {"gotopage", RptCmd::GoToPage}, {"print", RptCmd::Print},       {"printsetup", RptCmd::PrintSetup},
+                    {"saveas", RptCmd::SaveAs},     {"close", RptCmd::Close}};
+    for (const auto &b : kButtons)
+        if (name == QLatin1String(b.name))
+            return m_rpt->Pane()->Button(b.id);
+    return nullptr;
+}
+
+QAction *CBookWindow::SaveAction(bool rtf) const
+{
+    QPushButton *saveAs = m_rpt->Pane()->Button(RptCmd::SaveAs);
+    if (!saveAs || !saveAs->menu())
+        return nullptr;
+    const QString name = rtf ? QStringLiteral("Export%1").arg(int(RptExportKind::Rtf)) : QString::number(RptCmd::SavePdf);
+    for (QAction *action : saveAs->menu()->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+QString CBookWindow::BookTitle() const
+{
+    return m_book ? m_book->Name() : QString();
+}
+
+int CBookWindow::BookPageCount() const
+{
+    return m_doc ? m_doc->PageCount() : 0;
+}
+
+QSizeF CBookWindow::BookPageSize() const
+{
+    return m_doc ? m_doc->PageSize() : QSizeF();
+}
+
+void CBookWindow::DrawBookPage(QPainter &painter, int index)
+{
+    if (m_doc)
+        m_doc->DrawPage(painter, index);
+}
+
+int CBookWindow::FrontPageCount() const
+{
+    return m_doc ? m_doc->FrontPageCount() : 0;
+}
+
+QList<CRecordNode *> CBookWindow::RecordsOnPages(int first, int last) const
+{
+    return m_doc ? m_doc->RecordsOnPages(first, last) : QList<CRecordNode *>();
+}
+
+bool CBookWindow::OnReportCommand(int commandId)
+{
+    CRptPaneDlg *pane = m_rpt->Pane();
+    switch (commandId) {
+    case RptCmd::Refresh:
+        if (!pane->ReportIsEmpty(true))
+            RefreshBook();
+        return true;
+    case RptCmd::Options:
+        EditBook();
+        return true;
+    case RptCmd::Print:
+        if (!pane->ReportIsEmpty(true) && RefreshIfOutOfDate())
+            PrintBook();
+        return true;
+    case RptCmd::PrintSetup:
+        PrinterSetup();
+        return true;
+    case RptCmd::SavePdf:
+        if (!pane->ReportIsEmpty(true) && RefreshIfOutOfDate())
+            SaveAsPdf();
+        return true;
+    case RptCmd::Close:
+        close();
+        return true;
+    case RptCmd::Records:
+    case RptCmd::SaveAsCustom:
+        return true;   // a book has neither
+    default:
+        return false;   // Copy Page, Go To Page: the window's own
+    }
+}
+
+bool CBookWindow::OnExportReport(RptExportKind kind)
+{
+    if (kind != RptExportKind::Rtf || m_rpt->Pane()->ReportIsEmpty(true) || !RefreshIfOutOfDate())
+        return false;
+    return SaveAsRtf();
+}
+
+void CBookWindow::ShowRecordProperties(CRecordNode *record)
+{
+    if (CWorkspaceHost *host = WorkspaceHost(); host && record && !record->IsDeleted())
+        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, record);
+}
+
+void CBookWindow::OnPageRecordSelected(CRecordNode *record)
+{
+    if (CWorkspaceHost *host = WorkspaceHost(); host && record && !record->IsDeleted())
+        host->FollowInPropertyBox(record);
+}
+
+bool CBookWindow::RefreshIfOutOfDate()
+{
+    if (!m_outOfDate)
+        return true;
+    if (UtMessageBox(this,
+                     QStringLiteral("Some of the data used by this book has changed.  If you continue, the book will "
+                                    "be refreshed to incorporate these changes.  Do you wish to proceed?"),
+                     QString(), kMbOkCancel) != kIdOk)
+        return false;
+    return GenerateBook(false);
+}
+
+bool CBookWindow::EditBook()
+{
+    if (!m_book)
+        return false;
+    m_book->AddUse();   // the editor's own use
+    return OpenBookEditor(m_book, this) != nullptr;
+}
+
+bool CBookWindow::PrinterSetup()
+{
+    if (!m_book)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    m_book->print.ApplyToPrinter(printer);
+    QPageSetupDialog dialog(&printer, this);
+    if (BookExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    const CPrintSettings before = m_book->print;
+    m_book->print.SyncFromPrinter(printer);
+    m_book->WriteBookData(false);
+    // Another paper lays the book out again.
+    if (!m_book->print.SameMetrics(before) && m_doc)
+        return GenerateBook(false);
+    return true;
 }
 
 bool CBookWindow::SetBook(CQkBook *book, bool fullRebuild)
@@ -136,7 +279,10 @@ bool CBookWindow::SetBook(CQkBook *book, bool fullRebuild)
     if (m_book)
         m_book->Release();
     m_book = book;
-    setWindowTitle(book ? QStringLiteral("Book Window - %1").arg(book->Name()) : QStringLiteral("Book Window"));
+    m_page = 0;
+    m_outOfDate = false;
+    m_rpt->SetBook(this);
+    UpdateControls();
     return book ? GenerateBook(fullRebuild) : false;
 }
 
@@ -165,9 +311,12 @@ bool CBookWindow::GenerateBook(bool fullRebuild)
         UpdateControls();
         return false;
     }
+    const int top = CurrentPage();
     m_doc = std::move(doc);
     m_outOfDate = false;
-    ShowPage(std::min(m_page, m_doc->PageCount() - 1));
+    m_rpt->SetBook(this);   // the viewer lays the new pages out
+    ShowPage(std::min(std::max(0, top), m_doc->PageCount() - 1));
+    UpdateControls();
     return true;
 }
 
@@ -193,7 +342,7 @@ void CBookWindow::OnHint(int hint, CQkBook *book)
         return;
     }
     m_outOfDate = true;
-    if (m_autoRefresh->isChecked())
+    if (Prefs::bookAutorefresh)
         GenerateBook(false);
     else
         UpdateControls();
@@ -216,58 +365,33 @@ QImage CBookWindow::RenderPage(int page, int width) const
     return image;
 }
 
+int CBookWindow::CurrentPage() const
+{
+    // Before the window is shown, the page asked for last.
+    if (!m_rpt->isVisible())
+        return m_page;
+    const int shown = m_rpt->Viewer()->CurrentPage();
+    return shown >= 0 ? shown : m_page;
+}
+
 void CBookWindow::ShowPage(int page)
 {
-    if (!m_doc || m_doc->PageCount() <= 0) {
-        m_page = 0;
-        m_pageView->clear();
-        UpdateControls();
-        return;
-    }
-    m_page = std::clamp(page, 0, m_doc->PageCount() - 1);
-    m_shownWidth = m_scroll->viewport()->width();
-    const int width = std::max(200, m_shownWidth - 24);
-    const QImage image = RenderPage(m_page, width);
-    m_pageView->setPixmap(QPixmap::fromImage(image));
-    m_pageView->resize(image.size());
+    const int pages = m_doc ? m_doc->PageCount() : 0;
+    m_page = pages > 0 ? std::clamp(page, 0, pages - 1) : 0;
+    if (pages > 0)
+        m_rpt->GoToPage(m_page, false);
     UpdateControls();
-}
-
-bool CBookWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_doc &&
-        m_scroll->viewport()->width() != m_shownWidth)
-        ShowPage(m_page);
-    return QWidget::eventFilter(watched, event);
-}
-
-void CBookWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_doc)
-        ShowPage(m_page);
 }
 
 void CBookWindow::UpdateControls()
 {
-    const int pages = m_doc ? m_doc->PageCount() : 0;
-    QString text;
-    if (pages > 0) {
-        const QString printed = m_doc->PageNumberText(m_page);
-        text = QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(pages);
-        if (!printed.isEmpty())
-            text += QStringLiteral(" (p. %1)").arg(printed);
-    } else {
-        text = QStringLiteral("No pages");
-    }
+    QString title = m_book ? QStringLiteral("Book Window - %1").arg(m_book->Name()) : QStringLiteral("Book Window");
+    // An out-of-date book is marked as the Report Window marks its report.
     if (m_outOfDate)
-        text += QStringLiteral(" - out of date");
-    m_pageLabel->setText(text);
-    for (const char *name : {"print", "pdf", "rtf", "first", "previous", "next", "last"})
-        if (QPushButton *b = Button(QString::fromLatin1(name)))
-            b->setEnabled(pages > 0);
-    if (QPushButton *b = Button(QStringLiteral("refresh")))
-        b->setEnabled(m_book != nullptr);
+        title += u'*';
+    setWindowTitle(title);
+    m_rpt->Pane()->UpdateButtons();
+    m_rpt->Pane()->UpdatePageDisplay();
 }
 
 bool CBookWindow::SaveAsPdf(QString path)
@@ -291,6 +415,7 @@ bool CBookWindow::SaveAsRtf(QString path)
 {
     if (!m_doc || m_doc->PageCount() <= 0)
         return false;
+    const bool asked = path.isEmpty();
     if (path.isEmpty() &&
         !UtPromptSaveFileName(this, QStringLiteral("Save As"), QStringLiteral("rtf"),
                               QStringLiteral("Rich Text Format (*.rtf)|*.rtf||"), &path,
@@ -299,8 +424,15 @@ bool CBookWindow::SaveAsRtf(QString path)
     QString error;
     CPageProgress progress(window(), QStringLiteral("Creating RTF File..."));
     const bool ok = m_doc->WriteRtf(path, &error, [&](int done, int total) { return progress.Step(done, total); });
-    if (!ok && !progress.Cancelled() && !error.isEmpty())
-        UtMessageBox(this, error);
+    if (!ok && !progress.Cancelled())
+        UtMessageBox(this, error.isEmpty() ? QStringLiteral("There was a problem writing to the file.") : error);
+    if (ok && asked && UtMessageBox(this, QStringLiteral("Do you wish to view the new file?"), QString(),
+                                    kMbYesNo | kMbIconQuestion) == kIdYes) {
+        QString reason;
+        if (!UtDesktopOpen(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), &reason))
+            UtMessageBox(this, UtDesktopFailureText(QDir::toNativeSeparators(path), reason), QString(),
+                         kMbOk | kMbIconError);
+    }
     return ok;
 }
 

@@ -1,25 +1,33 @@
 #pragma once
 
-// CBookWindow ("Book Window - <name>"): a generated book shown page by page
-// (the page number as printed beside the page index), with Refresh Book...,
-// Print..., PDF File..., RTF File..., Auto-Refresh and the page buttons.
+// CBookWindow ("Book Window - <name>"): a generated book in the Report
+// Window's viewer and pane (CRptWnd in its book form): the pages scroll one
+// below the other at the zoom chosen (Page Width, Whole Page or a percentage,
+// remembered as the book windows' own), two pages side by side, the records
+// of the visible pages with their Properties, and the pane's buttons:
+// Refresh Book..., Edit Book..., Copy Page..., Go To Page..., Print...,
+// Printer Setup..., Save Book As... (PDF File..., Word-Processor Document
+// (RTF)...) and Close.
 // Generation, the PDF, the RTF and printing run behind a progress window
 // with Cancel. The window holds one use of its book; a change hint (17) of
-// its book marks it out of date (regenerated at once with Auto-Refresh), a
-// delete hint (18) closes it. One at a time (FindBookWindow).
+// its book marks it out of date (regenerated at once when the Edit Book
+// window's Auto-Refresh Book is on), a delete hint (18) closes it. Printing
+// and saving an out-of-date book first ask to refresh it. One at a time
+// (FindBookWindow).
 
+#include "report/ui/rptwnd.h"
+
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
 
 class CBookDocument;
 class CQkBook;
-class QCheckBox;
-class QLabel;
+class QAction;
 class QPushButton;
-class QScrollArea;
 
-class CBookWindow : public QWidget
+class CBookWindow : public QWidget, public CRptWndBook, public CRptWndSink
 {
     Q_OBJECT
 public:
@@ -34,7 +42,9 @@ public:
     bool GenerateBook(bool fullRebuild);
     // Refresh Book...: asks the build type, then generates.
     bool RefreshBook();
-    int CurrentPage() const { return m_page; }
+    // The page at the top of the view (0-based).
+    int CurrentPage() const;
+    // Scrolls page (0-based, kept inside the book) to the top of the view.
     void ShowPage(int page);
     bool OutOfDate() const { return m_outOfDate; }
 
@@ -42,29 +52,53 @@ public:
     bool SaveAsPdf(QString path = QString());
     bool SaveAsRtf(QString path = QString());
     bool PrintBook();
+    // Printer Setup...: the paper and orientation of the book; another page
+    // size lays the book out again.
+    bool PrinterSetup();
+    // Edit Book...: the Edit Book window for the book.
+    bool EditBook();
 
-    // The page drawn at a width in pixels (tests, the view).
+    // The page drawn at a width in pixels (tests, the copy).
     QImage RenderPage(int page, int width) const;
 
+    // The pane's buttons by name: "refresh", "edit", "copypage", "gotopage",
+    // "print", "printsetup", "saveas", "close" (null for another name).
     QPushButton *Button(const QString &name) const;
+    // The Save Book As menu's "PDF File..." (rtf false) or
+    // "Word-Processor Document (RTF)..." (rtf true).
+    QAction *SaveAction(bool rtf) const;
+    CRptWnd *ReportWindow() const { return m_rpt; }
+    // The window's rectangle, kept while the program runs.
+    static QRect &PlacementRect();
+
+    // CRptWndBook
+    QString BookTitle() const override;
+    int BookPageCount() const override;
+    QSizeF BookPageSize() const override;
+    void DrawBookPage(QPainter &painter, int index) override;
+    int FrontPageCount() const override;
+    QList<CRecordNode *> RecordsOnPages(int first, int last) const override;
+
+    // CRptWndSink
+    bool OnReportCommand(int commandId) override;
+    bool OnExportReport(RptExportKind kind) override;
+    void ShowRecordProperties(CRecordNode *record) override;
+    void OnPageRecordSelected(CRecordNode *record) override;
 
 protected:
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // The page is drawn as wide as the page area: again when that area's
-    // width changes (the layout sizes it after the window's own resize).
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OnHint(int hint, CQkBook *book);
     void UpdateControls();
+    // Before printing or saving: an out-of-date book asks to be refreshed
+    // (OK refreshes it); false when the user cancelled or it failed.
+    bool RefreshIfOutOfDate();
 
     CQkBook *m_book = nullptr;
     std::unique_ptr<CBookDocument> m_doc;
+    CRptWnd *m_rpt = nullptr;   // child
     int m_page = 0;
     bool m_outOfDate = false;
-    QScrollArea *m_scroll = nullptr;
-    QLabel *m_pageView = nullptr;
-    int m_shownWidth = 0;   // the page area's width the page was drawn for
-    QLabel *m_pageLabel = nullptr;
-    QCheckBox *m_autoRefresh = nullptr;
 };

@@ -603,13 +603,20 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
 {
     // Items whose second flag byte is set stay out for a withheld person.
     static const bool kPrivateItem[15] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1};
-    auto fieldRow = [&](const QString &label, const CDataNode *field, int state, const QString &def) {
+    // The index mark of a field, when given, stands inside the row just
+    // before its value: outside a row the table parser drops it, and the
+    // person's own page would be missing from the index.
+    auto fieldRow = [&](const QString &label, const CDataNode *field, int state, const QString &def,
+                        bool indexMark = false) {
         QString value = RptNodeText(field);
         if (value.isEmpty() && state != 2)
             return;
+        QString mark;
         if (value.isEmpty())
             value = def;
-        WriteMarkupRow(out, columns, Tr(label), KwtEncode(value));
+        else if (indexMark)
+            IndexMarkForPerson(mark, field);
+        WriteMarkupRow(out, columns, Tr(label), mark + KwtEncode(value));
     };
     auto personRow = [&](const QString &label, CIndRec *who) {
         QString value = QStringLiteral("-");
@@ -635,8 +642,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
         const CDataNode *name = person->FindChild(RecTypeId::Name);
         switch (item.index) {
         case 0:
-            IndexMarkForPerson(out, person);
-            fieldRow(QStringLiteral("Name:"), name, item.state, QStringLiteral("-"));
+            fieldRow(QStringLiteral("Name:"), name, item.state, QStringLiteral("-"), true);
             break;
         case 1: fieldRow(QStringLiteral("Sex:"), person->FindChild(RecTypeId::Sex), item.state, Tr(QStringLiteral("Unknown"))); break;
         case 2: fieldRow(QStringLiteral("Name Prefix:"), name ? name->FindChild(3086) : nullptr, item.state, QStringLiteral("-")); break;

@@ -8,6 +8,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
 #include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
@@ -535,6 +536,21 @@ bool CReportSubView::ExportReport(const QString &path, RptExportKind kind, QStri
     return written;
 }
 
+namespace {
+
+// Whether the report ends with an index (written to RTF as an index field).
+bool HasIndexEntry(const CNewReport *report)
+{
+    if (!report)
+        return false;
+    for (int i = 0; i < report->EntryCount(); ++i)
+        if (const CNewRptEntry *entry = report->Entry(i); entry && entry->kind == CNewRptEntry::kIndex)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool CReportSubView::OnExportReport(RptExportKind kind)
 {
     if (m_window->PageCount() <= 0 || !RefreshIfOutOfDate())
@@ -582,6 +598,10 @@ bool CReportSubView::OnExportReport(RptExportKind kind)
     if (!ExportReport(path, kind, error)) {
         UtMessageBox(this, error.isEmpty() ? QStringLiteral("There was a problem writing to the file.") : error);
         return false;
+    }
+    if (kind == RptExportKind::Rtf && HasIndexEntry(m_window->Report())) {
+        // The index is a field that the word processor fills in.
+        CPrefs::ShowBeginnersHelp(9, 78);
     }
     if (kind == RptExportKind::Html) {
         if (view)

@@ -1,5 +1,6 @@
 #include "report/ui/rptwnd.h"
 
+#include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "report/document/newrptformatter.h"
@@ -52,6 +53,17 @@ struct RptPaneButton
     int id;
     const char *text;
 };
+// A book's pane: the same buttons; Records... is hidden.
+const char *BookButtonText(int id, const char *text)
+{
+    switch (id) {
+    case RptCmd::Refresh: return "Refresh Book...";
+    case RptCmd::Options: return "Edit Book...";
+    case RptCmd::SaveAs: return "Save Book As...";
+    default: return text;
+    }
+}
+
 const RptPaneButton kRptPaneButtons[] = {
     {RptCmd::Refresh, "Refresh Report"}, {RptCmd::Options, "Options..."},       {RptCmd::Records, "Records..."},
     {RptCmd::CopyPage, "Copy Page..."},  {RptCmd::GoToPage, "Go To Page..."},   {RptCmd::Print, "Print..."},
@@ -323,7 +335,7 @@ QImage CRptViewer::PageImage(int index, int mode) const
 
 bool CRptViewer::CopyPageBitmap(int index, int mode)
 {
-    if (!m_owner->Report()) {
+    if (!m_owner->HasDocument()) {
         UtMessageBox(this, QStringLiteral("No page found to copy."));
         return false;
     }
@@ -385,7 +397,8 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     layout->addWidget(m_twoPages);
 
     for (const RptPaneButton &b : kRptPaneButtons) {
-        auto *button = new QPushButton(QString::fromLatin1(b.text), this);
+        const bool book = m_owner->IsBook();
+        auto *button = new QPushButton(QString::fromLatin1(book ? BookButtonText(b.id, b.text) : b.text), this);
         button->setObjectName(QString::number(b.id));
         if (b.id == RptCmd::SaveAs) {
             // The save-as menu: the file kinds, of which PDF is written so far.
@@ -399,6 +412,9 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
                          {RptExportKind::Rtf, "Word-Processor Document (RTF)..."},
                          {RptExportKind::Text, "Text File..."}};
             for (const auto &k : kinds) {
+                // A book is saved as a PDF file or an RTF document only.
+                if (book && k.kind != RptExportKind::Pdf && k.kind != RptExportKind::Rtf)
+                    continue;
                 QAction *action = menu->addAction(QString::fromLatin1(k.text));
                 if (k.kind == RptExportKind::Pdf)
                     action->setObjectName(QString::number(RptCmd::SavePdf));
@@ -412,10 +428,13 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
                     action->setToolTip(action->statusTip());
                 }
             }
-            menu->addSeparator();
-            QAction *custom = menu->addAction(QStringLiteral("Custom Report Type..."));
-            custom->setObjectName(QString::number(RptCmd::SaveAsCustom));
-            connect(custom, &QAction::triggered, this, [this] { m_owner->OnPaneCommand(RptCmd::SaveAsCustom); });
+            if (!book) {
+                menu->addSeparator();
+                QAction *custom = menu->addAction(QStringLiteral("Custom Report Type..."));
+                custom->setObjectName(QString::number(RptCmd::SaveAsCustom));
+                connect(custom, &QAction::triggered, this,
+                        [this] { m_owner->OnPaneCommand(RptCmd::SaveAsCustom); });
+            }
             menu->setToolTipsVisible(true);
             button->setMenu(menu);
         } else {
@@ -569,6 +588,13 @@ void CRptPaneDlg::StepWholePage(bool previous)
 CRecordNode *CRptPaneDlg::SelectedRecord() const
 {
     const QList<QListWidgetItem *> rows = m_records->selectedItems();
+    if (rows.size() == 1 && m_owner->Book()) {
+        // A book's row names its record by kind and id: the book's reports
+        // are generated again while the row stays.
+        const QListWidgetItem *row = rows.constFirst();
+        CRecordNode *record = FindRecordById(row->data(Qt::UserRole + 1).toInt(), row->data(Qt::UserRole + 2).toInt());
+        return record && !record->IsDeleted() ? record : nullptr;
+    }
     CNewReport *report = m_owner->Report();
     if (rows.size() != 1 || !report)
         return nullptr;
@@ -643,6 +669,16 @@ void CRptPaneDlg::UpdatePageDisplay()
                 row->setData(Qt::UserRole, i);
             }
         }
+    } else if (CRptWndBook *book = m_owner->Book(); book && first >= 0 && !m_records->isHidden()) {
+        for (CRecordNode *record : book->RecordsOnPages(first, last)) {
+            if (!record || record->IsDeleted())
+                continue;
+            auto *row = new QListWidgetItem(
+                QStringLiteral("%1 [%2]").arg(record->GetTextShared(0)).arg(record->GetRecordId()), m_records);
+            row->setData(Qt::UserRole, -1);
+            row->setData(Qt::UserRole + 1, record->GetRecordKind());
+            row->setData(Qt::UserRole + 2, record->GetRecordId());
+        }
     }
     m_updating = false;
 }
@@ -650,7 +686,7 @@ void CRptPaneDlg::UpdatePageDisplay()
 void CRptPaneDlg::UpdateButtons()
 {
     const bool hasPages = m_owner->PageCount() > 0;
-    const bool hasReport = m_owner->Report() != nullptr;
+    const bool hasReport = m_owner->HasDocument();
     Button(RptCmd::Refresh)->setEnabled(hasReport);
     Button(RptCmd::GoToPage)->setEnabled(hasPages);
     Button(RptCmd::Print)->setEnabled(hasPages);
@@ -699,8 +735,17 @@ void CRptWnd::SetReport(CNewReport *report)
     m_pane->RefreshPageControls();
 }
 
+void CRptWnd::SetBook(CRptWndBook *book)
+{
+    m_book = book;
+    m_viewer->Relayout();
+    m_pane->RefreshPageControls();
+}
+
 int CRptWnd::PageCount() const
 {
+    if (m_book)
+        return std::max(0, m_book->BookPageCount());
     if (!m_report || m_report->IsGenerating() || !m_report->Paginator())
         return 0;
     return m_report->PageCount();
@@ -708,7 +753,11 @@ int CRptWnd::PageCount() const
 
 QSizeF CRptWnd::PageSizeDips() const
 {
-    if (PageCount() > 0) {
+    if (m_book && PageCount() > 0) {
+        const QSizeF size = m_book->BookPageSize();
+        if (size.width() > 0 && size.height() > 0)
+            return size;
+    } else if (PageCount() > 0) {
         const CNewRptFormatter *formatter = m_report->Paginator();
         if (formatter->PageWidth() > 0 && formatter->PageHeight() > 0)
             return QSizeF(formatter->PageWidth(), formatter->PageHeight());
@@ -719,8 +768,12 @@ QSizeF CRptWnd::PageSizeDips() const
 void CRptWnd::DrawPage(QPainter &painter, int index)
 {
     if (PageCount() > 0) {
-        if (index >= 0 && index < PageCount())
-            m_report->DrawPage(painter, index);
+        if (index >= 0 && index < PageCount()) {
+            if (m_book)
+                m_book->DrawBookPage(painter, index);
+            else
+                m_report->DrawPage(painter, index);
+        }
         return;
     }
     // The placeholder: says what is missing, in the middle of the page.
@@ -729,7 +782,8 @@ void CRptWnd::DrawPage(QPainter &painter, int index)
     font.setPointSizeF(14);
     painter.setFont(font);
     painter.setPen(QColor(96, 96, 96));
-    const QString text = m_report ? QStringLiteral("This report has no pages.")
+    const QString text = m_book     ? QStringLiteral("This book has no pages.")
+                         : m_report ? QStringLiteral("This report has no pages.")
                                   : (m_isBook ? QStringLiteral("There is no book to show.")
                                               : QStringLiteral("There is no report to show."));
     painter.drawText(QRectF(QPointF(0, 0), page), Qt::AlignCenter | Qt::TextWordWrap, text);
@@ -737,6 +791,8 @@ void CRptWnd::DrawPage(QPainter &painter, int index)
 
 QString CRptWnd::DocumentTitle() const
 {
+    if (m_book)
+        return m_book->BookTitle();
     if (!m_report)
         return QString();
     // The report's title (a kind makes it from its subject); its display
@@ -808,7 +864,7 @@ void CRptWnd::ZoomByWheel(int steps)
 
 bool CRptWnd::ZoomStep(bool in)
 {
-    if (!m_report)
+    if (!HasDocument())
         return false;
     const int current = GetZoomPercent();
     const int cut = current / 10 * 10;
@@ -821,8 +877,8 @@ bool CRptWnd::ZoomStep(bool in)
 
 int CRptWnd::GetStartPageNumber() const
 {
-    // The first page's printed number.
-    if (PageCount() > 0 && m_report->Paginator()) {
+    // The first page's printed number (a book's pages count in sequence).
+    if (PageCount() > 0 && !m_book && m_report->Paginator()) {
         bool ok = false;
         const int n = m_report->Paginator()->PageNumberText(0).toInt(&ok);
         if (ok)
@@ -895,24 +951,29 @@ bool CRptWnd::AskGoToPage()
     CRptGotoPageDlg dialog(this);
     dialog.pageCount = count;
     dialog.totalText = QString::number(count);
+    const int front = m_book ? std::clamp(m_book->FrontPageCount(), 0, count) : 0;
     if (m_isBook) {
-        // A book's front pages may carry no number.
+        // A book's front pages carry no number: its numbers count the pages
+        // after them.
         dialog.firstPageNumber = 1;
         dialog.numberedMode = true;
-        dialog.numberedPageCount = count;
-        dialog.startText = QString::number(count);
+        dialog.numberedPageCount = count - front;
+        dialog.startText = QString::number(count - front);
     } else {
         dialog.firstPageNumber = GetStartPageNumber();
         dialog.startText = QString::number(dialog.firstPageNumber);
     }
     int first = -1, last = -1;
     m_viewer->GetVisiblePageRange(&first, &last);
-    dialog.number = unsigned(std::max(0, GetPageNumber(first >= 0 ? first : last >= 0 ? last : 0)));
+    const int shown = first >= 0 ? first : last >= 0 ? last : 0;
+    dialog.number = unsigned(std::max(m_isBook ? 1 : 0, m_isBook ? shown - front + 1 : GetPageNumber(shown)));
     dialog.Prepare();
     if (AppExecDialog(&dialog) != QDialog::Accepted)
         return false;
     if (dialog.bySequence)
         GoToPage(int(dialog.number) - 1, false);
+    else if (m_isBook)
+        GoToPage(front + int(dialog.number) - 1, false);
     else
         GoToPage(int(dialog.number), true);
     return true;

@@ -30,6 +30,7 @@ class QImage;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPainter;
 class QPushButton;
 class QSpinBox;
 
@@ -82,6 +83,23 @@ public:
     // Save Report As: a web page, RTF document or text file (the owner asks
     // where and writes it); true when the file was written.
     virtual bool OnExportReport(RptExportKind kind) { return false; }
+};
+
+// A book shown in the window (the Book Window): its generated pages, drawn
+// and counted by the books' own document. The window does not own it; its
+// commands (Refresh Book, Edit Book, Print, the files) go to the sink.
+class CRptWndBook
+{
+public:
+    virtual ~CRptWndBook() = default;
+    virtual QString BookTitle() const = 0;
+    virtual int BookPageCount() const = 0;
+    virtual QSizeF BookPageSize() const = 0;   // DIPs
+    virtual void DrawBookPage(QPainter &painter, int index) = 0;
+    // Pages before the first numbered page (the title page and contents).
+    virtual int FrontPageCount() const = 0;
+    // The records of the report entries shown on pages first to last.
+    virtual QList<CRecordNode *> RecordsOnPages(int first, int last) const = 0;
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -206,6 +224,11 @@ public:
     // Takes the report (owned; null shows the placeholder page); the old one is deleted.
     void SetReport(CNewReport *report);
     CNewReport *Report() const { return m_report.get(); }
+    // A book's pages instead of a report's (not owned; null for none).
+    void SetBook(CRptWndBook *book);
+    CRptWndBook *Book() const { return m_book; }
+    // A report or a book to show.
+    bool HasDocument() const { return m_report || m_book; }
     bool IsBook() const { return m_isBook; }
     // Pages of the report shown; 0 without one (the placeholder is no page).
     int PageCount() const;
@@ -292,6 +315,7 @@ private:
     CRptWndSink *m_sink;                   // not owned; may be null
     CPrintSettings m_print;
     std::unique_ptr<CNewReport> m_report;
+    CRptWndBook *m_book = nullptr;         // not owned
     CRptViewer *m_viewer = nullptr;        // child
     CRptPaneDlg *m_pane = nullptr;         // child
     bool m_isBook;

@@ -180,7 +180,7 @@ TEST_F(BookWindowsTest, BookWindowShowsPagesAndFollowsHints)
     EXPECT_EQ(window->Document()->PageCount(), 3);
     window->ShowPage(99);
     EXPECT_EQ(window->CurrentPage(), 2);
-    EXPECT_TRUE(window->Button(QStringLiteral("pdf"))->isEnabled());
+    EXPECT_TRUE(window->Button(QStringLiteral("saveas"))->isEnabled());
     const QString pdf = m_dir.path() + QStringLiteral("/shown.pdf");
     EXPECT_TRUE(window->SaveAsPdf(pdf));
     EXPECT_TRUE(QFile::exists(pdf));
