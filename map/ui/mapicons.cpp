@@ -71,3 +71,19 @@ QImage MapSmallMarkerImage(int index)
 {
     return MapDrawIcon(index, 16, false);
 }
+
+QImage MapPrintStripImage()
+{
+    QImage strip(24 * 12, 24, QImage::Format_RGB888);
+    strip.fill(QColor::fromRgb(kMapPrintStripKey));
+    for (int i = 0; i < 12; ++i) {
+        const QImage icon = MapDrawIcon(i, 24, false).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const QRgb c = icon.pixel(x, y);
+                if (qAlpha(c) >= 128 && (c & 0xffffff) != (kMapPrintStripKey & 0xffffff))
+                    strip.setPixel(i * 24 + x, y, c | 0xff000000u);
+            }
+    }
+    return strip;
+}

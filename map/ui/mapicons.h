@@ -16,3 +16,11 @@ void MapMakeMarkerIcons(CMapMarkerIcons *icons);
 // The 16 x 16 picture of marker image 0-11 (combo boxes).
 QImage MapSmallMarkerImage(int index);
 QColor MapMarkerColour(int index);
+
+// The printing strip: the twelve 24 x 24 marker pictures side by side in
+// icon order on the colour left out when printing (the first pixel's,
+// magenta), each pixel either that colour or an opaque colour of the marker
+// (what the screen picture covers at least half of). The program folder's
+// "map_markers24_prn.bmp" holds this picture.
+QImage MapPrintStripImage();
+inline constexpr QRgb kMapPrintStripKey = 0xffff00ff;

@@ -2,6 +2,10 @@
 
 #include "map/geodesic.h"
 #include "map/tiledownloader.h"
+#include "core/appids.h"
+#include "core/geometry.h"
+#include "media/isimage.h"
+#include "ui/uiappsink.h"
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
 
@@ -589,6 +593,11 @@ int COSMCtrl::DrawMarkers(QPainter &painter, const QRect &paintRect, const QRect
         QRect r;
         if (!m_markers.GetMarkerRect(i, m_centre, m_zoom, QRectF(client), &r) || !r.intersects(paintRect))
             continue;
+        ++count;
+        if (m_printing) {
+            PrintMarker(painter, m, client);
+            continue;
+        }
         const QList<QImage> &list = (i == m_hotMarker && !icons.hot.isEmpty()) ? icons.hot : icons.normal;
         if (m.icon >= 0 && m.icon < list.size())
             painter.drawImage(r.topLeft(), list[m.icon]);
@@ -599,9 +608,75 @@ int COSMCtrl::DrawMarkers(QPainter &painter, const QRect &paintRect, const QRect
             painter.drawRect(r.adjusted(-1, -1, 0, 0));
             painter.restore();
         }
-        ++count;
     }
     return count;
+}
+
+QString &COSMCtrl::PrintStripOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString COSMCtrl::PrintStripPath()
+{
+    if (!PrintStripOverride().isEmpty())
+        return PrintStripOverride();
+    const QString folder = GetUiAppSink().AppFolder(AppFolder::Program);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("map_markers24_prn.bmp"));
+}
+
+void COSMCtrl::SetPrinting(bool on)
+{
+    m_printing = on;
+    m_printStrip.reset();
+    if (!on)
+        return;
+    // Read once per printed page rather than once per marker.
+    const QString path = PrintStripPath();
+    if (path.isEmpty())
+        return;
+    auto strip = std::make_unique<CISImageEx>();
+    if (strip->LoadFile(path, CISImageEx::kBmp, 0, true, false) == CISImageEx::kOk && !strip->IsEmpty())
+        m_printStrip = std::move(strip);
+}
+
+void COSMCtrl::PrintMarker(QPainter &painter, const MapMarker &marker, const QRect &client)
+{
+    if (!m_printStrip || !marker.visible || m_zoom < marker.minZoom || m_zoom > marker.maxZoom)
+        return;
+    const CMapMarkerIcons &icons = m_markers.Icons();
+    if (marker.icon < 0 || marker.icon >= icons.anchors.size())
+        return;
+    QPointF placed;
+    if (!MapProj::PositionToClient(marker.position, m_centre, m_zoom, QRectF(client), &placed))
+        return;
+    const QSize iconSize = icons.size;
+    const QPoint anchor = icons.anchors[marker.icon];
+    const QPoint topLeft(int(placed.x() + 0.5) - anchor.x(), int(placed.y() + 0.5) - anchor.y());
+    // The icon's rectangle on the device.
+    const QRect device = painter.combinedTransform().mapRect(QRectF(QRect(topLeft, iconSize))).toAlignedRect();
+    const int cellWidth = iconSize.width();
+    const int left = marker.icon * cellWidth;
+    if (device.isEmpty() || left + cellWidth > m_printStrip->Width() ||
+        iconSize.height() > m_printStrip->Height())
+        return;
+    CISImageEx cell;
+    if (cell.CropFrom(Rect(left, 0, left + cellWidth, iconSize.height()), *m_printStrip) != CISImageEx::kOk)
+        return;
+    Size size(cellWidth, iconSize.height());
+    UtFitSizeToRect(2, size, Rect(device.left(), device.top(), device.right() + 1, device.bottom() + 1), true,
+                    true);
+    CISImageEx resized;
+    ColorRef mask = 0;
+    if (resized.ResizeFromMasked(size, cell, &mask) != CISImageEx::kOk || resized.IsEmpty())
+        return;
+    painter.save();
+    painter.resetTransform();
+    resized.DrawTransparentRuns(painter, Point(device.left(), device.top()), true, mask);
+    painter.restore();
 }
 
 QString COSMCtrl::GetAttributionText(QString *plain) const

@@ -25,6 +25,7 @@
 #include <memory>
 
 class CDataNode;
+class CISImageEx;
 class CTileDownloader;
 class QLabel;
 class QSlider;
@@ -86,7 +87,17 @@ public:
     void SetUserAgent(const QString &agent);
     CTileDownloader *Downloader() const { return m_downloader; }
     void SetTileBackground(bool on) { m_tileBackground = on; update(); }
-    void SetPrinting(bool on) { m_printing = on; }
+    // While printing, tiles are stretched and markers come from the printing
+    // strip ("map_markers24_prn.bmp" in the program folder: the marker
+    // pictures side by side, one cell of the icon size per icon index, the
+    // first pixel's colour left out), each cell resized to the device's
+    // resolution. The strip is read when printing starts; without it the
+    // printout shows no markers.
+    void SetPrinting(bool on);
+    bool Printing() const { return m_printing; }
+    // The strip's path; empty (the default) means the program folder's file.
+    static QString &PrintStripOverride();
+    static QString PrintStripPath();
     // The file name extension of the current provider's tiles (".png", ".jpg").
     QString TileExtension() const;
     void RestartDownloads();
@@ -162,6 +173,8 @@ protected:
     virtual bool DrawScaleBar(QPainter &painter, const QRect &client);
     virtual bool DrawCentreCross(QPainter &painter, const QRect &client);
     virtual int DrawMarkers(QPainter &painter, const QRect &paintRect, const QRect &client);
+    // One marker from the printing strip, in device pixels.
+    virtual void PrintMarker(QPainter &painter, const MapMarker &marker, const QRect &client);
     virtual QImage GetTileImage(int x, int y, int level);
     // The facts a marker stands for (the date filter reads their dates).
     virtual QList<CDataNode *> MarkerFacts(const MapMarker &marker) const { return {}; }
@@ -217,6 +230,7 @@ private:
     bool m_showCentreCross = true;
     bool m_tileBackground = false;
     bool m_printing = false;
+    std::unique_ptr<CISImageEx> m_printStrip;   // while printing; null when unreadable
     bool m_panning = true, m_keyboardNav = true, m_wheelZoom = true, m_doubleClickZoom = true;
     bool m_drawFromParent = true, m_drawFromChildren = true;
     int m_margin = 2;

@@ -124,7 +124,7 @@ CMeCopyToProjDlg::CMeCopyToProjDlg(QWidget *parent, const QString &mediaFolder)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] {
         if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowHelpTopic(QStringLiteral("addmediatoprojectdialog"));
+            host->ShowHelpTopic(QStringLiteral("addmediatoprojectdialog.html"));
     });
     connect(location, &QPushButton::clicked, this, &CMeCopyToProjDlg::BrowseLocation);
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this] {

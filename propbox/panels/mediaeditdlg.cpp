@@ -276,7 +276,7 @@ void CPdMediaEditDlg::BuildControls()
     m_help->setObjectName(QStringLiteral("faceHelp"));
     m_help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_help, &QLabel::linkActivated, this, [] {
-        GetPropBoxHost().ShowHelpTopic(QStringLiteral("howto_linkindividualstotheirfaceinapicture"));
+        GetPropBoxHost().ShowHelpTopic(QStringLiteral("howto_linkindividualstotheirfaceinapicture.html"));
     });
     group->addWidget(m_face);
     group->addWidget(m_select);
@@ -314,7 +314,7 @@ void CPdMediaEditDlg::BuildControls()
     connect(buttons, &QDialogButtonBox::accepted, this, &CPdMediaEditDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPdMediaEditDlg::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [] { GetPropBoxHost().ShowHelpTopic(QStringLiteral("mediadialogs")); });
+            [] { GetPropBoxHost().ShowHelpTopic(QStringLiteral("mediadialogs.html")); });
 
     // The link's part by what holds it.
     const bool record = m_context && m_context->IsRecord();

@@ -27,7 +27,13 @@ class ToolBarAppSink : public CUiAppSink
 {
 public:
     QString folder;
-    QString AppFolder(int id) override { return id == 33 ? folder : QString(); }
+    // The program folder holds the markers' printing strip.
+    QString AppFolder(int id) override
+    {
+        if (id == 1)
+            return QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Program");
+        return id == 33 ? folder : QString();
+    }
     void Broadcast(BroadcastHint, bool) override {}
 };
 
