@@ -88,7 +88,8 @@ int main(int argc, char **argv)
                   {"note tables", NoteTableScene},
                   {"pictures", PicturesScene},
                   {"report subjects", ReportSubjectsScene},
-                   {"command dialogs", CommandDialogsScene}};
+                  {"command dialogs", CommandDialogsScene},
+                  {"fact types", FactTypesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

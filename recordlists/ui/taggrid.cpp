@@ -649,6 +649,12 @@ void CTagGrid::resizeEvent(QResizeEvent *event)
     CTreeGrid::resizeEvent(event);
     LayoutClosePane();
     OnSize(0, width(), height());
+    // A grid shown for the first time (another tab of the Records Window)
+    // hears its new size before its list has taken it: the columns fitted
+    // now would see the list's old width, so they are fitted again once the
+    // list has it.
+    if (fitColumns)
+        QMetaObject::invokeMethod(this, [this] { FitColumnsToContent(); }, Qt::QueuedConnection);
 }
 
 int CTagGrid::LayoutHeight() const
