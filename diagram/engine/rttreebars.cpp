@@ -30,7 +30,9 @@ int RtTreeBarBase(const CRtTree &t)
     if (!t.group)
         return 0;
     const CRtBand *b = t.group->Band(t.baseGeneration, t.group->SubKeyOf(t));
-    return b ? b->top : 0;
+    // The root row's band top, less the distance the tree's rows stand
+    // below it (lowered by hand, or detached and left where they were).
+    return b ? b->top - t.rowsShift : 0;
 }
 
 int RtTreeBarRoom(const CRtTree &t)

@@ -183,6 +183,14 @@ public:
     int ApplyArrivedPictures();
     // Pictures of shown boxes asked for and not arrived yet.
     bool PicturesLoading() const;
+    // The label of the diagram's own language ("ENG → DEU"): what the
+    // language pane shows while the window is active; empty when the
+    // diagram has no language pack.
+    QString LanguageLabel() const;
+    // Box pictures load in phases: the pictures asked for while measuring
+    // and drawing wait until this lets them go to the loader: the root
+    // boxes' first, then those of the boxes in sight, then every other.
+    void ReleaseHeldPictures();
     // Tells picturesLoadingChanged when that changed since last told.
     void NotePicturesLoading();
     CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
