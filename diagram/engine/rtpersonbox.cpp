@@ -835,6 +835,8 @@ void CRtPersonBoxes::RequestPicture(const QString &path, const Rect &frame, int 
         m_requested.insert(key);
         return;
     }
+    if (onRequestSent)
+        onRequestSent(request);
     if (CPictureLoader::Request(request, const_cast<CRtPersonBoxes *>(this)))
         m_requested.insert(key);
 }
@@ -854,6 +856,8 @@ int CRtPersonBoxes::ReleaseHeld(const std::vector<const CRtNode *> &boxes)
                 ++it;
                 continue;
             }
+            if (onRequestSent)
+                onRequestSent(it->second);
             if (!CPictureLoader::Request(it->second, this))
                 m_requested.erase(std::make_pair(key, it->second.maxHeight));
             ++sent;
@@ -869,9 +873,12 @@ int CRtPersonBoxes::ReleaseAllHeld()
 {
     std::vector<std::pair<QString, CPictureRequest>> held;
     held.swap(m_held);
-    for (const auto &[key, request] : held)
+    for (const auto &[key, request] : held) {
+        if (onRequestSent)
+            onRequestSent(request);
         if (!CPictureLoader::Request(request, this))
             m_requested.erase(std::make_pair(key, request.maxHeight));
+    }
     return int(held.size());
 }
 

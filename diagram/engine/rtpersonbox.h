@@ -185,6 +185,9 @@ public:
     // asked).
     bool holdRequests = false;
     int HeldRequests() const { return int(m_held.size()); }
+    // Told of every request of any person boxes as it goes to the loader
+    // (tests follow the order); empty: none.
+    static inline std::function<void(const CPictureRequest &)> onRequestSent;
     // Passes on the held requests of these boxes' pictures, in the boxes'
     // order; how many went.
     int ReleaseHeld(const std::vector<const CRtNode *> &boxes);

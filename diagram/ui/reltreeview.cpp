@@ -245,7 +245,7 @@ int CRelTreeView::ApplyArrivedPictures()
     return report;
 }
 
-void CRelTreeView::ReleaseHeldPictures()
+void CRelTreeView::ReleaseHeldPictures(bool all)
 {
     if (!m_boxes || m_boxes->HeldRequests() == 0)
         return;
@@ -262,6 +262,17 @@ void CRelTreeView::ReleaseHeldPictures()
                 first.push_back(partner);
         }
     m_boxes->ReleaseHeld(first);
+    if (!all) {
+        if (!m_pictureReleasePosted && m_boxes->HeldRequests() > 0) {
+            m_pictureReleasePosted = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pictureReleasePosted = false;
+                ReleaseHeldPictures(true);
+                NotePicturesLoading();
+            });
+        }
+        return;
+    }
     // The boxes in sight.
     const QSize client = ClientSize();
     if (!client.isEmpty()) {
@@ -345,7 +356,7 @@ void CRelTreeView::RelayoutTrees()
         ~Release()
         {
             if (!UtProgressCancelled())
-                view->ReleaseHeldPictures();
+                view->ReleaseHeldPictures(false);
         }
     } release{this};
     if (!m_avoidPageBoundaries || m_pageLogW <= 0 || m_pageLogH <= 0)
