@@ -175,9 +175,8 @@ bool DiagramBandsScene()
 }
 
 // An all-relatives diagram of the last person of the file in box-and-bar
-// moving (the bars marked): as built, with an uncle's sub-tree's rows lowered
-// and detached (as a drag of its bar below its band top leaves them), and
-// with the main tree's rows lowered too. With LINDOREL_SHOTS_HOLD_MS each
+// moving (the bars marked): as built, and with the main tree's rows lowered
+// and detached (as a drag of its bar below its band top leaves them). With LINDOREL_SHOTS_HOLD_MS each
 // picture stays on the screen that long (for a screen grab beside it).
 bool DiagramTreeRowsScene()
 {
@@ -200,18 +199,7 @@ bool DiagramTreeRowsScene()
     ShootDiagram(app, sub, QStringLiteral("tree-rows-as-built"));
     Wait(hold);
     CRtTreeGroup *group = view->MainTree();
-    CRtTree *uncles = nullptr;
-    for (CRtTree *t : group->treeList)
-        if (t->anchor && !t->otherFamilies && t->HasShownBox() && !uncles)
-            uncles = t;
-    if (!uncles)
-        return false;
-    uncles->DetachRows();
-    uncles->rootRowOffset = 450;
-    view->RelayoutTrees();
-    view->InvalidateDiagram();
-    ShootDiagram(app, sub, QStringLiteral("tree-rows-subtree-lowered"));
-    Wait(hold);
+    group->mainTree->DetachRows();
     group->mainTree->rootRowOffset = 300;
     view->RelayoutTrees();
     view->InvalidateDiagram();

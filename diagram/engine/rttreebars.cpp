@@ -117,10 +117,12 @@ int RtResetSubTreeBars(const std::vector<CRtNode *> &boxes)
             continue;
         auto *a = static_cast<CRtNodeAnc *>(n);
         CRtTree &sub = *a->siblingTree;
-        const bool moved = sub.parentsOffsetY != 0 || !sub.parentsFollow || a->junctionHeight != 0
-                           || (a->flags & kBoxBarMoved);
+        bool moved = sub.parentsOffsetY != 0 || !sub.parentsFollow || a->junctionHeight != 0
+                     || (a->flags & kBoxBarMoved);
         sub.parentsOffsetY = 0;
         sub.parentsFollow = true;
+        // Rows lowered with the bar come back with it.
+        moved = sub.AttachRows(true) || moved;
         a->junctionHeight = 0;
         a->ChangeFlags(kBoxBarMoved, false);
         if (moved) {

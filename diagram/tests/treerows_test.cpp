@@ -171,6 +171,15 @@ TEST_F(TreeRowsTest, DetachedRowsStayWhenTheBandsMove)
         EXPECT_EQ(BoxOf(6)->rect.top, uncle);
     }
     EXPECT_FALSE(sub->DetachRows()) << "detached already";
+    // Reset Blue Ancestor Bar(s) on the father takes his sub-tree's rows back
+    // with its bar.
+    sub->rootRowOffset = 40;
+    EXPECT_EQ(RtResetSubTreeBars({main->parents.father.get()}), 1);
+    EXPECT_TRUE(sub->RowsAttached());
+    EXPECT_EQ(sub->rootRowOffset, 0);
+    ASSERT_TRUE(m_group->Relayout());
+    EXPECT_EQ(BoxOf(6)->rect.top, uncle);
+    sub->DetachRows();
     father->verticalOffset = kGrow;
     const_cast<CRtNode *>(BoxOf(6))->SetAttached(true);
     EXPECT_TRUE(sub->RowsAttached());

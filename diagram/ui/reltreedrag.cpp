@@ -593,7 +593,10 @@ void CRelTreeView::DragBar(DragState &d, const DragStep &step)
         bool changed = cross != t.parentsOffsetX;
         t.parentsOffsetX = cross;
         const int height = d.barStart + step.along;
-        if (height >= 0 || m_moveWithinRow) {
+        // A sibling sub-tree's bar also carries the line from its anchor,
+        // who stands in its root row's band: that bar stops at the band top.
+        const bool lowers = !(t.anchor && !t.otherFamilies);
+        if (height >= 0 || m_moveWithinRow || !lowers) {
             changed = RtSetTreeBarRise(t, height, false) || changed;
             if (t.rootRowOffset != 0) {
                 t.rootRowOffset = 0;

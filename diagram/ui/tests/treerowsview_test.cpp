@@ -107,27 +107,33 @@ protected:
 
 } // namespace
 
-// The uncle's tree bar dragged down past its band top: the uncle goes down
-// with it by the distance past the band top, detached from the bands; the
-// father stays. Dragged back up past the band top the rows come back up and
+// The main tree's bar dragged down past its band top: the root goes down
+// with it by the distance past the band top, detached from the bands; his
+// parents stay. Dragged back up past the band top the row comes back up and
 // the bar rises. Saved and reopened, the chart stands the same and writes
-// the same bytes.
+// the same bytes. A sibling sub-tree's bar stops at its band top (its
+// anchor's line runs to it).
 TEST_F(TreeRowsViewTest, TreeBarDraggedBelowItsBandTopLowersTheRows)
 {
     BuildUncle();
-    const int uncleTop = BoxOf(6)->rect.top, fatherTop = father->rect.top;
+    const int rootTop = BoxOf(1)->rect.top, fatherTop = father->rect.top, uncleTop = BoxOf(6)->rect.top;
     const QByteArray untouched = ChartBytes(*m_view);
     m_view->SetEdited(false);
 
     Drag(BarPoint(*sub), -150);
-    EXPECT_NEAR(sub->rootRowOffset, 150, 4);
-    EXPECT_FALSE(sub->RowsAttached());
-    EXPECT_EQ(sub->parentsOffsetY, 0);
-    EXPECT_EQ(BoxOf(6)->rect.top, uncleTop - sub->rootRowOffset);
+    EXPECT_EQ(sub->rootRowOffset, 0);
+    EXPECT_TRUE(sub->RowsAttached());
+    EXPECT_EQ(BoxOf(6)->rect.top, uncleTop);
+
+    Drag(BarPoint(*main), -150);
+    EXPECT_NEAR(main->rootRowOffset, 150, 4);
+    EXPECT_FALSE(main->RowsAttached());
+    EXPECT_EQ(main->parentsOffsetY, 0);
+    EXPECT_EQ(BoxOf(1)->rect.top, rootTop - main->rootRowOffset);
     EXPECT_EQ(father->rect.top, fatherTop);
     EXPECT_TRUE(m_view->IsEdited());
     CRtHitInfo hit;
-    EXPECT_EQ(m_view->HitTest(hit, BarPoint(*sub)), kHitSubTreeBar) << "the bar went down with the rows";
+    EXPECT_EQ(m_view->HitTest(hit, BarPoint(*main)), kHitTreeBar) << "the bar went down with the rows";
 
     // Saved and reopened: where it was, and the same bytes again.
     const QByteArray saved = ChartBytes(*m_view);
@@ -141,60 +147,60 @@ TEST_F(TreeRowsViewTest, TreeBarDraggedBelowItsBandTopLowersTheRows)
     fresh.SetPrinterPage(page);
     ASSERT_NO_FATAL_FAILURE(ReadChart(fresh, saved));
     ASSERT_TRUE(fresh.MainTree());
-    const CRtNode *reread = fresh.MainTree()->FindBox(Ind(6));
+    const CRtNode *reread = fresh.MainTree()->FindBox(Ind(1));
     ASSERT_TRUE(reread);
-    EXPECT_EQ(reread->rect.top, BoxOf(6)->rect.top);
+    EXPECT_EQ(reread->rect.top, BoxOf(1)->rect.top);
     EXPECT_EQ(ChartBytes(fresh), saved);
 
-    // Back up past the band top: the rows are back, the bar rises.
-    Drag(BarPoint(*sub), sub->rootRowOffset + 20);
-    EXPECT_EQ(sub->rootRowOffset, 0);
-    EXPECT_NEAR(sub->parentsOffsetY, 20, 4);
-    EXPECT_EQ(BoxOf(6)->rect.top, uncleTop);
+    // Back up past the band top: the row is back, the bar rises.
+    Drag(BarPoint(*main), main->rootRowOffset + 20);
+    EXPECT_EQ(main->rootRowOffset, 0);
+    EXPECT_NEAR(main->parentsOffsetY, 20, 4);
+    EXPECT_EQ(BoxOf(1)->rect.top, rootTop);
 }
 
 // Within the row: the bar of a tree whose rows are lowered offers its place
 // back (Cancel keeps all, OK attaches the rows and clears the offset) and is
-// not dragged; Attach to Row on the uncle's box attaches detached rows.
+// not dragged; Attach to Row on the root's box attaches detached rows.
 TEST_F(TreeRowsViewTest, LoweredRowsGoBackWithinTheRowAndByAttachToRow)
 {
     BuildUncle();
-    const int uncleTop = BoxOf(6)->rect.top;
-    Drag(BarPoint(*sub), -100);
-    const int lowered = sub->rootRowOffset;
+    const int rootTop = BoxOf(1)->rect.top;
+    Drag(BarPoint(*main), -100);
+    const int lowered = main->rootRowOffset;
     ASSERT_GT(lowered, 80);
     m_view->SetMoveWithinRow(true);
     for (int answer : {kIdCancel, kIdOk}) {
         SCOPED_TRACE(answer);
         CUtMessageScript script({answer});
-        Drag(BarPoint(*sub), -30);
+        Drag(BarPoint(*main), -30);
         ASSERT_EQ(script.Count(), 1);
         EXPECT_TRUE(script.Texts().value(0).contains(QStringLiteral("re-attach it")));
-        EXPECT_EQ(sub->rootRowOffset, answer == kIdOk ? 0 : lowered) << "no drag either way";
-        EXPECT_EQ(sub->RowsAttached(), answer == kIdOk);
+        EXPECT_EQ(main->rootRowOffset, answer == kIdOk ? 0 : lowered) << "no drag either way";
+        EXPECT_EQ(main->RowsAttached(), answer == kIdOk);
     }
-    EXPECT_EQ(BoxOf(6)->rect.top, uncleTop);
+    EXPECT_EQ(BoxOf(1)->rect.top, rootTop);
     // Within the row the bar stops at its band top.
     {
         CUtMessageScript none;
-        Drag(BarPoint(*sub), -200);
+        Drag(BarPoint(*main), -200);
         EXPECT_EQ(none.Count(), 0);
-        EXPECT_EQ(sub->rootRowOffset, 0);
+        EXPECT_EQ(main->rootRowOffset, 0);
     }
 
-    // Detached rows and Attach to Row on the uncle's box.
+    // Detached rows and Attach to Row on the root's box.
     m_view->SetMoveWithinRow(false);
-    Drag(BarPoint(*sub), -60);
-    ASSERT_FALSE(sub->RowsAttached());
-    CRtNode *uncle = const_cast<CRtNode *>(BoxOf(6));
-    m_view->SelectBox(uncle, true, true, true, false);
+    Drag(BarPoint(*main), -60);
+    ASSERT_FALSE(main->RowsAttached());
+    CRtNode *root = const_cast<CRtNode *>(BoxOf(1));
+    m_view->SelectBox(root, true, true, true, false);
     bool enabled = false, checked = true;
     QString text;
     m_view->OnUpdateBoxCommand(CommandId::DiagramAttachToRow, &enabled, &checked, &text);
     EXPECT_TRUE(enabled);
-    EXPECT_FALSE(checked) << "the uncle's rows are detached";
+    EXPECT_FALSE(checked) << "the root's rows are detached";
     EXPECT_TRUE(m_view->OnBoxCommand(CommandId::DiagramAttachToRow));
-    EXPECT_TRUE(sub->RowsAttached());
+    EXPECT_TRUE(main->RowsAttached());
     m_view->OnUpdateBoxCommand(CommandId::DiagramAttachToRow, &enabled, &checked, &text);
     EXPECT_TRUE(checked);
 }
