@@ -174,6 +174,40 @@ bool DiagramBandsScene()
     return true;
 }
 
+// An all-relatives diagram of the last person of the file in box-and-bar
+// moving (the bars marked): as built, and with the main tree's rows lowered
+// and detached (as a drag of its bar below its band top leaves them). With LINDOREL_SHOTS_HOLD_MS each
+// picture stays on the screen that long (for a screen grab beside it).
+bool DiagramTreeRowsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    CIndRec *deepest = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n))
+            deepest = p;
+    if (!deepest)
+        return false;
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
+    if (!sub || !sub->View()->MainTree())
+        return false;
+    CRelTreeView *view = sub->View();
+    const int hold = qEnvironmentVariableIntValue("LINDOREL_SHOTS_HOLD_MS");
+    view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    ShootDiagram(app, sub, QStringLiteral("tree-rows-as-built"));
+    Wait(hold);
+    CRtTreeGroup *group = view->MainTree();
+    group->mainTree->DetachRows();
+    group->mainTree->rootRowOffset = 300;
+    view->RelayoutTrees();
+    view->InvalidateDiagram();
+    ShootDiagram(app, sub, QStringLiteral("tree-rows-main-lowered"));
+    Wait(hold);
+    return true;
+}
+
 // File > Print Preview of the descendants diagram (two pages or more): the
 // first page, all pages, the second page zoomed in, and the frame after.
 bool PrintPreviewScene()

@@ -52,6 +52,7 @@ int main(int argc, char **argv)
                   {"diagram pictures", DiagramPicturesScene},
                   {"drawn items", DrawnItemsScene},
                   {"diagram bands and routes", DiagramBandsScene},
+                  {"diagram tree rows", DiagramTreeRowsScene},
                   {"focus window tabs", FocusTabsScene},
                   {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},

@@ -451,6 +451,7 @@ bool NoteFormatScene();
 bool NoteTableScene();
 bool DiagramScene();
 bool DiagramBandsScene();
+bool DiagramTreeRowsScene();
 bool PrintPreviewScene();
 bool DiagramPicturesScene();
 bool DrawnItemsScene();

@@ -746,7 +746,13 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
         r.Add(left->rect.CentreX(), left->rect.bottom - left->extents.bottom - minBoxGap);
         hr = r.Last().y();
         AncProfile(*left, true, r, hr, l.Last().y());
-        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap, ancGap);
+        // The partners' own extra spacing (moved apart by hand): a widened
+        // pair's is the whole space between the two boxes; otherwise it
+        // widens the couple, with everything above it, beyond what the
+        // ancestors need.
+        const int extra = std::max(0, f->extraSpacing) + std::max(0, m->extraSpacing);
+        const int between = p.Widened() ? extra : 0, beyond = p.Widened() ? 0 : extra;
+        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap + between, ancGap);
         if (o.limitOverhang) {
             CRtExtentList le, re;
             le.keepMax = true;
@@ -755,17 +761,14 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
             AncExtents(*right, false, 0, re);
             s = std::max(s, CRtExtentList::Separation(le, re));
         }
-        // The partners' own extra spacing (moved apart by hand) widens the
-        // couple with everything above it.
-        const int extra = std::max(0, f->extraSpacing) + std::max(0, m->extraSpacing);
         if (spreadPairs) {
-            ShiftAnc(*right, s + extra);
+            ShiftAnc(*right, s + beyond);
         } else {
             // The partners side by side, the spouse gap apart; what their
             // ancestors need beyond that moves the ancestors instead, half
             // to each side.
-            const int side = left->width + left->extents.right + right->extents.left + spouseGap;
-            ShiftAnc(*right, side + extra);
+            const int side = left->width + left->extents.right + right->extents.left + spouseGap + between;
+            ShiftAnc(*right, side + beyond);
             if (const int rest = s - side; rest > 0) {
                 const int h = rest / 2;
                 for (CRtNodeAnc *gp : {left->parents.father.get(), left->parents.mother.get()})
@@ -1045,6 +1048,13 @@ int BarLift(const CRtNode &n)
                : 0;
 }
 
+// Whether a box is one of its tree's rows (the root row and below), which a
+// tree's detached rows carry with them; its parents are not.
+bool InTreeRows(const CRtNode &n)
+{
+    return n.GetBoxKind() == kBoxFamily || n.GetBoxKind() == kBoxSpouse;
+}
+
 } // namespace
 
 void CRtLayout::SetBands()
@@ -1091,6 +1101,15 @@ int CRtNode::RowDrop() const
 void CRtLayout::Vertical(CRtTree &t)
 {
     UtProgressStep();
+    // The tree's rows go down together by its root-row offset (the bands
+    // make no room for it: the rows keep their distances, and nothing else
+    // moves). Rows detached from the bands also stay where they were: the
+    // top of their root row's band as it stood then, the band offset below
+    // the origin.
+    t.rowsShift = t.RootRowDrop();
+    if (!t.rowsFollowBands)
+        if (const CRtBand *root = g.Band(t.baseGeneration, g.SubKeyOf(t)))
+            t.rowsShift += root->top - (g.originY - t.bandOffset);
     t.ForEachBox([&](CRtNode *n) {
         const CRtBand *b = g.BandOf(*n);
         const int bandTop = b ? b->top : 0;
@@ -1106,7 +1125,7 @@ void CRtLayout::Vertical(CRtTree &t)
         // A row aligned on its bottoms already went down with the lead-in
         // its tallest box took; a row of parents aligned on its tops already
         // went up with its band.
-        if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0)) {
+        if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0) + (InTreeRows(*n) ? t.rowsShift : 0)) {
             n->rect.top -= drop;
             n->rect.bottom -= drop;
         }
@@ -1116,7 +1135,7 @@ void CRtLayout::Vertical(CRtTree &t)
         }
         if (n->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(n);
-            f->lineY = (b ? b->top - b->height : n->rect.bottom - unalignedBand) - f->childLineDrop;
+            f->lineY = (b ? b->top - b->height - t.rowsShift : n->rect.bottom - unalignedBand) - f->childLineDrop;
             f->depth = f->rect.top - f->lineY;
         } else if (n->GetBoxKind() == kBoxAncestor) {
             auto *a = static_cast<CRtNodeAnc *>(n);

@@ -361,7 +361,7 @@ void LineCollector::Tree(const CRtTree &t)
                 children.push_back(cb);
         }
         // The tree's bar: its row's band top, raised by hand.
-        const int J = BandTop(t, t.baseGeneration) + RtTreeBarRise(t);
+        const int J = RtTreeBarBase(t) + RtTreeBarRise(t);
         ParentsOf(t.parents, children, J, UsesCoupleLines(t, t.parents), false);
         // An ancestor whose parents stand in its sibling sub-tree.
         if (t.anchor && !t.otherFamilies && t.anchor->visible)

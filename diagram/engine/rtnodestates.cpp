@@ -7,6 +7,9 @@
 // aligned edge, and places the box below it by the rows again.
 
 #include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,17 +87,82 @@ void CRtNodeAnc::Reposition(bool resetJunction, bool attachBeyond)
                 p->ChangeFlags(kBoxNotAttached, false);
 }
 
+bool CRtNodeAnc::WidenCouple()
+{
+    CRtParentPair *pair = childLink;
+    if (!pair || !tree || !tree->group)
+        return false;
+    CRtNodeAnc *f = pair->father.get(), *m = pair->mother.get();
+    if (!f || !m || !f->visible || !m->visible || (this != f && this != m))
+        return false;
+    CRtNodeAnc *left = pair->MotherFirst() ? m : f;
+    CRtNodeAnc *right = left == f ? m : f;
+    CRtNodeAnc *partner = this == f ? m : f;
+    const int gap = tree->group->Options().Dim(kDimSpouseGap);
+    const int free = (right->rect.left - right->extents.left) - (left->rect.right + left->extents.right) - gap;
+    const int held = std::max(0, extraSpacing) + std::max(0, partner->extraSpacing);
+    bool changed = false;
+    if (free > held) {
+        extraSpacing = free / 2;
+        partner->extraSpacing = free - free / 2;
+        changed = true;
+    }
+    if (!pair->Widened()) {
+        pair->flags |= CRtParentPair::kWidened;
+        changed = true;
+    }
+    if (changed)
+        tree->boxesChanged = true;
+    return changed;
+}
+
+// ---- whole trees
+
+bool CRtTree::DetachRows()
+{
+    if (!rowsFollowBands)
+        return false;
+    int top = group ? group->originY : 0;
+    if (group)
+        if (const CRtBand *b = group->Band(baseGeneration, group->SubKeyOf(*this)))
+            top = b->top;
+    bandOffset = (group ? group->originY : 0) - top;
+    rowsFollowBands = false;
+    boxesChanged = true;
+    return true;
+}
+
+bool CRtTree::AttachRows(bool resetOffset)
+{
+    const bool changed = !rowsFollowBands || bandOffset != 0 || (resetOffset && rootRowOffset != 0);
+    rowsFollowBands = true;
+    bandOffset = 0;
+    if (resetOffset)
+        rootRowOffset = 0;
+    if (changed)
+        boxesChanged = true;
+    return changed;
+}
+
 // ---- family boxes
 
 void CRtNodeFam::SetAttached(bool attach)
 {
-    if (set)
-        set->SetFlags(kSetOwnOffset, !attach);
+    if (!set)
+        return;
+    set->SetFlags(kSetOwnOffset, !attach);
+    // A box of the root row takes the tree's rows back to their bands.
+    if (attach && !set->parentBox)
+        tree->AttachRows(false);
 }
 
 bool CRtNodeFam::IsAttached() const
 {
-    return !set || !(set->flags & kSetOwnOffset);
+    if (!set)
+        return true;
+    if (set->flags & kSetOwnOffset)
+        return false;
+    return set->parentBox || tree->rowsFollowBands;
 }
 
 void CRtNodeFam::SetRowAligned(bool align)
@@ -111,6 +179,8 @@ void CRtNodeFam::SetRowAligned(bool align)
     set->rowOffset = 0;
     if (set->parentBox)
         set->parentBox->Reposition(true, false);
+    else
+        tree->AttachRows(true);   // the root row back at its band's edge
 }
 
 bool CRtNodeFam::IsRowAligned() const
@@ -134,7 +204,7 @@ void CRtNodeFam::Reposition(bool resetJunction, bool attachBeyond)
             f->set->SetFlags(kSetOwnOffset, false);
         f->ChangeFlags(kBoxAdjusted, false);
         if (!f->set || !f->set->parentBox)
-            tree->rowsFollowBands = true;
+            tree->AttachRows(false);
     }
     if (resetJunction)
         childLineDrop = 0;

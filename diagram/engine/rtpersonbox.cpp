@@ -830,8 +830,56 @@ void CRtPersonBoxes::RequestPicture(const QString &path, const Rect &frame, int 
     request.frame = frame;
     request.maxHeight = height;
     request.turn = GetMediaDisplaySink().PictureTurn(path);
+    if (holdRequests) {
+        m_held.emplace_back(key.first, request);
+        m_requested.insert(key);
+        return;
+    }
+    if (onRequestSent)
+        onRequestSent(request);
     if (CPictureLoader::Request(request, const_cast<CRtPersonBoxes *>(this)))
         m_requested.insert(key);
+}
+
+int CRtPersonBoxes::ReleaseHeld(const std::vector<const CRtNode *> &boxes)
+{
+    if (m_held.empty())
+        return 0;
+    int sent = 0;
+    for (const CRtNode *box : boxes) {
+        const CRtPic *pic = box ? box->picture.get() : nullptr;
+        if (!pic || !pic->media)
+            continue;
+        const QString key = PersonBoxPicKey(pic->media->GetFilePath(), pic->frame);
+        for (auto it = m_held.begin(); it != m_held.end();) {
+            if (it->first != key) {
+                ++it;
+                continue;
+            }
+            if (onRequestSent)
+                onRequestSent(it->second);
+            if (!CPictureLoader::Request(it->second, this))
+                m_requested.erase(std::make_pair(key, it->second.maxHeight));
+            ++sent;
+            it = m_held.erase(it);
+        }
+        if (m_held.empty())
+            break;
+    }
+    return sent;
+}
+
+int CRtPersonBoxes::ReleaseAllHeld()
+{
+    std::vector<std::pair<QString, CPictureRequest>> held;
+    held.swap(m_held);
+    for (const auto &[key, request] : held) {
+        if (onRequestSent)
+            onRequestSent(request);
+        if (!CPictureLoader::Request(request, this))
+            m_requested.erase(std::make_pair(key, request.maxHeight));
+    }
+    return int(held.size());
 }
 
 void CRtPersonBoxes::StartPictureLoad(CRtPic &pic, CMediaObject *media, int target) const
@@ -852,6 +900,7 @@ void CRtPersonBoxes::StartPictureLoad(CRtPic &pic, CMediaObject *media, int targ
         for (auto it = m_pictures.begin(); it != m_pictures.end();)
             it = it->first.startsWith(key + QLatin1Char('|')) ? m_pictures.erase(it) : std::next(it);
         std::erase_if(m_requested, [&](const auto &r) { return r.first == key; });
+        std::erase_if(m_held, [&](const auto &h) { return h.first == key; });
     }
     const auto it = m_arrived.find(key);
     if (it != m_arrived.end()) {

@@ -176,8 +176,23 @@ public:
     // take their sizes: 0 nothing changed, 1 draw again, 2 a picture's size
     // changed (measure the boxes and lay them out again).
     int ApplyArrivedPictures(CRtTreeGroup &group);
-    // Pictures asked for that have not arrived.
+    // Pictures asked for that have not arrived (held ones too).
     int WaitingPictures() const { return int(m_requested.size()); }
+    // Loading in phases (the diagram window sets it): a picture asked for
+    // waits here until the window lets it go to the loader, so that the
+    // window decides the order: its root's pictures first, then those of
+    // the boxes in sight, then the rest (the loader reads in the order
+    // asked).
+    bool holdRequests = false;
+    int HeldRequests() const { return int(m_held.size()); }
+    // Told of every request of any person boxes as it goes to the loader
+    // (tests follow the order); empty: none.
+    static inline std::function<void(const CPictureRequest &)> onRequestSent;
+    // Passes on the held requests of these boxes' pictures, in the boxes'
+    // order; how many went.
+    int ReleaseHeld(const std::vector<const CRtNode *> &boxes);
+    // Passes on every held request, in the order asked.
+    int ReleaseAllHeld();
     void PictureLoaded(const CPictureResult &result) override;
 
     // The drawing target: the screen uses the screen pens and draws the focus
@@ -231,6 +246,9 @@ private:
     mutable std::map<QString, Arrived> m_arrived;
     mutable std::map<QString, QImage> m_loaded;
     mutable std::set<std::pair<QString, int>> m_requested;
+    // Requests held for the window (holdRequests), in the order asked, each
+    // with its key (the picture's file and frame).
+    mutable std::vector<std::pair<QString, CPictureRequest>> m_held;
 };
 
 // Half the size of a selection handle in device pixels (3 at 96 pixels per inch).

@@ -333,10 +333,17 @@ struct CRtParentPair
     std::unique_ptr<CRtNodeAnc> father;       // owned
     std::unique_ptr<CRtNodeAnc> mother;       // owned
     CFamRec *family = nullptr;                // not owned
-    quint16 flags = 0;                        // 4: mother's box left of the father's
+    quint16 flags = 0;                        // 4: mother's box left of the father's; 8: widened
     // The pair is kept with the mother as its anchor (flag 4): her box
     // stands first and the father's beside it.
     bool MotherFirst() const { return (flags & 4) != 0; }
+    // The partners were moved apart by hand (flag 8, CRtNodeAnc::WidenCouple):
+    // their extra spacings hold the whole free space between them (beyond
+    // the spouse gap), so the couple keeps its width when what stands above
+    // it changes. Without it an extra spacing widens the couple beyond what
+    // its ancestors need.
+    static constexpr quint16 kWidened = 8;
+    bool Widened() const { return (flags & kWidened) != 0; }
 
     bool HasVisible() const;
     // Couple midpoint of the shown parents, or a lone parent's centre.
@@ -362,6 +369,13 @@ public:
     int blockTop = 0;   // layout only: the highest y this box and its shown ancestors reach
 
     bool ParentsShown() const { return expansion == kExpShown && parents.HasVisible(); }
+    // After this box was moved sideways from its partner: the free space
+    // between the two (from the left box's outer right edge to the right
+    // box's outer left edge, less the spouse gap) becomes their extra
+    // spacings when it is more than they hold, half of it (rounded down)
+    // this box's and the rest its partner's, and the pair is marked widened.
+    // False when nothing changed (no shown partner, or nothing to take in).
+    bool WidenCouple();
 
     // Builds the box for the person reached through `family` (the pair's
     // family) and its ancestry over `generations` more rows.
@@ -665,6 +679,23 @@ public:
     // Where a sibling sub-tree's hidden root stands in its row after the
     // last layout (the box itself keeps its stored place). Never stored.
     int rootPointX = 0;
+    // How far the tree's rows (its root row and every row below it) stand
+    // below their bands' place in the last layout: rows detached from the
+    // bands stay where they were when they were detached, however the bands
+    // above them change since. Never stored.
+    int rowsShift = 0;
+
+    // The tree's rows as a whole (rtnodestates.cpp). Detached, they keep
+    // their place: the band offset holds how far below the group's vertical
+    // origin the top of the root row's band stood, and the layout keeps the
+    // rows there. Attached, they follow the bands again; with `resetOffset`
+    // the root-row offset goes too. Each returns whether anything changed.
+    bool DetachRows();
+    bool AttachRows(bool resetOffset);
+    bool RowsAttached() const { return rowsFollowBands; }
+    // How far the rows are lowered below their bands' place by hand (the
+    // root-row offset, never negative); the bands make no room for it.
+    int RootRowDrop() const { return rootRowOffset > 0 ? rootRowOffset : 0; }
 
     // Kept for the tree record (see rtrecords.h): values the layout of a
     // saved diagram carries and a new tree starts with.

@@ -30,7 +30,9 @@ int RtTreeBarBase(const CRtTree &t)
     if (!t.group)
         return 0;
     const CRtBand *b = t.group->Band(t.baseGeneration, t.group->SubKeyOf(t));
-    return b ? b->top : 0;
+    // The root row's band top, less the distance the tree's rows stand
+    // below it (lowered by hand, or detached and left where they were).
+    return b ? b->top - t.rowsShift : 0;
 }
 
 int RtTreeBarRoom(const CRtTree &t)
@@ -115,10 +117,12 @@ int RtResetSubTreeBars(const std::vector<CRtNode *> &boxes)
             continue;
         auto *a = static_cast<CRtNodeAnc *>(n);
         CRtTree &sub = *a->siblingTree;
-        const bool moved = sub.parentsOffsetY != 0 || !sub.parentsFollow || a->junctionHeight != 0
-                           || (a->flags & kBoxBarMoved);
+        bool moved = sub.parentsOffsetY != 0 || !sub.parentsFollow || a->junctionHeight != 0
+                     || (a->flags & kBoxBarMoved);
         sub.parentsOffsetY = 0;
         sub.parentsFollow = true;
+        // Rows lowered with the bar come back with it.
+        moved = sub.AttachRows(true) || moved;
         a->junctionHeight = 0;
         a->ChangeFlags(kBoxBarMoved, false);
         if (moved) {

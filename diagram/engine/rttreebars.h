@@ -5,8 +5,9 @@
 // bar up to the parents, and a sibling sub-tree's bar, on which the
 // anchor's brothers and sisters and the anchor ancestor himself hang from
 // the parents shown in the sub-tree. The bar stands at the top of the root
-// row's band, raised by hand (`CRtTree::parentsOffsetY`, kept in the tree
-// record) at most to the lowest shown parent's bottom edge.
+// row's band (lowered with the tree's rows when they are, CRtTree::rowsShift),
+// raised by hand (`CRtTree::parentsOffsetY`, kept in the tree record) at most
+// to the lowest shown parent's bottom edge.
 
 #include "diagram/engine/rttree.h"
 
@@ -42,6 +43,7 @@ bool RtSetTreeBarRise(CRtTree &tree, int rise, bool detach);
 // and brothers and sisters stand in that tree).
 bool RtHeadsSubTree(const CRtNode &box);
 // The bars of the sub-trees the given ancestor boxes head back at their
-// rows' computed place (and the boxes' own junction heights back to 0).
+// rows' computed place, with the sub-trees' rows attached and not lowered
+// (and the boxes' own junction heights back to 0).
 // How many bars changed; the caller lays out again.
 int RtResetSubTreeBars(const std::vector<CRtNode *> &boxes);

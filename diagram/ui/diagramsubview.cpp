@@ -245,6 +245,8 @@ void CSubViewRelTree::UpdateStatusPanes()
             kind = QString::fromLatin1(kinds[k]);
     }
     host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramKind, kind);
+    // The language pane tells the diagram's language, not the project's.
+    host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::ProjectLanguage, m_view->LanguageLabel());
     // While boxes can be moved: the most recently selected box's position
     // and size; else the diagram scale when it is not 100%.
     const CRtNode *moving = m_view->GetMoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;

@@ -275,6 +275,7 @@ void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
                     break;
                 d->adjusts.push_back({&father->extraSpacing, father->extraSpacing, 1, side});
                 d->adjusts.push_back({&mother->extraSpacing, mother->extraSpacing, 2, side});
+                d->widen = mine;
                 break;
             }
             CRtNode *below = a->childLink->owner;
@@ -584,12 +585,34 @@ void CRelTreeView::DragBar(DragState &d, const DragStep &step)
     // tree record, so a saved diagram opens with the bar where it was left.
     const int cross = d.barCrossStart + step.across;
     if (d.barTree) {
-        // A whole tree's bar follows the mouse between its root row's
-        // band top and its parents (the engine keeps it there).
-        const bool across = cross != d.barTree->parentsOffsetX;
-        d.barTree->parentsOffsetX = cross;
-        if (!RtSetTreeBarRise(*d.barTree, d.barStart + step.along, false) && !across)
+        // A whole tree's bar follows the mouse between its parents and its
+        // root row's band top, and, moved freely, below it: there it takes
+        // the tree's rows down with it, detached from the bands (the
+        // root-row offset is how far).
+        CRtTree &t = *d.barTree;
+        bool changed = cross != t.parentsOffsetX;
+        t.parentsOffsetX = cross;
+        const int height = d.barStart + step.along;
+        // A sibling sub-tree's bar also carries the line from its anchor,
+        // who stands in its root row's band: that bar stops at the band top.
+        const bool lowers = !(t.anchor && !t.otherFamilies);
+        if (height >= 0 || m_moveWithinRow || !lowers) {
+            changed = RtSetTreeBarRise(t, height, false) || changed;
+            if (t.rootRowOffset != 0) {
+                t.rootRowOffset = 0;
+                changed = true;
+            }
+        } else {
+            changed = RtSetTreeBarRise(t, 0, false) || changed;
+            changed = t.DetachRows() || changed;
+            if (t.rootRowOffset != -height) {
+                t.rootRowOffset = -height;
+                changed = true;
+            }
+        }
+        if (!changed)
             return;
+        t.boxesChanged = true;
     } else if (d.barAncestor) {
         const int value = std::max(d.barMin, d.barStart + step.along);
         if (value == d.barAncestor->junctionHeight && cross == d.barAncestor->junctionBar)
@@ -654,8 +677,16 @@ void CRelTreeView::DragFixedPoint(DragState &d, const DragStep &step)
     const bool starting = !d.started;
     if (!DragPastThreshold(d, step, kDragBoxThreshold))
         return;
-    if (starting)
+    if (starting) {
         m_edited = true;
+        // The couple takes in the space its ancestors spread it by, so the
+        // partners move from where they stand.
+        if (d.widen && d.widen->WidenCouple()) {
+            for (DragState::Adjust &a : d.adjusts)
+                a.start = *a.value;
+            d.changed = true;
+        }
+    }
     if (step.across == d.appliedAcross)
         return;
     d.appliedAcross = step.across;
@@ -1205,10 +1236,11 @@ void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
         return;
     // Moves within the row: a tree bar moved off its row's place is offered
     // its place back, and is not dragged either way.
-    if (m_moveWithinRow && !tree->parentsFollow) {
+    if (m_moveWithinRow && (!tree->parentsFollow || !tree->RowsAttached() || tree->rootRowOffset != 0)) {
         if (AskReattachBar()) {
             tree->parentsFollow = true;
             RtSetTreeBarRise(*tree, 0, false);
+            tree->AttachRows(true);
             m_edited = true;
             RelayoutTrees();
             m_fullRepaint = true;
@@ -1222,7 +1254,9 @@ void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
     d->code = code;
     d->group = tree->group;
     d->barTree = tree;
-    d->barStart = RtTreeBarRise(*tree);
+    // The bar's height over its root row's band top: its rise, or below
+    // the band top by the tree's root-row offset.
+    d->barStart = tree->rootRowOffset > 0 ? -tree->rootRowOffset : RtTreeBarRise(*tree);
     d->barCrossStart = tree->parentsOffsetX;
     StartTracking(std::move(d), client);
 }

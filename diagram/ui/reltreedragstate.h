@@ -85,6 +85,10 @@ struct CRelTreeView::DragState
     };
     std::vector<Adjust> adjusts;
     int appliedAcross = 0;
+    // Partners moved apart (relations between two ancestor lines): the
+    // partner on the dragged box's side, whose couple takes in its free
+    // space when the move starts (CRtNodeAnc::WidenCouple).
+    CRtNodeAnc *widen = nullptr;
     // Items: where each selected item started.
     std::vector<CRtLayer *> items;
     // Feedback in client pixels.

@@ -87,6 +87,7 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     PaintDragFeedback(painter);
     m_fullRepaint = false;
     // Drawing asks for the pictures of the boxes it shows.
+    ReleaseHeldPictures(true);
     NotePicturesLoading();
 }
 

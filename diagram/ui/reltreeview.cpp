@@ -195,6 +195,7 @@ void CRelTreeView::ApplyOptions()
     m_scheme.PrepareFonts(m_logicalDpi);
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
     m_boxes->backgroundPictures = true;
+    m_boxes->holdRequests = true;
     // The diagram's language: referenced fields are worded by its pack.
     m_language.reset(LangCreateForDiagram(m_opts.languageId, m_opts.markUntransNotesEtc));
     if (m_language)
@@ -242,6 +243,60 @@ int CRelTreeView::ApplyArrivedPictures()
         InvalidateDiagram();
     NotePicturesLoading();
     return report;
+}
+
+void CRelTreeView::ReleaseHeldPictures(bool all)
+{
+    if (!m_boxes || m_boxes->HeldRequests() == 0)
+        return;
+    std::vector<const CRtTreeGroup *> groups;
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            groups.push_back(static_cast<const CRtTreeGroup *>(l.get()));
+    // The root: the main trees' root boxes with their partners.
+    std::vector<const CRtNode *> first;
+    for (const CRtTreeGroup *g : groups)
+        if (const CRtNode *root = g->mainTree ? g->mainTree->rootBox : nullptr) {
+            first.push_back(root);
+            if (const CRtNode *partner = root->GetPartnerBox())
+                first.push_back(partner);
+        }
+    m_boxes->ReleaseHeld(first);
+    if (!all) {
+        if (!m_pictureReleasePosted && m_boxes->HeldRequests() > 0) {
+            m_pictureReleasePosted = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pictureReleasePosted = false;
+                ReleaseHeldPictures(true);
+                NotePicturesLoading();
+            });
+        }
+        return;
+    }
+    // The boxes in sight.
+    const QSize client = ClientSize();
+    if (!client.isEmpty()) {
+        const QPointF a = ClientToLogical(QPointF(0, 0));
+        const QPointF b = ClientToLogical(QPointF(client.width(), client.height()));
+        const QRectF sight = QRectF(a, b).normalized();
+        std::vector<const CRtNode *> inSight;
+        for (const CRtTreeGroup *g : groups)
+            for (const CRtNode *n : g->VisibleBoxes()) {
+                if (!n->picture)
+                    continue;
+                const RtRect d = g->orientation.ToDrawing(n->rect);
+                const QRectF r = QRectF(QPointF(d.left, d.bottom), QPointF(d.right, d.top)).normalized();
+                if (r.intersects(sight))
+                    inSight.push_back(n);
+            }
+        m_boxes->ReleaseHeld(inSight);
+    }
+    m_boxes->ReleaseAllHeld();
+}
+
+QString CRelTreeView::LanguageLabel() const
+{
+    return m_language ? LangGetTranslationLabel(m_language->Code()) : QString();
 }
 
 bool CRelTreeView::PicturesLoading() const
@@ -293,6 +348,17 @@ void CRelTreeView::RelayoutTrees()
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->Relayout();
+    // With the boxes placed, the pictures asked for meanwhile go to the
+    // loader, those in sight first.
+    struct Release
+    {
+        CRelTreeView *view;
+        ~Release()
+        {
+            if (!UtProgressCancelled())
+                view->ReleaseHeldPictures(false);
+        }
+    } release{this};
     if (!m_avoidPageBoundaries || m_pageLogW <= 0 || m_pageLogH <= 0)
         return;
     // Off the page edges: across first, then down, each pass on the grid of

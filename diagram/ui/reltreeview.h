@@ -183,6 +183,16 @@ public:
     int ApplyArrivedPictures();
     // Pictures of shown boxes asked for and not arrived yet.
     bool PicturesLoading() const;
+    // The label of the diagram's own language ("ENG → DEU"): what the
+    // language pane shows while the window is active; empty when the
+    // diagram has no language pack.
+    QString LanguageLabel() const;
+    // Box pictures load in phases: the pictures asked for while measuring
+    // and drawing wait until this lets them go to the loader: the root
+    // boxes' first, then (with `all`) those of the boxes in sight, then
+    // every other. Without `all` the rest follows once the events waiting
+    // now are done (a build scrolls to its root after laying out).
+    void ReleaseHeldPictures(bool all);
     // Tells picturesLoadingChanged when that changed since last told.
     void NotePicturesLoading();
     CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
@@ -415,6 +425,7 @@ private:
     };
     std::unique_ptr<CQkLanguage, LanguageEnd> m_language;
     QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
+    bool m_pictureReleasePosted = false;   // the rest of the held pictures follows shortly
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
