@@ -1,5 +1,8 @@
 #include "propbox/propboxui.h"
 
+#include "media/ui/mediacommands.h"
+#include "propbox/pages/proppagemedia.h"
+
 #include "model/tree/datanode.h"
 #include "propbox/citationwindow.h"
 #include "propbox/custom/pdcustomizedlg.h"
@@ -83,4 +86,8 @@ void RegisterPropBoxUi(CCommandRegistry &registry)
                         registry.WhenDataOpen());
     QWidget *frame = registry.MainWindow();
     registry.AddCommand(CommandId::ExportPropertyBoxTab, [frame] { RunExportPropertyBoxTab(frame); });
+    // The Media tab's Menu button shows a record's media in the Media Window.
+    CQkPropPageMedia::SetRecordMediaViewer([&registry](bool linked, CRecordNode *record, CDataNode *select) {
+        ShowMediaOfSelection(registry, linked, record, select);
+    });
 }

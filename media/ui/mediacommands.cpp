@@ -15,6 +15,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexnew.h"
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -37,6 +38,7 @@ constexpr int kMeCmdTypeIndividual = 3069;
 constexpr int kMeCmdTypeFamily = 3055;
 constexpr int kMeCmdTypeCitation = 3115;
 constexpr int kMeCmdTypePlace = 3148;
+constexpr int kMeCmdMediaRecordKind = 7;
 
 const QString &MeCmdProblemText()
 {
@@ -315,6 +317,15 @@ void ShowMediaOfSelection(CCommandRegistry &registry, bool linked, CRecordNode *
 void RegisterMediaCommands(CCommandRegistry &registry)
 {
     CCommandRegistry *reg = &registry;
+    // New... of the record pickers of media records: the media file browser;
+    // the new records are not linked to anything yet.
+    SetRecSelExNewRecordMaker(kMeCmdMediaRecordKind, [](QWidget *parent) -> CDataNode * {
+        CDataNode *first = nullptr;
+        const QString filter = QString::fromLatin1(kMeCmdPictureFilter);
+        BrowseMediaFiles(kMeUndoInsertMedia, filter, QStringLiteral("Add a picture or other media"), true, {}, parent,
+                         nullptr, &first, nullptr);
+        return first;
+    });
     const MeMediaWindowOpener opener = [reg] { return MeCmdOpenMediaWindow(*reg); };
     struct InsertCommand
     {

@@ -327,6 +327,13 @@ QString DefaultKindText(int kind)
         {528, QStringLiteral("Link to Media")},
         {529, QStringLiteral("Remove Link to Media Object")},
         {530, QStringLiteral("Delete Media Record")},
+        {253, QStringLiteral("Add Citation")},
+        {531, QStringLiteral("Add Alternate Name or Title")},
+        {532, QStringLiteral("Edit Alternate Name or Title")},
+        {533, QStringLiteral("Delete Alternate Name or Title")},
+        {534, QStringLiteral("Make Name Primary")},
+        {536, QStringLiteral("Move Item")},
+        {539, QStringLiteral("Create Record")},
         {CUndoLog::kAutoStep, QStringLiteral("Edit")},
     };
     return texts.value(kind);

@@ -11,6 +11,11 @@
 #include "model/facts/facttype.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/linking.h"
+#include "model/tree/datarefpath.h"
+#include "propbox/datactldate.h"
+#include "recordlists/ui/newfamdlg.h"
+#include "recordlists/ui/recseldlg.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -37,6 +42,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -50,9 +58,12 @@
 
 namespace {
 
+constexpr int kFamilyRecordKind = 1;
+
 enum : int {
     kFtAddr = 3002,
     kFtAdop = 3005,
+    kFtFamc = 3056,
     kFtAge = 3007,
     kFtBirt = 3019,
     kFtCaus = 3025,
@@ -267,6 +278,55 @@ void CQkPropPageFacts::CreateDetails()
             m_labels[r.detail] = label(tr(r.label));
     }
     m_place2Label = m_labels[DetPlace2];
+    // The adoption's family line: the linked family (read-only), "<<" to
+    // choose or clear it, and who adopted ("by:", under the family link).
+    m_familyLabel = label(tr("Family:"));
+    m_familyLine = new QLineEdit(content);
+    m_familyLine->setObjectName(QStringLiteral("adoptionFamily"));
+    m_familyLine->setReadOnly(true);
+    m_familyLine->setFont(f);
+    m_familyButton = new QPushButton(tr("<<"), content);
+    m_familyButton->setObjectName(QStringLiteral("chooseFamily"));
+    m_familyButton->setToolTip(tr("Choose the adoptive family, or clear it"));
+    m_familyButton->setAutoDefault(false);
+    connect(m_familyButton, &QPushButton::clicked, this, [this] { ChooseFamily(); });
+    m_byLabel = label(tr("by:"));
+    {
+        const CTypeNode *famc = SchemaChildType(0, kFtAdop, kFtFamc);
+        const CTypeNode *by = famc ? famc->FindChildById(kFtAdop) : nullptr;
+        m_byCtl = CreateDataCtlByClass(by ? by->ControlClassName() : QStringLiteral("CDataCtlEnum"));
+        auto *path = new CDataRefPath;
+        path->Parse(QStringLiteral("INDI.ADOP.FAMC.ADOP"));
+        if (m_byCtl
+            && !m_byCtl->Create(true, Rect(0, 0, 100, GetRowHeight()), content, nullptr, 114, &f, this, path,
+                                CDataCtl::StyleNormal)) {
+            delete m_byCtl;
+            m_byCtl = nullptr;
+        }
+        if (m_byCtl) {
+            m_byCtl->setObjectName(QStringLiteral("adoptedBy"));
+            m_byCtl->SetReadOnly(true);
+        } else {
+            delete path;
+        }
+    }
+    for (QWidget *w : {static_cast<QWidget *>(m_familyLabel), static_cast<QWidget *>(m_familyLine),
+                       static_cast<QWidget *>(m_familyButton), static_cast<QWidget *>(m_byLabel),
+                       static_cast<QWidget *>(m_byCtl)})
+        if (w)
+            w->hide();
+    // The separate sort date beside the date.
+    m_sortDate = new QLabel(content);
+    m_sortDate->setObjectName(QStringLiteral("sortDateLink"));
+    m_sortDate->setFont(f);
+    m_sortDate->setTextFormat(Qt::RichText);
+    m_sortDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_sortDate->setToolTip(tr("The date this fact sorts by; click to change it"));
+    m_sortDate->hide();
+    connect(m_sortDate, &QLabel::linkActivated, this, [this] {
+        if (auto *date = dynamic_cast<CDataCtlDate *>(m_details[DetDate]); date && !date->IsReadOnly())
+            date->ShowAssistant();
+    });
     m_sentenceLabel = label(tr("Sentence:"));
     m_sentence = new CQkEditSentence(content);
     m_sentence->setObjectName(QStringLiteral("factSentence"));
@@ -352,7 +412,15 @@ void CQkPropPageFacts::LayoutBlocks()
     place(m_labels[DetDate], margin, y + labelOffset, labelColumn - margin, fm.height());
     const int dateWidth = std::max(DluToPixelsX(67) + (m_details[DetDate] ? m_details[DetDate]->GetSideButtonsWidth() : 0),
                                    right - labelColumn - ageLabel - ageWidth - 2 * gap);
-    place(m_details[DetDate], labelColumn, y, dateWidth, row);
+    int dateCtlWidth = dateWidth;
+    if (m_sortDate && !m_sortDate->isHidden()) {
+        const int linkWidth = fm.horizontalAdvance(m_sortDate->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))))
+                              + DluToPixelsX(4);
+        const int minDate = GetMinPaneWidth() > 0 ? std::min(GetMinPaneWidth(), dateWidth) : DluToPixelsX(67);
+        dateCtlWidth = std::max(minDate, dateWidth - linkWidth - gap);
+        place(m_sortDate, labelColumn + dateCtlWidth + gap, y + labelOffset, dateWidth - dateCtlWidth - gap, fm.height());
+    }
+    place(m_details[DetDate], labelColumn, y, dateCtlWidth, row);
     place(m_labels[DetAge], labelColumn + dateWidth + gap, y + labelOffset, ageLabel, fm.height());
     place(m_details[DetAge], labelColumn + dateWidth + gap + ageLabel, y, ageWidth, row);
     y += row + gap;
@@ -361,6 +429,22 @@ void CQkPropPageFacts::LayoutBlocks()
             continue;
         place(m_labels[d], margin, y + labelOffset, labelColumn - margin, fm.height());
         place(m_details[d], labelColumn, y, right - labelColumn, row);
+        y += row + gap;
+    }
+    if (m_familyShown) {
+        // Family line, "<<", "by:" and its list on one row.
+        const int buttonWidth = std::max(row, DluToPixelsX(13));
+        const int byLabel = fm.horizontalAdvance(tr("by:")) + DluToPixelsX(3);
+        const int byWidth = DluToPixelsX(49) + (m_byCtl ? m_byCtl->GetSideButtonsWidth() : 0);
+        const int lineWidth = std::max(DluToPixelsX(40), right - labelColumn - buttonWidth - byLabel - byWidth - 3 * gap);
+        place(m_familyLabel, margin, y + labelOffset, labelColumn - margin, fm.height());
+        place(m_familyLine, labelColumn, y, lineWidth, row);
+        int x = labelColumn + lineWidth + gap;
+        place(m_familyButton, x, y, buttonWidth, row);
+        x += buttonWidth + gap;
+        place(m_byLabel, x, y + labelOffset, byLabel, fm.height());
+        x += byLabel + gap;
+        place(m_byCtl, x, y, std::max(1, right - x), row);
         y += row + gap;
     }
     // The note takes what the sentence line leaves, at least three rows.
@@ -984,6 +1068,14 @@ void CQkPropPageFacts::FocusField(CDataNode *node)
     case kFtNote: detail = DetNote; break;
     case kFtPlac: detail = DetPlace; break;
     case kFtPlace2: detail = DetPlace2; break;
+    case kFtFamc:
+        if (m_familyShown && m_familyLine) {
+            m_familyLine->setCursorPosition(0);
+            m_familyLine->setFocus(Qt::OtherFocusReason);
+            Panel()->ScrollIntoView(m_familyLine);
+            return;
+        }
+        break;
     default:
         if (!child && fact->GetFieldType()->IsAttribute())
             detail = DetValue;
@@ -1200,6 +1292,18 @@ CDataNode *CQkPropPageFacts::AddFactOfType(const CTypeNode *type, CFamRec *famil
         AddEntryFor(fact, m_isIndividual && !individualType);
     FinishAdd(fact ? QList<CDataNode *>{fact} : QList<CDataNode *>{});
     return fact;
+}
+
+CDataNode *CQkPropPageFacts::AddFactWithOtherSpouse(const CTypeNode *type)
+{
+    auto *ind = dynamic_cast<CIndRec *>(GetRecord());
+    if (!ind || !type)
+        return nullptr;
+    CNewFamDlg dialog(this);
+    dialog.individual = ind;
+    if (RunRecordDialog(&dialog) != QDialog::Accepted || !dialog.family || dialog.family->IsDeleted())
+        return nullptr;
+    return AddFactOfType(type, dialog.family);
 }
 
 void CQkPropPageFacts::AddFacts(CAddFactDlg *dlg, CRecordNode *family)
@@ -1527,11 +1631,11 @@ bool CQkPropPageFacts::BuildFactMenu(QMenu *menu, int variant, std::vector<std::
             }
             if (!families.isEmpty())
                 sub->addSeparator();
-            // A new family for the fact comes with the new-family dialog.
-            QAction *other = add(sub, id++, tr("Other spouse..."), false);
-            other->setToolTip(tr("Not available yet"));
+            // A new family for the fact: the new-family dialog makes it.
+            QAction *other = add(sub, id++, tr("Other spouse..."), true);
+            other->setObjectName(QStringLiteral("otherSpouse"));
             if (addItems)
-                addItems->push_back({other->data().toInt(), nullptr});
+                addItems->push_back({other->data().toInt(), t});
             if (addFamilies)
                 addFamilies->push_back(nullptr);
         }
@@ -1585,7 +1689,12 @@ void CQkPropPageFacts::ShowFactMenu(int variant, const QPoint &globalPos)
                     AddFactCommand();   // More Fact Types...
                 return;
             }
-            AddFactOfType(addItems[i].second, addFamilies[i]);
+            bool individualType = false, event = false;
+            addItems[i].second->GetFactClass(&individualType, &event);
+            if (m_isIndividual && !individualType && !addFamilies[i])
+                AddFactWithOtherSpouse(addItems[i].second);   // Other spouse...
+            else
+                AddFactOfType(addItems[i].second, addFamilies[i]);
             return;
         }
         return;
@@ -1713,6 +1822,8 @@ void CQkPropPageFacts::LoadDetails()
             ShowDetail(d, true);
             LoadDetail(d, nullptr, 0);
         }
+        LoadFamilyLine(nullptr, false);
+        ShowSortDate(nullptr);
         LayoutBlocks();
         UpdateSentence();
         if (m_list)
@@ -1729,7 +1840,6 @@ void CQkPropPageFacts::LoadDetails()
     ShowDetail(DetPlace2, toPlace || fromPlace);
     if (m_place2Label)
         m_place2Label->setText(toPlace ? tr("To:") : tr("From:"));
-    Q_UNUSED(kFtAdop);
 
     // The fact line.
     if (type && type->IsAttribute()) {
@@ -1770,10 +1880,124 @@ void CQkPropPageFacts::LoadDetails()
     for (CDataCtl *ctl : m_details)
         if (ctl)
             ctl->SetReadOnly(!editable);
+    LoadFamilyLine(t == kFtAdop ? fact : nullptr, editable);
+    ShowSortDate(fact);
     LayoutBlocks();
     if (!m_sentence || !m_sentence->Edit()->hasFocus())
         UpdateSentence();
     m_list->UpdateToolBarUI();
+}
+
+void CQkPropPageFacts::LoadFamilyLine(CDataNode *fact, bool editable)
+{
+    const bool show = fact != nullptr;
+    if (show != m_familyShown) {
+        m_familyShown = show;
+        for (QWidget *w : {static_cast<QWidget *>(m_familyLabel), static_cast<QWidget *>(m_familyLine),
+                           static_cast<QWidget *>(m_familyButton), static_cast<QWidget *>(m_byLabel),
+                           static_cast<QWidget *>(m_byCtl)})
+            if (w)
+                w->setVisible(show);
+    }
+    auto *link = fact ? dynamic_cast<CAssocNode *>(fact->FindChild(kFtFamc)) : nullptr;
+    CRecordNode *family = link ? link->GetLinkedRecord() : nullptr;
+    QString text;
+    if (family)
+        family->GetDisplayText(text);
+    if (m_familyLine) {
+        m_familyLine->setText(text);
+        m_familyLine->setCursorPosition(0);
+    }
+    // "<<" also makes the first link, so it is offered whenever the fact can
+    // be edited; "by:" needs a linked family to live under.
+    if (m_familyButton)
+        m_familyButton->setEnabled(show && editable);
+    if (m_byCtl) {
+        CDataNode *by = family ? link->FindChild(kFtAdop) : nullptr;
+        m_byCtl->SetNode(by);
+        if (by)
+            by->LoadEditor(m_byCtl, false, false);
+        else
+            m_byCtl->Clear();
+        m_byCtl->ClearModified();
+        m_byCtl->SetReadOnly(!(show && editable && family));
+        m_byCtl->setEnabled(show && family);
+    }
+    if (m_byLabel)
+        m_byLabel->setEnabled(show && family);
+}
+
+void CQkPropPageFacts::ShowSortDate(CDataNode *fact)
+{
+    if (!m_sortDate)
+        return;
+    QString text;
+    if (const auto *sort = fact ? dynamic_cast<const CDateNode *>(fact->FindChild(kFtSortDate)) : nullptr;
+        sort && !sort->IsEmpty())
+        sort->GetDisplayText(text);
+    m_sortDate->setText(text.isEmpty() ? QString()
+                                       : QStringLiteral("<a href=\"#sort\">%1</a>")
+                                             .arg(tr("(sort: %1)").arg(text).toHtmlEscaped()));
+    m_sortDate->setVisible(!text.isEmpty());
+}
+
+void CQkPropPageFacts::ChooseFamily()
+{
+    int kind = 0;
+    CDataNode *fact = GetSelectedFact(&kind);
+    if (!GetRecord() || !fact || fact->GetTypeId() != kFtAdop || (kind != kExtOwn && kind != kExtFamily))
+        return;
+    auto *link = dynamic_cast<CAssocNode *>(fact->FindChild(kFtFamc));
+    CRecordNode *current = link ? link->GetLinkedRecord() : nullptr;
+    if (current) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("chooseFamilyMenu"));
+        menu.addAction(tr("Replace current selection..."))->setData(int(FamilyReplace));
+        menu.addAction(tr("Clear current selection"))->setData(int(FamilyClear));
+        const int chosen = GetPropBoxHost().TrackPopupMenuWithData(
+            &menu, m_familyButton->mapToGlobal(m_familyButton->rect().bottomLeft()));
+        if (chosen == FamilyClear) {
+            SetAdoptionFamily(nullptr);
+            return;
+        }
+        if (chosen != FamilyReplace)
+            return;
+    }
+    CDataNode *root = CDataNode::GetRecordRoot(kFamilyRecordKind);
+    if (!root)
+        return;
+    CRecSelDlg dialog(this);
+    dialog.m_pListRoot = root;
+    dialog.m_nRecordKind = kFamilyRecordKind;
+    dialog.SetInitialRecord(current);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return;
+    auto *family = dynamic_cast<CFamRec *>(dialog.m_pResult);
+    if (family && !family->IsDeleted() && family != current)
+        SetAdoptionFamily(family);
+}
+
+bool CQkPropPageFacts::SetAdoptionFamily(CFamRec *family)
+{
+    CDataNode *fact = GetSelectedFact();
+    if (!GetRecord() || !fact || fact->GetTypeId() != kFtAdop)
+        return false;
+    bool done = false;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        CDataNode *link = fact->FindChild(kFtFamc);
+        if (!family) {
+            done = link && fact->DeleteChild(link);
+        } else {
+            if (!link)
+                link = fact->AddChildOfType(kFtFamc);
+            auto *assoc = dynamic_cast<CAssocNode *>(link);
+            done = assoc && assoc->LinkToRecord(family) == 1;
+        }
+    }
+    CDataNode::BroadcastAndCommit();
+    LoadDetails();
+    return done;
 }
 
 void CQkPropPageFacts::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged)
@@ -1786,6 +2010,26 @@ void CQkPropPageFacts::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyN
     CDataNode *fact = GetSelectedFact(&kind);
     if (!GetRecord() || !fact)
         return;
+    if (ctl == m_byCtl) {
+        // Who adopted: under the family link, only while a family is linked.
+        auto *link = dynamic_cast<CAssocNode *>(fact->FindChild(kFtFamc));
+        if (!link || link->IsEmpty())
+            return;
+        {
+            CUndoStep step(CUndoLog::kAutoStep);
+            CDataNode *by = link->FindChild(kFtAdop);
+            if (by) {
+                by->LoadEditor(ctl, !nodeChanged, false);
+            } else if (nodeChanged) {
+                ctl->Clear();
+            } else if (!ctl->IsEmpty() && (by = link->AddChildOfType(kFtAdop))) {
+                ctl->SetNode(by);
+                by->LoadEditor(ctl, true, false);
+            }
+        }
+        CDataNode::BroadcastAndCommit();
+        return;
+    }
     int detail = -1;
     for (int d = 0; d < DetCount; ++d)
         if (m_details[d] == ctl)

@@ -30,6 +30,8 @@ class CDataCtl;
 class CFamRec;
 class CTypeNode;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QMenu;
 class QSplitter;
 
@@ -131,6 +133,9 @@ public:
     // Adds a fact of the type (to the family for a family fact of an
     // individual) as one undo step, lists and selects it; null when refused.
     CDataNode *AddFactOfType(const CTypeNode *type, CFamRec *family);
+    // "Other spouse...": the new-family dialog makes the family (with a new,
+    // chosen or no partner) and the family fact goes into it; null when cancelled.
+    CDataNode *AddFactWithOtherSpouse(const CTypeNode *type);
     void CopyFacts();
     void PasteFacts();
     void DeleteFacts();
@@ -161,6 +166,24 @@ public:
     QLabel *Place2Label() const { return m_place2Label; }
     bool IsDetailShown(int detail) const;
     QSplitter *Splitter() const { return m_splitter; }
+
+    // --- the adoption's family line and the separate sort date ---
+    // Items of the "<<" button's menu (shown when a family is linked).
+    enum FamilyItem : int { FamilyReplace = 2001, FamilyClear = 2002 };
+    // The "<<" button: with a family linked, a menu to replace or clear it
+    // first; then the family picker. The adoption's family link changes as
+    // one undo step.
+    void ChooseFamily();
+    // Points the selected adoption's family link at the family (made when
+    // missing), or removes the link for null; false when refused.
+    bool SetAdoptionFamily(CFamRec *family);
+    QLineEdit *FamilyLine() const { return m_familyLine; }
+    QPushButton *FamilyButton() const { return m_familyButton; }
+    CDataCtl *AdoptedByControl() const { return m_byCtl; }
+    bool IsFamilyRowShown() const { return m_familyShown; }
+    // "(sort: <date>)" beside the date when the fact has a separate sort
+    // date; a click opens the date's assistant. Hidden without one.
+    QLabel *SortDateLink() const { return m_sortDate; }
 
     // --- the sentence line ---
     CQkEditSentence *SentenceEditor() const { return m_sentence; }
@@ -254,5 +277,14 @@ private:
     bool m_shown[DetCount] = {};
     CQkEditSentence *m_sentence = nullptr;   // child widget of the panel
     QLabel *m_sentenceLabel = nullptr;
+    QLabel *m_familyLabel = nullptr;         // child widgets of the panel
+    QLineEdit *m_familyLine = nullptr;
+    QPushButton *m_familyButton = nullptr;
+    QLabel *m_byLabel = nullptr;
+    CDataCtl *m_byCtl = nullptr;
+    QLabel *m_sortDate = nullptr;
+    bool m_familyShown = false;
+    void LoadFamilyLine(CDataNode *fact, bool editable);
+    void ShowSortDate(CDataNode *fact);
     bool m_sentenceModified = false;
 };

@@ -269,7 +269,7 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
             case CommandId::MediaToggleThumbnails: a->setToolTip(tr("Toggle Picture/Thumbnail View")); break;
             case CommandId::MediaShowFace: a->setToolTip(tr("Show Face")); break;
             case CommandId::MediaOpenEditorPlayer: a->setToolTip(tr("Open in Editor/Player")); break;
-            case CommandId::MediaViewMenu: a->setToolTip(tr("Menu (not available yet)")); break;
+            case CommandId::MediaViewMenu: a->setToolTip(tr("Menu")); break;
             case CommandId::MediaGoToRecord:
                 a->setToolTip(tr("Go To Media Record"));
                 a->setVisible(!citationWindow);
@@ -1218,8 +1218,7 @@ bool CQkPropPageMedia::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
         *enabled = shown && one;
         return true;
     case CommandId::MediaViewMenu:
-        // The Media Window's record views are not reached from here yet.
-        *enabled = false;
+        *enabled = shown && HasRecordMediaViewer();
         return true;
     case CommandId::MediaUnlinkDelete:
         *enabled = shown && one;
@@ -1268,7 +1267,103 @@ bool CQkPropPageMedia::OnCmdMsg(int commandId)
     case CommandId::MediaShowFace: ToggleShowFaces(); return true;
     case CommandId::MediaOpenEditorPlayer: OpenInEditor(); return true;
     case CommandId::MediaGoToRecord: GoToMediaRecord(); return true;
+    case CommandId::MediaViewMenu: {
+        QPoint at = FirstButtonMenuPoint();
+        if (CDlgToolBar *bar = m_list ? m_list->ToolBar() : nullptr)
+            for (int i = 0; bar->ButtonAt(i); ++i)
+                if (bar->ButtonAt(i)->data().toInt() == CommandId::MediaViewMenu)
+                    if (QWidget *button = bar->widgetForAction(bar->ButtonAt(i)))
+                        at = button->mapToGlobal(QPoint(0, button->height()));
+        ShowViewMenu(at);
+        return true;
+    }
     default: return false;
+    }
+}
+
+namespace {
+CQkPropPageMedia::RecordMediaViewer &RecordMediaViewerSlot()
+{
+    static CQkPropPageMedia::RecordMediaViewer viewer;
+    return viewer;
+}
+} // namespace
+
+void CQkPropPageMedia::SetRecordMediaViewer(RecordMediaViewer viewer)
+{
+    RecordMediaViewerSlot() = std::move(viewer);
+}
+
+bool CQkPropPageMedia::HasRecordMediaViewer()
+{
+    return bool(RecordMediaViewerSlot());
+}
+
+void CQkPropPageMedia::BuildViewMenu(QMenu *menu)
+{
+    CDataNode *record = GetRecord();
+    if (!menu || !record)
+        return;
+    const bool citationWindow = Owner() && Owner()->IsCitationWindow();
+    QString name;
+    if (!citationWindow && record->GetTypeId() == kMediaTypeIndividual) {
+        record->GetDisplayText(name);
+        name = name.trimmed();
+    }
+    QAction *own = nullptr;
+    if (!name.isEmpty())
+        own = menu->addAction(tr("View Pictures (etc) of %1 in Media Window").arg(name));
+    else if (citationWindow)
+        own = menu->addAction(tr("View Media in Media Window"));
+    else
+        own = menu->addAction(tr("View Media for this Record in Media Window"));
+    own->setData(int(ViewRecordMedia));
+    own->setEnabled(!citationWindow || RowCount() > 0);
+    if (!citationWindow) {
+        QAction *linked = menu->addAction(name.isEmpty()
+                                              ? tr("View Media Linked to this Record in Media Window...")
+                                              : tr("View Media Linked to %1 in Media Window...").arg(name));
+        linked->setData(int(ViewLinkedMedia));
+        const int type = record->GetTypeId();
+        linked->setEnabled(type == kMediaTypeIndividual || type == kMediaTypeFamily);
+    }
+}
+
+void CQkPropPageMedia::ShowViewMenu(const QPoint &globalPoint)
+{
+    if (!GetRecord() || !HasRecordMediaViewer())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mediaViewMenu"));
+    BuildViewMenu(&menu);
+    const int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, globalPoint);
+    if (chosen)
+        RunViewItem(chosen);
+}
+
+void CQkPropPageMedia::RunViewItem(int item)
+{
+    auto *record = dynamic_cast<CRecordNode *>(GetRecord());
+    if (!record || !HasRecordMediaViewer())
+        return;
+    CDataNode *link = CurrentLink();
+    CDataNode *media = link ? link->GetLinkedRecord() : nullptr;
+    const bool citationWindow = Owner() && Owner()->IsCitationWindow();
+    if (item == ViewRecordMedia) {
+        if (citationWindow) {
+            // The listed media: those of the citation (or of the source).
+            if (RowCount() == 0)
+                return;
+            CDataNode *citation = ShownCitation();
+            auto *target = dynamic_cast<CRecordNode *>(citation ? citation : record);
+            RecordMediaViewerSlot()(false, target ? target : record, media);
+        } else {
+            RecordMediaViewerSlot()(false, record, media);
+        }
+    } else if (item == ViewLinkedMedia && !citationWindow) {
+        const int type = record->GetTypeId();
+        if (type == kMediaTypeIndividual || type == kMediaTypeFamily)
+            RecordMediaViewerSlot()(true, record, media);
     }
 }
 

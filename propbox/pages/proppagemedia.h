@@ -22,9 +22,12 @@
 #include "ui/droptarget.h"
 
 #include <QPoint>
+#include <functional>
 #include <QString>
 
 #include <vector>
+
+class CRecordNode;
 
 class CMediaObject;
 class QComboBox;
@@ -72,6 +75,20 @@ public:
     QStringList Headings() const;
     // The caret row's link when it is selected (null otherwise).
     CDataNode *CurrentLink() const;
+
+    // ---- the Menu button (View menu) ----
+    // 3002 shows the record's media (the Citation Window: the listed media)
+    // in the Media Window, 3003 the media linked to an individual or family.
+    enum ViewItem : int { ViewRecordMedia = 3002, ViewLinkedMedia = 3003 };
+    void BuildViewMenu(QMenu *menu);
+    void ShowViewMenu(const QPoint &globalPoint);
+    void RunViewItem(int item);
+    // What the Media Window is asked to show: (linked, record, media to select).
+    // The application sets it (RegisterPropBoxUi); without one the Menu
+    // button stays disabled.
+    using RecordMediaViewer = std::function<void(bool linked, CRecordNode *record, CDataNode *select)>;
+    static void SetRecordMediaViewer(RecordMediaViewer viewer);
+    static bool HasRecordMediaViewer();
 
     // ---- commands ----
     void BuildMediaMenu(QMenu *menu, int kind);

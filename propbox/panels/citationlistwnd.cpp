@@ -154,6 +154,13 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     m_grid->setRootIsDecorated(false);
     m_grid->setColumnCount(3);
     m_grid->setHeaderLabels({TextHeading(), tr("Source Rec"), QString()});
+    // The empty grid's text, over the rows' area while there are none.
+    auto *empty = new QLabel(tr("No Source Citations"), m_grid->viewport());
+    empty->setObjectName(QStringLiteral("citationEmptyText"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setEnabled(false);
+    empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_grid->viewport()->installEventFilter(this);
     m_grid->header()->setStretchLastSection(false);
     m_grid->header()->setSectionResizeMode(kColText, QHeaderView::Stretch);
     m_grid->header()->setSectionResizeMode(kColSource, QHeaderView::Interactive);
@@ -329,6 +336,8 @@ void CCitationListWnd::SelectNode(CDataNode *node)
 
 // ---- rows ----
 
+static void PlaceCitationEmptyText(QTreeWidget *grid);
+
 void CCitationListWnd::RebuildGrid()
 {
     CDataNode *keep = CurrentCitation();
@@ -351,6 +360,7 @@ void CCitationListWnd::RebuildGrid()
         }
         m_grid->setEnabled(CurrentField() || !FieldText().isEmpty());
     }
+    PlaceCitationEmptyText(m_grid);
     if (m_select)
         SelectNode(m_select);
     else if (keep)
@@ -361,6 +371,14 @@ void CCitationListWnd::RebuildGrid()
 void CCitationListWnd::RefreshRows()
 {
     RebuildGrid();
+}
+
+static void PlaceCitationEmptyText(QTreeWidget *grid)
+{
+    if (auto *empty = grid ? grid->viewport()->findChild<QLabel *>(QStringLiteral("citationEmptyText")) : nullptr) {
+        empty->setGeometry(grid->viewport()->rect());
+        empty->setVisible(grid->topLevelItemCount() == 0);
+    }
 }
 
 // ---- side panel ----
@@ -472,6 +490,8 @@ void CCitationListWnd::GetEditContext(CDataNode **record, CDataNode **node, CDat
 
 bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        PlaceCitationEmptyText(m_grid);
     if (event->type() == QEvent::FocusIn && watched == m_grid) {
         if (CPropertyDlg *owner = Owner())
             owner->SetActiveEditor(this, false, true, false);

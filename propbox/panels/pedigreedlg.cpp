@@ -1,5 +1,7 @@
 #include "propbox/panels/pedigreedlg.h"
 
+#include "propbox/propboxhost.h"
+
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -66,8 +68,9 @@ CPedigreeDlg::CPedigreeDlg(QWidget *parent, QChar first, QChar second)
     QPushButton *clear = buttons->addButton(tr("Clear"), QDialogButtonBox::ResetRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
-    help->setEnabled(false);
-    help->setToolTip(tr("Not available yet"));
+    help->setObjectName(QStringLiteral("Help"));
+    connect(help, &QPushButton::clicked, this,
+            [] { GetPropBoxHost().ShowHelpTopic(QStringLiteral("relationshiptypedialog.html")); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });

@@ -13,6 +13,9 @@
 #include "propbox/panels/witnesseditdlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "richtext/edit/richeditapp.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
 
@@ -21,6 +24,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QDateTime>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -95,9 +101,13 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setColumnWidth(0, 250);
-    m_list->setColumnWidth(1, 100);
     grid->addWidget(m_list, 0, 0, 9, 1);
+    m_empty = new QLabel(tr("No Witnesses"), m_list->viewport());
+    m_empty->setObjectName(QStringLiteral("witnessEmptyText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setEnabled(false);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_list->viewport()->installEventFilter(this);
     m_sentenceLabel = new QLabel(tr("Witness Sentence:"), this);
     m_sentence = new CQkEditSentence(this);
     m_sentence->setObjectName(QStringLiteral("witnessSentence"));
@@ -121,8 +131,7 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     m_down = button(tr("Move Down"), kIdDown, 4, false);
     m_delete = button(tr("Delete"), kIdDelete, 5, false);
     m_help = button(tr("Help"), kIdHelp, 7, false);
-    m_help->setEnabled(false);
-    m_help->setToolTip(tr("Not available yet"));
+    m_help->setObjectName(QStringLiteral("Help"));
     m_close = button(tr("Close"), kIdClose, 8, false);
     grid->setRowStretch(6, 1);
     grid->setColumnStretch(0, 1);
@@ -140,12 +149,86 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     connect(m_up, &QPushButton::clicked, this, [this] { MoveSelected(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { MoveSelected(false); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_help, &QPushButton::clicked, this,
+            [] { GetPropBoxHost().ShowHelpTopic(QStringLiteral("witnesseswindow.html")); });
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this] { SaveLayout(); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CWitnessesDlg::OnSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CWitnessesDlg::ShowContextMenu);
     resize(520, 300);
+    SetDefaultColumnWidths();
     UpdateButtons();
     UpdateSentence();
+    UpdateEmptyText();
+}
+
+// Witness half the list's width, role and note a quarter each.
+void CWitnessesDlg::SetDefaultColumnWidths()
+{
+    const int w = m_list->viewport()->width() > 0 ? m_list->viewport()->width() : m_list->width();
+    m_list->setColumnWidth(0, w * 2 / 4);
+    m_list->setColumnWidth(1, w / 4);
+    m_list->setColumnWidth(2, w - w / 4 - w * 2 / 4);
+}
+
+void CWitnessesDlg::UpdateEmptyText()
+{
+    m_empty->setGeometry(m_list->viewport()->rect());
+    m_empty->setVisible(m_list->topLevelItemCount() == 0);
+}
+
+void CWitnessesDlg::showEvent(QShowEvent *event)
+{
+    if (m_initialising) {
+        setMinimumSize(size());
+        CPrefsWndLayout *layout = CPrefs::GetWndLayout(kLayoutKind, 0);
+        if (layout) {
+            layout->ApplyTo(this);
+            const QList<int> widths = layout->GetColumnWidths();
+            if (widths.size() == m_list->columnCount()) {
+                for (int i = 0; i < widths.size(); ++i)
+                    m_list->setColumnWidth(i, std::max(widths[i], 4));
+            } else {
+                SetDefaultColumnWidths();
+            }
+        }
+        m_initialising = false;
+    }
+    QDialog::showEvent(event);
+    UpdateEmptyText();
+}
+
+void CWitnessesDlg::SaveLayout()
+{
+    if (m_initialising || isMaximized() || !isVisible())
+        return;
+    CPrefsWndLayout *layout = CPrefs::GetWndLayout(kLayoutKind, 0);
+    if (!layout)
+        return;
+    layout->rect = Rect::FromQRect(geometry());
+    QList<int> widths;
+    for (int i = 0; i < m_list->columnCount(); ++i)
+        widths.append(m_list->columnWidth(i));
+    layout->SetColumnWidths(widths);
+}
+
+void CWitnessesDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    SaveLayout();
+}
+
+void CWitnessesDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    SaveLayout();
+}
+
+bool CWitnessesDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        UpdateEmptyText();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CWitnessesDlg::FollowField(CDataNode *node, bool force)
@@ -278,6 +361,7 @@ void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
         m_list->topLevelItem(0)->setSelected(true);
         m_list->setCurrentItem(m_list->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     }
+    UpdateEmptyText();
 }
 
 void CWitnessesDlg::UpdateTitle()
@@ -727,17 +811,43 @@ void CWitnessesDlg::RunGoTo(int item)
 
 void CWitnessesDlg::ShowContextMenu(const QPoint &pos)
 {
-    if (!m_fact || !m_list->itemAt(pos))
+    QTreeWidgetItem *clicked = m_list->itemAt(pos);
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    if (!m_fact || !clicked || selected.size() != 1 || selected.first() != clicked)
         return;
     QMenu menu(this);
-    menu.addAction(tr("Edit..."))->setData(int(kIdEdit));
-    menu.addAction(tr("Delete"))->setData(int(kIdDelete));
-    const QPoint at = m_list->viewport()->mapToGlobal(pos);
-    int chosen = GetPropBoxHost().TrackPopupMenuWithData(&menu, at);
-    if (chosen == kIdEdit)
+    menu.setObjectName(QStringLiteral("witnessContextMenu"));
+    menu.addAction(tr("Edit..."))->setData(int(ContextEdit));
+    QAction *note = menu.addAction(tr("Edit Note in Note Window..."));
+    note->setData(int(ContextEditNote));
+    note->setEnabled(GetRichEditAppSink().CanOpenNoteWindow());
+    menu.addSeparator();
+    menu.addAction(tr("Delete"))->setData(int(ContextDelete));
+    // At the click's x and the bottom edge of the clicked row.
+    const QRect row = m_list->visualItemRect(clicked);
+    const QPoint at = m_list->viewport()->mapToGlobal(QPoint(pos.x(), row.bottom() + 1));
+    RunContextItem(GetPropBoxHost().TrackPopupMenuWithData(&menu, at));
+}
+
+void CWitnessesDlg::RunContextItem(int item)
+{
+    switch (item) {
+    case ContextEdit:
         EditSelected();
-    else if (chosen == kIdDelete)
+        break;
+    case ContextEditNote: {
+        const std::vector<CDataNode *> selected = SelectedFields();
+        if (m_fact && selected.size() == 1 && selected.front()
+            && (selected.front()->GetTypeId() == kWitLink || selected.front()->GetTypeId() == kWitName))
+            GetRichEditAppSink().OpenNoteWindow(selected.front(), kWitNoteField, 0);
+        break;
+    }
+    case ContextDelete:
         DeleteSelected();
+        break;
+    default:
+        break;
+    }
 }
 
 void CWitnessesDlg::keyPressEvent(QKeyEvent *event)

@@ -65,6 +65,18 @@ public:
     void RunGoTo(int item);
 
     QPushButton *Button(int id) const;
+    // Items of the list's context menu.
+    enum ContextItem : int { ContextEdit = 3, ContextEditNote = 1001, ContextDelete = 1513 };
+    // The context menu of a click at `pos` (list viewport co-ordinates): only
+    // when exactly one row is selected and it is the clicked row.
+    void ShowContextMenu(const QPoint &pos);
+    void RunContextItem(int item);
+    // The empty list's text ("No Witnesses"), shown over the list while it has no rows.
+    QLabel *EmptyLabel() const { return m_empty; }
+    // The rectangle and the column widths go into the preferences' layout
+    // record of this window; the next window opens with them.
+    enum : int { kLayoutKind = 9 };
+    void SaveLayout();
     // The witness sentence: the selected witness link's sentence, edited as
     // its template; an own sentence differing from the role's template is
     // kept on the link (one undo step), the same text removes it.
@@ -82,6 +94,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void RefillList(const std::vector<CDataNode *> &keep = {});
@@ -90,7 +106,8 @@ private:
     void UpdateSentence();
     void OnSelectionChanged();
     void ApplyOwnLook();
-    void ShowContextMenu(const QPoint &pos);
+    void SetDefaultColumnWidths();
+    void UpdateEmptyText();
     CDataNode *SingleWitnessLink() const;
     CIndRec *SingleWitnessTarget() const;
 
@@ -100,8 +117,10 @@ private:
     CDataNode *m_current = nullptr;    // not owned: the witness link whose sentence is shown
     bool m_ownSentence = false;
     bool m_sentenceModified = false;
+    bool m_initialising = true;        // until the window is first shown and placed
     QTreeWidget *m_list = nullptr;     // child widgets from here on
     QLabel *m_sentenceLabel = nullptr;
+    QLabel *m_empty = nullptr;
     CQkEditSentence *m_sentence = nullptr;
     QPushButton *m_add = nullptr, *m_edit = nullptr, *m_goTo = nullptr, *m_up = nullptr, *m_down = nullptr,
                 *m_delete = nullptr, *m_close = nullptr, *m_help = nullptr;

@@ -12,6 +12,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richlink.h"
 
+#include <QToolButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

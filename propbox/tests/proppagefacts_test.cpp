@@ -481,7 +481,7 @@ TEST_F(FactsPageTest, AddMenu_FamilyTypesPerSpouse)
     picker.choose = QStringLiteral("with Mary Jones");
     page->ShowFactMenu(CQkPropPageFacts::MenuAdd, QPoint());
     EXPECT_TRUE(picker.texts.contains(QStringLiteral("More Fact Types...")));
-    EXPECT_TRUE(picker.disabled.contains(QStringLiteral("Other spouse...")));
+    EXPECT_FALSE(picker.disabled.contains(QStringLiteral("Other spouse...")));
 }
 
 // The list's state goes into the history and comes back.

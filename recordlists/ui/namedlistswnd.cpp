@@ -6,9 +6,11 @@
 #include "core/utstring.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/schema/typenode.h"
 #include "model/tree/recordrefs.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
+#include "recordlists/ui/configcolshook.h"
 #include "recordlists/ui/namedlistdlgs.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordwindowoptions.h"
@@ -423,8 +425,7 @@ void CNamedListsWnd::RunBoxMenu(const QPoint &global)
         menu.addSeparator();
         add(CommandId::ListsDeleteListedRecords, QStringLiteral("Delete Listed Records..."), items);
         menu.addSeparator();
-        // Configure Columns comes with its dialog.
-        add(CommandId::ListsConfigureColumns, QStringLiteral("Configure Columns..."), false);
+        add(CommandId::ListsConfigureColumns, QStringLiteral("Configure Columns..."), HasConfigureColumnsRunner());
         add(CommandId::ListsKeepCurrentOrder, QStringLiteral("Keep Current List Order"), items);
         menu.addSeparator();
         add(CommandId::ListsNamedListProperties, QStringLiteral("List Properties..."), true);
@@ -439,9 +440,36 @@ void CNamedListsWnd::RunBoxMenu(const QPoint &global)
         break;
     case CommandId::ListsDeleteListedRecords: DeleteListedRecords(list); break;
     case CommandId::ListsKeepCurrentOrder: KeepCurrentListOrder(list); break;
+    case CommandId::ListsConfigureColumns: ConfigureColumns(); break;
     case CommandId::ListsNamedListProperties: EditListProperties(list); break;
     default: break;
     }
+}
+
+int CNamedListsWnd::CommonRecordKind(const CNamedList &list)
+{
+    int kind = -1;
+    for (const CNamedListItem &item : list.GetItems()) {
+        const CTypeNode *type = item.record ? item.record->GetFieldType() : nullptr;
+        const int own = type ? type->GetRecordKind() : -1;
+        if (own < 0 || (kind >= 0 && own != kind))
+            return -1;
+        kind = own;
+    }
+    return kind;
+}
+
+bool CNamedListsWnd::ConfigureColumns()
+{
+    CNamedList *list = GetCurrentList();
+    if (!list || !m_grid || !HasConfigureColumnsRunner())
+        return false;
+    m_grid->StoreColumnWidths(list->GetColumnSet(), true);
+    if (!RunConfigureColumns(this, 2, CommonRecordKind(*list), list->GetName()))
+        return false;
+    // The items grid takes the list's new column set.
+    OnListSelChanged(true);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -578,11 +606,11 @@ bool CNamedListsWnd::OnRowMenu(CTagGrid *grid, CTreeBoxItem *row, CDataNode *, i
     const bool current = GetCurrentList() != nullptr;
     QAction *action = menu.addAction(current ? QStringLiteral("Columns...") : QStringLiteral("<Empty>"));
     action->setData(CommandId::ListsConfigureColumns);
-    // Configure Columns comes with its dialog.
-    action->setEnabled(false);
+    action->setEnabled(current && HasConfigureColumnsRunner());
     Rect rowRect;
     const QPoint at(x, row && box->GetItemRect(row, &rowRect, 0) ? rowRect.bottom : y);
-    RunRecordMenu(&menu, box->viewport()->mapToGlobal(at));
+    if (RunRecordMenu(&menu, box->viewport()->mapToGlobal(at)) == CommandId::ListsConfigureColumns)
+        ConfigureColumns();
     return false;
 }
 

@@ -92,6 +92,14 @@ public:
     void DeleteListedRecords(CNamedList *list);
     void EditListProperties(CNamedList *list);
     void KeepCurrentListOrder(CNamedList *list);
+    // Configure Columns of the current list (the lists' and the items'
+    // context menus, and the Records Window's command while the pane is
+    // active): the column widths are stored, the dialog runs for the list's
+    // common record kind, and on OK the items grid takes the new columns.
+    // False without a list, without the dialog or when cancelled.
+    bool ConfigureColumns();
+    // The record kind all of a list's records share; -1 when mixed or empty.
+    static int CommonRecordKind(const CNamedList &list);
     // Adds the records selected in a record grid to the current list.
     void AddSelectedRecords(CTagGrid *recordGrid);
     // Del: the current list (box focused) or the selected items.

@@ -609,18 +609,6 @@ void CRecordsWnd::StoreColumnWidths()
 
 // The record kind all of a named list's records share; -1 when they are of
 // several kinds or the list is empty.
-static int NamedListRecordKind(const CNamedList &list)
-{
-    int kind = -1;
-    for (const CNamedListItem &item : list.GetItems()) {
-        const CTypeNode *type = item.record ? item.record->GetFieldType() : nullptr;
-        const int own = type ? type->GetRecordKind() : -1;
-        if (own < 0 || (kind >= 0 && own != kind))
-            return -1;
-        kind = own;
-    }
-    return kind;
-}
 
 // The record kind of the Records Window grid; -1 for none.
 static int GridKind(const CRecListsWnd *lists, const CTagGrid *grid)
@@ -694,7 +682,7 @@ bool CRecordsWnd::RunCommand(int command)
         return true;
     case CommandId::ListsConfigureColumns:
         if (named && list)
-            RunConfigureColumns(this, 2, NamedListRecordKind(*list), list->GetName());
+            m_lists->ConfigureColumns();
         else if (grid)
             RunConfigureColumns(this, 1, GridKind(m_records, grid), QString());
         return true;

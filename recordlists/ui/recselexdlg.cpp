@@ -1,4 +1,7 @@
 #include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/recselexnew.h"
+
+#include <map>
 
 #include "core/startup.h"
 #include "core/ui/appwaitcursor.h"
@@ -188,7 +191,7 @@ bool CRecSelExDlg::OnInitDialog()
 
     // New... for the kinds it can make here.
     const int newKind = m_pTypeNode ? m_pTypeNode->GetRecordKind() : -1;
-    if (newKind == 2 || newKind == 3 || newKind == 4 || newKind == 9) {
+    if (newKind == 2 || newKind == 3 || newKind == 4 || newKind == 9 || HasRecSelExNewRecordMaker(newKind)) {
         m_new->show();
     }
     WidenLabelColumn(grid, 55);
@@ -439,8 +442,40 @@ void CRecSelExDlg::OnNew()
         break;
     }
     default:
+        // Kinds made above the record lists (media): their maker.
+        if (CDataNode *made = MakeRecSelExNewRecord(kind, this); made && !made->IsDeleted()) {
+            m_pResult = made;
+            QDialog::accept();
+        }
         break;
     }
+}
+
+namespace {
+std::map<int, RecSelExNewRecordMaker> &RecSelExMakers()
+{
+    static std::map<int, RecSelExNewRecordMaker> makers;
+    return makers;
+}
+} // namespace
+
+void SetRecSelExNewRecordMaker(int kind, RecSelExNewRecordMaker maker)
+{
+    if (maker)
+        RecSelExMakers()[kind] = std::move(maker);
+    else
+        RecSelExMakers().erase(kind);
+}
+
+bool HasRecSelExNewRecordMaker(int kind)
+{
+    return RecSelExMakers().count(kind) > 0;
+}
+
+CDataNode *MakeRecSelExNewRecord(int kind, QWidget *parent)
+{
+    auto it = RecSelExMakers().find(kind);
+    return it != RecSelExMakers().end() ? it->second(parent) : nullptr;
 }
 
 void CRecSelExDlg::UpdateOkButton()

@@ -159,9 +159,10 @@ CLogFilesDlg::CLogFilesDlg(QWidget *parent) : CFileListDlgBase(parent)
     connect(m_view, &QPushButton::clicked, this, &CLogFilesDlg::OnView);
     connect(m_delete, &QPushButton::clicked, this, &CLogFilesDlg::OnDelete);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    // The help pages are not part of the program; the button says so.
-    help->setEnabled(false);
-    help->setToolTip(QStringLiteral("Not available yet: the help pages are not part of this version."));
+    // Help opens the dialog's page (the application's help guard answers
+    // the button by the dialog's template id).
+    setProperty("templateId", 663);
+    Q_UNUSED(help);
     resize(420, 360);
 }
 

@@ -100,9 +100,10 @@ CGroupsDlg::CGroupsDlg(QWidget *parent, std::function<void()> reload)
     QPushButton *help = GroupsButton(this, buttons, QStringLiteral("Help"), kHelpId);
     layout->addLayout(buttons);
     m_close->setDefault(true);
-    // The help pages are not part of the program; the button says so.
-    help->setEnabled(false);
-    help->setToolTip(QStringLiteral("Not available yet: the help pages are not part of this version."));
+    // Help opens the dialog's page (the application's help guard answers
+    // the button by the dialog's template id).
+    setProperty("templateId", kTemplateId);
+    Q_UNUSED(help);
 
     connect(m_settings, &QPushButton::clicked, this, &CGroupsDlg::OnSettings);
     connect(m_copy, &QPushButton::clicked, this, &CGroupsDlg::OnCopy);

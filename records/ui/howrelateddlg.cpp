@@ -150,10 +150,7 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
             Recompute();
         });
     connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(DetailsText()); });
-    connect(m_report, &QPushButton::clicked, this, [this] {
-        if (m_reportOpener && m_first && m_second && m_first != m_second)
-            m_reportOpener(m_first, m_second, m_blood->isChecked());
-    });
+    connect(m_report, &QPushButton::clicked, this, [this] { ViewReport(); });
     connect(m_graph, &QPushButton::clicked, this, [this] { DisplayGraphically(); });
     connect(m_refresh, &QPushButton::clicked, this, [this] { Recompute(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
@@ -400,6 +397,33 @@ void CHowRelatedDlg::OnHint(BroadcastHint hint)
 }
 
 CHowRelatedDlg::~CHowRelatedDlg() = default;
+
+bool CHowRelatedDlg::ViewReport()
+{
+    if (!m_reportOpener || !m_first || !m_second || m_first == m_second)
+        return false;
+    const bool bloodOnly = m_blood->isChecked();
+    const int count = m_paths ? m_paths->GetCount(bloodOnly) : 0;
+    int route = -1;
+    if (count > 1) {
+        if (reportChooser) {
+            route = reportChooser(count);
+        } else {
+            QMenu menu(this);
+            menu.setObjectName(QStringLiteral("howRelatedReportMenu"));
+            for (int n = 0; n < count; ++n)
+                menu.addAction(QStringLiteral("Relationship %1").arg(n + 1))->setData(n);
+            menu.addSeparator();
+            menu.addAction(QStringLiteral("All Relationships"))->setData(-1);
+            QAction *picked = menu.exec(m_report->mapToGlobal(QPoint(0, m_report->height())));
+            route = picked ? picked->data().toInt() : -2;
+        }
+        if (route < -1 || route >= count)
+            return false;
+    }
+    m_reportOpener(m_first, m_second, bloodOnly, route);
+    return true;
+}
 
 bool CHowRelatedDlg::DisplayGraphically()
 {

@@ -82,8 +82,9 @@ public:
     // "Select...": both persons chosen in the multi-record selector; false when cancelled.
     bool SelectBothPersons();
     // "View Report...": the How Related report on the two persons (the
-    // application opens it). The button stays disabled without one.
-    void SetReportOpener(std::function<void(CIndRec *first, CIndRec *second, bool bloodOnly)> opener)
+    // application opens it) for one relationship (route: the path's index
+    // from 0) or all of them (-1). The button stays disabled without one.
+    void SetReportOpener(std::function<void(CIndRec *first, CIndRec *second, bool bloodOnly, int route)> opener)
     {
         m_reportOpener = std::move(opener);
         UpdateButtons();
@@ -105,6 +106,13 @@ public:
     // under the button asks).
     bool DisplayGraphically();
     std::function<int(int count)> pathChooser;
+    // "View Report...": with several direct paths a menu under the button
+    // offers "Relationship n" for each and "All Relationships"; dismissing it
+    // cancels. `reportChooser` answers in its place in tests: the path's
+    // index, -1 for all, anything below -1 to cancel. False when cancelled or
+    // there is nothing to report.
+    bool ViewReport();
+    std::function<int(int count)> reportChooser;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -119,7 +127,7 @@ private:
     void UpdateButtons();
 
     std::function<QList<CRecordNode *>()> m_selection;
-    std::function<void(CIndRec *, CIndRec *, bool)> m_reportOpener;
+    std::function<void(CIndRec *, CIndRec *, bool, int)> m_reportOpener;
     CIndRec *m_first = nullptr;    // not owned
     CIndRec *m_second = nullptr;   // not owned
     bool m_filling = false;

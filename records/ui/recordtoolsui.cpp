@@ -74,11 +74,12 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
     registry.AddToolWindow(ToolWindow::HowRelated, [&registry](QWidget *owner) -> QWidget * {
         auto *dialog = new CHowRelatedDlg(owner);
         dialog->SetSelectionSource([&registry] { return registry.SelectedRecords(); });
-        dialog->SetReportOpener([&registry](CIndRec *first, CIndRec *second, bool bloodOnly) {
+        dialog->SetReportOpener([&registry](CIndRec *first, CIndRec *second, bool bloodOnly, int route) {
             CHowRelatedRequest request;
             request.first = first;
             request.second = second;
             request.bloodOnly = bloodOnly;
+            request.route = route;
             SetPendingHowRelatedRequest(request);
             CWindowRequest report;
             report.kind = SubViewKind::Report;

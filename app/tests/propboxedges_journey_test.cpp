@@ -1,0 +1,169 @@
+// Journeys to the Property Box's edges in the running program, on a small
+// tree opened with File > Open:
+//
+// - the Media tab's Menu button: "View Pictures (etc) of <person> in Media
+//   Window" brings up the Media Window;
+// - the Facts tab's adoption: "<<" links the adoptive family through the
+//   family picker, the family line names it, and File > Save writes it under
+//   the adoption;
+// - the witnesses window of a fact, closed and opened again, keeps its size.
+
+#include "appfixture.h"
+#include "propboxjourney.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "core/startup.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppagemedia.h"
+#include "propbox/panels/witnessesdlg.h"
+#include "propbox/propertydlg.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recseldlg.h"
+#include "ui/commandids.h"
+#include "ui/subviewkind.h"
+#include "workspace/subview.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+const QByteArray kEdgesTree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                              "0 @I1@ INDI\n1 NAME Ruth /Calder/\n1 SEX F\n1 BIRT\n2 DATE 1901\n"
+                              "1 ADOP\n2 DATE 1905\n1 OBJE @O1@\n"
+                              "0 @I2@ INDI\n1 NAME Hugh /Calder/\n1 SEX M\n1 FAMS @F1@\n"
+                              "0 @F1@ FAM\n1 HUSB @I2@\n"
+                              "0 @O1@ OBJE\n1 FILE Media/ruth.jpg\n2 FORM jpg\n2 TITL Ruth at five\n"
+                              "0 TRLR\n";
+
+} // namespace
+
+class PropBoxEdgesJourney : public PropBoxJourneyTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_dialogs = std::make_unique<CUtDialogScript>();
+    }
+    void TearDown() override
+    {
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SetRecordDialogHook({});
+        m_dialogs.reset();
+        AppTest::TearDown();
+    }
+    void OpenTree()
+    {
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        m_path = Home() + QStringLiteral("/trees/Calder.ged");
+        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(m_path, kEdgesTree));
+        m_dialogs->Push(m_path);
+        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
+        SpinIdle(10);
+        ASSERT_EQ(m_app->GetDocPathName(), m_path);
+    }
+    template <class Page> Page *ShowTab(CPropertyDlg *box, int pageKind)
+    {
+        const int tab = box->FindTabByPageKind(pageKind);
+        if (tab < 0)
+            return nullptr;
+        box->SelectTab(tab);
+        SpinIdle(3);
+        return dynamic_cast<Page *>(box->TabPage(tab));
+    }
+    std::unique_ptr<CUtDialogScript> m_dialogs;
+    CMainFrame *m_frame = nullptr;
+    QString m_path;
+};
+
+TEST_F(PropBoxEdgesJourney, MediaTabMenuShowsThePersonsMediaInTheMediaWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CRecordNode *ruth = FindRecordById(0, 1);
+    CPropertyDlg *box = ShowPersonInPropertyBox(m_frame, ruth);
+    ASSERT_NE(box, nullptr);
+    auto *media = ShowTab<CQkPropPageMedia>(box, kPropPageMedia);
+    ASSERT_NE(media, nullptr);
+    bool enabled = false, checked = false;
+    media->OnUpdateCmdUI(CommandId::MediaViewMenu, &enabled, &checked);
+    ASSERT_TRUE(enabled);   // the application registered the Media Window's viewer
+    QStringList items;
+    CMainFrame::SetPopupMenuPicker([&items](QMenu *menu) -> int {
+        for (QAction *a : menu->actions())
+            items << a->text();
+        return CQkPropPageMedia::ViewRecordMedia;
+    });
+    media->OnCmdMsg(CommandId::MediaViewMenu);
+    CMainFrame::SetPopupMenuPicker(nullptr);
+    SpinIdle(10);
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items.first().startsWith(QStringLiteral("View Pictures (etc) of "))) << items.first().toStdString();
+    ASSERT_NE(m_app->GetActiveSubView(), nullptr);
+    EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Media));
+}
+
+TEST_F(PropBoxEdgesJourney, AdoptionFamilyChosenWithTheChooserIsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CRecordNode *ruth = FindRecordById(0, 1);
+    CRecordNode *family = FindRecordById(1, 1);
+    CPropertyDlg *box = ShowPersonInPropertyBox(m_frame, ruth);
+    ASSERT_NE(box, nullptr);
+    auto *facts = ShowTab<CQkPropPageFacts>(box, kPropPageFacts);
+    ASSERT_NE(facts, nullptr);
+    CDataNode *adoption = ruth->FindChild(TypeId::ADOP);
+    ASSERT_NE(adoption, nullptr);
+    facts->SelectFacts({adoption});
+    facts->LoadDetails();
+    ASSERT_TRUE(facts->IsFamilyRowShown());
+    ASSERT_TRUE(facts->FamilyButton()->isEnabled());
+    SetRecordDialogHook([family](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelDlg *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->m_pResult = family;
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(facts->FamilyButton(), Qt::LeftButton);
+    SetRecordDialogHook({});
+    SpinIdle(5);
+    EXPECT_FALSE(facts->FamilyLine()->text().isEmpty());
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::FileSave));
+    const QByteArray saved = AppTestReadGedcom(m_path);
+    // The link stands first under the adoption, in the schema's order.
+    EXPECT_TRUE(saved.contains("1 ADOP\n2 FAMC @F1@\n2 DATE 1905\n")) << saved.toStdString();
+}
+
+TEST_F(PropBoxEdgesJourney, WitnessesWindowKeepsItsSizeWhenOpenedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CRecordNode *ruth = FindRecordById(0, 1);
+    CPropertyDlg *box = ShowPersonInPropertyBox(m_frame, ruth);
+    ASSERT_NE(box, nullptr);
+    CDataNode *birth = ruth->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    CWitnessesDlg *witnesses = box->ShowWitnesses(birth);
+    ASSERT_NE(witnesses, nullptr);
+    witnesses->show();
+    SpinIdle(3);
+    const QSize bigger = witnesses->size() + QSize(60, 30);
+    witnesses->resize(bigger);
+    SpinIdle(3);
+    box->CloseWitnesses();
+    SpinIdle(3);
+    witnesses = box->ShowWitnesses(birth);
+    ASSERT_NE(witnesses, nullptr);
+    witnesses->show();
+    SpinIdle(3);
+    EXPECT_EQ(witnesses->size(), bigger);
+    EXPECT_TRUE(witnesses->Button(57670)->isEnabled());
+}

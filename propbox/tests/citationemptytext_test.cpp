@@ -1,0 +1,50 @@
+// The citations side panel says "No Source Citations" over its grid while the
+// field has none, and not once it lists one.
+#include "propbox/panels/citationlistwnd.h"
+#include "propbox/propertydlg.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "model/tree/recordids.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+
+class CitationEmptyTextTest : public BoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxFixture::SetUp();
+        box->ShowWindowEx(true);
+    }
+};
+
+TEST_F(CitationEmptyTextTest, ShownOnlyWhileTheFieldHasNoCitations)
+{
+    box->ShowRecord(Ind(5));
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    auto *empty = panel->findChild<QLabel *>(QStringLiteral("citationEmptyText"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("No Source Citations"));
+
+    // The whole record of Pierre (I5) cites the parish register.
+    panel->SetCurrentField(Ind(5), Ind(5), nullptr, true, false);
+    QApplication::processEvents();
+    ASSERT_EQ(panel->RowCount(), 1);
+    EXPECT_FALSE(empty->isVisibleTo(panel));
+    // His birth cites nothing.
+    panel->SetCurrentField(Ind(5), Ind(5)->FindChild(3019), nullptr, false, false);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->RowCount(), 0);
+    EXPECT_TRUE(empty->isVisibleTo(panel));
+}
+
+} // namespace
