@@ -12,12 +12,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -360,11 +362,31 @@ QRect UtFitOnScreens(const QRect &rect)
     return fitted;
 }
 
+QRect UtFitClientOnScreens(const QRect &client, const QMargins &frame)
+{
+    if (!client.isValid())
+        return client;
+    return UtFitOnScreens(client.marginsAdded(frame)).marginsRemoved(frame);
+}
+
 void UtRestoreWindowGeometry(QWidget *window, const QRect &rect)
 {
     if (!window || !rect.isValid())
         return;
-    window->setGeometry(UtFitOnScreens(rect));
+    if (!window->isWindow()) {
+        window->setGeometry(UtFitOnScreens(rect));
+        return;
+    }
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                     frame.bottom() - client.bottom());
+    const bool decorated = window->testAttribute(Qt::WA_WState_Created) && !margins.isNull();
+    if (!decorated && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const int title = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 24);
+        margins = QMargins(4, title + 4, 4, 4);
+    }
+    window->setGeometry(UtFitClientOnScreens(rect, margins));
 }
 
 bool UtRestoreWindowGeometry(QWidget *window, const QByteArray &saved)

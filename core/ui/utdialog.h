@@ -9,6 +9,7 @@
 // false shows the values in the controls.
 
 #include <QByteArray>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -94,7 +95,14 @@ void UtPlaceChildWindow(QWidget *parent, QWidget *window, int x, int y);
 // moved in so that all of it, title bar first, can be seen. A rectangle saved
 // at another scale or on a screen since removed comes back usable.
 QRect UtFitOnScreens(const QRect &rect);
-// Sets a top-level window's geometry from a remembered rectangle, fitted.
+// The client rectangle of a window whose frame (title bar and borders around
+// the client, the margins) must be seen: client and frame fitted as one by
+// UtFitOnScreens, the client returned.
+QRect UtFitClientOnScreens(const QRect &client, const QMargins &frame);
+// Sets a top-level window's geometry (its client area) from a remembered
+// rectangle, fitted with its frame: the frame's own margins once the window
+// manager has given them, before that a title bar and borders of usual size
+// (a client as large as the screen would put the title bar above its top).
 void UtRestoreWindowGeometry(QWidget *window, const QRect &rect);
 // Restores a saved QWidget::saveGeometry() block, then fits the window.
 bool UtRestoreWindowGeometry(QWidget *window, const QByteArray &saved);

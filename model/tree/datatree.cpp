@@ -120,9 +120,10 @@ struct TreeState
     bool rootChanged = false;
 
     DataTreeFlags flags;
-    // Records let go of by DropRecordTree, each taken off its root, waiting
-    // to be freed: those from droppedNext on (freed in the order they were
-    // read, the order of their memory).
+    // Records let go of by DropRecordTree, each root's list taken off whole,
+    // waiting to be freed: the chains from droppedNext on, each entry the
+    // first record of its chain still to be freed (freed in the order they
+    // were read, the order of their memory).
     std::vector<CDataNode *> dropped;
     size_t droppedNext = 0;
     bool reapScheduled = false;
@@ -300,14 +301,13 @@ void ScheduleReap(int delayMs)
     });
 }
 
-// Takes every record off the root (the first each time: no walk to find it)
-// onto the list.
+// Takes the root's whole list of records off at once onto the list of chains
+// waiting to be freed: no record is visited (a million records visited one by
+// one is a cache miss each, most of a second, while the user waits on Cancel).
 void TakeRecordsOff(CDataNode *root, std::vector<CDataNode *> *to)
 {
-    while (CDataNode *record = root->GetFirstChild()) {
-        record->Unlink();
-        to->push_back(record);
-    }
+    if (CDataNode *first = CDataTree::DetachChildChain(root))
+        to->push_back(first);
 }
 
 void ClearRecordTreeAs(bool drop)
@@ -377,6 +377,9 @@ void DropChildrenLater(CDataNode *parent)
         return;
     }
     TakeRecordsOff(parent, &TreeS().dropped);
+    // A root of the open tree forgets its records (a root outside it has no
+    // kind and nothing to forget).
+    CDataTree::OnRootEmptied(parent);
     ScheduleReap(0);
 }
 
@@ -387,7 +390,10 @@ bool FreeDroppedRecords(int budgetMs)
     clock.start();
     int freed = 0;
     while (s.droppedNext < s.dropped.size()) {
-        delete s.dropped[s.droppedNext++];
+        CDataNode *&head = s.dropped[s.droppedNext];
+        head = CDataTree::FreeChainHead(head);
+        if (!head)
+            ++s.droppedNext;
         if (budgetMs >= 0 && (++freed & 63) == 0 && clock.elapsed() >= budgetMs)
             break;
     }
@@ -888,6 +894,26 @@ void CDataTree::SetRootTail(const CDataNode *root, CDataNode *tail)
     const int kind = RootKind(root);
     if (kind >= 0)
         TreeS().tails[kind] = tail;
+}
+
+CDataNode *CDataTree::DetachChildChain(CDataNode *parent)
+{
+    if (!parent)
+        return nullptr;
+    CDataNode *first = parent->m_firstChild;
+    parent->m_firstChild = nullptr;
+    return first;
+}
+
+CDataNode *CDataTree::FreeChainHead(CDataNode *head)
+{
+    if (!head)
+        return nullptr;
+    CDataNode *next = head->m_nextSibling;
+    head->m_parent = nullptr;
+    head->m_nextSibling = nullptr;
+    delete head;
+    return next;
 }
 
 void CDataTree::OnRootEmptied(const CDataNode *root)

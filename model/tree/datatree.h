@@ -170,6 +170,15 @@ public:
     static CDataNode *RootTail(const CDataNode *root);
     static void SetRootTail(const CDataNode *root, CDataNode *tail);
     static void OnRootEmptied(const CDataNode *root);
+    // Takes parent's whole list of children off it at once (no child is
+    // visited) and returns the first: the children stay a chain through their
+    // sibling links, each still naming parent, until FreeChainHead frees them.
+    // No registration is undone: the caller has emptied the root's id map,
+    // count and tail (or the parent is no list root of the tree).
+    static CDataNode *DetachChildChain(CDataNode *parent);
+    // Frees the first node of such a chain (it names its parent no more, so
+    // the parent may be gone by then) and returns the next.
+    static CDataNode *FreeChainHead(CDataNode *head);
 
     // Record registration under a list root (counts, id maps).
     static void RegisterRecord(CRecordNode *record);

@@ -198,8 +198,11 @@ bool CQryBarWnd::IsInToolBar(QObject *object) const
 bool CQryBarWnd::eventFilter(QObject *watched, QEvent *event)
 {
     // Installed on the application only while a run waits: keys are thrown
-    // away, the mouse reaches the tool bar alone.
-    if (m_running && QryIsInputEvent(event->type())) {
+    // away, the mouse reaches the tool bar alone. A click on screen comes
+    // first to the top-level window (a QWindow, no widget) and only then, from
+    // it, to the widget under the mouse: it is judged there, or no click would
+    // ever reach the Cancel button.
+    if (m_running && QryIsInputEvent(event->type()) && watched->isWidgetType()) {
         if (QryIsKeyEvent(event->type()))
             return true;
         if (!IsInToolBar(watched))
