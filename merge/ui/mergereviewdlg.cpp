@@ -272,7 +272,9 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     add(QStringLiteral("Retain"), QStringLiteral("Take a discarded record or field back"), [this] { OnRetain(); });
     add(QStringLiteral("Check"), QStringLiteral("Flag the selected rows as checked"), [this] { OnCheck(true); });
     add(QStringLiteral("Uncheck"), QStringLiteral("Clear the checked flag"), [this] { OnCheck(false); });
-    add(QStringLiteral("Go To"), QStringLiteral("Show the current file's record in the main window"),
+    add(QStringLiteral("Go To"),
+        QStringLiteral("Go to the row of the record that the selected link leads to (select the link's "
+                       "record id)"),
         [this] { OnGoTo(); });
     buttons->addStretch(1);
     add(session.IsRecordMode() ? QStringLiteral("Merge") : QStringLiteral("Merge..."),
@@ -528,6 +530,9 @@ void CMrgDialog::BuildTabs()
             {kCurrentColumn, kCurrentIdColumn, kCurrentUpdatedColumn},
             {kIncomingColumn, kIncomingIdColumn, kIncomingUpdatedColumn}, m_tabs);
         twin->setObjectName(QString::number(700 + kind));
+        twin->SetLinkTest([this](const QTreeWidgetItem *item, bool left) {
+            return item->parent() && m_session.LinkedRecordOf(NodeOf(item, left)) != nullptr;
+        });
         CMrgPairList *tree = twin->List();
         tree->setObjectName(QStringLiteral("merge-") + PluralName(kind));
         tree->setHeaderLabels(labels);
@@ -556,7 +561,17 @@ void CMrgDialog::BuildTabs()
                     [this, kind, left](int column) { SortBySide(kind, left, column); });
             connect(grid->header(), &QHeaderView::sectionResized, this,
                     [this, grid, left] { StoreColumnWidths(grid, left ? 1 : 2); });
-            connect(grid, &QTreeView::doubleClicked, this, [this] { OnGoTo(); });
+            // A double click on a link's record id goes to the linked
+            // record's row; elsewhere it opens or closes the row.
+            connect(grid, &QTreeView::doubleClicked, this, [this, twin, left](const QModelIndex &index) {
+                const auto pane = left ? CMrgTwinListWnd::kLeftPane : CMrgTwinListWnd::kRightPane;
+                if (twin->LinkPart(pane)) {
+                    OnGoTo();
+                    return;
+                }
+                if (QTreeWidgetItem *item = twin->ItemAt(index.siblingAtColumn(0)); item && item->childCount() > 0)
+                    twin->SetExpanded(item, !item->isExpanded());
+            });
         }
         // Both sides' fields come in on expanding, on the same lines.
         // An expanded link shows the fields of the records it leads to.
@@ -571,7 +586,6 @@ void CMrgDialog::BuildTabs()
             if (pair)
                 AddFieldRows(item, pair->current, pair->incoming);
         });
-        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { OnGoTo(); });
         connect(twin, &CMrgTwinListWnd::selectionChanged, this, [this] { UpdateButtons(); });
         tree->header()->setSectionsClickable(true);
         connect(tree->header(), &QHeaderView::sectionClicked, this,
@@ -715,8 +729,14 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
                            && !incoming->IsLinkType() && item->text(kIncomingColumn) != item->text(kCurrentColumn);
     Strike(item, kIncomingColumn,
            incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
+    // A link row's record id column names the record it leads to (a click
+    // there selects the link for Go To).
+    const CRecordNode *currentTarget = current ? m_session.LinkedRecordOf(current) : nullptr;
+    const CRecordNode *incomingTarget = incoming ? m_session.LinkedRecordOf(incoming) : nullptr;
+    item->setText(kCurrentIdColumn, currentTarget ? QString::number(currentTarget->GetRecordId()) : QString());
+    item->setText(kIncomingIdColumn, incomingTarget ? QString::number(incomingTarget->GetRecordId()) : QString());
     // A link that leads to a record opens on that record's fields.
-    const bool link = (current && m_session.LinkedRecordOf(current)) || (incoming && m_session.LinkedRecordOf(incoming));
+    const bool link = currentTarget || incomingTarget;
     if (link && depth < kMaxLinkDepth && !item->data(0, kLinkPendingRole).isValid()) {
         item->setData(0, kLinkPendingRole, true);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -897,7 +917,12 @@ void CMrgDialog::UpdateButtons()
     bool match = false, unmatch = false, discard = false, retain = false, check = false, uncheck = false,
          goTo = false;
     const int panes = int(!items.isEmpty()) + int(!left.isEmpty()) + int(!right.isEmpty());
-    if (kind == kHeader || panes == 0) {
+    const bool linkPart = twin && items.isEmpty() && left.size() + right.size() == 1
+                          && twin->LinkPart(left.isEmpty() ? CMrgTwinListWnd::kRightPane : CMrgTwinListWnd::kLeftPane);
+    if (linkPart) {
+        // A link's record id: only Go To takes it.
+        goTo = true;
+    } else if (kind == kHeader || panes == 0) {
         // Nothing the actions could take.
     } else if (items.size() + left.size() + right.size() > 1) {
         // Several rows, or rows in more than one pane: each action checks
@@ -918,7 +943,6 @@ void CMrgDialog::UpdateButtons()
             const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
             check = pair && !pair->checked;
             uncheck = pair && pair->checked;
-            goTo = pair && pair->current;   // the current record in the main window
         }
     } else {
         // One grid row.
@@ -934,7 +958,6 @@ void CMrgDialog::UpdateButtons()
                 const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
                 check = pair && !pair->checked;
                 uncheck = pair && pair->checked;
-                goTo = pair && pair->current;
             }
         }
     }
@@ -1794,17 +1817,29 @@ bool CMrgDialog::OnCheck(bool checked)
 
 bool CMrgDialog::OnGoTo()
 {
-    QList<CMrgPair *> pairs = SelectedPairs();
-    bool gridLeft = false;
-    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft); row && !row->parent())
-        pairs = {PointerOf<CMrgPair>(row, kPairRole)};
-    CRecordNode *record = pairs.size() == 1 ? pairs.first()->current : nullptr;
-    if (!record) {
-        UtMessageBox(this, QStringLiteral("Select a record of the current file to go to."));
+    // The record a link leads to (the link's record id selected in a grid):
+    // its row in its own tab, in the grid of the same side.
+    CMrgTwinListWnd *twin = Twin(CurrentKind());
+    bool left = false;
+    QTreeWidgetItem *row = SelectedGridItem(&left);
+    const auto pane = left ? CMrgTwinListWnd::kLeftPane : CMrgTwinListWnd::kRightPane;
+    if (!twin || !row || twin->LinkPart(pane) != row)
+        return false;
+    const CRecordNode *target = m_session.LinkedRecordOf(NodeOf(row, left));
+    const CMrgPair *pair = target ? m_session.PairOf(target) : nullptr;
+    bool side = left;
+    if (pair && (left ? pair->current : pair->incoming) != target) {
+        // Both sides show the open file in a record merge: a record on the
+        // other side of its row is still that row.
+        if (m_session.IsRecordMode() && (left ? pair->incoming : pair->current) == target)
+            side = !left;
+        else
+            pair = nullptr;
+    }
+    if (!pair || !SelectInGrid(target, side)) {
+        UtMessageBox(this, QStringLiteral("Record not found"), QString(), kMbIconError);
         return false;
     }
-    if (goTo)
-        goTo(record);
     return true;
 }
 

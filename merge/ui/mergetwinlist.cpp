@@ -125,6 +125,12 @@ void CMrgTwinListWnd::Link(QTreeView *view, Pane pane)
         m_syncing = false;
     });
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, pane] { OnSelected(pane); });
+    // A click in another column of the selected row may make it a link
+    // part (or take that back): the buttons follow.
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_selecting)
+            emit selectionChanged();
+    });
 }
 
 QTreeView *CMrgTwinListWnd::View(Pane pane) const
@@ -192,6 +198,34 @@ void CMrgTwinListWnd::Select(Pane pane, QTreeWidgetItem *item, bool add)
         return;
     QTreeView *view = View(pane);
     const QModelIndex index = m_list->indexFromItem(item, FirstShown(view));
+    m_selecting = true;
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_selecting = false;
+    emit selectionChanged();
+}
+
+QTreeWidgetItem *CMrgTwinListWnd::LinkPart(Pane pane) const
+{
+    if (pane == kListPane || !m_linkTest)
+        return nullptr;
+    const QTreeView *view = View(pane);
+    const QList<QTreeWidgetItem *> rows = Selected(pane);
+    if (rows.size() != 1)
+        return nullptr;
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    if (!current.isValid() || current.column() == FirstShown(view) || ItemAt(current.siblingAtColumn(0)) != rows.first())
+        return nullptr;
+    return m_linkTest(rows.first(), pane == kLeftPane) ? rows.first() : nullptr;
+}
+
+void CMrgTwinListWnd::SelectLinkPart(Pane pane, QTreeWidgetItem *item)
+{
+    ClearSelection();
+    if (!item || pane == kListPane)
+        return;
+    QTreeView *view = View(pane);
+    const QModelIndex index = m_list->indexFromItem(item, view->header()->logicalIndex(1));
     m_selecting = true;
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
