@@ -700,7 +700,6 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
 {
     item->setText(kCurrentColumn, FieldText(m_session, current));
     item->setText(kIncomingColumn, FieldText(m_session, incoming));
-    const CMergeSession::FieldState cs = current ? m_session.StateOf(current) : CMergeSession::Kept;
     const CMergeSession::FieldState is = incoming ? m_session.StateOf(incoming) : CMergeSession::Kept;
     const int depth = item->data(0, kLinkDepthRole).toInt();
     if (depth > 0) {
@@ -722,13 +721,12 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
         SetActionText(item, kActionColumn, texts.action);
         item->setText(kMatchColumn, current && incoming ? texts.match : QString());
     }
-    Strike(item, kCurrentColumn, current && cs == CMergeSession::Discarded);
+    Strike(item, kCurrentColumn, current && IsStruckOut(current));
     // A matched field keeps the current value: a different incoming value
     // (a pair made by hand) is struck out too.
     const bool valueLost = current && incoming && current != incoming && is == CMergeSession::Matched
                            && !incoming->IsLinkType() && item->text(kIncomingColumn) != item->text(kCurrentColumn);
-    Strike(item, kIncomingColumn,
-           incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
+    Strike(item, kIncomingColumn, incoming && (is == CMergeSession::NoRoom || IsStruckOut(incoming) || valueLost));
     // A link row's record id column names the record it leads to (a click
     // there selects the link for Go To).
     const CRecordNode *currentTarget = current ? m_session.LinkedRecordOf(current) : nullptr;
@@ -741,6 +739,30 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
         item->setData(0, kLinkPendingRole, true);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
+}
+
+bool CMrgDialog::IsStruckOut(const CDataNode *node) const
+{
+    if (!m_session.IsRecordMode())
+        return m_session.IsDiscarded(node);
+    // A record merge: a discarded field of a merged record.
+    const CDataNode *owner = node->GetOwnerRecord();
+    const bool merged = owner && m_session.PartnerOf(owner);
+    if (merged)
+        return m_session.IsDiscarded(node);
+    // A family link of a record outside the merge, to a merged record,
+    // goes when its counterpart goes: the counterpart is discarded, or the
+    // record it leads to is merged away and the counterpart matched (the
+    // kept record has that link already).
+    if (!CMergeSession::IsFamilyLink(node))
+        return false;
+    const CRecordNode *target = m_session.LinkedRecordOf(node);
+    const CMrgPair *pair = target ? m_session.PairOf(target) : nullptr;
+    const CDataNode *counterpart = pair ? m_session.CounterpartLink(node) : nullptr;
+    if (!counterpart)
+        return false;
+    return m_session.IsDiscarded(counterpart)
+           || (m_session.PairOfIncoming(target) && m_session.PartnerOf(counterpart) != nullptr);
 }
 
 QList<QPair<CDataNode *, CDataNode *>> CMrgDialog::LineUp(CDataNode *current, CDataNode *incoming) const

@@ -136,6 +136,10 @@ private:
     // the link's own sub-fields.
     void AddLinkedRows(QTreeWidgetItem *row);
     void StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming);
+    // Whether a field's row is drawn struck out: a discarded field (in a
+    // record merge only inside the merged records), and in a record merge a
+    // family link of a record outside it whose counterpart goes.
+    bool IsStruckOut(const CDataNode *node) const;
     void RefreshKind(int kind);
     QList<CMrgPair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;
