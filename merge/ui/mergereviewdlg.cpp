@@ -722,11 +722,18 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
         item->setText(kMatchColumn, current && incoming ? texts.match : QString());
     }
     Strike(item, kCurrentColumn, current && IsStruckOut(current));
-    // A matched field keeps the current value: a different incoming value
-    // (a pair made by hand) is struck out too.
-    const bool valueLost = current && incoming && current != incoming && is == CMergeSession::Matched
-                           && !incoming->IsLinkType() && item->text(kIncomingColumn) != item->text(kCurrentColumn);
-    Strike(item, kIncomingColumn, incoming && (is == CMergeSession::NoRoom || IsStruckOut(incoming) || valueLost));
+    Strike(item, kIncomingColumn, incoming && (is == CMergeSession::NoRoom || IsStruckOut(incoming)));
+    // A matched field keeps the current value: beside a field of the
+    // current side the merged file's value is struck out, equal or not
+    // (links, places and fields whose value is their sub-fields excepted;
+    // in a record merge only inside the merged records). The label stays.
+    item->setData(kIncomingColumn, CMrgTwinListWnd::kStrikeFromRole, QVariant());
+    if (ValueGivesWay(current, incoming)) {
+        const QString prefix = incoming->GetTypeLabel() + QStringLiteral(": ");
+        const QString text = item->text(kIncomingColumn);
+        if (text.startsWith(prefix) && text.size() > prefix.size())
+            item->setData(kIncomingColumn, CMrgTwinListWnd::kStrikeFromRole, int(prefix.size()));
+    }
     // A link row's record id column names the record it leads to (a click
     // there selects the link for Go To).
     const CRecordNode *currentTarget = current ? m_session.LinkedRecordOf(current) : nullptr;
@@ -739,6 +746,18 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
         item->setData(0, kLinkPendingRole, true);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
+}
+
+bool CMrgDialog::ValueGivesWay(const CDataNode *current, const CDataNode *incoming) const
+{
+    if (!current || !incoming || current == incoming || incoming->IsRecord()
+        || m_session.StateOf(incoming) != CMergeSession::Matched)
+        return false;
+    if (m_session.IsRecordMode() && !m_session.PartnerOf(incoming->GetOwnerRecord()))
+        return false;
+    const CTypeNode *type = incoming->GetFieldType();
+    const int valueType = type ? type->ValueType() : kVtNone;
+    return valueType != kVtLink && valueType != kVtPlace && valueType != kVtComplex;
 }
 
 bool CMrgDialog::IsStruckOut(const CDataNode *node) const

@@ -140,6 +140,9 @@ private:
     // record merge only inside the merged records), and in a record merge a
     // family link of a record outside it whose counterpart goes.
     bool IsStruckOut(const CDataNode *node) const;
+    // Whether the merged file's value of a line gives way to the current
+    // one (drawn struck out after its label).
+    bool ValueGivesWay(const CDataNode *current, const CDataNode *incoming) const;
     void RefreshKind(int kind);
     QList<CMrgPair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;

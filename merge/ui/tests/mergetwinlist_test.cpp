@@ -237,8 +237,8 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     ASSERT_TRUE(row);
     EXPECT_EQ(IncomingOf(row), theirs);
     EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral(">> Null Merge"));
-    // The current date stays: the other one is struck out beside it.
-    EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
+    // The current date stays: the other one's value is struck out beside it.
+    EXPECT_GT(row->data(CMrgDialog::kIncomingColumn, CMrgTwinListWnd::kStrikeFromRole).toInt(), 0);
     EXPECT_FALSE(row->font(CMrgDialog::kCurrentColumn).strikeOut());
     QTreeWidgetItem *john = m_dialog->RowOf(Rec(kIndividual, 1));
     EXPECT_TRUE(m_twin->Grid(false)->isExpanded(IndexOf(john)));
