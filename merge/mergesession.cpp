@@ -1639,6 +1639,29 @@ void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMer
 
 bool CMergeSession::ExecuteRecords(CMergeCounts *counts)
 {
+    // A family link discarded in a merged record takes its counterpart in a
+    // record outside the merge with it (the review strikes that one out):
+    // the file never holds a one-way family link. Found before anything
+    // changes, since the counterparts are found through the links.
+    QList<CDataNode *> outside;
+    for (int kind = 0; kind < kCount; ++kind) {
+        for (const CMrgPair *p : std::as_const(m_pairs[kind])) {
+            if (!p->IsMatched())
+                continue;
+            for (CRecordNode *record : {p->current, p->incoming}) {
+                for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+                    if (!IsFamilyLink(n) || !IsDiscarded(n))
+                        continue;
+                    CDataNode *back = CounterpartLink(n);
+                    if (back && !PartnerOf(back->GetParent()) && !outside.contains(back))
+                        outside << back;
+                }
+            }
+        }
+    }
+    for (CDataNode *back : std::as_const(outside))
+        if (!back->IsDeleted() && back->GetParent())
+            back->GetParent()->DeleteChild(back);
     for (int kind = 0; kind < kCount; ++kind) {
         for (CMrgPair *p : std::as_const(m_pairs[kind])) {
             if (!p->IsMatched())

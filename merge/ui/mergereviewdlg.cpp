@@ -272,7 +272,9 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     add(QStringLiteral("Retain"), QStringLiteral("Take a discarded record or field back"), [this] { OnRetain(); });
     add(QStringLiteral("Check"), QStringLiteral("Flag the selected rows as checked"), [this] { OnCheck(true); });
     add(QStringLiteral("Uncheck"), QStringLiteral("Clear the checked flag"), [this] { OnCheck(false); });
-    add(QStringLiteral("Go To"), QStringLiteral("Show the current file's record in the main window"),
+    add(QStringLiteral("Go To"),
+        QStringLiteral("Go to the row of the record that the selected link leads to (select the link's "
+                       "record id)"),
         [this] { OnGoTo(); });
     buttons->addStretch(1);
     add(session.IsRecordMode() ? QStringLiteral("Merge") : QStringLiteral("Merge..."),
@@ -528,6 +530,9 @@ void CMrgDialog::BuildTabs()
             {kCurrentColumn, kCurrentIdColumn, kCurrentUpdatedColumn},
             {kIncomingColumn, kIncomingIdColumn, kIncomingUpdatedColumn}, m_tabs);
         twin->setObjectName(QString::number(700 + kind));
+        twin->SetLinkTest([this](const QTreeWidgetItem *item, bool left) {
+            return item->parent() && m_session.LinkedRecordOf(NodeOf(item, left)) != nullptr;
+        });
         CMrgPairList *tree = twin->List();
         tree->setObjectName(QStringLiteral("merge-") + PluralName(kind));
         tree->setHeaderLabels(labels);
@@ -556,7 +561,17 @@ void CMrgDialog::BuildTabs()
                     [this, kind, left](int column) { SortBySide(kind, left, column); });
             connect(grid->header(), &QHeaderView::sectionResized, this,
                     [this, grid, left] { StoreColumnWidths(grid, left ? 1 : 2); });
-            connect(grid, &QTreeView::doubleClicked, this, [this] { OnGoTo(); });
+            // A double click on a link's record id goes to the linked
+            // record's row; elsewhere it opens or closes the row.
+            connect(grid, &QTreeView::doubleClicked, this, [this, twin, left](const QModelIndex &index) {
+                const auto pane = left ? CMrgTwinListWnd::kLeftPane : CMrgTwinListWnd::kRightPane;
+                if (twin->LinkPart(pane)) {
+                    OnGoTo();
+                    return;
+                }
+                if (QTreeWidgetItem *item = twin->ItemAt(index.siblingAtColumn(0)); item && item->childCount() > 0)
+                    twin->SetExpanded(item, !item->isExpanded());
+            });
         }
         // Both sides' fields come in on expanding, on the same lines.
         // An expanded link shows the fields of the records it leads to.
@@ -571,7 +586,6 @@ void CMrgDialog::BuildTabs()
             if (pair)
                 AddFieldRows(item, pair->current, pair->incoming);
         });
-        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) { OnGoTo(); });
         connect(twin, &CMrgTwinListWnd::selectionChanged, this, [this] { UpdateButtons(); });
         tree->header()->setSectionsClickable(true);
         connect(tree->header(), &QHeaderView::sectionClicked, this,
@@ -686,7 +700,6 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
 {
     item->setText(kCurrentColumn, FieldText(m_session, current));
     item->setText(kIncomingColumn, FieldText(m_session, incoming));
-    const CMergeSession::FieldState cs = current ? m_session.StateOf(current) : CMergeSession::Kept;
     const CMergeSession::FieldState is = incoming ? m_session.StateOf(incoming) : CMergeSession::Kept;
     const int depth = item->data(0, kLinkDepthRole).toInt();
     if (depth > 0) {
@@ -708,19 +721,67 @@ void CMrgDialog::StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataN
         SetActionText(item, kActionColumn, texts.action);
         item->setText(kMatchColumn, current && incoming ? texts.match : QString());
     }
-    Strike(item, kCurrentColumn, current && cs == CMergeSession::Discarded);
-    // A matched field keeps the current value: a different incoming value
-    // (a pair made by hand) is struck out too.
-    const bool valueLost = current && incoming && current != incoming && is == CMergeSession::Matched
-                           && !incoming->IsLinkType() && item->text(kIncomingColumn) != item->text(kCurrentColumn);
-    Strike(item, kIncomingColumn,
-           incoming && (is == CMergeSession::Discarded || is == CMergeSession::NoRoom || valueLost));
+    Strike(item, kCurrentColumn, current && IsStruckOut(current));
+    Strike(item, kIncomingColumn, incoming && (is == CMergeSession::NoRoom || IsStruckOut(incoming)));
+    // A matched field keeps the current value: beside a field of the
+    // current side the merged file's value is struck out, equal or not
+    // (links, places and fields whose value is their sub-fields excepted;
+    // in a record merge only inside the merged records). The label stays.
+    item->setData(kIncomingColumn, CMrgTwinListWnd::kStrikeFromRole, QVariant());
+    if (ValueGivesWay(current, incoming)) {
+        const QString prefix = incoming->GetTypeLabel() + QStringLiteral(": ");
+        const QString text = item->text(kIncomingColumn);
+        if (text.startsWith(prefix) && text.size() > prefix.size())
+            item->setData(kIncomingColumn, CMrgTwinListWnd::kStrikeFromRole, int(prefix.size()));
+    }
+    // A link row's record id column names the record it leads to (a click
+    // there selects the link for Go To).
+    const CRecordNode *currentTarget = current ? m_session.LinkedRecordOf(current) : nullptr;
+    const CRecordNode *incomingTarget = incoming ? m_session.LinkedRecordOf(incoming) : nullptr;
+    item->setText(kCurrentIdColumn, currentTarget ? QString::number(currentTarget->GetRecordId()) : QString());
+    item->setText(kIncomingIdColumn, incomingTarget ? QString::number(incomingTarget->GetRecordId()) : QString());
     // A link that leads to a record opens on that record's fields.
-    const bool link = (current && m_session.LinkedRecordOf(current)) || (incoming && m_session.LinkedRecordOf(incoming));
+    const bool link = currentTarget || incomingTarget;
     if (link && depth < kMaxLinkDepth && !item->data(0, kLinkPendingRole).isValid()) {
         item->setData(0, kLinkPendingRole, true);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
+}
+
+bool CMrgDialog::ValueGivesWay(const CDataNode *current, const CDataNode *incoming) const
+{
+    if (!current || !incoming || current == incoming || incoming->IsRecord()
+        || m_session.StateOf(incoming) != CMergeSession::Matched)
+        return false;
+    if (m_session.IsRecordMode() && !m_session.PartnerOf(incoming->GetOwnerRecord()))
+        return false;
+    const CTypeNode *type = incoming->GetFieldType();
+    const int valueType = type ? type->ValueType() : kVtNone;
+    return valueType != kVtLink && valueType != kVtPlace && valueType != kVtComplex;
+}
+
+bool CMrgDialog::IsStruckOut(const CDataNode *node) const
+{
+    if (!m_session.IsRecordMode())
+        return m_session.IsDiscarded(node);
+    // A record merge: a discarded field of a merged record.
+    const CDataNode *owner = node->GetOwnerRecord();
+    const bool merged = owner && m_session.PartnerOf(owner);
+    if (merged)
+        return m_session.IsDiscarded(node);
+    // A family link of a record outside the merge, to a merged record,
+    // goes when its counterpart goes: the counterpart is discarded, or the
+    // record it leads to is merged away and the counterpart matched (the
+    // kept record has that link already).
+    if (!CMergeSession::IsFamilyLink(node))
+        return false;
+    const CRecordNode *target = m_session.LinkedRecordOf(node);
+    const CMrgPair *pair = target ? m_session.PairOf(target) : nullptr;
+    const CDataNode *counterpart = pair ? m_session.CounterpartLink(node) : nullptr;
+    if (!counterpart)
+        return false;
+    return m_session.IsDiscarded(counterpart)
+           || (m_session.PairOfIncoming(target) && m_session.PartnerOf(counterpart) != nullptr);
 }
 
 QList<QPair<CDataNode *, CDataNode *>> CMrgDialog::LineUp(CDataNode *current, CDataNode *incoming) const
@@ -897,7 +958,12 @@ void CMrgDialog::UpdateButtons()
     bool match = false, unmatch = false, discard = false, retain = false, check = false, uncheck = false,
          goTo = false;
     const int panes = int(!items.isEmpty()) + int(!left.isEmpty()) + int(!right.isEmpty());
-    if (kind == kHeader || panes == 0) {
+    const bool linkPart = twin && items.isEmpty() && left.size() + right.size() == 1
+                          && twin->LinkPart(left.isEmpty() ? CMrgTwinListWnd::kRightPane : CMrgTwinListWnd::kLeftPane);
+    if (linkPart) {
+        // A link's record id: only Go To takes it.
+        goTo = true;
+    } else if (kind == kHeader || panes == 0) {
         // Nothing the actions could take.
     } else if (items.size() + left.size() + right.size() > 1) {
         // Several rows, or rows in more than one pane: each action checks
@@ -918,7 +984,6 @@ void CMrgDialog::UpdateButtons()
             const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
             check = pair && !pair->checked;
             uncheck = pair && pair->checked;
-            goTo = pair && pair->current;   // the current record in the main window
         }
     } else {
         // One grid row.
@@ -934,7 +999,6 @@ void CMrgDialog::UpdateButtons()
                 const CMrgPair *pair = PointerOf<CMrgPair>(item, kPairRole);
                 check = pair && !pair->checked;
                 uncheck = pair && pair->checked;
-                goTo = pair && pair->current;
             }
         }
     }
@@ -1794,17 +1858,29 @@ bool CMrgDialog::OnCheck(bool checked)
 
 bool CMrgDialog::OnGoTo()
 {
-    QList<CMrgPair *> pairs = SelectedPairs();
-    bool gridLeft = false;
-    if (QTreeWidgetItem *row = SelectedGridItem(&gridLeft); row && !row->parent())
-        pairs = {PointerOf<CMrgPair>(row, kPairRole)};
-    CRecordNode *record = pairs.size() == 1 ? pairs.first()->current : nullptr;
-    if (!record) {
-        UtMessageBox(this, QStringLiteral("Select a record of the current file to go to."));
+    // The record a link leads to (the link's record id selected in a grid):
+    // its row in its own tab, in the grid of the same side.
+    CMrgTwinListWnd *twin = Twin(CurrentKind());
+    bool left = false;
+    QTreeWidgetItem *row = SelectedGridItem(&left);
+    const auto pane = left ? CMrgTwinListWnd::kLeftPane : CMrgTwinListWnd::kRightPane;
+    if (!twin || !row || twin->LinkPart(pane) != row)
+        return false;
+    const CRecordNode *target = m_session.LinkedRecordOf(NodeOf(row, left));
+    const CMrgPair *pair = target ? m_session.PairOf(target) : nullptr;
+    bool side = left;
+    if (pair && (left ? pair->current : pair->incoming) != target) {
+        // Both sides show the open file in a record merge: a record on the
+        // other side of its row is still that row.
+        if (m_session.IsRecordMode() && (left ? pair->incoming : pair->current) == target)
+            side = !left;
+        else
+            pair = nullptr;
+    }
+    if (!pair || !SelectInGrid(target, side)) {
+        UtMessageBox(this, QStringLiteral("Record not found"), QString(), kMbIconError);
         return false;
     }
-    if (goTo)
-        goTo(record);
     return true;
 }
 

@@ -10,7 +10,8 @@
 // struck through.
 //
 // Buttons: Match (two rows, one of each side), Unmatch, Discard, Retain,
-// Check, Uncheck, Go To (the current record in the Records Window), Merge...
+// Check, Uncheck, Go To (from a link's record id to the linked record's row in
+// its own tab), Merge...
 // (the questions, the options and the merge itself) and Cancel, which changes
 // nothing.
 //
@@ -50,9 +51,6 @@ public:
     // project), where the merged file's multimedia may be copied.
     CMrgDialog(CMergeSession &session, const QString &projectFolder, QWidget *parent = nullptr);
 
-    // Go To: shows the record in the main window (the caller's).
-    std::function<void(CRecordNode *)> goTo;
-
     // The buttons' actions; false with the refusal's message shown when the
     // selection does not allow them.
     bool OnMatch();
@@ -60,6 +58,9 @@ public:
     bool OnDiscard();
     bool OnRetain();
     bool OnCheck(bool checked);
+    // The link part of one grid row selected (its record id column): the
+    // linked record's row in its tab, selected in the grid of the same side
+    // and scrolled to; "Record not found" when it has none.
     bool OnGoTo();
     // Merge...: the questions, the options, the merge. True when it merged
     // (the dialog is then accepted).
@@ -135,6 +136,13 @@ private:
     // the link's own sub-fields.
     void AddLinkedRows(QTreeWidgetItem *row);
     void StyleFieldRow(QTreeWidgetItem *item, CDataNode *current, CDataNode *incoming);
+    // Whether a field's row is drawn struck out: a discarded field (in a
+    // record merge only inside the merged records), and in a record merge a
+    // family link of a record outside it whose counterpart goes.
+    bool IsStruckOut(const CDataNode *node) const;
+    // Whether the merged file's value of a line gives way to the current
+    // one (drawn struck out after its label).
+    bool ValueGivesWay(const CDataNode *current, const CDataNode *incoming) const;
     void RefreshKind(int kind);
     QList<CMrgPair *> SelectedPairs() const;
     QTreeWidgetItem *SelectedItem() const;
@@ -170,8 +178,8 @@ private:
     // Enables the buttons that the selection allows: none without a
     // selection or on the Headers tab; Match for rows not matched, Unmatch for
     // matched ones, Discard for one item neither matched nor discarded,
-    // Retain for discarded items, Check and Uncheck by the rows' flags, Go To
-    // for one row with a current record.
+    // Retain for discarded items, Check and Uncheck by the rows' flags; Go To
+    // (alone) for a link's record id selected in a grid.
     void UpdateButtons();
 
     CMergeSession &m_session;

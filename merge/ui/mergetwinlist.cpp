@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QApplication>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -37,6 +39,52 @@ void DrawLinkedStart(QPainter *painter, const QStyleOptionViewItem &option, cons
     painter->drawLine(option.rect.topLeft(), option.rect.topRight());
     painter->restore();
 }
+
+// Draws a cell whose value (after its label) is struck out: the label in
+// the cell's font, the value in that font with strike-out inverted.
+class CStruckValueDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int from = index.data(CMrgTwinListWnd::kStrikeFromRole).toInt();
+        if (from <= 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        rect.adjust(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QString label = text.left(from);
+        const QFontMetrics metrics(opt.font);
+        const QString shownLabel = metrics.elidedText(label, Qt::ElideRight, rect.width());
+        painter->setFont(opt.font);
+        painter->drawText(rect, flags, shownLabel);
+        const int used = metrics.horizontalAdvance(shownLabel);
+        if (shownLabel == label && used < rect.width()) {
+            QFont struck = opt.font;
+            struck.setStrikeOut(!struck.strikeOut());
+            const QRect valueRect = rect.adjusted(used, 0, 0, 0);
+            painter->setFont(struck);
+            painter->drawText(valueRect, flags,
+                              QFontMetrics(struck).elidedText(text.mid(from), Qt::ElideRight, valueRect.width()));
+        }
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -82,6 +130,7 @@ CMrgTwinListWnd::CMrgTwinListWnd(int columns, const QList<int> &listColumns, con
     m_right->setObjectName(QStringLiteral("502"));
     for (QTreeView *grid : {m_left, m_right}) {
         grid->setModel(m_list->model());
+        grid->setItemDelegate(new CStruckValueDelegate(grid));
         grid->setExpandsOnDoubleClick(false);
     }
     ShowColumns(m_list, columns, listColumns);
@@ -125,6 +174,12 @@ void CMrgTwinListWnd::Link(QTreeView *view, Pane pane)
         m_syncing = false;
     });
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, pane] { OnSelected(pane); });
+    // A click in another column of the selected row may make it a link
+    // part (or take that back): the buttons follow.
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_selecting)
+            emit selectionChanged();
+    });
 }
 
 QTreeView *CMrgTwinListWnd::View(Pane pane) const
@@ -192,6 +247,34 @@ void CMrgTwinListWnd::Select(Pane pane, QTreeWidgetItem *item, bool add)
         return;
     QTreeView *view = View(pane);
     const QModelIndex index = m_list->indexFromItem(item, FirstShown(view));
+    m_selecting = true;
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_selecting = false;
+    emit selectionChanged();
+}
+
+QTreeWidgetItem *CMrgTwinListWnd::LinkPart(Pane pane) const
+{
+    if (pane == kListPane || !m_linkTest)
+        return nullptr;
+    const QTreeView *view = View(pane);
+    const QList<QTreeWidgetItem *> rows = Selected(pane);
+    if (rows.size() != 1)
+        return nullptr;
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    if (!current.isValid() || current.column() == FirstShown(view) || ItemAt(current.siblingAtColumn(0)) != rows.first())
+        return nullptr;
+    return m_linkTest(rows.first(), pane == kLeftPane) ? rows.first() : nullptr;
+}
+
+void CMrgTwinListWnd::SelectLinkPart(Pane pane, QTreeWidgetItem *item)
+{
+    ClearSelection();
+    if (!item || pane == kListPane)
+        return;
+    QTreeView *view = View(pane);
+    const QModelIndex index = m_list->indexFromItem(item, view->header()->logicalIndex(1));
     m_selecting = true;
     view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);

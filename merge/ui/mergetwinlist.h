@@ -62,6 +62,9 @@ public:
     // record's fields has a rule above it in all three panes.
     static constexpr int kRowMarkRole = Qt::UserRole + 16;
     enum RowMark { kLinkedRow = 1, kLinkedStart = 2 };
+    // A grid cell whose text from this character on (the field's value
+    // after its label) is drawn struck out.
+    static constexpr int kStrikeFromRole = Qt::UserRole + 17;
 
     // columns: the model's column count; the columns each pane shows, in
     // order (the first of a grid's carries the tree).
@@ -80,6 +83,16 @@ public:
     // does), else the selection of every pane is cleared first.
     void Select(Pane pane, QTreeWidgetItem *item, bool add = false);
     void ClearSelection();
+    // A link row's columns right of the tree column stand for the record the
+    // link leads to: one grid row selected there (the current cell in a
+    // column after the tree column) on a row that the link test says leads
+    // to a record on that side is a link part, which only Go To takes.
+    using LinkTest = std::function<bool(const QTreeWidgetItem *, bool left)>;
+    void SetLinkTest(LinkTest test) { m_linkTest = std::move(test); }
+    // The grid's one row selected as a link part; null otherwise.
+    QTreeWidgetItem *LinkPart(Pane pane) const;
+    // Selects the row's link part in a grid (the other panes cleared).
+    void SelectLinkPart(Pane pane, QTreeWidgetItem *item);
     // Expands or collapses the row in all three panes.
     void SetExpanded(QTreeWidgetItem *item, bool expanded);
     // The top line of the panes, and scrolling all three to a line or a row.
@@ -117,4 +130,5 @@ private:
     QTreeView *m_right = nullptr;
     bool m_syncing = false;
     bool m_selecting = false;
+    LinkTest m_linkTest;
 };

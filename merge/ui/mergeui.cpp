@@ -66,11 +66,6 @@ private:
     std::unique_ptr<CUtProgressDlg> m_dialog;
 };
 
-void GoToRecord(CCommandRegistry &registry, CRecordNode *record)
-{
-    registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, record);
-}
-
 // The open project's data folder; empty without a project.
 QString ProjectFolder(CProjectHost *app)
 {
@@ -139,7 +134,6 @@ bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &
     }
 
     CMrgDialog review(session, ProjectFolder(app), frame);
-    review.goTo = [&registry](CRecordNode *record) { GoToRecord(registry, record); };
     if (!RunMergeReview(review))
         return false;
     AfterMerge(app);
@@ -215,7 +209,6 @@ void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
         return;
     }
     CMrgDialog review(session, ProjectFolder(app), frame);
-    review.goTo = [&registry](CRecordNode *r) { GoToRecord(registry, r); };
     if (RunMergeReview(review))
         AfterMerge(app);
 }

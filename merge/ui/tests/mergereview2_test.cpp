@@ -178,8 +178,8 @@ TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
     };
     const Case cases[] = {
         {"nothing", [this] { m_dialog->Tree(kIndividual)->clearSelection(); }, "0000000"},
-        {"a matched pair", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1)); }, "1100101"},
-        {"a current record alone", [this] { m_dialog->SelectRecord(Rec(kIndividual, 3)); }, "1010101"},
+        {"a matched pair", [this] { m_dialog->SelectRecord(Rec(kIndividual, 1)); }, "1100100"},
+        {"a current record alone", [this] { m_dialog->SelectRecord(Rec(kIndividual, 3)); }, "1010100"},
         {"an added record", [&] { m_dialog->SelectRecord(alice); }, "1010100"},
         {"a discarded record",
          [&] {
@@ -195,7 +195,7 @@ TEST_F(MergeReview2Test, ButtonsFollowTheSelection)
              m_dialog->SelectRecord(Rec(kIndividual, 2));
              m_dialog->OnCheck(true);
          },
-         "1100011"},
+         "1100010"},
     };
     for (const Case &c : cases) {
         c.select();

@@ -202,12 +202,13 @@ TEST_F(MergeTwinListTest, SelectionBelongsToOnePaneUnlessAdded)
     ASSERT_TRUE(m_dialog->SelectInGrid(Rec(kIndividual, 3), true));
     EXPECT_TRUE(m_twin->Selected(P::kListPane).isEmpty());
     EXPECT_EQ(m_twin->Selected(P::kLeftPane).size(), 1);
-    // Peter alone in the centre: match, discard, check, go to.
+    // Peter alone in the centre: match, discard, check (Go To takes only a
+    // link's record id).
     EXPECT_TRUE(ButtonOn("Match"));
     EXPECT_FALSE(ButtonOn("Unmatch"));
     EXPECT_TRUE(ButtonOn("Discard"));
     EXPECT_FALSE(ButtonOn("Retain"));
-    EXPECT_TRUE(ButtonOn("Go To"));
+    EXPECT_FALSE(ButtonOn("Go To"));
     ASSERT_TRUE(m_dialog->SelectInGrid(Incoming(kIndividual, 2), false, true));
     EXPECT_EQ(m_twin->Selected(P::kLeftPane).size(), 1);
     EXPECT_EQ(m_twin->Selected(P::kRightPane).size(), 1);
@@ -236,8 +237,8 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     ASSERT_TRUE(row);
     EXPECT_EQ(IncomingOf(row), theirs);
     EXPECT_EQ(row->text(CMrgDialog::kActionColumn), QStringLiteral(">> Null Merge"));
-    // The current date stays: the other one is struck out beside it.
-    EXPECT_TRUE(row->font(CMrgDialog::kIncomingColumn).strikeOut());
+    // The current date stays: the other one's value is struck out beside it.
+    EXPECT_GT(row->data(CMrgDialog::kIncomingColumn, CMrgTwinListWnd::kStrikeFromRole).toInt(), 0);
     EXPECT_FALSE(row->font(CMrgDialog::kCurrentColumn).strikeOut());
     QTreeWidgetItem *john = m_dialog->RowOf(Rec(kIndividual, 1));
     EXPECT_TRUE(m_twin->Grid(false)->isExpanded(IndexOf(john)));
