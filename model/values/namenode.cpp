@@ -438,10 +438,18 @@ QString CNameNode::GetFullText(int size, bool keepCase, bool unnamed) const
     const NameSplit n(value);
     QString out;
     if (n.HasSlashes()) {
-        QString surname = n.Surname();
+        // Before + surname + After (NameSplit's parts) in one string.
+        const QStringView v(value);
+        const qsizetype end = n.close >= 0 ? n.close : v.size();
+        const QStringView surname = v.mid(n.open + 1, end - n.open - 1);
+        out.reserve(v.size());
+        out += v.left(n.open);
         if (UpperCaseSurname(keepCase))
-            surname = surname.toUpper();
-        out = n.Before() + surname + n.After();
+            out += surname.toString().toUpper();
+        else
+            out += surname;
+        if (n.close >= 0)
+            out += v.mid(n.close + 1);
     } else {
         out = value;
     }
@@ -452,10 +460,10 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
 {
     if (size <= 1)
         return QString();
-    const QString value = GetValue();
-    const NameSplit n(value);
     if (code < 1 || code == kNameFull)
         return GetFullText(size, keepCase, true);
+    const QString value = GetValue();
+    const NameSplit n(value);
     switch (code) {
     case kNameSurname: {
         const QString s = n.Surname();

@@ -58,6 +58,8 @@ public:
     const char *GetClassName() const override { return "CEditMultiNode"; }
 
     QString GetValue() const { return m_value.ToString(); }
+    // The value without a copy (see CCompactText::View).
+    QAnyStringView ValueView() const { return m_value.View(); }
 
     // --- base operations ---
     CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,

@@ -199,6 +199,8 @@ public:
 
     // The stored value.
     QString GetValue() const { return m_value.ToString(); }
+    // The value without a copy (see CCompactText::View).
+    QAnyStringView ValueView() const { return m_value.View(); }
     // Sets the value through the edit bracket when it differs (exact
     // comparison); no commit, no automatic citation. Always true.
     virtual bool SetText(const QString &text);

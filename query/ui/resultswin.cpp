@@ -388,21 +388,23 @@ void CResultsWin::SortByColumn(int column, bool descending)
         if (!expr)
             return;
         try {
-            // Each row's value is worked out once; the sort compares the values.
-            struct Keyed
-            {
-                void *row;
-                CQkExpr::SortKey key;
-            };
-            std::vector<Keyed> keyed;
-            keyed.reserve(rows.size());
+            // Each row's value is worked out once; the sort moves the rows'
+            // numbers (a key is about a hundred bytes) and compares their keys.
+            std::vector<CQkExpr::SortKey> keys;
+            keys.reserve(rows.size());
             for (void *row : rows)
-                keyed.push_back({row, expr->MakeSortKey(CQkEvalContext{static_cast<CDataNode *>(row), 0, nullptr, nullptr})});
-            std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-                return descending ? expr->CompareSortKeys(b.key, a.key) < 0 : expr->CompareSortKeys(a.key, b.key) < 0;
+                keys.push_back(expr->MakeSortKey(CQkEvalContext{static_cast<CDataNode *>(row), 0, nullptr, nullptr}));
+            std::vector<quint32> order(rows.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = quint32(i);
+            std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+                return descending ? expr->CompareSortKeys(keys[b], keys[a]) < 0
+                                  : expr->CompareSortKeys(keys[a], keys[b]) < 0;
             });
-            for (size_t i = 0; i < keyed.size(); ++i)
-                rows[i] = keyed[i].row;
+            std::vector<void *> sorted(rows.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                sorted[i] = rows[order[i]];
+            rows.swap(sorted);
         } catch (...) {
             return;   // an evaluation that gave up leaves the order as it was
         }

@@ -13,6 +13,10 @@
 #include "richtext/kwtwriters.h"
 #include "richtext/richlink.h"
 
+#include <array>
+#include <optional>
+#include <type_traits>
+
 namespace TextSearch {
 
 namespace {
@@ -315,6 +319,139 @@ int FindMatch(const QString &text, const QString &matching, int from, bool match
     return FindIn(upper, matching, from, false, wholeWord);
 }
 
+namespace {
+
+// Whether the upper case of a character outside ASCII holds an ASCII one
+// ("\u00DF" is "SS", a dotless i "I", the "fi" ligature "FI"); surrogates
+// count as such. Worked out from the tables QString::toUpper uses, once per
+// character met (user-interface thread only, as the whole search).
+bool UpperHasAscii(char16_t c)
+{
+    static std::array<quint8, 0x10000> known{};   // 0 not yet, 1 no, 2 yes
+    quint8 &state = known[c];
+    if (!state) {
+        bool ascii = QChar::isSurrogate(c);
+        if (!ascii) {
+            const QString upper = QString(QChar(c)).toUpper();
+            for (const QChar u : upper)
+                ascii = ascii || u.unicode() < 0x80;
+        }
+        state = ascii ? 2 : 1;
+    }
+    return state == 2;
+}
+
+bool IsAsciiWordChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// A case-blind search for the upper-case ASCII matching in a text kept as
+// Latin-1 or UTF-16, without the text's upper-cased copy: 1 found, 0 not,
+// -1 when the answer needs that copy after all. Outside ASCII only a
+// character whose upper case holds an ASCII one could take part in a match;
+// a text without one compares its ASCII letters upper-cased and its other
+// characters as never equal, which finds a match exactly when the search in
+// the upper-cased copy does. "Match whole word" looks at the neighbours in
+// the copy, so it is answered here for ASCII texts only.
+template <typename Char>
+int AsciiBlindContains(const Char *hay, qsizetype n, QStringView matching, bool wholeWord)
+{
+    bool ascii = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = char16_t(hay[i]);
+        if (c >= 0x80) {
+            if (UpperHasAscii(c))
+                return -1;
+            ascii = false;
+        }
+    }
+    if (wholeWord && !ascii)
+        return -1;
+    const qsizetype m = matching.size();
+    const char16_t *w = matching.utf16();
+    qsizetype pos = 0;
+    while (pos >= 0 && pos + m <= n) {
+        qsizetype at = -1;
+        for (qsizetype i = pos; i + m <= n; ++i) {
+            qsizetype k = 0;
+            while (k < m && AsciiUpper(char16_t(hay[i + k])) == w[k])
+                ++k;
+            if (k == m) {
+                at = i;
+                break;
+            }
+        }
+        if (at < 0)
+            return 0;
+        if (!wholeWord)
+            return 1;
+        const qsizetype end = at + m;
+        const bool before = at == 0 || !IsAsciiWordChar(char16_t(hay[at - 1]));
+        const bool after = end >= n || !IsAsciiWordChar(char16_t(hay[end]));
+        if (before && after)
+            return 1;
+        // On to the next place that could start a word (as FindIn).
+        pos = -1;
+        for (qsizetype i = at + 1; i < n; ++i)
+            if (!IsAsciiWordChar(char16_t(hay[i]))) {
+                pos = i;
+                break;
+            }
+    }
+    return 0;
+}
+
+// The test of a stored text where it is kept: 1 match, 0 none, -1 when the
+// text must be made into a string and tested as FindMatch does.
+int TestStoredText(QAnyStringView text, const QString &matching, const Options &options)
+{
+    if (matching.isEmpty())
+        return 0;
+    const bool asciiNeedle = IsAsciiText(matching);
+    return text.visit([&](auto view) -> int {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            if (options.matchCase)
+                return FindIn(view, matching, 0, false, options.wholeWord) >= 0 ? 1 : 0;
+            if (!asciiNeedle)
+                return -1;
+            return AsciiBlindContains(view.utf16(), view.size(), matching, options.wholeWord);
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            if (options.matchCase || !asciiNeedle)
+                return -1;
+            return AsciiBlindContains(reinterpret_cast<const uchar *>(view.data()), view.size(), matching,
+                                      options.wholeWord);
+        } else {
+            return -1;
+        }
+    });
+}
+
+// The stored value of the classes ValueText reads without a copy, in its order.
+std::optional<QAnyStringView> StoredValue(const CDataNode *node)
+{
+    if (auto *edit = dynamic_cast<const CEditNode *>(node))
+        return edit->ValueView();
+    if (auto *multi = dynamic_cast<const CEditMultiNode *>(node))
+        return multi->ValueView();
+    if (auto *plain = dynamic_cast<const CPlainTextNode *>(node))
+        return plain->ValueView();
+    return std::nullopt;
+}
+
+bool ValueMatches(const CDataNode *node, const QString &matching, const Options &options)
+{
+    if (const std::optional<QAnyStringView> stored = StoredValue(node)) {
+        const int r = TestStoredText(*stored, matching, options);
+        if (r >= 0)
+            return r == 1;
+    }
+    return FindMatch(ValueText(node), matching, 0, options.matchCase, options.wholeWord) >= 0;
+}
+
+} // namespace
+
 bool FieldMatches(const Target &target, const QString &matching, const Options &options)
 {
     if (!target.textNode)
@@ -324,14 +461,15 @@ bool FieldMatches(const Target &target, const QString &matching, const Options &
     };
     switch (target.mode) {
     case TextMode::Value:
-        return test(ValueText(target.textNode));
+        return ValueMatches(target.textNode, matching, options);
     case TextMode::Display:
         return test(DisplayText(target.textNode));
     case TextMode::DisplayThenValue:
-        return test(DisplayText(target.textNode)) || test(ValueText(target.textNode));
+        return test(DisplayText(target.textNode)) || ValueMatches(target.textNode, matching, options);
     }
     return false;
 }
+
 
 bool FindWalk(const Options &options, const std::function<void(CDataNode *)> &found,
               const std::function<bool(int)> &afterRecord)

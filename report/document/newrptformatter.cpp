@@ -14,7 +14,10 @@
 #include "richtext/kwtwriters.h"
 #include "richtext/richtext.h"
 
+#include <QCache>
 #include <QCollator>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include "model/records/mediaobject.h"
 
@@ -82,6 +85,27 @@ CNewRptFormatter::CNewRptFormatter() : m_device(1, 1, QImage::Format_ARGB32)
     m_device.setDotsPerMeterX(3780);
     m_device.setDotsPerMeterY(3780);
 }
+
+struct CNewRptFormatter::PictureCache
+{
+    // Cost in kilobytes: 64 MB of bitmaps at most.
+    QCache<QString, QImage> bitmaps{64 * 1024};
+
+    static QString Key(const QString &file, const QRect &crop, int width, int height)
+    {
+        const QFileInfo info(file);
+        return QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8x%9")
+            .arg(file)
+            .arg(info.size())
+            .arg(info.lastModified().toMSecsSinceEpoch())
+            .arg(crop.x())
+            .arg(crop.y())
+            .arg(crop.width())
+            .arg(crop.height())
+            .arg(width)
+            .arg(height);
+    }
+};
 
 CNewRptFormatter::~CNewRptFormatter() = default;
 
@@ -604,6 +628,8 @@ void CNewRptFormatter::SetBitmapFailureHook(std::function<bool(int minDivisor)> 
 
 void CNewRptFormatter::ReleasePictureBitmaps()
 {
+    if (m_pictureCache)
+        m_pictureCache->bitmaps.clear();
     if (!m_report)
         return;
     for (int i = 0; i < m_report->EntryCount(); ++i)
@@ -695,10 +721,27 @@ bool CNewRptFormatter::CreatePictureBitmap(const CRptPicItem &picture, bool forP
     const int width = int(std::lround(picture.pictureRect.width() * dpi / 96.0));
     const int height = int(std::lround(picture.pictureRect.height() * dpi / 96.0));
     bool outOfMemory = false;
-    if (CreateImageBitmap(crop, file, width, height, 1, out, &outOfMemory))
+    // The memory-failure hook of tests decides per reading: nothing is kept then.
+    const bool keep = !BitmapFailureHook();
+    QString key;
+    if (keep) {
+        if (!m_pictureCache)
+            m_pictureCache = std::make_unique<PictureCache>();
+        key = PictureCache::Key(file, crop, width, height);
+        if (const QImage *kept = m_pictureCache->bitmaps.object(key)) {
+            out = *kept;
+            return true;
+        }
+    }
+    if (CreateImageBitmap(crop, file, width, height, 1, out, &outOfMemory)) {
+        if (keep)
+            m_pictureCache->bitmaps.insert(key, new QImage(out), qMax<qsizetype>(1, out.sizeInBytes() / 1024));
         return true;
+    }
     bool released = false;
     if (outOfMemory) {
+        if (m_pictureCache)
+            m_pictureCache->bitmaps.clear();
         if (FreeResourcesHook())
             FreeResourcesHook()();
         released = true;

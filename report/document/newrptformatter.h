@@ -70,7 +70,10 @@ public:
     int PictureDpi(bool forPrinting) const;
     // Makes the bitmap of a placed picture at the resolution of the target
     // (on memory failure: frees drawing resources, then steps the
-    // resolution down); false when it cannot be made.
+    // resolution down); false when it cannot be made. A picture file shown at
+    // one size by several entries is read and scaled once: the bitmaps made
+    // at full resolution are kept by file (path, size, time), crop and size,
+    // up to 64 MB, least recently used first out.
     bool CreatePictureBitmap(const CRptPicItem &picture, bool forPrinting, QImage &out);
     // Reads an image file (frame 0), cut to crop when it is not empty, scaled
     // down by the power-of-two divisor (at least minDivisor) that brings its
@@ -83,7 +86,8 @@ public:
     bool OnSpareTarget() const { return m_spareTarget; }
     // A printed picture had to be loaded below 150 pixels per inch.
     bool ReducedPictureResolution() const { return m_reducedPicRes; }
-    // Every picture of the report drops its cached screen bitmap.
+    // Every picture of the report drops its cached screen bitmap (and the
+    // bitmaps kept by file and size go).
     void ReleasePictureBitmaps();
     // The section whose side pictures text flows around.
     void SetPictureSection(CRptSection *section) { m_pictureSection = section; }
@@ -203,4 +207,7 @@ private:
     bool m_reducedPicRes = false;
     bool m_drawing = false;
     CRptSection *m_pictureSection = nullptr;   // not owned
+    // Bitmaps made at the first try, by file and size (see CreatePictureBitmap).
+    struct PictureCache;
+    std::unique_ptr<PictureCache> m_pictureCache;
 };
