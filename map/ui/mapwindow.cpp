@@ -20,6 +20,7 @@
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "ui/commandids.h"
+#include "ui/splitmgr.h"
 #include "ui/uiimages.h"
 
 #include <QAction>
@@ -632,6 +633,8 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("755"));
     setAutoFillBackground(true);
+    if (CUSplitMgr::SavedPosition(kMapSplitSlot) >= 0)
+        m_splitterWanted = CUSplitMgr::SavedPosition(kMapSplitSlot);
     m_providers[0] = std::make_unique<COSMCtrlMapnikTileProvider>();
     m_providers[1] = std::make_unique<COSMCtrlCyclemapTileProvider>();
     m_providers[2] = std::make_unique<COSMCtrlMapquestOSMTileProvider>();
@@ -1259,7 +1262,7 @@ void CMapDlg::Relayout()
                        static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)})
         buttons += b->sizeHint().width() + 4;
     const int minimum = buttons + kMapGap;
-    m_splitter = qBound(minimum, m_splitter, qMax(minimum, w - 200));
+    m_splitter = qBound(minimum, m_splitterWanted, qMax(minimum, w - 200));
     const int listRight = m_splitter - kMapGap;
     int y = 8;
     findChild<QLabel *>(QStringLiteral("setLabel"))->setGeometry(kMapMargin, y + 4, 70, 18);
@@ -1333,7 +1336,7 @@ void CMapDlg::mousePressEvent(QMouseEvent *event)
 void CMapDlg::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_splitDrag) {
-        m_splitter = int(event->position().x());
+        m_splitterWanted = int(event->position().x());
         Relayout();
         update();
     } else {
@@ -1345,5 +1348,9 @@ void CMapDlg::mouseMoveEvent(QMouseEvent *event)
 
 void CMapDlg::mouseReleaseEvent(QMouseEvent *)
 {
+    // The dropped bar is where every later Map Window starts (kept with the
+    // preferences' window splits).
+    if (m_splitDrag)
+        CUSplitMgr::SetSavedPosition(kMapSplitSlot, m_splitter);
     m_splitDrag = false;
 }
