@@ -20,6 +20,7 @@
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "ui/commandids.h"
+#include "ui/splitmgr.h"
 #include "ui/uiimages.h"
 
 #include <QAction>
@@ -37,6 +38,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -84,6 +87,37 @@ CPlaRec *MapPlaceOfDropped(const QMimeData *data, CDataNode **fact, int *count)
 
 // "Check All": a click moves it from unchecked to checked, from checked to
 // indeterminate and from indeterminate to unchecked.
+// "Set Tasks": a button whose menu drops from its bottom-left corner, marked
+// with a drop-down arrow at its right end (plain in the emulator-compatible
+// look, where split buttons are not drawn).
+class CMapTasksButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    static constexpr int kArrowWidth = 14;
+    static bool ShowsArrow() { return !Prefs::emulatorCompatMode; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!ShowsArrow()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        p.drawControl(QStyle::CE_PushButtonBevel, option);
+        QStyleOptionButton label = option;
+        label.rect = option.rect.adjusted(0, 0, -kArrowWidth, 0);
+        p.drawControl(QStyle::CE_PushButtonLabel, label);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(option.rect.right() - kArrowWidth, option.rect.center().y() - 4, 9, 9);
+        p.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+    }
+};
+
 class CMapCheckAllBox : public QCheckBox
 {
 public:
@@ -632,6 +666,8 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("755"));
     setAutoFillBackground(true);
+    if (CUSplitMgr::SavedPosition(kMapSplitSlot) >= 0)
+        m_splitterWanted = CUSplitMgr::SavedPosition(kMapSplitSlot);
     m_providers[0] = std::make_unique<COSMCtrlMapnikTileProvider>();
     m_providers[1] = std::make_unique<COSMCtrlCyclemapTileProvider>();
     m_providers[2] = std::make_unique<COSMCtrlMapquestOSMTileProvider>();
@@ -645,7 +681,7 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_combo->setObjectName(QStringLiteral("2709"));
     m_combo->setIconSize(QSize(16, 16));
     connect(m_combo, &QComboBox::currentIndexChanged, this, &CMapDlg::OnComboChanged);
-    m_tasks = new QPushButton(QStringLiteral("Set Tasks"), this);
+    m_tasks = new CMapTasksButton(QStringLiteral("Set Tasks"), this);
     m_tasks->setObjectName(QStringLiteral("2845"));
     connect(m_tasks, &QPushButton::clicked, this, &CMapDlg::OnSetTasks);
     m_checkAll = new CMapCheckAllBox(QStringLiteral("Check All"), this);
@@ -1259,12 +1295,13 @@ void CMapDlg::Relayout()
                        static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)})
         buttons += b->sizeHint().width() + 4;
     const int minimum = buttons + kMapGap;
-    m_splitter = qBound(minimum, m_splitter, qMax(minimum, w - 200));
+    m_splitter = qBound(minimum, m_splitterWanted, qMax(minimum, w - 200));
     const int listRight = m_splitter - kMapGap;
     int y = 8;
     findChild<QLabel *>(QStringLiteral("setLabel"))->setGeometry(kMapMargin, y + 4, 70, 18);
-    m_tasks->setGeometry(listRight - 85, y, 85, 26);
-    m_combo->setGeometry(kMapMargin + 72, y, qMax(40, listRight - 85 - 4 - (kMapMargin + 72)), 26);
+    const int tasksWidth = CMapTasksButton::ShowsArrow() ? 85 + CMapTasksButton::kArrowWidth : 85;
+    m_tasks->setGeometry(listRight - tasksWidth, y, tasksWidth, 26);
+    m_combo->setGeometry(kMapMargin + 72, y, qMax(40, listRight - tasksWidth - 4 - (kMapMargin + 72)), 26);
     y = 40;
     int x = kMapMargin;
     for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
@@ -1333,7 +1370,7 @@ void CMapDlg::mousePressEvent(QMouseEvent *event)
 void CMapDlg::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_splitDrag) {
-        m_splitter = int(event->position().x());
+        m_splitterWanted = int(event->position().x());
         Relayout();
         update();
     } else {
@@ -1345,5 +1382,9 @@ void CMapDlg::mouseMoveEvent(QMouseEvent *event)
 
 void CMapDlg::mouseReleaseEvent(QMouseEvent *)
 {
+    // The dropped bar is where every later Map Window starts (kept with the
+    // preferences' window splits).
+    if (m_splitDrag)
+        CUSplitMgr::SetSavedPosition(kMapSplitSlot, m_splitter);
     m_splitDrag = false;
 }

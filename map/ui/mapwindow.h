@@ -223,6 +223,10 @@ struct MapRubberBand
 // Draws the outline of the rectangle with the painter's pen (no fill).
 void DrawRectOutline(QPainter &painter, const QRect &rect);
 
+// The saved window split (CUSplitMgr's slot) that holds the bar between the
+// side list and the map.
+constexpr int kMapSplitSlot = 3;
+
 class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler, public CUSliderSink
 {
     Q_OBJECT
@@ -252,6 +256,8 @@ public:
     QComboBox *SetCombo() const { return m_combo; }
     CMapBalloon *Balloon() const { return m_balloon; }
     QLabel *GeocodingNote() const { return m_geoNote; }
+    // The left edge of the map area as laid out (the bar between list and map).
+    int SplitterPosition() const { return m_splitter; }
     QString MakeUniqueSetName(const QString &wanted) const;
     int ChooseMarkerImage(int preferred) const;
     CMarkerSet *CreateMarkerSet(const QString &name, int kind, int image);
@@ -383,7 +389,8 @@ private:
     QMenu *m_typeMenu = nullptr;   // the type button's
     QLabel *m_geoNote = nullptr;
     QString m_geoNotice;   // the geocoder's last notice in this window
-    int m_splitter = 380;
+    int m_splitter = 380;        // the bar as laid out (kept inside the window)
+    int m_splitterWanted = 380;  // where the user put it, or the saved position
     bool m_splitDrag = false;
     bool m_inCombo = false;
     bool m_selectArea = false;

@@ -13,6 +13,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
 #include "ui/colbox.h"
@@ -628,6 +630,7 @@ public:
         }
         edges.push_back(-1);
         SetColumns(headings, 0, count, edges.data());
+        RestoreWidths();
         Tree()->emptyText = QStringLiteral("No places");
         Tree()->viewport()->installEventFilter(&m_render);
         return true;
@@ -661,9 +664,21 @@ public:
             QString text = RowText(reinterpret_cast<CPlaRec *>(row->data), usage);
             Tree()->SetItem(row, &text, false, 0, false, 0, false, 0, false, 0, 0);
         }
+        RestoreWidths();
         Header()->update();
         Tree()->viewport()->update();
     }
+
+    // The widths the user last gave the columns of any places list (kept with
+    // the preferences' window layouts); the built-in widths until then.
+    static CPrefsWndLayout *WidthsLayout() { return CPrefs::GetWndLayout(kMapPlacesListLayout, 0); }
+    void RestoreWidths()
+    {
+        CPrefsWndLayout *layout = WidthsLayout();
+        if (layout && !layout->GetColumnWidths().isEmpty())
+            RestoreColumnWidths(layout, -1);
+    }
+    void ColumnResized(CColBox *, CColumnHeader *, int) override { SaveColumnWidths(WidthsLayout(), -1); }
 
     QString RowText(CPlaRec *place, const QHash<CPlaRec *, int> &usage) const
     {

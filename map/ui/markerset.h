@@ -28,6 +28,10 @@ class CRecordNode;
 class QMimeData;
 class QWidget;
 
+// The window-layout kind (CPrefs::GetWndLayout) that keeps the column widths
+// the user gave a places list; every places list starts with them.
+constexpr int kMapPlacesListLayout = 8;
+
 // One location of a set on the map.
 struct CMarkerRec
 {

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QVBoxLayout>
 
 CMarkerSetDlg::CMarkerSetDlg(CMapDlg *window, CMarkerSet *set, int image)
@@ -130,9 +131,24 @@ bool MapChooseRecords(QWidget *parent, CMarkerSet *set)
     return true;
 }
 
+namespace {
+// Where the fact-type dialog last stood in this run (not saved).
+QRect &FactTypesPlacement()
+{
+    static QRect placement;
+    return placement;
+}
+} // namespace
+
+void MapForgetFactTypesPlacement()
+{
+    FactTypesPlacement() = QRect();
+}
+
 bool MapRunFactTypesDialog(QWidget *parent, CMarkerSet *set)
 {
     QDialog dlg(parent);
+    dlg.setSizeGripEnabled(true);
     dlg.setObjectName(QStringLiteral("906"));
     dlg.setWindowTitle(QStringLiteral("Fact Types..."));
     auto *layout = new QVBoxLayout(&dlg);
@@ -165,7 +181,15 @@ bool MapRunFactTypesDialog(QWidget *parent, CMarkerSet *set)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted)
+    // Never smaller than it opens; back where the user last left it.
+    dlg.adjustSize();
+    dlg.setMinimumSize(dlg.size());
+    if (FactTypesPlacement().isValid())
+        dlg.setGeometry(FactTypesPlacement());
+    const int answer = dlg.exec();
+    if (!dlg.isMaximized())
+        FactTypesPlacement() = dlg.geometry();
+    if (answer != QDialog::Accepted)
         return false;
     QHash<QString, int> states;
     for (int i = 0; i < list->count(); ++i) {

@@ -50,5 +50,9 @@ private:
 // on OK the set's list holds the chosen records in list order. False when
 // cancelled.
 bool MapChooseRecords(QWidget *parent, CMarkerSet *set);
-// The fact-type dialog of an individuals set.
+// The fact-type dialog of an individuals set. It opens where it was last
+// closed in this run (unless it was maximised) and never smaller than its
+// first size.
 bool MapRunFactTypesDialog(QWidget *parent, CMarkerSet *set);
+// Forgets that placement (tests).
+void MapForgetFactTypesPlacement();

@@ -1,0 +1,136 @@
+// The column widths of the Map Window's places list: a width the user drags
+// is kept with the window layouts, every later places list starts with it,
+// and reversing the name parts keeps it.
+
+#include "map/geocoder.h"
+#include "map/tests/map_fixture.h"
+#include "map/tileprovider.h"
+#include "map/ui/markerset.h"
+#include "map/ui/mapwindow.h"
+
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "prefs/prefvalues.h"
+#include "ui/colbox.h"
+#include "ui/columnheader.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace MapPlacesColumnsTests {
+using namespace MapTest;
+
+class ColumnsAppSink : public CUiAppSink
+{
+public:
+    QString folder;
+    QString AppFolder(int id) override { return id == 33 ? folder : QString(); }
+    void Broadcast(BroadcastHint, bool) override {}
+};
+
+class MapPlacesColumnsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartMapModel());
+        const QString path = LindorelTest::dataDir()
+                             + QStringLiteral("/../../../../data/sample/Lindorel Sample Project/"
+                                              "Lindorel Sample Project.qk_data/Lindorel Sample Project.ged");
+        const QByteArray bytes = TestFiles::ReadBytes(QDir::cleanPath(path));
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(ReadMapGedcom(bytes));
+        layout = CPrefs::GetWndLayout(kMapPlacesListLayout, 0);
+        ASSERT_TRUE(layout);
+        savedWidths = layout->columnWidths;
+        layout->columnWidths.clear();
+        savedColumns = Prefs::atomListPlaceCols;
+        Prefs::atomListPlaceCols = 3;
+        sink.folder = dir.path();
+        SetUiAppSink(&sink);
+        UiSetImageFolder(QDir::cleanPath(LindorelTest::dataDir() + QStringLiteral("/../../../../data/ui")));
+        Prefs::mapAutoGeocoding = false;
+        Prefs::mapZoomAnimation = false;
+        CGeoClient::Instance().SetServerAddress(QString());
+        MapWriteSetting(QStringLiteral("Map-Tile Server Mapnik"), QString());
+        window = std::make_unique<CMapDlg>();
+        window->resize(1000, 640);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        layout->columnWidths = savedWidths;
+        Prefs::atomListPlaceCols = savedColumns;
+        SetUiAppSink(nullptr);
+        FreeDataModel();
+    }
+
+    CColBox *PlacesList() const { return qobject_cast<CColBox *>(window->CurrentSet()->ListWidget()); }
+
+    // What the header does when the user lets go of a column's edge.
+    static void UserResizes(CColBox *box, int column, int width)
+    {
+        box->Header()->SetColumnWidth(column, width, false);
+        box->Header()->Sink()->EndResize(box->Header(), column);
+    }
+
+    QTemporaryDir dir;
+    ColumnsAppSink sink;
+    std::unique_ptr<CMapDlg> window;
+    CPrefsWndLayout *layout = nullptr;
+    QString savedWidths;
+    int savedColumns = 0;
+};
+
+TEST_F(MapPlacesColumnsTest, DraggedWidthIsKeptForLaterListsAndReversal)
+{
+    window->ShowAllPlaces();
+    CColBox *first = PlacesList();
+    ASSERT_TRUE(first);
+    const int builtIn = first->Header()->GetColumnWidth(0, true);
+    const int builtInNote = first->Header()->GetColumnWidth(6, true);
+    EXPECT_TRUE(layout->GetColumnWidths().isEmpty());   // nothing kept before the user drags
+
+    UserResizes(first, 0, builtIn + 77);
+    const int dragged = first->Header()->GetColumnWidth(0, true);
+    EXPECT_GT(dragged, builtIn + 60);
+    const QList<int> kept = layout->GetColumnWidths();
+    ASSERT_EQ(kept.size(), first->Header()->GetColumnCount());
+    EXPECT_EQ(kept[0], dragged);
+    EXPECT_EQ(kept[6], builtInNote);
+
+    // A second places list starts with the kept widths.
+    window->ShowAllPlaces();
+    CColBox *second = PlacesList();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->Header()->GetColumnWidth(0, true), dragged);
+
+    // Reverse Display Order rebuilds the headings and puts the kept widths back,
+    // also over a width changed without the user letting go of an edge.
+    second->Header()->SetColumnWidth(0, 30, false);
+    window->CurrentSet()->SetReverseOrder(true);
+    EXPECT_EQ(second->Header()->GetColumn(0)->text, QStringLiteral("Last"));
+    EXPECT_EQ(second->Header()->GetColumnWidth(0, true), dragged);
+}
+
+TEST_F(MapPlacesColumnsTest, NothingKeptLeavesTheBuiltInWidths)
+{
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    ASSERT_TRUE(box);
+    const int builtIn = box->Header()->GetColumnWidth(0, true);
+    window->CurrentSet()->SetReverseOrder(true);
+    EXPECT_EQ(box->Header()->GetColumnWidth(0, true), builtIn);
+    EXPECT_TRUE(layout->GetColumnWidths().isEmpty());
+}
+
+} // namespace MapPlacesColumnsTests
