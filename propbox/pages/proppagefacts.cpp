@@ -293,7 +293,8 @@ void CQkPropPageFacts::SetColumnWidths()
     // that "4 February 1872" stays whole beside "Birth".
     // The rows' dates are drawn in the list's font after the row's picture
     // (the dot): both count, or "8 September 1872" was cut.
-    const int pad = 12 + m_list->Tree()->ImageWidth();
+    // The cell's own margins and the ellipsis' room need a character or two more.
+    const int pad = 12 + m_list->Tree()->ImageWidth() + 2 * fm.averageCharWidth();
     const int age = m_isIndividual ? fm.horizontalAdvance(QStringLiteral("(88-88)!")) + 12 : 0;
     const int more = style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 2 + 52;
     const int shortFact = fm.horizontalAdvance(QStringLiteral("Marriage")) + 12;
