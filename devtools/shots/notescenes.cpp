@@ -3,6 +3,9 @@
 
 #include "devtools/shots/shots.h"
 
+#include "app/apptexts.h"
+#include "prefs/ui/prefsdialogs.h"
+
 namespace {
 
 // The text field of a new note in the Property Box's Note tab; null when it
@@ -151,6 +154,11 @@ bool NoteWindowScene()
     window->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
     Spin();
     Save(window, QStringLiteral("note-window"));
+    {
+        // The beginners' hint a new research note gives, with its tick box.
+        CPrefsOptInfoDlg hint(17, QString::fromLatin1(AppText::kNewResearchNote), QString(), window);
+        Save(&hint, QStringLiteral("note-window-research-hint"));
+    }
     window->OnCloseButton();
     Spin();
     return true;

@@ -31,7 +31,7 @@ CPrefsOptInfoDlg::CPrefsOptInfoDlg(int messageId, const QString &text, const QSt
         if (m_messageId == kOptInfoHelpMessage)
             GetPrefsUiSink().ShowHelpTopic(QStringLiteral("howto_enterapersonsname.html"));
     });
-    top->addWidget(label, 1);
+    top->addWidget(label);
     auto *row = new QHBoxLayout;
     m_check = new QCheckBox(QStringLiteral("Show this again next time"), this);
     m_check->setObjectName(QStringLiteral("1258"));
@@ -45,13 +45,18 @@ CPrefsOptInfoDlg::CPrefsOptInfoDlg(int messageId, const QString &text, const QSt
     row->addWidget(ok);
     top->addLayout(row);
 
-    const int width = 460;
-    int height = 200;
+    // As tall as the message needs at the box's width, no empty band above
+    // the tick box; long messages get a wider box (two thirds more) rather
+    // than a tall narrow column.
+    int width = 460;
     if (text.size() > kOptInfoLongText) {
-        height += (height * 2 + 1) / 3;
+        width += (width * 2 + 1) / 3;
         m_grown = true;
     }
-    resize(width, height);
+    const QMargins margins = top->contentsMargins();
+    const int labelWidth = width - margins.left() - margins.right();
+    label->setMinimumHeight(label->heightForWidth(labelWidth));
+    resize(qMax(width, minimumSizeHint().width()), top->totalHeightForWidth(width));
 }
 
 void CPrefsOptInfoDlg::accept()

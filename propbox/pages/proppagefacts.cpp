@@ -348,15 +348,20 @@ void CQkPropPageFacts::SetColumnWidths()
     const QFontMetrics fm(font());
     const int client = std::max(120, m_list->Tree()->viewport()->width() - 2);
     // The Date column fits its widest text (the heading when the rows are
-    // narrower), within half the list.
+    // narrower); in a narrow list (the docked box) it takes what the Age and
+    // More columns and a short fact name leave, half the list at least, so
+    // that "4 February 1872" stays whole beside "Birth".
     // The rows' dates are drawn in the list's font after the row's picture
     // (the dot): both count, or "8 September 1872" was cut.
-    const int pad = 12 + m_list->Tree()->ImageWidth();
-    const int date = std::min(std::max(m_dateTextWidth, fm.horizontalAdvance(tr("Date"))) + pad, std::max(40, client / 2));
-    m_dateColumnWidth = date;
+    // The cell's own margins and the ellipsis' room need a character or two more.
+    const int pad = 12 + m_list->Tree()->ImageWidth() + 2 * fm.averageCharWidth();
     const int age = m_isIndividual ? fm.horizontalAdvance(QStringLiteral("(88-88)!")) + 12 : 0;
     const int more = style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 2 + 52;
-    const int fact = std::max(date, client - date - age - more);
+    const int shortFact = fm.horizontalAdvance(QStringLiteral("Marriage")) + 12;
+    const int dateRoom = std::max({40, client / 2, client - age - more - shortFact});
+    const int date = std::min(std::max(m_dateTextWidth, fm.horizontalAdvance(tr("Date"))) + pad, dateRoom);
+    m_dateColumnWidth = date;
+    const int fact = std::max(std::min(date, shortFact), client - date - age - more);
     if (m_isIndividual) {
         const int edges[] = {date, date + fact, date + fact + age, -1};
         m_list->SetColumns(tr("Date\tFact\tAge\tMore\t"), 0, 4, edges);

@@ -22,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -189,9 +191,10 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
     });
 
     SetMode(m_mode);
-    resize(m_mode ? 860 : 680, 560);
+    resize(680, 560);
     Reload(false);
     m_initialising = false;
+    FitWidth();
     m_templates->setFocus();
 }
 
@@ -228,6 +231,8 @@ void CSrcTempCollDlg::SetMode(int mode)
     if (!m_initialising) {
         const int column = m_commandColumn->sizeHint().width();
         resize(width() + (m_mode ? column : -column), height());
+        if (m_mode)
+            FitWidth();
     }
     UpdateButtons();
 }
@@ -499,6 +504,40 @@ void CSrcTempCollDlg::UpdateColumns()
     const int fieldEdges[] = {fieldEdge, fieldEdge + typeWidth, qMax(fieldEdge + typeWidth + 30, fieldWidth * 9 / 10),
                               -1};
     m_fields->SetColumns(QStringLiteral("Field\tType\tDescription\tCitation"), 0, 4, fieldEdges);
+}
+
+// The template list as wide as its longest texts want and no narrower than the compact form's; the
+// wide form adds its command column beside it, so that opening the command
+// column never squeezes the list. Never wider than the screen allows.
+void CSrcTempCollDlg::FitWidth()
+{
+    const QFontMetrics fm(m_templates->Tree()->font());
+    const int pad = 2 * fm.averageCharWidth();
+    int wanted[4] = {0, 0, 0, 0};
+    for (const auto &collection : m_collections) {
+        for (int i = 0; i < collection->DefCount(); ++i) {
+            const CSrcTemplateDef *def = collection->Def(i);
+            wanted[0] = qMax(wanted[0], fm.horizontalAdvance(def->GetCollectionName()));
+            wanted[1] = qMax(wanted[1], fm.horizontalAdvance(def->category));
+            wanted[2] = qMax(wanted[2], fm.horizontalAdvance(def->subcategory));
+            wanted[3] = qMax(wanted[3], fm.horizontalAdvance(def->name));
+        }
+    }
+    const int fixed = fm.horizontalAdvance(QStringLiteral("Custom? ")) + fm.horizontalAdvance(QStringLiteral("Used ")) + 18
+                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    // UpdateColumns gives the first three columns a fifth of the list at most.
+    const int lead = qMax(wanted[0], qMax(wanted[1], wanted[2])) + pad;
+    const int list = qMax(5 * lead, wanted[0] + wanted[1] + wanted[2] + wanted[3] + 4 * pad)
+                     + fixed;
+    const QMargins margins = layout()->contentsMargins();
+    int target = qMax(680, list + margins.left() + margins.right());
+    if (m_mode)
+        target += m_commandColumn->sizeHint().width() + layout()->spacing();
+    const QScreen *screen = this->screen();
+    if (screen)
+        target = qMin(target, screen->availableGeometry().width() * 9 / 10);
+    if (target > width())
+        resize(target, height());
 }
 
 void CSrcTempCollDlg::resizeEvent(QResizeEvent *event)

@@ -94,6 +94,7 @@ private:
     void UpdateButtons();
     void AddCollectionName(const QString &name);
     void UpdateColumns();
+    void FitWidth();
     QPushButton *AddButton(int id, const QString &text);
 
     int m_mode = 1;

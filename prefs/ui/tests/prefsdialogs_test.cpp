@@ -44,7 +44,7 @@ TEST_F(PrefsUiTest, OptInfo_GrowsForLongTextsAndReportsTheTick)
     EXPECT_FALSE(exact.Grown());
     CPrefsOptInfoDlg longer(3, QString(476, QLatin1Char('a')), QString());
     EXPECT_TRUE(longer.Grown());
-    EXPECT_GT(longer.height(), exact.height());
+    EXPECT_GT(longer.width(), exact.width());
     EXPECT_EQ(exact.windowTitle(), QStringLiteral("Lindorel"));
 
     CPrefsOptInfoDlg dlg(14, QStringLiteral("See <a href=\"x\">how</a>."), QStringLiteral("Tip"));
