@@ -268,12 +268,19 @@ inline qsizetype skipBlanks(QStringView t, qsizetype p)
 constexpr qsizetype kStackChars = 128;
 constexpr qsizetype kKeptChars = qsizetype(1) << 16;
 
+// While a reading holds it, the buffer also remembers whose copy it holds
+// (the text's characters and length), so that the next trial of the same text
+// reuses the copy; a text changed in place is forgotten (ForgetUpperCopy).
 struct Scratch
 {
     std::unique_ptr<char16_t[]> chars;
     qsizetype capacity = 0;
     int holds = 0;
     bool busy = false;
+    const char16_t *source = nullptr; // whose upper-cased copy chars holds
+    qsizetype sourceSize = 0;
+    bool startsKnown = false;         // starts below belong to that copy
+    KeywordStarts starts;
 };
 
 thread_local Scratch t_scratch;
@@ -284,7 +291,10 @@ public:
     ScratchHold() { ++t_scratch.holds; }
     ~ScratchHold()
     {
-        if (--t_scratch.holds == 0 && t_scratch.capacity > kKeptChars) {
+        if (--t_scratch.holds > 0)
+            return;
+        t_scratch.source = nullptr;
+        if (t_scratch.capacity > kKeptChars) {
             t_scratch.chars.reset();
             t_scratch.capacity = 0;
         }
@@ -302,6 +312,7 @@ public:
             m_data = m_stack;
         } else if (!t_scratch.busy) {
             if (t_scratch.capacity < n) {
+                t_scratch.source = nullptr;
                 t_scratch.chars.reset();
                 t_scratch.chars.reset(new char16_t[size_t(n)]);
                 t_scratch.capacity = n;
@@ -322,6 +333,24 @@ public:
     UpperBuffer(const UpperBuffer &) = delete;
     UpperBuffer &operator=(const UpperBuffer &) = delete;
     char16_t *data() { return m_data; }
+    // True when the buffer already holds the upper-cased copy of text.
+    bool HoldsCopyOf(QStringView text) const
+    {
+        return m_scratch && t_scratch.source && t_scratch.source == text.utf16()
+            && t_scratch.sourceSize == text.size();
+    }
+    // The buffer now holds the upper-cased copy of text (with its keyword
+    // starts when given).
+    void NoteCopyOf(QStringView text, const KeywordStarts *starts)
+    {
+        if (!m_scratch)
+            return;
+        t_scratch.source = text.utf16();
+        t_scratch.sourceSize = text.size();
+        t_scratch.startsKnown = starts != nullptr;
+        if (starts)
+            t_scratch.starts = *starts;
+    }
 
 private:
     ScratchHold m_hold;
@@ -330,6 +359,12 @@ private:
     char16_t *m_data = nullptr;
     bool m_scratch = false;
 };
+
+// A text is about to change in place: a copy of it is not reused.
+void ForgetUpperCopy()
+{
+    t_scratch.source = nullptr;
+}
 
 } // namespace
 
@@ -566,15 +601,20 @@ bool CDateValue::Parse(QStringView text, bool strict)
     UpperBuffer buf(n);
     char16_t *const chars = buf.data();
     KeywordStarts starts;
-    std::fill(std::begin(starts.last), std::end(starts.last), qsizetype(-1));
-    bool prevLetter = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = upper(text[i].unicode());
-        chars[i] = c;
-        const bool letter = isLetter(c);
-        if (c < 0x80 && !(letter && prevLetter))
-            starts.last[c] = i;
-        prevLetter = letter;
+    if (buf.HoldsCopyOf(text) && t_scratch.startsKnown) {
+        starts = t_scratch.starts;
+    } else {
+        std::fill(std::begin(starts.last), std::end(starts.last), qsizetype(-1));
+        bool prevLetter = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = upper(text[i].unicode());
+            chars[i] = c;
+            const bool letter = isLetter(c);
+            if (c < 0x80 && !(letter && prevLetter))
+                starts.last[c] = i;
+            prevLetter = letter;
+        }
+        buf.NoteCopyOf(text, &starts);
     }
     const QStringView up(chars, n);
     const qsizetype start = skipBlanks(up, 0);
@@ -621,8 +661,11 @@ bool CDateValue::ParseCrossMonthRange(QStringView text)
     const qsizetype n = text.size();
     UpperBuffer buf(n);
     char16_t *const chars = buf.data();
-    for (qsizetype i = 0; i < n; ++i)
-        chars[i] = upper(text[i].unicode());
+    if (!buf.HoldsCopyOf(text)) {
+        for (qsizetype i = 0; i < n; ++i)
+            chars[i] = upper(text[i].unicode());
+        buf.NoteCopyOf(text, nullptr);
+    }
     const QStringView up(chars, n);
 
     auto wordAt = [&](qsizetype p, const char *w) {
@@ -728,6 +771,8 @@ bool CDateValue::SetFromText(QStringView text)
                         work = text.toString();
                         view = work;
                     }
+                    if (!changed)
+                        ForgetUpperCopy();
                     work[i] = QLatin1Char(' ');
                     changed = true;
                     break;

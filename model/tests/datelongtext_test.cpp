@@ -131,3 +131,18 @@ TEST(DateLongText, ReadingsAfterALongTextAreUnaffected)
     EXPECT_EQ(datelongtext::fromGedcom(longer), "4/9 EST 5 DEC 1900");
     EXPECT_EQ(datelongtext::fromGedcom(longText), "6/0 (" + longText.toStdString() + ")");
 }
+
+// A text whose marks are blanked out in two steps ("," then ".") reads the
+// same with a long run of blanks in front as without it.
+TEST(DateLongText, MarksBlankedInStepsReadAsTheShortForm)
+{
+    const char *texts[] = {"abt. 1850,", "{5.3.1900}", "bet. 1850; and 1860.", "(1850)"};
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        const QString text = QString::fromLatin1(t);
+        const std::string alone = datelongtext::fromText(text);
+        EXPECT_NE(alone.substr(0, 2), "6/");
+        EXPECT_EQ(datelongtext::fromText(datelongtext::blanks(300) + text), alone);
+        EXPECT_EQ(datelongtext::fromGedcom(datelongtext::blanks(300) + text), datelongtext::fromGedcom(text));
+    }
+}
