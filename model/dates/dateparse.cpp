@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <memory>
+
 #include <cstring>
 
 using namespace DateText;
@@ -183,9 +186,23 @@ struct RowResult
     qsizetype phraseFrom = -1; // phrase text starts here (in the original text)
 };
 
+// Where a keyword can start in the upper-cased text: for each ASCII character
+// the last position it stands at, a letter only where a word starts (the
+// keyword search passes over a letter inside a word). A keyword search looks
+// no further than that, so a long text without the keyword is not scanned to
+// its end for each row of the table.
+struct KeywordStarts
+{
+    qsizetype last[128];
+};
+
+// Bounded form of FindKeyword: a match starts before `end`.
+qsizetype findKeywordBefore(const char *keyword, QStringView text, qsizetype from, qsizetype end,
+                            bool strict, qsizetype &after);
+
 template<size_t N>
 const CompiledRow *matchTable(const CompiledTable<N> &table, QStringView up, qsizetype start,
-                              bool strict, RowResult &res)
+                              bool strict, const KeywordStarts &starts, RowResult &res)
 {
     const qsizetype n = up.size();
     const char16_t firstChar = start < n ? up[start].unicode() : 0;
@@ -210,7 +227,8 @@ const CompiledRow *matchTable(const CompiledTable<N> &table, QStringView up, qsi
         if (i + 1 < row.count) {
             const Elem &kw = row.elems[i + 1];
             qsizetype after2;
-            const qsizetype p = FindKeyword(kw.keyword, up, slotStart, strict, after2);
+            const qsizetype end = starts.last[uchar(kw.keyword[0]) & 0x7f] + 1;
+            const qsizetype p = findKeywordBefore(kw.keyword, up, slotStart, end, strict, after2);
             if (p < 0)
                 continue;
             if (!parseSlot(up.mid(slotStart, p - slotStart), strict, res.d1))
@@ -239,6 +257,113 @@ inline qsizetype skipBlanks(QStringView t, qsizetype p)
     while (p < t.size() && isBlank(t[p].unicode()))
         ++p;
     return p;
+}
+
+// The upper-cased copy of a text being read (its offsets map back to the
+// text). A short text is copied on the stack. A long one (a date gathered from
+// many continuation lines) goes into one buffer per thread that is kept while
+// a reading tries the text several ways (ScratchHold), so the trials do not
+// each take fresh memory from the system and fault it in again; a large buffer
+// is let go when the outermost reading ends.
+constexpr qsizetype kStackChars = 128;
+constexpr qsizetype kKeptChars = qsizetype(1) << 16;
+
+// While a reading holds it, the buffer also remembers whose copy it holds
+// (the text's characters and length), so that the next trial of the same text
+// reuses the copy; a text changed in place is forgotten (ForgetUpperCopy).
+struct Scratch
+{
+    std::unique_ptr<char16_t[]> chars;
+    qsizetype capacity = 0;
+    int holds = 0;
+    bool busy = false;
+    const char16_t *source = nullptr; // whose upper-cased copy chars holds
+    qsizetype sourceSize = 0;
+    bool startsKnown = false;         // starts below belong to that copy
+    KeywordStarts starts;
+};
+
+thread_local Scratch t_scratch;
+
+class ScratchHold
+{
+public:
+    ScratchHold() { ++t_scratch.holds; }
+    ~ScratchHold()
+    {
+        if (--t_scratch.holds > 0)
+            return;
+        t_scratch.source = nullptr;
+        if (t_scratch.capacity > kKeptChars) {
+            t_scratch.chars.reset();
+            t_scratch.capacity = 0;
+        }
+    }
+    ScratchHold(const ScratchHold &) = delete;
+    ScratchHold &operator=(const ScratchHold &) = delete;
+};
+
+class UpperBuffer
+{
+public:
+    explicit UpperBuffer(qsizetype n)
+    {
+        if (n <= kStackChars) {
+            m_data = m_stack;
+        } else if (!t_scratch.busy) {
+            if (t_scratch.capacity < n) {
+                t_scratch.source = nullptr;
+                t_scratch.chars.reset();
+                t_scratch.chars.reset(new char16_t[size_t(n)]);
+                t_scratch.capacity = n;
+            }
+            t_scratch.busy = true;
+            m_scratch = true;
+            m_data = t_scratch.chars.get();
+        } else {
+            m_own.reset(new char16_t[size_t(n)]);
+            m_data = m_own.get();
+        }
+    }
+    ~UpperBuffer()
+    {
+        if (m_scratch)
+            t_scratch.busy = false;
+    }
+    UpperBuffer(const UpperBuffer &) = delete;
+    UpperBuffer &operator=(const UpperBuffer &) = delete;
+    char16_t *data() { return m_data; }
+    // True when the buffer already holds the upper-cased copy of text.
+    bool HoldsCopyOf(QStringView text) const
+    {
+        return m_scratch && t_scratch.source && t_scratch.source == text.utf16()
+            && t_scratch.sourceSize == text.size();
+    }
+    // The buffer now holds the upper-cased copy of text (with its keyword
+    // starts when given).
+    void NoteCopyOf(QStringView text, const KeywordStarts *starts)
+    {
+        if (!m_scratch)
+            return;
+        t_scratch.source = text.utf16();
+        t_scratch.sourceSize = text.size();
+        t_scratch.startsKnown = starts != nullptr;
+        if (starts)
+            t_scratch.starts = *starts;
+    }
+
+private:
+    ScratchHold m_hold;
+    char16_t m_stack[kStackChars];
+    std::unique_ptr<char16_t[]> m_own;
+    char16_t *m_data = nullptr;
+    bool m_scratch = false;
+};
+
+// A text is about to change in place: a copy of it is not reused.
+void ForgetUpperCopy()
+{
+    t_scratch.source = nullptr;
 }
 
 } // namespace
@@ -348,9 +473,18 @@ bool MatchKeywordAt(const char *keyword, QStringView text, qsizetype pos, bool s
 qsizetype FindKeyword(const char *keyword, QStringView text, qsizetype from, bool strict,
                       qsizetype &after)
 {
+    return findKeywordBefore(keyword, text, from, text.size(), strict, after);
+}
+
+namespace {
+
+qsizetype findKeywordBefore(const char *keyword, QStringView text, qsizetype from, qsizetype end,
+                            bool strict, qsizetype &after)
+{
     const char16_t first = char16_t(uchar(keyword[0]));
     const bool letter = keywordStartsWithLetter(keyword);
-    for (qsizetype p = from; p < text.size(); ++p) {
+    end = qMin(end, text.size());
+    for (qsizetype p = from; p < end; ++p) {
         if (text[p].unicode() != first)
             continue;
         // A keyword inside a word ("DEC" holds "C") is not the keyword.
@@ -361,6 +495,8 @@ qsizetype FindKeyword(const char *keyword, QStringView text, qsizetype from, boo
     }
     return -1;
 }
+
+} // namespace
 
 int MatchMonthPrefix(QStringView word)
 {
@@ -462,10 +598,25 @@ bool CDateValue::Parse(QStringView text, bool strict)
     }
 
     // One upper-cased copy; slots are parsed in place.
-    QVarLengthArray<QChar, 128> buf(n);
-    for (qsizetype i = 0; i < n; ++i)
-        buf[i] = QChar(upper(text[i].unicode()));
-    const QStringView up(buf.constData(), n);
+    UpperBuffer buf(n);
+    char16_t *const chars = buf.data();
+    KeywordStarts starts;
+    if (buf.HoldsCopyOf(text) && t_scratch.startsKnown) {
+        starts = t_scratch.starts;
+    } else {
+        std::fill(std::begin(starts.last), std::end(starts.last), qsizetype(-1));
+        bool prevLetter = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = upper(text[i].unicode());
+            chars[i] = c;
+            const bool letter = isLetter(c);
+            if (c < 0x80 && !(letter && prevLetter))
+                starts.last[c] = i;
+            prevLetter = letter;
+        }
+        buf.NoteCopyOf(text, &starts);
+    }
+    const QStringView up(chars, n);
     const qsizetype start = skipBlanks(up, 0);
     if (start == n) {
         Clear();
@@ -482,8 +633,8 @@ bool CDateValue::Parse(QStringView text, bool strict)
     }
 
     RowResult res;
-    const CompiledRow *row = strict ? matchTable(strictTable(), up, start, true, res)
-                                    : matchTable(lenientTable(), up, start, false, res);
+    const CompiledRow *row = strict ? matchTable(strictTable(), up, start, true, starts, res)
+                                    : matchTable(lenientTable(), up, start, false, starts, res);
     if (!row)
         return false;
     Clear();
@@ -508,10 +659,14 @@ bool CDateValue::Parse(QStringView text, bool strict)
 bool CDateValue::ParseCrossMonthRange(QStringView text)
 {
     const qsizetype n = text.size();
-    QVarLengthArray<QChar, 128> buf(n);
-    for (qsizetype i = 0; i < n; ++i)
-        buf[i] = QChar(upper(text[i].unicode()));
-    const QStringView up(buf.constData(), n);
+    UpperBuffer buf(n);
+    char16_t *const chars = buf.data();
+    if (!buf.HoldsCopyOf(text)) {
+        for (qsizetype i = 0; i < n; ++i)
+            chars[i] = upper(text[i].unicode());
+        buf.NoteCopyOf(text, nullptr);
+    }
+    const QStringView up(chars, n);
 
     auto wordAt = [&](qsizetype p, const char *w) {
         const qsizetype len = qsizetype(qstrlen(w));
@@ -594,25 +749,47 @@ bool CDateValue::ParseCrossMonthRange(QStringView text)
 
 bool CDateValue::SetFromText(QStringView text)
 {
+    const ScratchHold hold; // the text is tried several ways
     Clear();
     if (Parse(text, false))
         return true;
-    QString work = text.toString();
-    auto blankOut = [&work](const char *set) {
-        for (QChar &c : work) {
-            const char16_t u = c.unicode();
-            if (u < 0x80 && std::strchr(set, char(u)) && u != 0)
-                c = QLatin1Char(' ');
+    // The text with marks blanked out; copied only once a mark is found (a
+    // long text without marks is not copied).
+    QString work;
+    QStringView view = text;
+    // Blanks out the marks of set; false when the text holds none of them
+    // (the text is then the one already tried, and is not read again).
+    auto blankOut = [&work, &view, text](const char *set) {
+        bool changed = false;
+        for (qsizetype i = 0; i < view.size(); ++i) {
+            const char16_t u = view[i].unicode();
+            if (u >= 0x80)
+                continue;
+            for (const char *m = set; *m; ++m) {
+                if (char16_t(uchar(*m)) == u) {
+                    if (work.isNull()) {
+                        work = text.toString();
+                        view = work;
+                    }
+                    if (!changed)
+                        ForgetUpperCopy();
+                    work[i] = QLatin1Char(' ');
+                    changed = true;
+                    break;
+                }
+            }
         }
+        return changed;
     };
-    blankOut("\\,;'()<>{}");
+    const bool marks = blankOut("\\,;'()<>{}");
     Clear();
-    if (Parse(work, false) || ParseCrossMonthRange(work))
+    if ((marks && Parse(view, false)) || ParseCrossMonthRange(view))
         return true;
-    blankOut("./");
-    Clear();
-    if (Parse(work, false) || ParseCrossMonthRange(work))
-        return true;
+    if (blankOut("./")) {
+        Clear();
+        if (Parse(view, false) || ParseCrossMonthRange(view))
+            return true;
+    }
     // GEDCOM forms that the typed grammar lacks (INT date (phrase)).
     Clear();
     if (Parse(text, true))
@@ -764,6 +941,7 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 
 void CDateValue::ReadGedcomText(QStringView text)
 {
+    const ScratchHold hold; // the text is tried several ways
     // One plain scan for doubled at-signs and for the marks of numeric
     // forms: this runs for every date of a file (searching for the
     // two-character text cost a fifth of the parse). Collapsing "@@" leaves
@@ -822,6 +1000,7 @@ bool CDateValue::FindImpossibleDay(QString *why) const
 
 bool CDateValue::SetFromGedcomValue(QStringView text)
 {
+    const ScratchHold hold; // the text is tried several ways
     ReadGedcomText(text);
     if (!FindImpossibleDay(nullptr))
         return true;

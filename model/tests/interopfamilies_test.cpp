@@ -24,13 +24,13 @@ using namespace GedioTest;
 
 namespace {
 
-const char kHead[] = "0 HEAD\n1 SOUR ELSEWHERE\n2 VERS 2.0\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+const char kInteropHead[] = "0 HEAD\n1 SOUR ELSEWHERE\n2 VERS 2.0\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
 
 // Father I1, mother I2, a birth daughter I3 and the child I4 whose CHIL link
 // carries `chilFields` (and whose FAMC carries `famcFields`).
 QByteArray FamilyFile(const char *chilFields, const char *famcFields = "")
 {
-    return QByteArray(kHead) +
+    return QByteArray(kInteropHead) +
            "0 @I1@ INDI\n1 NAME Gerent /Polwhele/\n1 SEX M\n1 FAMS @F1@\n"
            "0 @I2@ INDI\n1 NAME Derwa /Polwhele/\n1 SEX F\n1 FAMS @F1@\n"
            "0 @I3@ INDI\n1 NAME Tamsin /Polwhele/\n1 SEX F\n1 FAMC @F1@\n"
