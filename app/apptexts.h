@@ -59,6 +59,19 @@ inline constexpr const char kRecordsIconStays[] =
 inline constexpr const char kRecordsCopied[] =
     "The selected records have been copied.  To add copies of them to another project, open that project and "
     "choose Paste in its Records Window.";
+// Beginners' help after Find and Replace made replacements.
+inline constexpr const char kReplacementsUndoable[] =
+    "Replacements can be undone now, if you wish, by clicking 'Undo' in the Edit menu.";          // string 131
+// Beginners' help as the Citation Window's "Enable Automatic" switches automatic
+// source citations on.
+inline constexpr const char kAutoCitationOn[] =
+    "Automatic source citations are now enabled, and the Automatic Source Citations pane will be opened.  "
+    "While they are enabled, the prepared citation will be added to every item of data that you add or "
+    "change.  To stop this, click 'Disable Automatic' or switch automatic citations off in the pane.";  // string 458
+// Beginners' help once the Citation Window shows a new Source record.
+inline constexpr const char kNewSourceRecord[] =
+    "A new Source record has been created. If this is not what you intended, click 'Undo' on the Edit "
+    "menu.";                                                                                // string 543
 inline constexpr const char kLanguagePluginCaution[] =
     "Caution: Plugins are an advanced feature.  Proceed with caution.  Do not make any changes unless you are "
     "confident you know what you are doing.  Click the Help button on the Language Packs dialog for more "

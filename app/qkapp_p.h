@@ -45,14 +45,17 @@ public:
         case 78: return QString::fromLatin1(AppText::kRtfUpdateFields);
         case 96: return QString::fromLatin1(AppText::kFrameLinkHelp);
         case 125: return QString::fromLatin1(AppText::kFrameOnlyHelp);
+        case 131: return QString::fromLatin1(AppText::kReplacementsUndoable);
         case 168: return QString::fromLatin1(AppText::kRecordsIconStays);
         case 211: return QString::fromLatin1(AppText::kNameSlashesAdded);
         case 348: return QString::fromLatin1(AppText::kProblemOccurred);
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
         case 454: return QString::fromLatin1(AppText::kEditStandardAutotext);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
+        case 458: return QString::fromLatin1(AppText::kAutoCitationOn);
         case 460: return QString::fromLatin1(AppText::kLanguagePluginCaution);
         case 542: return QString::fromLatin1(AppText::kNewResearchNote);
+        case 543: return QString::fromLatin1(AppText::kNewSourceRecord);
         case 59460: return QString::fromLatin1(AppText::kRecordsCopied);
         default: return QString();
         }

@@ -13,6 +13,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "propbox/panels/citationlistwnd.h"
 #include "propbox/panels/infosidepanel.h"
@@ -38,6 +39,9 @@ namespace {
 constexpr int kCitWndSourceCitation = 3115;
 constexpr int kCitWndRecentMax = 15;
 constexpr int kCitWndPage = 3093;
+// Beginners' help "New Source Record": the window shows a source just made.
+constexpr int kNewSourceHelpMessage = 22;
+constexpr int kNewSourceHelpText = 543;
 // The narrowest an attached side panel gets, by drag or by a small window.
 constexpr int kMinSidePanel = 31;
 // Field rows the pages keep visible when the panel is below them.
@@ -392,8 +396,7 @@ int CPropertyDlg::ShowCitation(CDataNode *citation, bool syncOff, bool syncOn, i
     }
     m_changingPrepared = false;
     if (newSource && isVisible())
-        UtMessageBox(this, tr("A new Source record has been created. If this is not what you intended, click "
-                              "'Undo' on the Edit menu."));
+        CPrefs::ShowBeginnersHelp(kNewSourceHelpMessage, kNewSourceHelpText);
     UpdateTitle();
     UpdateToolBarState();
     return 1;
