@@ -15,6 +15,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "workspace/subview.h"
+#include "core/ui/progressdlg.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
@@ -26,6 +27,7 @@
 #include "ui/coolmenu.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -766,6 +768,27 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     if (m_app && (m_app->IsLoading() || m_app->TaskProgress())) {
         m_app->RequestLoadCancel(true);
         event->ignore();
+        return;
+    }
+    // Any other work behind a progress window (a report, an export, a
+    // website or book build) is cancelled first, as its Cancel would; the
+    // window closes once the work has stopped and its progress window is
+    // gone (the project is not closed under work that still reads it).
+    if (CUtProgressDlg::AnyShown()) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *progress = qobject_cast<CUtProgressDlg *>(w); progress && progress->isVisible())
+                progress->Cancel();
+        }
+        event->ignore();
+        auto *wait = new QTimer(this);
+        wait->setInterval(50);
+        connect(wait, &QTimer::timeout, this, [this, wait] {
+            if (CUtProgressDlg::AnyShown())
+                return;
+            wait->deleteLater();
+            close();
+        });
+        wait->start();
         return;
     }
     // A running query is cancelled first; the window closes once it has stopped.

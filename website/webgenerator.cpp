@@ -15,6 +15,7 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -62,11 +63,24 @@ public:
             m_progress->PumpMessages();
         }
     }
-    bool CancelPressed() const { return m_progress && m_progress->IsCancelled(); }
+    // Also serves the window's events at least every 100 ms: a step is a
+    // chunk of a large site's pages (1,250 of 100,000 people take seconds),
+    // and a Cancel pressed between steps is heard at once.
+    bool CancelPressed()
+    {
+        if (!m_progress)
+            return false;
+        if (!m_sincePump.isValid() || m_sincePump.elapsed() >= 100) {
+            m_sincePump.start();
+            m_progress->PumpMessages();
+        }
+        return m_progress->IsCancelled();
+    }
 
 private:
     CUtProgressSink *m_progress;
     CWebProgressText *m_steps;
+    QElapsedTimer m_sincePump;
 };
 
 } // namespace
@@ -329,7 +343,12 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
         figures->featured = n;
         figures->others = writer.OtherPeopleCount();
     }
-    if (cancelled)
+    if (cancelled) {
+        // A site cut short has pages whose links lead nowhere: its files go
+        // (the folder was emptied before the build began, with the user's
+        // consent), and the package stays as it was set up.
+        UtDeleteFilesInFolder(site);
         result = false;
+    }
     return result;
 }

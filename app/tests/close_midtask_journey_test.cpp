@@ -1,0 +1,96 @@
+// The impatient user closes the main window while a long report of the
+// generated 100,000-person project is being made: the close box stops the
+// report as its Cancel would (soon, no report window left) instead of closing
+// the project under the report that still reads it, and the window closes
+// once the report has stopped.
+#include "appfixture.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "core/ui/progressdlg.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "report/ui/selectrptrootdlg.h"
+#include "ui/commandids.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+namespace CloseMidTaskTests {
+
+// Far above what the work needs (half a second), far below the report's own time.
+constexpr qint64 kGenerousMs = 4000;
+
+class CloseMidTaskJourney : public AppTest
+{
+protected:
+    int CountViews(int kind) const
+    {
+        int n = 0;
+        for (CQkView *v = m_app->FindNextView(nullptr, kind); v; v = m_app->FindNextView(v, kind))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(CloseMidTaskJourney, CloseBoxDuringALongReport_StopsTheReportFirst)
+{
+    if (!StartAppOnGeneratedProject(100000) || CDataNode::GetRecordCount(0) != 100000)
+        GTEST_SKIP() << "the generated file of 100,000 individuals is not available";
+    CMainFrame *frame = m_app->GetMainFrame();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    if (!root)
+        root = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    SpinIdle();
+    const int reportsBefore = CountViews(SubViewKind::Report);
+    const int command =
+        DynamicMenuId(frame, CommandId::ReportsNarrativeFirst, QStringLiteral("Descendants By Generation"));
+    ASSERT_GE(command, 0);
+    SetReportDialogHook([](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+
+    // The close box, pressed once the report's progress window has been up a while.
+    bool closePressed = false;
+    bool reportRunningAtClose = false;
+    QElapsedTimer sinceClose;
+    QElapsedTimer shown;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (closePressed || !CUtProgressDlg::AnyShown())
+            return;
+        if (!shown.isValid())
+            shown.start();
+        if (shown.elapsed() < 300)
+            return;
+        closePressed = true;
+        reportRunningAtClose = true;
+        sinceClose.start();
+        frame->close();
+    });
+    look.start();
+    ASSERT_TRUE(ChooseCommand(frame, command));
+    const qint64 ms = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+    look.stop();
+    SetReportDialogHook({});
+    if (!closePressed)
+        GTEST_SKIP() << "the report was done before the close box was pressed";
+    std::printf("[ close    ] report stopped %lld ms after the close box\n", static_cast<long long>(ms));
+    EXPECT_TRUE(reportRunningAtClose);
+    EXPECT_LT(ms, kGenerousMs) << "the close box did not stop the report";
+    EXPECT_FALSE(CUtProgressDlg::AnyShown());
+    EXPECT_EQ(CountViews(SubViewKind::Report), reportsBefore) << "the stopped report's window stayed";
+    // The records the report read are still there when it stops.
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 100000);
+}
+
+} // namespace CloseMidTaskTests

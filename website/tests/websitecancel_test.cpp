@@ -1,0 +1,118 @@
+#include "website/webgenerator.h"
+#include "website/webpackagesettings.h"
+#include "testing/webfixture.h"
+
+#include "core/utfile.h"
+#include "query/queryservices.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace WebSiteCancelTests {
+using namespace WebTest;
+
+class ShippedReports final : public CRptFolderSink
+{
+public:
+    QString AppFolder(int id) override
+    {
+        return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+    }
+};
+
+// A progress window as the generator sees it: the user's Cancel reaches it
+// only while the generator serves events (PumpMessages), and every page costs
+// the time of one IsCancelled call. It notes how many pages pass between two
+// servings of events, and presses Cancel once a number of pages are made.
+class SlowWindow final : public CUtProgressSink
+{
+public:
+    explicit SlowWindow(int pagesBeforeCancel) : m_cancelAfter(pagesBeforeCancel) {}
+    void SetTotal(int) override {}
+    void StepIt() override {}
+    bool PumpMessages() override
+    {
+        m_widestGap = std::max(m_widestGap, m_pagesSincePump);
+        m_pagesSincePump = 0;
+        if (m_pages >= m_cancelAfter)
+            m_cancelled = true;   // the click waiting in the queue
+        return true;
+    }
+    bool IsCancelled() const override
+    {
+        QThread::msleep(30);
+        ++m_pages;
+        ++m_pagesSincePump;
+        return m_cancelled;
+    }
+    int WidestGap() const { return std::max(m_widestGap, m_pagesSincePump); }
+    int Pages() const { return m_pages; }
+
+private:
+    int m_cancelAfter;
+    mutable int m_pages = 0;
+    mutable int m_pagesSincePump = 0;
+    int m_widestGap = 0;
+    bool m_cancelled = false;
+};
+
+class WebSiteCancelTest : public WebModelTest
+{
+protected:
+    void SetUp() override
+    {
+        WebModelTest::SetUp();
+        RegisterQueryServices();
+        RegisterStandardReportKinds();
+        SetRptFolderSink(&m_reports);
+        FreeReportCatalog();
+        ASSERT_TRUE(out.isValid());
+        site = out.path() + QStringLiteral("/Packages/Big/data files");
+    }
+    void TearDown() override
+    {
+        FreeReportCatalog();
+        SetRptFolderSink(nullptr);
+        UnregisterQueryServices();
+        WebModelTest::TearDown();
+    }
+    ShippedReports m_reports;
+    QTemporaryDir out;
+    QString site;
+};
+
+// A site of 2,000 people makes its pages in steps of 25: events are served
+// between the pages of a step too (at least every 100 ms), so a Cancel is
+// heard within a few pages; the pages made before it are removed, not left
+// as a site whose links lead nowhere.
+TEST_F(WebSiteCancelTest, CancelIsHeardBetweenStepsAndLeavesNoHalfSite)
+{
+    QByteArray ged = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 2000; ++i)
+        ged += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Person" + QByteArray::number(i) + " /Lee/\n";
+    ged += "0 TRLR\n";
+    ASSERT_TRUE(ReadWebGedcom(ged));
+    CWebPackageSettings s;
+    s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
+    s.featureAll = true;
+    s.contactPage = 0;
+    s.statisticsPage = 0;
+    s.logoMode = 2;
+
+    SlowWindow window(40);
+    QString error;
+    bool cancelled = false;
+    EXPECT_FALSE(GenerateWebSite(QStringLiteral("Big"), s, site, site + QStringLiteral("/index.html"), error,
+                                 cancelled, &window, nullptr, nullptr));
+    EXPECT_TRUE(cancelled);
+    // 30 ms a page: events come at least every 4 pages (100 ms), never only
+    // at the end of a step of 25.
+    EXPECT_LE(window.WidestGap(), 5);
+    EXPECT_LT(window.Pages(), 60);
+    EXPECT_TRUE(QDir(site).entryList(QDir::Files).isEmpty()) << QDir(site).entryList(QDir::Files).join(u',').toStdString();
+}
+
+} // namespace WebSiteCancelTests
