@@ -577,12 +577,7 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
         CRecordNode *b = SpouseIn(away, type);
         if (!a || !b || PairOfCurrent(a))
             continue;
-        auto *spouses = new CMrgPair;
-        spouses->current = a;
-        spouses->incoming = b;
-        spouses->step = ++step;
-        spouses->score = a->GetMatchScore(b, nullptr);
-        AddPair(kIndividual, spouses);
+        AddPartnerPair(a, b, ++step);
     }
     if (HasSharedBranchRecords()) {
         ClearPairs();
@@ -592,6 +587,16 @@ bool CMergeSession::StartRecordMerge(CRecordNode *keep, CRecordNode *away, QStri
     }
     RefreshFieldMatches();
     return true;
+}
+
+void CMergeSession::AddPartnerPair(CRecordNode *current, CRecordNode *incoming, int step)
+{
+    auto *spouses = new CMrgPair;
+    spouses->current = current;
+    spouses->incoming = incoming;
+    spouses->step = step;
+    spouses->score = current->GetMatchScore(incoming, nullptr);
+    AddPair(kIndividual, spouses);
 }
 
 // ---------------------------------------------------------------------------
@@ -654,12 +659,7 @@ CMrgPair *CMergeSession::AddManualPair(CRecordNode *first, CRecordNode *second)
             CRecordNode *b = SpouseIn(second, type);
             if (!a || !b || a == b || PairOfCurrent(a) || PairOfIncoming(b))
                 continue;
-            auto *spouses = new CMrgPair;
-            spouses->current = a;
-            spouses->incoming = b;
-            spouses->step = ++step;
-            spouses->score = a->GetMatchScore(b, nullptr);
-            AddPair(kIndividual, spouses);
+            AddPartnerPair(a, b, ++step);
         }
     }
     // A family's score counts its partners' pairs: taken once they exist.

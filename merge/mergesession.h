@@ -268,6 +268,8 @@ private:
     void ClearPairs();
     bool IsChildIn(const CRecordNode *person, const CRecordNode *family) const;
     void AddPair(int kind, CMrgPair *pair, int at = -1);
+    // Two partners merged with their families, as the given step.
+    void AddPartnerPair(CRecordNode *current, CRecordNode *incoming, int step);
     void MatchKind(int kind, IMergeProgress *progress, bool *cancelled);
     int Score(const CRecordNode *current, const CRecordNode *incoming, int kind) const;
     // Matches the fields of every matched pair again. With a progress, Cancel

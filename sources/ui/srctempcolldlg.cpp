@@ -13,6 +13,7 @@
 #include "ui/treebox.h"
 #include "ui/uiimages.h"
 
+#include <array>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -467,6 +468,23 @@ void CSrcTempCollDlg::AddCollectionName(const QString &name)
     m_inFilter = false;
 }
 
+// The widths of the longest collection name, category, subcategory and
+// template name over every collection.
+static std::array<int, 4> LongestTemplateTexts(const SrcTemplateCollections &collections, const QFontMetrics &fm)
+{
+    std::array<int, 4> wanted{0, 0, 0, 0};
+    for (const auto &collection : collections) {
+        for (int i = 0; i < collection->DefCount(); ++i) {
+            const CSrcTemplateDef *def = collection->Def(i);
+            wanted[0] = qMax(wanted[0], fm.horizontalAdvance(def->GetCollectionName()));
+            wanted[1] = qMax(wanted[1], fm.horizontalAdvance(def->category));
+            wanted[2] = qMax(wanted[2], fm.horizontalAdvance(def->subcategory));
+            wanted[3] = qMax(wanted[3], fm.horizontalAdvance(def->name));
+        }
+    }
+    return wanted;
+}
+
 void CSrcTempCollDlg::UpdateColumns()
 {
     if (!m_templates || !m_fields)
@@ -480,15 +498,7 @@ void CSrcTempCollDlg::UpdateColumns()
     // (a seventh of the list at least, a fifth at most), so "Census and Tax"
     // or "Court and Legal" are not cut while the template column has room.
     const int pad = 2 * fm.averageCharWidth();
-    int wanted[3] = {0, 0, 0};
-    for (const auto &collection : m_collections) {
-        for (int i = 0; i < collection->DefCount(); ++i) {
-            const CSrcTemplateDef *def = collection->Def(i);
-            wanted[0] = qMax(wanted[0], fm.horizontalAdvance(def->GetCollectionName()));
-            wanted[1] = qMax(wanted[1], fm.horizontalAdvance(def->category));
-            wanted[2] = qMax(wanted[2], fm.horizontalAdvance(def->subcategory));
-        }
-    }
+    const std::array<int, 4> wanted = LongestTemplateTexts(m_collections, fm);
     int share[3];
     for (int c = 0; c < 3; ++c)
         share[c] = qBound(seventh, wanted[c] + pad, qMax(seventh, width / 5));
@@ -513,16 +523,7 @@ void CSrcTempCollDlg::FitWidth()
 {
     const QFontMetrics fm(m_templates->Tree()->font());
     const int pad = 2 * fm.averageCharWidth();
-    int wanted[4] = {0, 0, 0, 0};
-    for (const auto &collection : m_collections) {
-        for (int i = 0; i < collection->DefCount(); ++i) {
-            const CSrcTemplateDef *def = collection->Def(i);
-            wanted[0] = qMax(wanted[0], fm.horizontalAdvance(def->GetCollectionName()));
-            wanted[1] = qMax(wanted[1], fm.horizontalAdvance(def->category));
-            wanted[2] = qMax(wanted[2], fm.horizontalAdvance(def->subcategory));
-            wanted[3] = qMax(wanted[3], fm.horizontalAdvance(def->name));
-        }
-    }
+    const std::array<int, 4> wanted = LongestTemplateTexts(m_collections, fm);
     const int fixed = fm.horizontalAdvance(QStringLiteral("Custom? ")) + fm.horizontalAdvance(QStringLiteral("Used ")) + 18
                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
     // UpdateColumns gives the first three columns a fifth of the list at most.
