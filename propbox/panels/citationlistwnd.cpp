@@ -25,7 +25,10 @@
 #include "richtext/richtext.h"
 #include "sources/citationforms.h"
 #include "ui/plaintextdlg.h"
+#include "ui/commandregistry.h"
 #include "ui/uiimages.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,6 +52,8 @@ constexpr int kCitListTemplateLink = 3174;
 constexpr int kCitListSourceKind = 3;
 constexpr int kCitListTemplateKind = 10;
 constexpr int kCitListMediaMark = 5;
+// The Media Window's list mode for media handed over by another window.
+constexpr int kCitListMediaListKind = 19;
 constexpr int kCitListUndoAddCitation = 253;
 constexpr int kCitListUndoCreateRecord = 539;
 constexpr int kCitListNodeRole = Qt::UserRole + 1;
@@ -721,11 +726,7 @@ bool CCitationListWnd::RunCommand(int id)
     case MenuFormShort:
     case MenuFormBibliography:
     case MenuFormSource: SetDisplayForm(id - MenuFormFootnote); return true;
-    case MenuMediaWindow:
-        // The workspace Media Window is reached from its own menus; here the
-        // citation's media open in the Citation Window's Media tab.
-        EditCitation(true);
-        return true;
+    case MenuMediaWindow: ShowMediaInMediaWindow(); return true;
     default:
         if (id >= MenuMediaFirst && id < MenuMediaFirst + kMediaItems) {
             const std::vector<CDataNode *> media = CitationMedia(CurrentCitation());
@@ -740,6 +741,31 @@ bool CCitationListWnd::RunCommand(int id)
     }
 }
 
+bool CCitationListWnd::ShowMediaInMediaWindow()
+{
+    CommitOwnerEdits();
+    m_grid->setFocus();
+    const std::vector<CDataNode *> media = CitationMedia(CurrentCitation());
+    CWorkspaceHost *host = WorkspaceHost();
+    if (media.empty() || !host)
+        return false;
+    // The workspace Media Window (a reused one when the preferences say so)
+    // shows exactly the citation's media, as a list of its own.
+    CWindowRequest request;
+    request.kind = SubViewKind::Media;
+    if (!host->RequestWindow(request) || !request.window)
+        return false;
+    CSubViewOpenRequest open;
+    open.action = CSubViewOpenRequest::MediaList;
+    open.kind = kCitListMediaListKind;
+    for (CDataNode *record : media)
+        if (record->IsRecord())
+            open.records.append(static_cast<CRecordNode *>(record));
+    request.window->OpenRequest(open);
+    host->ActivateView(request.window->GetParentView());
+    return true;
+}
+
 void CCitationListWnd::BuildAddMenu(QMenu *menu)
 {
     auto add = [menu](int id, const QString &text) { menu->addAction(text)->setData(id); };
@@ -752,7 +778,7 @@ void CCitationListWnd::BuildAddMenu(QMenu *menu)
 void CCitationListWnd::BuildPanelMenu(QMenu *menu)
 {
     const std::vector<CDataNode *> media = CitationMedia(CurrentCitation());
-    QAction *window = menu->addAction(tr("View Media in Citation Window"));
+    QAction *window = menu->addAction(tr("View Media in Workspace Media Window"));
     window->setData(int(MenuMediaWindow));
     window->setEnabled(!media.empty());
     menu->addSeparator();
@@ -889,6 +915,8 @@ void CCitationListWnd::AddNewSourceFromTemplate()
     picker.m_strOkText = tr("Create Source");
     picker.m_nRecordKind = kCitListTemplateKind;
     picker.m_pListRoot = CDataNode::GetRecordRoot(kCitListTemplateKind);
+    // Find More... fetches templates from the collections.
+    picker.m_pTypeNode = picker.m_pListRoot ? picker.m_pListRoot->GetFieldType() : nullptr;
     const int answer = RunRecordDialog(&picker);
     m_grid->setFocus();
     auto *templateRecord = answer == QDialog::Accepted ? dynamic_cast<CRecordNode *>(picker.m_pResult) : nullptr;

@@ -95,6 +95,9 @@ public:
     void AddNewGenericSource();
     void AddNewSourceFromTemplate();
     void EditCitation(bool openMedia);
+    // The current citation's media (and its source's) listed in the
+    // workspace Media Window; false when there are none or no window.
+    bool ShowMediaInMediaWindow();
     void CopyCitation();
     void PasteCitation();
     void DeleteCitation();

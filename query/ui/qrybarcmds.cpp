@@ -88,13 +88,27 @@ void CQryBarWnd::MakeCommands()
         else if (command == kQryCmdCancel)
             m_cancel = action;
     }
-    m_saveMenu = new QMenu(QStringLiteral("Save Result Set As..."), this);
+    // The five file kinds appear twice: under the Save Results to File
+    // button, where each item reads "Save As ...", and in the Query Menu's
+    // "Save Result Set As..." sub-menu, which already says it.
+    static const struct {
+        int command;
+        const char *text;
+    } kSaveKinds[] = {
+        {kQryCmdSavePdf, "PDF File..."},
+        {kQryCmdSaveCsv, "Comma-Separated CSV File..."},
+        {kQryCmdSaveCsvAnsi, "Comma-Separated CSV File (ANSI)..."},
+        {kQryCmdSaveText, "Text File..."},
+        {kQryCmdSaveTextAnsi, "Text File (ANSI)..."},
+    };
+    m_saveMenu = new QMenu(this);
     m_saveMenu->setObjectName(QStringLiteral("SaveMenu"));
-    AddCommand(m_saveMenu, kQryCmdSavePdf, QStringLiteral("PDF File..."));
-    AddCommand(m_saveMenu, kQryCmdSaveCsv, QStringLiteral("Comma-Separated CSV File..."));
-    AddCommand(m_saveMenu, kQryCmdSaveCsvAnsi, QStringLiteral("Comma-Separated CSV File (ANSI)..."));
-    AddCommand(m_saveMenu, kQryCmdSaveText, QStringLiteral("Text File..."));
-    AddCommand(m_saveMenu, kQryCmdSaveTextAnsi, QStringLiteral("Text File (ANSI)..."));
+    for (const auto &kind : kSaveKinds)
+        AddCommand(m_saveMenu, kind.command, QStringLiteral("Save As ") + QString::fromLatin1(kind.text));
+    m_saveSubMenu = new QMenu(QStringLiteral("Save Result Set As..."), this);
+    m_saveSubMenu->setObjectName(QStringLiteral("SaveSubMenu"));
+    for (const auto &kind : kSaveKinds)
+        AddCommand(m_saveSubMenu, kind.command, QString::fromLatin1(kind.text));
 
     m_queryMenu = new QMenu(this);
     m_queryMenu->setObjectName(QStringLiteral("QueryMenu"));
@@ -114,7 +128,7 @@ void CQryBarWnd::MakeCommands()
     m_queryMenu->addSeparator();
     AddCommand(m_queryMenu, kQryCmdAddCellsToList, QStringLiteral("Add Selected Cell Records to Named List..."));
     m_queryMenu->addSeparator();
-    m_queryMenu->addMenu(m_saveMenu);
+    m_queryMenu->addMenu(m_saveSubMenu);
     m_queryMenu->addSeparator();
     m_queryMenu->addAction(Action(kQryCmdLocate));
     AddCommand(m_queryMenu, kQryCmdLocateAllTab, QStringLiteral("Locate in All Tab"));

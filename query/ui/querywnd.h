@@ -150,6 +150,7 @@ public:
     QAction *Action(int command) const;
     QMenu *QueryMenu() const { return m_queryMenu; }
     QMenu *SaveMenu() const { return m_saveMenu; }
+    QMenu *SaveSubMenu() const { return m_saveSubMenu; }
     // Whether the command may run now (each handler checks again).
     bool IsCommandEnabled(int command) const;
     // Runs a command of the bar or its menus; false when it is not the bar's or not enabled.
@@ -197,6 +198,7 @@ private:
     bool m_syncing = false;          // the box is being filled or synced
     QMenu *m_queryMenu = nullptr;    // children
     QMenu *m_saveMenu = nullptr;
+    QMenu *m_saveSubMenu = nullptr;   // the Query Menu's "Save Result Set As..."
     QList<QAction *> m_actions;      // every command's action (owned by the bar, the tool bar or a menu)
     bool m_queryMenuOpen = false;    // opened less than 500 ms ago, or open
     bool m_saveMenuOpen = false;

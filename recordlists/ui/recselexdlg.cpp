@@ -37,6 +37,8 @@
 namespace {
 
 constexpr int kRecSelExKinds = 12;
+// Source-template records: their picker's New... reads Find More...
+constexpr int kRecSelExTemplateKind = 10;
 const QString kBookmarks = QStringLiteral("Bookmarks");
 
 struct RecSelExMemory
@@ -192,6 +194,10 @@ bool CRecSelExDlg::OnInitDialog()
     // New... for the kinds it can make here.
     const int newKind = m_pTypeNode ? m_pTypeNode->GetRecordKind() : -1;
     if (newKind == 2 || newKind == 3 || newKind == 4 || newKind == 9 || HasRecSelExNewRecordMaker(newKind)) {
+        // Source templates are not made here: the button fetches more of
+        // them from the template collections.
+        if (newKind == kRecSelExTemplateKind)
+            m_new->setText(QStringLiteral("Find More..."));
         m_new->show();
     }
     WidenLabelColumn(grid, 55);
@@ -441,6 +447,15 @@ void CRecSelExDlg::OnNew()
         }
         break;
     }
+    case kRecSelExTemplateKind:
+        // Find More...: the template collections, where the user adds
+        // definitions to the project; the picker stays open and lists the
+        // project's templates again.
+        MakeRecSelExNewRecord(kind, this);
+        if (m_nViewMode == kViewAll)
+            ShowAll();
+        UpdateOkButton();
+        break;
     default:
         // Kinds made above the record lists (media): their maker.
         if (CDataNode *made = MakeRecSelExNewRecord(kind, this); made && !made->IsDeleted()) {

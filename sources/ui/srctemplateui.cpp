@@ -12,6 +12,7 @@
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
 #include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/recselexnew.h"
 #include "sources/srctemplates.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplatedlgs.h"
@@ -92,6 +93,7 @@ CRecordNode *CreateSourceFromTemplate(QWidget *parent)
     picker.m_strCaption = QStringLiteral("Select Source Template");
     picker.m_pListRoot = templates;
     picker.m_nRecordKind = int(RecordKind::SourceTemplate);
+    picker.m_pTypeNode = templates->GetFieldType();
     // The picker sets itself up in DoModal; a test hook drives it instead.
     if ((g_srcTemplateDialogHook ? g_srcTemplateDialogHook(&picker) : picker.DoModal()) != QDialog::Accepted)
         return nullptr;
@@ -137,6 +139,12 @@ void UnregisterSourceTemplateStart()
 
 void RegisterSourceTemplatesUi(CCommandRegistry &registry)
 {
+    // Find More... of the pickers of source templates: the collections
+    // browser; what it adds to the project is listed when it closes.
+    SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), [](QWidget *parent) -> CDataNode * {
+        OpenSourceTemplateBrowser(parent, 0);
+        return nullptr;
+    });
     registry.AddCommand(CommandId::ToolsSourceTemplateDefinitions,
                         [&registry] { OpenSourceTemplateBrowser(registry.MainWindow(), 1); });
     registry.AddCommand(CommandId::AddSourceFromTemplate,

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QBuffer>
 #include <QDataStream>
 #include <QElapsedTimer>

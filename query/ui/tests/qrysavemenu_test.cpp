@@ -1,0 +1,75 @@
+// The Save Results to File button's menu names each file kind as "Save As
+// ...", while the Query Menu's "Save Result Set As..." sub-menu lists the
+// same commands by the kind alone; both reach the same commands and follow
+// the same enabled state.
+
+#include "query/ui/querywnd.h"
+
+#include "core/startup.h"
+#include "model/datamodel.h"
+#include "testing/quietsink.h"
+#include "ui/tests/uitestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+class QrySaveMenuTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(LindorelTest::StartQuietModel()); }
+    static void TearDownTestSuite() { FreeDataModel(); }
+    static QStringList Texts(const QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    }
+    static QList<int> Commands(const QMenu *menu)
+    {
+        QList<int> out;
+        for (QAction *a : menu->actions())
+            out << a->data().toInt();
+        return out;
+    }
+};
+
+TEST_F(QrySaveMenuTest, ButtonMenuSaysSaveAsAndTheSubMenuNamesTheKinds)
+{
+    UiTest::UseSourceImages();
+    CQueryWnd window(nullptr, nullptr);
+    CQryBarWnd *bar = window.QueryBar();
+    ASSERT_NE(bar->SaveMenu(), nullptr);
+    ASSERT_NE(bar->SaveSubMenu(), nullptr);
+    EXPECT_EQ(Texts(bar->SaveMenu()),
+              (QStringList{"Save As PDF File...", "Save As Comma-Separated CSV File...",
+                           "Save As Comma-Separated CSV File (ANSI)...", "Save As Text File...",
+                           "Save As Text File (ANSI)..."}));
+    EXPECT_EQ(Texts(bar->SaveSubMenu()),
+              (QStringList{"PDF File...", "Comma-Separated CSV File...", "Comma-Separated CSV File (ANSI)...",
+                           "Text File...", "Text File (ANSI)..."}));
+    EXPECT_EQ(bar->SaveSubMenu()->title(), QStringLiteral("Save Result Set As..."));
+    // Same commands, same order.
+    EXPECT_EQ(Commands(bar->SaveMenu()), Commands(bar->SaveSubMenu()));
+    // The sub-menu hangs in the Query Menu; the button's menu does not.
+    bool subInQueryMenu = false, buttonMenuInQueryMenu = false;
+    for (QAction *a : bar->QueryMenu()->actions()) {
+        subInQueryMenu |= a->menu() == bar->SaveSubMenu();
+        buttonMenuInQueryMenu |= a->menu() == bar->SaveMenu();
+    }
+    EXPECT_TRUE(subInQueryMenu);
+    EXPECT_FALSE(buttonMenuInQueryMenu);
+    // With no query and no result set, no save item is enabled in either.
+    bar->UpdateCommands();
+    for (const QMenu *menu : {bar->SaveMenu(), bar->SaveSubMenu()})
+        for (QAction *a : menu->actions())
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+} // namespace
