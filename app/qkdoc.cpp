@@ -251,7 +251,15 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     // line ends lost? Yes reads the file again with them put back.
     if (!suppress) {
         options.askWordSplitRepair = [this](const QStringList &samples) {
-            CWordSplitDlg dlg(m_app ? m_app->GetMainFrame() : nullptr);
+            // Inside a task with a window of its own (a new project's import)
+            // the question belongs to that window: one of the main window's
+            // would bring the main window up over the task's window at its end.
+            QWidget *parent = nullptr;
+            if (m_app && m_app->TaskProgress() && m_app->TaskProgress()->isVisible())
+                parent = m_app->TaskProgress();
+            else if (m_app)
+                parent = m_app->GetMainFrame();
+            CWordSplitDlg dlg(parent);
             dlg.samples = samples;
             return RunRecordDialog(&dlg) == QDialog::Accepted && dlg.repair;
         };
