@@ -502,7 +502,9 @@ void CRsPageFamily::PositionAddLink()
     QString name = focus->GetName(0);
     if (name.trimmed().isEmpty())
         name = QStringLiteral("[unnamed person]");
-    m_addLink->SetText(QStringLiteral("Add More Relatives for ") + name);
+    // Refitted every time: a narrow page earlier left the link cut short,
+    // and the same text again would keep that width.
+    m_addLink->SetText(QStringLiteral("Add More Relatives for ") + name, false, false, true);
     const QRect panel = last->geometry();
     const int w = qMin(m_addLink->width(), qMax(0, panel.right() + 1 - panel.left()));
     m_addLink->setGeometry(panel.left(), panel.bottom() + 1 + kFamPageLinkGap, w, m_addLink->height());

@@ -320,6 +320,13 @@ TEST_F(FamilyReorderTest, TheAddMoreRelativesLinkOffersTheAddMenu)
     CRsFamilyWnd *last = Page()->Panel(Page()->PanelCount() - 1);
     EXPECT_EQ(link->geometry().top(), last->geometry().bottom() + 1 + 4);
     EXPECT_EQ(link->geometry().left(), last->geometry().left());
+    // A page made narrow and wide again shows the whole link, not "Add ...".
+    const QSize wide = Page()->size();
+    Page()->resize(60, wide.height());
+    QCoreApplication::processEvents();
+    Page()->resize(wide);
+    QCoreApplication::processEvents();
+    EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->Text()));
 
     struct Case
     {
