@@ -40,7 +40,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -301,12 +302,48 @@ bool CWebWizPage0::validatePage()
 
 // ---- step 2 ----
 
+// The featured individuals: record ids, the display text of each fetched
+// when the list paints its row.
+class CWebFeaturedModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_ids.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_ids.size()))
+            return {};
+        const int id = m_ids[size_t(index.row())];
+        if (role == Qt::UserRole)
+            return id;
+        if (role != Qt::DisplayRole)
+            return {};
+        QString text;
+        if (CDataNode *person = FindRecordById(int(RecordKind::Individual), id))
+            person->GetDisplayText(text);
+        return text;
+    }
+    void SetIds(std::vector<int> ids)
+    {
+        beginResetModel();
+        m_ids = std::move(ids);
+        endResetModel();
+    }
+    const std::vector<int> &Ids() const { return m_ids; }
+
+private:
+    std::vector<int> m_ids;
+};
+
 CWebWizPage1::CWebWizPage1(CWebWizSheet *sheet) : m_sheet(sheet)
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Each featured individual gets a page of their own."), this));
     auto *row = new QHBoxLayout;
-    m_rows = webNamed(this, new QListWidget(this), 2247);
+    m_rows = webNamed(this, new QListView(this), 2247);
+    m_model = new CWebFeaturedModel(m_rows);
+    m_rows->setUniformItemSizes(true);
+    m_rows->setModel(m_model);
     row->addWidget(m_rows, 1);
     auto *buttons = new QVBoxLayout;
     auto *addAll = webPush(this, QStringLiteral("Add All"), 1543);
@@ -329,10 +366,7 @@ CWebWizPage1::CWebWizPage1(CWebWizSheet *sheet) : m_sheet(sheet)
 
 QList<int> CWebWizPage1::RowIds() const
 {
-    QList<int> ids;
-    for (int i = 0; i < m_rows->count(); ++i)
-        ids.append(m_rows->item(i)->data(Qt::UserRole).toInt());
-    return ids;
+    return QList<int>(m_model->Ids().begin(), m_model->Ids().end());
 }
 
 QString CWebWizPage1::TotalText() const
@@ -342,7 +376,7 @@ QString CWebWizPage1::TotalText() const
 
 void CWebWizPage1::UpdateTotal()
 {
-    m_total->setText(UtFormatThousands(m_rows->count()));
+    m_total->setText(UtFormatThousands(m_model->rowCount()));
 }
 
 void CWebWizPage1::ExcludedMessage(int excluded)
@@ -355,10 +389,10 @@ void CWebWizPage1::ExcludedMessage(int excluded)
 
 void CWebWizPage1::AddAll(bool message)
 {
-    m_rows->clear();
     const CWebPackageSettings &s = m_sheet->Settings();
     const CTypeNode *privateFlag = FindFlagType(QStringLiteral("Private"), true);
     int excluded = 0;
+    std::vector<int> ids;
     CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Individual));
     for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
         auto *person = dynamic_cast<CIndRec *>(r);
@@ -368,11 +402,9 @@ void CWebWizPage1::AddAll(bool message)
             ++excluded;
             continue;
         }
-        QString text;
-        person->GetDisplayText(text);
-        auto *line = new QListWidgetItem(text, m_rows);
-        line->setData(Qt::UserRole, person->GetRecordId());
+        ids.push_back(person->GetRecordId());
     }
+    m_model->SetIds(std::move(ids));
     m_sheet->Settings().featureAll = true;
     UpdateTotal();
     if (message)
@@ -385,8 +417,8 @@ void CWebWizPage1::SetRows(const QList<int> &ids, bool message)
     const CTypeNode *privateFlag = FindFlagType(QStringLiteral("Private"), true);
     s.featureAll = false;
     s.featuredIds.clear();
-    m_rows->clear();
     int excluded = 0;
+    std::vector<int> rows;
     for (int id : ids) {
         CDataNode *person = FindRecordById(int(RecordKind::Individual), id);
         if (!person || s.featuredIds.contains(id))
@@ -395,12 +427,10 @@ void CWebWizPage1::SetRows(const QList<int> &ids, bool message)
             ++excluded;
             continue;
         }
-        QString text;
-        person->GetDisplayText(text);
-        auto *line = new QListWidgetItem(text, m_rows);
-        line->setData(Qt::UserRole, id);
+        rows.push_back(id);
         s.featuredIds.append(id);
     }
+    m_model->SetIds(std::move(rows));
     UpdateTotal();
     if (message)
         ExcludedMessage(excluded);
@@ -445,7 +475,7 @@ void CWebWizPage1::initializePage()
 
 bool CWebWizPage1::validatePage()
 {
-    if (m_rows->count() == 0) {
+    if (m_model->rowCount() == 0) {
         UtMessageBox(this, QStringLiteral("Please select the Individuals you wish to feature"));
         return false;
     }

@@ -20,7 +20,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class CWebFeaturedModel;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -86,7 +87,7 @@ public:
     void OnSelect();
     // The rows become these records (private ones counted out when omitting them).
     void SetRows(const QList<int> &ids, bool message);
-    QListWidget *Rows() const { return m_rows; }
+    QListView *Rows() const { return m_rows; }
     QList<int> RowIds() const;
     QString TotalText() const;
 
@@ -94,7 +95,10 @@ private:
     void UpdateTotal();
     void ExcludedMessage(int excluded);
     CWebWizSheet *m_sheet;
-    QListWidget *m_rows = nullptr;
+    // The rows hold record ids only; names are fetched for the rows in
+    // sight, so featuring 100,000 people fills the list at once.
+    QListView *m_rows = nullptr;
+    CWebFeaturedModel *m_model = nullptr;
     QLabel *m_total = nullptr;
     QLabel *m_note = nullptr;
     bool m_filled = false;

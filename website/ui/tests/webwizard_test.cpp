@@ -9,13 +9,15 @@
 #include "website/webtocitem.h"
 
 #include "model/records/indrec.h"
+#include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "report/ui/picsizedlg.h"
+#include "core/utformat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -63,7 +65,7 @@ TEST_F(WebWizardTest, EachStepRefusesWhatItCannotUse)
              Control<QComboBox>(s, 0, 1998)->setCurrentText(QString());
          },
          "Missing flag name."},
-        {"no featured individuals", 1, [](CWebWizSheet &s) { Control<QListWidget>(s, 1, 2247)->clear(); },
+        {"no featured individuals", 1, [](CWebWizSheet &s) { static_cast<CWebWizPage1 *>(s.Step(1))->SetRows({}, false); },
          "Please select the Individuals you wish to feature"},
         {"unreadable home picture", 4,
          [this](CWebWizSheet &s) { Control<QLineEdit>(s, 4, 1538)->setText(temp.path() + QStringLiteral("/none.jpg")); },
@@ -192,8 +194,16 @@ TEST_F(WebWizardTest, FinishSavesEveryFieldAndBuildsAValidSite)
     Control<QCheckBox>(sheet, 0, 2280)->setChecked(false);
     ASSERT_TRUE(GoTo(sheet, 1));
     static_cast<CWebWizPage1 *>(sheet.Step(1))->AddAll(false);
-    const int people = Control<QListWidget>(sheet, 1, 2247)->count();
+    const int people = Control<QListView>(sheet, 1, 2247)->model()->rowCount();
     EXPECT_GT(people, 10);
+    // Each row shows its person's name, fetched when the list asks.
+    auto *rows = Control<QListView>(sheet, 1, 2247);
+    const int firstId = rows->model()->index(0, 0).data(Qt::UserRole).toInt();
+    QString expectedName;
+    FindRecordById(int(RecordKind::Individual), firstId)->GetDisplayText(expectedName);
+    EXPECT_FALSE(expectedName.isEmpty());
+    EXPECT_EQ(rows->model()->index(0, 0).data().toString(), expectedName);
+    EXPECT_EQ(static_cast<CWebWizPage1 *>(sheet.Step(1))->TotalText(), UtFormatThousands(people));
     ASSERT_TRUE(GoTo(sheet, 3));
     // Step 3: the two web templates are chosen at first.
     EXPECT_EQ(Control<QComboBox>(sheet, 2, 1998)->currentText(), QStringLiteral("Family Group Sheet (for Web, CD or DVD)"));
