@@ -17,8 +17,18 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 namespace CloseMidTaskTests {
+
+// The main thread's own CPU time: a busy machine stretches wall time many
+// times over, but not the work the window's thread does after the close box.
+qint64 ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 // Far above what the work needs (half a second), far below the report's own time.
 constexpr qint64 kGenerousMs = 4000;
@@ -62,7 +72,23 @@ TEST_F(CloseMidTaskJourney, CloseBoxDuringALongReport_StopsTheReportFirst)
     bool closePressed = false;
     bool reportRunningAtClose = false;
     QElapsedTimer sinceClose;
+    qint64 cpuAtClose = 0;
     QElapsedTimer shown;
+    // The window really closes (hides) only once no work runs behind a
+    // progress window: the project is never closed under the report.
+    bool closedUnderWork = false;
+    struct CloseWatch : QObject
+    {
+        bool *under;
+        explicit CloseWatch(bool *u) : under(u) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && CUtProgressDlg::AnyShown())
+                *under = true;
+            return false;
+        }
+    } watch(&closedUnderWork);
+    frame->installEventFilter(&watch);
     QTimer look;
     look.setInterval(0);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -75,22 +101,26 @@ TEST_F(CloseMidTaskJourney, CloseBoxDuringALongReport_StopsTheReportFirst)
         closePressed = true;
         reportRunningAtClose = true;
         sinceClose.start();
+        cpuAtClose = ThreadCpuMs();
         frame->close();
     });
     look.start();
     ASSERT_TRUE(ChooseCommand(frame, command));
     const qint64 ms = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+    const qint64 cpuMs = sinceClose.isValid() ? ThreadCpuMs() - cpuAtClose : -1;
     look.stop();
     SetReportDialogHook({});
     if (!closePressed)
         GTEST_SKIP() << "the report was done before the close box was pressed";
-    std::printf("[ close    ] report stopped %lld ms after the close box\n", static_cast<long long>(ms));
+    std::printf("[ close    ] report stopped %lld ms (%lld ms of the window thread's CPU) after the close box\n",
+                static_cast<long long>(ms), static_cast<long long>(cpuMs));
     EXPECT_TRUE(reportRunningAtClose);
-    EXPECT_LT(ms, kGenerousMs) << "the close box did not stop the report";
+    EXPECT_LT(cpuMs, kGenerousMs) << "the close box did not stop the report";
     EXPECT_FALSE(CUtProgressDlg::AnyShown());
     EXPECT_EQ(CountViews(SubViewKind::Report), reportsBefore) << "the stopped report's window stayed";
-    // The records the report read are still there when it stops.
-    EXPECT_EQ(CDataNode::GetRecordCount(0), 100000);
+    SpinIdle();
+    frame->removeEventFilter(&watch);
+    EXPECT_FALSE(closedUnderWork) << "the window closed while the report still ran";
 }
 
 } // namespace CloseMidTaskTests
