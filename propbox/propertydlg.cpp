@@ -453,20 +453,23 @@ bool CPropertyDlg::Create()
     // The floating window comes back where the user left it ("PD Float", the
     // Citation Window's "CitWnd Rect"): at least 50 pixels each way and on
     // the screen.
+    bool placed = false;
     if (Rect saved = m_citationMode ? Prefs::citWndRect : Prefs::pdFloat; !saved.IsEmpty()) {
         saved.right = std::max(saved.right, saved.left + 50);
         saved.bottom = std::max(saved.bottom, saved.top + 50);
         UtKeepRectOnScreen(saved);
         m_floatRect = QRect(saved.left, saved.top, saved.Width(), saved.Height());
         setGeometry(m_floatRect);
+        placed = true;
     }
     m_placementKnown = true;
     // The citations panel comes back as the user left it (not as the
     // separate window, which the user opens).
     if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
-        // The default size is the fields' own; the panel adds to it.
-        if (m_sidePanel && !m_sidePanel->IsFloating())
+        // The default size is the fields' own; the panel adds to it. A
+        // remembered placement already holds the panel.
+        if (!placed && m_sidePanel && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
     }
     UpdateToolBar();
