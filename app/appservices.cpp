@@ -74,6 +74,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include "propbox/datactldate.h"
 #include "propbox/propertydlg.h"
 #include "model/tree/recordnode.h"
 #include <QApplication>
@@ -498,6 +499,10 @@ void ApplyPreferencesToModel()
     CSrcRec::preferShortTitle = Prefs::recPrefSrcShortTitle;
     CObjRec::autogenKeywords = Prefs::autogenKeywords;
     CObjRec::importImageProperties = Prefs::importImageProperties;
+
+    // The date field's warnings of implausible dates ("Warn of possible
+    // errors on data entry").
+    CDataCtlDate::SetDateWarnings(Prefs::validateOnDataEntry);
 
     // Stored passwords: an empty key falls back to the built-in default.
     UtSetPasswordKey(Prefs::passwordKey.toUtf8());

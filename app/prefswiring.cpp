@@ -3,11 +3,13 @@
 #include "app/aboutdlg.h"
 #include "app/appservices.h"
 #include "app/mainframe.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "projects/ui/projectdlgs.h"
 #include "query/ui/qryfonts.h"
+#include "recordlists/namedlist.h"
 #include "recordlists/ui/configcolshook.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "sources/ui/genericsrcformatsdlg.h"
@@ -16,12 +18,15 @@
 #include "familysearch/fsclient.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "model/records/indrec.h"
+#include "model/schema/customtypes.h"
 #include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datatree.h"
 #include "model/ui/datarefdlg.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
+#include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/multidlg.h"
 #include "hints/wdclient.h"
@@ -79,17 +84,42 @@ public:
 
     void Broadcast(BroadcastHint hint) override { m_app->Broadcast(nullptr, hint, nullptr, false); }
     void RedrawAllWindows() override { m_app->RedrawAllWindows(false); }
-    void RefreshPropertyBox(bool) override {}
-    void RefreshFocusWindow() override {}
-    void RefreshNavigationBar() override {}
-    void RebuildToolbars() override {}
+    // Re-created, the box makes its pages, fonts and caption again from the
+    // settings and shows its record on the same tab; otherwise only its fonts.
+    void RefreshPropertyBox(bool recreate) override
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app);
+        if (!box)
+            return;
+        box->RebuildFonts();
+        if (recreate)
+            box->UpdateTitle();
+    }
+    // The Focus Window builds its title box and pages again (the hint its
+    // fonts change sends) and is drawn anew.
+    void RefreshFocusWindow() override
+    {
+        m_app->Broadcast(nullptr, BroadcastHint::FontsChanged, nullptr, false);
+        m_app->RedrawAllWindows(false);
+    }
+    void RefreshNavigationBar() override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->RefreshNavigationLabels();
+    }
+    void RebuildToolbars() override
+    {
+        if (CMainFrame *frame = m_app->GetMainFrame())
+            frame->RebuildToolBars();
+    }
     void PreferencesChanged() override { ApplyPreferencesToModel(); }
     void CheckPaintBuffer() override {}
     void RefreshInternetServices() override {}
     void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
     void ReloadSpellChecker() override { InitSpellChecker(m_app); }
     void UnloadLanguageEngine() override { LangUnloadCurrent(); }
-    void SetMarriageLicenceTemplate(bool) override {}
+    // The marriage licence's sentence in the spelling of the display language.
+    void SetMarriageLicenceTemplate(bool usSpelling) override { ::SetMarriageLicenceTemplate(GetDataTreeSchema(), usSpelling); }
     void ShowNoteSubfields(bool) override {}
     void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
     void ShowHelp(int context) override { m_app->ShowHelpContext(context, 0); }
@@ -105,9 +135,32 @@ public:
         return doc ? doc->GetPathName() : QString();
     }
     bool IsProjectOpen() override { return m_app->IsProjectMode() && m_app->IsDataOpen(); }
-    QString ProjectLanguage() override { return QString(); }
-    QStringList NamedLists() override { return {}; }
-    void CreateNamedList(const QString &) override {}
+    // The language the open file's header records (LANG); empty without one.
+    QString ProjectLanguage() override
+    {
+        if (!m_app->IsDataOpen())
+            return QString();
+        CDataNode *headers = CDataNode::GetRecordRoot(11);
+        CDataNode *header = headers ? headers->GetFirstChild() : nullptr;
+        CDataNode *language = header ? header->FindChild(TypeId::LANG) : nullptr;
+        QString text;
+        if (language)
+            language->GetDisplayText(text, 0);
+        return text.trimmed();
+    }
+    // The open file's named lists, newest first (the chain's order).
+    QStringList NamedLists() override
+    {
+        QStringList names;
+        if (m_app->IsDataOpen())
+            GetNamedListNames(names, false);
+        return names;
+    }
+    void CreateNamedList(const QString &name) override
+    {
+        if (m_app->IsDataOpen())
+            CreateNamedListIfAbsent(name, true);
+    }
     // The installed packs, by folder name (the pack id) and display names.
     QList<CPrefsLangPack> LanguagePacks() override
     {
@@ -157,8 +210,14 @@ public:
             return RunConfigureColumns(parent, 1, arg, QString());
         if (tool == CPrefsTool::DiagramDefaults)
             return RunDiagramDefaults(parent, caption.isEmpty() ? QStringLiteral("Diagram Defaults") : caption);
-        if (tool == CPrefsTool::ConfigureNamedListColumns && text)
-            return RunConfigureColumns(parent, 2, -1, *text);
+        if (tool == CPrefsTool::ConfigureNamedListColumns && text) {
+            // The columns are those of the record kind every listed record
+            // shares (-1 for an empty or mixed list).
+            const CNamedList *list = FindNamedList(*text);
+            const CTypeNode *type = list ? list->GetCommonRecordType() : nullptr;
+            m_app->SaveWindowPlacements();
+            return RunConfigureColumns(parent, 2, type ? type->GetRecordKind() : -1, *text);
+        }
         if (!text)
             return false;
         if (tool == CPrefsTool::EditText || tool == CPrefsTool::LicenceText)

@@ -45,6 +45,8 @@
 #include "app/appworkspacehost.h"
 #include "workspace/subview.h"
 #include "core/profile.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordids.h"
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -1158,10 +1160,41 @@ void CQkApp::UpdateDataFolder()
     d->dataFolder = path.isEmpty() ? QString() : UtGetFolderOfPath(path, false);
 }
 
+// The project file's section and key that keep the Focus Window's last
+// person ("Display the Last-Used Focus Person in the Focus Window").
+namespace {
+const QString kSessionSection = QStringLiteral("Lindorel");
+const QString kLastFocusKey = QStringLiteral("LastFW");
+} // namespace
+
 void CQkApp::SaveProjectSession()
 {
-    // The Focus Window's root and the recently used records are kept by
-    // their own windows once those exist.
+    // The recently used records are kept by their own lists.
+    if (!d->projectMode || !d->document || !Prefs::rememberFocusWindowRoot)
+        return;
+    const QString projectFile = ProjectFilePath();
+    if (projectFile.isEmpty() || !QFileInfo(projectFile).isFile())
+        return;
+    CSubView *focus = FindFocusWindow(nullptr, false);
+    auto *person = focus ? dynamic_cast<CIndRec *>(static_cast<CDataNode *>(focus->GetCurrentObject("CIndRec", nullptr)))
+                         : nullptr;
+    if (person && person->GetRecordId() > 0)
+        UtWriteProfileInt(nullptr, projectFile, kSessionSection, kLastFocusKey, person->GetRecordId());
+}
+
+CIndRec *CQkApp::RememberedFocusPerson() const
+{
+    if (!d->projectMode || !Prefs::rememberFocusWindowRoot || Prefs::recWinStartup)
+        return nullptr;
+    const QString projectFile = ProjectFilePath();
+    if (projectFile.isEmpty())
+        return nullptr;
+    const int id = UtGetProfileInt(nullptr, projectFile, kSessionSection, kLastFocusKey, 0);
+    if (id <= 0)
+        return nullptr;
+    CRecordNode *record = FindRecordById(0, id);
+    auto *person = dynamic_cast<CIndRec *>(record);
+    return person && !person->IsDeleted() ? person : nullptr;
 }
 
 void CQkApp::AfterLoadRefresh()
@@ -1171,8 +1204,9 @@ void CQkApp::AfterLoadRefresh()
     if (Prefs::recWinStartup) {
         OpenRecordsWindow(0, true);
     } else {
-        // The file's root person in the Focus Window.
-        ShowRootInFocusWindow(true);
+        // The project's last Focus Window person when it is remembered, else
+        // the file's root person.
+        ShowRootInFocusWindow(true, RememberedFocusPerson());
     }
     // A box that follows the selection shows the new file's current record.
     SyncPropertyBox(this, GetCurrentRecord());

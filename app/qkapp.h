@@ -208,6 +208,10 @@ public:
     bool CanCloseDocument();
     void UpdateDataFolder();
     void SaveProjectSession();
+    // The person the project file names as the Focus Window's last, when
+    // the preference keeps it and the Records Window does not open first;
+    // null otherwise.
+    CIndRec *RememberedFocusPerson() const;
     void AfterLoadRefresh() override;
     void CommitAllEdits(bool all) override;
     bool QueryCloseViews(bool alsoPluginEditors);
@@ -299,7 +303,8 @@ public:
     // Lets the main frame open the Preferences dialog on a page once the
     // present event is over.
     void PostFrameMessage(int page);
-    bool ShowRootInFocusWindow(bool maximise);
+    // The file's root person, or the person given, in the Focus Window.
+    bool ShowRootInFocusWindow(bool maximise, CRecordNode *person = nullptr);
     void ShowInMediaWindow(CRecordNode *record);
     void ActivateSubViewFrame(CQkView *view);
     bool CloseViewFrame(CQkView *view, bool ask);

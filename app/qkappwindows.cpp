@@ -215,7 +215,7 @@ void CQkApp::ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *famil
     requestWindow(this, request);
 }
 
-bool CQkApp::ShowRootInFocusWindow(bool maximise)
+bool CQkApp::ShowRootInFocusWindow(bool maximise, CRecordNode *person)
 {
     if (!d->document)
         return false;
@@ -231,7 +231,7 @@ bool CQkApp::ShowRootInFocusWindow(bool maximise)
     }
     CSubViewOpenRequest request;
     request.action = CSubViewOpenRequest::ShowRecord;
-    request.record = CDataNode::GetRootIndividual();
+    request.record = person ? person : CDataNode::GetRootIndividual();
     sub->OpenRequest(request);
     ActivateSubViewFrame(view);
     return true;

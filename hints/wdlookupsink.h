@@ -31,6 +31,15 @@ public:
     virtual void Close() = 0;
     // The sink of the open popup, or null.
     virtual CWdLookupDlgSink *OpenSink() const = 0;
+    // Opens one service's matches page of the entry at once (the badge's
+    // "Activate Link" click); false when this popup cannot, and the caller
+    // opens the popup instead.
+    virtual bool OpenServiceMatches(CWdRec *entry, bool myHeritage)
+    {
+        Q_UNUSED(entry);
+        Q_UNUSED(myHeritage);
+        return false;
+    }
     // Answers arrived (the results handler): the open popup shows them.
     virtual void OnEntryUpdated() {}
 };

@@ -450,12 +450,26 @@ bool CPropertyDlg::Create()
     setWindowFlags(Qt::Tool);
     m_docked = false;
     resize(375, 480);
+    // The floating window comes back where the user left it ("PD Float", the
+    // Citation Window's "CitWnd Rect"): at least 50 pixels each way and on
+    // the screen.
+    bool placed = false;
+    if (Rect saved = m_citationMode ? Prefs::citWndRect : Prefs::pdFloat; !saved.IsEmpty()) {
+        saved.right = std::max(saved.right, saved.left + 50);
+        saved.bottom = std::max(saved.bottom, saved.top + 50);
+        UtKeepRectOnScreen(saved);
+        m_floatRect = QRect(saved.left, saved.top, saved.Width(), saved.Height());
+        setGeometry(m_floatRect);
+        placed = true;
+    }
+    m_placementKnown = true;
     // The citations panel comes back as the user left it (not as the
     // separate window, which the user opens).
     if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
-        // The default size is the fields' own; the panel adds to it.
-        if (m_sidePanel && !m_sidePanel->IsFloating())
+        // The default size is the fields' own; the panel adds to it. A
+        // remembered placement already holds the panel.
+        if (!placed && m_sidePanel && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
     }
     UpdateToolBar();
@@ -582,6 +596,29 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             (edit ? edit : focusCtl)->setFocus(Qt::OtherFocusReason);
         focusCtl->SetBusyFlag(false);
     }
+}
+
+void CPropertyDlg::StoreFloatingPlacement()
+{
+    if (!m_placementKnown || m_docked || !isWindow() || !isVisible())
+        return;
+    const QRect r = geometry();
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    m_floatRect = r;
+    (m_citationMode ? Prefs::citWndRect : Prefs::pdFloat) = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CPropertyDlg::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    StoreFloatingPlacement();
+}
+
+void CPropertyDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    StoreFloatingPlacement();
 }
 
 void CPropertyDlg::ShowWindowEx(bool show)
@@ -1053,7 +1090,12 @@ QString CPropertyDlg::TitleForRecord() const
     const int kind = PropRecordKind(m_record);
     if (kind < 0 || kind >= kPropKindCount)
         return tr("Record Properties");
-    CTemplateString caption(QString::fromUtf16(kPropCaptionTemplates[kind]));
+    // The user's caption template of the kind (Preferences > Property Box >
+    // Captions...); an emptied one falls back to the built-in template.
+    QString templateText = kind < Prefs::kRecordCaptionCount ? Prefs::pdCaption[kind] : QString();
+    if (templateText.trimmed().isEmpty())
+        templateText = QString::fromUtf16(kPropCaptionTemplates[kind]);
+    CTemplateString caption(templateText);
     if (caption.HasTemplate()) {
         const QString expanded = caption.Expand(m_record);
         const auto *rec = dynamic_cast<const CRecordNode *>(m_record);
@@ -1064,8 +1106,8 @@ QString CPropertyDlg::TitleForRecord() const
     QString text;
     m_record->GetDisplayText(text, 0);
     const QString name = QString::fromUtf16(kPropKindNames[kind]);
-    if (!caption.Text().contains(QLatin1Char('%')))
-        return name;
+    if (!caption.Text().contains(QLatin1Char('%')) && !caption.Text().contains(QLatin1Char('[')))
+        return caption.Text();
     return text.isEmpty() ? name : name + QStringLiteral(": ") + text;
 }
 

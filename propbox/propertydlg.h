@@ -360,10 +360,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // While floating, every move and size change is the remembered
+    // placement ("PD Float"; the Citation Window's "CitWnd Rect").
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void StoreFloatingPlacement();
     void ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options, int tabIndex = -1,
                         CPropGoBackRec *entry = nullptr);
     void ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPartnerFirst);
@@ -410,6 +415,7 @@ private:
     CDataNode *m_citation = nullptr;             // not owned
     QPointer<QWidget> m_dockHost;                // not owned
     QRect m_floatRect;
+    bool m_placementKnown = false;   // set once Create has placed the window
     CDlgToolBar *m_toolBar = nullptr;            // child widget
     QLabel *m_caption = nullptr;                 // child widget: caption band while docked
     CUTabCtl *m_tabs = nullptr;                  // child widget

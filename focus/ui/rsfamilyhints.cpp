@@ -440,6 +440,21 @@ QString CRsFamilyWnd::HintTip(int slot) const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool CRsFamilyWnd::OpenHintMatchesDirectly(int slot)
+{
+    const CRsBox *box = Box(slot);
+    CWdRecordHintPopup *popup = WdGetRecordHintPopup();
+    if (Prefs::wdFwClickAction != 0 || !popup || !box || !box->hintEntry || box->hintEntry->recordId <= 0)
+        return false;
+    CWdRec *entry = box->hintEntry;
+    const bool findmypast = WdIsFindmypastEnabled() && !entry->fmpLink.isEmpty();
+    const bool myHeritage = WdIsMyHeritageEnabled() && !entry->mhLink.isEmpty();
+    if (findmypast == myHeritage)
+        return false;
+    popup->Close();
+    return popup->OpenServiceMatches(entry, myHeritage);
+}
+
 void CRsFamilyWnd::OpenHintPopup(int slot)
 {
     const CRsBox *box = Box(slot);

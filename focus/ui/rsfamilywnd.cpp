@@ -1340,8 +1340,10 @@ void CRsFamilyWnd::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     CIndRec *person = GetSlotPerson(slot);
-    if (const int badge = HitTestHintIcon(point); badge >= 0)
-        OpenHintPopup(badge);
+    if (const int badge = HitTestHintIcon(point); badge >= 0) {
+        if (!OpenHintMatchesDirectly(badge))
+            OpenHintPopup(badge);
+    }
     else if (person && slot != m_rootSlot && FocusButtonRect(slot).contains(point))
         MakeFocusPerson(person);
     else if (!GetSlotRecord(slot, false) && AddTextRect(slot).contains(point))

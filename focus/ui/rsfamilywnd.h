@@ -168,6 +168,10 @@ public:
     bool IsOverHintIcon(const QPoint &point) const { return HitTestHintIcon(point) >= 0; }
     // A click on the badge of the slot: the popup, or the service's matches.
     void OpenHintPopup(int slot);
+    // The badge's click with "Hint Click Action" at "Activate Link": when the
+    // matches come from one service only, that service's matches page opens
+    // at once (an open popup closes); false when the popup is to open.
+    bool OpenHintMatchesDirectly(int slot);
     int PopupSlot() const { return m_popupSlot; }
     void OnLookupDlgClosed(const QRect &screenRect) override;
     // The tip over a badge: the counts per service.

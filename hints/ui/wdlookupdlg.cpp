@@ -107,6 +107,17 @@ void WdOpenHintPage(const QString &address, bool external)
         GetWebSearchUiSink().ShowInWebSearch(address);
 }
 
+bool CWdLookupDlg::OpenServiceMatches(CWdRec *entry, bool myHeritage)
+{
+    if (!entry)
+        return false;
+    if (myHeritage)
+        WdOpenMyHeritagePage(entry);
+    else
+        WdOpenFindmypastPage(entry);
+    return true;
+}
+
 void WdOpenFindmypastPage(const CWdRec *entry)
 {
     QString address;

@@ -44,6 +44,7 @@ public:
                int count) override;
     void Close() override;
     CWdLookupDlgSink *OpenSink() const override;
+    bool OpenServiceMatches(CWdRec *entry, bool myHeritage) override;
     void OnEntryUpdated() override;
 
     void Hide();

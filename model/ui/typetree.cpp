@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -106,6 +107,61 @@ bool IsLdsField(const CTypeNode *type)
                                      QStringLiteral("_LDS")};
     return type && tags.contains(type->Tag());
 }
+
+// What each data-reference qualifier (ids 1-48, in order) gives, shown in
+// the description pane when the program has no text of its own for the
+// qualifier's string id.
+const char16_t *const kQualifierDescriptions[] = {
+    u"The day of the month, upon which the event occurred.",
+    u"The day of the week, upon which the event occurred (i.e. Sunday, Monday, Tuesday, etc).",
+    u"The month in which the event occurred.",
+    u"The month in which the event occurred.",
+    u"The day and month upon which the event occurred.",
+    u"The year in which the event occurred.",
+    u"Unabbreviated date information in a long format",
+    u"Unabbreviated date information in a compact format",
+    u"Dates are displayed in an abbreviated format to take up less space.  For example, a date range \"From 12 June 1901 to 14 May 1917\" would be displayed as \"Frm 1901 to 1917\".",
+    u"Dates are displayed in a much abbreviated format to take up less space.  For example, a date range \"From 12 June 1901 to 14 May 1917\" would be displayed as \"1901-1917\".",
+    u"Dates are displayed in an abbreviated format, similar to ABBREV2, except that 12 December 1989 would be displayed as 12/12/1989 or similar (depending on locale options for numeric display of dates).",
+    u"Dates are displayed in an abbreviated format, similar to ABBREV3, except that only years are shown.",
+    u"The first date in a period or range, or the only date if just one, in compact format.  Useful for copying dates to other applications.  See also XDATE2 and XDATETYPE.",
+    u"The second date in a period or range, or the only date if just one, in compact format.  Useful for copying dates to other applications.  See also XDATE1 and XDATETYPE.",
+    u"Gives information about the type of a date.  Use in conjunction with XDATE1 and XDATE2 for copying dates to  other applications.",
+    u"Surname",
+    u"First name",
+    u"The 'given name' is the always first name, unless a 'name used' value has been provided, in which case that is the given name, or unless the first name is the surname, in which case the given name is the first non-surname word in the name.",
+    u"All given names - ie. everything except the surname.",
+    u"All middle names - i.e. everything except the first name and the surname.",
+    u"Full name",
+    u"Full name, with the surname first, separated from the rest of the name by a comma.",
+    u"Given name and surname (see also description for 'given name').",
+    u"Given name and surname, preceded by name prefix, if any, and followed by name suffix, if any.",
+    u"Given name and surname, preceded by name prefix, if any.",
+    u"Given name and surname, followed by name suffix, if any.",
+    u"Full name preceded by name prefix, if any, and followed by name suffix, if any.",
+    u"Full name preceded by name prefix, if any.",
+    u"Full name followed by name suffix, if any.",
+    u"Displays name exactly as it is stored in your records - e.g. \"John /Smith/\" will display as \"John /Smith/\".",
+    u"Soundex is a system designed to encode surnames so that names that sound alike have the same code.  By sorting on a name's soundex you should find that like-sounding names are grouped together.",
+    u"The age of the individual at the time of the event.",
+    u"The age of the husband at the time of the event.",
+    u"The age of the wife at the time of the event",
+    u"Numeric data",
+    u"Places are displayed in shortened format.  Only text up to the first comma (if any) is displayed.",
+    u"Places are displayed in a slightly shortened format.  Text up to the second comma only (if there are two) is displayed.",
+    u"The full place details are displayed, but extra commas are removed.",
+    u"The full place details are displayed (this is the default).",
+    u"Map coordinates are displayed in degrees, minutes and seconds.",
+    u"Map coordinates are displayed in degrees only.",
+    u"Map coordinates are displayed in degrees only, with negative values for south or west.",
+    u"Latitude is displayed in degrees, minutes and seconds.",
+    u"Latitude is displayed in degrees only.",
+    u"Latitude is displayed in degrees only, with negative values for south or west.",
+    u"Longitude is displayed in degrees, minutes and seconds.",
+    u"Longitude is displayed in degrees only.",
+    u"Longitude is displayed in degrees only, with negative values for south or west.",
+};
+static_assert(std::size(kQualifierDescriptions) == 48, "one text per qualifier");
 
 // A resource string of the program, or the fallback when it has none.
 QString DescriptionText(int id, const QString &fallback)
@@ -721,7 +777,9 @@ void CTypeTree::GetItemDescription(CTreeBoxItem *row, QString &out) const
     }
     if (IsQualifierRow(row)) {
         const int id = int(row->key & kKeyQualifierIdMask);
-        out = DescriptionText(GetDataRefQualifierDescriptionId(id), GetDataRefQualifierLabel(id));
+        const bool known = id >= 1 && id <= int(std::size(kQualifierDescriptions));
+        out = DescriptionText(GetDataRefQualifierDescriptionId(id),
+                              known ? QString::fromUtf16(kQualifierDescriptions[id - 1]) : GetDataRefQualifierLabel(id));
         return;
     }
     switch (ShortcutKind(row)) {

@@ -1,6 +1,7 @@
 // The "Startup" page: the file opened at start-up and the first window shown.
 
 #include "core/ui/utshell.h"
+#include "core/ui/appmodal.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefspage.h"
 #include "prefs/ui/prefspages.h"
@@ -63,10 +64,11 @@ private:
             m_file->setText(current);
             SetModified(true);
         } else if (chosen == browse) {
-            const QString path = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Select file"), m_file->text().trimmed(),
-                QStringLiteral("Lindorel files (*.ged);;All Files (*)"));
-            if (!path.isEmpty()) {
+            QString path;
+            if (AppPromptOpenFile(this, QStringLiteral("Select file"),
+                                  QStringLiteral("Lindorel files (*.ged);;All Files (*)"), m_file->text().trimmed(),
+                                  &path) &&
+                !path.isEmpty()) {
                 m_file->setText(QDir::toNativeSeparators(path));
                 SetModified(true);
             }

@@ -1007,6 +1007,8 @@ TEST_F(CitationTest, PanelBelowAddsToTheDefaultSizeNotTakesFromTheFields)
         return window.GetCurrentPage() ? window.GetCurrentPage()->height() : -1;
     };
     Prefs::pdCitOpen = false;
+    // Boxes at their default size, not where an earlier one was left.
+    Prefs::pdFloat = Rect();
     CPropertyDlg plain;
     ASSERT_TRUE(plain.Create());
     plain.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
@@ -1014,6 +1016,7 @@ TEST_F(CitationTest, PanelBelowAddsToTheDefaultSizeNotTakesFromTheFields)
     ASSERT_GT(fieldsOnly, 200);
 
     Prefs::pdCitOpen = true;
+    Prefs::pdFloat = Rect();
     CPropertyDlg withPanel;
     ASSERT_TRUE(withPanel.Create());
     withPanel.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));

@@ -1,0 +1,298 @@
+// Preferences that other windows read: what a page stores must show in the
+// running program (the Property Box's captions, the Focus Window's last
+// person, the Named Lists page's lists, the date field's warnings).
+
+#include "appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/propertyboxhost.h"
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "core/profile.h"
+#include "core/ui/appmodal.h"
+#include "model/records/indrec.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/datanode.h"
+#include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefspage.h"
+#include "prefs/ui/prefsuisink.h"
+#include "propbox/datactldate.h"
+#include "propbox/propertydlg.h"
+#include "recordlists/namedlist.h"
+#include "ui/commandids.h"
+#include "workspace/subview.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+class PrefsSweepJourney : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        AppSetDialogPreparer({});
+        AppTest::TearDown();
+    }
+
+    // The individuals of the open file, in file order.
+    static QList<CIndRec *> People()
+    {
+        QList<CIndRec *> people;
+        CDataNode *root = CDataNode::GetRecordRoot(0);
+        for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+            if (auto *person = dynamic_cast<CIndRec *>(n); person && !person->IsDeleted())
+                people.append(person);
+        return people;
+    }
+
+    CIndRec *FocusPerson()
+    {
+        CSubView *focus = m_app->FindFocusWindow(nullptr, false);
+        return focus ? dynamic_cast<CIndRec *>(static_cast<CDataNode *>(focus->GetCurrentObject("CIndRec", nullptr)))
+                     : nullptr;
+    }
+
+    // Runs Tools > Preferences on a page, lets edit change it, and presses OK.
+    void RunPreferencesPage(int pageNumber, const std::function<void(CPrefsPage *)> &edit)
+    {
+        bool reached = false;
+        AppSetDialogPreparer([&](QDialog *dialog) {
+            auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
+            CPrefsPage *page = dlg ? dlg->PageForNumber(pageNumber) : nullptr;
+            if (!page || !dlg->SelectPage(page))
+                return;
+            edit(page);
+            reached = true;
+        });
+        {
+            CUtDialogScript dialogs({QStringLiteral("ok")});
+            ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::ToolsPreferences));
+        }
+        AppSetDialogPreparer({});
+        Settle();
+        ASSERT_TRUE(reached);
+    }
+};
+
+} // namespace
+
+// The caption template of a record kind (Preferences > Property Box >
+// Captions...) is the Property Box's title; an emptied one falls back to the
+// built-in template, and a plain text is shown as it is.
+TEST_F(PrefsSweepJourney, PropertyBoxTitleFollowsTheCaptionTemplateOfTheKind)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QList<CIndRec *> people = People();
+    ASSERT_FALSE(people.isEmpty());
+    CIndRec *person = people.front();
+
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    box->ShowRecord(person);
+    SpinIdle();
+    ASSERT_TRUE(box->windowTitle().startsWith(QStringLiteral("Individual: "))) << box->windowTitle().toStdString();
+
+    struct Case
+    {
+        QString caption;
+        QString expectedStart;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Person %INDI% [=RecordId()]"), QStringLiteral("Person ")},
+        {QStringLiteral("Somebody we know"), QStringLiteral("Somebody we know")},
+        {QString(), QStringLiteral("Individual: ")},
+    };
+    for (const Case &c : cases) {
+        Prefs::pdCaption[0] = c.caption;
+        // What the page's OK asks for when a caption changed.
+        GetPrefsUiSink().RefreshPropertyBox(true);
+        SpinIdle();
+        EXPECT_TRUE(box->windowTitle().startsWith(c.expectedStart))
+            << c.caption.toStdString() << " gave " << box->windowTitle().toStdString();
+        EXPECT_EQ(box->GetRecord(), person);
+    }
+    // Another kind's template does not touch the individual's title.
+    Prefs::pdCaption[0] = QStringLiteral("Somebody we know");
+    Prefs::pdCaption[1] = QStringLiteral("Couple");
+    GetPrefsUiSink().RefreshPropertyBox(true);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Somebody we know"));
+}
+
+// "Display the Last-Used Focus Person in the Focus Window": closing the
+// project keeps the Focus Window's person in the project file, and opening
+// the project shows that person again; with the setting off, or with the
+// Records Window opening first, the file's root person comes.
+TEST_F(PrefsSweepJourney, FocusWindowShowsTheProjectsLastPersonAgain)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString projectFile = m_app->ProjectFilePath();
+    ASSERT_FALSE(projectFile.isEmpty());
+    const QList<CIndRec *> people = People();
+    ASSERT_GE(people.size(), 2);
+    CDataNode *root = CDataNode::GetRootIndividual();
+    CIndRec *other = people.front() == root ? people[1] : people.front();
+    const int otherId = other->GetRecordId();
+    ASSERT_GT(otherId, 0);
+
+    ASSERT_TRUE(Prefs::rememberFocusWindowRoot);
+    m_app->ShowInFocusWindow(other, 0, nullptr);
+    SpinIdle();
+    ASSERT_EQ(FocusPerson(), other);
+    ASSERT_TRUE(m_app->CloseProject(true, true));
+    EXPECT_EQ(UtGetProfileInt(nullptr, projectFile, QStringLiteral("Lindorel"), QStringLiteral("LastFW"), 0), otherId);
+
+    ASSERT_NE(m_app->OpenDocumentFile(projectFile), nullptr);
+    SpinIdle();
+    CIndRec *shown = FocusPerson();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetRecordId(), otherId);
+
+    // A person deleted since (an id no record has) gives the root person.
+    ASSERT_TRUE(m_app->CloseProject(true, true));
+    UtWriteProfileInt(nullptr, projectFile, QStringLiteral("Lindorel"), QStringLiteral("LastFW"), 9999);
+    ASSERT_NE(m_app->OpenDocumentFile(projectFile), nullptr);
+    SpinIdle();
+    EXPECT_EQ(static_cast<CDataNode *>(FocusPerson()), CDataNode::GetRootIndividual());
+
+    // Setting off: the project file is neither read nor written.
+    Prefs::rememberFocusWindowRoot = false;
+    ASSERT_TRUE(m_app->CloseProject(true, true));
+    UtWriteProfileInt(nullptr, projectFile, QStringLiteral("Lindorel"), QStringLiteral("LastFW"), otherId);
+    ASSERT_NE(m_app->OpenDocumentFile(projectFile), nullptr);
+    SpinIdle();
+    EXPECT_EQ(static_cast<CDataNode *>(FocusPerson()), CDataNode::GetRootIndividual());
+    ASSERT_TRUE(m_app->CloseProject(true, true));
+    EXPECT_EQ(UtGetProfileInt(nullptr, projectFile, QStringLiteral("Lindorel"), QStringLiteral("LastFW"), 0), otherId);
+}
+
+// Preferences > Named Lists: OK with an auto-create name that the file has no
+// list of asks, and Yes creates the list; "Named List Columns..." lists the
+// file's named lists instead of saying there are none.
+TEST_F(PrefsSweepJourney, NamedListsPageCreatesTheMissingListsAndKnowsTheFilesLists)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString name = QStringLiteral("Sweep   Cousins");
+    ASSERT_EQ(FindNamedList(QStringLiteral("Sweep Cousins")), nullptr);
+
+    CUtMessageScript messages({kIdYes});
+    RunPreferencesPage(CPrefsDlg::kPageNamedLists, [&](CPrefsPage *page) {
+        auto *edit = qobject_cast<QLineEdit *>(page->Control(1538));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+    });
+    ASSERT_GE(messages.Count(), 1);
+    EXPECT_TRUE(messages.Texts().back().contains(QStringLiteral("does not exist in the current file")));
+    EXPECT_EQ(Prefs::autoNamedList[5], QStringLiteral("Sweep Cousins"));
+    CNamedList *list = FindNamedList(QStringLiteral("Sweep Cousins"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(m_app->GetDocument()->IsModified());
+
+    // The page's list of the file's named lists holds the new one.
+    EXPECT_TRUE(GetPrefsUiSink().NamedLists().contains(QStringLiteral("Sweep Cousins")));
+
+    // OK again: the list exists, nothing is asked.
+    const int asked = messages.Count();
+    RunPreferencesPage(CPrefsDlg::kPageNamedLists, [](CPrefsPage *) {});
+    EXPECT_EQ(messages.Count(), asked);
+}
+
+// "Warn of possible errors on data entry" (Preferences > General) switches
+// the date field's plausibility warnings.
+TEST_F(PrefsSweepJourney, DateFieldWarningsFollowTheGeneralPagesSetting)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    ASSERT_TRUE(CDataCtlDate::DateWarnings());
+    RunPreferencesPage(CPrefsDlg::kPageGeneral, [](CPrefsPage *page) {
+        auto *check = qobject_cast<QAbstractButton *>(page->Control(1907));
+        ASSERT_NE(check, nullptr);
+        ASSERT_TRUE(check->isChecked());
+        check->setChecked(false);
+    });
+    EXPECT_FALSE(Prefs::validateOnDataEntry);
+    EXPECT_FALSE(CDataCtlDate::DateWarnings());
+
+    CDataCtlDate date;
+    QString warning;
+    EXPECT_FALSE(date.GetDateWarning(QStringLiteral("12 MAR 15"), warning));
+
+    RunPreferencesPage(CPrefsDlg::kPageGeneral, [](CPrefsPage *page) {
+        auto *check = qobject_cast<QAbstractButton *>(page->Control(1907));
+        ASSERT_NE(check, nullptr);
+        check->setChecked(true);
+    });
+    EXPECT_TRUE(CDataCtlDate::DateWarnings());
+    EXPECT_TRUE(date.GetDateWarning(QStringLiteral("12 MAR 15"), warning));
+    EXPECT_EQ(warning, QStringLiteral("Date is before 100 A.D."));
+}
+
+// Preferences > International: US English spelling rewrites the marriage
+// licence's sentence; the page shows the language the file's header
+// records, "Default (English)" without one.
+TEST_F(PrefsSweepJourney, InternationalPageSpellsTheLicenceAndShowsTheProjectLanguage)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CSchema *schema = GetDataTreeSchema() ? GetDataTreeSchema() : &CSchema::Global();
+    const CTypeNode *licence = schema->FamilyType() ? schema->FamilyType()->FindChildById(TypeId::MARL) : nullptr;
+    ASSERT_NE(licence, nullptr);
+    ASSERT_TRUE(licence->ThirdText().contains(QStringLiteral("licence"))) << licence->ThirdText().toStdString();
+
+    QString shownLanguage;
+    RunPreferencesPage(CPrefsDlg::kPageInternational, [&](CPrefsPage *page) {
+        auto *display = qobject_cast<QComboBox *>(page->Control(1998));
+        ASSERT_NE(display, nullptr);
+        display->setCurrentIndex(1);
+        if (auto *project = qobject_cast<QLineEdit *>(page->Control(3109)))
+            shownLanguage = project->text();
+    });
+    EXPECT_EQ(Prefs::language, 1);
+    EXPECT_TRUE(licence->ThirdText().contains(QStringLiteral("license"))) << licence->ThirdText().toStdString();
+    EXPECT_EQ(shownLanguage, QStringLiteral("Default (English)"));
+
+    RunPreferencesPage(CPrefsDlg::kPageInternational, [](CPrefsPage *page) {
+        auto *display = qobject_cast<QComboBox *>(page->Control(1998));
+        ASSERT_NE(display, nullptr);
+        display->setCurrentIndex(0);
+    });
+    EXPECT_TRUE(licence->ThirdText().contains(QStringLiteral("licence")));
+}
+
+// The floating Property Box keeps its place ("PD Float") as the user moves
+// and sizes it, and a Citation Window opens where the last one was left
+// ("CitWnd Rect").
+TEST_F(PrefsSweepJourney, FloatingRecordWindowsComeBackWhereTheUserLeftThem)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    box->SetDocked(false);
+    box->show();
+    SpinIdle();
+    ASSERT_FALSE(box->IsDocked());
+    box->setGeometry(QRect(40, 50, 420, 380));
+    SpinIdle();
+    EXPECT_EQ(Prefs::pdFloat.left, 40);
+    EXPECT_EQ(Prefs::pdFloat.top, 50);
+    EXPECT_EQ(Prefs::pdFloat.Width(), 420);
+    EXPECT_EQ(Prefs::pdFloat.Height(), 380);
+
+    Prefs::citWndRect = Rect(30, 20, 30 + 520, 20 + 420);
+    CPropertyDlg citation(true);
+    ASSERT_TRUE(citation.Create());
+    EXPECT_EQ(citation.geometry(), QRect(30, 20, 520, 420));
+    // A remembered rectangle too small to use is made at least 50 pixels each way.
+    Prefs::citWndRect = Rect(60, 70, 65, 72);
+    CPropertyDlg tiny(true);
+    ASSERT_TRUE(tiny.Create());
+    EXPECT_GE(tiny.geometry().width(), 50);
+    EXPECT_GE(tiny.geometry().height(), 50);
+}
