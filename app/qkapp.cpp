@@ -1,4 +1,5 @@
 #include "app/qkapp.h"
+#include "app/startupprobe.h"
 
 #include "map/geocoder.h"
 #include "core/ui/utdialog.h"
@@ -257,6 +258,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlemoth"));
     QCoreApplication::setApplicationName(QStringLiteral("Lindorel"));
+    StartupProbe::Mark("start-up begins");
     UtCoreInit();
     // Dialogs and message boxes as wide as their titles need.
     InstallWindowTitleFit();
@@ -289,6 +291,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         return false;
     }
 
+    StartupProbe::Mark("preferences read");
     // 4. The inter-instance broadcast.
     if (d->channel->Register())
         d->channel->SetReceiver([this](int code, qint64 thread) { OnInstanceBroadcast(code, thread); });
@@ -346,12 +349,14 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (10)"));
 
     // 17. The record tree and the schema (the schema reports its own failure).
+    StartupProbe::Mark("first-run questions, command line done");
     if (!BuildModel()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (13)"));
         return false;
     }
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (14)"));
     InitServiceStatus();
+    StartupProbe::Mark("model built");
 
     // 19-20. The document and the main frame.
     CreateImageLists();
@@ -360,6 +365,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (15)"));
     if (!d->frame->OnCreate())
         return false;
+    StartupProbe::Mark("main frame made");
     DiagLogInit(d->frame.get());
     // The record-hint client posts its results to the main frame.
     RegisterServices(ServiceStage::Frame);
@@ -383,7 +389,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 22. The empty document's first window.
     const bool willOpen = !fileToOpen.isEmpty() || (!Prefs::defaultFile.isEmpty() && !skipLastFile);
     d->startingWithoutFile = !willOpen;
+    StartupProbe::Mark("file types, recovery done");
     OpenView(Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus);
+    StartupProbe::Mark("first window made");
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (18)"));
 
     // 23. Main window placement.
@@ -406,6 +414,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         if (QMdiSubWindow *active = d->frame->MdiArea()->activeSubWindow())
             if (!active->isMaximized())
                 active->showMaximized();
+    StartupProbe::Mark("main window shown");
     CSplashWnd::Open(d->frame.get());
 
     // 24.
@@ -441,6 +450,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         if (QFileInfo::exists(file))
             OpenDocumentFile(file);
     }
+    StartupProbe::Mark("file opened");
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (21)"));
 
     // 28. First run.
@@ -451,6 +461,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     if (d->document->GetPathName().isEmpty()) {
         CloseProject(false, true);
         CSplashWnd::WaitAndClose();
+        StartupProbe::Mark("first run done, splash closed");
         ShowProjectWindow(true);
     }
     d->startingWithoutFile = false;
@@ -460,6 +471,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     if (!d->document->GetPathName().isEmpty() && UtCanShowModalBoxes())
         StartupUpdateCheck(this);
     StartIdleProcessing();
+    StartupProbe::Mark("start-up ends");
     if (!d->closing)
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (22)"));
     return true;

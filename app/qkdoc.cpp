@@ -4,6 +4,7 @@
 #include "core/ui/appwaitcursor.h"
 #include "app/gedcomio.h"
 #include "app/logfiles.h"
+#include "app/startupprobe.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -269,11 +270,13 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     bool quietFailure = false;
     GedcomIoResult result;
     DeleteContents();
+    StartupProbe::Mark("read begins");
     if (app) {
         result = app->GetGedcomIo().Read(path, options);
     } else {
         result.status = 4;
     }
+    StartupProbe::Mark("read ended");
     if (result.headerRefused) {
         if (app)
             app->NewEmptyDocument(true);
@@ -303,7 +306,9 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         CPrefs::LoadProjectFlags();
         if (!request && app) {
             app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
+            StartupProbe::Mark("windows told of the data");
             app->AfterLoadRefresh();
+            StartupProbe::Mark("after-load refresh done");
         }
         QString message;
         if (result.status == 2) {
@@ -366,6 +371,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         }
         if (app)
             app->RedrawAllWindows(false);
+        StartupProbe::Mark("load notices done, windows redrawn");
     } else if (m_loadCancelled) {
         // Nothing of the file stays: the reader emptied the tree.
         DeleteContents();

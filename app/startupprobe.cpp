@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -69,6 +70,7 @@ private:
     void Report()
     {
         disconnect(m_connection);
+        StartupProbe::Mark("idle");
         QString title;
         if (m_widget)
             title = m_widget->windowTitle();
@@ -109,6 +111,23 @@ void StartupEnded()
 {
     if (g_probe)
         g_probe->Arm(QStringLiteral("main"), nullptr);
+}
+
+void Mark(const char *what)
+{
+    static const bool enabled = qEnvironmentVariableIsSet("LINDOREL_STARTUP_TIMELINE");
+    if (!enabled)
+        return;
+    struct timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::fprintf(stderr, "lindorel-mark t=%.6f cpu=%.3f rss-kb=%ld hwm-kb=%ld %s\n",
+                 double(now.tv_sec) + double(now.tv_nsec) / 1e9, cpu, probeStatusKb("VmRSS:"),
+                 probeStatusKb("VmHWM:"), what);
+    std::fflush(stderr);
 }
 
 QString ReportLine(const QString &window, const QString &title)

@@ -25,6 +25,13 @@ void Install();
 // main(): start-up has ended (the main window is up, a file may be open).
 void StartupEnded();
 
+// A point on the start-up's timeline. With LINDOREL_STARTUP_TIMELINE set in
+// the environment (and only then) writes
+//   lindorel-mark t=<CLOCK_MONOTONIC seconds> cpu=<user+sys s> rss-kb=... what
+// to standard error; bench/startup_bench.py --timeline takes the time from
+// the process's start. Any thread; costs one test of a flag when not asked for.
+void Mark(const char *what);
+
 // The report line for a window (exposed for the tests).
 QString ReportLine(const QString &window, const QString &title);
 

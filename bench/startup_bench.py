@@ -19,9 +19,18 @@ machine's load before each run, the program's own CPU time (user + system) and
 its memory (resident when idle, and the peak).
 
 Usage: bench/startup_bench.py [--program build/app/lindorel] [--runs 10]
-                              [--ld-stats] [--keep]
+                              [--ld-stats] [--keep] [--timeline]
+                              [--open FILE] [--only CASE,...]
   --ld-stats  also run once with LD_DEBUG=statistics and print the dynamic
               loader's own figures
+  --timeline  the program marks the steps of its start (app/startupprobe.h,
+              LINDOREL_STARTUP_TIMELINE): the best run's steps are printed with
+              their time from the process's start, their share, CPU and memory
+  --open FILE also an "open" case: FILE (a GEDCOM file or a .qk_proj project,
+              e.g. one made by open_bench from /tmp/big.ged) on the command
+              line, until the main window shows its data and the event loop is
+              idle
+  --only      the cases to run (project, project-nosplash, sample, open)
 """
 
 import argparse
@@ -64,8 +73,12 @@ def run_once(program, home, args, env_extra, timeout=60):
                             stderr=subprocess.PIPE, text=True)
     report = None
     other = []
+    marks = []
     deadline = start + timeout
     for line in proc.stderr:
+        if line.startswith('lindorel-mark '):
+            marks.append((time.monotonic(), line.strip()))
+            continue
         if line.startswith('lindorel-startup '):
             report = line.strip()
             wall = time.monotonic() - start
@@ -80,7 +93,30 @@ def run_once(program, home, args, env_extra, timeout=60):
     proc.wait(timeout=timeout)
     fields = probe_fields(report)
     fields['wall'] = wall
+    fields['marks'] = [parse_mark(line, start) for _seen, line in marks]
     return fields
+
+
+def parse_mark(line, start):
+    # lindorel-mark t=<monotonic s> cpu=<s> rss-kb=N hwm-kb=N what...
+    parts = line.split(' ', 5)
+    values = dict(p.split('=', 1) for p in parts[1:5])
+    return {'t': float(values['t']) - start, 'cpu': float(values['cpu']),
+            'rss': int(values['rss-kb']) / 1024, 'hwm': int(values['hwm-kb']) / 1024,
+            'what': parts[5] if len(parts) > 5 else ''}
+
+
+def print_timeline(name, run):
+    marks = run.get('marks') or []
+    if not marks:
+        return
+    print(f'{"":8s} timeline of the best run (s from the process start; step, cpu so far, rss / peak MB):')
+    before = 0.0
+    for m in marks:
+        print(f'{"":10s}{m["t"]:7.3f}  +{(m["t"] - before) * 1000:5.0f} ms  cpu {m["cpu"]:.3f}  '
+              f'{m["rss"]:6.1f} / {m["hwm"]:6.1f}  {m["what"]}')
+        before = m['t']
+    print(f'{"":10s}{run["wall"]:7.3f}  +{(run["wall"] - before) * 1000:5.0f} ms  the report read by this script')
 
 
 def start_display():
@@ -129,6 +165,9 @@ def main():
     parser.add_argument('--runs', type=int, default=10)
     parser.add_argument('--ld-stats', action='store_true')
     parser.add_argument('--keep', action='store_true', help='keep the prepared user folder')
+    parser.add_argument('--timeline', action='store_true')
+    parser.add_argument('--open', default=None)
+    parser.add_argument('--only', default=None)
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
     if not os.access(program, os.X_OK):
@@ -159,6 +198,13 @@ def main():
             # With the splash the Project Window waits for the splash's first
             # second; "-nosplash" gives the program's own start.
             cases[0:0] = [('project', []), ('project-nosplash', ['-nosplash'])]
+        if opts.open:
+            cases.append(('open', ['-nosplash', os.path.abspath(opts.open)]))
+        if opts.only:
+            wanted = opts.only.split(',')
+            cases = [c for c in cases if c[0] in wanted]
+        if opts.timeline:
+            screen['LINDOREL_STARTUP_TIMELINE'] = '1'
         print(f'program {program}; {os.cpu_count()} cores; platform {screen["QT_QPA_PLATFORM"]}')
         for name, args in cases:
             runs = []
@@ -173,11 +219,15 @@ def main():
                 expected = 'project' if name.startswith('project') else 'main'
                 if fields.get('window') != expected:
                     raise RuntimeError(f'{name}: the first window was {fields.get("window")}')
+                if name == 'open' and not fields['title'].strip():
+                    raise RuntimeError('open: the main window has no title')
                 if name == 'sample' and 'Sample' not in fields['title']:
                     raise RuntimeError(f'sample: the project did not open (main window "{fields["title"]}")')
                 runs.append(fields)
                 shutil.rmtree(home, ignore_errors=True)
             summarise(name, runs)
+            if opts.timeline:
+                print_timeline(name, min(runs, key=lambda r: r['wall']))
 
         if opts.ld_stats:
             home = os.path.join(work, 'ldstats')

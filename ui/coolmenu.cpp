@@ -130,6 +130,7 @@ int CCoolMenuManager::aliasSource(int id) const
 
 void CCoolMenuManager::Destroy()
 {
+    m_cells.clear();
     m_normal.clear();
     m_disabled.clear();
     m_map.clear();
@@ -142,19 +143,14 @@ void CCoolMenuManager::Refresh()
         Destroy();
     m_built = true;
     const qreal dpr = m_frame ? m_frame->devicePixelRatioF() : qApp->devicePixelRatio();
-    for (const CQkToolBarImageStrip &strip : m_strips) {
-        const int n = int(m_normal.size());
+    m_dpr = dpr;
+    for (size_t s = 0; s < m_strips.size(); ++s) {
+        const CQkToolBarImageStrip &strip = m_strips[s];
+        const int n = int(m_cells.size());
         for (int i = 0; i < strip.commandIds.size(); ++i) {
-            const QPixmap normal = UiLoadStripCell(strip.normalFile, i, QSize(16, 16), dpr);
-            QPixmap disabled;
-            if (!strip.disabledFile.isEmpty())
-                disabled = UiLoadStripCell(strip.disabledFile, i, QSize(16, 16), dpr);
-            if (disabled.isNull() && !normal.isNull()) {
-                QStyleOption option;
-                disabled = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
-            }
-            m_normal.append(normal);
-            m_disabled.append(disabled);
+            m_cells.push_back(Cell{int(s), i, false});
+            m_normal.append(QPixmap());
+            m_disabled.append(QPixmap());
         }
         for (int i = 0; i < strip.commandIds.size(); ++i) {
             const int raw = strip.commandIds[i];
@@ -172,6 +168,27 @@ void CCoolMenuManager::Refresh()
     }
 }
 
+void CCoolMenuManager::drawCell(int image) const
+{
+    if (image < 0 || size_t(image) >= m_cells.size() || m_cells[size_t(image)].drawn)
+        return;
+    Cell &cell = m_cells[size_t(image)];
+    cell.drawn = true;
+    if (size_t(cell.strip) >= m_strips.size())
+        return;
+    const CQkToolBarImageStrip &strip = m_strips[size_t(cell.strip)];
+    const QPixmap normal = UiLoadStripCell(strip.normalFile, cell.cell, QSize(16, 16), m_dpr);
+    QPixmap disabled;
+    if (!strip.disabledFile.isEmpty())
+        disabled = UiLoadStripCell(strip.disabledFile, cell.cell, QSize(16, 16), m_dpr);
+    if (disabled.isNull() && !normal.isNull()) {
+        QStyleOption option;
+        disabled = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
+    }
+    m_normal[image] = normal;
+    m_disabled[image] = disabled;
+}
+
 int CCoolMenuManager::GetCommandImage(int commandId) const
 {
     const int image = m_map.value(commandId, -1);
@@ -183,6 +200,7 @@ int CCoolMenuManager::GetCommandImage(int commandId) const
 QIcon CCoolMenuManager::GetCommandIcon(int commandId) const
 {
     const int image = GetCommandImage(commandId);
+    drawCell(image);
     if (image < 0 || image >= m_normal.size() || m_normal[image].isNull())
         return QIcon();
     QIcon icon(m_normal[image]);
@@ -242,6 +260,7 @@ void CCoolMenuManager::OnInitMenuPopup(QMenu *menu)
         record.image = imageForAction(action);
         action->setProperty(kRecordProperty, QVariant::fromValue(record));
         if (record.image >= 0) {
+            drawCell(record.image);
             QIcon icon(m_normal[record.image]);
             if (!m_disabled[record.image].isNull())
                 icon.addPixmap(m_disabled[record.image], QIcon::Disabled);

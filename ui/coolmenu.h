@@ -72,7 +72,7 @@ public:
     int GetCommandImage(int commandId) const;
     // A new icon of the command's picture; null when it has none.
     QIcon GetCommandIcon(int commandId) const;
-    int ImageCount() const { return int(m_normal.size()); }
+    int ImageCount() const { return int(m_cells.size()); }
 
     // Converts or restores one menu (what opening and closing do).
     void OnInitMenuPopup(QMenu *menu);
@@ -92,8 +92,19 @@ private:
 
     QPointer<QWidget> m_frame;   // not owned
     std::vector<CQkToolBarImageStrip> m_strips;
-    QList<QPixmap> m_normal;
-    QList<QPixmap> m_disabled;
+    // Each picture's strip and cell; its pixmaps are drawn the first time a
+    // menu or an icon asks for it (start-up draws none of them).
+    struct Cell
+    {
+        int strip = 0;
+        int cell = 0;
+        bool drawn = false;
+    };
+    void drawCell(int image) const;
+    mutable std::vector<Cell> m_cells;
+    mutable QList<QPixmap> m_normal;
+    mutable QList<QPixmap> m_disabled;
+    qreal m_dpr = 1.0;   // the frame's when the lists were built
     QHash<int, int> m_map;   // command id -> picture index
     QList<CCommandAlias> m_aliases;
     bool m_built = false;

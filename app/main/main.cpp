@@ -16,7 +16,9 @@ int main(int argc, char *argv[])
     // before the application exists would load the OpenGL driver at every start.
     // Run as root, the browser's sandbox would refuse to start.
     CQkWebView2::PrepareSandbox();
+    StartupProbe::Mark("main entered");
     QApplication qtApp(argc, argv);
+    StartupProbe::Mark("Qt application made");
     // Standard icons once per run, and no probing of the desktop's copy of
     // our own icons for theme icons (core/ui/uticoncache.h).
     UtInstallIconCache(&qtApp);

@@ -370,6 +370,20 @@ void ForgetUpperCopy()
 
 // ---------------------------------------------------------------- building blocks
 
+namespace {
+thread_local const QString *t_phraseSource = nullptr;
+}
+
+DatePhraseSource::DatePhraseSource(const QString &text) : m_previous(t_phraseSource)
+{
+    t_phraseSource = &text;
+}
+
+DatePhraseSource::~DatePhraseSource()
+{
+    t_phraseSource = m_previous;
+}
+
 QString ExtractPhrase(QStringView text)
 {
     qsizetype b = 0;
@@ -428,6 +442,9 @@ QString ExtractPhrase(QStringView text)
         ++b;
     while (e > b && isBlank(text[e - 1].unicode()))
         --e;
+    if (b == 0 && e == text.size() && t_phraseSource && text.size() == t_phraseSource->size() &&
+        text.data() == t_phraseSource->constData())
+        return *t_phraseSource;
     return text.mid(b, e - b).toString();
 }
 

@@ -14,6 +14,22 @@
 // parentheses (and a double quote inside parentheses) dropped, the case kept.
 QString ExtractPhrase(QStringView text);
 
+// While alive (on its thread), a phrase that is the whole of `text` - the
+// usual case of a long phrase read from continuation lines - shares text's
+// characters instead of copying them. Views of other strings, and phrases that
+// drop marks or blanks, are copied as without it. Scopes nest.
+class DatePhraseSource
+{
+public:
+    explicit DatePhraseSource(const QString &text);
+    ~DatePhraseSource();
+    DatePhraseSource(const DatePhraseSource &) = delete;
+    DatePhraseSource &operator=(const DatePhraseSource &) = delete;
+
+private:
+    const QString *m_previous;
+};
+
 // Whether the keyword matches at `pos`; on success `after` is the position past the
 // keyword and the blanks after it.
 bool MatchKeywordAt(const char *keyword, QStringView text, qsizetype pos, bool strict,

@@ -868,6 +868,7 @@ private:
     void HandleLineRest(const GedcomLine &line);
     void FinishRecord();
     void Continue(CDataNode *target, const GedcomLine &line, int kind);
+    void SizeLoadBuffer(CDataNode *target, const GedcomLine &line, qsizetype valueSize);
     void HandleContinuation(const GedcomLine &line, int level, bool conc);
     void OpenField(const GedcomLine &line, int level);
     bool MakeChangeStampField(size_t index, const GedcomLine &line);
@@ -975,6 +976,8 @@ private:
     CSharedDayOffsets m_ownDays;                       // the days the clocks of this file met
     CSharedDayOffsets *m_days = &m_ownDays;            // a part's reader: the whole file reader's
     CDataNode *m_lastWordNode = nullptr;
+    // The field whose load buffer was last given room for all its continuation lines.
+    const CDataNode *m_sizedNode = nullptr;
     // The field (or record) that took the value of a line longer than the
     // stream's part length: the rest of the line goes there.
     CDataNode *m_cutTarget = nullptr;
@@ -1788,6 +1791,24 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
     }
 }
 
+// A field with very many continuation lines: once its text is long, its load
+// buffer gets room for the rest in one step (counted from the bytes ahead),
+// instead of growing again and again, each time copying what it holds. Short
+// texts, the usual case, never count.
+void Reader::SizeLoadBuffer(CDataNode *target, const GedcomLine &line, qsizetype valueSize)
+{
+    constexpr qsizetype kSizeFrom = 32 * 1024;
+    if (target == m_sizedNode)
+        return;
+    QString *text = CLoadBuffer::Find(target);
+    if (!text || text->size() < kSizeFrom)
+        return;
+    m_sizedNode = target;
+    const qint64 ahead = m_stream->continuationBytesAhead(line.level, qint64(1) << 29);
+    if (ahead > 0)
+        text->reserve(text->size() + valueSize + 1 + qsizetype(ahead));
+}
+
 void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
 {
     QString value = line.value.toString();
@@ -1814,6 +1835,7 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
         if (m_options.repairWordWrap)
             value.prepend(u' ');
     }
+    SizeLoadBuffer(target, line, value.size());
     if (target->AppendContinuation(value, kind)) {
         if (m_options.foreignFile)
             NoteLastWord(value, target);

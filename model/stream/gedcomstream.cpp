@@ -508,6 +508,45 @@ void GedcomStream::noteLineProblems(quint32 f)
 // The byte mode: lines are found in the file's bytes. An ASCII line is handed
 // out as byte views; a line with other bytes is decoded alone (a UTF-8
 // sequence never holds a line end, so it decodes as it does within a block).
+qint64 GedcomStream::continuationBytesAhead(int level, qint64 cap) const
+{
+    if (!m_reading || !m_byteMode || m_hasPending || !m_data || level < 0 || level > 99)
+        return -1;
+    char prefix[4];
+    int prefixLen = 0;
+    if (level >= 10)
+        prefix[prefixLen++] = char('0' + level / 10);
+    prefix[prefixLen++] = char('0' + level % 10);
+    prefix[prefixLen++] = ' ';
+    const uchar *b = m_data;
+    qint64 total = 0;
+    qsizetype pos = m_pos;
+    while (pos < m_size && total < cap) {
+        qsizetype lineEnd = pos;
+        while (lineEnd < m_size && b[lineEnd] != '\n' && b[lineEnd] != '\r')
+            ++lineEnd;
+        qsizetype p = pos;
+        while (p < lineEnd && (b[p] == ' ' || b[p] == '\t'))
+            ++p;
+        if (p == lineEnd) {
+            // A blank line (or the second half of a CR LF) carries nothing.
+            pos = lineEnd + 1;
+            continue;
+        }
+        if (lineEnd - p < prefixLen + 4 || std::memcmp(b + p, prefix, size_t(prefixLen)) != 0)
+            break;
+        p += prefixLen;
+        if (std::memcmp(b + p, "CONT", 4) != 0 && std::memcmp(b + p, "CONC", 4) != 0)
+            break;
+        p += 4;
+        if (p < lineEnd && b[p] != ' ')
+            break;
+        total += (p < lineEnd ? lineEnd - p - 1 : 0) + 1;
+        pos = lineEnd + 1;
+    }
+    return total;
+}
+
 bool GedcomStream::readByteLine(GedcomLine &line)
 {
     const uchar *b = m_data;

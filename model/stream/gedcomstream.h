@@ -111,6 +111,13 @@ public:
     // valid as long as the line's other views. Nothing for a decoded line.
     void decodeLine(GedcomLine &line);
 
+    // The bytes of the values of the CONT and CONC lines at `level` that come
+    // next, one more for each line (its break): room enough for a field's
+    // whole text before its continuation lines are read. Looks at the bytes
+    // only (the byte mode, nothing given back with unreadLine); -1 otherwise.
+    // Stops at the first other line, or once `cap` bytes are counted.
+    qint64 continuationBytesAhead(int level, qint64 cap) const;
+
     // The first problems found (at most maxStoredProblems) and the number of all.
     const std::vector<GedcomProblem> &problems() const { return m_problems; }
 

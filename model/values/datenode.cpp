@@ -7,6 +7,7 @@
 #include "model/tree/nodefactory.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
+#include "model/dates/dateparse.h"
 #include "model/tree/undolog.h"
 #include "model/values/valuenode.h"
 
@@ -126,6 +127,7 @@ bool CDateNode::SetFromGedcomValue(const QString &value)
 {
     t_readNode = this;
     t_readValue = value;
+    const DatePhraseSource shared(value);
     return CDateValue::SetFromGedcomValue(QStringView(value));
 }
 
@@ -156,8 +158,11 @@ bool CDateNode::AppendContinuation(const QString &value, int kind)
         // The date is read once, from the whole text, when the lines end.
         raw = &CLoadBuffer::Open(this, std::move(initial), [](CDataNode *node, QString &text) {
             auto *date = static_cast<CDateNode *>(node);
+            // A long text kept as the date's phrase shares the buffer: no spare room in it.
+            text.squeeze();
             t_readNode = date;
             t_readValue = text;
+            const DatePhraseSource shared(text);
             date->CDateValue::SetFromGedcomValue(QStringView(text));
         });
     }
