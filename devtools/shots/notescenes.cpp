@@ -12,11 +12,23 @@ namespace {
 // does not open.
 CDataCtlEditRich *NewNoteField(Session &s, CPropertyDlg **box)
 {
-    if (!s.StartShownAndRun(CommandId::AddNoteRecord))
+    if (!s.StartShownAndRun(CommandId::AddNoteRecord)) {
+        std::fprintf(stderr, "shots: Add > Note Record did not run\n");
         return nullptr;
-    Spin();
-    *box = FindPropertyBox(s.App());
-    return *box ? (*box)->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+    }
+    // The box may come up a moment after the command.
+    CDataCtlEditRich *field = nullptr;
+    for (int i = 0; i < 20 && !field; ++i) {
+        Spin();
+        *box = FindPropertyBox(s.App());
+        field = *box ? (*box)->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+        if (!field)
+            Wait(100);
+    }
+    if (!field)
+        std::fprintf(stderr, "shots: the new note's text field is not there (Property Box %s)\n",
+                     *box ? "open" : "not open");
+    return field;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "devtools/shots/shots.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
+
 namespace {
 
 // The citations panel of a person's Property Box, docked right of the pages,
@@ -171,6 +174,14 @@ bool CitationsScene()
         Prefs::pdCitDockedPos2 = place;
         Prefs::pdCitUndockedPos2 = place;
         box->resize(place == 0 ? 760 : 480, 600);
+        // Docked, the dock is widened instead (a box wider than its dock
+        // would run off the window's edge).
+        QWidget *up = box->parentWidget();
+        while (up && !qobject_cast<QDockWidget *>(up))
+            up = up->parentWidget();
+        if (auto *dock = qobject_cast<QDockWidget *>(up))
+            if (auto *main = qobject_cast<QMainWindow *>(dock->window()))
+                main->resizeDocks({dock}, {place == 0 ? 760 : 480}, Qt::Horizontal);
         box->ShowRecord(person, false);
         if (box->SidePanel())
             box->ToggleSidePanel();
