@@ -6,17 +6,49 @@
 #include "app/apptexts.h"
 #include "prefs/ui/prefsdialogs.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
+
 namespace {
+
+// Sizes the Property Box; docked, its dock is sized instead (a box made
+// wider than its dock runs off the window's edge).
+void FitNoteBox(CPropertyDlg *box, int width, int height)
+{
+    QWidget *up = box->parentWidget();
+    while (up && !qobject_cast<QDockWidget *>(up))
+        up = up->parentWidget();
+    auto *dock = qobject_cast<QDockWidget *>(up);
+    auto *main = dock ? qobject_cast<QMainWindow *>(dock->window()) : nullptr;
+    if (!main) {
+        box->resize(width, height);
+        return;
+    }
+    main->resizeDocks({dock}, {width}, Qt::Horizontal);
+    Spin();
+}
 
 // The text field of a new note in the Property Box's Note tab; null when it
 // does not open.
 CDataCtlEditRich *NewNoteField(Session &s, CPropertyDlg **box)
 {
-    if (!s.StartShownAndRun(CommandId::AddNoteRecord))
+    if (!s.StartShownAndRun(CommandId::AddNoteRecord)) {
+        std::fprintf(stderr, "shots: Add > Note Record did not run\n");
         return nullptr;
-    Spin();
-    *box = FindPropertyBox(s.App());
-    return *box ? (*box)->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+    }
+    // The box may come up a moment after the command.
+    CDataCtlEditRich *field = nullptr;
+    for (int i = 0; i < 20 && !field; ++i) {
+        Spin();
+        *box = FindPropertyBox(s.App());
+        field = *box ? (*box)->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+        if (!field)
+            Wait(100);
+    }
+    if (!field)
+        std::fprintf(stderr, "shots: the new note's text field is not there (Property Box %s)\n",
+                     *box ? "open" : "not open");
+    return field;
 }
 
 } // namespace
@@ -43,7 +75,7 @@ bool NoteTabScene()
         "<table=\"2000|2000\">\n<row> Year | Letters </row>\n<row> 1890 | 12 </row>\n</table>\n"
         "See <web=\"https://example.org/letters\",\"the catalogue\">.");
     field->RichEdit()->SetRichTextAndLinks(&markup, &links, true);
-    box->resize(520, 460);
+    FitNoteBox(box, 520, 460);
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/note-tab.png"));
     // The field's button: the Note Window takes the text, the box's field
@@ -72,7 +104,7 @@ bool NoteMenuScene()
     links.SetMarkup(true);
     CQkRichEditCtrl *rich = field->RichEdit();
     rich->SetRichTextAndLinks(&markup, &links, true);
-    box->resize(520, 460);
+    FitNoteBox(box, 520, 460);
     Spin();
     QTextCursor c(rich->document());
     c.setPosition(0);
@@ -127,7 +159,7 @@ bool LinkDialogsScene()
     CRichLinkTable links;
     links.SetMarkup(true);
     rich->SetRichTextAndLinks(&markup, &links, true);
-    box->resize(520, 460);
+    FitNoteBox(box, 520, 460);
     Spin();
     QTextCursor c(rich->document());
     c.setPosition(15);

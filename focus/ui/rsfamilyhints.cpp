@@ -504,6 +504,10 @@ QRect CRsFamilyWnd::PictureRect(int slot) const
     QRect r;
     if (!box || !box->record || !box->picture || !GetSlotRect(slot, &r))
         return QRect();
+    // The focus person's box or row has a frame three pixels wide: the picture
+    // sits inside it, whole, instead of being drawn over its edge.
+    if (slot == m_rootSlot)
+        r.adjust(0, kFocusFrameWidth, -kFocusFrameWidth, -kFocusFrameWidth);
     const auto narrowed = [box](int width, int height) {
         if (ThumbReady(box->thumb))
             return qMin(width, int(qint64(box->thumb->thumbnail->width()) * height / box->thumb->thumbnail->height()));

@@ -926,7 +926,7 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
 
     if (slot == m_rootSlot) {
         p.save();
-        p.setPen(QPen(FamColour(kFamColBoxText, QColor(68, 68, 104)), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(FamColour(kFamColBoxText, QColor(68, 68, 104)), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5));
         p.restore();
@@ -1026,7 +1026,7 @@ void CRsFamilyWnd::PaintChildArea(QPainter &p)
         cells(row, m_selected == slot ? selFill : boxFill, texts);
         if (slot == m_rootSlot) {
             p.save();
-            p.setPen(QPen(FamColour(kFamColBoxText, QColor(68, 68, 104)), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.setPen(QPen(FamColour(kFamColBoxText, QColor(68, 68, 104)), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(row).adjusted(1.5, 1.5, -1.5, -1.5));
             p.restore();

@@ -93,6 +93,8 @@ public:
     bool GetAddText(int slot, QString *text) const;
     int ChildRowCount() const { return int(m_rows.size()); }
     bool IsRelatedToRoot(int row) const;
+    // The width of the frame round the focus person's box or child row.
+    static constexpr int kFocusFrameWidth = 3;
     int RootSlot() const { return m_rootSlot; }
     int SelectedSlot() const { return m_selected; }
     bool CanStepParents(int side, bool later) const;

@@ -590,6 +590,10 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
     flagsRow->addWidget(m_caption);
     flagsRow->addStretch(1);
     layout->addLayout(flagsRow);
+    m_flagsRow = flagsRow;
+    m_captionRow = new QHBoxLayout;
+    m_captionRow->addStretch(1);
+    layout->addLayout(m_captionRow);
 
     connect(m_exclude, &QComboBox::activated, this, [this](int index) { SetExclusion(index); });
     connect(m_caption, &QCheckBox::clicked, this, [this](bool on) { SetCaption(on); });
@@ -615,8 +619,13 @@ void CMeFormPage2::SizeColumns()
 {
     // The flags keep 105 pixels; the rest is shared out, with floors for a narrow page.
     const int w = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 105;
-    const int links = w < 82 ? 40 : w / 2;
-    const int detail = w < 55 ? 10 : w / 5;
+    // The links' names (behind the tree's lines) get three fifths; Detail and
+    // Note keep their headings whole where the page allows (a large font).
+    const QFontMetrics fm(m_grid->font());
+    const int pad = 2 * fm.averageCharWidth();
+    const int detail = w < 55 ? 10 : std::max(w / 6, fm.horizontalAdvance(QStringLiteral("Detail")) + pad);
+    const int note = fm.horizontalAdvance(QStringLiteral("Note")) + pad;
+    const int links = w < 82 ? 40 : std::max(40, std::min(w * 3 / 5, w - detail - note));
     // Set quietly: a resize notification would be taken as the user dragging
     // the first column's edge.
     CColumnHeader *header = m_grid->Header();
@@ -628,6 +637,31 @@ void CMeFormPage2::SizeColumns()
     m_grid->Box()->viewport()->update();
     const bool noteShown = m_note->width() >= 2 || !m_note->isVisibleTo(this);
     m_noteLabel->setVisible(noteShown);
+    PlaceCaptionCheck();
+}
+
+// "Use Link Note as Caption" stays beside the exclusion box while the row has
+// room for it whole, and goes to a row of its own below on a narrow page (a
+// docked Property Box, a large font) instead of being cut at the edge.
+void CMeFormPage2::PlaceCaptionCheck()
+{
+    if (!m_flagsRow || !m_captionRow)
+        return;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int spacing = qMax(0, m_flagsRow->spacing());
+    const int wanted = m_excludeLabel->sizeHint().width() + m_exclude->sizeHint().width()
+                       + m_caption->sizeHint().width() + 2 * spacing + margins.left() + margins.right();
+    const bool beside = wanted <= width();
+    const bool isBeside = m_flagsRow->indexOf(m_caption) >= 0;
+    if (beside == isBeside)
+        return;
+    if (beside) {
+        m_captionRow->removeWidget(m_caption);
+        m_flagsRow->insertWidget(2, m_caption);
+    } else {
+        m_flagsRow->removeWidget(m_caption);
+        m_captionRow->insertWidget(0, m_caption);
+    }
 }
 
 QList<CDataNode *> CMeFormPage2::CollectAnnotations(const CMediaObject *media)

@@ -36,6 +36,7 @@ class CMediaWnd;
 class CMeForm;
 class CMeThumbnailViewer;
 class CMeViewer;
+class QHBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -214,6 +215,7 @@ private:
     void RefreshDetails();
     void RefreshViewerFrames();
     void SizeColumns();
+    void PlaceCaptionCheck();
     void ToggleShowAllFrames();
     void SetExclusion(int index);
     void SetCaption(bool on);
@@ -232,6 +234,8 @@ private:
     QLabel *m_excludeLabel = nullptr;          // child
     QComboBox *m_exclude = nullptr;            // child, 2717
     QCheckBox *m_caption = nullptr;            // child, 2718
+    QHBoxLayout *m_flagsRow = nullptr;         // the exclusion's row; the caption box ends it when it fits
+    QHBoxLayout *m_captionRow = nullptr;       // the caption box's own row when a narrow page has no room beside
     QList<CDataNode *> m_annotations;          // not owned: the rows' annotations, in row order
     std::array<QPixmap, 4> m_icons;            // frame, not in diagrams, not in reports, caption
     int m_current = -1;                        // -1 none, -2 several

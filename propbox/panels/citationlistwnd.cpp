@@ -497,6 +497,14 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         PlaceCitationEmptyText(m_grid);
+    // A larger font given to the box later (its font size setting) widens the
+    // "Source Rec" column so that its heading stays whole.
+    if (m_grid && watched == m_grid && event->type() == QEvent::FontChange) {
+        QHeaderView *header = m_grid->header();
+        const int wanted = header->sectionSizeHint(kColSource);
+        if (header->sectionSize(kColSource) < wanted)
+            header->resizeSection(kColSource, wanted);
+    }
     if (event->type() == QEvent::FocusIn && watched == m_grid) {
         if (CPropertyDlg *owner = Owner())
             owner->SetActiveEditor(this, false, true, false);

@@ -377,7 +377,18 @@ void CPdNamePlusDlg::FillList(const CDataNode *select)
 void CPdNamePlusDlg::SetColumnWidths()
 {
     const int w = m_list->viewport()->width();
-    const int widths[5] = {9 * w / 22, 2 * w / 22, 2 * w / 22, 3 * w / 22, 3 * w / 22};
+    int widths[5] = {9 * w / 22, 2 * w / 22, 2 * w / 22, 3 * w / 22, 3 * w / 22};
+    // Each heading stays whole (a large font); the names' column gives the room.
+    QHeaderView *header = m_list->header();
+    int extra = 0;
+    for (int c = 1; c < 5; ++c) {
+        const int heading = header->sectionSizeHint(c);
+        if (widths[c] < heading) {
+            extra += heading - widths[c];
+            widths[c] = heading;
+        }
+    }
+    widths[0] = qMax(header->sectionSizeHint(0), widths[0] - extra);
     for (int c = 0; c < 5; ++c)
         m_list->setColumnWidth(c, widths[c]);
 }

@@ -485,6 +485,38 @@ static std::array<int, 4> LongestTemplateTexts(const SrcTemplateCollections &col
     return wanted;
 }
 
+// The widths of the collection, category and subcategory columns: each what
+// its longest text wants, bounded by [low, high]; when the three together
+// exceed room, each gives up its part of the excess in proportion to what it
+// has above its floor (its heading), never going below the floor.
+static std::array<int, 3> ShareLeadColumns(const std::array<int, 3> &wanted, const std::array<int, 3> &floors, int low,
+                                           int high, int room)
+{
+    std::array<int, 3> share{};
+    int total = 0;
+    for (int c = 0; c < 3; ++c) {
+        share[size_t(c)] = qBound(low, wanted[size_t(c)], qMax(low, high));
+        total += share[size_t(c)];
+    }
+    int excess = total - room;
+    if (excess <= 0)
+        return share;
+    int slack = 0;
+    for (int c = 0; c < 3; ++c)
+        slack += qMax(0, share[size_t(c)] - floors[size_t(c)]);
+    if (slack <= 0)
+        return share;
+    excess = qMin(excess, slack);
+    int given = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int above = qMax(0, share[size_t(c)] - floors[size_t(c)]);
+        const int part = c == 2 ? excess - given : int(qint64(excess) * above / slack);
+        share[size_t(c)] -= qMin(part, above);
+        given += qMin(part, above);
+    }
+    return share;
+}
+
 void CSrcTempCollDlg::UpdateColumns()
 {
     if (!m_templates || !m_fields)
@@ -497,13 +529,20 @@ void CSrcTempCollDlg::UpdateColumns()
     // Collection, category and subcategory get what their longest texts want
     // (a seventh of the list at least, a fifth at most), so "Census and Tax"
     // or "Court and Legal" are not cut while the template column has room.
+    // When the list is too narrow for all of that, these three give way to the
+    // template's name first, down to their headings' widths.
     const int pad = 2 * fm.averageCharWidth();
     const std::array<int, 4> wanted = LongestTemplateTexts(m_collections, fm);
-    int share[3];
-    for (int c = 0; c < 3; ++c)
-        share[c] = qBound(seventh, wanted[c] + pad, qMax(seventh, width / 5));
+    const int available = width - custom - used;
+    const int templateWanted = qMax(seventh, wanted[3] + pad);
+    const std::array<int, 3> columns = ShareLeadColumns(
+        {wanted[0] + pad, wanted[1] + pad, wanted[2] + pad},
+        {fm.horizontalAdvance(QStringLiteral("Collection")) + pad, fm.horizontalAdvance(QStringLiteral("Category")) + pad,
+         fm.horizontalAdvance(QStringLiteral("Subcategory")) + pad},
+        seventh, qMax(seventh, width / 5), available - templateWanted);
+    const int share[3] = {columns[0], columns[1], columns[2]};
     const int lead = share[0] + share[1] + share[2];
-    const int templateWidth = qMax(seventh, width - lead - custom - used);
+    const int templateWidth = qMax(qMin(seventh, templateWanted), available - lead);
     const int edges[] = {share[0], share[0] + share[1], lead, lead + templateWidth, lead + templateWidth + custom,
                          -1};
     m_templates->SetColumns(QStringLiteral("Collection\tCategory\tSubcategory\tTemplate\tCustom\tUsed"), 0, 6, edges);

@@ -443,8 +443,11 @@ TEST_F(PanelMarksTest, PanelPicturesFollowThePreferences)
             QRect box;
             panel->GetSlotRect(4, &box);
             const QRect pic = panel->PictureRect(4);
-            EXPECT_EQ(pic.right(), box.right());
-            EXPECT_EQ(pic.height(), box.height());
+            // The focus person's box has its frame round the picture, not over it.
+            const int frame = panel->RootSlot() == 4 ? CRsFamilyWnd::kFocusFrameWidth : 0;
+            EXPECT_EQ(pic.right(), box.right() - frame);
+            EXPECT_EQ(pic.top(), box.top() + frame);
+            EXPECT_EQ(pic.height(), box.height() - 2 * frame);
             EXPECT_LE(pic.width(), 3 * box.height() / 4);
             // The badge moves left of the picture.
             EXPECT_LT(panel->GetIconRect(4).right(), pic.left());
@@ -464,7 +467,9 @@ TEST_F(PanelMarksTest, PanelPicturesFollowThePreferences)
             if (c.par) {
                 QRect box;
                 panel->GetSlotRect(4, &box);
-                EXPECT_EQ(panel->PictureRect(4).width(), qMin(placeholderWidth, 40 * box.height() / 80));
+                const int frame = panel->RootSlot() == 4 ? CRsFamilyWnd::kFocusFrameWidth : 0;
+                EXPECT_EQ(panel->PictureRect(4).width(),
+                          qMin(placeholderWidth, 40 * (box.height() - 2 * frame) / 80));
             }
         }
         // Painting with pictures and placeholders does not fail.
