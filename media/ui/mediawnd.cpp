@@ -166,7 +166,8 @@ CMediaWnd::CMediaWnd(QWidget *parent) : QWidget(parent)
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(m_display);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({230, 600});
+    // The list starts wide enough for its filter row's cues and a usual title.
+    m_splitter->setSizes({qMax(230, fontMetrics().averageCharWidth() * 46), 600});
     ApplyPaneMode();
 }
 
