@@ -166,8 +166,7 @@ CMediaWnd::CMediaWnd(QWidget *parent) : QWidget(parent)
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(m_display);
     m_splitter->setStretchFactor(1, 1);
-    // The list starts wide enough for its filter row's cues and a usual title.
-    m_splitter->setSizes({qMax(230, fontMetrics().averageCharWidth() * 46), 600});
+    m_splitter->setSizes({230, 600});
     ApplyPaneMode();
 }
 
@@ -198,8 +197,16 @@ void CMediaWnd::resizeEvent(QResizeEvent *event)
 
 void CMediaWnd::Layout()
 {
-    if (m_splitter)
-        m_splitter->setGeometry(rect().adjusted(kWndMargin, kWndMargin, -kWndMargin, -kWndMargin));
+    if (!m_splitter)
+        return;
+    m_splitter->setGeometry(rect().adjusted(kWndMargin, kWndMargin, -kWndMargin, -kWndMargin));
+    // Once it has its real width, the list starts wide enough for its filter
+    // row's cues ("Title", "Keyword", "yyyy") and a usual title.
+    const int wanted = qMax(230, fontMetrics().averageCharWidth() * 60);
+    if (!m_listWidthSet && m_splitter->width() > 2 * wanted) {
+        m_listWidthSet = true;
+        m_splitter->setSizes({wanted, m_splitter->width() - wanted});
+    }
 }
 
 // ---------------------------------------------------------------------------
