@@ -144,6 +144,10 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
             edit->setPlaceholderText(QStringLiteral("yyyy"));
             edit->setMaxLength(4);
+            // Four digits (or the "yyyy" cue) stay whole however narrow the pane.
+            const QFontMetrics metrics = edit->fontMetrics();
+            edit->setMinimumWidth(qMax(metrics.horizontalAdvance(QStringLiteral("yyyy")),
+                                       metrics.horizontalAdvance(QStringLiteral("0000"))) + 14);
         }
         if (t->compact && !year) {
             edit->setPlaceholderText(tr(name));
@@ -151,6 +155,11 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
         } else {
             label->setText(tr(name));
             grid->addWidget(label, 0, column);
+            // A year field is at least as wide as its label above it, so
+            // that "From Year" and "To Year" never run into each other.
+            if (year)
+                edit->setMinimumWidth(qMax(edit->minimumWidth(),
+                                           label->fontMetrics().horizontalAdvance(label->text()) + 6));
         }
         grid->addWidget(edit, 1, column, 1, 1);
         grid->setColumnStretch(column, year ? 1 : 3);

@@ -461,7 +461,9 @@ bool RecordToolsScene()
         Save(&language, QStringLiteral("tools-choose-language"));
         QLabel splash;
         splash.setPixmap(CSplashWnd::Picture());
-        splash.adjustSize();
+        // Its own size: adjustSize() would hold it to two thirds of the
+        // (small, offscreen) screen at a large scale.
+        splash.resize(splash.sizeHint());
         Save(&splash, QStringLiteral("tools-splash"));
     }
     {

@@ -197,8 +197,16 @@ void CMediaWnd::resizeEvent(QResizeEvent *event)
 
 void CMediaWnd::Layout()
 {
-    if (m_splitter)
-        m_splitter->setGeometry(rect().adjusted(kWndMargin, kWndMargin, -kWndMargin, -kWndMargin));
+    if (!m_splitter)
+        return;
+    m_splitter->setGeometry(rect().adjusted(kWndMargin, kWndMargin, -kWndMargin, -kWndMargin));
+    // Once it has its real width, the list starts wide enough for its filter
+    // row's cues ("Title", "Keyword", "yyyy") and a usual title.
+    const int wanted = qMax(230, fontMetrics().averageCharWidth() * 60);
+    if (!m_listWidthSet && m_splitter->width() > 2 * wanted) {
+        m_listWidthSet = true;
+        m_splitter->setSizes({wanted, m_splitter->width() - wanted});
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -194,6 +194,7 @@ private:
     CMeListPane *m_list = nullptr;         // child
     CMeDisplayPane *m_display = nullptr;   // child
     QSplitter *m_splitter = nullptr;       // child
+    bool m_listWidthSet = false;           // the list's opening width was given
     int m_listKind = 1;
     QList<CDataNode *> m_pending;          // not owned
     quint8 m_linkFlags = 0;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +40,8 @@ const QString kCcTip = QStringLiteral(
 constexpr int kCcExprRole = Qt::UserRole;
 constexpr int kCcAscRole = Qt::UserRole + 1;
 constexpr int kCcOfferRole = Qt::UserRole + 2;
+constexpr int kOfferedMinWidth = 260;
+constexpr int kChosenMinWidth = 300;
 
 QGroupBox *CcSortGroup(QWidget *parent, QRadioButton *&ascending, QRadioButton *&descending)
 {
@@ -52,6 +55,25 @@ QGroupBox *CcSortGroup(QWidget *parent, QRadioButton *&ascending, QRadioButton *
     row->addWidget(descending);
     row->addStretch(1);
     return group;
+}
+
+// Each column as wide as its texts (up to 40 average characters), and the
+// list at least as wide as all its columns, so that no name or type is cut.
+void CcFitColumns(QTreeWidget *tree, int minimumWidth)
+{
+    QHeaderView *header = tree->header();
+    const int longest = tree->fontMetrics().averageCharWidth() * 40;
+    header->setStretchLastSection(false);
+    int total = 0;
+    for (int c = 0; c < tree->columnCount(); ++c) {
+        tree->resizeColumnToContents(c);
+        if (tree->columnWidth(c) > longest)
+            tree->setColumnWidth(c, longest);
+        total += tree->columnWidth(c);
+    }
+    header->setStretchLastSection(true);
+    total += 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) + 4;
+    tree->setMinimumWidth(qMax(minimumWidth, total));
 }
 
 QLabel *CcTipLabel(QWidget *parent)
@@ -263,7 +285,7 @@ CConfigColsDlg::CConfigColsDlg(QWidget *parent) : QDialog(parent)
     m_offered->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Type")});
     m_offered->setRootIsDecorated(false);
     m_offered->header()->setSectionsClickable(false);
-    m_offered->setMinimumSize(260, 280);
+    m_offered->setMinimumSize(kOfferedMinWidth, 280);
     boxes->addWidget(m_offered, 1);
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -285,7 +307,7 @@ CConfigColsDlg::CConfigColsDlg(QWidget *parent) : QDialog(parent)
     m_chosenBox->setRootIsDecorated(false);
     m_chosenBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_chosenBox->header()->setSectionsClickable(false);
-    m_chosenBox->setMinimumSize(300, 280);
+    m_chosenBox->setMinimumSize(kChosenMinWidth, 280);
     right->addWidget(m_chosenBox, 1);
     auto *moves = new QHBoxLayout;
     m_up = new QPushButton(QStringLiteral("Up"), this);
@@ -543,7 +565,7 @@ void CConfigColsDlg::FillOffered()
     }
     AddOffered(QStringLiteral("<Other List Membership...>"), QString(), true, QString(), kOfferOtherList);
     AddOffered(QStringLiteral("<Other...>"), QString(), true, QString(), kOfferOther);
-    m_offered->resizeColumnToContents(0);
+    CcFitColumns(m_offered, kOfferedMinWidth);
     UpdateButtons();
 }
 
@@ -574,6 +596,7 @@ void CConfigColsDlg::FillChosen()
     m_first = set->isEmpty() ? CPrefsColData() : set->first();
     for (int i = 1; i < set->size(); ++i)
         AddChosen(set->at(i));
+    CcFitColumns(m_chosenBox, kChosenMinWidth);
     UpdateButtons();
 }
 
@@ -634,6 +657,7 @@ bool CConfigColsDlg::AddSelected()
         break;
     }
     AddChosen(column, row->data(0, kCcOfferRole).toInt() == kOfferColumn ? row->text(1) : QString());
+    CcFitColumns(m_chosenBox, kChosenMinWidth);
     UpdateButtons();
     return true;
 }
@@ -676,6 +700,7 @@ bool CConfigColsDlg::EditSelected()
     const QStringList cells = ChosenRowText(column, QString()).split(u'\t');
     for (int i = 0; i < cells.size(); ++i)
         selected.first()->setText(i, cells[i]);
+    CcFitColumns(m_chosenBox, kChosenMinWidth);
     return true;
 }
 

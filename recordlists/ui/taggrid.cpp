@@ -1154,7 +1154,27 @@ bool CTagGrid::OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand)
             last = AddRowFor(row, last, c, back ? quint32(kRowBackLink) : 0u);
         }
     }
+    FitToOpenedRows(row);
     return true;
+}
+
+void CTagGrid::FitToOpenedRows(CTreeBoxItem *row)
+{
+    // The opened row's lines ("Birth 17 July 1893") widen the names' column
+    // into room the other columns do not need, as the records' names did.
+    if (!fitColumns || m_columnsSizedByUser || (m_mode != 2 && m_mode != 3))
+        return;
+    FitColumnsToContent();
+    if (m_fitWanted.empty())
+        return;
+    const QFontMetrics fm(Box()->font());
+    int wanted = m_fitWanted[0];
+    for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling)
+        wanted = qMax(wanted, GetLabelLeft(c) + fm.horizontalAdvance(LabelText(c)) + 2 * m_labelMargin);
+    if (wanted == m_fitWanted[0])
+        return;
+    m_fitWanted[0] = wanted;
+    FitColumnsToContent();
 }
 
 void CTagGrid::ExpandLinkRow(CTreeBoxItem *row, bool follow)

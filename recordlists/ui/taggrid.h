@@ -163,6 +163,7 @@ public:
     // rows are added one by one (mode 3) measure again with RefitColumns.
     bool fitColumns = false;
     void FitColumnsToContent();
+    void FitToOpenedRows(CTreeBoxItem *row);
     void RefitColumns()
     {
         m_fitWanted.clear();

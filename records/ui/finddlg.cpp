@@ -243,6 +243,7 @@ void CQkFindDlg::FindNow()
     m_status->hide();
     m_progress->show();
     m_list->clear();
+    m_typeTextWidth = 0;
     m_matches = 0;
     m_visited = 0;
 
@@ -320,6 +321,12 @@ void CQkFindDlg::AddRow(CDataNode *field)
     item->setData(0, kFieldRole, QVariant::fromValue(quintptr(field)));
     item->setText(0, Trimmed(TextSearch::DisplayText(field)));
     item->setText(1, Trimmed(TextSearch::FieldTypeText(field)));
+    // A longer field type than any before widens the Type column.
+    const int typeWidth = m_list->fontMetrics().horizontalAdvance(item->text(1));
+    if (typeWidth > m_typeTextWidth) {
+        m_typeTextWidth = typeWidth;
+        SizeColumns();
+    }
     if (record) {
         item->setText(2, Trimmed(TextSearch::DisplayText(record)));
         const int kind = record->GetFieldType()->GetRecordKind();
@@ -450,7 +457,9 @@ void CQkFindDlg::SizeColumns()
         return qMax(header->sectionSizeHint(column), content + pad);
     };
     const int width = m_list->viewport()->width();
-    const int type = qMax(width * 10 / 100, fitted(1, kindWord));
+    // The Type column also fits the longest field type listed ("Individual
+    // Name", "Media File Title"), up to a quarter of the width.
+    const int type = qMax(width * 10 / 100, qMin(width / 4, fitted(1, qMax(kindWord, m_typeTextWidth))));
     const int recordType = qMax(width * 10 / 100, fitted(3, kindWord));
     const int id = qMax(width * 10 / 100, fitted(4, cells.horizontalAdvance(QStringLiteral("00000"))));
     const int wide = qMax(cells.averageCharWidth() * 12, (width - type - recordType - id) / 2);

@@ -92,6 +92,7 @@ private:
     QCheckBox *m_wholeWord = nullptr;     // 2561
     QCheckBox *m_extended = nullptr;      // 2562
     QTreeWidget *m_list = nullptr;        // 1021
+    int m_typeTextWidth = 0;              // the longest Type text listed, in pixels
     QProgressBar *m_progress = nullptr;   // 2793
     QLabel *m_status = nullptr;           // 2796
     QPushButton *m_findNow = nullptr;     // 1

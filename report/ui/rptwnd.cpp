@@ -449,6 +449,11 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     m_records->setObjectName(QStringLiteral("PageRecords"));
     m_records->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_records, 1);
+    // Without the list (a list report) the room below the buttons stays
+    // empty instead of being shared out between the buttons.
+    m_listGap = new QWidget(this);
+    m_listGap->hide();
+    layout->addWidget(m_listGap, 1);
     m_properties = new QPushButton(QStringLiteral("Properties"), this);
     m_properties->setObjectName(QStringLiteral("32802"));
     m_properties->setEnabled(false);
@@ -505,7 +510,9 @@ void CRptPaneDlg::FitButtonsToHeight(int paneHeight)
         return;
     // Measured with the list at its home height and every button back.
     const int listMinimum = m_records->minimumHeight();
-    m_records->setMinimumHeight(m_records->isHidden() ? 0 : kListHomeHeight);
+    m_records->setVisible(m_listWanted);
+    m_recordsLabel->setVisible(m_listWanted);
+    m_records->setMinimumHeight(m_listWanted ? kListHomeHeight : 0);
     for (int id : kGiveWay)
         if (QPushButton *b = Button(id))
             b->setVisible(true);
@@ -516,6 +523,12 @@ void CRptPaneDlg::FitButtonsToHeight(int paneHeight)
         box->invalidate();
     }
     m_records->setMinimumHeight(listMinimum);
+    // Still too low: the page records give way too, rather than the page
+    // and zoom fields being squeezed below their text.
+    if (m_listWanted && isVisible() && box->minimumSize().height() > paneHeight) {
+        m_records->setVisible(false);
+        m_recordsLabel->setVisible(false);
+    }
 }
 
 QPushButton *CRptPaneDlg::Button(int commandId) const
@@ -561,8 +574,12 @@ void CRptPaneDlg::UpdateTwoPageState()
         records->setText(list ? QStringLiteral("List...") : QStringLiteral("Records..."));
     if (list)
         m_records->clear();
-    m_records->setVisible(!list);
-    m_recordsLabel->setVisible(!list);
+    m_listWanted = !list;
+    m_records->setVisible(m_listWanted);
+    m_recordsLabel->setVisible(m_listWanted);
+    m_listGap->setVisible(list);
+    if (isVisible())
+        FitButtonsToHeight(height());
     m_updating = false;
     UpdatePageDisplay();
 }

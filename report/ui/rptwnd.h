@@ -210,6 +210,8 @@ private:
     QCheckBox *m_twoPages = nullptr;
     QLabel *m_recordsLabel = nullptr;
     QListWidget *m_records = nullptr;
+    QWidget *m_listGap = nullptr;   // takes the list's room when a list report hides it
+    bool m_listWanted = true;       // the report has page records to list
     QPushButton *m_properties = nullptr;
     bool m_updating = false;
 };
