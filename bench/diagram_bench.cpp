@@ -23,10 +23,10 @@
 //   BM_Everyone/100000:     an Everyone diagram of 100,000 individuals: the
 //                           plan of linked trees over the groups of connected
 //                           people ("plan_ms"), building one all-relatives
-//                           tree group per planned tree ("build_ms"), and
-//                           laying them out, placing the child trees under
-//                           their linking boxes and the groups in rows,
-//                           then laying them out at their places ("place_ms")
+//                           tree group per planned tree, each laid out by
+//                           its build ("build_ms"), and placing the child
+//                           trees under their linking boxes and the groups
+//                           in rows, each group moved laid out ("place_ms")
 //                           (its paint, the first screen and a full repaint
 //                           in the Diagram Window's view, and the answer to
 //                           Cancel during its build are timed by
@@ -275,12 +275,10 @@ void BM_Everyone(benchmark::State &state)
                               [&layers](std::unique_ptr<CRtTreeGroup> g) { layers.push_back(std::move(g)); }, 0);
         buildMs = double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        for (auto &g : layers)
-            g->Relayout();
+        // As the Diagram Window does it: each group is laid out by its
+        // build, and moves laid out, so nothing is laid out again.
         plan.LayoutChildren(gapX, gapY);
         plan.PlaceRoots(gapX, gapY);
-        for (auto &g : layers)
-            g->Relayout();
         placeMs = double(timer.nsecsElapsed()) / 1e6;
         growthKb = std::max(growthKb, long((mallinfo2().uordblks + RtBoxPool::HeldBytes() - before) / 1024));
         layersBuilt = int(layers.size());

@@ -361,7 +361,7 @@ CRtOutline CRtLinkedTree::OutlineOfGroup(const CRtTreeGroup &group)
 void CRtLinkedTree::MoveBy(CRtLinkedTree &node, int dx, int dy)
 {
     if (node.group)
-        node.group->Move(dx, dy);
+        node.group->MoveLaidOut(dx, dy);
     for (auto &child : node.children)
         MoveBy(*child, dx, dy);
 }

@@ -908,6 +908,11 @@ public:
     // Moves the origin by a distance in the drawing frame (turned into the
     // layout frame); the caller lays out again (rtgroupops.cpp).
     void Move(int dx, int dy) override;
+    // The same for a group laid out at its origin and not changed since:
+    // its boxes, bands and trees go where a layout at the moved origin
+    // would put them (placed boxes across and down, the others only down
+    // with their bands), without laying it out again (rtlayout.cpp).
+    void MoveLaidOut(int dx, int dy);
     // The origin in the layout frame, and a move of it in that frame.
     QPoint GetOrigin() const { return QPoint(originX, originY); }
     void MoveOrigin(int dx, int dy);
