@@ -223,8 +223,8 @@ public:
     }
 
     bool Run();
-    // A laid-out group moved by (dx, dy) in the layout frame as Run would
-    // place it at the moved origin.
+    // The boxes of a group laid out before its origin moved by (dx, dy)
+    // (layout frame), placed as Run would place them at the new origin.
     void Shift(int dx, int dy);
 
 private:
@@ -1178,7 +1178,6 @@ void CRtLayout::Shift(int dx, int dy)
 {
     if (!g.mainTree)
         return;
-    g.MoveOrigin(dx, dy);
     // Down: every band, so every box, line and junction height (Vertical
     // places them all from their band tops).
     if (dy != 0) {
@@ -1293,7 +1292,15 @@ unsigned RtNextLayoutSerial()
 
 void CRtTreeGroup::MoveLaidOut(int dx, int dy)
 {
+    Move(dx, dy);
+    SettleMove(dx, dy);
+}
+
+void CRtTreeGroup::SettleMove(int dx, int dy)
+{
     const QPoint d = orientation.ToLayout(QPoint(dx, dy)) - orientation.ToLayout(QPoint(0, 0));
+    if (d.isNull())
+        return;
     layoutSerial = RtNextLayoutSerial();
     CRtLayout(*this).Shift(d.x(), d.y());
 }

@@ -148,8 +148,9 @@ public:
     // One all-relatives tree group per node, depth first, with every
     // generation up and down. Built groups (and groups of a node without
     // either root) go to `add`; a failed build stays with the node.
+    // `spouseFamilies` (may be null) serves the builds only.
     static void CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &make, const AddLayer &add,
-                                 int orientation);
+                                 int orientation, const RtSpouseFamilyTable *spouseFamilies = nullptr);
     // After the groups were laid out: places the child trees below each node,
     // depth first (`gapX`, `gapY` the scaled gaps between trees).
     static void LayoutChildren(CRtLinkedTree &node, int gapX, int gapY, int depth);
@@ -157,10 +158,13 @@ public:
     // starting a new row when `wrap` is set and it would pass the area's
     // right edge. `area` and `cursor` are updated.
     static void PlaceInRows(CRtLinkedTree &node, bool wrap, RtRect &area, RtRect &cursor, int gapX);
-    // Moves the node's tree group and those of all its descendants (drawing
-    // frame), laid out: a group laid out before the move stands as a layout
-    // at its new place would put it (CRtTreeGroup::MoveLaidOut).
+    // Moves the origins of the node's tree group and those of all its
+    // descendants (drawing frame); the boxes follow at SettleMoves.
+    // LayoutChildren (from a root) and PlaceInRows settle the moves they
+    // make, so a group laid out before them stands as a layout at its new
+    // place would put it, without a layout (CRtTreeGroup::SettleMove).
     static void MoveBy(CRtLinkedTree &node, int dx, int dy);
+    static void SettleMoves(CRtLinkedTree &node);
     // The root a node's tree is built from (a node given both roots is built
     // from its individual); the root a built group stands for.
     static RtLinkedKey KeyOf(const CRtLinkedTree &node);
@@ -195,7 +199,10 @@ public:
     CRtOutline outline;
     bool hasOutline = false;
     int anchorX = 0;
+    int movedX = 0, movedY = 0;   // moves of the group's origin its boxes have not followed yet
 
 private:
     class Planner;
+    // LayoutChildren without settling the moves.
+    static void ArrangeChildren(CRtLinkedTree &node, int gapX, int gapY, int depth);
 };
