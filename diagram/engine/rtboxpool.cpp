@@ -94,8 +94,8 @@ struct Pool
     // machines the program is measured on, the first touch of fresh memory
     // (the hypervisor backing it) is the largest single cost of building a
     // diagram of a big file; faulted in ahead, it no longer holds the build
-    // up where a core is free. Only once a build has taken two chunks, so a
-    // small diagram maps nothing more.
+    // up where a core is free. Only once a build has taken three chunks
+    // (14 MB), so a diagram of a few thousand people maps nothing more.
     Chunk ahead{nullptr, 0, false};
     std::thread aheadThread;
 
@@ -153,7 +153,7 @@ struct Pool
         cursor = static_cast<char *>(c.base);
         left = c.bytes;
         nextChunk = std::min(kMaxChunk, nextChunk * 2);
-        if (chunks.size() >= 2 && c.mapped)
+        if (chunks.size() >= 3 && c.mapped)
             StartAhead(nextChunk);
     }
 

@@ -6,7 +6,7 @@
 // trip to the hypervisor on a virtual machine). The pool takes them in size
 // classes from large chunks that the system may back with huge pages, keeps
 // freed ones for the next build, and gives every chunk back when the last
-// box goes. Once a build has taken two chunks, the next one is mapped and
+// box goes. Once a build has taken three chunks, the next one is mapped and
 // faulted in on a thread of its own while the current one fills.
 
 #include <cstddef>
