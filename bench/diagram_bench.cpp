@@ -23,10 +23,15 @@
 //   BM_Everyone/100000:     an Everyone diagram of 100,000 individuals: the
 //                           plan of linked trees over the groups of connected
 //                           people ("plan_ms"), building one all-relatives
-//                           tree group per planned tree ("build_ms"), and
-//                           laying them out, placing the child trees under
-//                           their linking boxes and the groups in rows,
-//                           then laying them out at their places ("place_ms")
+//                           tree group per planned tree, each laid out by
+//                           its build ("build_ms"), and placing the child
+//                           trees under their linking boxes and the groups
+//                           in rows, each group moved laid out ("place_ms")
+//                           ("cpu_ms": the CPU time of the benchmark's
+//                           thread and of the box pool's threads that fault
+//                           memory in ahead, over the three; "plan_cpu",
+//                           "build_cpu", "place_cpu" each part's; the CPU
+//                           column is the benchmark's thread alone)
 //                           (its paint, the first screen and a full repaint
 //                           in the Diagram Window's view, and the answer to
 //                           Cancel during its build are timed by
@@ -88,6 +93,7 @@
 #include <QDataStream>
 
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 
@@ -111,6 +117,16 @@ long StatusKilobytes(const char *key)
             return v.trimmed().toLong();
         }
     return -1;
+}
+
+// CPU time (user and system) of the benchmark's thread plus that of the box
+// pool's threads that fault chunks in ahead, in ms. (Not the process's: the
+// reader's threads may still be at work on the file just loaded.)
+double EveryoneCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6 + RtBoxPool::AheadCpuMs();
 }
 
 int g_loaded = 0;
@@ -256,32 +272,36 @@ void BM_Everyone(benchmark::State &state)
     options.spouseOption = 2;
     options.ScaleDimensions(300);
     const int gapX = options.Dim(kDimTreeGapX), gapY = options.Dim(kDimTreeGapY);
-    double planMs = 0, buildMs = 0, placeMs = 0;
+    double planMs = 0, buildMs = 0, placeMs = 0, planCpu = 0, buildCpu = 0, placeCpu = 0;
     int layersBuilt = 0, boxes = 0, roots = 0;
     long growthKb = 0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks + RtBoxPool::HeldBytes();
         QElapsedTimer timer;
         timer.start();
+        double cpu = EveryoneCpuMs();
         CRtMultiTreePlan plan;
         if (!plan.Plan(CRtMultiTreePlan::kEveryone, root, nullptr)) {
             state.SkipWithError("nothing planned");
             return;
         }
         planMs = double(timer.nsecsElapsed()) / 1e6;
+        planCpu = EveryoneCpuMs() - cpu;
+        cpu = EveryoneCpuMs();
         timer.restart();
         std::vector<std::unique_ptr<CRtTreeGroup>> layers;
         plan.CreateTreeGroups([&options] { return std::make_unique<CRtTreeGroup>(&options); },
                               [&layers](std::unique_ptr<CRtTreeGroup> g) { layers.push_back(std::move(g)); }, 0);
         buildMs = double(timer.nsecsElapsed()) / 1e6;
+        buildCpu = EveryoneCpuMs() - cpu;
+        cpu = EveryoneCpuMs();
         timer.restart();
-        for (auto &g : layers)
-            g->Relayout();
+        // As the Diagram Window does it: each group is laid out by its
+        // build, and moves laid out, so nothing is laid out again.
         plan.LayoutChildren(gapX, gapY);
         plan.PlaceRoots(gapX, gapY);
-        for (auto &g : layers)
-            g->Relayout();
         placeMs = double(timer.nsecsElapsed()) / 1e6;
+        placeCpu = EveryoneCpuMs() - cpu;
         growthKb = std::max(growthKb, long((mallinfo2().uordblks + RtBoxPool::HeldBytes() - before) / 1024));
         layersBuilt = int(layers.size());
         roots = int(plan.roots.size());
@@ -296,6 +316,10 @@ void BM_Everyone(benchmark::State &state)
     state.counters["plan_ms"] = planMs;
     state.counters["build_ms"] = buildMs;
     state.counters["place_ms"] = placeMs;
+    state.counters["cpu_ms"] = planCpu + buildCpu + placeCpu;
+    state.counters["plan_cpu"] = planCpu;
+    state.counters["build_cpu"] = buildCpu;
+    state.counters["place_cpu"] = placeCpu;
     state.counters["groups"] = roots;
     state.counters["trees"] = layersBuilt;
     state.counters["boxes"] = boxes;

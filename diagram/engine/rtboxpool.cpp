@@ -1,10 +1,15 @@
 #include "diagram/engine/rtboxpool.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -31,6 +36,49 @@ struct Chunk
     bool mapped;
 };
 
+// CPU time the threads that fault chunks in ahead have spent.
+std::atomic<quint64> g_aheadCpuNs{0};
+
+// A chunk mapped on a huge-page boundary (null where the system has no
+// such call, or under the address sanitizer).
+void *MapPoolChunk(std::size_t bytes)
+{
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+    // One huge page more than the chunk, so that its usable part starts
+    // on a huge-page boundary and every 2 MB of it may take a huge page.
+    void *m = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        return nullptr;
+    char *start = static_cast<char *>(m);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1)
+                                             & ~std::uintptr_t(kHugePage - 1));
+    if (aligned > start)
+        ::munmap(start, std::size_t(aligned - start));
+    const std::size_t tail = std::size_t(start + bytes + kHugePage - (aligned + bytes));
+    if (tail)
+        ::munmap(aligned + bytes, tail);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    return aligned;
+#else
+    (void)bytes;
+    return nullptr;
+#endif
+}
+
+// Faults a mapped chunk in: one call where the kernel has it, else a write
+// to every page.
+void FaultPoolChunkIn(char *p, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (::madvise(p, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    for (std::size_t i = 0; i < bytes; i += 4096)
+        static_cast<volatile char *>(p)[i] = 0;
+}
+
 struct Pool
 {
     std::mutex lock;
@@ -41,45 +89,81 @@ struct Pool
     std::size_t nextChunk = kFirstChunk;
     std::size_t held = 0;
     std::size_t live = 0;
+    // The chunk after this one, mapped and faulted in on a thread of its
+    // own while a large build fills the current one. On the virtual
+    // machines the program is measured on, the first touch of fresh memory
+    // (the hypervisor backing it) is the largest single cost of building a
+    // diagram of a big file; faulted in ahead, it no longer holds the build
+    // up where a core is free. Only once a build has taken three chunks
+    // (14 MB), so a diagram of a few thousand people maps nothing more.
+    Chunk ahead{nullptr, 0, false};
+    std::thread aheadThread;
+
+    void StartAhead(std::size_t bytes)
+    {
+        char *p = static_cast<char *>(MapPoolChunk(bytes));
+        if (!p)
+            return;
+        ahead = Chunk{p, bytes, true};
+        try {
+            aheadThread = std::thread([p, bytes] {
+                FaultPoolChunkIn(p, bytes);
+#if defined(__linux__)
+                timespec t{};
+                if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+                    g_aheadCpuNs += quint64(t.tv_sec) * 1000000000u + quint64(t.tv_nsec);
+#endif
+            });
+        } catch (...) {
+            // No thread: the chunk is faulted in on first touch as usual.
+        }
+    }
+
+    // The chunk made ahead when it is large enough, else none (it goes).
+    Chunk TakeAhead(std::size_t bytes)
+    {
+        if (aheadThread.joinable())
+            aheadThread.join();
+        Chunk c = ahead;
+        ahead = Chunk{nullptr, 0, false};
+        if (c.base && c.bytes < bytes) {
+#if defined(__linux__)
+            ::munmap(c.base, c.bytes);
+#endif
+            c = Chunk{nullptr, 0, false};
+        }
+        return c;
+    }
 
     void NewChunk(std::size_t need)
     {
         std::size_t bytes = std::max(nextChunk, need);
-        void *p = nullptr;
-        bool mapped = false;
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-        // One huge page more than the chunk, so that its usable part starts
-        // on a huge-page boundary and every 2 MB of it may take a huge page.
-        void *m = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m != MAP_FAILED) {
-            char *start = static_cast<char *>(m);
-            char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1)
-                                                     & ~std::uintptr_t(kHugePage - 1));
-            if (aligned > start)
-                ::munmap(start, std::size_t(aligned - start));
-            const std::size_t tail = std::size_t(start + bytes + kHugePage - (aligned + bytes));
-            if (tail)
-                ::munmap(aligned + bytes, tail);
-#if defined(MADV_HUGEPAGE)
-            ::madvise(aligned, bytes, MADV_HUGEPAGE);
-#endif
-            p = aligned;
-            mapped = true;
+        Chunk c = TakeAhead(bytes);
+        if (!c.base) {
+            c.base = MapPoolChunk(bytes);
+            c.bytes = bytes;
+            c.mapped = c.base != nullptr;
         }
-#endif
-        if (!p)
-            p = std::malloc(bytes);
-        if (!p)
+        if (!c.base)
+            c.base = std::malloc(bytes);
+        if (!c.base)
             throw std::bad_alloc();
-        chunks.push_back(Chunk{p, bytes, mapped});
-        held += bytes;
-        cursor = static_cast<char *>(p);
-        left = bytes;
+        chunks.push_back(c);
+        held += c.bytes;
+        cursor = static_cast<char *>(c.base);
+        left = c.bytes;
         nextChunk = std::min(kMaxChunk, nextChunk * 2);
+        if (chunks.size() >= 3 && c.mapped)
+            StartAhead(nextChunk);
     }
 
     void Release()
     {
+        const Chunk spare = TakeAhead(0);
+#if defined(__linux__)
+        if (spare.base)
+            ::munmap(spare.base, spare.bytes);
+#endif
         for (const Chunk &c : chunks) {
 #if defined(__linux__)
             if (c.mapped) {
@@ -173,7 +257,12 @@ std::size_t HeldBytes()
 {
     Pool &pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    return pool.held;
+    return pool.held + pool.ahead.bytes;
+}
+
+double AheadCpuMs()
+{
+    return double(g_aheadCpuNs.load()) / 1e6;
 }
 
 std::size_t LiveObjects()

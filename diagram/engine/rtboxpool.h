@@ -6,7 +6,8 @@
 // trip to the hypervisor on a virtual machine). The pool takes them in size
 // classes from large chunks that the system may back with huge pages, keeps
 // freed ones for the next build, and gives every chunk back when the last
-// box goes.
+// box goes. Once a build has taken three chunks, the next one is mapped and
+// faulted in on a thread of its own while the current one fills.
 
 #include <cstddef>
 
@@ -15,9 +16,12 @@ namespace RtBoxPool {
 void *Alloc(std::size_t size);
 void Free(void *p, std::size_t size);
 
-// Bytes of chunks held and objects alive (for tests and benchmarks).
+// Bytes of chunks held (the one made ahead included) and objects alive
+// (for tests and benchmarks).
 std::size_t HeldBytes();
 std::size_t LiveObjects();
+// CPU time the chunks faulted in ahead have cost so far (their threads').
+double AheadCpuMs();
 
 } // namespace RtBoxPool
 

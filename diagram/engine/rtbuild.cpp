@@ -67,6 +67,51 @@ void MarkAncestorFamilies(CRtTreeGroup &group, CFamRec *family, int generations)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Spouse families read ahead
+
+void RtSpouseFamilyTable::Fill(const std::vector<CIndRec *> &people)
+{
+    m_byId.clear();
+    m_families.clear();
+    int maxId = -1;
+    for (const CIndRec *p : people) {
+        const int id = p->GetRecordId();
+        if (id < 0)
+            return;
+        maxId = std::max(maxId, id);
+    }
+    if (maxId < 0 || size_t(maxId) >= 4 * people.size() + 1024)
+        return;
+    m_byId.assign(size_t(maxId) + 1, Entry{});
+    for (CIndRec *p : people) {
+        UtProgressStep();
+        Entry &e = m_byId[size_t(p->GetRecordId())];
+        if (e.person || e.count == kShared) {   // two people with one id: neither is taken
+            e.person = nullptr;
+            e.count = kShared;
+            continue;
+        }
+        e.person = p;
+        e.first = quint32(m_families.size());
+        for (CFamRec *f : p->GetSpouseFamilies())
+            m_families.push_back(f);
+        e.count = quint32(m_families.size()) - e.first;
+    }
+}
+
+bool RtSpouseFamilyTable::Get(const CIndRec *person, std::vector<CFamRec *> &out) const
+{
+    const int id = person->GetRecordId();
+    if (id < 0 || size_t(id) >= m_byId.size())
+        return false;
+    const Entry &e = m_byId[size_t(id)];
+    if (e.person != person)
+        return false;
+    out.assign(m_families.begin() + e.first, m_families.begin() + e.first + e.count);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Boxes
 
 int CRtNode::AbsGeneration() const
@@ -411,11 +456,14 @@ struct SetBuilder
     std::vector<CFamRec *> SpouseFamilies(const CIndRec *person) const
     {
         std::vector<CFamRec *> out;
+        if (o.spouseOption == 0 || group.kind == kKindAncestors)
+            return out;
+        if (group.spouseFamilyTable && group.spouseFamilyTable->Get(person, out))
+            return out;
         // One walk over the person's links (the same families in the same
         // order as stepping from one to the next).
-        if (o.spouseOption != 0 && group.kind != kKindAncestors)
-            for (CFamRec *f : person->GetSpouseFamilies())
-                out.push_back(f);
+        for (CFamRec *f : person->GetSpouseFamilies())
+            out.push_back(f);
         return out;
     }
 

@@ -23,7 +23,7 @@ int connectedRoot(std::vector<int> &parent, int i)
 
 } // namespace
 
-RtConnectedGroups RtConnectedGroups::Number()
+RtConnectedGroups RtConnectedGroups::Number(RtSpouseFamilyTable *spouseFamilies)
 {
     RtConnectedGroups result;
     std::vector<CIndRec *> people;
@@ -33,6 +33,8 @@ RtConnectedGroups RtConnectedGroups::Number()
             if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted())
                 people.push_back(p);
         }
+    if (spouseFamilies)
+        spouseFamilies->Fill(people);
     // Each person's place in `people`, found by record id when the ids are
     // dense enough for a table (as a loaded file's are), else by a map.
     int maxId = -1;
@@ -149,7 +151,7 @@ bool CRtMultiTreePlan::Plan(int planType, CIndRec *person, CFamRec *family)
     CRtLinkedTree::Build(*roots.front(), person, family, true, marks);
     if (type != kEveryone)
         return true;
-    const RtConnectedGroups groups = RtConnectedGroups::Number();
+    const RtConnectedGroups groups = RtConnectedGroups::Number(&spouseFamilies);
     const int own = groups.GroupOf(start);
     for (size_t g = 0; g < groups.representatives.size(); ++g) {
         UtProgressStep();
@@ -170,8 +172,9 @@ bool CRtMultiTreePlan::Plan(int planType, CIndRec *person, CFamRec *family)
 void CRtMultiTreePlan::CreateTreeGroups(const CRtLinkedTree::GroupFactory &make, const CRtLinkedTree::AddLayer &add,
                                         int orientation)
 {
+    const RtSpouseFamilyTable *table = spouseFamilies.IsEmpty() ? nullptr : &spouseFamilies;
     for (auto &root : roots)
-        CRtLinkedTree::CreateTreeGroups(*root, make, add, orientation);
+        CRtLinkedTree::CreateTreeGroups(*root, make, add, orientation, table);
 }
 
 void CRtMultiTreePlan::LayoutChildren(int gapX, int gapY)
@@ -205,4 +208,5 @@ void CRtMultiTreePlan::Free()
     for (auto &root : roots)
         CRtLinkedTree::FreeChildren(*root);
     roots.clear();
+    spouseFamilies = RtSpouseFamilyTable();
 }

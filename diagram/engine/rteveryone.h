@@ -27,8 +27,9 @@ struct RtConnectedGroups
     std::vector<std::pair<const CIndRec *, int>> groupOf;
     std::vector<CIndRec *> representatives;   // by group number
 
-    // Every individual of the project that is not deleted.
-    static RtConnectedGroups Number();
+    // Every individual of the project that is not deleted; `spouseFamilies`
+    // (when given) filled from the same walk.
+    static RtConnectedGroups Number(RtSpouseFamilyTable *spouseFamilies = nullptr);
     // -1 for a person outside every group.
     int GroupOf(const CIndRec *person) const
     {
@@ -63,4 +64,6 @@ public:
     int type = kEveryone;
     std::vector<std::unique_ptr<CRtLinkedTree>> roots;
     CRtLinkedMarks marks;
+    // Everyone: every individual's spouse families, for the builds.
+    RtSpouseFamilyTable spouseFamilies;
 };

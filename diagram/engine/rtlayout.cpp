@@ -15,6 +15,7 @@
 #include "core/utprogress.h"
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <map>
 #include <stdexcept>
@@ -222,8 +223,15 @@ public:
     }
 
     bool Run();
+    // The boxes of a group laid out before its origin moved by (dx, dy)
+    // (layout frame), placed as Run would place them at the new origin.
+    void Shift(int dx, int dy);
 
 private:
+    // The trees ApplyOffsets moves across with the origin.
+    static void ForOffsetTrees(CRtTree &t, const std::function<void(CRtTree &)> &fn);
+    // Whether a layout places the box across (the others keep their x).
+    static bool PlacedAcross(const CRtNode &n);
     // A set placed in a row, with the right-hand profile it shows its
     // right-hand neighbours.
     struct Placed
@@ -1145,6 +1153,70 @@ void CRtLayout::Vertical(CRtTree &t)
     t.originY = g.originY;
 }
 
+bool CRtLayout::PlacedAcross(const CRtNode &n)
+{
+    const int kind = n.GetBoxKind();
+    return kind == kBoxFamily  ? static_cast<const CRtNodeFam &>(n).ShownOrSpouseShown()
+           : kind == kBoxSpouse ? static_cast<const CRtNodeSpoz &>(n).owner->ShownOrSpouseShown()
+                                : n.visible;
+}
+
+void CRtLayout::ForOffsetTrees(CRtTree &t, const std::function<void(CRtTree &)> &fn)
+{
+    fn(t);
+    for (CRtNodeAnc *a : {t.parents.father.get(), t.parents.mother.get()}) {
+        if (!a)
+            continue;
+        if (a->otherFamiliesTree)
+            ForOffsetTrees(*a->otherFamiliesTree, fn);
+        if (a->siblingTree)
+            ForOffsetTrees(*a->siblingTree, fn);
+    }
+}
+
+void CRtLayout::Shift(int dx, int dy)
+{
+    if (!g.mainTree)
+        return;
+    // Down: every band, so every box, line and junction height (Vertical
+    // places them all from their band tops).
+    if (dy != 0) {
+        for (CRtBand &b : g.m_bands)
+            b.top += dy;
+        for (CRtTree *t : g.treeList) {
+            UtProgressStep();
+            t->originY = g.originY;
+            t->ForEachBox([dy](CRtNode *n) {
+                n->rect.top += dy;
+                n->rect.bottom += dy;
+                if (n->GetBoxKind() == kBoxFamily)
+                    static_cast<CRtNodeFam *>(n)->lineY += dy;
+                else if (n->GetBoxKind() == kBoxAncestor)
+                    static_cast<CRtNodeAnc *>(n)->junctionY += dy;
+            });
+        }
+    }
+    // Across: the trees the origin's offset reaches, only the boxes a
+    // layout places (the others keep their edges).
+    if (dx != 0)
+        ForOffsetTrees(*g.mainTree, [dx](CRtTree &t) {
+            UtProgressStep();
+            t.originX += dx;
+            t.rootPointX += dx;
+            t.ForEachBox([dx](CRtNode *n) {
+                if (!PlacedAcross(*n))
+                    return;
+                n->rect.Offset(dx, 0);
+                if (n->GetBoxKind() == kBoxFamily)
+                    static_cast<CRtNodeFam *>(n)->midX += dx;
+                else if (n->GetBoxKind() == kBoxAncestor)
+                    static_cast<CRtNodeAnc *>(n)->junctionX += dx;
+            });
+        });
+    for (CRtTree *t : g.treeList)
+        t->straightLine = g.kind == kKindAllRelatives && RtAnchorLineStraight(*t, minBoxGap);
+}
+
 bool CRtLayout::Run()
 {
     if (!g.mainTree)
@@ -1216,6 +1288,21 @@ unsigned RtNextLayoutSerial()
 {
     static unsigned serial = 0;
     return ++serial;
+}
+
+void CRtTreeGroup::MoveLaidOut(int dx, int dy)
+{
+    Move(dx, dy);
+    SettleMove(dx, dy);
+}
+
+void CRtTreeGroup::SettleMove(int dx, int dy)
+{
+    const QPoint d = orientation.ToLayout(QPoint(dx, dy)) - orientation.ToLayout(QPoint(0, 0));
+    if (d.isNull())
+        return;
+    layoutSerial = RtNextLayoutSerial();
+    CRtLayout(*this).Shift(d.x(), d.y());
 }
 
 bool CRtTreeGroup::Relayout()

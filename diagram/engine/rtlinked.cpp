@@ -315,13 +315,14 @@ void CRtLinkedTree::Build(CRtLinkedTree &node, CIndRec *individual, CFamRec *fam
 // Tree groups
 
 void CRtLinkedTree::CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &make, const AddLayer &add,
-                                     int orientation)
+                                     int orientation, const RtSpouseFamilyTable *spouseFamilies)
 {
     std::unique_ptr<CRtTreeGroup> g = make();
     if (g) {
         g->kind = kKindAllRelatives;
         g->orientation.orientation = orientation >= 0 && orientation <= 3 ? orientation : 0;
         bool built = false;
+        g->spouseFamilyTable = spouseFamilies;
         try {
             if (node.rootIndividual)
                 built = g->BuildFromRootCouple(node.rootIndividual, nullptr, kLinkedAllGenerations, kLinkedAllGenerations) != 0;
@@ -332,6 +333,9 @@ void CRtLinkedTree::CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &ma
         } catch (...) {
             built = false;
         }
+        // The table is the plan's: the group keeps no pointer to it (after
+        // a Cancel the group goes with the exception).
+        g->spouseFamilyTable = nullptr;
         if (built || (!node.rootIndividual && !node.rootFamily)) {
             node.group = g.get();
             add(std::move(g));
@@ -341,7 +345,7 @@ void CRtLinkedTree::CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &ma
         }
     }
     for (auto &child : node.children)
-        CreateTreeGroups(*child, make, add, orientation);
+        CreateTreeGroups(*child, make, add, orientation, spouseFamilies);
 }
 
 // ---------------------------------------------------------------------------
@@ -360,13 +364,36 @@ CRtOutline CRtLinkedTree::OutlineOfGroup(const CRtTreeGroup &group)
 
 void CRtLinkedTree::MoveBy(CRtLinkedTree &node, int dx, int dy)
 {
-    if (node.group)
+    if (node.group) {
         node.group->Move(dx, dy);
+        node.movedX += dx;
+        node.movedY += dy;
+    }
     for (auto &child : node.children)
         MoveBy(*child, dx, dy);
 }
 
+void CRtLinkedTree::SettleMoves(CRtLinkedTree &node)
+{
+    if (node.group && (node.movedX || node.movedY))
+        node.group->SettleMove(node.movedX, node.movedY);
+    node.movedX = node.movedY = 0;
+    for (auto &child : node.children)
+        SettleMoves(*child);
+}
+
 void CRtLinkedTree::LayoutChildren(CRtLinkedTree &node, int gapX, int gapY, int depth)
+{
+    // The boxes follow every move once, when the whole linked tree is
+    // placed: until then only outlines are read (and a group's own boxes
+    // before any move of it), and a group moved at every level of a deep
+    // tree is not walked at every level.
+    ArrangeChildren(node, gapX, gapY, depth);
+    if (depth == 0)
+        SettleMoves(node);
+}
+
+void CRtLinkedTree::ArrangeChildren(CRtLinkedTree &node, int gapX, int gapY, int depth)
 {
     // The node's own outline, grown below a nested tree by half the gap.
     node.outline.Clear();
@@ -380,7 +407,7 @@ void CRtLinkedTree::LayoutChildren(CRtLinkedTree &node, int gapX, int gapY, int 
         node.outline.GrowDown(gapBelow);
 
     for (auto &child : node.children)
-        LayoutChildren(*child, gapX, gapY, depth + 1);
+        ArrangeChildren(*child, gapX, gapY, depth + 1);
     if (node.children.empty())
         return;
 
@@ -466,6 +493,7 @@ void CRtLinkedTree::PlaceInRows(CRtLinkedTree &node, bool wrap, RtRect &area, Rt
     }
     const int dy = cursor.top - top;
     MoveBy(node, dx, dy);
+    SettleMoves(node);
     node.outline.ShiftXY(dx, dy);
     cursor.bottom = std::min(cursor.bottom, bottom + dy);
     cursor.right = right + dx;

@@ -26,20 +26,73 @@ class CFamRec;
 class CIndRec;
 class CRtTreeGroup;
 
-// The marks of one planning walk.
+// The marks of one planning walk: a byte per record in one open-addressed
+// array (an Everyone plan of a large file marks every person and family;
+// a node per mark cost more than the walk itself).
 struct CRtLinkedMarks
 {
     static constexpr quint8 kClaimed = 0x20, kAncestorsWalked = 0x40, kDescendantsWalked = 0x80;
-    std::unordered_map<const void *, quint8> marks;
 
     bool Has(const void *record, quint8 bit) const
     {
-        const auto it = marks.find(record);
-        return it != marks.end() && (it->second & bit);
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Slot(record, mask); m_slots[i].key; i = (i + 1) & mask)
+            if (m_slots[i].key == record)
+                return m_slots[i].bits & bit;
+        return false;
     }
-    void Set(const void *record, quint8 bits) { marks[record] |= bits; }
+    void Set(const void *record, quint8 bits)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Slot(record, mask);; i = (i + 1) & mask) {
+            Entry &e = m_slots[i];
+            if (e.key == record) {
+                e.bits |= bits;
+                return;
+            }
+            if (!e.key) {
+                e.key = record;
+                e.bits = bits;
+                ++m_count;
+                return;
+            }
+        }
+    }
     bool IsClaimed(const void *record) const { return Has(record, kClaimed); }
-    void Clear() { marks.clear(); }
+    void Clear()
+    {
+        std::vector<Entry>().swap(m_slots);
+        m_count = 0;
+    }
+    size_t size() const { return m_count; }
+
+private:
+    struct Entry
+    {
+        const void *key;
+        quint8 bits;
+    };
+    static size_t Slot(const void *p, size_t mask)
+    {
+        return size_t((quint64(quintptr(p)) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    }
+    void Grow()
+    {
+        std::vector<Entry> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 1024 : old.size() * 2, Entry{nullptr, 0});
+        m_count = 0;
+        for (const Entry &e : old)
+            if (e.key)
+                Set(e.key, e.bits);
+    }
+
+    std::vector<Entry> m_slots;
+    size_t m_count = 0;
 };
 
 // A list that keeps its insertion order and takes each entry once.
@@ -48,7 +101,7 @@ template<typename T> class CRtUniqueQueue
 public:
     void Add(T *item)
     {
-        if (m_seen.insert(item).second)
+        if (m_seen.Add(item))
             m_items.push_back(item);
     }
     const std::vector<T *> &Items() const { return m_items; }
@@ -61,7 +114,7 @@ public:
 
 private:
     std::vector<T *> m_items;
-    std::unordered_set<T *> m_seen;
+    RtPointerSet m_seen;
 };
 
 // The root a linked tree is built from: a person, else a family. Kept as
@@ -95,8 +148,9 @@ public:
     // One all-relatives tree group per node, depth first, with every
     // generation up and down. Built groups (and groups of a node without
     // either root) go to `add`; a failed build stays with the node.
+    // `spouseFamilies` (may be null) serves the builds only.
     static void CreateTreeGroups(CRtLinkedTree &node, const GroupFactory &make, const AddLayer &add,
-                                 int orientation);
+                                 int orientation, const RtSpouseFamilyTable *spouseFamilies = nullptr);
     // After the groups were laid out: places the child trees below each node,
     // depth first (`gapX`, `gapY` the scaled gaps between trees).
     static void LayoutChildren(CRtLinkedTree &node, int gapX, int gapY, int depth);
@@ -104,9 +158,13 @@ public:
     // starting a new row when `wrap` is set and it would pass the area's
     // right edge. `area` and `cursor` are updated.
     static void PlaceInRows(CRtLinkedTree &node, bool wrap, RtRect &area, RtRect &cursor, int gapX);
-    // Moves the node's tree group and those of all its descendants (drawing
-    // frame); the caller lays the groups out again.
+    // Moves the origins of the node's tree group and those of all its
+    // descendants (drawing frame); the boxes follow at SettleMoves.
+    // LayoutChildren (from a root) and PlaceInRows settle the moves they
+    // make, so a group laid out before them stands as a layout at its new
+    // place would put it, without a layout (CRtTreeGroup::SettleMove).
     static void MoveBy(CRtLinkedTree &node, int dx, int dy);
+    static void SettleMoves(CRtLinkedTree &node);
     // The root a node's tree is built from (a node given both roots is built
     // from its individual); the root a built group stands for.
     static RtLinkedKey KeyOf(const CRtLinkedTree &node);
@@ -141,7 +199,10 @@ public:
     CRtOutline outline;
     bool hasOutline = false;
     int anchorX = 0;
+    int movedX = 0, movedY = 0;   // moves of the group's origin its boxes have not followed yet
 
 private:
     class Planner;
+    // LayoutChildren without settling the moves.
+    static void ArrangeChildren(CRtLinkedTree &node, int gapX, int gapY, int depth);
 };

@@ -211,6 +211,33 @@ private:
     size_t m_count = 0;
 };
 
+// Every individual's spouse families read once, in record order, for a
+// diagram that builds many trees over one file (Everyone): a build reads a
+// set's families from here (one look-up by record id) instead of walking
+// the person's record, whose lines lie all over memory. Filled only when
+// the ids are dense enough for a table; a person it does not hold is read
+// from the records.
+class RtSpouseFamilyTable
+{
+public:
+    // `people` in record order; each one's families as GetSpouseFamilies
+    // gives them.
+    void Fill(const std::vector<CIndRec *> &people);
+    // False when the person is not in the table.
+    bool Get(const CIndRec *person, std::vector<CFamRec *> &out) const;
+    bool IsEmpty() const { return m_byId.empty(); }
+
+private:
+    struct Entry
+    {
+        const CIndRec *person = nullptr;
+        quint32 first = 0, count = 0;
+    };
+    static constexpr quint32 kShared = 0xffffffffu;   // an id two people have
+    std::vector<Entry> m_byId;
+    std::vector<CFamRec *> m_families;
+};
+
 // Base of every box.
 class CRtNode
 {
@@ -908,6 +935,14 @@ public:
     // Moves the origin by a distance in the drawing frame (turned into the
     // layout frame); the caller lays out again (rtgroupops.cpp).
     void Move(int dx, int dy) override;
+    // The same for a group laid out at its origin and not changed since:
+    // its boxes, bands and trees go where a layout at the moved origin
+    // would put them (placed boxes across and down, the others only down
+    // with their bands), without laying it out again (rtlayout.cpp).
+    void MoveLaidOut(int dx, int dy);
+    // The second half of MoveLaidOut, for moves made with Move: the boxes of
+    // a group laid out before its origin was moved by (dx, dy) in all.
+    void SettleMove(int dx, int dy);
     // The origin in the layout frame, and a move of it in that frame.
     QPoint GetOrigin() const { return QPoint(originX, originY); }
     void MoveOrigin(int dx, int dy);
@@ -971,6 +1006,9 @@ public:
     void MeasureAllBoxes(bool force = false);
 
     CRtPersonBoxes *personBoxes = nullptr;   // the window's; not owned, may be null
+    // Set only for the length of a build (CRtLinkedTree::CreateTreeGroups);
+    // not owned, may be null.
+    const RtSpouseFamilyTable *spouseFamilyTable = nullptr;
     // Set from the options' "Orientation" when the group is made; layout runs
     // top-down and drawing, hit testing and the group's rectangle turn
     // through it.

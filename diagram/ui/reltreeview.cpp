@@ -331,7 +331,7 @@ void CRelTreeView::RecalcRelColumns()
     }
 }
 
-void CRelTreeView::RelayoutTrees()
+void CRelTreeView::RelayoutTrees(bool layOut)
 {
     RelTreeMeasurerScope scope(m_boxes.get());
     RefreshDuplicates(false);
@@ -345,9 +345,11 @@ void CRelTreeView::RelayoutTrees()
                 view->RecalcRelColumns();
         }
     } columns{this};
-    for (const auto &l : m_layers)
-        if (l->Kind() == kLayerTreeGroup)
-            static_cast<CRtTreeGroup *>(l.get())->Relayout();
+    // The page-boundary pass moves trees from where a layout puts them.
+    if (layOut || (m_avoidPageBoundaries && m_pageLogW > 0 && m_pageLogH > 0))
+        for (const auto &l : m_layers)
+            if (l->Kind() == kLayerTreeGroup)
+                static_cast<CRtTreeGroup *>(l.get())->Relayout();
     // With the boxes placed, the pictures asked for meanwhile go to the
     // loader, those in sight first.
     struct Release
@@ -587,7 +589,7 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     if (!built)
         return false;
     try {
-        built = FinishBuild(false, m_builtFromCouple);
+        built = FinishBuild(false, m_builtFromCouple, true);
     } catch (const CUtCancelled &) {
         built = false;
     }
@@ -661,15 +663,18 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
             m_rootIndividual = main->mainTree->rootPerson ? main->mainTree->rootPerson : person;
             m_rootFamily = nullptr;
         }
-        // Each tree laid out where it stands, the child trees placed under
-        // the boxes that link them, the trees of other groups in rows below
-        // the root's; then every tree laid out at its new place.
-        RelayoutTrees();
+        // Each tree laid out where it stands (by its build), the child trees
+        // placed under the boxes that link them, the trees of other groups
+        // in rows below the root's. A tree moves laid out (its boxes go
+        // where a layout at its new place puts them), so none is laid out
+        // again: a layout of 100,000 people's trees costs about as much as
+        // their build.
+        RelayoutTrees(false);
         const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
         plan.LayoutChildren(gapX, gapY);
         if (type == CRtMultiTreePlan::kEveryone)
             plan.PlaceRoots(gapX, gapY);
-        RelayoutTrees();
+        RelayoutTrees(false);
     } catch (...) {
         plan.Free();
         if (UtProgressCancelled())
@@ -723,9 +728,9 @@ bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
     return true;
 }
 
-bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot)
+bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut)
 {
-    RelayoutTrees();
+    RelayoutTrees(!laidOut);
     emit titleChanged();
     if (selectRoot && m_mainTree && m_mainTree->mainTree) {
         if (!coupleRoot) {

@@ -175,7 +175,11 @@ public:
     // zoom percentage kept.
     void OnOptionsChanged(int section, bool noRedraw);
     void RemeasureBoxes();
-    void RelayoutTrees();
+    // The duplicate pass, every tree group laid out, the relationship
+    // columns and the page-boundary pass. `layOut` false: the groups are
+    // known to be laid out where they stand (just built, or moved laid out)
+    // and are laid out again only for the page-boundary pass.
+    void RelayoutTrees(bool layOut = true);
     // Pictures the background loader brought since the last call go into
     // their boxes: drawn again, or measured and laid out again when a size
     // changed (a timer calls it shortly after pictures arrive). Returns what
@@ -379,7 +383,8 @@ private:
     void ComputeDerivedDimensions();
     void LinkLayerFront(std::unique_ptr<CRtLayer> layer);
     void DeleteAllLayers();
-    bool FinishBuild(bool selectRoot, bool coupleRoot);
+    // `laidOut`: every group is laid out where it stands (see RelayoutTrees).
+    bool FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut = false);
     void BuildFailed();
     // The linked trees of BuildMultiTreeDiagram, planned, built, laid out
     // and placed, before the final steps every build shares.
