@@ -60,8 +60,11 @@ public:
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
     bool CanSaveAsPdf() const override;
-    // File > Print Preview shows the Result Set's pages once it has columns.
-    bool CanPrintPreview() const override { return CanSaveAsPdf(); }
+    // File > Print Preview and Print show the Result Set's pages while the
+    // window holds a query or a result set; a query not yet run is run first.
+    bool CanPrintPreview() const override;
+    bool IsReadyToPrint() override;
+    bool IsReadyToPreview() override { return IsReadyToPrint(); }
     // The page the Result Set is paginated for: the window's printer, else A4
     // in the query's orientation.
     QPageLayout GetPreviewPageLayout() const override;
