@@ -18,6 +18,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -148,6 +149,18 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
     const std::vector<CDataNode *> records = m_window->ResultGrid()->SelectedRecords();
     node = records.empty() ? nullptr : records.front();
     return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+QList<CRecordNode *> CQuerySubView::GetSelectedRecords()
+{
+    CResultsWin *grid = m_window->ResultGrid();
+    if (m_window->Tabs()->currentWidget() != grid)
+        return CSubView::GetSelectedRecords();
+    QList<CRecordNode *> out;
+    for (CDataNode *node : grid->SelectedRecords())
+        if (node && node->IsRecord() && !node->IsDeleted())
+            out << static_cast<CRecordNode *>(node);
+    return out.isEmpty() ? CSubView::GetSelectedRecords() : out;
 }
 
 void CQuerySubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)

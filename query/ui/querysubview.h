@@ -27,6 +27,9 @@ public:
     bool CanLock() const override { return true; }
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
+    // On the Result Set page: the distinct records of the selected cells (the
+    // main menu's commands on "selected" records use them).
+    QList<CRecordNode *> GetSelectedRecords() override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     // Active: the main window shows the query status bar; its pane counts

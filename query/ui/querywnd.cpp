@@ -356,8 +356,10 @@ void CQueryWnd::SetQuery(CQkQuery *query)
     m_general->Refresh();
     m_columns->Refresh();
     m_rows->Refresh();
-    // The grid shows the query's result when it holds one (after a run).
-    m_grid->LoadFromQuery(m_query.get());
+    // The grid shows the query's result when it holds one (after a run);
+    // without one it shows the columns and counts as not loaded, so that a
+    // print or a save runs the query first.
+    m_grid->LoadFromQuery(m_query.get(), m_query && !m_query->ResultSet().isEmpty());
     m_bar->UpdateCommands();
     if (m_sink)
         m_sink->OnTitleChanged();

@@ -135,7 +135,7 @@ void CResultsWin::Clear(bool withColumns)
     m_resorted = false;
 }
 
-void CResultsWin::LoadFromQuery(CQkQuery *query)
+void CResultsWin::LoadFromQuery(CQkQuery *query, bool ran)
 {
     Clear(true);
     if (!query)
@@ -157,7 +157,7 @@ void CResultsWin::LoadFromQuery(CQkQuery *query)
     }
     const std::vector<CDataNode *> rows = query->Rows();
     SetRows(std::vector<void *>(rows.begin(), rows.end()));
-    m_loaded = true;
+    m_loaded = ran;
     FitColumnsToContents();
     Relayout();
 }

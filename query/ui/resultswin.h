@@ -59,8 +59,9 @@ public:
     ~CResultsWin() override;
 
     // Empties the grid and loads the query's shown columns and its result rows
-    // (the sorted rows when there are, else the result set's order).
-    void LoadFromQuery(CQkQuery *query);
+    // (the sorted rows when there are, else the result set's order). ran:
+    // the query holds the result of a run (else the grid is not loaded).
+    void LoadFromQuery(CQkQuery *query, bool ran = true);
     // Empties the grid; loads the owner's query when it holds a result.
     void ReloadFromQuery();
     // Takes the result set (owned from here on) and shows it, sorted by its own sort columns.
