@@ -117,6 +117,25 @@ inline constexpr const char kMediaIssues[] =
     "Some issues with media-handling were detected.  These issues can be identified and resolved "
     "by using the Validate command on the Tools menu.  Would you like to run Validate now "
     "(recommended)?";
+inline constexpr const char kDisableMediaWarnings[] =
+    "Disable future warnings about media-handling in this project (not recommended)?";
+inline constexpr const char kMediaWarningsDisabled[] =
+    "You will not receive any more warnings about media-handling in this project.  Nevertheless you are "
+    "strongly recommended to use the Validate command on the Tools menu, to resolve outstanding media "
+    "issues with this project";
+inline constexpr const char kDuplicateIds[] =
+    "This GEDCOM file contains one or more sets of duplicate record ids, which means that the file as a "
+    "whole is effectively corrupt.  IF POSSIBLE YOU SHOULD AVOID USING IT.  An Exception Report will be "
+    "generated that will list all the duplicate record ids in the file.  If you have no choice and have to "
+    "use this file, you should do the following:\n\n"
+    "(1) Save or print the Exception Report for future reference.\n"
+    "(2) Using the information provided in the Exception Report, locate all records, of all record types, "
+    "which have a duplicate id and delete all of them (e.g. if three family records have id 26, all three "
+    "family records should be deleted).\n\n"
+    "Lindorel cannot correct the errors in these records.\n\n"
+    "Tip:  the easiest way to search for a given Record Id is to click on the 'Record Id' column in the "
+    "appropriate tab of the Records Window.  This sorts the records by Record Id, making it easy to find "
+    "the one you want.\n";
 inline constexpr const char kUnableToOpen[] = "Unable to open file %s.";
 inline constexpr const char kProjectFailed[] = "The project failed to open. ";
 inline constexpr const char kSnapshotsFailed[] =

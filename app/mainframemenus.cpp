@@ -895,17 +895,23 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
             });
         };
         addMap(QStringLiteral("Map All Places"), 0);
-        CRecordNode *record = m_app->GetCurrentRecord();
+        // The window's first selected record names the entry; a second
+        // selected record makes it the selection's.
+        const QList<CRecordNode *> selected = m_app->GetSelectedRecords();
+        CRecordNode *record = selected.isEmpty() ? m_app->GetCurrentRecord() : selected.first();
+        const bool several = selected.size() > 1;
         QString name;
         if (record)
             record->GetDisplayText(name, 0);
         if (dynamic_cast<CIndRec *>(record))
-            addMap(name.isEmpty() ? QStringLiteral("Map Places for Selected Individual")
-                                  : QStringLiteral("Map Places for ") + name,
+            addMap(several          ? QStringLiteral("Map Places for Selected Individuals")
+                   : name.isEmpty() ? QStringLiteral("Map Places for Selected Individual")
+                                    : QStringLiteral("Map Places for ") + name,
                    3);
         else if (record && record->GetTypeId() == 3148)
-            addMap(name.isEmpty() ? QStringLiteral("Map Location of Selected Place Record")
-                                  : QStringLiteral("Map Location of ") + name,
+            addMap(several          ? QStringLiteral("Map Locations of Selected Place Records")
+                   : name.isEmpty() ? QStringLiteral("Map Location of Selected Place Record")
+                                    : QStringLiteral("Map Location of ") + name,
                    1);
         else
             addMap(QStringLiteral("Map Places for Selected Individuals"), 3, false);

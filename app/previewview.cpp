@@ -246,6 +246,8 @@ bool CMainFrame::DoPrintPreview(CSubView *subView)
 {
     if (!subView || IsInPrintPreview())
         return false;
+    if (!subView->IsReadyToPreview())
+        return false;
     SetPreviewMode(true);
     auto *preview = new CQkPreviewFrame(this, subView);
     preview->show();

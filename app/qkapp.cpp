@@ -518,8 +518,9 @@ bool CQkApp::RunFirstRunTasks()
     // A newer master Standard fact set brings its new fact types into the
     // user's copy (the sets are loaded by now: the model is built), and an
     // older version's data is brought over.
+    d->previousVersion = ReadPreviousVersion().major;
     if (d->modelBuilt)
-        MigrateFromPreviousVersion(this, ReadPreviousVersion().major);
+        MigrateFromPreviousVersion(this, d->previousVersion);
     return true;
 }
 

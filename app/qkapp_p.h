@@ -106,6 +106,9 @@ struct CQkApp::Private
     bool firstStartupPass = true;
     bool startingWithoutFile = false;
     bool firstRun = false;
+    // The major version of the copy this one replaced (read at the first run;
+    // 0 when none or not a first run).
+    int previousVersion = 0;
     bool fileSaved = false;
     bool loading = false;
     bool loadCancelRequested = false;

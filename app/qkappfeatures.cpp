@@ -4,6 +4,8 @@
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "app/qkapp_p.h"
+#include "core/ui/messageservice.h"
 #include "app/qkdoc.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
@@ -126,6 +128,18 @@ int CQkApp::ShowProjectWindow(bool atStartup)
     if (!GetDocPathName().isEmpty())
         CommitAllEdits(true);
     CloseToolWindows();
+
+    // The first start after replacing an older version: the upgrade notes.
+    if (atStartup && d->previousVersion >= 2 && d->previousVersion <= 6) {
+        d->previousVersion = 0;   // once
+        UtMessageBox(frame,
+                     QStringLiteral("You have upgraded to version 7 from an earlier version.  Please carefully read "
+                                    "the upgrade notes in the Help (they will be displayed when you click OK below).  "
+                                    "The notes include important information about customisations which, in some "
+                                    "cases, may require further action by you.  Thank you."),
+                     QStringLiteral("Upgrading Information \u2013 Please Read"), kMbOk | kMbIconInformation);
+        ShowHelpTopic(QStringLiteral("notesforupgradingusers.html"));
+    }
 
     CProjectDlg dialog(this, frame);
     dialog.SetAtStartup(atStartup);

@@ -145,7 +145,11 @@ QDialog *CQkDoc::ShowLoadReport(const QString &reportPath, bool duplicateIds)
     if (reportPath.isEmpty())
         return nullptr;
     QWidget *owner = m_app ? m_app->GetMainFrame() : nullptr;
-    if (!duplicateIds && ask(QString::fromLatin1(AppText::kViewReport), kMbYesNo) != kIdYes)
+    // Duplicate ids make the file unsafe to use: the user is told what to do
+    // and the report, which lists them, is shown at once.
+    if (duplicateIds)
+        ask(QString::fromLatin1(AppText::kDuplicateIds), kMbOk);
+    else if (ask(QString::fromLatin1(AppText::kViewReport), kMbYesNo) != kIdYes)
         return nullptr;
     // Shown in the program's own viewer: a desktop opener may not exist.
     return ShowTextFileViewer(owner, reportPath);
@@ -355,8 +359,15 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                                    kMbYesNo | kMbIconQuestion) == kIdYes;
                     noticeShown = true;
                 }
-            } else if (result.mediaIssues && projectMode && !suppress && !noticed) {
+            } else if (result.mediaIssues && projectMode && !suppress && !noticed &&
+                       CPrefs::GetMediaIssuesWarnings()) {
+                // The project's own switch: a user who said no may turn the
+                // warning off for this project.
                 validate = ask(QString::fromLatin1(AppText::kMediaIssues), kMbYesNo) == kIdYes;
+                if (!validate && ask(QString::fromLatin1(AppText::kDisableMediaWarnings), kMbYesNo) == kIdYes) {
+                    CPrefs::SetMediaIssuesWarnings(false);
+                    ask(QString::fromLatin1(AppText::kMediaWarningsDisabled), kMbOk);
+                }
                 noticeShown = true;
             }
             if (noticeShown)

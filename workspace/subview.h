@@ -123,6 +123,8 @@ public:
     // A real print job (not a preview) is about to ask for its pages: false
     // stops it (the window has told the user why, or the user said no).
     virtual bool IsReadyToPrint() { return true; }
+    // The same before a print preview opens (the Query Window runs its query).
+    virtual bool IsReadyToPreview() { return true; }
     virtual void OnIdle() {}
     // An opener's request (see CSubViewOpenRequest); true when taken.
     virtual bool OpenRequest(const CSubViewOpenRequest &request);

@@ -1,5 +1,7 @@
 #include "books/ui/publishfinderdlg.h"
 
+#include "core/ui/messageservice.h"
+
 #include "books/ui/booksui.h"
 #include "core/ui/appmodal.h"
 #include "query/qkquery.h"
@@ -335,5 +337,16 @@ void RegisterPublishFinder(CCommandRegistry &registry)
             ui.reason = QStringLiteral("Open a file or project first: the Publishing Tools Finder opens its reports.");
     };
     registry.AddCommand(CommandId::PublishingToolsFinder, run, update);
-    registry.AddCommand(CommandId::ViewReportsWindow, run, update);
+    // View > More Workspace Windows > Reports Window: a Report Window shows
+    // one report, so the user is first offered the finder to choose it.
+    registry.AddCommand(
+        CommandId::ViewReportsWindow,
+        [&registry] {
+            if (UtMessageBox(registry.MainWindow(),
+                             QStringLiteral("To view the Report Window, you must first select a report.  Do you wish "
+                                            "to choose a report now using the Publishing Tools Finder?"),
+                             QString(), kMbOkCancel) == kIdOk)
+                registry.ExecuteCommand(CommandId::PublishingToolsFinder);
+        },
+        update);
 }

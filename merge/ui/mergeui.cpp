@@ -205,7 +205,15 @@ void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
     QString why;
     if (!first || !second
         || !session.StartRecordMerge(const_cast<CRecordNode *>(first), const_cast<CRecordNode *>(second), &why)) {
-        UtMessageBox(frame, why.isEmpty() ? QStringLiteral("Select exactly two records to merge.") : why);
+        // A pair the session cannot prepare without saying why has broken links.
+        if (why.isEmpty())
+            why = !first || !second
+                      ? QStringLiteral("Select exactly two records to merge.")
+                      : QStringLiteral("An error has occurred.  This may have been caused by invalid links in your "
+                                       "file.  This can occur when you import GEDCOM files from other programs.  Try "
+                                       "running the 'Validate' function to detect and fix any link errors in your "
+                                       "file.");
+        UtMessageBox(frame, why);
         return;
     }
     CMrgDialog review(session, ProjectFolder(app), frame);

@@ -1,11 +1,13 @@
 // Building a new project from the wizard's answers.
 
+#include "media/ui/autorepairdlg.h"
 #include "media/ui/filelinks.h"
 #include "projects/ui/newprojectwizard.h"
 #include "core/appids.h"
 #include "projects/projecthost.h"
 #include "projects/projectpaths.h"
 #include "core/startup.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "core/utfile.h"
@@ -27,6 +29,7 @@
 #include "prefs/prefvalues.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -224,6 +227,40 @@ int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &i
     }
     CUndoLog::EndStep();
     return changed;
+}
+
+// The new project's links to media files that cannot be found: the user is
+// offered a search from the import file's folder that repairs what it finds
+// (the project is saved when it did). The number of links repaired.
+int offerBrokenLinkRepair(QWidget *owner, CProjectHost *app, const QString &importFile, const QString &dataFolder)
+{
+    QList<CMeAutoRepairLink> broken;
+    CMeAutoRepairLinksDlg::CollectBrokenLinks(broken);
+    if (broken.isEmpty())
+        return 0;
+    int links = 0;
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Media));
+    for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+        if (auto *media = dynamic_cast<CObjRec *>(r); media && !media->HasEmbeddedData())
+            ++links;
+    const int count = int(broken.size());
+    const QString text =
+        QStringLiteral("The imported data contains %1 link(s) to external media files.  However %2 of these links %3 "
+                       "'broken', meaning that the file cannot be found.  Would you like Lindorel to search now for "
+                       "the missing file%4 and repair broken links where possible?")
+            .arg(std::max(links, count))
+            .arg(count)
+            .arg(count == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+            .arg(count == 1 ? QString() : QStringLiteral("s"));
+    if (UtMessageBox(owner, text, QString(), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return 0;
+    CMeAutoRepairLinksDlg dialog(owner);
+    dialog.startFolder = UtGetFolderOfPath(UtToSlashes(importFile), false);
+    dialog.projectDataFolder = dataFolder;
+    AppExecDialog(&dialog);
+    if (dialog.repairedCount > 0)
+        app->SaveDocument();
+    return dialog.repairedCount;
 }
 
 } // namespace
@@ -535,6 +572,9 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             }
             if (stopped())
                 return abandon();
+            // The new project's broken links to media files, offered a repair.
+            const int repaired = offerBrokenLinkRepair(owner, app, importFile, dataFolder);
+            otherNotFound = std::max(0, otherNotFound - repaired);
         }
         if (s.makeDefault)
             Prefs::defaultFile = gedcomPath;

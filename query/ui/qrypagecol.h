@@ -64,6 +64,9 @@ public:
     void SetDescriptionMode(int mode);
     int DescriptionMode() const { return m_descriptionMode; }
     bool IsCommandEnabled(int command) const;
+    // Runs Delete, Move Up or Move Down from the main menu (Edit > Move Up,
+    // F7 ...) when enabled; false when the page does not take it.
+    bool RunListCommand(int command) { return IsCommandEnabled(command) && OnCmdMsg(command); }
 
     // "<heading or <no heading>>\t<expression>\t<A, D or empty>\t<Y when hidden>".
     static QString FormatColumnRow(const CQkQueryCol &column);

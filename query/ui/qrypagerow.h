@@ -83,6 +83,9 @@ public:
     QString RowText(int row) const;
     int SelectedRow() const;
     bool IsCommandEnabled(int command) const;
+    // Runs Delete, Move Up or Move Down from the main menu (Edit > Move Up,
+    // F7 ...) when enabled; false when the page does not take it.
+    bool RunListCommand(int command) { return IsCommandEnabled(command) && OnCmdMsg(command); }
 
     // "<description>\t<Yes for a parameter>\t<label>".
     static QString FormatFilterRow(CQkFilter *filter);

@@ -18,6 +18,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -75,6 +76,15 @@ void CQuerySubView::Register(CCommandRegistry &registry)
 {
     registry.AddWindowKind(SubViewKind::Query,
                            [](CQkView *view, int, void *) -> CSubView * { return new CQuerySubView(view); });
+    // Edit > Copy, Delete, Move Up and Move Down go to the bar and to the
+    // page shown (the Columns and Rows lists, the Result Set's cells).
+    for (int id : CQueryWnd::WindowCommands())
+        registry.AddWindowCommand(
+            SubViewKind::Query, id,
+            [id](CSubView &window) { static_cast<CQuerySubView &>(window).Window()->RunWindowCommand(id); },
+            [id](CSubView &window, CCmdUI &ui) {
+                ui.enabled = static_cast<CQuerySubView &>(window).Window()->IsWindowCommandEnabled(id);
+            });
     // Queries that ask for values before a run ask through the parameter
     // dialog; its record prompts offer the application's current record
     // through the record chooser's services.
@@ -139,6 +149,18 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
     const std::vector<CDataNode *> records = m_window->ResultGrid()->SelectedRecords();
     node = records.empty() ? nullptr : records.front();
     return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+QList<CRecordNode *> CQuerySubView::GetSelectedRecords()
+{
+    CResultsWin *grid = m_window->ResultGrid();
+    if (m_window->Tabs()->currentWidget() != grid)
+        return CSubView::GetSelectedRecords();
+    QList<CRecordNode *> out;
+    for (CDataNode *node : grid->SelectedRecords())
+        if (node && node->IsRecord() && !node->IsDeleted())
+            out << static_cast<CRecordNode *>(node);
+    return out.isEmpty() ? CSubView::GetSelectedRecords() : out;
 }
 
 void CQuerySubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
@@ -257,13 +279,18 @@ void CQuerySubView::OnOpenItem(CDataNode *item, bool record)
     CWorkspaceHost *host = WorkspaceHost();
     if (!host || !item)
         return;
-    // A record opens its properties; a field is shown on the Property Box's first tab.
-    CDataNode *owner = item;
-    while (owner && !owner->IsRecord())
-        owner = owner->GetParent();
-    if (owner)
-        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, static_cast<CRecordNode *>(owner), 0);
-    Q_UNUSED(record);
+    // A record opens its properties; a field is shown in the Property Box on
+    // the tab that holds it, chosen there.
+    CWindowRequest request;
+    request.kind = WindowKind::PropertyBox;
+    if (record && item->IsRecord()) {
+        request.verb = WindowVerb::ShowRecord;
+        request.record = static_cast<CRecordNode *>(item);
+    } else {
+        request.verb = WindowVerb::ShowField;
+        request.field = item;
+    }
+    host->RequestWindow(request);
 }
 
 QString CQuerySubView::DialogFolder() const
@@ -324,6 +351,17 @@ bool CQuerySubView::CanSaveAsPdf() const
     return m_window->ResultGrid()->GetColumnCount() > 0 && (query ? query->CountColumns(true) > 0 : true);
 }
 
+bool CQuerySubView::CanPrintPreview() const
+{
+    return m_window->GetQuery() || m_window->ResultGrid()->ResultSet();
+}
+
+bool CQuerySubView::IsReadyToPrint()
+{
+    m_printLayout.reset();   // the grid may be loaded afresh
+    return m_window->ResultGrid()->ReadyToPrint();
+}
+
 bool CQuerySubView::WriteResultsPdf(const QString &path)
 {
     QPdfWriter writer(path);
@@ -351,20 +389,24 @@ void CQuerySubView::PrintResults(bool preview)
     if (!host)
         return;
     // The bar's Print Preview shows the pages over the main window, as
-    // File > Print Preview does.
+    // File > Print Preview does (both check the window is ready first).
     if (!preview || CanPrintPreview())
         host->PrintWindow(this, preview);
 }
 
 void CQuerySubView::LocateItem(CDataNode *item, bool allTab)
 {
+    // The field itself, focused in the Property Box (on its All tab when
+    // asked); a record cell locates the record.
     CWorkspaceHost *host = WorkspaceHost();
-    CDataNode *owner = item;
-    while (owner && !owner->IsRecord())
-        owner = owner->GetParent();
-    if (host && owner)
-        host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, static_cast<CRecordNode *>(owner),
-                             allTab ? 1 : 0);
+    if (!host || !item || item->IsDeleted())
+        return;
+    CWindowRequest request;
+    request.kind = WindowKind::PropertyBox;
+    request.verb = WindowVerb::LocateField;
+    request.field = item;
+    request.number = allTab ? 1 : 0;
+    host->RequestWindow(request);
 }
 
 void CQuerySubView::ShowQueryOptions()

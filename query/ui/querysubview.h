@@ -27,6 +27,9 @@ public:
     bool CanLock() const override { return true; }
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
+    // On the Result Set page: the distinct records of the selected cells (the
+    // main menu's commands on "selected" records use them).
+    QList<CRecordNode *> GetSelectedRecords() override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     // Active: the main window shows the query status bar; its pane counts
@@ -60,8 +63,11 @@ public:
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
     bool CanSaveAsPdf() const override;
-    // File > Print Preview shows the Result Set's pages once it has columns.
-    bool CanPrintPreview() const override { return CanSaveAsPdf(); }
+    // File > Print Preview and Print show the Result Set's pages while the
+    // window holds a query or a result set; a query not yet run is run first.
+    bool CanPrintPreview() const override;
+    bool IsReadyToPrint() override;
+    bool IsReadyToPreview() override { return IsReadyToPrint(); }
     // The page the Result Set is paginated for: the window's printer, else A4
     // in the query's orientation.
     QPageLayout GetPreviewPageLayout() const override;

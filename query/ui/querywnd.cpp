@@ -356,8 +356,10 @@ void CQueryWnd::SetQuery(CQkQuery *query)
     m_general->Refresh();
     m_columns->Refresh();
     m_rows->Refresh();
-    // The grid shows the query's result when it holds one (after a run).
-    m_grid->LoadFromQuery(m_query.get());
+    // The grid shows the query's result when it holds one (after a run);
+    // without one it shows the columns and counts as not loaded, so that a
+    // print or a save runs the query first.
+    m_grid->LoadFromQuery(m_query.get(), m_query && !m_query->ResultSet().isEmpty());
     m_bar->UpdateCommands();
     if (m_sink)
         m_sink->OnTitleChanged();
@@ -514,6 +516,55 @@ void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
 {
     if (m_sink)
         m_sink->OnOpenItem(item, record);
+}
+
+std::vector<int> CQueryWnd::WindowCommands()
+{
+    return {CommandId::EditCopy, CommandId::EditDelete, CommandId::MoveUp, CommandId::MoveDown};
+}
+
+bool CQueryWnd::IsWindowCommandEnabled(int command) const
+{
+    // The bar first, then the page shown.
+    if (command == CommandId::EditCopy)
+        return m_bar->IsCommandEnabled(kQryCmdCopy);
+    QWidget *page = m_tabs->currentWidget();
+    if (page == m_columns)
+        return m_columns->IsCommandEnabled(command);
+    if (page == m_rows)
+        return m_rows->IsCommandEnabled(command);
+    if (page == m_grid && command == CommandId::EditDelete)
+        return !m_bar->RunningQuery() && (m_query || m_grid->ResultSet()) && m_grid->GetSelection().IsSet() &&
+               m_grid->GetRowCount() > 0;
+    return false;
+}
+
+bool CQueryWnd::RunWindowCommand(int command)
+{
+    if (!IsWindowCommandEnabled(command))
+        return false;
+    if (command == CommandId::EditCopy)
+        return m_bar->OnCommand(kQryCmdCopy);
+    QWidget *page = m_tabs->currentWidget();
+    if (page == m_columns)
+        return m_columns->RunListCommand(command);
+    if (page == m_rows)
+        return m_rows->RunListCommand(command);
+    if (page == m_grid && command == CommandId::EditDelete)
+        return m_grid->DeleteCells();
+    return false;
+}
+
+void CQueryWnd::OnResultsProperties(CDataNode *record)
+{
+    if (m_sink && record && record->IsRecord())
+        m_sink->OnOpenItem(record, true);
+}
+
+void CQueryWnd::OnResultsLocateItem(CDataNode *item, bool allTab)
+{
+    if (m_sink && item)
+        m_sink->LocateItem(item, allTab);
 }
 
 QString CQueryWnd::LongTitle() const

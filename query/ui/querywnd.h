@@ -52,7 +52,8 @@ public:
     virtual ~CQueryWndSink() = default;
     virtual void SetStatusText(const QString &text) {}
     virtual void OnRecordSelected(CRecordNode *record) {}
-    // A double click on a record (record true) or a field of the Result Set.
+    // A double click on a record (record true: its properties) or a field of
+    // the Result Set (the Property Box shows it on the tab that holds it).
     virtual void OnOpenItem(CDataNode *item, bool record) {}
     // The folder of the save-file chooser (results and PDF files), and the one chosen.
     virtual QString DialogFolder() const { return QString(); }
@@ -61,7 +62,8 @@ public:
     virtual void PrintResults(bool preview) {}
     // Writes the Result Set as a PDF file; false when it was not written.
     virtual bool WriteResultsPdf(const QString &path) { return false; }
-    // Locate in Property Box (allTab: on its All tab).
+    // Locate in Property Box (allTab: on its All tab): the field's record with
+    // the focus on the field itself.
     virtual void LocateItem(CDataNode *item, bool allTab) {}
     // Query Menu > Options: the preferences' Query Window page.
     virtual void ShowQueryOptions() {}
@@ -262,6 +264,13 @@ public:
     void DropDeletedRows();
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();
+    // The main menu's commands that the window takes while it is active:
+    // Edit > Copy (the bar's copy of the Result Set's cells), Edit > Move Up
+    // and Move Down and Delete (the Columns or Rows page shown, or the
+    // Result Set's selected cells). Enabled: whether the command applies now.
+    static std::vector<int> WindowCommands();
+    bool IsWindowCommandEnabled(int command) const;
+    bool RunWindowCommand(int command);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -271,6 +280,8 @@ private:
     CQkQuery *ResultsQuery() const override { return m_query.get(); }
     void OnResultsSelChanged() override;
     void OnResultsOpenItem(CDataNode *item, bool record) override;
+    void OnResultsProperties(CDataNode *record) override;
+    void OnResultsLocateItem(CDataNode *item, bool allTab) override;
     QString ResultsDialogFolder() const override { return m_sink ? m_sink->DialogFolder() : QString(); }
     void SetResultsDialogFolder(const QString &folder) override
     {

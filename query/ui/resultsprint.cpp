@@ -1,11 +1,11 @@
 #include "query/ui/resultsprint.h"
 
 #include "core/glyphfallback.h"
+#include "core/uttime.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/resultswin.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -36,13 +36,14 @@ QString CResultsPrint::ExpandDateCodes(const QString &text, const QDateTime &now
 {
     if (!text.contains(u'%'))
         return text;
-    const QLocale locale;
-    QString out = text;
-    out.replace(QLatin1String("%#x"), locale.toString(now.date(), QLocale::LongFormat));
-    out.replace(QLatin1String("%#c"), locale.toString(now, QLocale::LongFormat));
-    out.replace(QLatin1String("%x"), locale.toString(now.date(), QLocale::ShortFormat));
-    out.replace(QLatin1String("%c"), locale.toString(now, QLocale::ShortFormat));
-    return out;
+    // The strftime codes of the time of printing; a "%" before any other
+    // character prints as "%". A title that grows past 127 characters prints
+    // empty.
+    try {
+        return UtFormatTimeText(now, text);
+    } catch (...) {
+        return text;
+    }
 }
 
 int CResultsPrint::Paginate(const QSizeF &pagePoints)
@@ -88,10 +89,19 @@ int CResultsPrint::Paginate(const QSizeF &pagePoints)
     }
     if (m_columnGroups.empty())
         m_columnGroups.emplace_back(0, -1);
+    // The last page also holds the end line one row below the last row.
+    m_endHeight = QFontMetricsF(m_smallFont).height() + m_rowHeight;
     const int perPage = std::max(1, int((m_page.height() - m_headerHeight - kRpFooter) / m_rowHeight));
     std::vector<std::pair<int, int>> rowBlocks;
     for (int r = 0; r < rows; r += perPage)
         rowBlocks.emplace_back(r, std::min(perPage, rows - r));
+    // A full last page leaves no room for the end line: its last row goes on
+    // a page of its own, so that the line follows a row.
+    if (!rowBlocks.empty() && rowBlocks.back().second == perPage && perPage > 1 &&
+        m_headerHeight + perPage * m_rowHeight + m_endHeight > m_page.height() - kRpFooter) {
+        rowBlocks.back().second -= 1;
+        rowBlocks.emplace_back(rows - 1, 1);
+    }
     if (rowBlocks.empty())
         rowBlocks.emplace_back(0, 0);
     if (m_multiPage == 1) {
@@ -181,11 +191,18 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
         painter.setPen(rule);
         painter.drawLine(QPointF(0, y), QPointF(tableWidth, y));
     }
-    // The page number at the foot.
     painter.setPen(Qt::black);
     useFont(m_smallFont, 1.0);
+    // After the grid's last row (also when it has none), one row lower, the
+    // end of the report.
+    if (p.firstRow + p.rowCount >= m_grid.GetRowCount()) {
+        y += m_rowHeight;
+        painter.drawText(QRectF(0, y, m_page.width(), QFontMetricsF(m_smallFont).height()),
+                         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, EndOfReportText());
+    }
+    // The page number at the foot, on the right.
     painter.drawText(QRectF(0, m_page.height() - kRpFooter, m_page.width(), kRpFooter),
-                     Qt::AlignHCenter | Qt::AlignBottom,
+                     Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("Page %1 of %2").arg(page + 1).arg(PageCount()));
     painter.restore();
 }

@@ -2,7 +2,8 @@
 
 // The Result Set printed as a paginated table: the title and subtitle on
 // every page, the column headings at the top of each page, the rows below
-// with a thin rule between them and the page number at the foot. Columns that
+// with a thin rule between them, "*** End of Report ***" under the last row
+// and the page number at the foot on the right. Columns that
 // do not fit across one page go on further pages, taken down first (every row
 // page of the first columns, then the next columns) or across first (every
 // column page of the first rows, then the next rows); the third handling
@@ -30,9 +31,13 @@ public:
     // multiPage: 0 down first, 1 across first, 2 across with one page at most.
     CResultsPrint(const CResultsWin &grid, const QString &title, const QString &subtitle, int multiPage);
 
-    // The date codes of a print title or subtitle with today's date: "%#x"
-    // the long date, "%x" the short one, "%#c" and "%c" with the time.
+    // The strftime codes of a print title or subtitle with the time of
+    // printing ("%d", "%m", "%Y", "%H", "%M", "%#x" the long date ...); a
+    // "%" before any other character stays a single "%".
     static QString ExpandDateCodes(const QString &text, const QDateTime &now);
+
+    // The line under the last row of the report.
+    static QString EndOfReportText() { return QStringLiteral("*** End of Report ***"); }
 
     // Lays the table out on pages of the paintable size (points); the page count.
     int Paginate(const QSizeF &pagePoints);
@@ -68,5 +73,6 @@ private:
     std::vector<std::pair<int, int>> m_columnGroups;
     double m_rowHeight = 12;
     double m_headerHeight = 0;            // title block and headings
+    double m_endHeight = 0;               // the end line under the last row
     std::vector<Page> m_pages;
 };

@@ -12,13 +12,17 @@
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
 #include "query/ui/qryoutputdlgs.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/colours.h"
+#include "ui/gridpane.h"
 #include "ui/virtualkey.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QCursor>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -131,7 +135,7 @@ void CResultsWin::Clear(bool withColumns)
     m_resorted = false;
 }
 
-void CResultsWin::LoadFromQuery(CQkQuery *query)
+void CResultsWin::LoadFromQuery(CQkQuery *query, bool ran)
 {
     Clear(true);
     if (!query)
@@ -153,7 +157,7 @@ void CResultsWin::LoadFromQuery(CQkQuery *query)
     }
     const std::vector<CDataNode *> rows = query->Rows();
     SetRows(std::vector<void *>(rows.begin(), rows.end()));
-    m_loaded = true;
+    m_loaded = ran;
     FitColumnsToContents();
     Relayout();
 }
@@ -670,6 +674,46 @@ bool CResultsWin::ReadyToSave()
     return true;
 }
 
+bool CResultsWin::ReadyToPrint()
+{
+    CQkQuery *query = m_owner ? m_owner->ResultsQuery() : nullptr;
+    if (query && query->CountColumns(true) == 0) {
+        UtMessageBox(this, QStringLiteral("Query has no unhidden columns - nothing to print"));
+        return false;
+    }
+    if (!query && !m_resultSet) {
+        UtMessageBox(this, QStringLiteral("No query - cannot print"));
+        return false;
+    }
+    if (query) {
+        // A grid without the query's result runs it first; a re-sorted one
+        // may run it again to print in the query's own order.
+        bool run = !m_loaded || GetColumnCount() == 0;
+        if (!run && m_resorted) {
+            const int answer =
+                UtMessageBox(this,
+                             QStringLiteral("The result set has been re-sorted in the Results Window.  Do you wish "
+                                            "to run the query again, prior to printing it (i.e. to revert to the "
+                                            "original sort order)?"),
+                             QString(), kMbYesNoCancel | kMbIconQuestion);
+            if (answer == kIdCancel)
+                return false;
+            run = answer == kIdYes;
+        }
+        if (run) {
+            if (!query->RunWithWaitCursor(true, false, nullptr))
+                return false;
+            LoadFromQuery(query);
+            query->ClearResult();
+        }
+    }
+    if (GetColumnCount() == 0) {
+        UtMessageBox(this, QStringLiteral("Report has no columns."));
+        return false;
+    }
+    return true;
+}
+
 bool CResultsWin::SaveToFile(int kind)
 {
     if (kind == SavePdf && !m_pdfWriter) {
@@ -791,6 +835,34 @@ void CResultsWin::OnLButtonDblClk(CGridBox *)
         m_owner->OnResultsOpenItem(item, true);
     else if (item && !more)
         m_owner->OnResultsOpenItem(item, false);
+}
+
+void CResultsWin::OnRButtonDown(CGridBox *, CGridPane *pane, int x, int y)
+{
+    // The anchor cell's item, whatever the size of the selection.
+    CDataNode *item = GetCurrentItem(false);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ResultsCellMenu"));
+    const auto add = [&menu](const QString &text, int command, bool enabled) {
+        QAction *action = menu.addAction(text);
+        action->setData(command);
+        action->setEnabled(enabled);
+    };
+    if (item && item->IsRecord()) {
+        add(QStringLiteral("Properties"), kMenuProperties, true);
+    } else {
+        // A computed cell shows the locate entries greyed.
+        add(QStringLiteral("Locate in Property Box"), kMenuLocate, item != nullptr);
+        add(QStringLiteral("Locate in All Tab"), kMenuLocateAllTab, item != nullptr);
+    }
+    const QPoint where = pane ? pane->mapToGlobal(QPoint(x, y)) : QCursor::pos();
+    const int chosen = RunRecordMenu(&menu, where);
+    if (!item || !m_owner || item->IsDeleted())
+        return;
+    if (chosen == kMenuProperties && item->IsRecord())
+        m_owner->OnResultsProperties(item);
+    else if ((chosen == kMenuLocate || chosen == kMenuLocateAllTab) && !item->IsRecord())
+        m_owner->OnResultsLocateItem(item, chosen == kMenuLocateAllTab);
 }
 
 QString CResultsWin::GetCellText(CGridBox *, QPixmap *, int *, int *, int row, int column, void *, int, CGridPane *,

@@ -37,6 +37,10 @@ public:
     virtual void OnResultsSelChanged() {}
     // A double click on a record, or on a field (record false).
     virtual void OnResultsOpenItem(CDataNode *item, bool record) {}
+    // The context menu's Properties (a record) and Locate in Property Box or
+    // in its All tab (a field, focused there).
+    virtual void OnResultsProperties(CDataNode *record) {}
+    virtual void OnResultsLocateItem(CDataNode *item, bool allTab) {}
     // The folder the save-file chooser starts in, and the one chosen.
     virtual QString ResultsDialogFolder() const { return QString(); }
     virtual void SetResultsDialogFolder(const QString &folder) {}
@@ -55,8 +59,9 @@ public:
     ~CResultsWin() override;
 
     // Empties the grid and loads the query's shown columns and its result rows
-    // (the sorted rows when there are, else the result set's order).
-    void LoadFromQuery(CQkQuery *query);
+    // (the sorted rows when there are, else the result set's order). ran:
+    // the query holds the result of a run (else the grid is not loaded).
+    void LoadFromQuery(CQkQuery *query, bool ran = true);
     // Empties the grid; loads the owner's query when it holds a result.
     void ReloadFromQuery();
     // Takes the result set (owned from here on) and shows it, sorted by its own sort columns.
@@ -91,6 +96,11 @@ public:
 
     // Deletes the data behind the selected cells after asking; true when deleted.
     bool DeleteCells();
+    // Before a print or print preview: refuses (with its message) a query
+    // without shown columns or an empty window, runs a query whose result
+    // the grid does not hold, and asks whether a re-sorted grid should be
+    // run again first. False: nothing is printed.
+    bool ReadyToPrint();
     // Asks what and where, then writes (PDF goes to the pdfWriter).
     bool SaveToFile(int kind);
     // Writes every row in the grid's order; false (after a message) on failure.
@@ -113,6 +123,13 @@ public:
     void OnSelChanged(CGridBox *grid) override;
     bool OnKeyDown(CGridBox *grid, int key) override;
     void OnLButtonDblClk(CGridBox *grid) override;
+    // The cell's menu: "Properties" on a record; "Locate in Property Box" and
+    // "Locate in All Tab" on a field, greyed on a computed cell.
+    void OnRButtonDown(CGridBox *grid, CGridPane *pane, int x, int y) override;
+    // The menu's commands (the query bar's numbers).
+    static constexpr int kMenuProperties = 32802;
+    static constexpr int kMenuLocate = 33636;
+    static constexpr int kMenuLocateAllTab = 33638;
     QString GetCellText(CGridBox *grid, QPixmap *bitmap, int *imageIndex, int *imageKind, int row, int column,
                         void *rowData, int columnValue, CGridPane *pane, QPainter *painter) override;
     bool GetTextColour(CGridBox *grid, int row, int column, ColorRef *colour) override;
