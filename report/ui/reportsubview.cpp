@@ -158,7 +158,10 @@ void CReportSubView::Register(CCommandRegistry &registry)
                 CNewReport *report = w->Report();
                 switch (needs) {
                 case Needs::Pages: ui.enabled = w->PageCount() > 0; break;
-                case Needs::Report: ui.enabled = w->HasDocument(); break;
+                case Needs::Report:
+                    // A report, or a Book Window's book.
+                    ui.enabled = report != nullptr || (w->IsBook() && w->Book() && !w->Book()->BookTitle().isEmpty());
+                    break;
                 case Needs::NotBook: ui.enabled = report != nullptr && !w->IsBook(); break;
                 case Needs::Records:
                     ui.enabled = report != nullptr && !w->IsBook() && report->RecordKindValid();
@@ -255,7 +258,8 @@ void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
 bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
 {
     CSubView::OpenRequest(request);
-    if (request.action != CSubViewOpenRequest::Report || request.name.isEmpty())
+    // A Book Window shows its book only.
+    if (m_bookPanel || request.action != CSubViewOpenRequest::Report || request.name.isEmpty())
         return true;
     m_lastError.clear();
     CNewReport *report = OpenReport(request.name, request.page, m_lastError);
@@ -291,6 +295,11 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
 
 void CReportSubView::ShowReport(CNewReport *report)
 {
+    if (m_bookPanel) {
+        // A Book Window shows its book only.
+        delete report;
+        return;
+    }
     // Remembered as the request that names the report, as an opening by name is.
     if (report) {
         CSubViewOpenRequest request;
