@@ -259,6 +259,11 @@ public:
     }
     void RefreshAllWindows() override { m_app->OnWindowRefresh(); }
 
+    CSubView *OpenWindowWithArgument(int kind, void *argument) override
+    {
+        CQkView *view = m_app->OpenView(kind, argument, false);
+        return view ? view->GetSubView() : nullptr;
+    }
     CSubView *OpenWindowForContent(int kind) override
     {
         const bool reuse = kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];

@@ -224,9 +224,13 @@ CQkView *FindNextView(CQkDoc *document, CQkView *after, int kind)
 
 CQkView *FindReusableView(CQkDoc *document, int kind)
 {
-    for (CQkView *v = FindNextView(document, nullptr, kind); v; v = FindNextView(document, v, kind))
+    for (CQkView *v = FindNextView(document, nullptr, kind); v; v = FindNextView(document, v, kind)) {
+        // A Book Window shows its book only: a report never takes its place.
+        if (kind == SubViewKind::Report && v->GetSubView() && v->GetSubView()->GetSubKind() == 2)
+            continue;
         if (v->IsReusable())
             return v;
+    }
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptsection.h"
 #include "report/engine/rptsrcarr.h"
+#include "report/writers/rptrtfwriter.h"
 #include "report/writers/rpttextwriter.h"
 #include "richtext/kwtwriters.h"
 
@@ -265,6 +266,11 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
     Clear();
     m_cancelled = false;
     m_title = book.Name();
+    // The book's six text styles, for the RTF.
+    for (int i = 0; i < 6; ++i) {
+        m_styleFonts[i] = book.styleFonts[i];
+        m_styleColours[i] = book.styleColours[i];
+    }
     CUtProgressScope scope(progress);
     if (progress)
         progress->SetTotal(book.CountItems(true) + 3);
@@ -689,114 +695,54 @@ bool CBookDocument::Print(QPrinter &printer, int first, int last, const PageProg
     return Render(printer, first, last, progress);
 }
 
-namespace {
 
-QString RtfEscape(const QString &text)
+std::vector<CRptRtfBookPart> CBookDocument::RtfParts() const
 {
-    QString out;
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (c == u'\\' || c == u'{' || c == u'}')
-            out += u'\\' + QString(c);
-        else if (c == u'\n')
-            out += QStringLiteral("\\par\n");
-        else if (c == u'\t')
-            out += QStringLiteral("\\tab ");
-        else if (u < 128)
-            out += c;
-        else
-            out += QStringLiteral("\\u%1?").arg(qint16(u));
+    std::vector<CRptRtfBookPart> parts;
+    parts.reserve(m_parts.size());
+    for (const Part &p : m_parts) {
+        CRptRtfBookPart part;
+        part.report = p.report.get();
+        const int kind = p.item->Kind();
+        // A chapter starts on an odd page as the pages do.
+        part.startOn = IsChapter(*p.item) ? 1 : p.item->startOn;
+        const bool front = m_firstBodyPage > 0 && p.firstBookPage < m_firstBodyPage;
+        part.romanNumbers = front;
+        part.restartNumbers = m_firstBodyPage >= 0 && p.firstBookPage == m_firstBodyPage;
+        part.noHeader = kind == BookItemKind::BlankPages || kind == BookItemKind::Title;
+        part.noFooter = kind == BookItemKind::Title;
+        if (kind == BookItemKind::BlankPages)
+            part.extraPages = std::max(0, p.pages - 1);
+        if (kind == BookItemKind::Chart) {
+            part.pictures = p.images;
+            part.pictureArea = p.imageArea.size() * (72.0 / 96.0);   // DIPs to points
+        }
+        parts.push_back(part);
     }
-    return out;
+    return parts;
 }
-
-}   // namespace
 
 QString CBookDocument::BuildRtf(const PageProgress &progress) const
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n");
-    bool first = true;
-    int done = 0;
-    for (const Part &p : m_parts) {
-        if (progress && !progress(done++, int(m_parts.size())))
-            return QString();
-        if (!first)
-            out += QStringLiteral("\\page\n");
-        first = false;
-        const int kind = p.item->Kind();
-        if (kind == BookItemKind::Title) {
-            for (const QString &line : p.item->titleLines)
-                if (!line.isEmpty())
-                    out += QStringLiteral("\\pard\\qc\\b\\fs32 ") + RtfEscape(line) + QStringLiteral("\\b0\\fs20\\par\n");
-            continue;
-        }
-        if (kind == BookItemKind::BlankPages) {
-            for (int i = 1; i < p.pages; ++i)
-                out += QStringLiteral("\\page\n");
-            continue;
-        }
-        if (p.item->headingFormat != BookHeading::None || kind == BookItemKind::Contents ||
-            kind == BookItemKind::Index || kind == BookItemKind::Bibliography)
-            out += QStringLiteral("\\pard\\b\\fs28 ") + RtfEscape(p.item->heading) + QStringLiteral("\\b0\\fs20\\par\n");
-        if (kind == BookItemKind::Contents) {
-            for (const QString &line : m_contentsLines)
-                out += QStringLiteral("\\pard ") + RtfEscape(line) + QStringLiteral("\\par\n");
-            continue;
-        }
-        if (kind == BookItemKind::Chart) {
-            // Each chart page as a PNG picture, a page of its own.
-            for (int i = 0; i < p.images.size(); ++i) {
-                QFile file(p.images[i]);
-                const QImage image(p.images[i]);
-                if (image.isNull() || file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray png = file.readAll();
-                QSizeF goal = image.size();
-                goal.scale(p.imageArea.size() * 15.0, Qt::KeepAspectRatio);   // DIPs to twips
-                if (i > 0)
-                    out += QStringLiteral("\\page\n");
-                out += QStringLiteral("\\pard\\qc{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
-                           .arg(image.width())
-                           .arg(image.height())
-                           .arg(qRound(goal.width()))
-                           .arg(qRound(goal.height()));
-                const QByteArray hex = png.toHex();
-                for (qsizetype k = 0; k < hex.size(); k += 128)
-                    out += QString::fromLatin1(hex.mid(k, 128)) + u'\n';
-                out += QStringLiteral("}\\par\n");
-            }
-            continue;
-        }
-        if (kind == BookItemKind::Index) {
-            for (const QString &line : m_indexLines)
-                out += QStringLiteral("\\pard ") + RtfEscape(QString(line).replace(u'\t', QStringLiteral("  "))) +
-                       QStringLiteral("\\par\n");
-            continue;
-        }
-        CRptTextWriter writer(&p.report->options);
-        QString text = writer.BuildText(p.report.get());
-        // The part's own heading already stands above it.
-        out += QStringLiteral("\\pard ") + RtfEscape(text.trimmed()) + QStringLiteral("\\par\n");
-    }
-    out += QStringLiteral("}\n");
-    return out;
+    if (m_parts.empty())
+        return QString();
+    // The report RTF writer, every part's report a section of the one
+    // document, with the book's styles.
+    CRptRtfWriter writer(nullptr);
+    return writer.BuildBookDocument(RtfParts(), m_styleFonts, m_styleColours, progress);
 }
 
 bool CBookDocument::WriteRtf(const QString &path, QString *error, const PageProgress &progress) const
 {
-    const QString rtf = BuildRtf(progress);
-    if (rtf.isEmpty()) {
-        if (error)
-            error->clear();
+    if (error)
+        error->clear();
+    if (m_parts.empty())
         return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf.toLatin1()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Unable to open file %1.  Please ensure that the file is not currently open in "
-                                    "another application.")
-                         .arg(path);
-        return false;
-    }
-    return true;
+    CRptRtfWriter writer(nullptr);
+    QString why;
+    bool cancelled = false;
+    const bool ok = writer.SaveBookFile(RtfParts(), m_styleFonts, m_styleColours, path, why, progress, &cancelled);
+    if (!ok && error && !cancelled)
+        *error = why;
+    return ok;
 }

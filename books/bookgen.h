@@ -20,6 +20,7 @@
 // BuildRtf give the whole book. UI thread only.
 
 #include "core/geometry.h"
+#include "report/writers/rptrtfwriter.h"
 
 #include <QList>
 #include <QRectF>
@@ -83,12 +84,19 @@ public:
     using PageProgress = std::function<bool(int done, int total)>;
     bool WritePdf(const QString &path, QString *error, const PageProgress &progress = PageProgress()) const;
     bool Print(QPrinter &printer, int first, int last, const PageProgress &progress = PageProgress()) const;
-    // The book as one Rich Text Format document: each item's text in book
-    // order, a page break between items, headings in bold.
+    // The book as one Rich Text Format document, written by the report RTF
+    // writer: each item's generated report in book order, formatted as its
+    // pages are (styles, headings, tables, pictures), a section per item
+    // (new or odd page as the item starts, roman numbers for the front
+    // matter, its running heads), the chart pages as PNG pictures. An empty
+    // string (and false) when cancelled or without items.
     QString BuildRtf(const PageProgress &progress = PageProgress()) const;
     bool WriteRtf(const QString &path, QString *error, const PageProgress &progress = PageProgress()) const;
 
 private:
+    // The parts as the RTF writer takes them.
+    std::vector<CRptRtfBookPart> RtfParts() const;
+
     struct Page
     {
         int part = -1;   // index into m_parts; -1 an inserted empty page
@@ -122,6 +130,8 @@ private:
     QStringList m_indexLines;
     QStringList m_contentsLines;
     QString m_title;
+    LogFont m_styleFonts[6];
+    unsigned m_styleColours[6] = {};
     bool m_cancelled = false;
 };
 

@@ -195,6 +195,15 @@ public:
     // A window of a kind for new content (a reusable one, or a new one when
     // the preferences say so), not yet brought forward; null when none.
     virtual CSubView *OpenWindowForContent(int kind) = 0;
+    // A new view whose window is made with an argument for its maker (a
+    // Book Window: the Report kind made with its book, sub-kind 2), brought
+    // forward; null when it cannot be made (or the host makes no views).
+    virtual CSubView *OpenWindowWithArgument(int kind, void *argument)
+    {
+        (void)kind;
+        (void)argument;
+        return nullptr;
+    }
 };
 
 // The installed host; null before start-up (and in tests without the

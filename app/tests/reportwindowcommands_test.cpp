@@ -67,7 +67,8 @@ TEST_F(ReportWindowCommandsApp, CommandsFollowWhatTheActiveWindowShows)
         bool reportOnly;   // Options, Custom Report Type, Records
     } cases[] = {
         {"a report", "Individual Summary", false, true, true, true},
-        {"the same report in a Book Window", "Individual Summary", true, true, true, false},
+        // A Book Window shows its book only: before one is shown, nothing.
+        {"a Book Window asked for a report", "Individual Summary", true, false, false, false},
         {"a report that could not be made", "No Such Report", false, false, false, false},
     };
     ASSERT_TRUE(StartAppOnSmith());

@@ -9,6 +9,7 @@
 #include "app/qkdoc.h"
 #include "ui/commandids.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -71,7 +72,10 @@ TEST_F(AppTest, SampleProjectSavedUnedited_WritesTheSampleBack)
     QString installedFile, savedFile;
     EXPECT_EQ(WithoutDateTimeAndFile(saved, &savedFile).join(u'\n').toStdString(),
               WithoutDateTimeAndFile(installed, &installedFile).join(u'\n').toStdString());
-    EXPECT_EQ(savedFile, path);
+    // The FILE line keeps the sample's form: its file name, not this
+    // computer's absolute path.
+    EXPECT_EQ(savedFile, installedFile);
+    EXPECT_EQ(savedFile, QFileInfo(path).fileName());
     // The save happened: the header has its date and time.
     EXPECT_EQ(saved.filter(QRegularExpression(QStringLiteral("^2 TIME \\d\\d:\\d\\d:\\d\\d$"))).size(), 1);
     EXPECT_EQ(Script().Count(), 0) << Script().Texts().join(QLatin1Char('|')).toStdString();

@@ -1,4 +1,5 @@
 #include "books/ui/booklistdlg.h"
+#include "language/packs/langfiles.h"
 
 #include "books/bookmodel.h"
 #include "books/ui/bookchart.h"
@@ -75,6 +76,9 @@ CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("714"));
     setModal(false);
     resize(560, 380);
+    // Where the window was last left while the program runs.
+    if (!BookListRect().isNull())
+        setGeometry(BookListRect());
     auto *layout = new QHBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setHeaderLabels({QStringLiteral("Book"), QStringLiteral("Items")});
@@ -268,11 +272,10 @@ bool CBookListDlg::ViewBook()
     CQkBook *book = OpenForWindow(this, name);
     if (!book)
         return false;
-    CBookWindow *window = FindBookWindow();
+    CBookWindow *window = FindBookWindow(book);
     bool ok = false;
-    if (window && window->Book() == book) {
-        window->raise();
-        window->activateWindow();
+    if (window) {
+        ActivateBookWindow(window);
         ok = true;
     } else {
         CBookBuildDlg build(false, this);
@@ -366,20 +369,20 @@ const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
     {"Individual Summary Report", 0, "Individual Summary"},
     {"Family Group Sheet", 0, "Family Group Sheet"},
     {"Media Report", 0, "Multimedia Report"},
-    {"Individual Narrative", 0, "Individual Narrative"},
     {"Ancestors by Generation Narrative", 0, "Ancestors By Generation"},
     {"Descendants by Generation Narrative", 0, "Descendants By Generation"},
+    {"Individual Narrative", 0, "Individual Narrative"},
     {"Ancestor Outline", 0, "Ancestor Outline"},
     {"Descendant Outline", 0, "Descendant Outline"},
     {"Other Report...", 0, nullptr},
     {"Ancestor Diagram", BookItemKind::Chart, nullptr, 0},
     {"Descendant Diagram", BookItemKind::Chart, nullptr, 1},
-    {"Ancestor and Descendant Diagram", BookItemKind::Chart, nullptr, 2},
+    {"Ancestor & Descendant Diagram", BookItemKind::Chart, nullptr, 2},
     {"All Relatives Diagram", BookItemKind::Chart, nullptr, 3},
     {"Fan Chart", BookItemKind::Chart, nullptr, 5},
     {"Other Diagram Type...", BookItemKind::Chart, nullptr, 6},
     {"Saved Chart...", BookItemKind::Chart, nullptr, 4},
-    {"Blank Pages", BookItemKind::BlankPages, nullptr},
+    {"Blank Pages (placeholder)", BookItemKind::BlankPages, nullptr},
     {"Bibliography", BookItemKind::Bibliography, nullptr},
     {"Index", BookItemKind::Index, nullptr},
 };
@@ -388,14 +391,14 @@ const AvailableRow kAvailable[CEditBookDlg::kRowCount] = {
 
 CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_book(book)
 {
-    setWindowTitle(QStringLiteral("Edit Book - %1").arg(book->Name()));
+    setWindowTitle(QStringLiteral("Edit Book: %1").arg(book->Name()));
     setObjectName(QStringLiteral("716"));
     setModal(false);
     resize(820, 480);
     auto *layout = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Book Items:"), this));
+    left->addWidget(new QLabel(QStringLiteral("Current Book Items:"), this));
     m_items = new QTreeWidget(this);
     m_items->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Type")});
     m_items->setRootIsDecorated(false);
@@ -435,6 +438,12 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     m_autoRefresh->setChecked(Prefs::bookAutorefresh);
     connect(m_autoRefresh, &QCheckBox::toggled, this, [this](bool on) { SetAutoRefresh(on); });
     middle->addWidget(m_autoRefresh);
+    // The language the book is written in (its settings' language pack).
+    m_language = new QLabel(this);
+    m_language->setObjectName(QStringLiteral("3039"));
+    m_language->setWordWrap(true);
+    middle->addWidget(m_language);
+    UpdateLanguageLabel();
     middle->addStretch(1);
     connect(AddButton(this, middle, QStringLiteral("Close"), "closeedit"), &QPushButton::clicked, this, &QDialog::close);
     // Its page by the template id (the application's help buttons).
@@ -497,8 +506,7 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
 
 void CEditBookDlg::UpdateBookShown()
 {
-    CBookWindow *window = FindBookWindow();
-    const bool shown = window && window->Book() == m_book;
+    const bool shown = FindBookWindow(m_book) != nullptr;
     Button(QStringLiteral("refreshbook"))->setEnabled(shown);
     Button(QStringLiteral("viewbook"))->setText(shown ? QStringLiteral("&View Book") : QStringLiteral("&View Book..."));
 }
@@ -512,6 +520,26 @@ void CEditBookDlg::SetAutoRefresh(bool on)
     // A book changed while it was off is shown again at once.
     if (on && m_book->needsRegeneration)
         m_book->Broadcast(17);
+}
+
+QRect &CBookListDlg::BookListRect()
+{
+    static QRect rect;
+    return rect;
+}
+
+void CBookListDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible() && !isMaximized() && !isMinimized())
+        BookListRect() = geometry();
+}
+
+void CBookListDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible() && !isMaximized() && !isMinimized())
+        BookListRect() = geometry();
 }
 
 QRect &CEditBookDlg::EditBookRect()
@@ -594,7 +622,7 @@ void CEditBookDlg::UpdateButtons()
     }
     Button(QStringLiteral("edititem"))->setEnabled(items.size() == 1);
     Button(QStringLiteral("deleteitem"))->setEnabled(!items.isEmpty());
-    Button(QStringLiteral("itemsettings"))->setEnabled(items.size() == 1);
+    Button(QStringLiteral("itemsettings"))->setEnabled(!items.isEmpty());
     Button(QStringLiteral("up"))->setEnabled(items.size() > 1 || first > 0);
     Button(QStringLiteral("down"))->setEnabled(items.size() > 1 || (last >= 0 && last < n - 1));
     Button(QStringLiteral("gotopage"))->setEnabled(items.size() == 1);
@@ -802,14 +830,38 @@ bool CEditBookDlg::EditSelected()
 bool CEditBookDlg::ItemSettings()
 {
     const QList<CQkBookItem *> items = SelectedItems();
-    if (items.size() != 1)
+    if (items.isEmpty())
         return false;
+    // Several items at once only when they are reports of one definition.
+    if (items.size() > 1) {
+        for (const CQkBookItem *other : items) {
+            if (other->Kind() != BookItemKind::Report || items.first()->Kind() != BookItemKind::Report ||
+                other->reportName.compare(items.first()->reportName, Qt::CaseInsensitive) != 0) {
+                UtMessageBox(this, QStringLiteral("You can change settings for multiple items at the same time, but "
+                                                  "only if they are all of the same type (e.g. all Individual Summary "
+                                                  "Reports).  The current selection includes multiple item types."));
+                return false;
+            }
+        }
+    }
     CQkBookItem *item = items.first();
     std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, this));
     if (BookExecDialog(sheet.get()) != QDialog::Accepted)
         return false;
     TakeItemSettings(*item, *sheet);
+    // The other selected reports take the same options.
+    for (CQkBookItem *other : items)
+        if (other != item)
+            CopyItemSettings(*other, *item);
+    if (items.size() > 1) {
+        m_book->WriteBookData(false);
+        m_book->OnOptionsChanged();
+    }
     FillItems(item);
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_items->topLevelItem(i);
+        row->setSelected(items.contains(reinterpret_cast<CQkBookItem *>(row->data(0, Qt::UserRole).value<quintptr>())));
+    }
     return true;
 }
 
@@ -819,8 +871,17 @@ bool CEditBookDlg::BookSettings()
     if (BookExecDialog(sheet.get()) != QDialog::Accepted)
         return false;
     TakeBookSettings(*m_book, *sheet);
+    UpdateLanguageLabel();
     FillItems(SelectedItems().value(0));
     return true;
+}
+
+void CEditBookDlg::UpdateLanguageLabel()
+{
+    // The display name of the pack of the book's language code; nothing
+    // without a code.
+    const QString code = m_book ? m_book->options.languageId.trimmed() : QString();
+    m_language->setText(code.isEmpty() ? QString() : LangGetPackDisplayName(code));
 }
 
 bool CEditBookDlg::DeleteSelected(bool confirm)
@@ -896,10 +957,8 @@ void CEditBookDlg::keyPressEvent(QKeyEvent *event)
 
 bool CEditBookDlg::ViewBook()
 {
-    CBookWindow *window = FindBookWindow();
-    if (window && window->Book() == m_book) {
-        window->raise();
-        window->activateWindow();
+    if (CBookWindow *window = FindBookWindow(m_book)) {
+        ActivateBookWindow(window);
         return true;
     }
     CBookBuildDlg build(false, this);
@@ -910,11 +969,11 @@ bool CEditBookDlg::ViewBook()
 
 bool CEditBookDlg::RefreshBook()
 {
-    CBookWindow *window = FindBookWindow();
-    if (!window || window->Book() != m_book) {
+    CBookWindow *window = FindBookWindow(m_book);
+    if (!window) {
         UtMessageBox(this, QStringLiteral("Book is not currently being displayed."));
         return false;
     }
-    window->raise();
+    ActivateBookWindow(window);
     return window->RefreshBook();
 }

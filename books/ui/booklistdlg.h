@@ -19,6 +19,7 @@
 class CQkBook;
 class CQkBookItem;
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QMoveEvent;
 class QResizeEvent;
@@ -51,6 +52,12 @@ public:
     bool RenameBook();
     bool CopyBook();
     bool DeleteBook();
+    // The window's rectangle, kept while the program runs.
+    static QRect &BookListRect();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void UpdateButtons();
@@ -66,7 +73,7 @@ class CEditBookDlg : public QDialog
 public:
     // Rows of the available items.
     enum Row : int { kTitle = 0, kContents, kFreeText, kIndividualSummary, kFamilyGroupSheet, kMediaReport,
-                     kIndividualNarrative, kAncestorsByGeneration, kDescendantsByGeneration, kAncestorOutline,
+                     kAncestorsByGeneration, kDescendantsByGeneration, kIndividualNarrative, kAncestorOutline,
                      kDescendantOutline, kOtherReport, kAncestorDiagram, kDescendantDiagram, kBothDiagram,
                      kAllRelativesDiagram, kFanChart, kOtherDiagram, kSavedChart, kBlankPages, kBibliography, kIndex,
                      kRowCount };
@@ -93,6 +100,11 @@ public:
     bool ItemSettings();
 
     QCheckBox *AutoRefreshBox() const { return m_autoRefresh; }
+    // The book's language: the display name of the language pack its
+    // settings name (empty without one); set on opening and after Book
+    // Settings....
+    QLabel *LanguageLabel() const { return m_language; }
+    void UpdateLanguageLabel();
     // The Auto-Refresh Book preference; turned on, a book changed meanwhile
     // is shown again (hint 17).
     void SetAutoRefresh(bool on);
@@ -120,4 +132,5 @@ private:
     QTreeWidget *m_items = nullptr;
     QListWidget *m_available = nullptr;
     QCheckBox *m_autoRefresh = nullptr;
+    QLabel *m_language = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -153,6 +154,17 @@ void TakeItemSettings(CQkBookItem &item, const CRptOptsDlg &sheet)
         book->WriteBookData(false);
         book->OnOptionsChanged();
     }
+}
+
+void CopyItemSettings(CQkBookItem &item, const CQkBookItem &from)
+{
+    const QString source = ItemFilePath(from);
+    const QString target = ItemFilePath(item);
+    if (source.isEmpty() || target.isEmpty() || source == target || !QFileInfo::exists(source))
+        return;
+    QFile::remove(target);
+    QFile::copy(source, target);
+    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
 }
 
 CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent)

@@ -50,6 +50,8 @@ CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent);
 // After OK of the item sheet: the report options into the item's file, the
 // book saved and marked for regeneration.
 void TakeItemSettings(CQkBookItem &item, const CRptOptsDlg &sheet);
+// A report item takes another's options (its copy of the definition).
+void CopyItemSettings(CQkBookItem &item, const CQkBookItem &from);
 // The Book Settings sheet and what OK does with it.
 CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent);
 void TakeBookSettings(CQkBook &book, const CRptOptsDlg &sheet);

@@ -9,6 +9,9 @@
 #include "core/appids.h"
 #include "core/ui/appmodal.h"
 #include "projects/projecthost.h"
+#include "report/ui/reportsubview.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -75,23 +78,66 @@ CProjectHost *BooksProjectHost()
     return state().app;
 }
 
-CBookWindow *FindBookWindow()
+namespace {
+
+// The book windows in the main window's workspace, in the order they opened.
+QList<CBookWindow *> WorkspaceBookWindows()
 {
-    return state().window.data();
+    QList<CBookWindow *> windows;
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
+        return windows;
+    for (CSubView *w = host->NextWindow(SubViewKind::Report, nullptr); w; w = host->NextWindow(SubViewKind::Report, w))
+        if (auto *report = dynamic_cast<CReportSubView *>(w))
+            if (auto *book = qobject_cast<CBookWindow *>(report->BookPanel()))
+                windows.append(book);
+    return windows;
+}
+
+CReportSubView *HolderOf(CBookWindow *window)
+{
+    for (QWidget *w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *report = dynamic_cast<CReportSubView *>(w))
+            return report;
+    return nullptr;
+}
+
+}   // namespace
+
+CBookWindow *FindBookWindow(const CQkBook *book)
+{
+    for (CBookWindow *window : WorkspaceBookWindows())
+        if (!book || window->Book() == book)
+            return window;
+    // A window of its own (opened without the main window).
+    CBookWindow *own = state().window.data();
+    return own && (!book || own->Book() == book) ? own : nullptr;
 }
 
 CBookWindow *OpenBookWindow(CQkBook *book, bool fullRebuild, const void *item)
 {
     if (!book)
         return nullptr;
-    CBookWindow *window = FindBookWindow();
-    if (window && window->Book() != book) {
-        window->close();
-        window = nullptr;
-    }
-    if (!window) {
-        QWidget *owner = state().registry ? state().registry->MainWindow() : nullptr;
-        window = new CBookWindow(owner);
+    CWorkspaceHost *host = WorkspaceHost();
+    CBookWindow *window = FindBookWindow(book);
+    if (!window && host) {
+        // A new Book Window in the main window's workspace.
+        CSubView *opened = host->OpenWindowWithArgument(SubViewKind::Report, book);
+        auto *report = dynamic_cast<CReportSubView *>(opened);
+        window = report ? qobject_cast<CBookWindow *>(report->BookPanel()) : nullptr;
+        if (!window) {
+            if (opened)
+                host->CloseView(opened->GetParentView(), false);
+            return nullptr;
+        }
+        if (!window->SetBook(book, fullRebuild) && !window->Document()) {
+            // Failed or cancelled: the window goes as if never asked for.
+            host->CloseView(opened->GetParentView(), false);
+            return nullptr;
+        }
+    } else if (!window) {
+        // No main window (tests of the book windows alone): a window of its own.
+        window = new CBookWindow(nullptr);
         state().window = window;
         if (!window->SetBook(book, fullRebuild) && !window->Document()) {
             window->close();
@@ -105,10 +151,22 @@ CBookWindow *OpenBookWindow(CQkBook *book, bool fullRebuild, const void *item)
         if (page >= 0)
             window->ShowPage(page);
     }
+    ActivateBookWindow(window);
+    return window;
+}
+
+void ActivateBookWindow(CBookWindow *window)
+{
+    if (!window)
+        return;
+    CWorkspaceHost *host = WorkspaceHost();
+    if (CReportSubView *holder = HolderOf(window); holder && host) {
+        host->ShowWindowFrame(holder, false);
+        return;
+    }
     window->show();
     window->raise();
     window->activateWindow();
-    return window;
 }
 
 void RegisterBooksUi(CCommandRegistry &registry, CProjectHost *app)
@@ -128,6 +186,9 @@ void RegisterBooksUi(CCommandRegistry &registry, CProjectHost *app)
         return app->ProjectFolderPath(ProjectFolder::Charts);
     });
     RegisterBookCharts();
+    // A Book Window (the Report kind's sub-kind 2) shows its book through
+    // the books' own window.
+    CReportSubView::SetBookPanelMaker([](QWidget *parent) -> CReportBookPanel * { return new CBookWindow(parent); });
     CQkBook::SetHintFunction([](int hint, CQkBook *book) { emit CBookHints::Instance()->BookHint(hint, book); });
 
     // View > Publish > Books & Booklets... and View > Book Window (the shell's

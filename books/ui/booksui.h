@@ -37,12 +37,16 @@ signals:
     void BookHint(int hint, CQkBook *book);
 };
 
-// The one Book Window (null when none), opened for a book: the window takes a
-// use of the book; fullRebuild chooses the build type of its generation;
-// item (optional) is the item whose first page is shown.
+// The Book Window showing a book (any book when null; null when none), and
+// one opened for a book: a workspace window of the main window (the Report
+// kind, sub-kind 2), a window already showing the book brought forward. The
+// window takes a use of the book; fullRebuild chooses the build type of its
+// generation; item (optional) is the item whose first page is shown.
 class CBookWindow;
-CBookWindow *FindBookWindow();
+CBookWindow *FindBookWindow(const CQkBook *book = nullptr);
 CBookWindow *OpenBookWindow(CQkBook *book, bool fullRebuild, const void *item = nullptr);
+// Brings a Book Window forward (its workspace window activated).
+void ActivateBookWindow(CBookWindow *window);
 
 // While one lives, its function runs every dialog given to BookExecDialog and
 // returns the dialog's result (QDialog::Accepted or Rejected): tests fill

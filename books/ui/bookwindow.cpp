@@ -22,13 +22,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMoveEvent>
+#include <QCloseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,17 +72,17 @@ QString DocumentsFolder()
 
 }   // namespace
 
-CBookWindow::CBookWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+CBookWindow::CBookWindow(QWidget *parent) : CReportBookPanel(parent)
 {
     setObjectName(QStringLiteral("BookWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    if (!parent) {
+        // A window of its own (no main window to hold it).
+        setWindowFlag(Qt::Window);
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(1000, 900);
+    }
     // F1 opens the Book Window's page (help context of the Book menu's id).
     setProperty("templateId", 743);
-    // Where the Book Window was last left while the program runs.
-    if (!PlacementRect().isNull())
-        setGeometry(PlacementRect());
-    else
-        resize(1000, 900);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_rpt = new CRptWnd(this, true, this);
@@ -103,24 +102,43 @@ CBookWindow::~CBookWindow()
         m_book->Release();
 }
 
-QRect &CBookWindow::PlacementRect()
+void CBookWindow::RequestClose()
 {
-    static QRect rect;
-    return rect;
+    if (parentWidget())
+        emit CloseRequested();
+    else
+        close();
 }
 
-void CBookWindow::moveEvent(QMoveEvent *event)
+void CBookWindow::closeEvent(QCloseEvent *event)
 {
-    QWidget::moveEvent(event);
-    if (isVisible() && !isMaximized() && !isMinimized())
-        PlacementRect() = geometry();
+    CReportBookPanel::closeEvent(event);
+    if (parentWidget() && event->isAccepted())
+        emit CloseRequested();
 }
 
-void CBookWindow::resizeEvent(QResizeEvent *event)
+QString CBookWindow::BookLanguageId() const
 {
-    QWidget::resizeEvent(event);
-    if (isVisible() && !isMaximized() && !isMinimized())
-        PlacementRect() = geometry();
+    return m_book ? m_book->options.GetEffectiveLanguageId() : QString();
+}
+
+void CBookWindow::OnDataChanged()
+{
+    if (!m_doc || m_outOfDate)
+        return;
+    // The pages show the data as it was: refreshed before printing or saving.
+    m_outOfDate = true;
+    UpdateControls();
+}
+
+void CBookWindow::DropBook()
+{
+    // The pages name records that are gone.
+    m_rpt->SetBook(nullptr);
+    m_doc.reset();
+    m_outOfDate = false;
+    m_rpt->SetBook(this);
+    UpdateControls();
 }
 
 QPushButton *CBookWindow::Button(const QString &name) const
@@ -186,7 +204,8 @@ bool CBookWindow::OnReportCommand(int commandId)
     CRptPaneDlg *pane = m_rpt->Pane();
     switch (commandId) {
     case RptCmd::Refresh:
-        if (!pane->ReportIsEmpty(true))
+        // A book whose pages went with the data is made again.
+        if ((m_book && !m_doc) || !pane->ReportIsEmpty(true))
             RefreshBook();
         return true;
     case RptCmd::Options:
@@ -204,7 +223,7 @@ bool CBookWindow::OnReportCommand(int commandId)
             SaveAsPdf();
         return true;
     case RptCmd::Close:
-        close();
+        RequestClose();
         return true;
     case RptCmd::Records:
     case RptCmd::SaveAsCustom:
@@ -338,7 +357,7 @@ void CBookWindow::OnHint(int hint, CQkBook *book)
         m_doc.reset();
         m_book->Release();
         m_book = nullptr;
-        close();
+        RequestClose();
         return;
     }
     m_outOfDate = true;
@@ -390,6 +409,7 @@ void CBookWindow::UpdateControls()
     if (m_outOfDate)
         title += u'*';
     setWindowTitle(title);
+    emit BookStateChanged();
     m_rpt->Pane()->UpdateButtons();
     m_rpt->Pane()->UpdatePageDisplay();
 }
@@ -422,7 +442,7 @@ bool CBookWindow::SaveAsRtf(QString path)
                               QDir(DocumentsFolder()).filePath(m_book->Name() + QStringLiteral(".rtf"))))
         return false;
     QString error;
-    CPageProgress progress(window(), QStringLiteral("Creating RTF File..."));
+    CPageProgress progress(window(), QStringLiteral("Generating Wordprocessor Document"));
     const bool ok = m_doc->WriteRtf(path, &error, [&](int done, int total) { return progress.Step(done, total); });
     if (!ok && !progress.Cancelled())
         UtMessageBox(this, error.isEmpty() ? QStringLiteral("There was a problem writing to the file.") : error);

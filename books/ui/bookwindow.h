@@ -1,20 +1,24 @@
 #pragma once
 
-// CBookWindow ("Book Window - <name>"): a generated book in the Report
-// Window's viewer and pane (CRptWnd in its book form): the pages scroll one
-// below the other at the zoom chosen (Page Width, Whole Page or a percentage,
-// remembered as the book windows' own), two pages side by side, the records
-// of the visible pages with their Properties, and the pane's buttons:
-// Refresh Book..., Edit Book..., Copy Page..., Go To Page..., Print...,
-// Printer Setup..., Save Book As... (PDF File..., Word-Processor Document
-// (RTF)...) and Close.
+// CBookWindow: a generated book in the Report Window's viewer and pane
+// (CRptWnd in its book form), the content of a Book Window: the main
+// window's workspace window of the Report kind, sub-kind 2 (CReportSubView
+// makes it through its book maker; OpenBookWindow opens one). The pages
+// scroll one below the other at the zoom chosen (Page Width, Whole Page or a
+// percentage, remembered as the book windows' own), two pages side by side,
+// the records of the visible pages with their Properties, and the pane's
+// buttons: Refresh Book..., Edit Book..., Copy Page..., Go To Page...,
+// Print..., Printer Setup..., Save Book As... (PDF File..., Word-Processor
+// Document (RTF)...) and Close; the Book menu's commands reach the same.
 // Generation, the PDF, the RTF and printing run behind a progress window
 // with Cancel. The window holds one use of its book; a change hint (17) of
 // its book marks it out of date (regenerated at once when the Edit Book
 // window's Auto-Refresh Book is on), a delete hint (18) closes it. Printing
-// and saving an out-of-date book first ask to refresh it. One at a time
-// (FindBookWindow).
+// and saving an out-of-date book first ask to refresh it. One window per
+// book (FindBookWindow). Made without a parent (tests without the main
+// window) it is a top-level window of its own.
 
+#include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
 
 #include <QRect>
@@ -27,7 +31,7 @@ class CQkBook;
 class QAction;
 class QPushButton;
 
-class CBookWindow : public QWidget, public CRptWndBook, public CRptWndSink
+class CBookWindow : public CReportBookPanel, public CRptWndBook, public CRptWndSink
 {
     Q_OBJECT
 public:
@@ -67,9 +71,16 @@ public:
     // The Save Book As menu's "PDF File..." (rtf false) or
     // "Word-Processor Document (RTF)..." (rtf true).
     QAction *SaveAction(bool rtf) const;
-    CRptWnd *ReportWindow() const { return m_rpt; }
-    // The window's rectangle, kept while the program runs.
-    static QRect &PlacementRect();
+    // Close: the Book Window closes (a window of its own closes itself).
+    void RequestClose();
+
+    // CReportBookPanel
+    CRptWnd *ReportWindow() const override { return m_rpt; }
+    bool BookOutOfDate() const override { return m_outOfDate; }
+    QString BookLanguageId() const override;
+    bool WriteBookPdf(const QString &path) override { return SaveAsPdf(path); }
+    void OnDataChanged() override;
+    void DropBook() override;
 
     // CRptWndBook
     QString BookTitle() const override;
@@ -86,8 +97,8 @@ public:
     void OnPageRecordSelected(CRecordNode *record) override;
 
 protected:
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // Closing the content of a Book Window closes the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void OnHint(int hint, CQkBook *book);

@@ -67,6 +67,34 @@ HeaderSlot SlotOf(const CDataNode *node)
     return HeaderSlot::AfterCharset;
 }
 
+// Whether a stored path names its file from a root: "/...", "C:\..." or a
+// network share ("\\server\..."), whichever system wrote it.
+bool IsRootedPath(const QString &path)
+{
+    if (path.startsWith(u'/') || path.startsWith(u'\\'))
+        return true;
+    return path.size() >= 3 && path.at(0).isLetter() && path.at(1) == u':' &&
+           (path.at(2) == u'\\' || path.at(2) == u'/');
+}
+
+// The header's FILE line names the file written, in the form the stored
+// header had: a file that named itself by a relative path (a project copied
+// from elsewhere, a shipped sample) keeps naming itself by its file name, so
+// saving does not turn it into this computer's absolute path; otherwise, and
+// without a stored line, the real path.
+QString HeaderFileText(const QString &realPath, const CDataNode *header)
+{
+    const CDataNode *file = header ? header->FindChild(TypeId::FILE) : nullptr;
+    if (!file || file->IsDeleted())
+        return realPath;
+    QString stored;
+    file->GetDisplayText(stored, 0);
+    stored = stored.trimmed();
+    if (stored.isEmpty() || IsRootedPath(stored) || !IsRootedPath(realPath))
+        return realPath;
+    return QFileInfo(realPath).fileName();
+}
+
 bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDataNode *header)
 {
     const QDateTime now = settings.now.isValid() ? settings.now : QDateTime::currentDateTime();
@@ -105,7 +133,7 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
         ok = s.writePointerLine(1, u"SUBM", settings.headerSubmitter);
     ok = ok && writeOwnFields(HeaderSlot::AfterDate);
     if (ok && !settings.realPath.isEmpty())
-        ok = s.writeLine(1, {}, u"FILE", settings.realPath);
+        ok = s.writeLine(1, {}, u"FILE", HeaderFileText(settings.realPath, header));
     ok = ok && writeOwnFields(HeaderSlot::AfterFile);
     ok = ok && s.writeLine(1, {}, u"GEDC") && s.writeLine(2, {}, u"VERS", u"5.5.1") &&
          s.writeLine(2, {}, u"FORM", u"LINEAGE-LINKED") &&

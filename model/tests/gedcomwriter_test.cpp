@@ -80,7 +80,7 @@ TEST_F(GedcomWriter, WriteReadWrite_ByteIdentical)
 // and the root individual are kept.
 TEST_F(GedcomWriter, Header_OwnedFieldsAndRootIndividual)
 {
-    ReadBytes("0 HEAD\n1 SOUR OTHER\n2 VERS 9\n1 FILE old.ged\n1 COPR Mine\n1 CHAR ANSEL\n"
+    ReadBytes("0 HEAD\n1 SOUR OTHER\n2 VERS 9\n1 FILE /elsewhere/old.ged\n1 COPR Mine\n1 CHAR ANSEL\n"
               "0 @I1@ INDI\n0 @I2@ INDI\n0 TRLR\n");
     SetRootIndividual(FindRecordById(0, 2));
     const QString out = QString::fromUtf8(WriteToBytes());

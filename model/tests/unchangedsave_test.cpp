@@ -168,7 +168,7 @@ QString SourcePath(const char *relative)
 // record line, record kinds put in another order, notes put after the
 // sample's citations and pictures, header fields moved, the program's version
 // cut short. Only the date and time differ, and the FILE line names the path
-// saved to, as the save writes it.
+// saved to, in the form (relative or absolute) the file's own line had.
 TEST_F(UnchangedSave, ProgramsOwnFiles_WrittenAsRead)
 {
     // A file as this program wrote it before: places with their name on the
@@ -200,7 +200,10 @@ TEST_F(UnchangedSave, ProgramsOwnFiles_WrittenAsRead)
         const QStringList written = LinesOf(Save(path));
         const QStringList diff = LineDiff(WithoutDateTimeAndFile(read), WithoutDateTimeAndFile(written, &file));
         EXPECT_TRUE(diff.isEmpty()) << Joined(diff).toStdString();
-        EXPECT_EQ(file, path);
+        // The FILE line names the file saved in the form the file had: the
+        // sample names itself by its file name, the other by its full path.
+        const bool relative = read.filter(QRegularExpression(QStringLiteral("^1 FILE /"))).isEmpty();
+        EXPECT_EQ(file, relative ? QFileInfo(path).fileName() : path);
         // The header's date and time are the save's own.
         EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("^1 DATE \\d+ [A-Z]{3} \\d{4}$"))).size(), 1);
         EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("^2 TIME \\d\\d:\\d\\d:\\d\\d$"))).size(), 1);

@@ -52,8 +52,54 @@ CReportSubView::CReportSubView(CQkView *parentView, int subKind)
         m_placementSlot = 2;
     }
     SetFrameHelpId(251);
-    m_window = new CRptWnd(this, m_subKind == 2, this);
-    m_window->setGeometry(rect());
+    if (m_subKind == 2 && BookMaker())
+        m_bookPanel = BookMaker()(this);
+    if (m_bookPanel) {
+        m_window = m_bookPanel->ReportWindow();
+        m_bookPanel->setGeometry(rect());
+        connect(m_bookPanel, &CReportBookPanel::BookStateChanged, this, [this] {
+            UpdateFrameTitle();
+            UpdateStatusPanes();
+        });
+        connect(m_bookPanel, &CReportBookPanel::CloseRequested, this, [this] {
+            if (m_closeAsked)
+                return;
+            m_closeAsked = true;
+            // After the panel's own handler has returned.
+            QTimer::singleShot(0, this, [this] {
+                if (CWorkspaceHost *host = WorkspaceHost())
+                    host->CloseView(GetParentView(), false);
+            });
+        });
+    } else {
+        m_window = new CRptWnd(this, m_subKind == 2, this);
+        m_window->setGeometry(rect());
+    }
+}
+
+CReportSubView::BookPanelMaker &CReportSubView::BookMaker()
+{
+    static BookPanelMaker maker;
+    return maker;
+}
+
+void CReportSubView::SetBookPanelMaker(BookPanelMaker maker)
+{
+    BookMaker() = std::move(maker);
+}
+
+bool CReportSubView::IsOutOfDate() const
+{
+    return m_bookPanel ? m_bookPanel->BookOutOfDate() : m_outOfDate;
+}
+
+bool CReportSubView::ForwardToBook(int commandId)
+{
+    if (!m_bookPanel)
+        return false;
+    if (CRptWndSink *book = m_window->Sink())
+        book->OnReportCommand(commandId);
+    return true;
 }
 
 CReportSubView::~CReportSubView()
@@ -95,8 +141,9 @@ void CReportSubView::Register(CCommandRegistry &registry)
              if (w.Window()->SetZoom(1, 0))
                  w.Window()->Pane()->UpdatePageDisplay();
          }},
-        {CommandId::ReportOptions, Needs::NotBook,
+        {CommandId::ReportOptions, Needs::Report,
          [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::Options); }},
+        {CommandId::FilePrintSetup, Needs::Report, [](CReportSubView &w) { w.OnReportCommand(RptCmd::PrintSetup); }},
         {CommandId::ReportCustomType, Needs::NotBook,
          [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::SaveAsCustom); }},
         {CommandId::ReportChooseRecords, Needs::Records,
@@ -111,7 +158,10 @@ void CReportSubView::Register(CCommandRegistry &registry)
                 CNewReport *report = w->Report();
                 switch (needs) {
                 case Needs::Pages: ui.enabled = w->PageCount() > 0; break;
-                case Needs::Report: ui.enabled = report != nullptr; break;
+                case Needs::Report:
+                    // A report, or a Book Window's book.
+                    ui.enabled = report != nullptr || (w->IsBook() && w->Book() && !w->Book()->BookTitle().isEmpty());
+                    break;
                 case Needs::NotBook: ui.enabled = report != nullptr && !w->IsBook(); break;
                 case Needs::Records:
                     ui.enabled = report != nullptr && !w->IsBook() && report->RecordKindValid();
@@ -125,7 +175,7 @@ void CReportSubView::GetShortTitle(QString &out) const
     out = m_window->DocumentTitle();
     if (out.isEmpty())
         out = CEmptySubView::KindTitle(SubViewKind::Report, m_subKind);
-    if (m_outOfDate)
+    if (IsOutOfDate())
         out += QLatin1Char('*');
     // A locked window is never reused for another report.
     CWorkspaceHost *host = WorkspaceHost();
@@ -164,6 +214,16 @@ void *CReportSubView::GetCurrentObject(const char *className, bool *askFocused)
 
 void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
 {
+    if (m_bookPanel) {
+        switch (hint) {
+        case BroadcastHint::DataChanged: m_bookPanel->OnDataChanged(); break;
+        case BroadcastHint::ClearContents:
+        case BroadcastHint::DataReloaded: m_bookPanel->DropBook(); break;
+        default: break;
+        }
+        UpdateFrameTitle();
+        return;
+    }
     switch (hint) {
     case BroadcastHint::DataChanged:
         // The pages no longer match the data until the report is refreshed.
@@ -198,7 +258,8 @@ void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
 bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
 {
     CSubView::OpenRequest(request);
-    if (request.action != CSubViewOpenRequest::Report || request.name.isEmpty())
+    // A Book Window shows its book only.
+    if (m_bookPanel || request.action != CSubViewOpenRequest::Report || request.name.isEmpty())
         return true;
     m_lastError.clear();
     CNewReport *report = OpenReport(request.name, request.page, m_lastError);
@@ -234,6 +295,11 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
 
 void CReportSubView::ShowReport(CNewReport *report)
 {
+    if (m_bookPanel) {
+        // A Book Window shows its book only.
+        delete report;
+        return;
+    }
     // Remembered as the request that names the report, as an opening by name is.
     if (report) {
         CSubViewOpenRequest request;
@@ -395,6 +461,8 @@ bool CReportSubView::RefreshIfOutOfDate()
 
 bool CReportSubView::WritePdfFile(const QString &path)
 {
+    if (m_bookPanel)
+        return m_bookPanel->WriteBookPdf(path);
     CNewReport *report = m_window->Report();
     QString error;
     SetStatusText(QStringLiteral("Creating PDF..."));
@@ -412,12 +480,16 @@ bool CReportSubView::WritePdfFile(const QString &path)
 
 void CReportSubView::SaveReportAsPdf()
 {
+    if (ForwardToBook(RptCmd::SavePdf))
+        return;
     if (CanSaveAsPdf() && RefreshIfOutOfDate())
         SaveAsPdf();
 }
 
 bool CReportSubView::OnReportCommand(int commandId)
 {
+    if (ForwardToBook(commandId))
+        return true;
     switch (commandId) {
     case RptCmd::SavePdf:
         SaveReportAsPdf();
@@ -484,15 +556,20 @@ void CReportSubView::UpdateStatusPanes()
     if (!host || host->ActiveSubView() != this)
         return;
     const CNewReport *report = m_window->Report();
-    host->SetStatusBarPaneText(StatusBarId::Report, PaneId::ProjectLanguage,
-                               LangGetTranslationLabel(report ? report->options.GetEffectiveLanguageId() : QString()));
+    const QString language = m_bookPanel ? m_bookPanel->BookLanguageId()
+                             : report    ? report->options.GetEffectiveLanguageId()
+                                         : QString();
+    host->SetStatusBarPaneText(StatusBarId::Report, PaneId::ProjectLanguage, LangGetTranslationLabel(language));
     host->SetStatusBarPaneText(StatusBarId::Report, PaneId::Zoom, QStringLiteral("%1%").arg(m_window->GetZoomPercent()));
 }
 
 void CReportSubView::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
-    m_window->setGeometry(rect());
+    if (m_bookPanel)
+        m_bookPanel->setGeometry(rect());
+    else
+        m_window->setGeometry(rect());
     // A fitted zoom follows the window's size.
     UpdateStatusPanes();
 }

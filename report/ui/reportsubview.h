@@ -11,10 +11,41 @@
 #include "workspace/subview.h"
 #include "report/ui/rptwnd.h"
 
+#include <functional>
+
 class CCommandRegistry;
 class CNewReport;
 class CRecordNode;
 class QPrinter;
+
+// What a Book Window (sub-kind 2) shows: a child filling the window, made by
+// the books' windows (CReportSubView::SetBookPanelMaker), with the report
+// window that draws the book's pages and takes its pane's commands. The
+// window hands it the menu commands that concern the book.
+class CReportBookPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // The report window (book form) inside the panel.
+    virtual CRptWnd *ReportWindow() const = 0;
+    // Whether the book changed since its pages were made.
+    virtual bool BookOutOfDate() const = 0;
+    // The language code of the book's settings (the status bar).
+    virtual QString BookLanguageId() const = 0;
+    // The book's pages as a PDF file (File > Save as PDF); false when not written.
+    virtual bool WriteBookPdf(const QString &path) = 0;
+    // The record data changed: the pages no longer match it.
+    virtual void OnDataChanged() = 0;
+    // The records are gone (the data closed or reloaded): the pages go.
+    virtual void DropBook() = 0;
+
+signals:
+    // The book's name or its out-of-date mark changed (the frame's title).
+    void BookStateChanged();
+    // Close: the window that holds the panel closes.
+    void CloseRequested();
+};
 
 class CReportSubView : public CSubView, public CRptWndSink
 {
@@ -24,6 +55,11 @@ public:
     ~CReportSubView() override;
 
     CRptWnd *Window() const { return m_window; }
+    // A Book Window's book (null in a Report Window, or before the books'
+    // windows gave their maker).
+    CReportBookPanel *BookPanel() const { return m_bookPanel; }
+    using BookPanelMaker = std::function<CReportBookPanel *(QWidget *parent)>;
+    static void SetBookPanelMaker(BookPanelMaker maker);
     // Why the last opened report could not be shown (empty when it was).
     const QString &LastError() const { return m_lastError; }
 
@@ -109,10 +145,18 @@ private:
     void ViewWrittenFile(const QString &path, bool webPage);
 
     static CRecordNode *s_pendingSubject;   // not owned; used once
+    static BookPanelMaker &BookMaker();
 
-    CRptWnd *m_window = nullptr;   // child
+    // Whether the pages no longer match the data (a book asks its panel).
+    bool IsOutOfDate() const;
+    // A book: the command goes to the book's window; false for a report.
+    bool ForwardToBook(int commandId);
+
+    CRptWnd *m_window = nullptr;   // child (a book's: the panel's child)
+    CReportBookPanel *m_bookPanel = nullptr;   // child; a Book Window only
     int m_subKind;
     int m_placementSlot = 0;       // 0 none, 1 or 2
     bool m_outOfDate = false;
+    bool m_closeAsked = false;   // a Book Window's Close, once
     QString m_lastError;
 };

@@ -71,6 +71,8 @@ std::unique_ptr<QPrinter> CReportSubView::MakeFilePrinter() const
 
 bool CReportSubView::PrintReport()
 {
+    if (ForwardToBook(RptCmd::Print))
+        return true;
     if (m_window->PageCount() <= 0 || !RefreshIfOutOfDate())
         return false;
     if (!HasPrinterSettings() && !GetDefaultPrinter()) {

@@ -51,5 +51,13 @@ void RegisterReportWindowService(CCommandRegistry &registry)
     mode.subKind = 2;
     mode.menuId = 743;
     mode.menuTitle = QStringLiteral("&Book");
+    mode.windowName = QStringLiteral("the Book Window");
+    // The same commands under the book's names.
+    for (CWindowMenuItem &item : mode.menu) {
+        if (item.id == C::ReportRefresh)
+            item.text = QStringLiteral("Refresh Book...");
+        else if (item.id == C::ReportOptions)
+            item.text = QStringLiteral("&Edit Book...");
+    }
     registry.AddWindowMode(SubViewKind::Report, mode);
 }

@@ -138,6 +138,8 @@ const CRptRtfWriter::Style *CRptRtfWriter::StyleAt(int index) const
 {
     if (index < 0)
         return &m_styles[kSecData];
+    if (index >= 10 && index < 16)
+        return m_haveBookStyles ? &m_bookStyles[index - 10] : nullptr;
     return index < 10 ? &m_styles[index] : nullptr;
 }
 
@@ -175,6 +177,7 @@ void CRptRtfWriter::Prepare(CNewReport *report)
     m_sizeStyle = -1;
     m_cachedEmStyle = -1;
     m_cachedEm = 0;
+    m_haveBookStyles = false;
     m_body.clear();
 }
 
@@ -193,7 +196,7 @@ QString CRptRtfWriter::ExpandHeaderFields(const QString &text, CNewReport *repor
     return out;
 }
 
-QString CRptRtfWriter::WriteHeader(CNewReport *report)
+QString CRptRtfWriter::WriteHeader(CNewReport *report, bool withBands)
 {
     static const CRptSettings defaults;
     const CRptSettings &o = m_options ? *m_options : defaults;
@@ -230,6 +233,15 @@ QString CRptRtfWriter::WriteHeader(CNewReport *report)
              .arg(unsigned(o.startingPageNo));
     if (o.landscape)
         h += QStringLiteral("\\lndscpsxn");
+    if (withBands)
+        h += HeaderFooterBands(report, o, false, false);
+    return h;
+}
+
+QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings &o, bool noHeader, bool noFooter)
+{
+    CNewRptFormatter *paginator = report && report->Paginator() ? report->Paginator() : m_paginator;
+    QString h;
     auto band = [&](const char *tag, const QString &border, const Style *styles, const QString texts[3],
                     const int order[3], bool blankBeforeBrace) {
         QString line = QStringLiteral("{\\%1\\pard%2\\widctlpar%3{\\tqc\\tx%4\\tqr\\tx%5\\adjustright")
@@ -247,11 +259,16 @@ QString CRptRtfWriter::WriteHeader(CNewReport *report)
     static const int mirrored[3] = {2, 1, 0};
     QString headers[3], footers[3];
     for (int i = 0; i < 3; ++i) {
-        headers[i] = ExpandHeaderFields(m_paginator ? m_paginator->HeaderText(i) : QString(), report);
-        footers[i] = ExpandHeaderFields(m_paginator ? m_paginator->FooterText(i) : QString(), report);
+        if (!noHeader)
+            headers[i] = ExpandHeaderFields(paginator ? paginator->HeaderText(i) : QString(), report);
+        if (!noFooter)
+            footers[i] = ExpandHeaderFields(paginator ? paginator->FooterText(i) : QString(), report);
     }
-    const QString headerBorder = o.headerLine ? QStringLiteral("\\brdrb\\brdrs\\brdrw15\\brsp20") : QString();
-    const QString footerBorder = o.footerLine ? QStringLiteral("\\brdrt\\brdrs\\brdrw15\\brsp20") : QString();
+    // A running head left out is written empty, without its rule.
+    const QString headerBorder =
+        o.headerLine && !noHeader ? QStringLiteral("\\brdrb\\brdrs\\brdrw15\\brsp20") : QString();
+    const QString footerBorder =
+        o.footerLine && !noFooter ? QStringLiteral("\\brdrt\\brdrs\\brdrw15\\brsp20") : QString();
     if (o.mirrorPages) {
         h += band("headerl", headerBorder, m_headerStyles, headers, mirrored, false);
         h += band("headerr", headerBorder, m_headerStyles, headers, straight, false);
@@ -274,27 +291,143 @@ QString CRptRtfWriter::BuildDocument(CNewReport *report)
 {
     Prepare(report);
     int state = kRtfNone;
-    if (report) {
-        for (int i = 0; i < report->EntryCount(); ++i) {
-            const CNewRptEntry *entry = report->Entry(i);
-            if (entry->kind == CNewRptEntry::kIndex) {
-                if (m_indexList)
-                    WriteIndex(state);
-                continue;
-            }
-            if (entry->kind != CNewRptEntry::kSubject && entry->kind != CNewRptEntry::kSourcesList &&
-                entry->kind != CNewRptEntry::kSpecial && entry->kind != CNewRptEntry::kBibliography)
-                continue;
-            for (const CRptSection *s = entry->Sections(); s; s = s->NextSibling())
-                WriteSection(s, state);
-        }
-    }
+    WriteReportBody(report, state, true);
     m_body += QStringLiteral("}\n");
     // The head last: the body filled the font and colour tables.
     return WriteHeader(report) + m_body;
 }
 
+void CRptRtfWriter::WriteReportBody(CNewReport *report, int &state, bool withIndex)
+{
+    if (!report)
+        return;
+    for (int i = 0; i < report->EntryCount(); ++i) {
+        const CNewRptEntry *entry = report->Entry(i);
+        if (entry->kind == CNewRptEntry::kIndex) {
+            if (withIndex && m_indexList)
+                WriteIndex(state);
+            continue;
+        }
+        if (entry->kind != CNewRptEntry::kSubject && entry->kind != CNewRptEntry::kSourcesList &&
+            entry->kind != CNewRptEntry::kSpecial && entry->kind != CNewRptEntry::kBibliography)
+            continue;
+        for (const CRptSection *s = entry->Sections(); s; s = s->NextSibling())
+            WriteSection(s, state);
+    }
+}
+
+void CRptRtfWriter::WriteChartPicture(const QString &pngPath, const QSizeF &area)
+{
+    QFile file(pngPath);
+    // A page picture is a screenful or a few; anything far larger is not one.
+    if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray png = file.readAll();
+    QImage image;
+    if (!image.loadFromData(png, "PNG") || image.isNull())
+        return;
+    QSizeF goal = image.size();
+    if (!area.isEmpty())
+        goal.scale(area * 20.0, Qt::KeepAspectRatio);   // points to twips
+    m_body += QStringLiteral("\\pard\\qc{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
+                  .arg(image.width())
+                  .arg(image.height())
+                  .arg(qRound(goal.width()))
+                  .arg(qRound(goal.height()));
+    const QByteArray hex = png.toHex();
+    for (qsizetype k = 0; k < hex.size(); k += 128)
+        m_body += QString::fromLatin1(hex.mid(k, 128)) + u'\n';
+    m_body += QStringLiteral("}\\par\n");
+}
+
+QString CRptRtfWriter::BuildBookDocument(const std::vector<CRptRtfBookPart> &parts, const LogFont *bookFonts,
+                                         const unsigned *bookColours, const PartProgress &progress, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    CNewReport *first = nullptr;
+    for (const CRptRtfBookPart &part : parts)
+        if ((first = part.report))
+            break;
+    const CRptSettings *ownOptions = m_options;
+    if (!m_options && first)
+        m_options = &first->options;
+    Prepare(first);
+    // The index of the book is a part of its own: no report writes one.
+    m_indexList = nullptr;
+    if (bookFonts && bookColours) {
+        for (int i = 0; i < 6; ++i)
+            m_bookStyles[i] = MakeStyle(bookFonts[i], bookColours[i]);
+        m_haveBookStyles = true;
+    }
+    const int total = int(parts.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total)) {
+            if (cancelled)
+                *cancelled = true;
+            m_options = ownOptions;
+            m_body.clear();
+            return QString();
+        }
+        const CRptRtfBookPart &part = parts[size_t(i)];
+        // The part's section: a break before every part but the first (none
+        // for a part that goes on on the same page), its numbering and its
+        // running heads.
+        const bool newSection = i == 0 || part.startOn != 2;
+        if (i > 0 && newSection)
+            m_body += part.startOn == 1 ? QStringLiteral("\\sect\\sectd\\sbkodd") : QStringLiteral("\\sect\\sectd\\sbkpage");
+        else if (i == 0)
+            m_body += QStringLiteral("\\sectd");
+        if (newSection) {
+            m_body += part.romanNumbers ? QStringLiteral("\\pgnlcrm") : QStringLiteral("\\pgndec");
+            if (part.restartNumbers)
+                m_body += QStringLiteral("\\pgnrestart\\pgnstarts1");
+            static const CRptSettings defaults;
+            const CRptSettings &o = part.report ? part.report->options : m_options ? *m_options : defaults;
+            m_body += u'\n' + HeaderFooterBands(part.report, o, part.noHeader, part.noFooter);
+        }
+        int state = kRtfNone;
+        WriteReportBody(part.report, state, false);
+        for (int k = 0; k < part.pictures.size(); ++k) {
+            if (k > 0 || state != kRtfNone)
+                m_body += QStringLiteral("\n\\page\n");
+            WriteChartPicture(part.pictures[k], part.pictureArea);
+            state = kRtfNone;
+        }
+        for (int k = 0; k < part.extraPages; ++k)
+            m_body += QStringLiteral("\n\\pard\\page");
+        m_body += QStringLiteral("\n\\pard\\par\n");
+    }
+    if (progress)
+        progress(total, total);
+    m_body += QStringLiteral("}\n");
+    QString document = WriteHeader(first, false) + m_body;
+    m_options = ownOptions;
+    m_body.clear();
+    return document;
+}
+
+bool CRptRtfWriter::SaveBookFile(const std::vector<CRptRtfBookPart> &parts, const LogFont *bookFonts,
+                                 const unsigned *bookColours, const QString &path, QString &errorText,
+                                 const PartProgress &progress, bool *cancelled)
+{
+    errorText.clear();
+    bool stopped = false;
+    const QString document = BuildBookDocument(parts, bookFonts, bookColours, progress, &stopped);
+    if (cancelled)
+        *cancelled = stopped;
+    if (stopped)
+        return false;
+    return WriteDocumentFile(document, path, errorText);
+}
+
 bool CRptRtfWriter::SaveFile(CNewReport *report, const QString &path, QString &errorText)
+{
+    errorText.clear();
+    return WriteDocumentFile(BuildDocument(report), path, errorText);
+}
+
+bool CRptRtfWriter::WriteDocumentFile(const QString &document, const QString &path, QString &errorText)
 {
     errorText.clear();
     const QString openError = QStringLiteral("Unable to open file %1.  Please ensure that the file is not currently "
@@ -305,7 +438,6 @@ bool CRptRtfWriter::SaveFile(CNewReport *report, const QString &path, QString &e
         errorText = openError.arg(path);
         return false;
     }
-    const QString document = BuildDocument(report);
     CUtTextFile file(CUtTextFile::AnsiUnicodeEscapes);
     if (!file.Open(temp, CUtTextFile::Write)) {
         errorText = openError.arg(temp);
@@ -382,9 +514,16 @@ void CRptRtfWriter::WriteSection(const CRptSection *section, int &state)
             bodyIndent = static_cast<const CFdBodyIndent *>(item)->bodyIndent;
             break;
         case kFdDocPara:
-        case kFdDocTocLine:
             Separator(state, kRtfPara);
             WriteParagraph(stack, *static_cast<const CFdPara *>(item), bodyIndent, inBullet, false);
+            break;
+        case kFdDocTocLine:
+            // A contents line: the dots and the page number on a right tab
+            // with a dot leader at the text's right edge.
+            Separator(state, kRtfPara);
+            m_tocLine = true;
+            WriteParagraph(stack, *static_cast<const CFdPara *>(item), bodyIndent, inBullet, false);
+            m_tocLine = false;
             break;
         default:
             break;
@@ -420,6 +559,8 @@ void CRptRtfWriter::WriteParagraph(CFdOpenItemStack &stack, const CFdPara &para,
     }
     static const char *const align[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     prefix += QLatin1String(align[std::clamp(para.alignment, 0, 3)]);
+    if (m_tocLine)
+        prefix += QStringLiteral("\\tqr\\tldot\\tx%1").arg(unsigned(std::max(0, m_textWidth)));
     if (para.hasBullet) {
         inBulletBlock = para.bulletContinues != 0;
         prefix += QStringLiteral("{\\pntext\\pn\\pnlvlblt\\pntxtb\\u8226?\\tab}\\fi%1\\li%2").arg(-360).arg(c + 720);
@@ -466,8 +607,11 @@ void CRptRtfWriter::WriteParagraph(CFdOpenItemStack &stack, const CFdPara &para,
         case kFdLineMultiParaStop:
             inBulletBlock = false;
             break;
-        case kFdLineTab:
         case kFdLineDotFill:
+            if (m_tocLine)
+                m_body += QStringLiteral("\\tab ");
+            break;
+        case kFdLineTab:
             break;
         default:
             if (item->kind >= kFdLineBold && item->kind <= kFdLineParaStyle)

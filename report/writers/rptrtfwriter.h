@@ -9,9 +9,11 @@
 // target's place when complete. UI thread only; one writer per export.
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,21 @@ class CRptSection;
 class CRptSettings;
 struct LogFont;
 
+// One part of a book as the RTF of the whole book writes it: the report its
+// item was generated into and how its section starts.
+struct CRptRtfBookPart
+{
+    CNewReport *report = nullptr;   // the part's generated report (not owned)
+    int startOn = 0;                // 0 a new page, 1 an odd page, 2 on the same page
+    bool romanNumbers = false;      // front matter: page numbers i, ii, iii...
+    bool restartNumbers = false;    // the first body part: numbers start again at 1
+    bool noHeader = false;          // the running heads are left out
+    bool noFooter = false;
+    int extraPages = 0;             // empty pages after the first (blank pages)
+    QStringList pictures;           // PNG files, a page each (a chart's pages)
+    QSizeF pictureArea;             // the room of a picture on its page, points
+};
+
 class CRptRtfWriter
 {
 public:
@@ -37,6 +54,22 @@ public:
     bool SaveFile(CNewReport *report, const QString &path, QString &errorText);
     // The whole document as SaveFile writes it (line feeds as "\n").
     QString BuildDocument(CNewReport *report);
+
+    // A generated book: every part's report in book order in one document,
+    // each part a section of its own (new or odd page, its page numbering and
+    // its running heads), with the book's six text styles (title, subtitle,
+    // author, publication, contents heading and line) for styles 10-15.
+    // Without options of its own the writer takes the first part's. progress
+    // hears each part and stops the writing by answering false (an empty
+    // document, *cancelled set).
+    using PartProgress = std::function<bool(int done, int total)>;
+    QString BuildBookDocument(const std::vector<CRptRtfBookPart> &parts, const LogFont *bookFonts,
+                              const unsigned *bookColours, const PartProgress &progress = PartProgress(),
+                              bool *cancelled = nullptr);
+    // BuildBookDocument written to path as SaveFile writes a report.
+    bool SaveBookFile(const std::vector<CRptRtfBookPart> &parts, const LogFont *bookFonts, const unsigned *bookColours,
+                      const QString &path, QString &errorText, const PartProgress &progress = PartProgress(),
+                      bool *cancelled = nullptr);
 
 private:
     struct Style
@@ -52,7 +85,13 @@ private:
     Style MakeStyle(const LogFont &font, unsigned colour);
     int FontIndex(const QString &face, int familyKey);
     int ColourIndex(unsigned colour);
-    QString WriteHeader(CNewReport *report);
+    QString WriteHeader(CNewReport *report, bool withBands = true);
+    // The header and footer groups of a report's running heads (a book part's
+    // section: "{\\header...}", "{\\footer...}").
+    QString HeaderFooterBands(CNewReport *report, const CRptSettings &options, bool noHeader, bool noFooter);
+    void WriteReportBody(CNewReport *report, int &state, bool withIndex);
+    void WriteChartPicture(const QString &pngPath, const QSizeF &area);
+    bool WriteDocumentFile(const QString &document, const QString &path, QString &errorText);
     QString ExpandHeaderFields(const QString &text, CNewReport *report) const;
     void Separator(int &state, int block);
     void WriteSection(const CRptSection *section, int &state);
@@ -77,6 +116,8 @@ private:
     std::vector<std::pair<QString, int>> m_fonts;
     std::vector<unsigned> m_colours;
     Style m_styles[10];
+    Style m_bookStyles[6];
+    bool m_haveBookStyles = false;
     Style m_headerStyles[3], m_footerStyles[3];
     QString m_hdgSpacing[3];
     int m_textWidth = 0, m_textHeight = 0, m_indentStep = 0, m_tabWidth = 0;
@@ -85,4 +126,5 @@ private:
     int m_emStyle = 3;
     int m_cachedEmStyle = -1, m_cachedEm = 0;
     int m_sectionLevel = 0;
+    bool m_tocLine = false;   // writing a contents line
 };
