@@ -393,12 +393,18 @@ inline void CheckInvariants(const CRtTreeGroup &group)
             childXs[l.to].push_back(a.x());
     }
     // An anchor's pieces: one of them starts or ends at the anchor's top
-    // centre; each piece ends where another begins, or at the line's far end.
+    // centre (its bottom centre, or a point of its side, when its sub-tree's
+    // rows are lowered below it); each piece ends where another begins, or at
+    // the line's far end.
     for (const auto &[anchor, pieces] : anchorPieces) {
-        const QPoint top(anchor->rect.CentreX(), anchor->rect.top);
+        const RtRect &r = anchor->rect;
+        const auto onAnchor = [&r](QPoint p) {
+            return (p.x() == r.CentreX() && (p.y() == r.top || p.y() == r.bottom))
+                   || ((p.x() == r.left || p.x() == r.right) && p.y() <= r.top && p.y() >= r.bottom);
+        };
         bool atAnchor = false;
         for (const CRtLine *p : pieces)
-            atAnchor |= p->points.front() == top || p->points.back() == top;
+            atAnchor |= onAnchor(p->points.front()) || onAnchor(p->points.back());
         EXPECT_TRUE(atAnchor) << Describe(anchor).toStdString();
     }
     // Children under their family line: the line point lies within the span of

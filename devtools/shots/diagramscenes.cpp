@@ -205,6 +205,19 @@ bool DiagramTreeRowsScene()
     view->InvalidateDiagram();
     ShootDiagram(app, sub, QStringLiteral("tree-rows-main-lowered"));
     Wait(hold);
+    // A sibling sub-tree lowered below its anchor: its line comes down from
+    // the anchor's box, and the rows below make room.
+    group->mainTree->AttachRows(true);
+    for (const CRtNodeAnc *a : {group->mainTree->parents.father.get(), group->mainTree->parents.mother.get()})
+        if (a && a->siblingTree && a->visible) {
+            a->siblingTree->DetachRows();
+            a->siblingTree->rootRowOffset = a->rect.Height() + 300;
+            break;
+        }
+    view->RelayoutTrees();
+    view->InvalidateDiagram();
+    ShootDiagram(app, sub, QStringLiteral("tree-rows-sub-lowered"));
+    Wait(hold);
     return true;
 }
 

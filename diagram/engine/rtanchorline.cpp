@@ -30,6 +30,42 @@ std::vector<RtAnchorPiece> RtAnchorPieces(const RtAnchorGeometry &geo, bool band
         if (p.points.size() >= 2)
             out.push_back(std::move(p));
     };
+    // Rows lowered below the anchor's top: down from the anchor's box to
+    // the bar (from its side when the bar meets the box), across to the
+    // root's place, and into a shown root's top; the plain form bends into
+    // the root a quarter of its width in, as it does above.
+    const RtRect &A = geo.anchor;
+    if (A.top > A.bottom && o < a) {
+        const bool below = o < A.bottom;
+        const QPoint s0(below ? sx : c < sx ? A.left : A.right, o);
+        std::vector<QPoint> down;
+        if (below)
+            down = {{sx, A.bottom}, s0};
+        if (geo.rootShown) {
+            const bool into = R.top < o;
+            const int x = !into ? (c < sx ? R.right : R.left) : band ? c : Quarter(c, sx, R);
+            if (band) {
+                add({s0, {x, o}}, true);
+                add(down, false);
+                if (into)
+                    add({{x, o}, {x, R.top}}, false);
+            } else {
+                std::vector<QPoint> pts = down.empty() ? std::vector<QPoint>{s0} : down;
+                pts.push_back({x, o});
+                if (into)
+                    pts.push_back({x, R.top});
+                add(std::move(pts), true);
+            }
+        } else if (geo.straight) {
+            std::vector<QPoint> pts = down.empty() ? std::vector<QPoint>{s0} : down;
+            pts.push_back({c, o});
+            add(std::move(pts), false);
+        } else {
+            add(down, false);
+            add({s0, {c, o}}, true);
+        }
+        return out;
+    }
     if (!band) {
         int sy = geo.sy;
         // With the ancestors' lines stopped well short of their junctions,

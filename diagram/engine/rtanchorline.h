@@ -21,6 +21,11 @@ struct RtAnchorGeometry
     RtRect root;           // the root's box, when shown
     bool rootShown = false;
     bool straight = false;   // the tree's straight-line byte
+    // The anchor's box. When the sub-tree's rows are lowered so that its bar
+    // runs below the anchor's top, the line comes down from the box (from
+    // its bottom, or from its side when the bar meets it) instead of going
+    // up over it; left empty, the line always starts at the anchor's top.
+    RtRect anchor;
 };
 
 struct RtAnchorPiece

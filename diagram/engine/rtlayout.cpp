@@ -1063,6 +1063,15 @@ bool InTreeRows(const CRtNode &n)
     return n.GetBoxKind() == kBoxFamily || n.GetBoxKind() == kBoxSpouse;
 }
 
+// Whether a box of a tree's rows stands in its root row.
+bool InRootRow(const CRtNode &n)
+{
+    const CRtNodeFam *f = n.GetBoxKind() == kBoxFamily  ? static_cast<const CRtNodeFam *>(&n)
+                          : n.GetBoxKind() == kBoxSpouse ? static_cast<const CRtNodeSpoz &>(n).owner
+                                                         : nullptr;
+    return f && f->set && !f->set->parentBox;
+}
+
 } // namespace
 
 void CRtLayout::SetBands()
@@ -1071,16 +1080,24 @@ void CRtLayout::SetBands()
     for (CRtTree *t : g.treeList)
         for (auto *rows : {&t->rows.ancestorRows, &t->rows.descendantRows})
             for (CRtGenRows::Row &r : *rows) {
+                const bool rootRow = rows == &t->rows.descendantRows && &r == &rows->front();
                 bool any = false;
-                int tallest = 0;
+                int tallest = 0, bare = 0;
                 for (const CRtNode *n : r.boxes)
                     if (n->visible) {
                         any = true;
-                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop()
-                                                        + BarLeadIn(*n) + BarLift(*n));
+                        const int own = n->height + n->extents.top + n->extents.bottom + BarLeadIn(*n) + BarLift(*n);
+                        tallest = std::max(tallest, own + n->RowDrop());
+                        bare = std::max(bare, rootRow ? own : own + n->RowDrop());
                     }
                 r.extentB = tallest;
                 r.extentA = any ? alignedBand + tallest + unalignedBand : 0;
+                r.extentBare = any ? alignedBand + bare + unalignedBand : 0;
+                // A root row lowered by hand: its band makes room below
+                // the row's place, so the bands below it (and every tree's
+                // rows in them) go down too.
+                if (any && rootRow)
+                    r.extentA += t->RootRowDrop();
             }
     g.RebuildBands();
     g.SetBandPositions();
@@ -1114,10 +1131,11 @@ void CRtLayout::Vertical(CRtTree &t)
     // moves). Rows detached from the bands also stay where they were: the
     // top of their root row's band as it stood then, the band offset below
     // the origin.
-    t.rowsShift = t.RootRowDrop();
+    t.rowsPin = 0;
     if (!t.rowsFollowBands)
         if (const CRtBand *root = g.Band(t.baseGeneration, g.SubKeyOf(t)))
-            t.rowsShift += root->top - (g.originY - t.bandOffset);
+            t.rowsPin = root->PinEdge() - (g.originY - t.bandOffset);
+    t.rowsShift = t.RootRowDrop() + t.rowsPin;
     t.ForEachBox([&](CRtNode *n) {
         const CRtBand *b = g.BandOf(*n);
         const int bandTop = b ? b->top : 0;
@@ -1133,7 +1151,8 @@ void CRtLayout::Vertical(CRtTree &t)
         // A row aligned on its bottoms already went down with the lead-in
         // its tallest box took; a row of parents aligned on its tops already
         // went up with its band.
-        if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0) + (InTreeRows(*n) ? t.rowsShift : 0)) {
+        const int rows = !InTreeRows(*n) ? 0 : InRootRow(*n) ? t.rowsShift : t.rowsPin;
+        if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0) + rows) {
             n->rect.top -= drop;
             n->rect.bottom -= drop;
         }
@@ -1143,7 +1162,7 @@ void CRtLayout::Vertical(CRtTree &t)
         }
         if (n->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(n);
-            f->lineY = (b ? b->top - b->height - t.rowsShift : n->rect.bottom - unalignedBand) - f->childLineDrop;
+            f->lineY = (b ? b->top - b->height - t.rowsPin : n->rect.bottom - unalignedBand) - f->childLineDrop;
             f->depth = f->rect.top - f->lineY;
         } else if (n->GetBoxKind() == kBoxAncestor) {
             auto *a = static_cast<CRtNodeAnc *>(n);
@@ -1360,11 +1379,13 @@ void CRtTreeGroup::SetBandPositions()
             zero = i;
         b.height = b.alignedExtent = 0;
         b.hasVisible = false;
+        int bare = 0;   // the height without the room lowered root rows took
         for (const auto &[tree, gen] : b.rows) {
             const CRtGenRows::Row *r = tree->rows.RowFor(gen);
             if (!r)
                 continue;
             b.height = std::max(b.height, r->extentA);
+            bare = std::max(bare, r->extentBare);
             b.alignedExtent = std::max(b.alignedExtent, r->extentB);
             for (const CRtNode *n : r->boxes)
                 b.hasVisible = b.hasVisible || n->visible;
@@ -1373,6 +1394,9 @@ void CRtTreeGroup::SetBandPositions()
         // (height 0) only when it holds a visible box.
         if (minBandHeight > 0 && b.height < minBandHeight && (b.height > 0 || b.hasVisible))
             b.height = minBandHeight;
+        if (minBandHeight > 0 && bare < minBandHeight && (bare > 0 || b.hasVisible))
+            bare = minBandHeight;
+        b.room = std::max(0, b.height - bare);
     }
     m_bands[zero].top = originY;
     for (size_t i = zero + 1; i < m_bands.size(); ++i)

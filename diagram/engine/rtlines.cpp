@@ -283,7 +283,7 @@ void LineCollector::Anchor(const CRtTree &t, int bar)
     const CRtNode *R = t.rootBox && t.rootBox->visible ? t.rootBox : nullptr;
     const RtAnchorGeometry geo{A.rect.CentreX(), A.rect.top, A.junctionY, bar,
                                R ? R->rect.CentreX() : t.rootPointX,
-                               R ? R->rect : RtRect{}, R != nullptr, t.straightLine};
+                               R ? R->rect : RtRect{}, R != nullptr, t.straightLine, A.rect};
     std::vector<RtAnchorPiece> pieces = RtAnchorPieces(geo, o.styleRels != 0, o.Dim(kDimFlatRelsAncOffset),
                                                        o.Dim(kDimAlignGapAbove), o.Dim(kDimButtonRadius));
     // A hidden root: on along the bar to the parents' joining point and up.

@@ -125,7 +125,7 @@ bool CRtTree::DetachRows()
     int top = group ? group->originY : 0;
     if (group)
         if (const CRtBand *b = group->Band(baseGeneration, group->SubKeyOf(*this)))
-            top = b->top;
+            top = b->PinEdge();
     bandOffset = (group ? group->originY : 0) - top;
     rowsFollowBands = false;
     boxesChanged = true;

@@ -928,6 +928,7 @@ void CRtPersonBoxes::PictureLoaded(const CPictureResult &result)
             kept = result.image;
         a.wholeCopy = a.wholeCopy || r.maxHeight <= 0 || result.image.height() < r.maxHeight;
     }
+    m_newArrivals = true;
     if (onPicturesArrived)
         onPicturesArrived();
 }

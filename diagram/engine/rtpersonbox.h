@@ -176,6 +176,14 @@ public:
     // take their sizes: 0 nothing changed, 1 draw again, 2 a picture's size
     // changed (measure the boxes and lay them out again).
     int ApplyArrivedPictures(CRtTreeGroup &group);
+    // True once after pictures arrived: a box that asked for its copy while
+    // drawing (its size known from a saved chart) shows it only on a repaint.
+    bool TakeArrivals()
+    {
+        const bool any = m_newArrivals;
+        m_newArrivals = false;
+        return any;
+    }
     // Pictures asked for that have not arrived (held ones too).
     int WaitingPictures() const { return int(m_requested.size()); }
     // Loading in phases (the diagram window sets it): a picture asked for
@@ -244,6 +252,7 @@ private:
         bool wholeCopy = false;   // the kept copy is the frame at its own size (not shrunk)
     };
     mutable std::map<QString, Arrived> m_arrived;
+    bool m_newArrivals = false;
     mutable std::map<QString, QImage> m_loaded;
     mutable std::set<std::pair<QString, int>> m_requested;
     // Requests held for the window (holdRequests), in the order asked, each

@@ -592,6 +592,9 @@ struct CRtGenRows
         std::vector<CRtNode *> boxes;   // left to right; not owned
         int extentA = 0;   // height the row needs: the bands beside the tallest box and the box
         int extentB = 0;   // the tallest visible box with its extents
+        // Extent A without what a tree's root row was lowered by (its
+        // root-row offset, its sets' own drops); extent A for other rows.
+        int extentBare = 0;
     };
     std::vector<Row> ancestorRows;
     std::vector<Row> descendantRows;
@@ -706,22 +709,25 @@ public:
     // Where a sibling sub-tree's hidden root stands in its row after the
     // last layout (the box itself keeps its stored place). Never stored.
     int rootPointX = 0;
-    // How far the tree's rows (its root row and every row below it) stand
-    // below their bands' place in the last layout: rows detached from the
-    // bands stay where they were when they were detached, however the bands
-    // above them change since. Never stored.
+    // How far the tree's root row stands below its band's place in the last
+    // layout (its root-row offset, and for rows detached from the bands how
+    // far they stayed behind when the bands moved since), and how far every
+    // row below it does (only the latter). The root row's band makes room
+    // for the root-row offset, so the rows below it, and every other tree's
+    // rows in the bands below, go down with the band. Never stored.
     int rowsShift = 0;
+    int rowsPin = 0;
 
     // The tree's rows as a whole (rtnodestates.cpp). Detached, they keep
     // their place: the band offset holds how far below the group's vertical
-    // origin the top of the root row's band stood, and the layout keeps the
-    // rows there. Attached, they follow the bands again; with `resetOffset`
+    // origin the root row's band's pin edge (CRtBand::PinEdge) stood, and
+    // the layout keeps the rows there. Attached, they follow the bands again; with `resetOffset`
     // the root-row offset goes too. Each returns whether anything changed.
     bool DetachRows();
     bool AttachRows(bool resetOffset);
     bool RowsAttached() const { return rowsFollowBands; }
-    // How far the rows are lowered below their bands' place by hand (the
-    // root-row offset, never negative); the bands make no room for it.
+    // How far the root row is lowered below its band's place by hand (the
+    // root-row offset, never negative); its band grows by as much.
     int RootRowDrop() const { return rootRowOffset > 0 ? rootRowOffset : 0; }
 
     // Kept for the tree record (see rtrecords.h): values the layout of a
@@ -759,6 +765,12 @@ struct CRtBand
     bool hasVisible = false;
     // The rows it holds: tree and the generation inside the tree.
     std::vector<std::pair<const CRtTree *, int>> rows;
+    // The edge rows detached from the bands are kept against: the band's
+    // top, less for a band above generation 0 the room lowered root rows
+    // took in it (bands there stack upward from generation 0, so that room
+    // raises their top while the lowered rows themselves stay).
+    int room = 0;   // of the height, what the lowering of root rows added
+    int PinEdge() const { return generation > 0 ? top - room : top; }
 };
 
 // Drawn connector between boxes, as the layout claims it.

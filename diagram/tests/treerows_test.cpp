@@ -92,7 +92,8 @@ bool InRows(const CRtNode &n)
 } // namespace
 
 // The root-row offset of each tree lowers that tree's rows (root row and
-// below) by itself, its bar with them; its parents and the other tree stay.
+// below) by itself, its bar with them; its parents and the other tree stay,
+// and the rows below the lowered root row go down with it.
 TEST_F(TreeRowsTest, RootRowOffsetLowersTheTreesRowsAndItsBar)
 {
     const auto before = Heights();
@@ -116,16 +117,23 @@ TEST_F(TreeRowsTest, RootRowOffsetLowersTheTreesRowsAndItsBar)
         t->rootRowOffset = kDrop;
         ASSERT_TRUE(m_group->Relayout());
         const auto after = Heights();
+        // Seen from the father: the uncle's root row shares his band, which
+        // makes room for it (a band above generation 0 grows upward), so
+        // the rows below it, the main tree's, go down as far.
+        const CRtNode *fatherBox = main->parents.father.get();
+        const int fatherRise = fatherBox->rect.top - before.at({fatherBox->GetRecord()->GetRecordId(), kBoxAncestor});
+        EXPECT_EQ(fatherRise, c.mainTree ? 0 : kDrop);
         for (const CRtTree *each : m_group->treeList)
             each->ForEachBox([&](CRtNode *n) {
                 if (!n->visible || !n->GetRecord())
                     return;
-                const int moved = before.at({n->GetRecord()->GetRecordId(), n->GetBoxKind()}) - n->rect.top;
+                const int moved =
+                    before.at({n->GetRecord()->GetRecordId(), n->GetBoxKind()}) - n->rect.top + fatherRise;
                 SCOPED_TRACE(DiagramTest::Describe(n).toStdString());
-                EXPECT_EQ(moved, each == t && InRows(*n) ? kDrop : 0);
+                EXPECT_EQ(moved, InRows(*n) && (each == t || !c.mainTree) ? kDrop : 0);
             });
         EXPECT_EQ(RtTreeBarBase(*main), mainBar - (c.mainTree ? kDrop : 0));
-        EXPECT_EQ(RtTreeBarBase(*sub), subBar - (c.mainTree ? 0 : kDrop));
+        EXPECT_EQ(RtTreeBarBase(*sub), subBar - (c.mainTree ? 0 : kDrop) + fatherRise);
         DiagramTest::CheckInvariants(*m_group);
         EXPECT_FALSE(BoxOf(1)->IsRowAligned() && c.mainTree) << "the root row is off its band's edge";
 

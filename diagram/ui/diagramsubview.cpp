@@ -936,13 +936,27 @@ bool projectOpen(QWidget *owner)
     return false;
 }
 
+// The identity a chart records: the project's file id. A project without one
+// (a GEDCOM file another program wrote, an older sample) is given one now, so
+// that the chart reopens in it without the other-project question once the
+// project is saved; the new id makes the project ask to be saved.
+QString chartIdentity()
+{
+    QString identity = GetFileIdText();
+    if (identity.isEmpty()) {
+        SetNewFileId(true);
+        identity = GetFileIdText();
+    }
+    return identity;
+}
+
 } // namespace
 
 // Writes the chart to its path; a window holding a saved chart is not reused.
 bool CSubViewRelTree::WriteChart(const QString &path)
 {
     QString error;
-    if (!m_view->SaveChartFile(path, GetFileIdText(), projectTitle(), &error)) {
+    if (!m_view->SaveChartFile(path, chartIdentity(), projectTitle(), &error)) {
         UtMessageBox(this, QString::fromLatin1(RtFileText::kUnableToSaveDiagram) + QLatin1Char(' ') + error);
         return false;
     }

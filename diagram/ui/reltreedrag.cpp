@@ -526,6 +526,15 @@ bool CRelTreeView::DragBoxes(DragState &d, const DragStep &step)
             }
             return false;
         }
+        // Moved freely, each set's boxes leave their row's alignment; a
+        // set of a tree's root row takes the tree's rows off the bands, so
+        // that they stay where they are when the bands above them change.
+        if (!m_moveWithinRow)
+            for (CRtSet *s : d.sets) {
+                s->SetFlags(kSetOwnOffset, true);
+                if (!s->parentBox && s->tree)
+                    s->tree->DetachRows();
+            }
     }
     // Only the movement along the generation axis counts; a box moves
     // down from its row's aligned edge and back, never past it.
@@ -593,10 +602,9 @@ void CRelTreeView::DragBar(DragState &d, const DragStep &step)
         bool changed = cross != t.parentsOffsetX;
         t.parentsOffsetX = cross;
         const int height = d.barStart + step.along;
-        // A sibling sub-tree's bar also carries the line from its anchor,
-        // who stands in its root row's band: that bar stops at the band top.
-        const bool lowers = !(t.anchor && !t.otherFamilies);
-        if (height >= 0 || m_moveWithinRow || !lowers) {
+        // A sibling sub-tree's bar also carries the line from its anchor:
+        // lowered below him, that line comes down from his box to it.
+        if (height >= 0 || m_moveWithinRow) {
             changed = RtSetTreeBarRise(t, height, false) || changed;
             if (t.rootRowOffset != 0) {
                 t.rootRowOffset = 0;
@@ -613,6 +621,20 @@ void CRelTreeView::DragBar(DragState &d, const DragStep &step)
         if (!changed)
             return;
         t.boxesChanged = true;
+        // The root row's band makes room for lowered rows; a band above
+        // generation 0 grows upward, so the tree's parents (and everything
+        // else above the rows) are kept where they stand on the screen and
+        // the rows below go down instead.
+        CRtNode *parent = t.parents.father && t.parents.father->visible   ? t.parents.father.get()
+                          : t.parents.mother && t.parents.mother->visible ? t.parents.mother.get()
+                          : t.anchor && t.anchor->visible                 ? t.anchor
+                                                                          : nullptr;
+        if (parent) {
+            d.changed = true;
+            RelayoutKeepingAnchor(parent, d.group, true);
+            ShowDragChange(d);
+            return;
+        }
     } else if (d.barAncestor) {
         const int value = std::max(d.barMin, d.barStart + step.along);
         if (value == d.barAncestor->junctionHeight && cross == d.barAncestor->junctionBar)

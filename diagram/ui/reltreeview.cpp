@@ -234,6 +234,10 @@ int CRelTreeView::ApplyArrivedPictures()
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             report = std::max(report, m_boxes->ApplyArrivedPictures(*static_cast<CRtTreeGroup *>(l.get())));
+    // Every arrival repaints: boxes drawn before their picture came (a reopened
+    // chart's, sized from the file) show it now, not at the next repaint.
+    if (m_boxes->TakeArrivals())
+        report = std::max(report, 1);
     if (report == 2) {
         RemeasureBoxes();
         RelayoutTrees();

@@ -111,19 +111,13 @@ protected:
 // with it by the distance past the band top, detached from the bands; his
 // parents stay. Dragged back up past the band top the row comes back up and
 // the bar rises. Saved and reopened, the chart stands the same and writes
-// the same bytes. A sibling sub-tree's bar stops at its band top (its
-// anchor's line runs to it).
+// the same bytes. (A sibling sub-tree's bar: siblingrowsview_test.cpp.)
 TEST_F(TreeRowsViewTest, TreeBarDraggedBelowItsBandTopLowersTheRows)
 {
     BuildUncle();
-    const int rootTop = BoxOf(1)->rect.top, fatherTop = father->rect.top, uncleTop = BoxOf(6)->rect.top;
+    const int rootTop = BoxOf(1)->rect.top, fatherTop = father->rect.top;
     const QByteArray untouched = ChartBytes(*m_view);
     m_view->SetEdited(false);
-
-    Drag(BarPoint(*sub), -150);
-    EXPECT_EQ(sub->rootRowOffset, 0);
-    EXPECT_TRUE(sub->RowsAttached());
-    EXPECT_EQ(BoxOf(6)->rect.top, uncleTop);
 
     Drag(BarPoint(*main), -150);
     EXPECT_NEAR(main->rootRowOffset, 150, 4);
