@@ -59,7 +59,7 @@ protected:
         m_features.resize(1);
         m_featureList = {&m_features[0]};
         m_context.featureSets = &m_featureList;
-        Ged g = Pedigree(3);
+        Ged g = DiagramTest::Pedigree(3);
         const int wife = g.AddPerson(1);
         g.AddChild(g.AddFamily(1, wife), g.AddPerson(0));
         Load(g);
