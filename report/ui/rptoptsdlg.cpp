@@ -93,6 +93,9 @@ void CRptPageLayout::Show(const CRptSettings &options)
     for (int i = 0; i < 3; ++i) {
         m_header[i]->setText(options.headerTexts[i]);
         m_footer[i]->setText(options.footerTexts[i]);
+        // A narrow field shows a text's start ("Produced by ..."), not its end.
+        m_header[i]->setCursorPosition(0);
+        m_footer[i]->setCursorPosition(0);
     }
     m_startPage->setValue(options.startingPageNo);
 }
