@@ -198,7 +198,7 @@ bool ReportOptionPagesScene()
                      "  return { record_type = 'NONE', startup = 'none', tabs = 'format,privacy', generations = true,\n"
                      "    options = '~depth|Depth:|integer|4|40:20(4)~all|Show everyone|checkbox|true|80\\n'..\n"
                      "              '~order|Order:|dropdownlist(Ascending;Descending)|ascending|40:60\\n'..\n"
-                     "              '~title|  Title:|edit|Family Book|36:120~note|(shown on the first page)|static|100' }\n"
+                     "              '~title|Title:|edit|Family Book|40:120~note|(shown on the first page)|static|100' }\n"
                      "end\n"
                      "function QK_GetMiscSectionContent(s, index)\n"
                      "  s:SetHeading(qkNewRichText('Overview'))\n"

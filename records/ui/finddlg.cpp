@@ -457,11 +457,14 @@ void CQkFindDlg::SizeColumns()
         return qMax(header->sectionSizeHint(column), content + pad);
     };
     const int width = m_list->viewport()->width();
-    // The Type column also fits the longest field type listed ("Individual
-    // Name", "Media File Title"), up to a quarter of the width.
-    const int type = qMax(width * 10 / 100, qMin(width / 4, fitted(1, qMax(kindWord, m_typeTextWidth))));
     const int recordType = qMax(width * 10 / 100, fitted(3, kindWord));
     const int id = qMax(width * 10 / 100, fitted(4, cells.horizontalAdvance(QStringLiteral("00000"))));
+    // The Type column also fits the longest field type listed ("Individual
+    // Name Surname", "Media File Title"): up to a third of the width while
+    // each name column keeps room for about 24 characters, else a quarter.
+    const int typeCap =
+        qMax(width / 4, qMin(width / 3, width - recordType - id - 2 * cells.averageCharWidth() * 24));
+    const int type = qMax(width * 10 / 100, qMin(typeCap, fitted(1, qMax(kindWord, m_typeTextWidth))));
     const int wide = qMax(cells.averageCharWidth() * 12, (width - type - recordType - id) / 2);
     m_list->setColumnWidth(0, wide);
     m_list->setColumnWidth(1, type);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -92,6 +93,9 @@ void CRptPageLayout::Show(const CRptSettings &options)
     for (int i = 0; i < 3; ++i) {
         m_header[i]->setText(options.headerTexts[i]);
         m_footer[i]->setText(options.footerTexts[i]);
+        // A narrow field shows a text's start ("Produced by ..."), not its end.
+        m_header[i]->setCursorPosition(0);
+        m_footer[i]->setCursorPosition(0);
     }
     m_startPage->setValue(options.startingPageNo);
 }
@@ -229,7 +233,15 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     for (CRptPage *page : pages) {
         page->SetReportType(m_reportType);
         page->Show(m_options);
-        m_tabs->addTab(page, page->Title());
+        // A page wider or taller than the sheet (a large font in a small
+        // window) scrolls instead of running past the sheet's edges.
+        auto *scroll = new QScrollArea(m_tabs);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        page->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        m_tabs->addTab(scroll, page->Title());
     }
     layout->addWidget(m_tabs, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -259,7 +271,8 @@ int CRptOptsDlg::PageCount() const
 
 CRptPage *CRptOptsDlg::Page(int index) const
 {
-    return qobject_cast<CRptPage *>(m_tabs->widget(index));
+    auto *scroll = qobject_cast<QScrollArea *>(m_tabs->widget(index));
+    return scroll ? qobject_cast<CRptPage *>(scroll->widget()) : nullptr;
 }
 
 void CRptOptsDlg::RestorePageDefaults(int index)

@@ -44,7 +44,8 @@ CRptPagePluginMain::CRptPagePluginMain(QWidget *parent, CRptPluginLink *plugin)
         m_generationsSpin = new QSpinBox(this);
         m_generationsSpin->setRange(0, 1000);
         m_generationsSpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        m_generationsSpin->setGeometry(DluX(91) + shift, DluY(kTop), DluX(10), DluY(kEditHeight));
+        // The arrows sit against the field's right edge, as one control.
+        m_generationsSpin->setGeometry(m_generations->geometry().right() + 1, DluY(kTop), DluX(10), DluY(kEditHeight));
         connect(m_generationsSpin, &QSpinBox::valueChanged, this, [this](int v) {
             if (!m_loading)
                 m_generations->setText(QString::number(v));

@@ -93,6 +93,29 @@ TEST_P(LargeFontColumnsTest, FindDialog_ShortColumnsHoldTheirWords)
     EXPECT_GE(list->columnWidth(0), cells.horizontalAdvance(QStringLiteral("Thomas ASHWORTH")));
 }
 
+// The Type column takes what its longest field type needs ("Individual Name
+// Surname") up to a third of a roomy list, while the name columns keep
+// room for a name.
+TEST_P(LargeFontColumnsTest, FindDialog_TypeColumnFitsLongFieldTypes)
+{
+    CQkFindDlg dialog;
+    dialog.show();
+    dialog.findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("e"));
+    dialog.FindNow();
+    ASSERT_GT(dialog.MatchCount(), 0);
+    auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("1021"));
+    ASSERT_NE(list, nullptr);
+    const QFontMetrics cells = list->fontMetrics();
+    int longest = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        longest = qMax(longest, cells.horizontalAdvance(list->topLevelItem(i)->text(1)));
+    const int width = list->viewport()->width();
+    EXPECT_LE(list->columnWidth(1), qMax(width / 3, width * 10 / 100));
+    if (longest + cells.averageCharWidth() <= width / 3)
+        EXPECT_GT(list->columnWidth(1), longest) << "type text cut in a roomy list";
+    EXPECT_GE(list->columnWidth(0), cells.horizontalAdvance(QStringLiteral("Thomas ASHWORTH")));
+}
+
 // The family names keep half the grid when the dialog's layout (or the user)
 // makes the grid wider than its creation size.
 TEST_P(LargeFontColumnsTest, LinkChoice_FamilyNamesKeepHalfTheGrid)

@@ -752,7 +752,7 @@ TEST(RptOptsDlg, CustomPictureSizesNeedTheLengthsTheirPlaceUses)
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.message.isEmpty());
         if (!c.message.isEmpty()) {
             EXPECT_EQ(script.Texts(), QStringList{c.message});
-            EXPECT_EQ(dialog.Tabs()->currentWidget(), pics);
+            EXPECT_EQ(dialog.Page(dialog.Tabs()->currentIndex()), pics);
             EXPECT_EQ(dialog.Options().picOpts[0], RoSampleOptions().picOpts[0]);
         }
     }
