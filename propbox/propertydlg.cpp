@@ -662,7 +662,9 @@ bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
         return true;
     case CmdParentsWindow:
         *enabled = individual && !m_citationMode;
-        *checked = m_parentsWnd != nullptr;
+        // isNull() reads the guard without casting: this runs from the
+        // window's own destroyed signal too.
+        *checked = !m_parentsWnd.isNull();
         return true;
     case CmdSync: *enabled = true; *checked = m_sync; return true;
     case CmdMenu: *enabled = true; *checked = m_menuOpen; return true;

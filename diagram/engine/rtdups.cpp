@@ -478,8 +478,11 @@ void CRtDupMap::ClearBoxes(bool purgeDeleted)
 {
     for (size_t i = m_groups.size(); i-- > 0;) {
         CRtDupList &g = *m_groups[i];
-        const bool deleted = g.person ? g.person->IsDeleted() : (g.family && g.family->IsDeleted());
-        if (purgeDeleted && deleted)
+        // Only a purge looks at the records: a plain clear may come after
+        // the file that held them has gone.
+        const bool deleted =
+            purgeDeleted && (g.person ? g.person->IsDeleted() : (g.family && g.family->IsDeleted()));
+        if (deleted)
             Drop(i);
         else
             g.boxes.clear();

@@ -1604,14 +1604,16 @@ bool CMrgDialog::OnDiscard()
         if ((c && n) || (!c && !n))
             return false;
         CDataNode *node = c ? c : n;
-        if (item->parent()) {
+        // The refresh below rebuilds the rows: the item is gone after it.
+        const bool isField = item->parent() != nullptr;
+        if (isField) {
             if (!DiscardField(node))
                 return false;
         } else if (m_session.IsDiscarded(node) || !m_session.SetDiscarded(node, true)) {
             return false;
         }
         RefreshAfter(node);
-        if (item->parent())
+        if (isField)
             SelectField(node);
         else
             SelectRecord(static_cast<const CRecordNode *>(node));
@@ -1755,7 +1757,9 @@ bool CMrgDialog::OnRetain()
         }
         if (!node)
             return false;
-        if (!item->parent()) {
+        // The refresh below rebuilds the rows: the item is gone after it.
+        const bool isField = item->parent() != nullptr;
+        if (!isField) {
             if (records) {
                 UtMessageBox(this, noRecords);
                 return false;
@@ -1769,7 +1773,7 @@ bool CMrgDialog::OnRetain()
         RefreshAfter(node);
         if (grid)
             SelectInGrid(node, !l.isEmpty());
-        else if (item->parent())
+        else if (isField)
             SelectField(node);
         else
             SelectRecord(static_cast<const CRecordNode *>(node));

@@ -157,7 +157,9 @@ void CNamedListsWnd::focusInEvent(QFocusEvent *event)
 
 bool CNamedListsWnd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_box && watched == m_box->Tree()->viewport() && event->type() == QEvent::Resize) {
+    // The event's type first: while the window is being taken down its
+    // children pass through here half destroyed.
+    if (event->type() == QEvent::Resize && m_box && watched == m_box->Tree()->viewport()) {
         SizeBoxColumns();
         return false;
     }

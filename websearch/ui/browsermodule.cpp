@@ -20,6 +20,9 @@ struct BrowserModuleState
     QString path;
     QStringList testCandidates;
     CreateBrowserPageFunction create = nullptr;
+    // The loaded module's library object, kept for the run: the browser
+    // engine cannot be unloaded.
+    QLibrary *library = nullptr;
 };
 
 BrowserModuleState &moduleState()
@@ -79,6 +82,7 @@ bool moduleTryFile(const QString &file, BrowserModuleState &state, QString *erro
     }
     state.create = create;
     state.path = file;
+    state.library = library;
     return true;
 }
 
