@@ -99,7 +99,7 @@ void CQkPropPage::LayoutBlocks()
                std::max(0, view.height() - 2 * margin));
     int widest = 0;
     int minHeight = 0;
-    LayoutPropPageBlocks(this, m_blocks, &area, &widest, &minHeight, false);
+    LayoutPropPageBlocksToFit(this, m_blocks, &area, &widest, &minHeight);
     m_panel->Content()->setMinimumHeight(std::max(area.top(), minHeight + margin) + margin);
     // Rows that need more than the visible width scroll sideways rather than
     // being cut off (large text in a narrow box).

@@ -109,6 +109,10 @@ void CQkPropItemField::Create(const CQkPropPartDef &def, CQkPropPageBlockSink *h
         return;
     }
     control = ctl;
+    // A place on the tabs holds a usual place name whatever width its layout
+    // definition gives it; a page too narrow for it scrolls sideways.
+    if (context == PropBlockContext::Tabs && type->Tag() == QLatin1String("PLAC"))
+        minWidth = std::max(minWidth, PropPlaceMinWidth(font));
     // The least width is room for the value; the control's buttons come on top.
     minWidth += ctl->GetSideButtonsWidth();
     control->setObjectName(refText);
@@ -407,6 +411,29 @@ void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropI
     } catch (...) {
         // The blocks built so far stay.
     }
+}
+
+int PropPlaceMinWidth(const QFont &font)
+{
+    return QFontMetrics(font).averageCharWidth() * kPropPlaceMinChars + 8;
+}
+
+bool LayoutPropPageBlocksToFit(CQkPropPageBlockSink *host, CQkPropPageBlock *first, QRect *area, int *widest,
+                               int *minHeight)
+{
+    if (!area)
+        return false;
+    const QRect start = *area;
+    int need = 0;
+    if (!LayoutPropPageBlocks(host, first, area, &need, minHeight, true))
+        return false;
+    // Rows that need more than the width given (a place's least width, large
+    // text in a narrow box) widen the whole area, so that the fields that
+    // stretch end at the same right edge as the widest row.
+    QRect wide = start;
+    wide.setWidth(std::max(start.width(), need));
+    *area = wide;
+    return LayoutPropPageBlocks(host, first, area, widest, minHeight, false);
 }
 
 bool LayoutPropPageBlocks(CQkPropPageBlockSink *host, CQkPropPageBlock *first, QRect *area, int *widest,

@@ -186,6 +186,16 @@ public:
 // (controls on parent, ids counting up from *nextId).
 void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropItemDef *first,
                          CQkPropPageBlock **head, QWidget *parent, CDataCtlSink *ctlSink, int context);
+// The least width of a place field: room for about kPropPlaceMinChars
+// average characters of the font (a usual place of some 30 letters, commas
+// and spaces, "Heptonstall, Yorkshire, England") and the edit's frame.
+constexpr int kPropPlaceMinChars = 34;
+int PropPlaceMinWidth(const QFont &font);
+// LayoutPropPageBlocks for the tabs: a first pass measures; when some row
+// needs more than area's width, the blocks are laid out for that width, so
+// that nothing stretches past the widest row (the page scrolls sideways).
+bool LayoutPropPageBlocksToFit(CQkPropPageBlockSink *host, CQkPropPageBlock *first, QRect *area, int *widest,
+                               int *minHeight);
 // Lays out the blocks from first up to end (null: all) inside *area and
 // moves area->top() below the last. False only without a host.
 bool LayoutPropPageBlocks(CQkPropPageBlockSink *host, CQkPropPageBlock *first, QRect *area, int *widest,

@@ -54,10 +54,12 @@ void CQkPropPageIndMain::LayoutBlocks()
     QRect area(margin, margin, std::max(GetMinPaneWidth(), view.width() - 2 * margin), std::max(0, view.height()));
     int widest = 0, minHeight = 0;
     if (Blocks())
-        LayoutPropPageBlocks(this, Blocks(), &area, &widest, &minHeight, false);
-    const int bottom = m_spouse->Layout(area.top() + GetSeparatorGap(), width);
+        LayoutPropPageBlocksToFit(this, Blocks(), &area, &widest, &minHeight);
+    int spouseWidest = 0;
+    const int bottom = m_spouse->Layout(area.top() + GetSeparatorGap(), width, &spouseWidest);
     Panel()->Content()->setMinimumHeight(bottom + margin);
-    Panel()->Content()->setMinimumWidth(std::max(0, widest) + 2 * margin);
+    // The spouse's and family's rows scroll sideways with the page's own.
+    Panel()->Content()->setMinimumWidth(std::max({0, widest, spouseWidest}) + 2 * margin);
     m_layingOut = false;
 }
 

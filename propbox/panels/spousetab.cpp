@@ -566,7 +566,7 @@ int CQkSpouseTab::MinHeight()
     return m_tabs->sizeHint().height() + blocks + 6 * row;
 }
 
-int CQkSpouseTab::Layout(int top, int width)
+int CQkSpouseTab::Layout(int top, int width, int *widestOut)
 {
     const int margin = m_page->DluToPixelsX(4);
     const int gap = m_page->GetRowGap();
@@ -586,8 +586,11 @@ int CQkSpouseTab::Layout(int top, int width)
     QRect area(margin, 0, std::max(m_page->GetMinPaneWidth(), width - 2 * margin), 10000);
     int widest = 0, minHeight = 0;
     if (m_blocks)
-        LayoutPropPageBlocks(m_page, m_blocks, &area, &widest, &minHeight, false);
-    m_area->setGeometry(0, y, width, std::max(0, area.top()));
+        LayoutPropPageBlocksToFit(m_page, m_blocks, &area, &widest, &minHeight);
+    if (widestOut)
+        *widestOut = widest;
+    const int areaWidth = std::max(width, widest + 2 * margin);
+    m_area->setGeometry(0, y, areaWidth, std::max(0, area.top()));
     // The add link stands where the spouse's fields would be.
     int spouseRows = 0;
     for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
@@ -610,7 +613,7 @@ int CQkSpouseTab::Layout(int top, int width)
     const int childHeight = m_children->GetHeaderHeight() + gridRows * m_children->RowHeight() + 4;
     m_children->setGeometry(margin, y, width - 2 * margin, childHeight);
     y += childHeight + margin;
-    setGeometry(0, top, width, y);
+    setGeometry(0, top, areaWidth, y);
     return top + y;
 }
 

@@ -49,7 +49,9 @@ public:
     void OnRecordUpdate(BroadcastHint hint);
     // Lays the strip, the blocks and the children out from top in the
     // width; returns the bottom.
-    int Layout(int top, int width);
+    // Lays the tab out at top for width; *widest (if given) receives the
+    // width its rows need, which may be more than width.
+    int Layout(int top, int width, int *widest = nullptr);
     int MinHeight();
 
     int TabCount() const;

@@ -266,8 +266,10 @@ bool CWebSiteListDlg::SelectPackage(const QString &name)
 void CWebSiteListDlg::UpdateButtons()
 {
     const bool one = m_list->selectedItems().size() == 1;
-    for (int id : {kEditId, kRebuildId, kRenameId, kCopyId, kDeleteId, kPreviewId, kExportId, kHelpId})
+    // Help asks for no package: it stays enabled, as in every other dialog.
+    for (int id : {kEditId, kRebuildId, kRenameId, kCopyId, kDeleteId, kPreviewId, kExportId})
         Button(id)->setEnabled(one);
+    Button(kHelpId)->setEnabled(true);
 }
 
 void CWebSiteListDlg::ShowRowMenu(const QPoint &at)
