@@ -11,23 +11,6 @@
 
 namespace {
 
-// Sizes the Property Box; docked, its dock is sized instead (a box made
-// wider than its dock runs off the window's edge).
-void FitNoteBox(CPropertyDlg *box, int width, int height)
-{
-    QWidget *up = box->parentWidget();
-    while (up && !qobject_cast<QDockWidget *>(up))
-        up = up->parentWidget();
-    auto *dock = qobject_cast<QDockWidget *>(up);
-    auto *main = dock ? qobject_cast<QMainWindow *>(dock->window()) : nullptr;
-    if (!main) {
-        box->resize(width, height);
-        return;
-    }
-    main->resizeDocks({dock}, {width}, Qt::Horizontal);
-    Spin();
-}
-
 // The text field of a new note in the Property Box's Note tab; null when it
 // does not open.
 CDataCtlEditRich *NewNoteField(Session &s, CPropertyDlg **box)
@@ -75,7 +58,7 @@ bool NoteTabScene()
         "<table=\"2000|2000\">\n<row> Year | Letters </row>\n<row> 1890 | 12 </row>\n</table>\n"
         "See <web=\"https://example.org/letters\",\"the catalogue\">.");
     field->RichEdit()->SetRichTextAndLinks(&markup, &links, true);
-    FitNoteBox(box, 520, 460);
+    FitPropertyBox(box, 520, 460);
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/note-tab.png"));
     // The field's button: the Note Window takes the text, the box's field
@@ -104,7 +87,7 @@ bool NoteMenuScene()
     links.SetMarkup(true);
     CQkRichEditCtrl *rich = field->RichEdit();
     rich->SetRichTextAndLinks(&markup, &links, true);
-    FitNoteBox(box, 520, 460);
+    FitPropertyBox(box, 520, 460);
     Spin();
     QTextCursor c(rich->document());
     c.setPosition(0);
@@ -159,7 +142,7 @@ bool LinkDialogsScene()
     CRichLinkTable links;
     links.SetMarkup(true);
     rich->SetRichTextAndLinks(&markup, &links, true);
-    FitNoteBox(box, 520, 460);
+    FitPropertyBox(box, 520, 460);
     Spin();
     QTextCursor c(rich->document());
     c.setPosition(15);

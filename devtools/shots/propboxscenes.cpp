@@ -8,23 +8,6 @@
 
 namespace {
 
-// Sizes the Property Box; docked, its dock is sized instead (a box made
-// wider than its dock runs off the window's edge).
-void FitDockedBox(CPropertyDlg *box, int width, int height)
-{
-    QWidget *up = box->parentWidget();
-    while (up && !qobject_cast<QDockWidget *>(up))
-        up = up->parentWidget();
-    auto *dock = qobject_cast<QDockWidget *>(up);
-    auto *main = dock ? qobject_cast<QMainWindow *>(dock->window()) : nullptr;
-    if (!main) {
-        box->resize(width, height);
-        return;
-    }
-    main->resizeDocks({dock}, {width}, Qt::Horizontal);
-    Spin();
-}
-
 // The citations panel of a person's Property Box, docked right of the pages,
 // below them and floating ("Sources"), on a birth cited for the scene; then
 // the Citation Window on that citation with the formats shown in its side
@@ -59,7 +42,7 @@ bool SourceTemplateFieldsShots(CPropertyDlg *box)
             CSdFieldNode::AddTo(source, field->GetFieldType(), field->GetFieldCode(), values.value(next++));
     source->UpdateAutoTitle();
     CDataNode::BroadcastAndCommit();
-    FitDockedBox(box, 480, 600);
+    FitPropertyBox(box, 480, 600);
     box->ShowRecord(source, false);
     box->SelectTab(0);
     Spin();
@@ -129,7 +112,7 @@ bool FactsTabScene()
             person = ind;
     if (!person)
         return false;
-    FitDockedBox(box, 560, 560);
+    FitPropertyBox(box, 560, 560);
     box->ShowRecord(person, false);
     box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
     Spin();
@@ -190,7 +173,7 @@ bool CitationsScene()
     for (int place = 0; place < 3; ++place) {
         Prefs::pdCitDockedPos2 = place;
         Prefs::pdCitUndockedPos2 = place;
-        FitDockedBox(box, place == 0 ? 760 : 480, 600);
+        FitPropertyBox(box, place == 0 ? 760 : 480, 600);
         box->ShowRecord(person, false);
         if (box->SidePanel())
             box->ToggleSidePanel();
@@ -393,7 +376,7 @@ bool FieldEditorsScene()
         CDataNode *root = CDataNode::GetRecordRootByTag(QString::fromLatin1(tag));
         return root ? static_cast<CRecordNode *>(root->GetFirstChild()) : nullptr;
     };
-    FitDockedBox(box, 520, 420);
+    FitPropertyBox(box, 520, 420);
     const struct {
         const char *tag;
         const char *file;
@@ -487,7 +470,7 @@ bool PropBoxNotesScene()
     }
     if (!best)
         return false;
-    FitDockedBox(box, 520, 480);
+    FitPropertyBox(box, 520, 480);
     box->ShowRecord(best, false);
     Spin();
     const int tab = box->FindTabByPageKind(kPropPageNotes);
@@ -526,7 +509,7 @@ bool PropBoxMediaScene()
     }
     if (!best)
         return false;
-    FitDockedBox(box, 560, 520);
+    FitPropertyBox(box, 560, 520);
     box->ShowRecord(best, false);
     Spin();
     const int tab = box->FindTabByPageKind(kPropPageMedia);

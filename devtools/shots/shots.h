@@ -179,6 +179,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QBuffer>
 #include <QLinearGradient>
 #include <QTabWidget>
@@ -238,6 +240,23 @@ inline void Wait(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Sizes the Property Box; docked, its dock is sized instead (a box made
+// wider than its dock runs off the window's edge).
+inline void FitPropertyBox(QWidget *box, int width, int height)
+{
+    QWidget *up = box->parentWidget();
+    while (up && !qobject_cast<QDockWidget *>(up))
+        up = up->parentWidget();
+    auto *dock = qobject_cast<QDockWidget *>(up);
+    auto *main = dock ? qobject_cast<QMainWindow *>(dock->window()) : nullptr;
+    if (!main) {
+        box->resize(width, height);
+        return;
+    }
+    main->resizeDocks({dock}, {width}, Qt::Horizontal);
+    Spin();
 }
 
 inline void Save(QWidget *w, const QString &name, int waitMs = 300)

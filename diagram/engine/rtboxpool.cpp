@@ -1,5 +1,7 @@
 #include "diagram/engine/rtboxpool.h"
 
+#include "core/uthugepages.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ constexpr std::size_t kGranule = 16;
 constexpr std::size_t kMaxPooled = 512;
 constexpr std::size_t kFirstChunk = std::size_t(2) << 20;
 constexpr std::size_t kMaxChunk = std::size_t(8) << 20;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = kUtHugePage;
 
 struct FreeBlock
 {
@@ -49,18 +51,7 @@ void *MapPoolChunk(std::size_t bytes)
     void *m = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED)
         return nullptr;
-    char *start = static_cast<char *>(m);
-    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1)
-                                             & ~std::uintptr_t(kHugePage - 1));
-    if (aligned > start)
-        ::munmap(start, std::size_t(aligned - start));
-    const std::size_t tail = std::size_t(start + bytes + kHugePage - (aligned + bytes));
-    if (tail)
-        ::munmap(aligned + bytes, tail);
-#if defined(MADV_HUGEPAGE)
-    ::madvise(aligned, bytes, MADV_HUGEPAGE);
-#endif
-    return aligned;
+    return UtTrimToHugePages(m, bytes);
 #else
     (void)bytes;
     return nullptr;

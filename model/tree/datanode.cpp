@@ -3,6 +3,7 @@
 #include "model/tree/droppedrecords.h"
 
 #include "core/uterror.h"
+#include "core/uthugepages.h"
 #include "model/tree/datatree.h"
 #include "model/tree/editorfactory.h"
 #include "model/stream/gedcomstream.h"
@@ -56,7 +57,7 @@ constexpr std::size_t kMaxPooled = 256;
 #endif
 constexpr std::size_t kFirstChunkBytes = 256 * 1024;
 constexpr std::size_t kMaxChunkBytes = 64u << 20;
-constexpr std::size_t kHugePage = 2u << 20;
+constexpr std::size_t kHugePage = kUtHugePage;
 constexpr std::size_t kMappedFrom = kHugePage;   // chunks this large are mapped
 constexpr std::size_t kFaultAhead = 4u << 20;    // faulted in ahead of the cursor
 constexpr std::size_t kMaxReserve = std::size_t(1) << 34;
@@ -98,16 +99,7 @@ NodeRange ReserveNodeRange()
         if (p == MAP_FAILED)
             continue;
         // Huge-page aligned, so that committed chunks can take huge pages.
-        char *start = static_cast<char *>(p);
-        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(start) + kHugePage - 1) & ~quintptr(kHugePage - 1));
-        if (aligned > start)
-            ::munmap(start, std::size_t(aligned - start));
-        const std::size_t tail = std::size_t(start + bytes + kHugePage - (aligned + bytes));
-        if (tail)
-            ::munmap(aligned + bytes, tail);
-#if defined(MADV_HUGEPAGE)
-        ::madvise(aligned, bytes, MADV_HUGEPAGE);
-#endif
+        char *aligned = static_cast<char *>(UtTrimToHugePages(p, bytes));
         range.base = aligned;
         range.bytes = bytes;
         break;

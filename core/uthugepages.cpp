@@ -1,0 +1,28 @@
+#include "core/uthugepages.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+void *UtTrimToHugePages(void *start, std::size_t bytes)
+{
+#if defined(__linux__)
+    char *first = static_cast<char *>(start);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(first) + kUtHugePage - 1)
+                                             & ~std::uintptr_t(kUtHugePage - 1));
+    if (aligned > first)
+        ::munmap(first, std::size_t(aligned - first));
+    const std::size_t tail = std::size_t(first + bytes + kUtHugePage - (aligned + bytes));
+    if (tail)
+        ::munmap(aligned + bytes, tail);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    return aligned;
+#else
+    (void)bytes;
+    return start;
+#endif
+}

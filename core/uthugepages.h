@@ -1,0 +1,14 @@
+#pragma once
+
+// Memory that may take the system's huge pages: a block mapped one huge page
+// larger than needed is trimmed to a huge-page boundary and marked for huge
+// pages (Linux; elsewhere the block is returned as it is).
+
+#include <cstddef>
+
+constexpr std::size_t kUtHugePage = std::size_t(2) << 20;
+
+// `start` is a fresh mapping of `bytes + kUtHugePage`; what lies before the
+// first huge-page boundary and after `bytes` from it is given back. Returns
+// the aligned start of the `bytes` kept.
+void *UtTrimToHugePages(void *start, std::size_t bytes);
