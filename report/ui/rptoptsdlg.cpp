@@ -271,8 +271,12 @@ int CRptOptsDlg::PageCount() const
 
 CRptPage *CRptOptsDlg::Page(int index) const
 {
-    auto *scroll = qobject_cast<QScrollArea *>(m_tabs->widget(index));
-    return scroll ? qobject_cast<CRptPage *>(scroll->widget()) : nullptr;
+    // The sheet's own pages sit in scroll areas; a page another sheet adds
+    // (a book's settings) may sit in its tab directly.
+    QWidget *tab = m_tabs->widget(index);
+    if (auto *scroll = qobject_cast<QScrollArea *>(tab))
+        return qobject_cast<CRptPage *>(scroll->widget());
+    return qobject_cast<CRptPage *>(tab);
 }
 
 void CRptOptsDlg::RestorePageDefaults(int index)
@@ -307,6 +311,8 @@ bool CRptOptsDlg::TakeAll()
     CRptSettings taken = m_options;
     for (int i = 0; i < PageCount(); ++i) {
         CRptPage *page = Page(i);
+        if (!page)
+            continue;
         const QString why = page->Validate(taken);
         if (!why.isEmpty()) {
             m_tabs->setCurrentIndex(i);
@@ -331,8 +337,10 @@ bool CRptOptsDlg::Apply()
 {
     if (!TakeAll())
         return false;
-    for (int i = 0; i < PageCount(); ++i)
-        Page(i)->Commit();
+    for (int i = 0; i < PageCount(); ++i) {
+        if (CRptPage *page = Page(i))
+            page->Commit();
+    }
     if (m_sink)
         m_sink->OnOptionsChanged(this);
     return true;
