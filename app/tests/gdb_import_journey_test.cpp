@@ -103,7 +103,10 @@ TEST_F(GdbImportJourney, GenboxDatabaseBecomesAnOpenProjectWithItsMedia)
     ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
     watch.stop();
     EXPECT_EQ(refused, QString());
-    ASSERT_EQ(folders.Starts().size(), 2);
+    // Two folder questions, then the offer to search for the media whose
+    // folder was skipped (the Auto Repair dialog).
+    ASSERT_EQ(folders.Starts().size(), 3) << folders.Starts().join(u'|').toStdString();
+    EXPECT_EQ(folders.Starts().at(2), QStringLiteral("951"));
     EXPECT_TRUE(folders.Starts().at(0).startsWith(QStringLiteral("742 ")));
     EXPECT_TRUE(steps.contains(QStringLiteral("Step 1 of 17: Importing individual records")))
         << steps.join(u'|').toStdString();
