@@ -1029,7 +1029,9 @@ CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
         ok = OpenProject(projectFile);
     } else {
         projectFile.clear();
-        if (!d->suppressWarningsOnLoad)
+        // The notice is about the file the user chose: a missing file gets
+        // the reader's "Unable to open file" alone.
+        if (!d->suppressWarningsOnLoad && QFileInfo(path).isFile())
             CPrefs::ShowBeginnersHelp(18, 456);
         ok = OpenGedcomFile(path, false, 1, false, false);
     }

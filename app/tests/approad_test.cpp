@@ -234,6 +234,7 @@ TEST_F(AppRoad, FileOpen_StandaloneGedcom_ShowsCounts)
     // Another program's file is read twice; opening it alone changes nothing.
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(AppText::kNoErrorsValidate)));
+    EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(AppText::kStandaloneNotice)));
     // The foreign ids are kept as this program writes them, with the links.
     CDataNode *family = CDataNode::GetRecordRoot(1)->GetFirstChild();
     ASSERT_NE(family, nullptr);
@@ -246,7 +247,8 @@ TEST_F(AppRoad, FileOpen_StandaloneGedcom_ShowsCounts)
     EXPECT_EQ(m_app->GetRecentFiles().value(0), standalone);
 }
 
-// Catches a missing file opened as an empty success.
+// Catches a missing file opened as an empty success, or announced as a
+// standalone file first.
 TEST_F(AppRoad, OpenMissingFile_ReportsAndEmpties)
 {
     StartWithSmith();
@@ -258,6 +260,9 @@ TEST_F(AppRoad, OpenMissingFile_ReportsAndEmpties)
     EXPECT_TRUE(Script().Texts().last().startsWith(
         QStringLiteral("Unable to open file %1.").arg(Home() + QStringLiteral("/nothing.ged"))))
         << Script().Texts().last().toStdString();
+    // No word of a "standalone" file before it: there is no file.
+    for (const QString &text : Script().Texts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("The file you have selected is a 'standalone'"))) << text.toStdString();
 }
 
 // A fresh user starts into the sample project: a family at once.

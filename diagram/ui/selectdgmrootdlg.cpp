@@ -191,6 +191,8 @@ void CSelectDgmRootDlg::SetChosen(CRecordNode *record)
     Prepare();
     m_chosen = record;
     m_rootEdit->setText(RecordText(record));
+    // A long name shows from its start, not scrolled to its end.
+    m_rootEdit->setCursorPosition(0);
     m_ok->setEnabled(record != nullptr);
 }
 

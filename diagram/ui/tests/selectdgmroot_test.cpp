@@ -163,8 +163,8 @@ TEST_F(SelectDgmRootTest, TwoParentFamiliesAskWhich)
     EXPECT_EQ(down.rootFamily, nullptr);
 }
 
-// The record picker the caller gives fills the root; a record of the wrong
-// kind is ignored.
+// The record picker the caller gives fills the root, shown from the name's
+// start; a record of the wrong kind is ignored.
 TEST_F(SelectDgmRootTest, PickerFillsTheRoot)
 {
     Load(TwoParentFamilies());
@@ -178,6 +178,7 @@ TEST_F(SelectDgmRootTest, PickerFillsTheRoot)
     dlg.ChooseButton()->click();
     EXPECT_EQ(dlg.Chosen(), Ind(6));
     EXPECT_FALSE(dlg.RootEdit()->text().isEmpty());
+    EXPECT_EQ(dlg.RootEdit()->cursorPosition(), 0); // a long name shows its start
     EXPECT_TRUE(dlg.OkButton()->isEnabled());
     give = Ind(1)->GetNextSpouseFamily(nullptr);
     dlg.ChooseButton()->click();
