@@ -69,8 +69,8 @@ void CRelTreeView::EndScreenPass()
 {
     if (!m_pass)
         return;
-    if (m_pass->group)
-        m_pass->group->passCheck = nullptr;
+    // The group is not touched: it may be gone (a diagram built again). Its
+    // pass check is set only while a slice draws and cleared after it.
     if (!m_pass->done)
         qApp->removeEventFilter(this);
     m_pass->done = true;
@@ -89,15 +89,28 @@ bool CRelTreeView::PaintSliced(QPainter &painter)
             return true;
         }
     }
-    // A new paint starts a new pass.
+    // A new paint starts a new pass. Its plan (the boxes and lines in the
+    // order they are drawn) depends on the layout alone, not on the scroll or
+    // the zoom: the last pass's plan serves again while the layout is the
+    // same, so each scroll of a diagram of 300,000 boxes does not list them
+    // all again. Layout serials are never reused, so a diagram built again
+    // (even at the same address) never takes an old plan.
+    CRtDrawPass plan;
+    bool havePlan = false;
+    if (m_pass && m_mainTree && m_pass->group == m_mainTree && m_pass->layoutSerial == m_mainTree->layoutSerial) {
+        plan = std::move(m_pass->tree);
+        plan.next = 0;
+        plan.finished = false;
+        havePlan = true;
+    }
     EndScreenPass();
     m_pass.reset();
     if (m_sliceBudgetMs <= 0 || !m_mainTree || m_printing || viewport()->size().isEmpty())
         return false;
     // A unit holds a box at least: a small diagram needs no pass listed.
-    if (m_mainTree->CountVisibleBoxes() < m_sliceMinUnits)
+    if (!havePlan && m_mainTree->CountVisibleBoxes() < m_sliceMinUnits)
         return false;
-    CRtDrawPass tree = m_mainTree->BeginDrawPass();
+    CRtDrawPass tree = havePlan ? std::move(plan) : m_mainTree->BeginDrawPass();
     if (int(tree.units.size()) < m_sliceMinUnits)
         return false;
     if (m_pageScreenW <= 0 || m_pageScreenH <= 0)

@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -643,4 +644,37 @@ TEST_F(RelTreeViewTest, ScreenPassDrawsInSlicesAndStopsOnZoomKeys)
     EXPECT_FALSE(m_view->ScreenPassPending());
     m_view->viewport()->grab();
     EXPECT_FALSE(m_view->ScreenPassPending());
+}
+
+// A pass after a scroll draws from the plan of the last pass; a diagram
+// built again draws from a new plan (never the old one's boxes, which may be
+// gone): each picture is the one the same diagram at the same place drew
+// before.
+TEST_F(RelTreeViewTest, ScreenPassPlanServesScrollsButNotRebuilds)
+{
+    Load(DiagramTest::Pedigree(6));
+    m_view->resize(500, 400);
+    m_view->SetScreenSliceMinimum(1);
+    m_view->SetScreenSliceBudget(100000, 0);   // one slice draws the whole pass
+    auto picture = [&] {
+        const QImage image = m_view->viewport()->grab().toImage();
+        EXPECT_FALSE(m_view->ScreenPassPending());
+        return image;
+    };
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(2), nullptr, true, kKindDescendants));
+    const QImage descendants = picture();
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const QImage ancestors = picture();
+    EXPECT_NE(ancestors, descendants);
+    QScrollBar *h = m_view->horizontalScrollBar(), *v = m_view->verticalScrollBar();
+    const int x = h->value(), y = v->value();
+    ASSERT_GT(h->maximum(), 0);
+    h->setValue(x > h->maximum() / 2 ? 0 : h->maximum());
+    v->setValue(y > v->maximum() / 2 ? 0 : v->maximum());
+    EXPECT_NE(picture(), ancestors);
+    h->setValue(x);
+    v->setValue(y);
+    EXPECT_EQ(picture(), ancestors);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(2), nullptr, true, kKindDescendants));
+    EXPECT_EQ(picture(), descendants);
 }
