@@ -1073,6 +1073,13 @@ bool InRootRow(const CRtNode &n)
     return f && f->set && !f->set->parentBox;
 }
 
+// An ancestor's other marriages stand beside him in his row: lowered in it
+// by hand, he takes them down with him.
+int OtherFamiliesDrop(const CRtTree &t)
+{
+    return t.otherFamilies && t.anchor ? t.anchor->RowDrop() : 0;
+}
+
 } // namespace
 
 void CRtLayout::SetBands()
@@ -1098,7 +1105,7 @@ void CRtLayout::SetBands()
                 // the row's place, so the bands below it (and every tree's
                 // rows in them) go down too.
                 if (any && rootRow)
-                    r.extentA += t->RootRowDrop();
+                    r.extentA += t->RootRowDrop() + OtherFamiliesDrop(*t);
             }
     g.RebuildBands();
     g.SetBandPositions();
@@ -1167,7 +1174,7 @@ void CRtLayout::Vertical(CRtTree &t)
     // The tree's root row goes down by its root-row offset and by how far
     // its pinned rows stand below their band's place (SetBands); its band
     // made room for both, so the rows below it went down with the bands.
-    t.rowsShift = t.RootRowDrop() + t.rowsPin;
+    t.rowsShift = t.RootRowDrop() + t.rowsPin + OtherFamiliesDrop(t);
     t.ForEachBox([&](CRtNode *n) {
         const CRtBand *b = g.BandOf(*n);
         const int bandTop = b ? b->top : 0;
