@@ -290,6 +290,7 @@ private:
     void Translate(CRtTree &t, int dx);
     void ApplyOffsets(CRtTree &t, int base);
     void SetBands();
+    void PinDetachedRows();
     void Vertical(CRtTree &t);
 
     CRtTreeGroup &g;
@@ -1072,6 +1073,13 @@ bool InRootRow(const CRtNode &n)
     return f && f->set && !f->set->parentBox;
 }
 
+// An ancestor's other marriages stand beside him in his row: lowered in it
+// by hand, he takes them down with him.
+int OtherFamiliesDrop(const CRtTree &t)
+{
+    return t.otherFamilies && t.anchor ? t.anchor->RowDrop() : 0;
+}
+
 } // namespace
 
 void CRtLayout::SetBands()
@@ -1097,10 +1105,47 @@ void CRtLayout::SetBands()
                 // the row's place, so the bands below it (and every tree's
                 // rows in them) go down too.
                 if (any && rootRow)
-                    r.extentA += t->RootRowDrop();
+                    r.extentA += t->RootRowDrop() + OtherFamiliesDrop(*t);
             }
     g.RebuildBands();
     g.SetBandPositions();
+    PinDetachedRows();
+}
+
+void CRtLayout::PinDetachedRows()
+{
+    // Rows detached from the bands stay where they were pinned when the
+    // bands above them move up (they are never above their band's place):
+    // the root row then stands below its band's place by as much, and its
+    // band makes room for that as for a root row lowered by hand, so the
+    // tree's lower rows and every tree's rows in the bands below go down with
+    // it and nothing overlaps the pinned rows. A band's pin edge does not
+    // follow the room its own pinned rows take, but it follows the bands
+    // between it and generation 0, which may hold other pinned rows: the
+    // pins are worked out again until none moves, nearest trees first.
+    std::vector<CRtTree *> pinned;
+    for (CRtTree *t : g.treeList) {
+        t->rowsPin = 0;
+        if (!t->rowsFollowBands && !t->rows.descendantRows.empty())
+            pinned.push_back(t);
+    }
+    for (size_t pass = 0; pass <= pinned.size(); ++pass) {
+        bool moved = false;
+        for (CRtTree *t : pinned) {
+            const CRtBand *root = g.Band(t->baseGeneration, g.SubKeyOf(*t));
+            const int pin = root ? std::max(0, root->PinEdge() - (g.originY - t->bandOffset)) : 0;
+            if (pin == t->rowsPin)
+                continue;
+            CRtGenRows::Row &r = t->rows.descendantRows.front();
+            if (r.extentA > 0)
+                r.extentA += pin - t->rowsPin;
+            t->rowsPin = pin;
+            moved = true;
+        }
+        if (!moved)
+            break;
+        g.SetBandPositions();
+    }
 }
 
 int CRtNode::RowDrop() const
@@ -1126,16 +1171,10 @@ int CRtNode::RowDrop() const
 void CRtLayout::Vertical(CRtTree &t)
 {
     UtProgressStep();
-    // The tree's rows go down together by its root-row offset (the bands
-    // make no room for it: the rows keep their distances, and nothing else
-    // moves). Rows detached from the bands also stay where they were: the
-    // top of their root row's band as it stood then, the band offset below
-    // the origin.
-    t.rowsPin = 0;
-    if (!t.rowsFollowBands)
-        if (const CRtBand *root = g.Band(t.baseGeneration, g.SubKeyOf(t)))
-            t.rowsPin = root->PinEdge() - (g.originY - t.bandOffset);
-    t.rowsShift = t.RootRowDrop() + t.rowsPin;
+    // The tree's root row goes down by its root-row offset and by how far
+    // its pinned rows stand below their band's place (SetBands); its band
+    // made room for both, so the rows below it went down with the bands.
+    t.rowsShift = t.RootRowDrop() + t.rowsPin + OtherFamiliesDrop(t);
     t.ForEachBox([&](CRtNode *n) {
         const CRtBand *b = g.BandOf(*n);
         const int bandTop = b ? b->top : 0;
@@ -1151,7 +1190,7 @@ void CRtLayout::Vertical(CRtTree &t)
         // A row aligned on its bottoms already went down with the lead-in
         // its tallest box took; a row of parents aligned on its tops already
         // went up with its band.
-        const int rows = !InTreeRows(*n) ? 0 : InRootRow(*n) ? t.rowsShift : t.rowsPin;
+        const int rows = InTreeRows(*n) && InRootRow(*n) ? t.rowsShift : 0;
         if (const int drop = n->RowDrop() + (topAligned ? BarLeadIn(*n) : 0) + rows) {
             n->rect.top -= drop;
             n->rect.bottom -= drop;
@@ -1162,7 +1201,7 @@ void CRtLayout::Vertical(CRtTree &t)
         }
         if (n->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(n);
-            f->lineY = (b ? b->top - b->height - t.rowsPin : n->rect.bottom - unalignedBand) - f->childLineDrop;
+            f->lineY = (b ? b->top - b->height : n->rect.bottom - unalignedBand) - f->childLineDrop;
             f->depth = f->rect.top - f->lineY;
         } else if (n->GetBoxKind() == kBoxAncestor) {
             auto *a = static_cast<CRtNodeAnc *>(n);

@@ -711,10 +711,10 @@ public:
     int rootPointX = 0;
     // How far the tree's root row stands below its band's place in the last
     // layout (its root-row offset, and for rows detached from the bands how
-    // far they stayed behind when the bands moved since), and how far every
-    // row below it does (only the latter). The root row's band makes room
-    // for the root-row offset, so the rows below it, and every other tree's
-    // rows in the bands below, go down with the band. Never stored.
+    // far they stayed behind when the bands moved up since), and the latter
+    // alone. The root row's band makes room for both, so the rows below it,
+    // and every other tree's rows in the bands below, go down with the band
+    // and nothing overlaps the lowered or pinned rows. Never stored.
     int rowsShift = 0;
     int rowsPin = 0;
 

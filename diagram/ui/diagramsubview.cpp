@@ -38,6 +38,7 @@
 #include <climits>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QRect>
 #include <QTimer>
 #include <QCursor>
@@ -97,6 +98,31 @@ QWidget *ownerOf(CSubViewRelTree &window)
     return main ? main : window.window();
 }
 
+// The Diagram Window's tool windows (the Movement Control Box and the
+// Family Connection Mapper) act only on an active Diagram Window: once the
+// events of a change of window are done and another kind of window is
+// active (or none is), both are closed. The Movement Control Box's closing
+// switches moving off in the diagram it served.
+void CloseDiagramToolsUnlessDiagramActive()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        if (!CDgmDisplayOrderDlg::Instance() && !CFamConnMapDlg::Instance())
+            return;
+        CWorkspaceHost *host = WorkspaceHost();
+        if (host && qobject_cast<CSubViewRelTree *>(host->ActiveSubView()))
+            return;
+        if (CDgmDisplayOrderDlg *box = CDgmDisplayOrderDlg::Instance())
+            box->close();
+        if (CFamConnMapDlg *mapper = CFamConnMapDlg::Instance())
+            mapper->close();
+    });
+}
+
 } // namespace
 
 CSubViewRelTree::CSubViewRelTree(CQkView *parentView) : CSubView(parentView)
@@ -124,6 +150,7 @@ CSubViewRelTree::~CSubViewRelTree()
 {
     if (m_placementSlot > 0)
         g_diagramSlotTaken[m_placementSlot - 1] = false;
+    CloseDiagramToolsUnlessDiagramActive();
 }
 
 void CSubViewRelTree::GetShortTitle(QString &out) const
@@ -219,7 +246,11 @@ void CSubViewRelTree::Refresh()
 void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
 {
     CSubView::OnActivate(activate, activated, deactivated);
-    if (!activate || activated != GetParentView())
+    if (!activate) {
+        CloseDiagramToolsUnlessDiagramActive();
+        return;
+    }
+    if (activated != GetParentView())
         return;
     if (CWorkspaceHost *host = WorkspaceHost()) {
         host->SwitchStatusBar(StatusBarId::Diagram);
