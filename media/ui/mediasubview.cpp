@@ -172,7 +172,7 @@ bool CSubViewMedia::OpenRequest(const CSubViewOpenRequest &request)
         m_window->BeginList(request.kind);
         for (CRecordNode *r : request.records)
             m_window->AddListItem(r);
-        m_window->EndList(false, nullptr, false);
+        m_window->EndList(false, request.record, false);
         return true;
     default:
         return false;

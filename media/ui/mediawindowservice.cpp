@@ -35,9 +35,54 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
     mode.toolBar = 229;
     mode.picture = WindowKindsPicture::Media;
     mode.windowName = QStringLiteral("the Media Window");
+    // The window's own commands take the menu's texts (the tool bar keeps
+    // its short labels); the zoom commands, shared with other windows, keep
+    // theirs when they have one.
     namespace C = CommandId;
-    mode.Add({C::MediaPaneLayout, C::MediaEnableLinkTool, C::MediaTogglePictureView, 0, C::MediaSelectPrevious,
-              C::MediaSelectNext, 0, C::ZoomIn, C::ZoomOut, C::MediaAutosize, C::MediaFullSize, 0, C::MediaGrabber,
-              C::MediaOpenInEditor, 0, C::ViewMediaToolbar});
+    static const struct
+    {
+        int id;
+        const char *text;
+        bool checkable;
+    } kMenu[] = {
+        {C::MediaListPaneOnly, "&List Pane Only", true},
+        {C::MediaListAndDisplayPanes, "List && Display &Panes", true},
+        {C::MediaDisplayPaneOnly, "&Display Pane Only", true},
+        {0, nullptr, false},
+        {C::MediaTogglePictureView, "Toggle Picture/Thumbnail View", false},
+        {C::MediaSelectPrevious, "Select Previous Item", false},
+        {C::MediaSelectNext, "Select Next Item", false},
+        {0, nullptr, false},
+        {C::ZoomIn, "&Zoom In\tNum+, Ctrl+L", false},
+        {C::ZoomOut, "Zoom &Out\tNum-, Ctrl+K", false},
+        {C::MediaAutosize, "Autosi&ze", true},
+        {C::MediaFullSize, "Full Size", true},
+        {C::MediaGrabber, "Grabber", true},
+        {C::MediaShowTitlePane, "Show Title Pane", true},
+        {0, nullptr, false},
+        {C::MediaAddFrameLink, "Add Frame Link (e.g. to frame a person's face)", true},
+        {C::MediaSelectFrame, "Select frame for current link (create if none)", true},
+        {C::MediaAddSimpleLink, "Add &Simple Link...", false},
+        {C::MediaKeywords, "&Keywords...", false},
+        {C::MediaGenerateKeywords, "Generate Keywords", false},
+        {0, nullptr, false},
+        {C::MediaOpenInEditor, "Play/Open in Default &Editor...", false},
+        {C::MediaLocateOnDisk, "Lo&cate on Disk", false},
+        {C::MediaRefreshThumbnail, "Refresh Thumbnail", false},
+        {0, nullptr, false},
+        {C::MediaEnableLinkTool, "Enable &Media Link Tool...", true},
+        {0, nullptr, false},
+        {C::ViewMediaToolbar, nullptr, false},
+    };
+    for (const auto &entry : kMenu) {
+        CWindowMenuItem item;
+        item.id = entry.id;
+        if (entry.text) {
+            item.text = QString::fromLatin1(entry.text);
+            item.textWhenEmpty = entry.id == C::ZoomIn || entry.id == C::ZoomOut;
+        }
+        item.checkable = entry.checkable;
+        mode.menu.append(item);
+    }
     registry.AddWindowMode(SubViewKind::Media, mode);
 }

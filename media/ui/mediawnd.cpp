@@ -7,6 +7,9 @@
 #include "media/thumbloader.h"
 #include "media/ui/medisplaypane.h"
 #include "media/ui/melinktooldlg.h"
+#include "media/ui/melinktypedlg.h"
+#include "core/ui/appmodal.h"
+#include "recordlists/ui/recordpick.h"
 #include "media/ui/melistpane.h"
 #include "model/records/filenode.h"
 #include "model/records/objrec.h"
@@ -47,90 +50,29 @@ constexpr int kWndFrameRect = 3133;
 constexpr int kWndOrder = 3172;
 constexpr int kWndKeywords = 3153;
 
-// The link-type dialog ("Create Link") and a record list to pick from.
+// The link-type dialog ("Create Link"), then the record picker of the chosen
+// kind.
 class CMeDefaultLinkTargetChooser final : public CMeLinkTargetChooser
 {
 public:
     bool ChooseLinkTarget(QWidget *parent, bool linkToWording, bool allowNoteOnly, CRecordNode **target) override
     {
         *target = nullptr;
-        QDialog types(parent);
-        types.setObjectName(QStringLiteral("234"));
-        types.setWindowTitle(QStringLiteral("Create Link"));
-        auto *layout = new QVBoxLayout(&types);
-        layout->addWidget(new QLabel(linkToWording ? QStringLiteral("Link to:") : QStringLiteral("Frame link to:"), &types));
-        static const std::pair<const char *, int> kinds[] = {
-            {"Individual", 0}, {"Family", 1}, {"Source", 3}, {"Place", 8}};
-        QList<QRadioButton *> radios;
-        for (auto [label, kind] : kinds) {
-            radios.append(new QRadioButton(QLatin1String(label), &types));
-            layout->addWidget(radios.last());
-        }
-        QRadioButton *noteOnly = nullptr;
-        if (allowNoteOnly) {
-            noteOnly = new QRadioButton(QStringLiteral("Note only (no link)"), &types);
-            layout->addWidget(noteOnly);
-        }
-        radios.first()->setChecked(true);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &types);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &types, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &types, &QDialog::reject);
-        layout->addWidget(buttons);
-        if (types.exec() != QDialog::Accepted)
+        CMeLinkTypeDlg types(parent, linkToWording, allowNoteOnly);
+        if (AppExecDialog(&types) != QDialog::Accepted)
             return false;
-        if (noteOnly && noteOnly->isChecked())
-            return true;
         int kind = -1;
-        const char *title = "";
-        for (qsizetype i = 0; i < radios.size(); ++i)
-            if (radios[i]->isChecked())
-                kind = kinds[i].second;
-        switch (kind) {
-        case 0: title = "Select individual to link to..."; break;
-        case 1: title = "Select family to link to..."; break;
-        case 3: title = "Select source to link to..."; break;
-        case 8: title = "Select Place"; break;
-        default: return true;
+        QString title;
+        switch (types.Result()) {
+        case CMeLinkTypeDlg::kIndividual: kind = 0; title = QStringLiteral("Select individual to link to..."); break;
+        case CMeLinkTypeDlg::kFamily: kind = 1; title = QStringLiteral("Select family to link to..."); break;
+        case CMeLinkTypeDlg::kSource: kind = 3; title = QStringLiteral("Select source to link to..."); break;
+        case CMeLinkTypeDlg::kPlace: kind = 8; title = QStringLiteral("Select Place"); break;
+        default: return true;   // a note of the media record itself
         }
-        *target = PickRecord(parent, kind, QLatin1String(title));
+        CDataNode *picked = PickRecordOfKind(parent, title, kind);
+        *target = picked && picked->IsRecord() ? static_cast<CRecordNode *>(picked) : nullptr;
         return *target != nullptr;
-    }
-
-private:
-    static CRecordNode *PickRecord(QWidget *parent, int kind, const QString &title)
-    {
-        QDialog dlg(parent);
-        dlg.setWindowTitle(title);
-        auto *layout = new QVBoxLayout(&dlg);
-        auto *filter = new QLineEdit(&dlg);
-        filter->setPlaceholderText(QStringLiteral("Type part of a name"));
-        auto *list = new QListWidget(&dlg);
-        layout->addWidget(filter);
-        layout->addWidget(list, 1);
-        if (CDataNode *root = CDataNode::GetRecordRoot(kind)) {
-            for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
-                if (r->IsDeleted())
-                    continue;
-                QString text;
-                r->GetDisplayText(text);
-                auto *item = new QListWidgetItem(text, list);
-                item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
-            }
-        }
-        QObject::connect(filter, &QLineEdit::textChanged, list, [list](const QString &text) {
-            for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setHidden(!list->item(i)->text().contains(text, Qt::CaseInsensitive));
-        });
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-        QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-        layout->addWidget(buttons);
-        dlg.resize(360, 420);
-        if (dlg.exec() != QDialog::Accepted || !list->currentItem())
-            return nullptr;
-        auto *node = reinterpret_cast<CDataNode *>(list->currentItem()->data(Qt::UserRole).value<quintptr>());
-        return node && node->IsRecord() ? static_cast<CRecordNode *>(node) : nullptr;
     }
 };
 
@@ -938,7 +880,7 @@ bool CMediaWnd::OnUpdateCommand(int id, bool *enabled, bool *checked)
     case MediaCmd::Autosize: c = viewer->IsFitToWindow(); break;
     case MediaCmd::FullSize: e = viewerShown; c = viewer->GetZoom() == 100; break;
     case MediaCmd::Grabber: c = viewer->IsPanMode(); break;
-    case MediaCmd::ShowTitlePane: e = viewerShown && m_display->CanToggleTitlePane(); c = !m_display->IsTitlePaneHidden(); break;
+    case MediaCmd::ShowTitlePane: e = m_paneMode != 0 && m_display->CanToggleTitlePane(); c = !m_display->IsTitlePaneHidden(); break;
     case MediaCmd::AddFrameLink:
         e = viewerShown && media && media->GetKind() == CMediaObject::KindPicture;
         c = viewer->GetFrameDisplay() == CMeViewer::kModeNewFrame;

@@ -1,6 +1,8 @@
 #include "media/ui/medisplaypane.h"
 
 #include "core/ui/messageservice.h"
+#include "core/utfile.h"
+#include "core/utpath.h"
 #include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
 #include "media/ui/methumbnailviewer.h"
@@ -177,12 +179,63 @@ CMeFormPage1::CMeFormPage1(CMeForm *form, QWidget *parent) : QWidget(parent), m_
         }
         layout->addRow(QLatin1String(row.label), field);
     }
-    m_file = new QLabel(QStringLiteral("(file)"), this);
-    m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_location = new QLabel(QStringLiteral("(location)"), this);
-    m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The file and its folder read as links: a click opens the file in its
+    // program or shows it in its folder.
+    m_file = new QLabel(this);
+    m_file->setObjectName(QStringLiteral("1467"));
+    m_location = new QLabel(this);
+    m_location->setObjectName(QStringLiteral("1470"));
+    for (QLabel *link : {m_file, m_location}) {
+        link->setTextFormat(Qt::RichText);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        link->setCursor(Qt::PointingHandCursor);
+        connect(link, &QLabel::linkActivated, this, [this, link] { OnLinkClicked(link == m_file); });
+    }
+    SetLinkText(m_file, QStringLiteral("(file)"), false);
+    SetLinkText(m_location, QStringLiteral("(location)"), false);
     layout->addRow(QStringLiteral("File:"), m_file);
     layout->addRow(QStringLiteral("Location:"), m_location);
+}
+
+void CMeFormPage1::SetLinkText(QLabel *link, const QString &text, bool error)
+{
+    // Normal look: the "Link" colour, not underlined; error look: the "Link
+    // error" colour, underlined.
+    const QColor colour = Col_QColor(error ? 52 : 51);
+    link->setProperty("linkText", text);
+    link->setProperty("linkError", error);
+    link->setText(QStringLiteral("<a href=\"link\" style=\"color:%1; text-decoration:%2\">%3</a>")
+                      .arg(colour.name(), error ? QStringLiteral("underline") : QStringLiteral("none"),
+                           text.toHtmlEscaped()));
+}
+
+QString CMeFormPage1::FileText() const
+{
+    return m_file->property("linkText").toString();
+}
+
+QString CMeFormPage1::LocationText() const
+{
+    return m_location->property("linkText").toString();
+}
+
+bool CMeFormPage1::IsFileLinkError() const
+{
+    return m_file->property("linkError").toBool();
+}
+
+bool CMeFormPage1::IsLocationLinkError() const
+{
+    return m_location->property("linkError").toBool();
+}
+
+void CMeFormPage1::OnLinkClicked(bool file)
+{
+    CMediaWnd *wnd = m_form ? m_form->Wnd() : nullptr;
+    if (!wnd || !m_form->Media())
+        return;
+    CommitAll();
+    wnd->OnCommand(file ? MediaCmd::OpenInEditor : MediaCmd::LocateOnDisk);
 }
 
 CMeFormPage1::~CMeFormPage1()
@@ -248,30 +301,40 @@ void CMeFormPage1::UpdateFileTexts()
 {
     CMediaObject *media = m_form->Media();
     if (!media) {
-        m_file->setText(QStringLiteral("(file)"));
-        m_location->setText(QStringLiteral("(location)"));
+        SetLinkText(m_file, QString(), false);
+        SetLinkText(m_location, QString(), false);
         return;
     }
     if (media->HasEmbeddedData()) {
-        m_file->setText(QStringLiteral("(none)"));
-        m_location->setText(QStringLiteral("(embedded)"));
+        SetLinkText(m_file, QStringLiteral("(none)"), false);
+        SetLinkText(m_location, QStringLiteral("(embedded)"), false);
         return;
     }
+    // A web address shows whole; a file shows its name, and its folder as
+    // the location, both as stored.
     const QString stored = media->GetOwnStoredPath();
-    if (stored.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
-        || stored.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
-        m_file->setText(stored);
-        m_location->setText(QStringLiteral("web location"));
+    auto startsWith = [&stored](const char *scheme) {
+        return stored.startsWith(QLatin1String(scheme), Qt::CaseInsensitive);
+    };
+    const bool address = startsWith("http:") || startsWith("https:") || startsWith("ftp:")
+                         || stored.contains(QLatin1String("://"));
+    QString fileText = address ? stored : UtGetFileNameOfPath(stored);
+    if (startsWith("http:") || startsWith("https:")) {
+        SetLinkText(m_file, fileText, false);
+        SetLinkText(m_location, QStringLiteral("web location"), false);
         return;
     }
+    SetLinkText(m_location, UtGetFolderOfPath(stored), false);
     const QString path = media->GetFilePath();
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    m_file->setText(exists ? info.fileName() : QStringLiteral("File not found - ") + stored);
-    m_location->setText(QDir::toNativeSeparators(info.absolutePath()));
-    const QString error = exists ? QString() : QStringLiteral("color: #b00000;");
-    m_file->setStyleSheet(error);
-    m_location->setStyleSheet(QDir(info.absolutePath()).exists() ? QString() : error);
+    if (!path.isEmpty() && UtFileExists(path)) {
+        SetLinkText(m_file, fileText, false);
+        return;
+    }
+    fileText = fileText.isEmpty() ? QStringLiteral("File name missing") : QStringLiteral("File not found - ") + fileText;
+    SetLinkText(m_file, fileText, true);
+    const QString folder = UtGetFolderOfPath(path);
+    if (!folder.isEmpty() && !UtFolderExists(folder))
+        SetLinkText(m_location, LocationText(), true);
 }
 
 bool CMeFormPage1::IsModified(int field) const

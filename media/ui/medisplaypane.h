@@ -72,6 +72,15 @@ public:
     QPlainTextEdit *NoteEdit() const { return qobject_cast<QPlainTextEdit *>(m_plain[FieldNote]); }
     QLabel *FileLink() const { return m_file; }
     QLabel *LocationLink() const { return m_location; }
+    // The links' texts as shown, and whether each has its error look (a
+    // missing file; a missing folder).
+    QString FileText() const;
+    QString LocationText() const;
+    bool IsFileLinkError() const;
+    bool IsLocationLinkError() const;
+    // A click on the file link opens the file, one on the location link
+    // shows it in its folder (edits are stored first).
+    void OnLinkClicked(bool file);
 
 private:
     void Store(int field);
@@ -81,6 +90,7 @@ private:
     int FieldOf(QWidget *widget) const;
     bool IsModified(int field) const;
     void UpdateFileTexts();
+    static void SetLinkText(QLabel *link, const QString &text, bool error);
 
     CMeForm *m_form = nullptr;                                   // not owned
     std::array<QWidget *, FieldCount> m_plain{};                  // children; null where a control is used

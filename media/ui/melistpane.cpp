@@ -47,8 +47,8 @@ constexpr int kListPaneCitation = 3115;
 constexpr int kListPanePlaceLinks[2] = {3096, 3148};
 
 const char *const kListPaneListItems[] = {
-    "All Media",       "Media For All Individuals", "Media For All Families", "Media For All Events/Facts",
-    "Media For All Places", "Media For All Sources", "Media for All Citations", "(not used)",
+    "All Media",          "All Individual Media",      "All Family Media", "All Event/Fact Media",
+    "All Place Media",    "All Source Media",          "All Citation Media", "All Source/Citation Media",
     "New/Unlinked Media",
 };
 
@@ -340,6 +340,17 @@ void CMeListPane::AddOwnMedia(CDataNode *record)
     }
 }
 
+void CMeListPane::AddCitationMedia(CDataNode *node)
+{
+    for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->IsDeleted())
+            continue;
+        if (c->GetTypeId() == kListPaneCitation)
+            AddOwnMedia(c);
+        AddCitationMedia(c);
+    }
+}
+
 void CMeListPane::AddAssociatedMedia(CDataNode *node, quint8 flags)
 {
     for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
@@ -417,10 +428,16 @@ void CMeListPane::FillList(bool applyFilter, quint8 linkFlags, bool showListTab)
                                 AddOwnMedia(c);
             break;
         case 7:
+        case 8:
+            // Every source citation's own media (not its source's), wherever
+            // the citation sits; kind 8 then adds each source record's own.
             for (int k = 0; k < 12; ++k)
                 if (CDataNode *root = CDataNode::GetRecordRoot(k))
                     for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling())
-                        AddAssociatedMedia(r, MediaLinkFlags::Sources);
+                        if (!r->IsDeleted())
+                            AddCitationMedia(r);
+            if (kind == 8)
+                walk(3);
             break;
         case 9:
             if (CDataNode *root = CDataNode::GetRecordRoot(7))

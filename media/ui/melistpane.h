@@ -119,6 +119,8 @@ private:
     void AddOwnMedia(CDataNode *record);
     void AddLinkedMedia(CDataNode *record, quint8 flags);
     void AddAssociatedMedia(CDataNode *node, quint8 flags);
+    // Every source citation's own media below the node, depth first.
+    void AddCitationMedia(CDataNode *node);
     void OnListChosen(int item);
     void OnKeywordChosen(int item);
     void ShowFindMenu();

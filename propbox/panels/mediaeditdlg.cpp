@@ -272,7 +272,9 @@ void CPdMediaEditDlg::BuildControls()
     m_face->setObjectName(QStringLiteral("linkToFace"));
     m_select = new QCheckBox(tr("Select Frame"), m_group);
     m_select->setObjectName(QStringLiteral("selectFrame"));
-    m_help = new QLabel(QStringLiteral("<a href=\"howto\">%1</a>").arg(tr("How to Link People to Faces")), m_group);
+    m_help = new QLabel(QStringLiteral("<a href=\"howto\">%1</a>")
+                            .arg(tr("How to Link Individuals to Their Face in a Picture")),
+                        m_group);
     m_help->setObjectName(QStringLiteral("faceHelp"));
     m_help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_help, &QLabel::linkActivated, this, [] {

@@ -17,10 +17,16 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "prefs/prefswndlayoutkeeper.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandregistry.h"
+#include "ui/subviewkind.h"
+#include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +52,10 @@ constexpr int kUndoUnlink = 529;
 constexpr int kUndoDelete = 530;
 constexpr int kUndoMove = 43;
 constexpr int kUndoLink = 541;
+// The Media Window's list kind of a handed-over list of media records.
+constexpr int kHandedOverMediaList = 19;
+// The window-layout record of this window.
+constexpr int kMediaViewLayoutKind = 11;
 
 // An undo step of the kind, opened only when recording and none is open.
 class MediaViewStep
@@ -163,6 +173,8 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     connect(m_incSources, &QCheckBox::clicked, this,
             [this](bool on) { SetIncludes(Prefs::pdfmIncCitations, on); });
     resize(560, 360);
+    // Its place and size are remembered with the preferences.
+    new CPrefsWndLayoutKeeper(this, kMediaViewLayoutKind, 0);
     SetFact(nullptr, true);
 }
 
@@ -586,6 +598,10 @@ void CPdMediaViewDlg::ShowViewMenu(const QPoint &globalPos, bool withEdit)
     menu.addAction(tr("View in Editor/Player"))->setData(int(ItemOpenFile));
     menu.addSeparator();
     menu.addAction(tr("View Record in Property Box"))->setData(int(ItemShowRecord));
+    QAction *window = menu.addAction(selected ? tr("View in Workspace Media Window")
+                                              : tr("View All in Workspace Media Window"));
+    window->setData(int(ItemMediaWindow));
+    window->setEnabled(m_owning && !m_list.empty());
     for (QAction *a : menu.actions())
         if (a->data().toInt() == ItemOpenFile || a->data().toInt() == ItemShowRecord)
             a->setEnabled(selected);
@@ -600,11 +616,19 @@ void CPdMediaViewDlg::RunMenuItem(int item)
     CDataNode *media = index >= 0 ? MediaRecordOf(m_list[size_t(index)]) : nullptr;
     switch (item) {
     case ItemInsertFile: {
-        QString file;
-        if (AppPromptOpenFile(this, tr("Insert pictures or other media"),
-                              tr("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff|All Files|*.*||"), QString(),
-                              &file))
-            InsertFiles(QStringList{file});
+        // The picture file dialog, several files at once, as one undo step.
+        if (!m_owning)
+            break;
+        const int before = int(m_list.size());
+        if (BrowseMediaFiles(kMeUndoInsertMedia,
+                             tr("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff|All Files|*.*||"),
+                             tr("Insert pictures or other media"), true, {}, this, m_owning, nullptr, nullptr)
+            > 0) {
+            Refresh(true);
+            if (int(m_list.size()) > before)
+                m_viewer->SetCurSel(before, false);
+        }
+        UpdateButtons();
         break;
     }
     case ItemEdit:
@@ -637,9 +661,78 @@ void CPdMediaViewDlg::RunMenuItem(int item)
         if (media && m_owner)
             m_owner->ShowRecord(media, true);
         break;
+    case ItemMediaWindow:
+        if (ShowInMediaWindow(media))
+            close();
+        break;
     default:
         break;
     }
+}
+
+bool CPdMediaViewDlg::ShowInMediaWindow(CDataNode *select)
+{
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!m_owning || m_list.empty() || !host)
+        return false;
+    CWindowRequest request;
+    request.kind = SubViewKind::Media;
+    if (!host->RequestWindow(request) || !request.window)
+        return false;
+    // A handed-over list: the media record of every listed item, in order.
+    CSubViewOpenRequest open;
+    open.action = CSubViewOpenRequest::MediaList;
+    open.kind = kHandedOverMediaList;
+    for (CDataNode *listed : m_list)
+        if (CDataNode *record = MediaRecordOf(listed); record && record->IsRecord())
+            open.records.append(static_cast<CRecordNode *>(record));
+    if (select && select->IsRecord())
+        open.record = static_cast<CRecordNode *>(select);
+    request.window->OpenRequest(open);
+    host->ActivateView(request.window->GetParentView());
+    return true;
+}
+
+// ---------------------------------------------------------------- the window
+
+// The floating help icon comes with the window and goes with it (hidden,
+// minimised), so that it never floats alone.
+void CPdMediaViewDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_floatIcon) {
+        m_floatIcon = std::make_unique<CCloudIconWnd>();
+        m_floatIcon->Create(this, false);
+    }
+    m_floatIcon->Show(!(windowState() & Qt::WindowMinimized));
+}
+
+void CPdMediaViewDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Show(false);
+}
+
+void CPdMediaViewDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
+}
+
+void CPdMediaViewDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
+}
+
+void CPdMediaViewDlg::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_floatIcon)
+        m_floatIcon->Show(isVisible() && !(windowState() & Qt::WindowMinimized));
 }
 
 // ---------------------------------------------------------------- the viewer

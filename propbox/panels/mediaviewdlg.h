@@ -17,8 +17,10 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
+class CCloudIconWnd;
 class CDataNode;
 class CPropertyDlg;
 class QCheckBox;
@@ -31,7 +33,7 @@ class CPdMediaViewDlg : public QDialog, public CMeThumbnailViewerSink
 public:
     enum MenuItem : int {
         ItemInsertFile = 1, ItemLinkExisting = 2, ItemPasteImage = 3, ItemEdit = 10, ItemOpenFile = 11,
-        ItemShowRecord = 12,
+        ItemShowRecord = 12, ItemMediaWindow = 13,
     };
     enum : int { kMediaLinkType = 3088, kCitationType = 3115 };
 
@@ -65,6 +67,8 @@ public:
     QPushButton *Button(int id) const;
     QCheckBox *IncludeCitations() const { return m_incCitations; }
     QCheckBox *IncludeSources() const { return m_incSources; }
+    // The floating help icon beside the caption (made at the first show).
+    CCloudIconWnd *FloatIcon() const { return m_floatIcon.get(); }
 
     // The commands.
     int InsertFiles(const QStringList &files);
@@ -77,6 +81,10 @@ public:
     void ShowAddMenu();
     void ShowViewMenu(const QPoint &globalPos, bool withEdit);
     void SetIncludes(bool citations, bool sources);
+    // The workspace Media Window lists the media of every listed item, with
+    // the given media record selected; false with an empty list or when no
+    // window opens.
+    bool ShowInMediaWindow(CDataNode *select);
 
     // CMeThumbnailViewerSink
     int GetItemCount(CMeThumbnailViewer *viewer) override;
@@ -88,6 +96,11 @@ public:
     void OnBeforeRefresh(CMeThumbnailViewer *viewer) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -114,4 +127,5 @@ private:
     int m_kind = ContextNone;
     bool m_switching = false;
     bool m_dropAccepted = false;
+    std::unique_ptr<CCloudIconWnd> m_floatIcon;
 };

@@ -4,6 +4,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefswndlayoutkeeper.h"
 #include "sources/ui/srctempcolllistdlg.h"
 #include "sources/ui/srctempcomparedlg.h"
 #include "sources/ui/srctemplatedlg.h"
@@ -36,6 +37,8 @@ namespace {
 QString g_lastCollection;
 const QString kAllCollections = QStringLiteral("<All>");
 constexpr int kUndoAddTemplates = 224;
+// The browser's window-layout record.
+constexpr int kBrowserLayoutKind = 13;
 
 QString StateText(int state)
 {
@@ -196,6 +199,20 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
     Reload(false);
     m_initialising = false;
     FitWidth();
+    // Its place and size are remembered with the preferences, always in the
+    // narrow form: the wide form adds the command column's width.
+    new CPrefsWndLayoutKeeper(
+        this, kBrowserLayoutKind, 0,
+        [this](const Rect &stored) {
+            Rect rect = stored;
+            rect.right += m_mode ? CommandColumnWidth() : 0;
+            return rect;
+        },
+        [this](const Rect &shown) {
+            Rect rect = shown;
+            rect.right -= m_mode ? CommandColumnWidth() : 0;
+            return rect;
+        });
     m_templates->setFocus();
 }
 
@@ -224,13 +241,25 @@ void CSrcTempCollDlg::ResetLastCollection()
     g_lastCollection.clear();
 }
 
+int CSrcTempCollDlg::CommandColumnWidth() const
+{
+    // As laid out while it shows; before that, as it asks to be.
+    const int column = m_commandColumn->isVisible() ? m_commandColumn->width() : m_commandColumn->sizeHint().width();
+    return column + layout()->spacing();
+}
+
 void CSrcTempCollDlg::SetMode(int mode)
 {
+    const int wasMode = m_mode;
+    const int shownColumn = CommandColumnWidth();
     m_mode = mode ? 1 : 0;
     m_commandColumn->setVisible(m_mode == 1);
     m_more->setText(m_mode ? QStringLiteral("<< Less") : QStringLiteral("&More >>"));
-    if (!m_initialising) {
-        const int column = m_commandColumn->sizeHint().width();
+    if (!m_initialising && wasMode != m_mode) {
+        // The smallest size follows the column at once, so that the narrow
+        // form can shrink by the column's width.
+        layout()->activate();
+        const int column = m_mode ? m_commandColumn->sizeHint().width() + layout()->spacing() : shownColumn;
         resize(width() + (m_mode ? column : -column), height());
         if (m_mode)
             FitWidth();

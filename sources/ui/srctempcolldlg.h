@@ -42,6 +42,8 @@ public:
 
     int Mode() const { return m_mode; }
     void SetMode(int mode);
+    // The width the command column adds in the wide form.
+    int CommandColumnWidth() const;
     // Rebuilds the collections and both lists.
     void Reload(bool showAll);
 

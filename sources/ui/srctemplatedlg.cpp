@@ -1,6 +1,7 @@
 #include "sources/ui/srctemplatedlg.h"
 
 #include "core/startup.h"
+#include "prefs/prefswndlayoutkeeper.h"
 #include "sources/templatecheck.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplateui.h"
@@ -27,6 +28,9 @@
 #include <QtEndian>
 
 namespace {
+
+// The editor's window-layout record.
+constexpr int kEditorLayoutKind = 14;
 
 const char *const kEdTypeNames[] = {"Text", "Name", "Date", "Place", "Address", "Repository", "Enum", "URL"};
 
@@ -394,6 +398,8 @@ CSrcTemplateDlg::CSrcTemplateDlg(QWidget *parent, CSrcTemplateDef *def, CSrcTemp
     LoadControls();
     ApplyEditable();
     resize(760, 640);
+    // Its place and size are remembered with the preferences.
+    new CPrefsWndLayoutKeeper(this, kEditorLayoutKind, 0);
     m_name->setFocus();
     m_name->setCursorPosition(0);
     if (!browser)

@@ -1,0 +1,234 @@
+// The Property Box's View/Edit Media window, its View menu: "View All in
+// Workspace Media Window" (nothing selected) and "View in Workspace Media
+// Window" (an item selected) list the fact's media in the workspace Media
+// Window, with the selected item selected there, and close the window; the
+// item is greyed while the fact has no media. The window reopens where it was
+// left, and its Insert From File... takes several files in one step.
+
+#include "appfixture.h"
+#include "propboxjourney.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "core/ui/messageservice.h"
+#include "media/ui/melistpane.h"
+#include "media/ui/mediasubview.h"
+#include "media/ui/mediawnd.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "propbox/panels/mediaviewdlg.h"
+#include "propbox/propertydlg.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/subviewkind.h"
+#include "workspace/subview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+const QByteArray kViewMediaTree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                                  "0 @I1@ INDI\n1 NAME Ada /Fenwick/\n1 SEX F\n"
+                                  "1 BIRT\n2 DATE 1880\n2 OBJE @O2@\n2 OBJE @O1@\n"
+                                  "1 DEAT\n2 DATE 1950\n"
+                                  "0 @O1@ OBJE\n1 FILE Media/register.jpg\n2 FORM jpg\n2 TITL Register page\n"
+                                  "0 @O2@ OBJE\n1 FILE Media/entry.jpg\n2 FORM jpg\n2 TITL Baptism entry\n"
+                                  "0 @O3@ OBJE\n1 FILE Media/other.jpg\n2 FORM jpg\n2 TITL Unlinked\n"
+                                  "0 TRLR\n";
+
+} // namespace
+
+class MediaViewWindowJourney : public PropBoxJourneyTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_dialogs = std::make_unique<CUtDialogScript>();
+    }
+    void TearDown() override
+    {
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        m_dialogs.reset();
+        AppTest::TearDown();
+    }
+    void OpenTree()
+    {
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        const QString path = Home() + QStringLiteral("/trees/Fenwick.ged");
+        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kViewMediaTree));
+        m_dialogs->Push(path);
+        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
+        SpinIdle(10);
+        ASSERT_EQ(m_app->GetDocPathName(), path);
+    }
+    // The fact's View/Edit Media window, as the Facts tab's Show Media opens it.
+    CPdMediaViewDlg *ShowFactMedia(int factType)
+    {
+        CRecordNode *ada = FindRecordById(0, 1);
+        CPropertyDlg *box = ada ? ShowPersonInPropertyBox(m_frame, ada) : nullptr;
+        CDataNode *fact = ada ? ada->FindChild(factType) : nullptr;
+        return box && fact ? box->ShowMediaViewer(fact) : nullptr;
+    }
+    // The View menu (the View button's), choosing the Media Window item; its
+    // text and enabled state are reported.
+    static void ChooseMediaWindowItem(CPdMediaViewDlg *dlg, QString *text, bool *enabled)
+    {
+        *enabled = false;
+        text->clear();
+        CMainFrame::SetPopupMenuPicker([&](QMenu *menu) -> int {
+            for (QAction *a : menu->actions())
+                if (a->data().toInt() == CPdMediaViewDlg::ItemMediaWindow) {
+                    *text = a->text();
+                    *enabled = a->isEnabled();
+                }
+            return *enabled ? int(CPdMediaViewDlg::ItemMediaWindow) : 0;
+        });
+        dlg->ShowViewMenu(QPoint(0, 0), false);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(10);
+    }
+    CMeListPane *ActiveMediaList() const
+    {
+        CSubView *active = m_app->GetActiveSubView();
+        auto *media = active ? dynamic_cast<CSubViewMedia *>(active) : nullptr;
+        return media ? media->Window()->ListPane() : nullptr;
+    }
+    std::unique_ptr<CUtDialogScript> m_dialogs;
+    CMainFrame *m_frame = nullptr;
+};
+
+TEST_F(MediaViewWindowJourney, ViewMenuListsTheFactsMediaInTheMediaWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CRecordNode *entry = FindRecordById(7, 2);
+    CRecordNode *page = FindRecordById(7, 1);
+    ASSERT_TRUE(entry && page);
+    struct Case
+    {
+        int select;             // the item selected in the window (-1: none)
+        const char *text;
+        CRecordNode *selected;  // the row selected in the Media Window
+    };
+    const Case cases[] = {
+        {-1, "View All in Workspace Media Window", nullptr},
+        {1, "View in Workspace Media Window", page},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QPointer<CPdMediaViewDlg> dlg = ShowFactMedia(TypeId::BIRT);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->Listed().size(), size_t(2));
+        dlg->SetCurrentIndex(c.select);
+        ASSERT_EQ(dlg->CurrentIndex(), c.select);
+        QString text;
+        bool enabled = false;
+        ChooseMediaWindowItem(dlg, &text, &enabled);
+        EXPECT_EQ(text, QLatin1String(c.text));
+        ASSERT_TRUE(enabled);
+        // The fact's two pictures, in the fact's order, and not the third.
+        CMeListPane *list = ActiveMediaList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->RowCount(), 2);
+        EXPECT_EQ(list->RowObject(0), entry);
+        EXPECT_EQ(list->RowObject(1), page);
+        if (c.selected) {
+            EXPECT_EQ(list->GetSelectedMediaNode(), c.selected);
+        }
+        // The View/Edit Media window has closed.
+        EXPECT_TRUE(!dlg || !dlg->isVisible());
+    }
+}
+
+TEST_F(MediaViewWindowJourney, ViewMenuItemIsGreyedWithoutMedia)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::DEAT);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->Listed().empty());
+    QString text;
+    bool enabled = true;
+    ChooseMediaWindowItem(dlg, &text, &enabled);
+    EXPECT_EQ(text, QStringLiteral("View All in Workspace Media Window"));
+    EXPECT_FALSE(enabled);
+    CSubView *active = m_app->GetActiveSubView();
+    EXPECT_TRUE(!active || active->GetViewKind() != int(SubViewKind::Media));
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+// The window opens where the user last left it, with its floating help icon.
+TEST_F(MediaViewWindowJourney, WindowReopensWhereItWasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CPrefsWndLayout *layout = CPrefs::GetWndLayout(11, 0);
+    ASSERT_NE(layout, nullptr);
+    layout->rect = Rect();
+    QPointer<CPdMediaViewDlg> dlg = ShowFactMedia(TypeId::BIRT);
+    ASSERT_NE(dlg, nullptr);
+    SpinIdle(5);
+    dlg->setGeometry(dlg->x() + 23, dlg->y() + 11, dlg->width() + 40, dlg->height() + 20);
+    SpinIdle(5);
+    const QRect left = dlg->geometry();
+    EXPECT_EQ(layout->rect, Rect::FromQRect(left));
+    // The floating help icon shows and hides with the window.
+    ASSERT_NE(dlg->FloatIcon(), nullptr);
+    EXPECT_TRUE(dlg->FloatIcon()->isVisible());
+    dlg->hide();
+    EXPECT_FALSE(dlg->FloatIcon()->isVisible());
+    dlg->show();
+    SpinIdle(3);
+    EXPECT_TRUE(dlg->FloatIcon()->isVisible());
+    EXPECT_EQ(dlg->geometry(), left);
+    dlg->close();
+    SpinIdle(5);
+    ASSERT_TRUE(dlg.isNull());
+    layout->fitToScreen = false;
+    dlg = ShowFactMedia(TypeId::BIRT);
+    ASSERT_NE(dlg, nullptr);
+    SpinIdle(5);
+    EXPECT_EQ(dlg->geometry(), left);
+}
+
+// Add Media > Insert From File... takes several files at once from the
+// picture file dialog and links them all to the fact as one undo step.
+TEST_F(MediaViewWindowJourney, InsertFromFileTakesSeveralFilesAsOneStep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    QStringList files;
+    for (const char *name : {"first.png", "second.png"}) {
+        const QString path = Home() + QStringLiteral("/trees/Media/") + QLatin1String(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(path));
+        files << path;
+    }
+    CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::DEAT);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->Listed().empty());
+    const int mediaBefore = CDataNode::GetRecordCount(7);
+    m_dialogs->Push(files.join(QLatin1Char('\n')));
+    dlg->RunMenuItem(CPdMediaViewDlg::ItemInsertFile);
+    SpinIdle(5);
+    ASSERT_EQ(dlg->Listed().size(), size_t(2));
+    EXPECT_EQ(CDataNode::GetRecordCount(7), mediaBefore + 2);
+    // The first new item is the current one.
+    EXPECT_EQ(dlg->CurrentIndex(), 0);
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    SpinIdle(5);
+    EXPECT_TRUE(dlg->Listed().empty());
+    EXPECT_EQ(CDataNode::GetRecordCount(7), mediaBefore);
+}
