@@ -177,9 +177,10 @@ CMeFormPage1::CMeFormPage1(CMeForm *form, QWidget *parent) : QWidget(parent), m_
         }
         layout->addRow(QLatin1String(row.label), field);
     }
-    m_file = new QLabel(QStringLiteral("(file)"), this);
+    // Both texts stay empty until a media record is shown.
+    m_file = new QLabel(this);
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_location = new QLabel(QStringLiteral("(location)"), this);
+    m_location = new QLabel(this);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addRow(QStringLiteral("File:"), m_file);
     layout->addRow(QStringLiteral("Location:"), m_location);
@@ -248,8 +249,12 @@ void CMeFormPage1::UpdateFileTexts()
 {
     CMediaObject *media = m_form->Media();
     if (!media) {
-        m_file->setText(QStringLiteral("(file)"));
-        m_location->setText(QStringLiteral("(location)"));
+        // No media record: nothing to name (not a placeholder a user could
+        // take for a file called "(file)").
+        m_file->clear();
+        m_location->clear();
+        m_file->setStyleSheet(QString());
+        m_location->setStyleSheet(QString());
         return;
     }
     if (media->HasEmbeddedData()) {
