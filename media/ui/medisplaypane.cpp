@@ -191,8 +191,9 @@ CMeFormPage1::CMeFormPage1(CMeForm *form, QWidget *parent) : QWidget(parent), m_
         link->setCursor(Qt::PointingHandCursor);
         connect(link, &QLabel::linkActivated, this, [this, link] { OnLinkClicked(link == m_file); });
     }
-    SetLinkText(m_file, QStringLiteral("(file)"), false);
-    SetLinkText(m_location, QStringLiteral("(location)"), false);
+    // Both stay empty until a media record is shown.
+    SetLinkText(m_file, QString(), false);
+    SetLinkText(m_location, QString(), false);
     layout->addRow(QStringLiteral("File:"), m_file);
     layout->addRow(QStringLiteral("Location:"), m_location);
 }
@@ -204,6 +205,10 @@ void CMeFormPage1::SetLinkText(QLabel *link, const QString &text, bool error)
     const QColor colour = Col_QColor(error ? 52 : 51);
     link->setProperty("linkText", text);
     link->setProperty("linkError", error);
+    if (text.isEmpty()) {
+        link->clear();
+        return;
+    }
     link->setText(QStringLiteral("<a href=\"link\" style=\"color:%1; text-decoration:%2\">%3</a>")
                       .arg(colour.name(), error ? QStringLiteral("underline") : QStringLiteral("none"),
                            text.toHtmlEscaped()));
@@ -301,6 +306,8 @@ void CMeFormPage1::UpdateFileTexts()
 {
     CMediaObject *media = m_form->Media();
     if (!media) {
+        // No media record: nothing to name (not a placeholder a user could
+        // take for a file called "(file)").
         SetLinkText(m_file, QString(), false);
         SetLinkText(m_location, QString(), false);
         return;

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,6 +123,16 @@ CMePicFileDlg::CMePicFileDlg(QWidget *parent, const QString &title, const QStrin
         m_preview->update();
     });
     connect(this, &QFileDialog::currentChanged, this, [this](const QString &path) { OnCurrentChanged(path); });
+    // With the preview beside it the detail list is narrow: the size, type
+    // and date columns are as wide as their texts ("31.2 KiB", not
+    // "31....KiB") and the names take the rest.
+    if (auto *details = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     resize(std::max(width(), 820), std::max(height(), 440));
 }
 

@@ -6,6 +6,8 @@
 #include "model/ui/templatecodemenu.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +17,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -26,6 +31,25 @@ QLineEdit *RoleEdit(QWidget *parent, int id, bool readOnly = false)
     e->setReadOnly(readOnly);
     e->setMinimumWidth(360);
     return e;
+}
+
+// A template field shows the start of its text and is made wide enough for
+// all of it (never past two thirds of the screen): a template such as
+// "{individual} was the midwife at the birth of {principal} {date} {place}"
+// otherwise showed only its end.
+void FitTemplateEdits(std::initializer_list<QLineEdit *> edits)
+{
+    for (QLineEdit *e : edits) {
+        e->setCursorPosition(0);
+        const QFontMetrics fm = e->fontMetrics();
+        // What the field adds around its text (frame, margins, caret).
+        const int around = e->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        int wanted = fm.horizontalAdvance(e->text()) + std::max(around, 8) + 2;
+        if (const QScreen *screen = e->screen() ? e->screen() : QGuiApplication::primaryScreen())
+            wanted = std::min(wanted, screen->availableGeometry().width() * 2 / 3);
+        if (wanted > e->minimumWidth())
+            e->setMinimumWidth(wanted);
+    }
 }
 
 QPushButton *RoleHelpButton(QDialogButtonBox *box, const QString &topic)
@@ -111,6 +135,7 @@ void CRoleEditDlg::Initialise()
         m_sentence->setText(role.sentence);
         m_summary = role.summary;
     }
+    FitTemplateEdits({m_name, m_past, m_sentence});
 }
 
 void CRoleEditDlg::showEvent(QShowEvent *event)
@@ -391,6 +416,7 @@ void CRoleEditLangVarDlg::Initialise()
     m_translation->setText(m_row->translation);
     m_sentence->setText(m_row->variantSentence);
     m_summary->setText(m_row->variantSummary);
+    FitTemplateEdits({m_stdSentence, m_stdSummary, m_sentence, m_summary});
 }
 
 int CRoleEditLangVarDlg::exec()

@@ -150,6 +150,10 @@ void CQkRichEditCtrl::InitControl()
     m_defaultFont = UsableFont(Prefs::razFont);
     ApplyDefaultFont();
     document()->setIndentWidth(540 / kRtfTwipsPerPixel);
+    // Lines break between words only. A table's cells are 800 twips wide when
+    // made, narrower than a word such as "Halifax" in a wide face or a large
+    // font: a column grows to its widest word instead of breaking it in two.
+    setWordWrapMode(QTextOption::WordWrap);
     viewport()->setMouseTracking(true);
     m_initialised = true;
 }
