@@ -745,20 +745,25 @@ void CTagGrid::FitColumnsToContent()
         }
     }
     // The columns before the last grow, in order, into what the last one
-    // does not need; none shrinks.
+    // does not need; none shrinks. First each up to half the room, so that
+    // one long text does not starve the columns after it; then, with what
+    // is still spare, as far as their texts want (a long family name or
+    // source title takes the room the other columns do not need).
     int used = m_fitWanted.back();
     for (int i = 0; i < columns - 1; ++i)
         used += Header()->GetColumnWidth(i, true);
     int spare = room - used;
-    const int cap = qMax(100, room / 2);
+    const int half = qMax(100, room / 2);
     bool changed = false;
-    for (int i = 0; i < columns - 1 && spare > 0; ++i) {
-        const int width = Header()->GetColumnWidth(i, true);
-        const int grow = qMin(spare, qMin(m_fitWanted[size_t(i)], cap) - width);
-        if (grow > 0) {
-            Header()->SetColumnWidth(i, width + grow, false);
-            spare -= grow;
-            changed = true;
+    for (const int cap : {half, INT_MAX}) {
+        for (int i = 0; i < columns - 1 && spare > 0; ++i) {
+            const int width = Header()->GetColumnWidth(i, true);
+            const int grow = qMin(spare, qMin(m_fitWanted[size_t(i)], cap) - width);
+            if (grow > 0) {
+                Header()->SetColumnWidth(i, width + grow, false);
+                spare -= grow;
+                changed = true;
+            }
         }
     }
     if (changed) {
