@@ -766,6 +766,22 @@ void CTagGrid::FitColumnsToContent()
             }
         }
     }
+    // Still cut, the names column takes from the columns after it what they
+    // have beyond their measured texts (a Record Id column sized for long
+    // numbers, a Template column with no template in it); the total stays.
+    int shortBy = m_fitWanted[0] - Header()->GetColumnWidth(0, true);
+    for (int i = 1; i < columns && shortBy > 0; ++i) {
+        if (!RecordColumn(i))
+            continue;   // texts not measured
+        const int width = Header()->GetColumnWidth(i, true);
+        const int give = qMin(shortBy, width - m_fitWanted[size_t(i)]);
+        if (give > 0) {
+            Header()->SetColumnWidth(i, width - give, false);
+            Header()->SetColumnWidth(0, Header()->GetColumnWidth(0, true) + give, false);
+            shortBy -= give;
+            changed = true;
+        }
+    }
     if (changed) {
         Header()->update();
         box->UpdateScrollBars();

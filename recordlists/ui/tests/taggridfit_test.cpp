@@ -50,8 +50,9 @@ protected:
     }
 
     // A fitted list of the individuals, width pixels wide, with the given
-    // columns after the names (heading, data reference).
-    CTagGrid *Make(int width, const QList<QPair<QString, QString>> &columns)
+    // columns after the names (heading, data reference), each columnWidth
+    // pixels wide to start with.
+    CTagGrid *Make(int width, const QList<QPair<QString, QString>> &columns, int columnWidth = 60)
     {
         parent.resize(width, 300);
         grid = new CTagGrid;
@@ -64,7 +65,7 @@ protected:
             CPrefsColData data;
             data.heading = c.first;
             data.expression = c.second;
-            data.pixelWidth = 60;
+            data.pixelWidth = columnWidth;
             EXPECT_TRUE(grid->AddColumnFromColData(data, 7));
         }
         grid->SetColumnWidth(0, 80);
@@ -101,19 +102,29 @@ TEST_F(TagGridFitTest, NamesColumnTakesTheRoomTheOthersDoNotNeed)
     {
         int width;
         QList<QPair<QString, QString>> columns;
+        int columnWidth;
     } cases[] = {
-        {760, {{QStringLiteral("Born"), date}}},
-        {760, {{QStringLiteral("Born"), date}, {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}}},
+        {760, {{QStringLiteral("Born"), date}}, 60},
+        {760, {{QStringLiteral("Born"), date}, {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}}, 60},
+        // The columns after the names were made far wider than their texts:
+        // the names take what they do not use.
+        {700, {{QStringLiteral("Born"), date}, {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}}, 260},
     };
     for (const auto &c : cases) {
-        Make(c.width, c.columns);
+        Make(c.width, c.columns, c.columnWidth);
         const int room = grid->Box()->viewport()->width();
         const int label = LongestLabel();
         ASSERT_GT(label, room / 2) << "the name must want more than half the grid";
-        EXPECT_GE(grid->GetColumnWidth(0), label) << c.width << " px, " << c.columns.size() << " columns";
+        EXPECT_GE(grid->GetColumnWidth(0), label) << c.width << " px, " << c.columns.size() << " columns of " << c.columnWidth;
         int total = 0;
         for (int i = 0; i < grid->Header()->GetColumnCount(); ++i)
             total += Width(i);
+        // What the names took from the others leaves their own texts whole
+        // (the last column stretches to the edge).
+        const QFontMetrics fm(grid->Box()->font());
+        for (int i = 1; i < grid->Header()->GetColumnCount() - 1; ++i)
+            for (CTreeBoxItem *r = grid->Box()->HeadItem(); r; r = r->nextSibling)
+                EXPECT_GE(Width(i), fm.horizontalAdvance(grid->CellText(r, i))) << grid->CellText(r, i).toStdString() << " in column " << i << " of case " << c.columnWidth << "/" << c.columns.size();
         EXPECT_LE(total - Width(grid->Header()->GetColumnCount() - 1) + 30, room)
             << "the last column keeps room for its heading";
         delete grid;
