@@ -1,5 +1,7 @@
 #include "propbox/datactl.h"
 
+#include <QLineEdit>
+
 #include "core/geometry.h"
 #include "model/records/srcrec.h"
 #include "model/schema/typenode.h"
@@ -296,8 +298,15 @@ void SetWindowTextIfChanged(QWidget *w, const QString &text)
     if (!w)
         return;
     const char *prop = w->property("text").isValid() ? "text" : "plainText";
-    if (w->property(prop).toString() != text)
+    if (w->property(prop).toString() != text) {
         w->setProperty(prop, text);
+        // A shown value reads from its start: setting a line's text puts
+        // the caret at its end, and a value wider than its field (a media
+        // title at a large text size) showed only its tail. Typing keeps
+        // its caret.
+        if (auto *line = qobject_cast<QLineEdit *>(w); line && !line->hasFocus())
+            line->setCursorPosition(0);
+    }
 }
 
 int GetDataCtlButtonSize(bool small)

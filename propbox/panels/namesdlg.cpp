@@ -210,7 +210,7 @@ CPdNamePlusDlg::CPdNamePlusDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(ow
     m_list->setHeaderLabels({tr("Alternate Name/Title"), tr("Prefix"), tr("Suffix"), tr("Nickname"), tr("Name Used"),
                              tr("Type")});
     m_list->header()->setSectionsClickable(false);
-    m_list->header()->setStretchLastSection(true);
+    m_list->header()->setStretchLastSection(false);   // sized in SetColumnWidths
     // The columns follow the list's width.
     m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -388,9 +388,18 @@ void CPdNamePlusDlg::SetColumnWidths()
             widths[c] = heading;
         }
     }
+    // The last column (Type) takes the rest, at least its heading. A
+    // stretched last section is held by the header to at least its first
+    // size (100 pixels), wider than the room left, and a needless sideways
+    // scroll bar showed under the list; so it is sized here instead.
+    const int type = header->sectionSizeHint(5);
+    const int left = w - (widths[0] - extra) - widths[1] - widths[2] - widths[3] - widths[4];
+    if (left < type)
+        extra += type - left;
     widths[0] = qMax(header->sectionSizeHint(0), widths[0] - extra);
     for (int c = 0; c < 5; ++c)
         m_list->setColumnWidth(c, widths[c]);
+    m_list->setColumnWidth(5, qMax(type, w - widths[0] - widths[1] - widths[2] - widths[3] - widths[4]));
 }
 
 int CPdNamePlusDlg::RowCount() const

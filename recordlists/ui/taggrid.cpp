@@ -745,19 +745,40 @@ void CTagGrid::FitColumnsToContent()
         }
     }
     // The columns before the last grow, in order, into what the last one
-    // does not need; none shrinks.
+    // does not need; none shrinks. First each up to half the room, so that
+    // one long text does not starve the columns after it; then, with what
+    // is still spare, as far as their texts want (a long family name or
+    // source title takes the room the other columns do not need).
     int used = m_fitWanted.back();
     for (int i = 0; i < columns - 1; ++i)
         used += Header()->GetColumnWidth(i, true);
     int spare = room - used;
-    const int cap = qMax(100, room / 2);
+    const int half = qMax(100, room / 2);
     bool changed = false;
-    for (int i = 0; i < columns - 1 && spare > 0; ++i) {
+    for (const int cap : {half, INT_MAX}) {
+        for (int i = 0; i < columns - 1 && spare > 0; ++i) {
+            const int width = Header()->GetColumnWidth(i, true);
+            const int grow = qMin(spare, qMin(m_fitWanted[size_t(i)], cap) - width);
+            if (grow > 0) {
+                Header()->SetColumnWidth(i, width + grow, false);
+                spare -= grow;
+                changed = true;
+            }
+        }
+    }
+    // Still cut, the names column takes from the columns after it what they
+    // have beyond their measured texts (a Record Id column sized for long
+    // numbers, a Template column with no template in it); the total stays.
+    int shortBy = m_fitWanted[0] - Header()->GetColumnWidth(0, true);
+    for (int i = 1; i < columns && shortBy > 0; ++i) {
+        if (!RecordColumn(i))
+            continue;   // texts not measured
         const int width = Header()->GetColumnWidth(i, true);
-        const int grow = qMin(spare, qMin(m_fitWanted[size_t(i)], cap) - width);
-        if (grow > 0) {
-            Header()->SetColumnWidth(i, width + grow, false);
-            spare -= grow;
+        const int give = qMin(shortBy, width - m_fitWanted[size_t(i)]);
+        if (give > 0) {
+            Header()->SetColumnWidth(i, width - give, false);
+            Header()->SetColumnWidth(0, Header()->GetColumnWidth(0, true) + give, false);
+            shortBy -= give;
             changed = true;
         }
     }

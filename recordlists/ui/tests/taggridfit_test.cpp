@@ -1,0 +1,151 @@
+// The names column of a fitted record list (the Records Window, the pickers)
+// beside short columns: a long family name or source title takes the room
+// the other columns do not need instead of stopping at half the grid, while
+// a column after it that wants room still gets its share.
+
+#include "recordlists/ui/taggrid.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "ui/columnheader.h"
+#include "ui/tests/uitestsupport.h"
+#include "ui/treebox.h"
+
+#include "prefs/prefswndlayout.h"
+#include "model/datamodel.h"
+#include "model/schema/schema.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "testing/gedcomtest.h"
+#include "testing/quietsink.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+// One person whose name is far longer than half a picker, one with a short
+// name; a birth place that is long too, for the middle column.
+const char kFamily[] = "0 HEAD\n1 CHAR UTF-8\n"
+                       "0 @I1@ INDI\n1 NAME Alexandrina Wilhelmina Theodora /Montgomery-Fitzwilliam-Ashworth/\n"
+                       "1 BIRT\n2 DATE 1850\n2 PLAC St Mary the Virgin, Heptonstall, Yorkshire, England\n"
+                       "0 @I2@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1851\n"
+                       "0 TRLR\n";
+
+class TagGridFitTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
+        LindorelTest::ReadTestGedcom(QByteArray(kFamily), QStringLiteral("fit.ged"));
+        ASSERT_EQ(CDataNode::GetRecordCount(0), 2);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    void SetUp() override
+    {
+        UiTest::UseSourceImages();
+        RecordWindowOptions() = CRecordWindowOptions();
+        RecordWindowOptions().loaded = true;
+    }
+
+    // A fitted list of the individuals, width pixels wide, with the given
+    // columns after the names (heading, data reference), each columnWidth
+    // pixels wide to start with.
+    CTagGrid *Make(int width, const QList<QPair<QString, QString>> &columns, int columnWidth = 60)
+    {
+        parent.resize(width, 300);
+        grid = new CTagGrid;
+        EXPECT_TRUE(grid->Create(false, 0, Rect(0, 0, width, 300), &parent, 600, false, 0, 0, nullptr, false,
+                                 false, 0, false, 0));
+        grid->fitColumns = true;
+        grid->SetRecord(GetDataTreeSchema()->ListRoot(0), false, false, false);
+        grid->ResetColumns();
+        for (const auto &c : columns) {
+            CPrefsColData data;
+            data.heading = c.first;
+            data.expression = c.second;
+            data.pixelWidth = columnWidth;
+            EXPECT_TRUE(grid->AddColumnFromColData(data, 7));
+        }
+        grid->SetColumnWidth(0, 80);
+        grid->keepColumns = true;
+        grid->Rebuild();
+        parent.show();
+        QApplication::processEvents();
+        return grid;
+    }
+    // The widest label of the rows: what the names column must show.
+    int LongestLabel() const
+    {
+        CTreeBox *box = grid->Box();
+        const QFontMetrics fm(box->font());
+        int widest = 0;
+        for (CTreeBoxItem *r = box->HeadItem(); r; r = r->nextSibling)
+            widest = qMax(widest, grid->GetLabelLeft(r) + fm.horizontalAdvance(grid->LabelText(r)));
+        return widest;
+    }
+    int Width(int column) const { return grid->Header()->GetColumnWidth(column, true); }
+
+    QWidget parent;
+    CTagGrid *grid = nullptr;
+};
+
+} // namespace
+
+// Catches the names column held to half the grid while the columns beside it
+// needed far less: the long name was cut in a picker with room to spare.
+TEST_F(TagGridFitTest, NamesColumnTakesTheRoomTheOthersDoNotNeed)
+{
+    const QString date = QStringLiteral("%INDI.BIRT.DATE%");
+    const struct
+    {
+        int width;
+        QList<QPair<QString, QString>> columns;
+        int columnWidth;
+    } cases[] = {
+        {760, {{QStringLiteral("Born"), date}}, 60},
+        {760, {{QStringLiteral("Born"), date}, {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}}, 60},
+        // The columns after the names were made far wider than their texts:
+        // the names take what they do not use.
+        {700, {{QStringLiteral("Born"), date}, {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}}, 260},
+    };
+    for (const auto &c : cases) {
+        Make(c.width, c.columns, c.columnWidth);
+        const int room = grid->Box()->viewport()->width();
+        const int label = LongestLabel();
+        ASSERT_GT(label, room / 2) << "the name must want more than half the grid";
+        EXPECT_GE(grid->GetColumnWidth(0), label) << c.width << " px, " << c.columns.size() << " columns of " << c.columnWidth;
+        int total = 0;
+        for (int i = 0; i < grid->Header()->GetColumnCount(); ++i)
+            total += Width(i);
+        // What the names took from the others leaves their own texts whole
+        // (the last column stretches to the edge).
+        const QFontMetrics fm(grid->Box()->font());
+        for (int i = 1; i < grid->Header()->GetColumnCount() - 1; ++i)
+            for (CTreeBoxItem *r = grid->Box()->HeadItem(); r; r = r->nextSibling)
+                EXPECT_GE(Width(i), fm.horizontalAdvance(grid->CellText(r, i))) << grid->CellText(r, i).toStdString() << " in column " << i << " of case " << c.columnWidth << "/" << c.columns.size();
+        EXPECT_LE(total - Width(grid->Header()->GetColumnCount() - 1) + 30, room)
+            << "the last column keeps room for its heading";
+        delete grid;
+        grid = nullptr;
+    }
+}
+
+// The names column does not starve a middle column that wants room too: the
+// long birth place gets at least what it got before the names could grow
+// past half, and nothing grows past the grid.
+TEST_F(TagGridFitTest, MiddleColumnKeepsItsShareBesideALongName)
+{
+    Make(600, {{QStringLiteral("Birth place"), QStringLiteral("%INDI.BIRT.PLAC%")},
+               {QStringLiteral("Born"), QStringLiteral("%INDI.BIRT.DATE%")}});
+    const int room = grid->Box()->viewport()->width();
+    const QFontMetrics fm(grid->Box()->font());
+    const int place = fm.horizontalAdvance(
+        QStringLiteral("St Mary the Virgin, Heptonstall, Yorkshire, England"));
+    // Both want more than the room leaves: the names column got its half,
+    // the place column what was left after it, not nothing.
+    EXPECT_GE(grid->GetColumnWidth(0), qMin(LongestLabel(), room / 2));
+    EXPECT_GE(Width(1), qMin(place, room - room / 2 - 120));
+    EXPECT_LE(grid->GetColumnWidth(0) + Width(1), room);
+}
