@@ -2,6 +2,7 @@
 // preferences say so) on every item, or on a record's.
 
 #include "media/ui/mediaui.h"
+#include "media/ui/mediawnd.h"
 
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -36,8 +37,52 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
     mode.picture = WindowKindsPicture::Media;
     mode.windowName = QStringLiteral("the Media Window");
     namespace C = CommandId;
-    mode.Add({C::MediaPaneLayout, C::MediaEnableLinkTool, C::MediaTogglePictureView, 0, C::MediaSelectPrevious,
-              C::MediaSelectNext, 0, C::ZoomIn, C::ZoomOut, C::MediaAutosize, C::MediaFullSize, 0, C::MediaGrabber,
-              C::MediaOpenInEditor, 0, C::ViewMediaToolbar});
+    // Each command with its text in this menu (the tool bar's buttons keep
+    // their short labels); 0 is a separator, an empty text the command's own.
+    static const struct
+    {
+        int id;
+        const char *text;
+        bool checkable;
+    } kItems[] = {
+        {C::MediaListPaneOnly, "&List Pane Only", true},
+        {C::MediaListAndDisplayPanes, "List && Display &Panes", true},
+        {C::MediaDisplayPaneOnly, "&Display Pane Only", true},
+        {0, nullptr, false},
+        {C::MediaTogglePictureView, "Toggle Picture/Thumbnail View", false},
+        {C::MediaSelectPrevious, "Select Previous Item", false},
+        {C::MediaSelectNext, "Select Next Item", false},
+        {0, nullptr, false},
+        {C::ZoomIn, "", false},
+        {C::ZoomOut, "", false},
+        {C::MediaAutosize, "Autosi&ze", true},
+        {C::MediaFullSize, "Full Size", true},
+        {C::MediaGrabber, "Grabber", true},
+        {C::MediaShowTitlePane, "Show Title Pane", true},
+        {0, nullptr, false},
+        {C::MediaAddFrameLink, "Add Frame Link (e.g. to frame a person's face)", true},
+        {C::MediaAddFrameOnly, "Add Frame Only", true},
+        {C::MediaSelectFrame, "Select frame for current link (create if none)", true},
+        {0, nullptr, false},
+        {C::MediaAddSimpleLink, "Add &Simple Link...", false},
+        {C::MediaKeywords, "&Keywords...", false},
+        {C::MediaGenerateKeywords, "Generate Keywords", false},
+        {MediaCmd::RunMediaQuery, "Run Media Query", false},
+        {0, nullptr, false},
+        {C::MediaOpenInEditor, "Play/Open in Default &Editor...", false},
+        {C::MediaLocateOnDisk, "Lo&cate on Disk", false},
+        {C::MediaRefreshThumbnail, "Refresh Thumbnail", false},
+        {0, nullptr, false},
+        {C::MediaEnableLinkTool, "Enable &Media Link Tool...", true},
+        {C::ViewMediaToolbar, "", false},
+        {MediaCmd::Options, "&Options...", false},
+    };
+    for (const auto &entry : kItems) {
+        CWindowMenuItem item;
+        item.id = entry.id;
+        item.text = entry.text ? QString::fromLatin1(entry.text) : QString();
+        item.checkable = entry.checkable;
+        mode.menu.append(item);
+    }
     registry.AddWindowMode(SubViewKind::Media, mode);
 }

@@ -19,6 +19,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
+#include "ui/uiappsink.h"
 #include "recordlists/ui/taggrid.h"
 
 #include <QComboBox>
@@ -38,6 +39,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The Preferences dialog's Media page (the Media Window's Options...).
+constexpr int kMediaPrefsPage = 11;
 
 constexpr int kWndMargin = 10;
 constexpr int kWndUndoAddLink = 126;
@@ -870,6 +874,14 @@ bool CMediaWnd::OnCommand(int id)
             media->FixMissingFile();
         return true;
     }
+    case MediaCmd::RunMediaQuery:
+        // The list pane's Find Using Query: the chosen query's results listed.
+        m_list->FindUsingQuery();
+        return true;
+    case MediaCmd::Options:
+        CommitEdits();
+        GetUiAppSink().ShowPreferences(kMediaPrefsPage);
+        return true;
     case MediaCmd::RefreshThumbnail: {
         int index = -1;
         CMediaObject *media = m_list->GetSelectedMedia(&index, true);
