@@ -115,8 +115,8 @@ TEST_F(RefreshBookHelpTest, ItemSettingsRemindsOfRefreshOnlyForAShownBookWithout
         help.seen.clear();
         Prefs::bookAutorefresh = c.autoRefresh;
         if (c.shown && !window) {
-            window = new CBookWindow;
-            ASSERT_TRUE(window->SetBook(book, false));
+            window = OpenBookWindow(book, false);
+            ASSERT_FALSE(window.isNull());
         }
         ASSERT_EQ(FindBookWindow(book) != nullptr, c.shown) << c.what;
         ASSERT_TRUE(editor.ItemSettings()) << c.what;
@@ -137,6 +137,6 @@ TEST_F(RefreshBookHelpTest, ItemSettingsRemindsOfRefreshOnlyForAShownBookWithout
     ASSERT_TRUE(editor.ItemSettings());
     EXPECT_EQ(help.seen.size(), 1);
 
-    delete window.data();
+    window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
