@@ -72,6 +72,10 @@ inline constexpr const char kAutoCitationOn[] =
 inline constexpr const char kNewSourceRecord[] =
     "A new Source record has been created. If this is not what you intended, click 'Undo' on the Edit "
     "menu.";                                                                                // string 543
+// Beginners' help in the Edit Book window: a changed item's settings wait
+// for Refresh Book while Auto-Refresh Book is off.
+inline constexpr const char kRefreshBookToShow[] =
+    "Click 'Refresh Book' to show updates in the Book Window.";                              // string 550
 inline constexpr const char kLanguagePluginCaution[] =
     "Caution: Plugins are an advanced feature.  Proceed with caution.  Do not make any changes unless you are "
     "confident you know what you are doing.  Click the Help button on the Language Packs dialog for more "

@@ -56,6 +56,7 @@ public:
         case 460: return QString::fromLatin1(AppText::kLanguagePluginCaution);
         case 542: return QString::fromLatin1(AppText::kNewResearchNote);
         case 543: return QString::fromLatin1(AppText::kNewSourceRecord);
+        case 550: return QString::fromLatin1(AppText::kRefreshBookToShow);
         case 59460: return QString::fromLatin1(AppText::kRecordsCopied);
         default: return QString();
         }

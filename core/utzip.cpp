@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <new>
+
 namespace {
 
 template<class Pos>
@@ -253,6 +255,12 @@ bool CUtZipReader::Fail(const QString &message)
     return false;
 }
 
+bool CUtZipReader::FailAs(Failure kind, const QString &message)
+{
+    m_failure = kind;
+    return Fail(message);
+}
+
 bool CUtZipReader::Open(const QString &path)
 {
     Close();
@@ -383,13 +391,24 @@ bool CUtZipReader::ReadEntry(int index, QByteArray *out, qint64 maxSize)
 bool CUtZipReader::ExtractTo(int index, const QString &destinationFile)
 {
     if (!QDir().mkpath(QFileInfo(destinationFile).absolutePath()))
-        return Fail(QStringLiteral("Unable to create the folder of \"%1\".").arg(destinationFile));
-    if (GoTo(m_unz, m_positions[index]) != UNZ_OK || unzOpenCurrentFile(m_unz) != UNZ_OK)
-        return Fail(QStringLiteral("Unable to open \"%1\" in the archive.").arg(m_entries[index].name));
+        return FailAs(Failure::Write, QStringLiteral("Unable to create the folder of \"%1\".").arg(destinationFile));
     QSaveFile file(destinationFile);
-    bool ok = file.open(QIODevice::WriteOnly);
+    if (!file.open(QIODevice::WriteOnly))
+        return FailAs(Failure::Write, QStringLiteral("Unable to write \"%1\".").arg(destinationFile));
+    QByteArray block;
+    try {
+        block = QByteArray(kBlockSize, Qt::Uninitialized);
+    } catch (const std::bad_alloc &) {
+        file.cancelWriting();
+        return FailAs(Failure::Memory, QStringLiteral("Out of memory."));
+    }
+    if (GoTo(m_unz, m_positions[index]) != UNZ_OK || unzOpenCurrentFile(m_unz) != UNZ_OK) {
+        file.cancelWriting();
+        return FailAs(Failure::Entry, QStringLiteral("Unable to open \"%1\" in the archive.").arg(m_entries[index].name));
+    }
+    bool ok = true;
     bool larger = false;
-    QByteArray block(kBlockSize, Qt::Uninitialized);
+    bool writeFailed = false;
     const qint64 declared = m_entries[index].size;
     qint64 written = 0;
     while (ok) {
@@ -407,6 +426,7 @@ bool CUtZipReader::ExtractTo(int index, const QString &destinationFile)
             break;
         }
         ok = file.write(block.constData(), n) == n;
+        writeFailed = !ok;
         if (ok && m_progress) {
             m_progress->PumpMessages();
             if (m_progress->IsCancelled()) {
@@ -419,31 +439,37 @@ bool CUtZipReader::ExtractTo(int index, const QString &destinationFile)
     if (!ok || closed != UNZ_OK) {
         file.cancelWriting();
         if (m_cancelled)
-            return Fail(QStringLiteral("Extraction cancelled."));
+            return FailAs(Failure::Cancelled, QStringLiteral("Extraction cancelled."));
+        if (writeFailed)
+            return FailAs(Failure::Write, QStringLiteral("Unable to write \"%1\".").arg(destinationFile));
         if (larger)
-            return Fail(QStringLiteral("The archive entry \"%1\" holds more than the %2 it declares; it was not "
-                                       "extracted.")
-                            .arg(m_entries[index].name, UtDataSizeText(declared)));
-        return Fail(QStringLiteral("Unable to extract \"%1\".").arg(m_entries[index].name));
+            return FailAs(Failure::Read,
+                          QStringLiteral("The archive entry \"%1\" holds more than the %2 it declares; it was not "
+                                         "extracted.")
+                              .arg(m_entries[index].name, UtDataSizeText(declared)));
+        return FailAs(Failure::Read, QStringLiteral("Unable to extract \"%1\".").arg(m_entries[index].name));
     }
     if (!file.commit())
-        return Fail(QStringLiteral("Unable to write \"%1\".").arg(destinationFile));
+        return FailAs(Failure::Write, QStringLiteral("Unable to write \"%1\".").arg(destinationFile));
     return true;
 }
 
 bool CUtZipReader::ExtractEntry(const QString &entryName, const QString &destinationFile)
 {
+    m_failure = Failure::None;
     const int index = IndexOf(entryName);
     if (index < 0)
-        return Fail(QStringLiteral("The archive holds no \"%1\".").arg(entryName));
+        return FailAs(Failure::Entry, QStringLiteral("The archive holds no \"%1\".").arg(entryName));
     m_cancelled = false;
+    // Too large for the ceilings or the free space: nothing could be written.
     if (!CheckExtraction({index}, QFileInfo(destinationFile).absolutePath()))
-        return false;
+        return FailAs(Failure::Write, m_error);
     return ExtractTo(index, destinationFile);
 }
 
 bool CUtZipReader::ExtractAll(const QString &destinationFolder, QStringList *written)
 {
+    m_failure = Failure::None;
     if (!m_unz)
         return Fail(QStringLiteral("The archive is not open."));
     // Check every name before writing anything: an archive with one entry that

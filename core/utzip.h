@@ -127,9 +127,21 @@ public:
     // Whether the last extraction stopped on the progress sink's Cancel.
     bool WasCancelled() const { return m_cancelled; }
     QString ErrorString() const { return m_error; }
+    // What the last failed extraction could not do, for a caller that tells
+    // the user in its own words.
+    enum class Failure {
+        None,
+        Write,       // the destination could not be created or written (or the disk is too small)
+        Memory,      // no room for the copy buffer
+        Entry,       // the entry could not be found or opened in the archive
+        Read,        // the entry's data could not be read whole (damaged, larger than declared)
+        Cancelled,
+    };
+    Failure LastFailure() const { return m_failure; }
 
 private:
     bool Fail(const QString &message);
+    bool FailAs(Failure kind, const QString &message);
     bool ExtractTo(int index, const QString &destinationFile);
 
     void *m_unz = nullptr; // owned (minizip unzFile)
@@ -141,5 +153,6 @@ private:
     QHash<QString, int> m_index;   // normalised, case-folded name -> first entry
     CUtProgressSink *m_progress = nullptr;
     bool m_cancelled = false;
+    Failure m_failure = Failure::None;
     QString m_error;
 };

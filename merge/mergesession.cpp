@@ -395,8 +395,16 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
     QHash<const CRecordNode *, CMrgPair *> byCurrent;
     QList<CMrgPair *> partnerless;
     auto dropAll = [&] {
+        // The pairs not yet in the rows are freed (those in the rows go with
+        // the session's lists).
+        if (progress)
+            progress->SetStatus(QStringLiteral("Cancelling......"));
         qDeleteAll(byCurrent);
+        byCurrent.clear();
+        if (progress)
+            progress->SetStatus(QStringLiteral("Cancelling........."));
         qDeleteAll(partnerless);
+        partnerless.clear();
         *cancelled = true;
     };
     int count = 0;
@@ -452,13 +460,17 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             partnerless << pair;
         }
     }
-    if (progress) {
-        progress->SetStatus(status + QStringLiteral("completing"));
-        if (progress->IsCancelled())
-            return dropAll();
-    }
-    // Rows: every current record in tree order (with its partner), then the
-    // partnerless incoming records.
+    // Rows in three steps, each told and each a place to stop: every current
+    // record in tree order (with its partner), then the partnerless incoming
+    // records, then the look-up of the incoming records is complete.
+    auto phase = [&](int n) {
+        if (!progress)
+            return true;
+        progress->SetStatus(status + QStringLiteral("completing (%1/3)").arg(n));
+        return !progress->IsCancelled();
+    };
+    if (!phase(1))
+        return dropAll();
     for (CRecordNode *y : currents) {
         CMrgPair *pair = byCurrent.take(y);
         if (!pair) {
@@ -467,8 +479,13 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         }
         AddPair(kind, pair);
     }
+    if (!phase(2))
+        return dropAll();
     for (CMrgPair *pair : std::as_const(partnerless))
         AddPair(kind, pair);
+    partnerless.clear();
+    if (!phase(3))
+        return dropAll();
 }
 
 bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
@@ -498,6 +515,8 @@ bool CMergeSession::Match(bool suggest, IMergeProgress *progress)
         }
     }
     bool cancelled = false;
+    if (suggest && progress)
+        progress->SetStatus(QStringLiteral("Preparing for matching..."));
     for (int kind : kMatchOrder) {
         if (progress && progress->IsCancelled()) {
             cancelled = true;

@@ -53,8 +53,14 @@ const char *const kHelpNames[] = {
     "Med Link to Face", "Med Link to Face 2", "Med Add Frame Only", "Find & Replace Undo",
     "Surname Handling", "Configuring Diagram Options", "Configuring Report Options",
     "Edit Standard Autotext", "Standalone GEDCOM File", "Enable Auto-citation",
-    "Language Plugin Warn", "New Research Note", "New Source Record"};
-static_assert(std::size(kHelpNames) == CPrefs::kLastHelpMessage - CPrefs::kFirstHelpMessage + 1);
+    "Language Plugin Warn", "New Research Note", "New Source Record",
+    // The Edit Book window's reminder that a shown book waits for Refresh Book.
+    "Refresh Book"};
+// The stored messages: the header's range and, after it, 23 (the Edit Book
+// window's Refresh Book reminder).
+constexpr int kLastStoredHelpMessage = 23;
+static_assert(CPrefs::kLastHelpMessage < kLastStoredHelpMessage);
+static_assert(std::size(kHelpNames) == kLastStoredHelpMessage - CPrefs::kFirstHelpMessage + 1);
 
 // Window kinds 1-17: number of entries and first record.
 struct LayoutKind
@@ -329,7 +335,7 @@ void loadBeginnersHelp()
         // A value that cannot be read counts as TRUE.
         Prefs::enableBeginnersHelp = UtRegQueryBool(key, QStringLiteral("Enable Beginners Help"), true, 500);
     }
-    for (int number = CPrefs::kFirstHelpMessage; number <= CPrefs::kLastHelpMessage; ++number) {
+    for (int number = CPrefs::kFirstHelpMessage; number <= kLastStoredHelpMessage; ++number) {
         const bool on = !open || UtRegQueryBool(key, CPrefs::BeginnersHelpName(number), true, 500);
         s.helpFlags.insert(number, on ? 1 : 0);
     }
@@ -341,7 +347,7 @@ void saveBeginnersHelp()
     if (!key.Create(RegHive::CurrentUser, beginnersHelpPath()))
         return;
     UtRegSetBool(key, QStringLiteral("Enable Beginners Help"), Prefs::enableBeginnersHelp);
-    for (int number = CPrefs::kFirstHelpMessage; number <= CPrefs::kLastHelpMessage; ++number)
+    for (int number = CPrefs::kFirstHelpMessage; number <= kLastStoredHelpMessage; ++number)
         UtRegSetBool(key, CPrefs::BeginnersHelpName(number), store().helpFlags.value(number, 1) != 0);
 }
 
@@ -601,7 +607,7 @@ void CPrefs::SetScreenForTesting(int cx, int cy, int virtualWidth)
 
 QString CPrefs::BeginnersHelpName(int messageNumber)
 {
-    if (messageNumber < kFirstHelpMessage || messageNumber > kLastHelpMessage)
+    if (messageNumber < kFirstHelpMessage || messageNumber > kLastStoredHelpMessage)
         return QString();
     return QString::fromLatin1(kHelpNames[messageNumber - kFirstHelpMessage]);
 }
@@ -614,7 +620,7 @@ bool CPrefs::IsBeginnersHelpOn(int messageNumber)
 void CPrefs::SetBeginnersHelpOn(int messageNumber, bool on)
 {
     Store &s = store();
-    if (s.helpFlags.contains(messageNumber) || (messageNumber >= kFirstHelpMessage && messageNumber <= kLastHelpMessage))
+    if (s.helpFlags.contains(messageNumber) || (messageNumber >= kFirstHelpMessage && messageNumber <= kLastStoredHelpMessage))
         s.helpFlags[messageNumber] = on ? 1 : 0;
 }
 

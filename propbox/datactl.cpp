@@ -8,6 +8,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -192,7 +193,9 @@ bool CDataCtl::eventFilter(QObject *watched, QEvent *event)
         // The control's own window passes the focus on to its edit.
         if (watched == this && edit && edit != this)
             return false;
+        m_editFocus = true;
         HandleFocusIn();
+        UpdateButtonVisibility();
         return false;
     case QEvent::FocusOut:
         if (watched == this && edit && edit != this)
@@ -200,7 +203,18 @@ bool CDataCtl::eventFilter(QObject *watched, QEvent *event)
         // The control's own drop-down list taking the focus is no leaving.
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
             return false;
+        m_editFocus = false;
         HandleFocusOut();
+        UpdateButtonVisibility();
+        return false;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        // Moving between the control's own parts reports no leaving of the
+        // control: only the mouse leaving the whole control does.
+        if (watched == this) {
+            m_mouseInside = event->type() == QEvent::Enter;
+            UpdateButtonVisibility();
+        }
         return false;
     default:
         return false;
@@ -259,6 +273,36 @@ bool CDataCtl::HandleKey(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+bool CDataCtl::HasHoverOnlyButtons() const
+{
+    return Prefs::pdHotButtons && !m_helperButtons.isEmpty() && m_style != StyleInCell && m_style != StyleBorderless;
+}
+
+void CDataCtl::SetHelperButtons(const QList<QWidget *> &buttons)
+{
+    m_helperButtons.clear();
+    for (QWidget *b : buttons)
+        if (b)
+            m_helperButtons.append(b);
+    UpdateButtonVisibility();
+}
+
+void CDataCtl::UpdateButtonVisibility()
+{
+    if (!HasHoverOnlyButtons() || m_readOnly || m_busy || m_ending)
+        return;
+    const bool show = m_mouseInside || m_editFocus;
+    bool changed = false;
+    for (const QPointer<QWidget> &b : m_helperButtons) {
+        if (b && b->isHidden() == show) {
+            b->setVisible(show);
+            changed = true;
+        }
+    }
+    if (changed)
+        OnHelperButtonsShown();
 }
 
 void CDataCtl::HandleFocusIn()

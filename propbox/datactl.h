@@ -21,6 +21,7 @@
 #include "model/values/valueeditor.h"
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 class CDataCtl;
@@ -117,7 +118,22 @@ public:
     void Redraw() override { update(); }
     void ShowAndFocus() override;
 
+    // Whether the helper buttons show only while the mouse is over the
+    // control or its edit has the focus (the Property Box preference "Show
+    // field helper buttons when mouse over"; never for in-cell editors).
+    bool HasHoverOnlyButtons() const;
+
 protected:
+    // The helper buttons beside the edit (ellipsis, select, clear, menu):
+    // with hover-only buttons they are hidden until the mouse is over the
+    // control or its edit has the focus. Called once the buttons exist.
+    void SetHelperButtons(const QList<QWidget *> &buttons);
+    // Shows or hides the helper buttons as the mouse and the focus say;
+    // nothing while the control is read-only or its dialog is open.
+    void UpdateButtonVisibility();
+    // The helper buttons were shown or hidden: a control that places its
+    // parts itself places them again.
+    virtual void OnHelperButtonsShown() {}
     // Watches the edit window (and the control itself) for keys and focus.
     void WatchWindow(QWidget *w);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -147,6 +163,9 @@ private:
     bool m_readOnly = false;
     bool m_committing = false;
     bool m_hasFocus = false;
+    QList<QPointer<QWidget>> m_helperButtons;   // children of the control
+    bool m_mouseInside = false;   // the mouse is over the control or one of its parts
+    bool m_editFocus = false;     // the edit has the focus
 };
 
 // True when the focus is in w or in a direct child of it.

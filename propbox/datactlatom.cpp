@@ -118,6 +118,7 @@ bool CDataCtlAtom::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
     });
     setFocusProxy(m_edit);
     WatchWindow(m_edit);
+    SetHelperButtons({m_button});
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
         // The length limit of the edit.
         if (m_edit->document()->characterCount() - 1 > CUSubEditAtom::kMaxCompletion) {

@@ -47,6 +47,8 @@ bool CDataCtlButtonEdit::Create(bool owned, const Rect &rect, QWidget *parent, C
     }
     setFocusProxy(m_edit);
     WatchWindow(m_edit);
+    if (m_button)
+        SetHelperButtons({m_button});
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
         if (IsEnding())
             return;

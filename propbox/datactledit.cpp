@@ -208,6 +208,9 @@ bool CDataCtlEditMulti::Create(bool owned, const Rect &rect, QWidget *parent, CD
     });
     setFocusProxy(m_edit);
     WatchWindow(m_edit);
+    // The in-cell one-line form shows its button with the focus only.
+    if (!m_button->isHidden())
+        SetHelperButtons({m_button});
     Relayout();
     return true;
 }

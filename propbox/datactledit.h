@@ -101,6 +101,7 @@ public:
     static void SetTextDialogHook(TextDialogHook hook);
 
 protected:
+    void OnHelperButtonsShown() override { Relayout(); }
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The larger text dialog (or the tests' hook); true for OK with the new

@@ -43,6 +43,11 @@
 
 namespace {
 
+// The beginners' help message (and its text in the program's string table)
+// that tells the user a shown book waits for Refresh Book.
+constexpr int kRefreshBookHelpMessage = 23;
+constexpr int kRefreshBookHelpText = 550;
+
 QPushButton *AddButton(QWidget *owner, QLayout *layout, const QString &text, const char *name)
 {
     auto *b = new QPushButton(text, owner);
@@ -862,6 +867,9 @@ bool CEditBookDlg::ItemSettings()
         QTreeWidgetItem *row = m_items->topLevelItem(i);
         row->setSelected(items.contains(reinterpret_cast<CQkBookItem *>(row->data(0, Qt::UserRole).value<quintptr>())));
     }
+    // A shown book is not rebuilt by itself while Auto-Refresh Book is off.
+    if (!Prefs::bookAutorefresh && FindBookWindow(m_book))
+        CPrefs::ShowBeginnersHelp(kRefreshBookHelpMessage, kRefreshBookHelpText);
     return true;
 }
 

@@ -106,7 +106,8 @@ void CSubViewMedia::Register(CCommandRegistry &registry)
             ui.checked = checked;
         });
     // The window runs them, always enabled while it is active.
-    for (int id : {int(MediaCmd::GenerateKeywords), int(MediaCmd::RefreshThumbnail)})
+    for (int id : {int(MediaCmd::GenerateKeywords), int(MediaCmd::RefreshThumbnail), int(MediaCmd::RunMediaQuery),
+                   int(MediaCmd::Options)})
         registry.AddWindowCommand(SubViewKind::Media, id,
                                   [id](CSubView &window) { MediaWindowOf(window).OnCommand(id); });
     // View > Properties shows the selected media record; enabled as the

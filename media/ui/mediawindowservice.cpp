@@ -2,6 +2,7 @@
 // preferences say so) on every item, or on a record's.
 
 #include "media/ui/mediaui.h"
+#include "media/ui/mediawnd.h"
 
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -61,10 +62,13 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
         {C::MediaShowTitlePane, "Show Title Pane", true},
         {0, nullptr, false},
         {C::MediaAddFrameLink, "Add Frame Link (e.g. to frame a person's face)", true},
+        {C::MediaAddFrameOnly, "Add Frame Only", true},
         {C::MediaSelectFrame, "Select frame for current link (create if none)", true},
+        {0, nullptr, false},
         {C::MediaAddSimpleLink, "Add &Simple Link...", false},
         {C::MediaKeywords, "&Keywords...", false},
         {C::MediaGenerateKeywords, "Generate Keywords", false},
+        {MediaCmd::RunMediaQuery, "Run Media Query", false},
         {0, nullptr, false},
         {C::MediaOpenInEditor, "Play/Open in Default &Editor...", false},
         {C::MediaLocateOnDisk, "Lo&cate on Disk", false},
@@ -73,6 +77,7 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
         {C::MediaEnableLinkTool, "Enable &Media Link Tool...", true},
         {0, nullptr, false},
         {C::ViewMediaToolbar, nullptr, false},
+        {MediaCmd::Options, "&Options...", false},
     };
     for (const auto &entry : kMenu) {
         CWindowMenuItem item;

@@ -22,6 +22,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
+#include "ui/uiappsink.h"
 #include "recordlists/ui/taggrid.h"
 
 #include <QComboBox>
@@ -41,6 +42,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The Preferences dialog's Media page (the Media Window's Options...).
+constexpr int kMediaPrefsPage = 11;
 
 constexpr int kWndMargin = 10;
 constexpr int kWndUndoAddLink = 126;
@@ -812,6 +816,14 @@ bool CMediaWnd::OnCommand(int id)
             media->FixMissingFile();
         return true;
     }
+    case MediaCmd::RunMediaQuery:
+        // The list pane's Find Using Query: the chosen query's results listed.
+        m_list->FindUsingQuery();
+        return true;
+    case MediaCmd::Options:
+        CommitEdits();
+        GetUiAppSink().ShowPreferences(kMediaPrefsPage);
+        return true;
     case MediaCmd::RefreshThumbnail: {
         int index = -1;
         CMediaObject *media = m_list->GetSelectedMedia(&index, true);

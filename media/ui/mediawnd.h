@@ -77,6 +77,9 @@ enum : int {
     OpenInEditor = CommandId::MediaOpenInEditor,
     LocateOnDisk = CommandId::MediaLocateOnDisk,
     RefreshThumbnail = CommandId::MediaRefreshThumbnail,
+    // Only the Media menu has these.
+    RunMediaQuery = 32940,
+    Options = 33750,
     EnableLinkTool = CommandId::MediaEnableLinkTool,
     AddSimpleLinkViewer = CommandId::MediaAddSimpleLinkViewer,
 };

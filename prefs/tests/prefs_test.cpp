@@ -327,7 +327,7 @@ TEST_F(PrefsStore, Initialise_FirstStart_DefaultsAndFirstRunChoicesPending)
     EXPECT_FALSE(Prefs::firstRunChoicesMade);
     for (int n = CPrefs::kFirstHelpMessage; n <= CPrefs::kLastHelpMessage; ++n)
         EXPECT_TRUE(CPrefs::IsBeginnersHelpOn(n)) << n;
-    EXPECT_FALSE(CPrefs::IsBeginnersHelpOn(23));
+    EXPECT_FALSE(CPrefs::IsBeginnersHelpOn(24));
     EXPECT_EQ(Prefs::maxUndoLevels, 999);
     EXPECT_EQ(Prefs::narrDefaultEventTemplate, PrefsResourceText(361));
     EXPECT_EQ(Prefs::maxColumnWidth, 3840);

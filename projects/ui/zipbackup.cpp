@@ -500,6 +500,24 @@ void RestoreBackupFile(QWidget *parent, CProjectHost *app, const QString &backup
     zipAfterGedcomRestore(parent, app, target, replacesOpen);
 }
 
+QString RestoreFailureText(const CUtZipReader &zip)
+{
+    QString text;
+    switch (zip.LastFailure()) {
+    case CUtZipReader::Failure::Write: text = QStringLiteral("Restore failed.  Unable to write to file specified."); break;
+    case CUtZipReader::Failure::Memory: text = QStringLiteral("Restore failed.  Memory allocation failure."); break;
+    case CUtZipReader::Failure::Entry:
+        text = QStringLiteral("Restore failed.  A file error has occurred with the zipped file.");
+        break;
+    case CUtZipReader::Failure::Read: text = QStringLiteral("Restore failed.  An error has occurred."); break;
+    default: text = QStringLiteral("Restore failed.  Unknown error."); break;
+    }
+    // The reader's own words say which file and why.
+    if (!zip.ErrorString().isEmpty())
+        text += QStringLiteral("\n\n") + zip.ErrorString();
+    return text;
+}
+
 bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath)
 {
     CUtZipReader zip;
@@ -528,8 +546,7 @@ bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zip
         // Written beside the target and renamed over it only when the entry
         // was read whole (CRC checked): a damaged archive changes nothing.
         if (!zip.ExtractEntry(entry, target)) {
-            zipSay(parent, QStringLiteral("Restore failed.  An error has occurred.") + QStringLiteral("\n\n") +
-                               zip.ErrorString());
+            zipSay(parent, RestoreFailureText(zip));
             return false;
         }
     }

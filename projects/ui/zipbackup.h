@@ -22,6 +22,7 @@
 #include <QString>
 
 class CProjectHost;
+class CUtZipReader;
 class QWidget;
 
 namespace BackupSize {
@@ -82,3 +83,7 @@ int IdentifyBackupZip(const QString &zipPath, QString *projectEntry);
 // written) leaves nothing. True when something was restored.
 bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath, const QString &projectEntry);
 bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath);
+// The message of a GEDCOM restore whose entry could not be unpacked: the
+// target not writable, no memory for the copy, the entry not openable, its
+// data unreadable, or anything else; then the reader's own account.
+QString RestoreFailureText(const CUtZipReader &zip);

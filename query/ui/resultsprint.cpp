@@ -55,17 +55,10 @@ int CResultsPrint::Paginate(const QSizeF &pagePoints)
     const int columns = m_grid.GetColumnCount();
     const int rows = m_grid.GetRowCount();
     // Column widths follow the grid's, in points (96 screen pixels an inch).
-    double total = 0;
-    for (int c = 0; c < columns; ++c) {
-        const double w = std::max(kRpMinColumn, m_grid.GetColumnWidth(c) * 72.0 / 96.0 + 2 * kRpCellPad);
-        m_widths.push_back(w);
-        total += w;
-    }
-    m_scale = 1.0;
-    if (m_multiPage == 2 && total > m_page.width() && total > 0)
-        m_scale = m_page.width() / total;
+    for (int c = 0; c < columns; ++c)
+        m_widths.push_back(std::max(kRpMinColumn, m_grid.GetColumnWidth(c) * 72.0 / 96.0 + 2 * kRpCellPad));
     const QFontMetricsF cell(m_cellFont);
-    m_rowHeight = (cell.height() + 2) * m_scale;
+    m_rowHeight = cell.height() + 2;
     m_headerHeight = 0;
     if (!m_title.isEmpty())
         m_headerHeight += QFontMetricsF(m_titleFont).height() + 2;
@@ -73,15 +66,18 @@ int CResultsPrint::Paginate(const QSizeF &pagePoints)
         m_headerHeight += QFontMetricsF(m_subtitleFont).height() + 2;
     if (m_headerHeight > 0)
         m_headerHeight += 8;
-    m_headerHeight += (QFontMetricsF(m_headFont).height() + 4) * m_scale;
+    m_headerHeight += QFontMetricsF(m_headFont).height() + 4;
 
-    // Column groups that fit across a page (each at least one column).
+    // Column groups that fit across a page (each at least one column). "Max.
+    // one page across" keeps every column on the one page at its own size:
+    // what passes the page's right edge is cut off there.
     int first = 0;
     while (first < columns) {
         double used = 0;
         int last = first;
-        while (last < columns && (last == first || used + m_widths[size_t(last)] * m_scale <= m_page.width() + 0.5)) {
-            used += m_widths[size_t(last)] * m_scale;
+        while (last < columns &&
+               (last == first || m_multiPage == 2 || used + m_widths[size_t(last)] <= m_page.width() + 0.5)) {
+            used += m_widths[size_t(last)];
             ++last;
         }
         m_columnGroups.emplace_back(first, last - 1);
@@ -151,18 +147,22 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
     if (y > 0)
         y += 8;
     // Headings on a light band, then the rows.
-    const double headHeight = (QFontMetricsF(m_headFont).height() + 4) * m_scale;
+    const double headHeight = QFontMetricsF(m_headFont).height() + 4;
     double tableWidth = 0;
     for (int c = p.firstColumn; c <= p.lastColumn; ++c)
-        tableWidth += m_widths[size_t(c)] * m_scale;
+        tableWidth += m_widths[size_t(c)];
+    // Columns past the page's right edge (one page across) are cut off there.
+    tableWidth = std::min(tableWidth, m_page.width());
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, m_page.width(), m_page.height()));
     painter.fillRect(QRectF(0, y, tableWidth, headHeight), QColor(225, 225, 225));
-    useFont(m_headFont, m_scale);
+    useFont(m_headFont, 1.0);
     double x = 0;
-    for (int c = p.firstColumn; c <= p.lastColumn; ++c) {
-        const double w = m_widths[size_t(c)] * m_scale;
+    for (int c = p.firstColumn; c <= p.lastColumn && x < m_page.width(); ++c) {
+        const double w = m_widths[size_t(c)];
         QString heading;
         m_grid.GetColumn(c, &heading, nullptr);
-        painter.drawText(QRectF(x + kRpCellPad * m_scale, y, w - 2 * kRpCellPad * m_scale, headHeight),
+        painter.drawText(QRectF(x + kRpCellPad, y, w - 2 * kRpCellPad, headHeight),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          UtShowMissingGlyphs(heading, m_headFont));
         x += w;
@@ -170,19 +170,19 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
     y += headHeight;
     painter.setPen(QPen(Qt::black, 0.6));
     painter.drawLine(QPointF(0, y), QPointF(tableWidth, y));
-    useFont(m_cellFont, m_scale);
+    useFont(m_cellFont, 1.0);
     const QPen rule(QColor(190, 190, 190), 0.3);
     for (int r = p.firstRow; r < p.firstRow + p.rowCount; ++r) {
         x = 0;
         painter.setPen(Qt::black);
-        for (int c = p.firstColumn; c <= p.lastColumn; ++c) {
-            const double w = m_widths[size_t(c)] * m_scale;
+        for (int c = p.firstColumn; c <= p.lastColumn && x < m_page.width(); ++c) {
+            const double w = m_widths[size_t(c)];
             // A character that no font can show is printed as a mark.
             QString text = UtShowMissingGlyphs(m_grid.CellText(r, c), m_cellFont);
             text.replace(u'\n', QChar(0x00B6));
             const int align = m_grid.GetColumnAlign(c);
             const Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-            const QRectF cellRect(x + kRpCellPad * m_scale, y, w - 2 * kRpCellPad * m_scale, m_rowHeight);
+            const QRectF cellRect(x + kRpCellPad, y, w - 2 * kRpCellPad, m_rowHeight);
             const QString shown = QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, cellRect.width());
             painter.drawText(cellRect, h | Qt::AlignVCenter | Qt::TextSingleLine, shown);
             x += w;
@@ -191,6 +191,7 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
         painter.setPen(rule);
         painter.drawLine(QPointF(0, y), QPointF(tableWidth, y));
     }
+    painter.restore();
     painter.setPen(Qt::black);
     useFont(m_smallFont, 1.0);
     // After the grid's last row (also when it has none), one row lower, the

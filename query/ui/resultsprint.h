@@ -68,7 +68,6 @@ private:
     QFont m_cellFont;
     QFont m_smallFont;
     QSizeF m_page;
-    double m_scale = 1.0;                 // table shrink (handling 2)
     std::vector<double> m_widths;         // points, per grid column
     std::vector<std::pair<int, int>> m_columnGroups;
     double m_rowHeight = 12;
