@@ -26,6 +26,7 @@
 #include "ui/commandids.h"
 #include "workspace/subview.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 
