@@ -4,6 +4,7 @@
 // PDF has the pages of the diagram's page grid.
 
 #include "app/tests/appfixture.h"
+#include "core/ui/appmodal.h"
 #include "diagram/ui/diagramopen.h"
 
 #include "core/startup.h"
@@ -469,13 +470,17 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     ASSERT_TRUE(commands->Execute(CommandId::DiagramRowsSameHeight));
     ASSERT_GT(view->UniformRowHeight(), 0);
     view->SetEdited(false);
-    QTimer::singleShot(0, [] {
-        if (auto *dlg = qobject_cast<CScaleToFitDlg *>(QApplication::activeModalWidget())) {
+    // The dialog runs as every modal dialog does, answered by a script.
+    AppSetDialogPreparer([](QDialog *dialog) {
+        if (auto *dlg = qobject_cast<CScaleToFitDlg *>(dialog))
             dlg->CountEdit()->setText(QStringLiteral("4"));
-            dlg->accept();
-        }
     });
-    ASSERT_TRUE(commands->Execute(CommandId::DiagramScaleToFitRows));
+    {
+        CUtDialogScript dialogs({QStringLiteral("ok")});
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramScaleToFitRows));
+        EXPECT_EQ(dialogs.Starts().size(), 1);
+    }
+    AppSetDialogPreparer({});
     EXPECT_NE(view->Options().scaling, 10000);
     EXPECT_TRUE(view->IsEdited());
     EXPECT_NEAR(view->PageLogHeight(), 4 * view->RowPitch(), view->RowPitch() / 50 + 2);

@@ -60,7 +60,13 @@ TEST_F(TemplateFixture, Parse_Faults)
         {"{picture} x", 1,
          "A Picture Marker, \"{picture}\", cannot be combined with any other text.  It can only appear on a line on "
          "its own."},
-        {"{if no male} x", 1, "The condition prefix of the line is not in the correct format."},
+        {"{if no male} x", 1,
+         "You appear to be adding a condition to the line, but the format is not correct.  Conditions appear at the "
+         "start of a line, and must follow an exact format.  For example, \"{if male}\" at the start of a line will "
+         "ensure that the line only appears when displaying text for males.  Lines beginning with a curly bracket "
+         "'{' are always interpreted as special instructions, such as conditions; so if you don't want to add a "
+         "condition, but want your text to start with a curly bracket, you should add \"{}\" (a null condition) "
+         "before your text.  See Help for more details."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

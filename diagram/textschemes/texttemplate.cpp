@@ -307,65 +307,82 @@ bool CTextTemplateLine::CheckText(const QString &text, QString &error, int *erro
         return false;
     };
     if (allowConditions && text.startsWith(u'{')) {
+        static const QString formatMessage = QStringLiteral(
+            "You appear to be adding a condition to the line, but the format is not correct.  Conditions appear at "
+            "the start of a line, and must follow an exact format.  For example, \"{if male}\" at the start of a "
+            "line will ensure that the line only appears when displaying text for males.  Lines beginning with a "
+            "curly bracket '{' are always interpreted as special instructions, such as conditions; so if you don't "
+            "want to add a condition, but want your text to start with a curly bracket, you should add \"{}\" (a "
+            "null condition) before your text.  See Help for more details.");
+        static const QString conflictMessage = QStringLiteral(
+            "Line contains an invalid combination of conditions.  For example, {if male & female} is an invalid "
+            "condition.");
         CTextBoxCondition &cond = boxKinds[0];
         int i = 1;
+        int wordAt = 1;
         auto skipBlanks = [&] {
             while (i < n && (text[i] == u' ' || text[i] == u'\t'))
                 ++i;
         };
         auto readWord = [&]() -> QString {
             skipBlanks();
+            wordAt = i;
             if (i >= n)
                 return QString();
             if (text[i] == u'}') {
                 ++i;
                 return QStringLiteral("}");
             }
-            const int from = i;
             while (i < n && text[i] != u' ' && text[i] != u'\t' && text[i] != u'}')
                 ++i;
-            return text.mid(from, i - from).toLower();
+            return text.mid(wordAt, i - wordAt).toLower();
+        };
+        // Setting a condition to one value while it holds the other is a
+        // conflict, reported once the prefix is closed; the later word wins.
+        bool conflict = false;
+        auto set = [&](int &slot, int value) {
+            if (slot != 0 && slot != value)
+                conflict = true;
+            slot = value;
         };
         bool closed = false;
-        bool sexSet = false;
-        while (i <= n) {
+        bool badFormat = false;
+        while (!closed && !badFormat) {
             const QString w = readWord();
             if (w.isEmpty())
-                break;
-            if (w == u"}") {
+                badFormat = true;   // the text ended before "}"
+            else if (w == u"}")
                 closed = true;
-                break;
-            }
-            if (w == u"picture")
+            else if (w == u"picture")
                 type = kLinePicture;
-            else if (w == u"if" || w == u"&")
+            else if (w == u"if" || w == u"and" || w == u"&")
                 continue;
-            else if (w == u"male" || w == u"female") {
-                if (sexSet && !lenient)
-                    return fail(QStringLiteral("The condition prefix of the line may name only one sex."), 0, i);
-                cond.sex = w == u"male" ? 1 : 2;
-                sexSet = true;
-            } else if (w == u"spouses")
-                cond.spouses = 1;
+            else if (w == u"male" || w == u"female")
+                set(cond.sex, w == u"male" ? 1 : 2);
+            else if (w == u"spouses")
+                set(cond.spouses, 1);
             else if (w == u"duplicates")
-                cond.duplicates = 1;
+                set(cond.duplicates, 1);
             else if (w == u"no") {
                 const QString next = readWord();
                 if (next == u"spouses")
-                    cond.spouses = 2;
+                    set(cond.spouses, 2);
                 else if (next == u"duplicates")
-                    cond.duplicates = 2;
+                    set(cond.duplicates, 2);
                 else
-                    return fail(QStringLiteral("The condition prefix of the line is not in the correct format."), 0, i);
-            } else if (!lenient)
-                return fail(QStringLiteral("The condition prefix of the line is not in the correct format."), 0, i);
+                    badFormat = true;
+            } else
+                badFormat = true;
         }
-        if (!closed) {
+        if (badFormat) {
             if (!lenient)
-                return fail(QStringLiteral("The condition prefix of the line is not in the correct format."), 0, n);
+                return fail(formatMessage, wordAt, i);
+            // Leniently the whole line, "{" included, is text; the
+            // conditions read so far stay.
             type = kLineText;
-            cond = CTextBoxCondition{true};
         } else {
+            if (conflict && !lenient)
+                return fail(conflictMessage, 0, i);
             pos = i;
         }
     }

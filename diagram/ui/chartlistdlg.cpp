@@ -118,6 +118,8 @@ CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder) : QDial
     connect(m_list, &QListWidget::customContextMenuRequested, this, &CRtChartListDlg::ShowMenu);
     Refill();
     resize(420, 300);
+    // It can grow but not shrink below the size it opens at.
+    setMinimumSize(420, 300);
 }
 
 void CRtChartListDlg::showEvent(QShowEvent *event)

@@ -117,6 +117,10 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
         a.parentMessage = none;
     else if (father && mother)
         a.parentMessage = QStringLiteral("Can't add parent - this person already has both parents");
+    else if ((father || mother) && box->GetBoxKind() == kBoxAncestor && box->expansion == kExpHidden)
+        // The parent on record is collapsed away: adding the other one
+        // would put a lone box beside a hidden partner.
+        a.parentMessage = QStringLiteral("Can't add parent - other parent is hidden (click on button to show)");
     else if (g < 0 && m_opts.spouseOption != 2)
         a.parentMessage = QStringLiteral(
             "Can't add parent - you must enable separate display of spouses first (see diagram options)");

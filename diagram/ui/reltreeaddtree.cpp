@@ -95,8 +95,15 @@ void CRelTreeView::ChooseDiagramRoot()
         return PickDiagramRootRecord(&dlg, recordKind, current);
     };
     dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
-    if (dlg.exec() != QDialog::Accepted)
+    if (dlg.exec() != QDialog::Accepted) {
+        // Options changed through "More options..." stand even when the
+        // root stays as it was.
+        if (dlg.optionsEdited) {
+            RebuildDiagram();
+            m_edited = true;
+        }
         return;
+    }
     m_rootIndividual = dlg.rootIndividual;
     m_rootFamily = dlg.rootFamily;
     m_builtFromCouple = !m_rootIndividual && m_rootFamily;

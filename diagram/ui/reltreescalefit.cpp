@@ -4,7 +4,9 @@
 
 #include "diagram/ui/reltreeview.h"
 
+#include "core/ui/appmodal.h"
 #include "diagram/ui/scaletofitdlg.h"
+#include "ui/commandids.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +77,9 @@ bool CRelTreeView::ScaleToFitRows(QWidget *owner)
     if (const int pitch = RowPitch(); pitch > 0)
         start = std::max(0, (rows ? m_pageLogH : m_pageLogW) / pitch);
     CScaleToFitDlg dlg(rows, start, owner ? owner : this);
-    if (dlg.exec() != QDialog::Accepted)
+    dlg.m_rowsUniform = [this] { return RowPitch() > 0; };
+    dlg.m_makeRowsUniform = [this] { OnBoxCommand(CommandId::DiagramRowsSameHeight); };
+    if (AppExecDialog(&dlg) != QDialog::Accepted)
         return false;
     return ScaleToFitRowsPerPage(dlg.m_count);
 }

@@ -1,7 +1,11 @@
 #include "diagram/ui/selectdgmrootdlg.h"
 
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "diagram/options/treeopts.h"
+#include "diagram/ui/options/treeoptsdlg.h"
+#include "language/packs/langfiles.h"
+#include "workspace/workspacehost.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
@@ -13,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,10 +82,31 @@ CSelectDgmRootDlg::CSelectDgmRootDlg(QWidget *parent) : QDialog(parent)
     m_count->addItems({QStringLiteral("root"), QStringLiteral("each ancestor")});
     grid->addWidget(m_countLabel, row, 0);
     grid->addWidget(m_count, row++, 1);
+    // The links: the options' output language, the DNA diagrams' help and
+    // the rest of the Diagram Options.
+    auto link = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        l->hide();
+        return l;
+    };
+    m_languageLink = link("3038", QString());
+    m_dnaLink = link("3090", QStringLiteral("<a href=\"#\">DNA diagrams Help</a>"));
+    m_moreLink = link("3036", QStringLiteral("<a href=\"#\">More options...</a>"));
+    connect(m_languageLink, &QLabel::linkActivated, this, [this] { OpenOptions(CTreeOptsDlg::kPageLanguage); });
+    connect(m_moreLink, &QLabel::linkActivated, this, [this] { OpenOptions(CTreeOptsDlg::kPageMain); });
+    connect(m_dnaLink, &QLabel::linkActivated, this, [this] { OpenDnaHelp(); });
+    auto *links = new QHBoxLayout;
+    links->addWidget(m_languageLink);
+    links->addWidget(m_dnaLink);
+    links->addStretch(1);
+    links->addWidget(m_moreLink);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addLayout(links);
     layout->addStretch(1);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSelectDgmRootDlg::accept);
@@ -176,6 +203,63 @@ void CSelectDgmRootDlg::Prepare()
     SetChosen(start);
     setWindowTitle(Caption());
     UpdateRows();
+    UpdateLinks();
+}
+
+void CSelectDgmRootDlg::UpdateLinks()
+{
+    const QString language = options ? options->GetLanguageId() : QString();
+    m_languageLink->setText(language.isEmpty()
+                                ? QString()
+                                : QStringLiteral("<a href=\"#\">%1</a>").arg(LangGetPackDisplayName(language).toHtmlEscaped()));
+    m_languageLink->setVisible(!language.isEmpty() && !linksHidden);
+    m_moreLink->setVisible(options && !linksHidden);
+    m_dnaLink->setVisible(IsDna());
+}
+
+void CSelectDgmRootDlg::OpenOptions(int page)
+{
+    if (!options)
+        return;
+    // The sheet starts from what this dialog shows: its kind and the
+    // generations typed so far (fields that do not read keep their values).
+    int up = generationsUp, down = generationsDown;
+    ParseGenerations(m_up->currentText(), &up);
+    ParseGenerations(m_down->currentText(), &down);
+    options->SetDiagramKind(diagramKind, options->special);
+    const CTreeOpts::DiagramTypeChoice choice{diagramKind, std::clamp(up, 1, 1000), std::clamp(down, 1, 1000),
+                                              m_count->currentIndex() == 1};
+    options->ApplyDiagramTypeChoice(&choice);
+    bool accepted = false;
+    if (runOptions) {
+        accepted = runOptions(options, page);
+    } else {
+        CSubViewRelTreeDefSink sink;
+        CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), options, &sink, this, page, false, nullptr, false,
+                           false, false, false);
+        accepted = AppExecDialog(&sheet) == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+    optionsEdited = true;
+    options->LoadGenerations();
+    generationsUp = options->ancGens;
+    generationsDown = options->descGens;
+    countDownFromEach = options->relsCountDownFromTop != 0;
+    m_up->setCurrentText(GenerationsText(generationsUp));
+    m_down->setCurrentText(GenerationsText(generationsDown));
+    m_count->setCurrentIndex(countDownFromEach ? 1 : 0);
+    UpdateRows();
+    UpdateLinks();
+}
+
+void CSelectDgmRootDlg::OpenDnaHelp()
+{
+    const QString topic = QStringLiteral("dnatools.html#diagrams");
+    if (showHelp)
+        showHelp(topic);
+    else if (CWorkspaceHost *host = WorkspaceHost())
+        host->ShowHelpTopic(topic);
 }
 
 int CSelectDgmRootDlg::exec()

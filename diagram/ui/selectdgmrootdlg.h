@@ -68,6 +68,16 @@ public:
     bool countDownFromEach = false;
     CTreeOpts *options = nullptr;   // not owned; takes the generations on OK
     bool noGenerations = false;
+    // Hides "More options..." and the language link.
+    bool linksHidden = false;
+    // Out: the Diagram Options opened from the links were accepted (the
+    // options changed even when this dialog is then cancelled).
+    bool optionsEdited = false;
+    // Runs the Diagram Options on the options at a page (0 General, 8
+    // Language); true on OK. Null: the sheet itself, modally.
+    std::function<bool(CTreeOpts *, int)> runOptions;
+    // Opens a help topic. Null: the program's help.
+    std::function<void(const QString &)> showHelp;
 
     // (kind 0 individuals / 1 families, current choice) -> the choice, or
     // null when the user cancelled.
@@ -101,6 +111,13 @@ public:
     QPushButton *OkButton() const { return m_ok; }
     CRecordNode *Chosen() const { return m_chosen; }
     void SetChosen(CRecordNode *record);
+    QLabel *LanguageLink() const { return m_languageLink; }
+    QLabel *MoreOptionsLink() const { return m_moreLink; }
+    QLabel *DnaHelpLink() const { return m_dnaLink; }
+    // A click on "More options..." (page 0) or the language link (page 8).
+    void OpenOptions(int page);
+    // A click on the DNA diagrams' help link.
+    void OpenDnaHelp();
 
 private:
     void Prepare();
@@ -110,6 +127,7 @@ private:
     QString Caption() const;
     QString RootLabel(bool couple) const;
     bool IsDna() const { return dnaDiagram >= 7 && dnaDiagram <= 10; }
+    void UpdateLinks();
 
     QComboBox *m_rootType = nullptr;
     QLabel *m_rootLabel = nullptr;
@@ -118,6 +136,7 @@ private:
     QLabel *m_upLabel = nullptr, *m_downLabel = nullptr, *m_countLabel = nullptr;
     QComboBox *m_up = nullptr, *m_down = nullptr, *m_count = nullptr;
     QPushButton *m_ok = nullptr;
+    QLabel *m_languageLink = nullptr, *m_dnaLink = nullptr, *m_moreLink = nullptr;
     CRecordNode *m_chosen = nullptr;
     bool m_prepared = false;
 };

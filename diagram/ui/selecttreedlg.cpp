@@ -240,11 +240,11 @@ CSpozDisplayOptsDlg::CSpozDisplayOptsDlg(QWidget *parent) : QDialog(parent)
     m_line->addItems({QStringLiteral("Solid Line"), QStringLiteral("Stretchy Line"), QStringLiteral("Dotted Line"),
                       QStringLiteral("2 Dotted Lines"), QStringLiteral("None")});
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // Help has no page of its own here: it stays off rather than doing nothing.
+    // Help opens the dialog's page (the application answers buttons that
+    // nothing else does).
     QPushButton *help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
     help->setObjectName(QStringLiteral("57670"));
-    help->setEnabled(false);
-    help->setToolTip(QStringLiteral("Not available yet: help pages for this dialog"));
+    help->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSpozDisplayOptsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSpozDisplayOptsDlg::reject);
     auto *layout = new QVBoxLayout(this);

@@ -42,7 +42,9 @@ QLineEdit *makeMeasure(QWidget *parent, int id)
     return edit;
 }
 
-QDialogButtonBox *makeButtons(QDialog *dlg, int restoreId, const QString &restoreText)
+// OK, Cancel, the restore button when restoreId is set, and Help (which
+// opens the dialog's page) when asked for.
+QDialogButtonBox *makeButtons(QDialog *dlg, int restoreId, const QString &restoreText, bool help = false)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
@@ -51,6 +53,11 @@ QDialogButtonBox *makeButtons(QDialog *dlg, int restoreId, const QString &restor
         QPushButton *restore = buttons->addButton(restoreText, QDialogButtonBox::ResetRole);
         restore->setObjectName(QString::number(restoreId));
         restore->setAutoDefault(false);
+    }
+    if (help) {
+        QPushButton *button = buttons->addButton(QDialogButtonBox::Help);
+        button->setObjectName(QStringLiteral("57670"));
+        button->setAutoDefault(false);
     }
     return buttons;
 }
@@ -121,7 +128,7 @@ CTreeLayoutDlg::CTreeLayoutDlg(QWidget *parent) : QDialog(parent)
                                this);
     warning->setWordWrap(true);
     layout->addWidget(warning);
-    QDialogButtonBox *buttons = makeButtons(this, kRestore, QStringLiteral("Restore Defaults"));
+    QDialogButtonBox *buttons = makeButtons(this, kRestore, QStringLiteral("Restore Defaults"), true);
     layout->addWidget(buttons);
     connect(findChild<QPushButton *>(QString::number(kRestore)), &QPushButton::clicked, this,
             [this] { RestoreDefaults(); });
@@ -264,7 +271,7 @@ CMoreDimsDlg::CMoreDimsDlg(CTreeOptsDlg *sheet, QWidget *parent) : QDialog(paren
         ogrid->addWidget(makeMeasure(other, p.v), r++, 2);
     }
     layout->addWidget(other);
-    layout->addWidget(makeButtons(this, kRestore, QStringLiteral("Restore Defaults")));
+    layout->addWidget(makeButtons(this, kRestore, QStringLiteral("Restore Defaults"), true));
     connect(findChild<QPushButton *>(QString::number(kRestore)), &QPushButton::clicked, this,
             [this] { RestoreDefaults(); });
     Show();
@@ -430,7 +437,7 @@ CTextDimsDlg::CTextDimsDlg(QWidget *parent) : QDialog(parent)
     tab->addWidget(makeMeasure(this, 2042));
     tab->addStretch(1);
     layout->addLayout(tab);
-    layout->addWidget(makeButtons(this, kRestore, QStringLiteral("Restore Defaults")));
+    layout->addWidget(makeButtons(this, kRestore, QStringLiteral("Restore Defaults"), true));
     connect(findChild<QPushButton *>(QString::number(kRestore)), &QPushButton::clicked, this,
             [this] { RestoreDefaults(); });
 }

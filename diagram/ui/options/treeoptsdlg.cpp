@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 QString TreeOptsUnavailableTip(const QString &what)
 {
     return QStringLiteral("Not available yet: this needs %1, which is not part of this version.").arg(what);
@@ -119,6 +121,16 @@ CTreeOptsDlg::CTreeOptsDlg(const QString &caption, CTreeOpts *target, CTreeOptsD
     m_tabs->setCurrentIndex(start);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CTreeOptsDlg::OnTabChanged);
     m_lastTab = start;
+    SetHelpContext(start);
+}
+
+void CTreeOptsDlg::SetHelpContext(int index)
+{
+    // F1 opens the help of the page in front: each page has its own section
+    // of the options' help page, found by the page's template id.
+    static const int templates[] = {121, 22, 314, 474, 489, 453, 225, 111, 121};
+    const int page = index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)]->PageNumber() : kPageMain;
+    setProperty("templateId", page >= 0 && page < int(std::size(templates)) ? templates[page] : templates[0]);
 }
 
 void CTreeOptsDlg::Start()
@@ -155,6 +167,7 @@ void CTreeOptsDlg::OnTabChanged(int index)
         }
     }
     m_lastTab = index;
+    SetHelpContext(index);
     if (index >= 0 && index < int(m_pages.size())) {
         CTreeOptsPage *page = m_pages[size_t(index)];
         if (page->IsShown())

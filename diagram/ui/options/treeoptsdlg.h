@@ -166,6 +166,8 @@ protected:
 private:
     void AddPage(CTreeOptsPage *page, const QString &caption);
     void OnTabChanged(int index);
+    // The help context of the page at the tab index (the "templateId" property).
+    void SetHelpContext(int index);
 
     CTreeOpts *m_target;           // not owned
     CTreeOptsDlgSink *m_sink;      // not owned

@@ -17,6 +17,10 @@
 #include "ui/uiimages.h"
 
 #include <QComboBox>
+#include <algorithm>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSvgRenderer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -304,7 +308,7 @@ void CTreePageBox::FillFeatures()
             }
         }
         if (on[kFeatIcon])
-            add(QStringLiteral("Icon"), set->GetIconPath());
+            add(QStringLiteral("Icon"), set->GetIconPath(), {5, 0, 0, 0});
     }
     for (const QString &row : std::as_const(m_featureRows))
         tree->InsertItem(nullptr, 1, 0, false, row, 0, 0, 0, 0, true);
@@ -352,9 +356,58 @@ void CTreePageBox::DrawCell(CColBox *box, CTreeBoxItem *row, int column, int, QP
         painter->fillRect(QRect(left, area.center().y() - bar / 2, width, bar), QColor(look.colour));
         return;
     }
+    case 5: {
+        QImage picture;
+        const QString problem = IconCellPicture(text, h, &picture);
+        if (!problem.isEmpty()) {
+            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, problem);
+            return;
+        }
+        QSize size = picture.size();
+        if (size.width() > area.width() || size.height() > area.height())
+            size.scale(area.size(), Qt::KeepAspectRatio);
+        painter->drawImage(QRect(QPoint(area.left(), area.top() + (h - size.height()) / 2), size), picture);
+        return;
+    }
     default:
         painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
+}
+
+QString CTreePageBox::IconCellPicture(const QString &path, int height, QImage *picture)
+{
+    *picture = QImage();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QStringLiteral("<file not found>");
+    const int side = std::max(height, 1);
+    const QByteArray format = QImageReader::imageFormat(path);
+    const bool vector = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+                        path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive) || format == "svg" ||
+                        format == "svgz";
+    if (vector) {
+        // A drawing fills a square of the cell's height.
+        QSvgRenderer svg(path);
+        if (!svg.isValid())
+            return QStringLiteral("<error - cannot display icon>");
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        svg.render(&p, QRectF(0, 0, side, side));
+        p.end();
+        *picture = image;
+        return QString();
+    }
+    if (format.isEmpty())
+        return QStringLiteral("<unrecognised file type>");
+    QImageReader reader(path, format);
+    QImage image = reader.read();
+    if (image.isNull())
+        return QStringLiteral("<error - cannot display icon>");
+    // Another picture keeps its size unless the cell is too small for it.
+    if (image.height() > side)
+        image = image.scaled(image.width(), side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    *picture = image;
+    return QString();
 }
 
 QStringList CTreePageBox::FeatureRows() const

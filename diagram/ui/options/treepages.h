@@ -108,6 +108,11 @@ public:
     void DeleteCondition();
     void ApplyPreset(int preset);
     QStringList FeatureRows() const;
+    // The picture the features list shows for an icon file, fitted into a
+    // cell `height` pixels high: empty with *picture set, or the text shown
+    // instead ("<file not found>", "<unrecognised file type>", "<error -
+    // cannot display icon>").
+    static QString IconCellPicture(const QString &path, int height, QImage *picture);
 
     // CUButtonSink
     void OnButtonPressed(CUButton *button) override;
@@ -146,12 +151,12 @@ private:
     CUButton *m_down = nullptr;
     QStringList m_featureRows;
     // How each feature row's setting is drawn: 0 text, 1 text colour swatch,
-    // 2 fill swatch, 3 line sample, 4 shadow sample.
+    // 2 fill swatch, 3 line sample, 4 shadow sample, 5 icon picture.
     struct FeatureLook
     {
         int kind = 0;
         QRgb colour = 0;
-        int width = 0, style = 0;
+        int width = 0, style = 0;   // an icon's file is the cell's text
     };
     std::vector<FeatureLook> m_looks;
 };

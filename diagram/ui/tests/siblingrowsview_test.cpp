@@ -4,6 +4,7 @@
 // root-row box takes its tree's rows off the bands unless it moves within
 // the row.
 
+#include "diagram/engine/rthelpers.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/tests/viewfixture.h"
 

@@ -4,6 +4,7 @@
 // back, and Reset Branch Moves puts the bar back over its box.
 
 #include "diagram/ui/chartfile.h"
+#include "diagram/engine/rthelpers.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/tests/viewfixture.h"
 

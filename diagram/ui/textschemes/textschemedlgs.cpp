@@ -60,6 +60,16 @@ QDialogButtonBox *okCancel(QDialog *dlg)
     return b;
 }
 
+// The Add Item dialogs' buttons: OK, Cancel and Help (the scheme editor's page).
+QDialogButtonBox *okCancelHelp(QDialog *dlg)
+{
+    QDialogButtonBox *b = okCancel(dlg);
+    QPushButton *help = b->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("57670"));
+    help->setAutoDefault(false);
+    return b;
+}
+
 QLineEdit *measureEdit(QWidget *parent, int id)
 {
     auto *edit = named(new QLineEdit(parent), id);
@@ -244,7 +254,7 @@ CTextTempAddDlg::CTextTempAddDlg(QWidget *parent) : QDialog(parent)
     auto *align = named(new QComboBox(this), 2044);
     align->addItems(kAlignments);
     grid->addWidget(align, r++, 1);
-    grid->addWidget(okCancel(this), r, 0, 1, 2);
+    grid->addWidget(okCancelHelp(this), r, 0, 1, 2);
 }
 
 void CTextTempAddDlg::Load()
@@ -314,7 +324,7 @@ CTextTempAddSmlDlg::CTextTempAddSmlDlg(QWidget *parent) : QDialog(parent)
     auto *align = named(new QComboBox(this), 2044);
     align->addItems(kAlignments);
     grid->addWidget(align, 3, 1);
-    grid->addWidget(okCancel(this), 4, 0, 1, 2);
+    grid->addWidget(okCancelHelp(this), 4, 0, 1, 2);
 }
 
 void CTextTempAddSmlDlg::Load()

@@ -255,6 +255,9 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
         apply->setObjectName(QString::number(kApply));
         connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
     }
+    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("57670"));
+    help->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &CWorkWithTextSchemesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

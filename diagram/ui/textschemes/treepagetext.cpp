@@ -16,6 +16,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+
+#include <algorithm>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -168,6 +170,20 @@ void CTreePageText::Refill()
 }
 
 void CTreePageText::FillRows()
+{
+    FillSchemeRows();
+    // An empty list says so.
+    if (!m_emptyText) {
+        m_emptyText = new QLabel(QStringLiteral("No Text Schemes"), m_list->viewport());
+        m_emptyText->setObjectName(QStringLiteral("emptyText"));
+        m_emptyText->setAlignment(Qt::AlignCenter);
+        m_emptyText->setEnabled(false);
+    }
+    m_emptyText->setGeometry(0, 4, std::max(m_list->viewport()->width(), 120), m_emptyText->sizeHint().height());
+    m_emptyText->setVisible(m_list->topLevelItemCount() == 0);
+}
+
+void CTreePageText::FillSchemeRows()
 {
     const QSignalBlocker block(m_list);
     m_list->clear();

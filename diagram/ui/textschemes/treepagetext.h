@@ -12,6 +12,7 @@
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 
+class QLabel;
 class QTreeWidget;
 
 class CTreePageText : public CTreeOptsPage
@@ -66,6 +67,7 @@ protected:
 
 private:
     void FillRows();
+    void FillSchemeRows();
     void RefreshCurrentLabel();
     void AddedEntry(std::unique_ptr<CTextSchemeEntry> entry);
     // Settles the language in force from the working copy (force: always).
@@ -76,6 +78,7 @@ private:
 
     CTextSchemeList *m_schemes = nullptr;   // the program's list, not owned
     QTreeWidget *m_list = nullptr;
+    QLabel *m_emptyText = nullptr;   // "No Text Schemes" over the empty list
     QString m_language;
     QStringList m_variants;
 };
