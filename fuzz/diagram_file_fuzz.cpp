@@ -24,7 +24,11 @@ void EnsureApp()
     static char platform[] = "-platform";
     static char offscreen[] = "offscreen";
     static char *argv[] = {name, platform, offscreen, nullptr};
-    static QApplication app(argc, argv);
+    // Made once and never destroyed: destroyed among the program's statics
+    // at exit, it left a font engine of Qt's behind, which the leak checker
+    // reported as the target's.
+    static QApplication *app = new QApplication(argc, argv);
+    Q_UNUSED(app);
 }
 
 } // namespace

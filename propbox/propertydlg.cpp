@@ -1618,6 +1618,20 @@ void CPropertyDlg::RebuildFonts()
 
 // ---- history ----
 
+namespace {
+
+// A page may still show a node that an undo just deleted (it is told after
+// the history): such a node is kept only by the undo log, which frees it
+// when a new edit drops the redo steps, so it never enters the history.
+CPropGoBackRec *Checked(CPropGoBackRec *entry)
+{
+    if (entry && entry->HasNodeRefs())
+        entry->Validate();
+    return entry;
+}
+
+} // namespace
+
 void CPropertyDlg::RecordHistory(bool reuseOnly, bool storeFocus)
 {
     CQkPropPage *page = GetCurrentPage();
@@ -1634,13 +1648,14 @@ void CPropertyDlg::RecordHistory(bool reuseOnly, bool storeFocus)
         if (current->m_tabIndex == tab)
             page->UpdateGoBackRec(current);
         else if (!reuseOnly)
-            m_history.Add(page->CreateGoBackRec(m_record, m_citation, tab));
+            m_history.Add(Checked(page->CreateGoBackRec(m_record, m_citation, tab)));
+        Checked(current);
         UpdateToolBarState();
         return;
     }
     if (reuseOnly)
         return;
-    if (CPropGoBackRec *entry = m_history.Add(page->CreateGoBackRec(m_record, m_citation, tab))) {
+    if (CPropGoBackRec *entry = m_history.Add(Checked(page->CreateGoBackRec(m_record, m_citation, tab)))) {
         if (storeFocus)
             entry->SetFocusPath(m_focusPath);
     }

@@ -257,7 +257,12 @@ void CDgmDisplayOrderDlg::Bind(CRelTreeView *view)
     if (view) {
         m_selectionLink = connect(view, &CRelTreeView::selectionChanged, this, [this] { RefreshControls(); });
         // A closed diagram leaves the box with nothing to act on.
-        m_destroyedLink = connect(view, &QObject::destroyed, this, [this] { RefreshControls(); });
+        // The pointer is let go first: while the view is destroyed it is no
+        // longer a diagram view, and reading it through its type is undefined.
+        m_destroyedLink = connect(view, &QObject::destroyed, this, [this] {
+            m_view = nullptr;
+            RefreshControls();
+        });
     }
     Refresh();
 }
