@@ -323,6 +323,14 @@ CPropertyDlg::~CPropertyDlg()
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();
+    // The tab strip tells the box of focus changes; the window's own closing
+    // (in QWidget's destructor, after this one) moves the focus, when the box
+    // is no longer there to hear it.
+    if (m_tabs) {
+        m_tabs->removeEventFilter(this);
+        delete m_tabs;
+        m_tabs = nullptr;
+    }
 }
 
 namespace {

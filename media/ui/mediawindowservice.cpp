@@ -75,7 +75,6 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
         {C::MediaRefreshThumbnail, "Refresh Thumbnail", false},
         {0, nullptr, false},
         {C::MediaEnableLinkTool, "Enable &Media Link Tool...", true},
-        {0, nullptr, false},
         {C::ViewMediaToolbar, nullptr, false},
         {MediaCmd::Options, "&Options...", false},
     };

@@ -264,6 +264,13 @@ CPdNamePlusDlg::~CPdNamePlusDlg()
         g_namesGeometry = geometry();
     if (m_owner)
         m_owner->RemoveEditor(this);
+    // The fields tell the window of focus changes and of their own end; both
+    // come after this body (the window hides and its children go in the base
+    // classes' destructors), when the window is no longer there to hear them.
+    CDataCtlSink *self = this;
+    for (CDataCtl *ctl : findChildren<CDataCtl *>())
+        if (ctl->GetSink() == self)
+            ctl->SetSink(nullptr);
 }
 
 QPushButton *CPdNamePlusDlg::Button(int id) const
