@@ -276,7 +276,19 @@ void RegisterDiagramWindowService(CCommandRegistry &registry)
               C::DiagramMoving, C::DiagramMovementControlBox, 0, C::ZoomIn, C::ZoomOut, C::DiagramZoom100,
               C::DiagramSetZoomLevel, C::SelectArea, C::DiagramViewWhole, C::DiagramCentreOnRoot, 0,
               C::DiagramConnectionMapper, C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0,
-              C::DiagramOptions, C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
+              C::DiagramOptions});
+    // The options of this diagram as the defaults of new ones, and back to
+    // the built-in options.
+    const struct { int id; const char *text; } defaults[] = {
+        {DiagramWindowCommand::SaveCurrentOptions, "Save Current Diagram Options"},
+        {DiagramWindowCommand::RestoreInstallDefaults, "Restore Installation Defaults..."}};
+    for (const auto &d : defaults) {
+        CWindowMenuItem item;
+        item.id = d.id;
+        item.text = QString::fromLatin1(d.text);
+        mode.menu.append(item);
+    }
+    mode.Add({C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
     mode.Checkable({C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
                     C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving,
                     C::DiagramMovementControlBox});

@@ -6,6 +6,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
@@ -36,6 +37,7 @@
 #include "workspace/workspacehost.h"
 
 #include <climits>
+#include <set>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -58,6 +60,8 @@
 
 namespace {
 
+const char kNoDiagramToPrint[] = "No diagram to print";
+
 // The two remembered diagram window placements: taken by the first two
 // windows open at once.
 bool g_diagramSlotTaken[2] = {false, false};
@@ -72,6 +76,9 @@ enum : int {
     kCmdPageBoundaries = CommandId::DiagramPageBoundaries,
     kCmdAvoidPageBoundaries = CommandId::DiagramAvoidPageBoundaries,
     kCmdRefresh = CommandId::WindowRefresh,
+    kCmdPrintSetup = CommandId::FilePrintSetup,
+    kCmdSaveCurrentOptions = DiagramWindowCommand::SaveCurrentOptions,
+    kCmdRestoreInstallDefaults = DiagramWindowCommand::RestoreInstallDefaults,
     kCmdNoSpouseInfo = CommandId::DiagramNoSpouseInfo,
     kCmdOneBoxPerMarriage = CommandId::DiagramOneBoxPerMarriage,
     kCmdSpouseOwnBox = CommandId::DiagramSpouseOwnBox,
@@ -554,6 +561,9 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                               .arg(w.m_view->ScalesRows() ? QStringLiteral("Row") : QStringLiteral("Column"));
             });
         add(CommandId::DiagramScale, [](C &w) { RunDiagramScale(w.m_view, &w); }, always);
+        add(kCmdSaveCurrentOptions, [](C &w) { w.m_view->SaveOptionsAsDefaults(); }, withLayer);
+        add(kCmdRestoreInstallDefaults, [](C &w) { w.m_view->RestoreInstallationDefaults(); }, always);
+        add(kCmdPrintSetup, [](C &w) { w.ShowPrintSetup(); }, always);
         for (int id : {int(CommandId::DiagramOptions), int(CommandId::DiagramPageSetup)})
             add(id,
                 [id](C &w) {
@@ -866,6 +876,10 @@ bool CSubViewRelTree::CanSaveAsPdf() const
 
 bool CSubViewRelTree::IsReadyToPrint()
 {
+    if (!m_view->CountLayers()) {
+        UtMessageBox(this, QString::fromLatin1(kNoDiagramToPrint));
+        return false;
+    }
     if (!m_view->PicturesLoading())
         return true;
     return UtMessageBox(this,
@@ -873,6 +887,23 @@ bool CSubViewRelTree::IsReadyToPrint()
                                        "the status bar when this is the case).  Do you wish to proceed anyway?"),
                         QString(), kMbOkCancel)
            == kIdOk;
+}
+
+bool CSubViewRelTree::ShowPrintSetup()
+{
+    if (!m_view->CountLayers()) {
+        UtMessageBox(this, QString::fromLatin1(kNoDiagramToPrint));
+        return false;
+    }
+    if (!PrintSetup())
+        return false;
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->Broadcast(nullptr, BroadcastHint::PrinterChanged, nullptr);
+    m_view->SetEdited();
+    CTreeOpts &defaults = GetDefaultTreeOptions();
+    defaults.printLandscape = ReadOrientation() == 2;
+    defaults.SaveProfileSection(3);
+    return true;
 }
 
 bool CSubViewRelTree::SaveAsPdfWithLayout()
@@ -913,8 +944,14 @@ void CSubViewRelTree::resizeEvent(QResizeEvent *event)
 
 bool CSubViewRelTree::FindPerson(QWidget *owner)
 {
-    CRtTreeGroup *tree = m_view ? m_view->MainTree() : nullptr;
-    if (!tree)
+    // The boxes of every tree layer, front to back: a diagram may hold
+    // several trees (Add Tree, linked trees).
+    std::vector<const CRtNode *> boxes;
+    for (int i = 0; m_view && i < m_view->CountLayers(); ++i)
+        if (CRtLayer *layer = m_view->GetLayerAt(i); layer && layer->Kind() == kLayerTreeGroup)
+            for (const CRtNode *box : static_cast<CRtTreeGroup *>(layer)->VisibleBoxes())
+                boxes.push_back(box);
+    if (boxes.empty())
         return false;
     CRecSelExDlg picker(owner);
     picker.m_strCaption = QStringLiteral("Select Individual Record");
@@ -922,14 +959,15 @@ bool CSubViewRelTree::FindPerson(QWidget *owner)
     picker.m_nPresetRows = 1;
     CTagGrid *grid = picker.Grid();
     CTreeBoxItem *last = nullptr;
-    for (const CRtNode *box : tree->VisibleBoxes())
-        if (auto *person = dynamic_cast<CIndRec *>(box->GetRecord()))
+    std::set<const CIndRec *> listed;
+    for (const CRtNode *box : boxes)
+        if (auto *person = dynamic_cast<CIndRec *>(box->GetRecord()); person && listed.insert(person).second)
             grid->AddRecordRow(person, &last, false, false, true);
     grid->Box()->Refresh();
     grid->Sort(0, false);
     if (RunRecordDialog(&picker) != QDialog::Accepted || !picker.m_pResult)
         return false;
-    for (const CRtNode *box : tree->VisibleBoxes()) {
+    for (const CRtNode *box : boxes) {
         if (box->GetRecord() != picker.m_pResult)
             continue;
         auto *node = const_cast<CRtNode *>(box);
@@ -939,6 +977,9 @@ bool CSubViewRelTree::FindPerson(QWidget *owner)
                               client.height() / 2, true);
         return true;
     }
+    QString name;
+    picker.m_pResult->GetDisplayText(name);
+    UtMessageBox(owner, name + QStringLiteral(" was not found in this diagram"));
     return false;
 }
 
@@ -1046,19 +1087,37 @@ bool CSubViewRelTree::SaveCustomDiagramType()
 
 bool CSubViewRelTree::QueryClose(bool closingFile)
 {
-    Q_UNUSED(closingFile);
     CWorkspaceHost *host = WorkspaceHost();
-    if (!m_view->NeedsSavePrompt() || !host || !host->IsProjectOpen())
+    if (!host || !host->IsProjectOpen())
         return true;
-    QString title;
-    GetShortTitle(title);
-    const int answer =
-        UtMessageBox(this, QStringLiteral("Save changes to \"%1\"?").arg(title), QString(), kMbYesNoCancel);
+    // A chart is asked about whenever it changed; a working diagram as the
+    // "Inst Dgm Close Warning" preference counts its changes.
+    const bool chart = !m_view->ChartPath().isEmpty();
+    bool ask = false;
+    if (chart) {
+        ask = m_view->NeedsSavePrompt();
+    } else {
+        switch (Prefs::instDgmCloseWarning) {
+        case 0: ask = m_view->IsEdited() || m_view->BranchesToggled(); break;
+        case 1: ask = m_view->IsEdited(); break;
+        default: break;
+        }
+    }
+    if (!ask)
+        return true;
+    QString question = QStringLiteral("Save changes to diagram?");
+    if (closingFile || chart) {
+        QString title;
+        GetShortTitle(title);
+        question = QStringLiteral("Save changes to %1 \"%2\"?")
+                       .arg(chart ? QStringLiteral("chart") : QStringLiteral("diagram"), title);
+    }
+    const int answer = UtMessageBox(this, question, QString(), kMbYesNoCancel);
     if (answer == kIdCancel)
         return false;
     if (answer == kIdNo)
         return true;
-    return SaveChart();
+    return chart ? SaveChart() : SaveChartAs();
 }
 
 CSubViewRelTree *CSubViewRelTree::OpenChartFile(const QString &path, int mode)

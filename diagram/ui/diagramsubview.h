@@ -18,6 +18,13 @@ class CRelTreeView;
 class CRecordNode;
 struct CCmdUI;
 
+// Commands only the Diagram Window answers (they have no place in the
+// program's shared list): its Diagram menu names them.
+namespace DiagramWindowCommand {
+inline constexpr int SaveCurrentOptions = 32964;        // "Save Current Diagram Options"
+inline constexpr int RestoreInstallDefaults = 33046;    // "Restore Installation Defaults..."
+} // namespace DiagramWindowCommand
+
 class CSubViewRelTree : public CSubView
 {
     Q_OBJECT
@@ -46,6 +53,10 @@ public:
     bool CanSaveAsPdf() const override;
     // Printing while box pictures are still loading asks first.
     bool IsReadyToPrint() override;
+    // File > Print Setup... while the window is active: refused without
+    // layers; on OK the diagram counts as changed and new diagrams take its
+    // paper orientation.
+    bool ShowPrintSetup();
     // Save as PDF File: the pages of the page layout, or one page sized to
     // the diagram when the PDF dialog chose it.
     bool WritePdfFile(const QString &path) override;

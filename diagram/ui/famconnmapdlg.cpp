@@ -214,7 +214,11 @@ CFamConnMapDlg::CFamConnMapDlg(QWidget *parent) : QDialog(parent, Qt::Tool)
     newRoute->setObjectName(QStringLiteral("1512"));
     m_format = new QPushButton(QStringLiteral("Format..."), this);
     m_format->setObjectName(QStringLiteral("4"));
-    for (QPushButton *b : {newRoute, m_format}) {
+    // Help: the program's dialog help opens the window's page.
+    setProperty("templateId", 664);
+    auto *help = new QPushButton(QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("57670"));
+    for (QPushButton *b : {newRoute, m_format, help}) {
         b->setAutoDefault(false);
         side->addWidget(b);
     }

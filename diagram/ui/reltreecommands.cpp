@@ -60,6 +60,17 @@ const char kSpouseAutoOrder[] =
     "changes.  This is called 'Auto Display Ordering'.  For these spouses, however, Auto Display Ordering has been "
     "disabled.  Before you can re-order these spouses, Auto Display Ordering must be re-enabled for them.  Do you "
     "wish to re-enable it now?";
+const char kDefaultsSaved[] = "Options have been saved as the new defaults";
+const char kRestoreDiagram[] =
+    "All options for the current diagram will revert to their installation defaults and the diagram will be "
+    "rebuilt.  All existing trees will be discarded and a new tree will be created.  Other diagram elements (added "
+    "lines, text boxes, pictures, etc) will be retained.  Do you wish to proceed?";
+const char kRestoreChart[] =
+    "Careful!  If you proceed all options for the current diagram will revert to their installation defaults and "
+    "the diagram will be rebuilt.  This means that all existing trees will be discarded and a new tree will be "
+    "created.  Other diagram elements (added lines, text boxes, pictures, etc) will be retained.  Proceed anyway?";
+const char kRestoreForFuture[] =
+    "Do you wish to use the installation defaults as the options for future diagrams too?";
 const char kSpousesHidden[] =
     "One or more spouses are not currently visible.  Before you can change the order of spouses, all spouses must "
     "be visible.  To show hidden boxes, click on \"Show Hidden Boxes\" on the Diagram menu.\n";
@@ -1057,6 +1068,47 @@ void CRelTreeView::OnCentreOnRoot()
 {
     if (CountLayers())
         CentreOnRoot(true);
+}
+
+// ---------------------------------------------------------------------------
+// Default options
+
+bool CRelTreeView::SaveOptionsAsDefaults()
+{
+    if (!CountLayers())
+        return false;
+    // New diagrams start autosized at 100%, whatever this one shows.
+    CTreeOpts &defaults = DefaultOptions();
+    defaults.CopySection(m_opts, 0);
+    defaults.fixedLayout = false;
+    defaults.scaling = 10000;
+    if (!defaults.SaveProfileSection(0))
+        return false;
+    UtMessageBox(this, Text(kDefaultsSaved));
+    return true;
+}
+
+bool CRelTreeView::RestoreInstallationDefaults()
+{
+    const bool chart = !m_chartPath.isEmpty();
+    if (UtMessageBox(this, Text(chart ? kRestoreChart : kRestoreDiagram), QString(),
+                     kMbOkCancel | (chart ? kMbIconError : 0))
+        != kIdOk)
+        return false;
+    {
+        CommandWaitCursor wait;
+        m_opts.SetDefaults(0);
+        RebuildDiagram();
+        m_edited = true;
+        m_scrollDirty = true;
+        OnOptionsChanged(0, false);
+    }
+    if (UtMessageBox(this, Text(kRestoreForFuture), QString(), kMbYesNo) == kIdYes) {
+        CTreeOpts &defaults = DefaultOptions();
+        defaults.SetDefaults(0);
+        defaults.SaveProfileSection(0);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,11 +12,18 @@
 #include "diagram/engine/rtlayer.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
+#include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 
 #include <QMenu>
 
 namespace {
+
+// "Sundry Colors..." when the program uses American spelling.
+QString SundryColoursText()
+{
+    return Prefs::language == 1 ? QStringLiteral("Sundry Colors...") : QStringLiteral("Sundry Colours...");
+}
 
 constexpr int kCmdDiagramRoot = 33667;
 
@@ -179,7 +186,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         OnUpdateBoxCommand(id, enabled, checked, text);
     };
     if (m_printCopy) {
-        AddCommand(&menu, QStringLiteral("Sundry Colours..."), CommandId::DiagramChooseColours, true);
+        AddCommand(&menu, SundryColoursText(), CommandId::DiagramChooseColours, true);
         AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true);
         for (QAction *a : menu.actions())
             connect(a, &QAction::triggered, this, [this, id = a->data().toInt()] {
@@ -318,7 +325,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, HasTreeLayer());
     connect(root, &QAction::triggered, this, [this] { ChooseDiagramRoot(); });
     menu.addSeparator();
-    run(AddCommand(&menu, QStringLiteral("Sundry Colours..."), CommandId::DiagramChooseColours, true));
+    run(AddCommand(&menu, SundryColoursText(), CommandId::DiagramChooseColours, true));
     run(AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true));
     return 3;
 }

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/confirmdeletedlg.h"
 #include "diagram/ui/rtformatdlg.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+const char kTextNeedsRoot[] =
+    "Text box references the diagram root.  This diagram has no root.  Do you wish to set one now?";
 
 constexpr quint32 kItemsMagic = 0x2E83D6CDu;
 constexpr int kItemsVersion = 1;
@@ -390,6 +393,17 @@ void CRelTreeView::ApplyFormatToSelectedItems()
         if (item->Kind() == kLayerGroup)
             static_cast<CRtItemGroup *>(item)->ClearCachedExtent();
     m_edited = true;
+    // A lone text box that reads the diagram root's data shows nothing
+    // until the diagram has a root: offer to choose one.
+    if (m_layers.size() == 1 && m_layers.front()->Kind() == kLayerText && !m_rootIndividual && !m_rootFamily) {
+        auto *text = static_cast<CRtItemText *>(m_layers.front().get());
+        if (text->basePersonId == 0) {
+            text->text.Parse();
+            if (text->text.HasTemplate()
+                && UtMessageBox(this, QString::fromLatin1(kTextNeedsRoot), QString(), kMbYesNo) == kIdYes)
+                ChooseDiagramRoot();
+        }
+    }
     InvalidateDiagram();
 }
 

@@ -72,6 +72,7 @@ CTreeOpts &CRelTreeView::DefaultOptions()
 
 CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    m_asyncPictures = Prefs::dgmAsyncPicLoad;
     setObjectName(QStringLiteral("QK SubViewRelTree"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -194,8 +195,10 @@ void CRelTreeView::ApplyOptions()
     }
     m_scheme.PrepareFonts(m_logicalDpi);
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
-    m_boxes->backgroundPictures = true;
-    m_boxes->holdRequests = true;
+    // "Load Diagram Pictures Asynchronously" off: box pictures are read as
+    // the boxes are measured and drawn, so the diagram shows complete.
+    m_boxes->backgroundPictures = m_asyncPictures;
+    m_boxes->holdRequests = m_asyncPictures;
     // The diagram's language: referenced fields are worded by its pack.
     m_language.reset(LangCreateForDiagram(m_opts.languageId, m_opts.markUntransNotesEtc));
     if (m_language)

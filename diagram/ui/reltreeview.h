@@ -163,6 +163,14 @@ public:
     // Spouse display 0 no spouse information, 1 one box per marriage, 2
     // spouses in their own boxes.
     void ChangeSpouseDisplay(int mode);
+    // Save Current Diagram Options: every section of this diagram's options
+    // becomes the default of new diagrams (autosized, at 100%). False without
+    // layers or when the profile cannot be written.
+    bool SaveOptionsAsDefaults();
+    // Restore Installation Defaults...: after the warning (a stronger one for
+    // a chart) the built-in options and a rebuilt tree; then asks whether new
+    // diagrams should start from them too. False when cancelled.
+    bool RestoreInstallationDefaults();
     // "Show Expansion Buttons" on or off (also the default of new working
     // diagrams unless the diagram came from a diagram type).
     void ToggleExpansionButtons();
@@ -709,6 +717,9 @@ private:
     bool m_showHiddenBoxes = false;
     int m_uniformRowHeight = 0;
     bool m_picturesPending = false;
+    // Box pictures load in the background ("Dgm Async Pic Load", read when
+    // the view is made).
+    bool m_asyncPictures = true;
     bool m_picturesLoadingTold = false;
     bool m_clipLinesToPage = false;
     RtRect m_pageClipRect;

@@ -86,6 +86,18 @@ QDialogButtonBox *mdOkCancel(QDialog *dlg)
     return buttons;
 }
 
+// OK, Cancel and Help: the program's dialog help opens the dialog's page
+// (its template number).
+QDialogButtonBox *mdOkCancelHelp(QDialog *dlg, int templateId)
+{
+    QDialogButtonBox *buttons = mdOkCancel(dlg);
+    dlg->setProperty("templateId", templateId);
+    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("57670"));
+    help->setAutoDefault(false);
+    return buttons;
+}
+
 template <class T> T *mdCtl(const QWidget *dlg, int id)
 {
     return dlg->findChild<T *>(QString::number(id));
@@ -228,7 +240,7 @@ CDupOptsDlg::CDupOptsDlg(QWidget *parent) : QDialog(parent)
     body->addLayout(right, 1);
     layout->addLayout(body, 1);
 
-    auto *buttons = mdOkCancel(this);
+    auto *buttons = mdOkCancelHelp(this, kTemplateId);
     QPushButton *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
     restore->setObjectName(QString::number(kRestore));
     restore->setAutoDefault(false);
@@ -641,7 +653,7 @@ CAdvancedFeaturesDlg::CAdvancedFeaturesDlg(CRelTreeView *window, QWidget *parent
     row->addWidget(mdButton(this, kLimitTest, QStringLiteral("16-bit Limit Test")));
     row->addStretch(1);
     layout->addLayout(row);
-    layout->addWidget(mdOkCancel(this));
+    layout->addWidget(mdOkCancelHelp(this, kTemplateId));
 
     if (m_window && Prefs::dgmRebuildColourItems) {
         mdRebuildLabel(presetLabel);

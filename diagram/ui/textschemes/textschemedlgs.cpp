@@ -511,6 +511,11 @@ CEditTempLineDlg::CEditTempLineDlg(const CTextTemplateLine &source, QWidget *par
     auto *test = buttons->addButton(QStringLiteral("Test"), QDialogButtonBox::ActionRole);
     test->setObjectName(QString::number(kTest));
     test->setAutoDefault(false);
+    // Help: the program's dialog help opens the editor's page.
+    setProperty("templateId", int(kTemplateId));
+    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("57670"));
+    help->setAutoDefault(false);
     layout->addWidget(buttons);
 
     connect(test, &QPushButton::clicked, this, [this] { OnTest(); });
