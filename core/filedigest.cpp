@@ -4,6 +4,8 @@
 
 #include <openssl/evp.h>
 
+#include <sys/stat.h>
+
 #include <system_error>
 #include <thread>
 
@@ -16,11 +18,11 @@ struct MdCtxDeleter
 
 } // namespace
 
-QByteArray UtFileDigest(const QString &path, qint64 limit, const std::atomic<bool> *stop)
+namespace {
+
+// The digest of an open file's bytes from its start.
+QByteArray digestOfOpenFile(QFile &file, qint64 limit, const std::atomic<bool> *stop)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
-        return {};
     std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1)
         return {};
@@ -46,22 +48,51 @@ QByteArray UtFileDigest(const QString &path, qint64 limit, const std::atomic<boo
     return QByteArray(reinterpret_cast<const char *>(md), int(length));
 }
 
+// The stamp of the file an open handle reads (the same file whatever is
+// renamed over its path since).
+FileStamp openFileStamp(int fd)
+{
+    FileStamp s;
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        s.exists = true;
+        s.size = st.st_size;
+        s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.inode = st.st_ino;
+    }
+    return s;
+}
+
+} // namespace
+
+QByteArray UtFileDigest(const QString &path, qint64 limit, const std::atomic<bool> *stop)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return {};
+    return digestOfOpenFile(file, limit, stop);
+}
+
 struct CFileDigestAhead::State
 {
     std::atomic<bool> stop{false};
     QByteArray digest;
     std::thread worker;
+    // Opened by the one who asks, so that a file renamed over the path later
+    // (a backup tool's copy) does not take its place.
+    QFile file;
 };
 
 namespace {
 
-QByteArray digestAtStamp(const QString &path, const FileStamp &stamp, qint64 limit, const std::atomic<bool> *stop)
+// The digest of the open file when it is the stamped file and was not
+// written while it was read (else the bytes read may be of either version).
+QByteArray digestAtStamp(QFile &file, const FileStamp &stamp, qint64 limit, const std::atomic<bool> *stop)
 {
-    if (!stamp.exists || stamp.size > limit || !(UtFileStamp(path, true) == stamp))
+    if (!(openFileStamp(file.handle()) == stamp))
         return {};
-    QByteArray digest = UtFileDigest(path, limit, stop);
-    // Rewritten while it was read: the bytes read may be of either version.
-    if (!(UtFileStamp(path, true) == stamp))
+    QByteArray digest = digestOfOpenFile(file, limit, stop);
+    if (!(openFileStamp(file.handle()) == stamp))
         return {};
     return digest;
 }
@@ -74,11 +105,19 @@ CFileDigestAhead::CFileDigestAhead(const QString &path, const FileStamp &stamp, 
     State *state = m_state.get();
     if (!stamp.exists || stamp.size > limit)
         return;
+    state->file.setFileName(path);
+    if (!state->file.open(QIODevice::ReadOnly) || !(openFileStamp(state->file.handle()) == stamp))
+        return;
     try {
-        state->worker = std::thread(
-            [state, path, stamp, limit] { state->digest = digestAtStamp(path, stamp, limit, &state->stop); });
+        // The file is let go once read: an old version replaced meanwhile is
+        // not kept on the disk for the session.
+        state->worker = std::thread([state, stamp, limit] {
+            state->digest = digestAtStamp(state->file, stamp, limit, &state->stop);
+            state->file.close();
+        });
     } catch (const std::system_error &) {
-        state->digest = digestAtStamp(path, stamp, limit, nullptr);
+        state->digest = digestAtStamp(state->file, stamp, limit, nullptr);
+        state->file.close();
     }
 }
 

@@ -19,9 +19,11 @@ QByteArray UtFileDigest(const QString &path, qint64 limit, const std::atomic<boo
 
 // The digest of a file as it was at one moment, taken on a worker thread so
 // that the one who asks for it (an open, a save) does not wait for it. The
-// digest belongs to the stamp given: a file whose stamp differs before or
-// after the reading (rewritten meanwhile) gives an empty digest, as does one
-// larger than the limit.
+// file is opened at once and must be the one stamped; a file renamed over the
+// path afterwards (a backup tool's copy) leaves the digest that of the file
+// opened. A file written in place while it is read (its stamp changes), one
+// that no longer matches the stamp when opened, and one larger than the limit
+// give an empty digest.
 class CFileDigestAhead
 {
 public:

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cstdio>
+
 namespace {
 
 const QString kReloadQuestion = QStringLiteral("This file has been modified by another application.");
@@ -41,9 +43,9 @@ protected:
         return n;
     }
 
-    // The file's bytes written back, one of them changed when asked, and its
-    // time set three days back (a backup tool copying a file back keeps the
-    // copy's time).
+    // The file's bytes copied back as a backup tool does (a new file renamed
+    // over it), one of them changed when asked, with a time three days back
+    // (the copy keeps its own time).
     static void WriteBack(const QString &path, bool changeOneByte)
     {
         QFile file(path);
@@ -55,9 +57,13 @@ protected:
             ASSERT_GE(at, 0);
             bytes[at + 7] = bytes[at + 7] == 'Q' ? 'R' : 'Q';
         }
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        const QString copy = path + QStringLiteral(".copy");
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        ASSERT_TRUE(out.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        out.close();
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
     }
 };
 

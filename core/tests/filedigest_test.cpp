@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 QString WriteFile(const QString &name, const QByteArray &bytes)
@@ -101,6 +103,20 @@ TEST(FileDigest, Ahead_BelongsToTheStamp)
             EXPECT_EQ(digest, QCryptographicHash::hash(large, QCryptographicHash::Sha1));
         else
             EXPECT_TRUE(digest.isEmpty());
+    }
+
+    // Replaced by a new file renamed over it once the worker started (as a
+    // backup tool copies a file back): the digest stays that of the bytes
+    // stamped.
+    {
+        ASSERT_FALSE(WriteFile(QStringLiteral("ahead.bin"), large).isEmpty());
+        CFileDigestAhead ahead(path, UtFileStamp(path, true), large.size());
+        QByteArray other = large;
+        other[10] = 'X';
+        const QString copy = WriteFile(QStringLiteral("copy.bin"), other);
+        ASSERT_FALSE(copy.isEmpty());
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(ahead.Take(), QCryptographicHash::hash(large, QCryptographicHash::Sha1));
     }
 
     // A missing file's stamp: nothing to read.
