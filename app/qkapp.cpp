@@ -881,17 +881,6 @@ namespace {
 // would be felt).
 constexpr qint64 kFileDigestLimit = 256LL * 1024 * 1024;
 
-QByteArray FileDigest(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kFileDigestLimit)
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&file))
-        return {};
-    return hash.result();
-}
-
 } // namespace
 
 void CQkApp::RecordFileTime(const QString &path)
@@ -900,7 +889,12 @@ void CQkApp::RecordFileTime(const QString &path)
     UtGetFileModifiedTime(&d->fileTime, path);
     const QFileInfo info(path);
     d->fileSize = !path.isEmpty() && info.exists() ? info.size() : -1;
-    d->fileDigest = d->fileSize >= 0 ? FileDigest(path) : QByteArray();
+    // The digest is wanted only when the file is touched later: it is taken
+    // on a worker thread, so the open or save that got here does not wait
+    // for a read of the whole file.
+    d->fileDigest.reset();
+    if (d->fileSize >= 0)
+        d->fileDigest = std::make_unique<CFileDigestAhead>(path, UtFileStamp(path, true), kFileDigestLimit);
     // The session marker names the open file and the time of its last safe state.
     CrashRecovery::NoteSessionFile(path, d->projectMode ? ProjectFilePath() : QString(), d->fileTime,
                                    d->loading      ? CrashRecovery::SafeState::Opened
@@ -943,10 +937,11 @@ bool CQkApp::HasFileChangedOnDisk() const
     UtGetFileModifiedTime(&now, d->fileTimePath);
     if (now == d->fileTime && info.size() == d->fileSize)
         return false;
-    if (info.size() != d->fileSize || d->fileDigest.isEmpty())
+    const QByteArray known = d->fileDigest ? d->fileDigest->Take() : QByteArray();
+    if (info.size() != d->fileSize || known.isEmpty())
         return true;
     // Touched (copied back, restored) with the same contents: not a change.
-    if (FileDigest(d->fileTimePath) != d->fileDigest)
+    if (UtFileDigest(d->fileTimePath, kFileDigestLimit) != known)
         return true;
     d->fileTime = now;
     return false;

@@ -10,6 +10,7 @@
 #include "ui/occmanager.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
+#include "core/filedigest.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "prefs/prefs.h"
@@ -91,9 +92,10 @@ struct CQkApp::Private
     QDateTime fileTime;
     QString fileTimePath;
     // What else is known of the file as last read or written: its size and,
-    // for files up to kFileDigestLimit bytes, a digest of its contents.
+    // for files up to kFileDigestLimit bytes, a digest of its contents (taken
+    // on a worker thread; mutable: asking for it waits for the worker).
     qint64 fileSize = -1;
-    QByteArray fileDigest;
+    mutable std::unique_ptr<CFileDigestAhead> fileDigest;
     // Folder cache: installation, common product, common maker, per-user
     // product, default parent of the projects folder, documents, tutorials.
     mutable QString installFolder, commonFolder, makerFolder, userFolder, projectsParent,

@@ -3399,11 +3399,33 @@ int ReadFromStream(GedcomStream &stream, const QString &path, const GedcomReadOp
 
 } // namespace
 
+namespace {
+
+// Whether a general fact's TYPE text can name a custom fact type that shows
+// (NamedCustomFactType finds one only in these maps).
+bool HasShownCustomFactType(CSchema *schema, bool individual)
+{
+    if (!schema)
+        return false;
+    for (const bool event : {true, false}) {
+        for (const CTypeNode *type : std::as_const(schema->FactMap(individual, event)))
+            if (type && type->IsCustomFact() && !type->IsHidden())
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int AdoptCustomFactTypes()
 {
     CSchema *schema = GetDataTreeSchema();
     int adopted = 0;
     for (const RecordKind kind : {RecordKind::Individual, RecordKind::Family}) {
+        // Without such a type no fact can take one: the walk over every
+        // record's facts (a million nodes in a large file) is spared.
+        if (!HasShownCustomFactType(schema, kind == RecordKind::Individual))
+            continue;
         CDataNode *root = CDataNode::GetRecordRoot(int(kind));
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
             for (CDataNode *fact = record->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
