@@ -243,7 +243,10 @@ TEST_F(Wiring, Shutdown_ReleasesWhatStartupRegistered_SecondStartupWorks)
 TEST_F(Wiring, InstanceBroadcast3_ReloadsAndBindsFactSets)
 {
     ASSERT_TRUE(StartApp());
+    // The schema lets go of its fact types before they go, as a reload does:
+    // a window painted before the deferred reload must find none bound.
     ClearTypeNodes();
+    ClearFactBindings(&CSchema::Global());
     CFactSet::FreeAll();
     ASSERT_EQ(CFactSet::Head(), nullptr);
     m_app->OnInstanceBroadcast(3, OtherThreadId());
