@@ -68,8 +68,9 @@ protected:
             node->LoadEditor(ctl, false, false);
         return ctl;
     }
-    QWidget frame;
+    // The sink outlives the frame, whose fields tell it of their end.
     CommitSink sink;
+    QWidget frame;
 };
 
 TEST_F(QuayCtlTest, ItemsLevelsAndTheLaterEntries)
@@ -231,8 +232,8 @@ TEST(LangCtl, PacksThenClear_CodesMapToTheFieldEntries)
     qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
     QList<CQkLangHeader> packs;
     LangListPacks(packs, false);
+    CommitSink sink;   // outlives the frame, whose field tells it of its end
     QWidget frame;
-    CommitSink sink;
     auto *ctl = new CDataCtlEnumLang;
     ASSERT_TRUE(ctl->Create(true, Rect{0, 0, 200, 24}, &frame, nullptr, 1, nullptr, &sink, nullptr,
                             CDataCtl::StyleNormal));
