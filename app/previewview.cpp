@@ -78,8 +78,13 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
             m_subView->PrintTo(*printer);
     });
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &CQkPreviewFrame::UpdateBar);
-    // The window going away ends the preview.
-    connect(subView, &QObject::destroyed, this, &CQkPreviewFrame::Close);
+    // The window going away ends the preview. The pointer is let go first:
+    // while the window is destroyed it is no longer a window of ours, and
+    // nothing may be asked of it.
+    connect(subView, &QObject::destroyed, this, [this] {
+        m_subView = nullptr;
+        Close();
+    });
 
     if (QWidget *work = frame->centralWidget())
         work->installEventFilter(this);
