@@ -13,15 +13,21 @@
 //        gedcom_bench --runs N FILE      the passes after the read split the
 //                                        records into at most N runs (1: one
 //                                        walk in order, no worker threads)
-//        gedcom_bench --compare N FILE   N rounds of the splitter and the load,
-//                                        each in a process of its own, side by side
+//        gedcom_bench --compare N FILE   N rounds of the splitter, the splitter
+//                                        on huge pages and the load, each in a
+//                                        process of its own, side by side
 // Exit status 0 when the file was read (status 0 or 2), 1 otherwise.
 //
 // The bare line splitter is the floor a load is measured against: it reads the
 // file whole, decodes it to UTF-16 and keeps a view of every line in a vector
 // (what any reader that hands out lines of text does at least). --compare runs
 // it and the load alternately (so that both see the same machine load) and
-// prints the minimum time and the peak memory of each and their ratio.
+// prints the minimum time and the peak memory of each and their ratio. The
+// huge-page floor is the same splitter with the C library's heap on huge pages
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=1 in its environment: its decoded file
+// and line views then take a fault per 2 MB instead of per 4 KB); --compare
+// prints it and the load's wall time against it too (the load itself runs as
+// the program does, without the setting).
 //
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
@@ -45,6 +51,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringView>
 
@@ -183,19 +190,36 @@ bool ParseRun(const QByteArray &out, double *seconds, double *cpuSeconds, double
     return haveSeconds && havePeak;
 }
 
+// The environment of the huge-page floor's run: the heap's huge pages added
+// to whatever tunables are set.
+QProcessEnvironment HugePageEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString key = QStringLiteral("GLIBC_TUNABLES");
+    const QString tunable = QStringLiteral("glibc.malloc.hugetlb=1");
+    const QString set = env.value(key);
+    env.insert(key, set.isEmpty() ? tunable : set + u':' + tunable);
+    return env;
+}
+
 int RunCompare(const QString &input, int rounds)
 {
     const QString self = QCoreApplication::applicationFilePath();
-    double best[2] = {1e30, 1e30};
-    double bestCpu[2] = {1e30, 1e30};
-    double peak[2] = {0, 0};
-    const char *names[2] = {"splitter", "load"};
+    constexpr int kRuns = 3;
+    constexpr int kFloor = 1;
+    constexpr int kLoad = 2;
+    double best[kRuns] = {1e30, 1e30, 1e30};
+    double bestCpu[kRuns] = {1e30, 1e30, 1e30};
+    double peak[kRuns] = {0, 0, 0};
+    const char *names[kRuns] = {"splitter", "floor", "load"};
     for (int r = 0; r < rounds; ++r) {
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < kRuns; ++which) {
             QProcess child;
             QStringList args;
-            if (which == 0)
+            if (which != kLoad)
                 args << QStringLiteral("--split");
+            if (which == kFloor)
+                child.setProcessEnvironment(HugePageEnvironment());
             args << input;
             child.start(self, args);
             child.waitForFinished(-1);
@@ -204,7 +228,7 @@ int RunCompare(const QString &input, int rounds)
                 std::fprintf(stderr, "the %s run failed\n", names[which]);
                 return 1;
             }
-            if (which == 1)
+            if (which == kLoad)
                 std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB  resident after load %.1f MB\n",
                             r + 1, names[which], seconds, cpu, mb, resident);
             else
@@ -217,8 +241,11 @@ int RunCompare(const QString &input, int rounds)
         }
     }
     std::printf("minimum  splitter  %.3f s (cpu %.3f s)  peak %.1f MB\n", best[0], bestCpu[0], peak[0]);
-    std::printf("minimum  load      %.3f s (cpu %.3f s)  peak %.1f MB\n", best[1], bestCpu[1], peak[1]);
-    std::printf("ratio    %.2f (cpu %.2f)\n", best[1] / best[0], bestCpu[1] / bestCpu[0]);
+    std::printf("minimum  floor     %.3f s (cpu %.3f s)  peak %.1f MB  (the splitter on huge pages)\n",
+                best[kFloor], bestCpu[kFloor], peak[kFloor]);
+    std::printf("minimum  load      %.3f s (cpu %.3f s)  peak %.1f MB\n", best[kLoad], bestCpu[kLoad], peak[kLoad]);
+    std::printf("ratio    %.2f (cpu %.2f)  load / splitter\n", best[kLoad] / best[0], bestCpu[kLoad] / bestCpu[0]);
+    std::printf("floor    %.2f  load wall / huge-page floor wall\n", best[kLoad] / best[kFloor]);
     return 0;
 }
 

@@ -539,12 +539,81 @@ private:
 struct PendingLink
 {
     CDataNode *node;
-    const char16_t *xref;   // in the reader's TextArena
+    // The pointer's text: xrefLength characters in the reader's TextArena,
+    // or, odd, the text packed into the word itself (PackXref).
+    quintptr xref;
     qint64 line;
     int xrefLength;
     qint8 kind;             // -1: any kind
     bool own;               // the node is a CGedcomReaderLink
 };
+
+inline unsigned CodeUnit(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+inline unsigned CodeUnit(QByteArrayView text, qsizetype i)
+{
+    return uchar(text[i]);
+}
+static_assert(alignof(char16_t) >= 2, "the arena's texts are at even addresses");
+
+// Nearly every pointer of a file has the form SplitXref reads ("I123": a
+// prefix of one to four characters, a number of one to nine digits without a
+// leading zero); with an ASCII prefix it fits in one word, and a million
+// links then keep no text until they are resolved (tens of megabytes at the
+// load's peak). The word is odd (texts in the arena are even), the number in
+// bits 1-30, the prefix's length less one in bits 31-32, its characters in
+// seven bits each from bit 33. 0: not of that form (or no room in a pointer).
+template <typename Text>
+quintptr PackXref(Text xref)
+{
+    if constexpr (sizeof(quintptr) < 8) {
+        return 0;
+    } else {
+        const qsizetype n = xref.size();
+        qsizetype i = 0;
+        quint64 code = 1;
+        for (; i < n && i < 5; ++i) {
+            const unsigned c = CodeUnit(xref, i);
+            if (c >= u'0' && c <= u'9')
+                break;
+            if (c >= 0x80 || i == 4)
+                return 0;
+            code |= quint64(c) << (33 + 7 * i);
+        }
+        const qsizetype digits = n - i;
+        if (i == 0 || digits < 1 || digits > 9 || CodeUnit(xref, i) == u'0')
+            return 0;
+        quint64 number = 0;
+        for (qsizetype k = i; k < n; ++k) {
+            const unsigned c = CodeUnit(xref, k);
+            if (c < u'0' || c > u'9')
+                return 0;
+            number = number * 10 + (c - u'0');
+        }
+        return quintptr(code | (number << 1) | (quint64(i - 1) << 31));
+    }
+}
+
+// The text of a link's pointer: in the arena, or unpacked into buf.
+QStringView LinkXref(const PendingLink &l, char16_t (&buf)[16])
+{
+    if (!(l.xref & 1))
+        return QStringView(reinterpret_cast<const char16_t *>(l.xref), l.xrefLength);
+    const quint64 code = quint64(l.xref);
+    const int prefix = int((code >> 31) & 3) + 1;
+    for (int i = 0; i < prefix; ++i)
+        buf[i] = char16_t((code >> (33 + 7 * i)) & 0x7f);
+    char16_t digits[10];
+    int d = 0;
+    for (quint64 number = (code >> 1) & ((quint64(1) << 30) - 1); number || d == 0; number /= 10)
+        digits[d++] = char16_t(u'0' + number % 10);
+    int n = prefix;
+    while (d > 0)
+        buf[n++] = digits[--d];
+    return QStringView(buf, n);
+}
 
 // One block of the reader's own tables (pending links, their texts). Blocks
 // of 2 MB are mapped with huge pages asked for: a file of a million links then
@@ -768,7 +837,8 @@ struct PartCheckpoint
 {
     qint64 offset = 0;        // the record line's first byte, within the part
     qint64 linesBefore = 0;   // the part's lines before it
-    size_t messages = 0;
+    size_t messages = 0;      // entries kept (with their texts)
+    qint64 counted[3] = {0, 0, 0};   // entries by severity, the ones only counted too
     size_t links = 0;
     size_t words = 0;
     size_t records = 0;
@@ -781,9 +851,9 @@ struct PartCheckpoint
 struct PartRecord
 {
     CRecordNode *record;
-    const char16_t *xref;   // in the part's TextArena, the record line's tag right after it
+    const char16_t *xref;   // in the part's m_recordTexts, the record line's tag right after it
     qint64 line;
-    quint32 message;        // the part's messages before it (a part stops at a few thousand)
+    quint32 message;        // the part's kept messages before it (at most the report's room)
     qint32 xrefLength;
     qint16 kind;
     quint16 tagLength;
@@ -813,6 +883,13 @@ public:
     // Reads the part's lines (a part reader); stops at the first thing that
     // only the whole file's reader may do (PartCheckpoint).
     void ReadPartLines();
+    // A part reader whose part is not taken in: its records are freed now.
+    void FreePartRecords()
+    {
+        for (CDataNode *root : m_roots)
+            if (root)
+                root->DeleteAllChildren();
+    }
     // True when the header changed the options: the read stopped, and the
     // options and the lines read so far are handed over for the read again.
     bool TakeRestart(GedcomReadOptions *options, std::vector<SavedLine> *lines)
@@ -991,6 +1068,10 @@ private:
     // checkpoint; the whole file's reader keeps the parts' link texts.
     PartShared *m_part = nullptr;
     std::vector<PartRecord> m_partRecords;
+    // The part's records' ids and tags: apart from the link texts, which the
+    // whole file's reader keeps until the links are resolved, these go with
+    // the part once it is taken in.
+    TextArena m_recordTexts;
     std::vector<QString> m_wordOrder;
     PartCheckpoint m_checkpoint;
     bool m_partStopped = false;
@@ -1034,7 +1115,7 @@ struct ReadPart
 // records go under list roots of its own until they are taken in.
 Reader::Reader(const Reader &main, PartShared *shared, ReadPart &part)
     : m_options(main.m_options), m_result(part.result), m_progress(nullptr), m_target(nullptr),
-      m_replay(nullptr), m_report(std::numeric_limits<int>::max()), m_kindByTag(main.m_kindByTag)
+      m_replay(nullptr), m_report(main.m_report.MaxEntries()), m_kindByTag(main.m_kindByTag)
 {
     m_options.onHeader = nullptr;
     m_options.versionProbe = false;
@@ -1073,6 +1154,8 @@ PartCheckpoint Reader::Checkpoint(qint64 offset, qint64 linesBefore, size_t prob
     c.offset = offset;
     c.linesBefore = linesBefore;
     c.messages = m_report.Entries().size();
+    for (int s = 0; s < 3; ++s)
+        c.counted[s] = m_report.CountOf(CLoadReport::Severity(s));
     c.links = m_links.size();
     c.words = m_wordOrder.size();
     c.records = m_partRecords.size();
@@ -1080,10 +1163,6 @@ PartCheckpoint Reader::Checkpoint(qint64 offset, qint64 linesBefore, size_t prob
     c.sawTrailer = m_sawTrailer;
     return c;
 }
-
-// Entries beyond this many in one part: the whole file's reader reads on
-// (its report keeps only so many anyway).
-constexpr qint64 kPartReportLimit = 5000;
 
 void Reader::ReadPartLines()
 {
@@ -1099,9 +1178,10 @@ void Reader::ReadPartLines()
             m_checkpoint = Checkpoint(m_stream->lineStart(), line.number - 1, problemsBefore);
         }
         // Lines the byte mode does not hand out (a NUL, an over-long line),
-        // problems beyond what the stream keeps, a flood of report entries.
-        if (!m_stream->readsBytes() || m_stream->problemCount() != qint64(m_stream->problems().size()) ||
-            m_report.Count() > kPartReportLimit) {
+        // problems beyond what the stream keeps. (Report entries beyond the
+        // part's room are counted: the whole file's report has no room for
+        // them either.)
+        if (!m_stream->readsBytes() || m_stream->problemCount() != qint64(m_stream->problems().size())) {
             StopPart();
             break;
         }
@@ -1172,6 +1252,13 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
                 part.cancelled = true;
                 if (!shared->abandon.load())
                     shared->cancel.store(true);
+                else if (!shared->cancel.load())
+                    // Not needed (a part before it stopped) and the load goes
+                    // on: what it read is freed now, on this thread, into
+                    // this thread's pools, whose free room the whole file's
+                    // reader then fills as it reads the rest (a part of a
+                    // large file holds tens of megabytes of nodes).
+                    part.reader.reset();
             } catch (const std::bad_alloc &) {
                 part.outOfMemory = true;
                 shared->cancel.store(true);
@@ -1332,6 +1419,16 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     }
     if (shared.cancel.load())
         throw CancelLoad();
+    if (resume) {
+        // Parts read ahead of the one that stopped, not needed now: their
+        // records are freed before this reader reads the same lines again
+        // (no thread's pool is open now: into the shared pools, whose free
+        // room the rest of the read fills).
+        for (size_t i = taken; i < parts.size(); ++i) {
+            if (parts[i] && parts[i]->reader)
+                parts[i]->reader->FreePartRecords();
+        }
+    }
     while (!resume && taken < parts.size()) {
         if (m_progress && m_progress->IsCancelled())
             throw CancelLoad();
@@ -1371,12 +1468,19 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
                            QStringView(pr.xref + pr.xrefLength, pr.tagLength), pr.line + lineBase);
         }
     };
+    qint64 beyond[3] = {upTo.counted[0], upTo.counted[1], upTo.counted[2]};
     for (size_t i = 0; i < upTo.messages; ++i) {
         registerUpTo(i);
         const CLoadReport::Entry &e = entries[i];
         m_report.Add(e.line > 0 ? e.line + lineBase : e.line, e.severity, e.text);
+        --beyond[int(e.severity)];
     }
+    // The part's entries past its room, only counted there, and the messages
+    // of the records after them: the part's room is this report's, which the
+    // part's kept entries have filled, so their order no longer matters.
     registerUpTo(std::numeric_limits<size_t>::max());
+    for (int s = 0; s < 3; ++s)
+        m_report.AddCounted(CLoadReport::Severity(s), beyond[s]);
     // The links and their texts stay where they are until they are resolved.
     m_partLinks.push_back(PartLinks{std::move(r.m_links), upTo.links, lineBase, std::move(r.m_xrefTexts)});
     for (size_t i = 0; i < upTo.words && m_wordSplits.size() < 1000; ++i)
@@ -1589,12 +1693,17 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         const int kind = LinkKindOf(cache->make, type);
         if (bytes) {
             const QByteArrayView xref = line.value8.sliced(1, line.value8.size() - 2);
-            m_links.push_back(PendingLink{node, m_xrefTexts.Add(QLatin1StringView(xref)), line.number,
-                                          int(xref.size()), qint8(kind), own});
+            quintptr text = PackXref(xref);
+            if (!text)
+                text = quintptr(m_xrefTexts.Add(QLatin1StringView(xref)));
+            m_links.push_back(PendingLink{node, text, line.number, int(xref.size()), qint8(kind), own});
             return node;
         }
         const QStringView xref = line.value.mid(1, line.value.size() - 2);
-        m_links.push_back(PendingLink{node, m_xrefTexts.Add(xref), line.number, int(xref.size()), qint8(kind), own});
+        quintptr text = PackXref(xref);
+        if (!text)
+            text = quintptr(m_xrefTexts.Add(xref));
+        m_links.push_back(PendingLink{node, text, line.number, int(xref.size()), qint8(kind), own});
         return node;
     }
     const bool noValue = bytes ? line.value8.isEmpty() : line.value.isEmpty();
@@ -2047,7 +2156,7 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     if (m_part) {
         const QStringView xref = line.xref;
         const QStringView recordTag = tag.left(0xffff);
-        m_partRecords.push_back(PartRecord{record, m_xrefTexts.AddJoined(xref, recordTag), line.number,
+        m_partRecords.push_back(PartRecord{record, m_recordTexts.AddJoined(xref, recordTag), line.number,
                                            quint32(m_report.Entries().size()), qint32(xref.size()), qint16(kind),
                                            quint16(recordTag.size())});
     } else {
@@ -2800,7 +2909,8 @@ void Reader::ResolveLinks()
 CRecordNode *Reader::FindTarget(const PendingLink &l, int *kind) const
 {
     // A key without a copy: the pool does not change while links resolve.
-    const QStringView key(l.xref, l.xrefLength);
+    char16_t buf[16];
+    const QStringView key = LinkXref(l, buf);
     if (l.kind >= 0 && l.kind < kKinds) {
         *kind = l.kind;
         return m_byXref[l.kind].Find(key);
@@ -2864,8 +2974,10 @@ void Reader::ResolveLink(const PendingLink &l, qint64 lineBase, size_t step)
         } link{l.node, QString(), l.line + lineBase};
         int kind = -1;
         CRecordNode *target = FindTarget(l, &kind);
-        if (!target)
-            link.xref = QStringView(l.xref, l.xrefLength).toString();
+        if (!target) {
+            char16_t buf[16];
+            link.xref = LinkXref(l, buf).toString();
+        }
         auto *own = l.own ? static_cast<CGedcomReaderLink *>(link.node) : nullptr;
         if (!target) {
             if (!own) {

@@ -13,6 +13,13 @@ void CLoadReport::Add(qint64 line, Severity severity, const QString &text)
         m_entries.push_back(Entry{line, severity, text});
 }
 
+void CLoadReport::AddCounted(Severity severity, qint64 count)
+{
+    Q_ASSERT(count == 0 || !KeepsText());
+    m_total += count;
+    m_bySeverity[int(severity)] += count;
+}
+
 void CLoadReport::Append(const CLoadReport &other)
 {
     qint64 kept[3] = {0, 0, 0};

@@ -43,6 +43,11 @@ public:
     // maxEntries and counts the rest): a caller of many entries makes the
     // text only while it is.
     bool KeepsText() const { return int(m_entries.size()) < m_maxEntries; }
+    int MaxEntries() const { return m_maxEntries; }
+    // Counts count entries of a severity that come after the ones kept and
+    // are not kept (only for a report whose room is full: what another
+    // report only counted, past this one's room).
+    void AddCounted(Severity severity, qint64 count);
     bool IsEmpty() const { return m_total == 0; }
     qint64 Count() const { return m_total; }
     qint64 CountOf(Severity severity) const { return m_bySeverity[int(severity)]; }

@@ -21,8 +21,10 @@ constexpr qsizetype kBlockBytes = 256 * 1024;
 constexpr qsizetype kOutFlush = 256 * 1024;
 // The pages of a mapped file that were decoded are given back in steps of this
 // size: a large file then holds only about one step of itself in memory (the
-// system's file cache keeps it, outside the program's own memory).
-constexpr qsizetype kReleaseStep = 8 * 1024 * 1024;
+// system's file cache keeps it, outside the program's own memory). A file read
+// in parts holds a step per reading thread: 2 MB each keeps that small beside
+// the tree being built (one call per 2 MB costs nothing worth counting).
+constexpr qsizetype kReleaseStep = 2 * 1024 * 1024;
 
 // True when a byte of the word may be below 0x0E (a line end, NUL or another
 // control character): exact for words of bytes below 0x80, and a word with a

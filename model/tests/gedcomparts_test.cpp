@@ -268,6 +268,32 @@ TEST_F(GedcomParts, WordSplitBound_TheFirstOnesOfTheFile)
     EXPECT_GT(parts.partsRead, 100);
 }
 
+// Catches a part that stops (and leaves the rest of the file to one thread) at
+// a flood of repairs, or whose entries past the report's room come out in
+// other numbers or another order than one thread's: large parts of several
+// thousand entries each, notes, warnings and errors among them, duplicate ids
+// and records without id past the room (their entries made when the parts are
+// joined).
+TEST_F(GedcomParts, ReportPastItsRoom_PartsReadOnAndCount)
+{
+    const QByteArray text = Head() + People(6000, [](int i) {
+                                QByteArray lines = "1 DEAT\r\n2 DATE 31 FEB 1850\r\n1 BURI\r\n2 DATE 30 FEB 1850\r\n"
+                                                   "1 OCCU Baker\r\n3 DATE 1850\r\n";
+                                if (i % 500 == 0)
+                                    lines += "0 INDI\r\n1 NAME No /Id/\r\n0 @I" + QByteArray::number(i / 2) +
+                                             "@ INDI\r\n0 @N" + QByteArray::number(i) + "@ INDI a value\r\n";
+                                return lines;
+                            }) + "0 TRLR\r\n";
+    GedcomReadOptions options;
+    options.foreignFile = true;
+    const PartsOutcome parts = Compare(WriteTempFile(QStringLiteral("repairs.ged"), text), options, 512 * 1024);
+    EXPECT_GT(parts.problems, 3 * 5000);
+    // Every part taken in: none stopped at its room.
+    EXPECT_GE(parts.partsRead, 3);
+    EXPECT_TRUE(parts.report.contains(QStringLiteral("more.")));
+    EXPECT_EQ(parts.counts[0], 6000 + 3 * 12);
+}
+
 // The program's whole model: record classes, link classes and sinks, load
 // passes (a bare tree has none of them).
 class GedcomPartsModel : public GedcomParts
