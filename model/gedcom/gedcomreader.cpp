@@ -826,6 +826,9 @@ struct PartShared
     std::atomic<bool> abandon{false};   // the parts not read yet are not needed (one before stopped)
     std::atomic<qint64> bytesDone{0};   // bytes of the parts read so far, for the progress
     std::atomic<size_t> next{0};        // the next part to read
+    // Parts after this one need keep no report texts: the whole file's
+    // report had no room left once it was taken in.
+    std::atomic<size_t> reportFullAfter{std::numeric_limits<size_t>::max()};
     std::mutex lock;
     std::condition_variable finished;
     size_t finishedParts = 0;           // guarded by lock
@@ -1099,6 +1102,7 @@ private:
 // (it begins at a record line), its stream, and its reader's results.
 struct ReadPart
 {
+    size_t index = 0;   // in the file's order
     qint64 from = 0;
     qint64 to = 0;
     GedcomStream stream;
@@ -1115,7 +1119,9 @@ struct ReadPart
 // records go under list roots of its own until they are taken in.
 Reader::Reader(const Reader &main, PartShared *shared, ReadPart &part)
     : m_options(main.m_options), m_result(part.result), m_progress(nullptr), m_target(nullptr),
-      m_replay(nullptr), m_report(main.m_report.MaxEntries()), m_kindByTag(main.m_kindByTag)
+      m_replay(nullptr),
+      m_report(part.index > shared->reportFullAfter.load(std::memory_order_relaxed) ? 0 : main.m_report.MaxEntries()),
+      m_kindByTag(main.m_kindByTag)
 {
     m_options.onHeader = nullptr;
     m_options.versionProbe = false;
@@ -1315,6 +1321,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     std::vector<std::unique_ptr<ReadPart>> parts;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         auto part = std::make_unique<ReadPart>();
+        part->index = i;
         part->from = cuts[i];
         part->to = cuts[i + 1];
         if (!part->stream.openReadPart(*m_stream, part->from, part->to))
@@ -1332,6 +1339,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     bool resume = false;
     qint64 resumeAt = size;
     qint64 resumeLines = 0;
+    PartShared shared;
     // Takes in the next part; true when this reader reads on from it.
     const auto takeNext = [&]() -> bool {
         std::unique_ptr<ReadPart> &partPtr = parts[taken++];
@@ -1348,6 +1356,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
             upTo = PartCheckpoint();
         AbsorbPart(part, upTo, lineBase);
+        if (!m_report.KeepsText())
+            shared.reportFullAfter.store(std::min(shared.reportFullAfter.load(), part.index));
         const bool stopped = r.m_partStopped || upTo.offset < part.to - part.from;
         resumeAt = part.from + upTo.offset;
         resumeLines = lineBase + upTo.linesBefore;
@@ -1357,7 +1367,6 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         return stopped;
     };
 
-    PartShared shared;
     {
         // While the parts are read this thread makes and frees nodes only
         // through pools of its own (the shared pools take no lock).
@@ -1823,6 +1832,8 @@ void Reader::CheckValue()
     // The tag only for a message: copying the type's text on every date and
     // name would make the threads reading parts of a file share its count.
     const auto tagOf = [node] { return node->GetFieldType() ? node->GetFieldType()->Tag() : QString(); };
+    // Past the report's room the entries are only counted: no text is made.
+    const bool text = m_report.KeepsText();
     if (m_checkKind == 1) {
         const auto *date = static_cast<const CDateNode *>(node);
         if (date->GetKind() == CDateValue::KindPhrase) {
@@ -1830,23 +1841,25 @@ void Reader::CheckValue()
             const QString *phrase = m_options.foreignFile ? date->GetPhrase() : nullptr;
             const QString why = phrase ? CDateValue::ImpossibleDayOfGedcomText(*phrase) : QString();
             if (!why.isEmpty())
-                m_report.Warn(m_checkLine, QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
-                                                          "kept as written, as a date phrase")
-                                               .arg(tagOf(), Shorten(*phrase), why));
+                m_report.Warn(m_checkLine, text ? QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
+                                                                 "kept as written, as a date phrase")
+                                                      .arg(tagOf(), Shorten(*phrase), why)
+                                               : QString());
         } else if (date->RunsBackwards()) {
             // Written as a date, other programs would read another span (FROM
             // 18 TO 26 B.C. is A.D. 18 to 26 B.C.): another program's file
             // keeps its words, as a date phrase; this program's own file
             // keeps the date the user let stand.
             if (m_options.foreignFile) {
-                const QString text = m_checkText.isEmpty() ? date->ToGedcom() : m_checkText;
-                QString phrase = text;
+                const QString written = m_checkText.isEmpty() ? date->ToGedcom() : m_checkText;
+                QString phrase = written;
                 phrase.replace(QLatin1String("@@"), QLatin1String("@"));
                 phrase.replace(QLatin1Char('@'), QLatin1String("@@"));
                 static_cast<CDateNode *>(node)->SetFromGedcomValue(u'(' + phrase + u')');
-                m_report.Warn(m_checkLine, QStringLiteral("%1 %2 runs backwards (its second date is earlier than "
-                                                          "its first): kept as written, as a date phrase")
-                                               .arg(tagOf(), Shorten(text)));
+                m_report.Warn(m_checkLine, text ? QStringLiteral("%1 %2 runs backwards (its second date is earlier "
+                                                                 "than its first): kept as written, as a date phrase")
+                                                      .arg(tagOf(), Shorten(written))
+                                               : QString());
             }
         } else if (m_options.foreignFile) {
             // A Gregorian day no month has stays the date read (Validate
@@ -1858,16 +1871,19 @@ void Reader::CheckValue()
                 why.clear();
             }
             if (!why.isEmpty())
-                m_report.Warn(m_checkLine, QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
-                                                          "kept as read, as a date the Validate command lists")
-                                               .arg(tagOf(), Shorten(date->ToGedcom()), why));
+                m_report.Warn(m_checkLine, text ? QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
+                                                                 "kept as read, as a date the Validate command lists")
+                                                      .arg(tagOf(), Shorten(date->ToGedcom()), why)
+                                               : QString());
         }
         m_checkText.clear();
     } else if (m_checkKind == 2) {
         const QString value = static_cast<const CNameNode *>(node)->GetValue();
         if (CNameNode::HasUnsplitSlashes(value))
-            m_report.Note(m_checkLine, QStringLiteral("%1 %2 has more slashes than a surname needs: kept as written")
-                                           .arg(tagOf(), Shorten(value)));
+            m_report.Note(m_checkLine, text ? QStringLiteral("%1 %2 has more slashes than a surname needs: kept as "
+                                                             "written")
+                                                  .arg(tagOf(), Shorten(value))
+                                           : QString());
     }
 }
 
@@ -1895,8 +1911,13 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
         m_recordReordered = true;
         const CTypeNode *moved = node->GetFieldType();
         const CTypeNode *after = node->GetNextSibling()->GetFieldType();
-        m_report.Note(line, QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
-                                .arg(m_recordName, moved ? moved->Tag() : QString(), after ? after->Tag() : QString()));
+        // Past the report's room only counted: no text made (a file can
+        // hold hundreds of thousands of these).
+        m_report.Note(line, m_report.KeepsText()
+                                ? QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
+                                      .arg(m_recordName, moved ? moved->Tag() : QString(),
+                                           after ? after->Tag() : QString())
+                                : QString());
     }
 }
 
