@@ -251,6 +251,35 @@ TEST_F(GedcomReader, XrefForms_EachFindsItsOwnRecord)
                                   QStringLiteral("Letter")}));
 }
 
+// Catches a pointer whose text is kept in another form than the file's while
+// the links wait to be resolved (the usual form is kept packed into a word):
+// pointers to records the file lacks, at the edges of that form and past
+// them, each reported and written back as the file wrote it.
+TEST_F(GedcomReader, MissingTargets_PointerTextsKeptAsWritten)
+{
+    const QStringList forms = {QStringLiteral("I1"),          QStringLiteral("ABCD123456789"),
+                               QStringLiteral("ABCDE1"),      QStringLiteral("I0"),
+                               QStringLiteral("I07"),         QStringLiteral("I1234567890"),
+                               QStringLiteral("\u00C95"),     QStringLiteral("a b7"),
+                               QStringLiteral("_9"),          QStringLiteral("I999999999"),
+                               QStringLiteral("F12X3"),       QStringLiteral("F")};
+    QByteArray text = "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n";
+    for (const QString &form : forms)
+        text += "1 CHIL @" + form.toUtf8() + "@\n";
+    text += "0 TRLR\n";
+    const GedcomReadResult r = ReadBytes(text);
+    const QString report = ReportText(r);
+    const QByteArray written = WriteToBytes();
+    for (const QString &form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        EXPECT_TRUE(report.contains(QStringLiteral("Pointer to a missing record @%1@ is kept").arg(form)))
+            << report.toStdString();
+        EXPECT_TRUE(written.contains("1 CHIL @" + form.toUtf8() + "@\r\n") ||
+                    written.contains("1 CHIL @" + form.toUtf8() + "@\n"))
+            << written.toStdString();
+    }
+}
+
 // Cross-references without digits get new ids and their pointers follow.
 TEST_F(GedcomReader, NonNumericXrefs_GetIdsAndLinksFollow)
 {
