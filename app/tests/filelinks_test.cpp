@@ -6,6 +6,8 @@
 #include "media/ui/filelinks.h"
 #include "recordlists/ui/filestatsdlg.h"
 
+#include <QCoreApplication>
+#include <QRect>
 #include <QTest>
 #include "app/qkdoc.h"
 #include "model/schema/schematypeids.h"
@@ -229,4 +231,33 @@ TEST_F(FileLinks, FileOfThisProgramOpenedFromAnotherFolder_ItsLinksFollowIt)
         EXPECT_EQ(LinkTexts(), (QStringList{QStringLiteral("/elsewhere/c.jpg"), c.expectedA, QStringLiteral("Media/b.jpg")}))
             << LinkTexts().join(u'|').toStdString();
     }
+}
+
+// "Work with External File Links" opens where the user last left it in this
+// run (moved and sized), and cannot be made smaller than it opens.
+TEST_F(FileLinks, DialogComesBackWhereItWasLeft_NeverSmallerThanItOpens)
+{
+    OpenFileWithLinks(Home() + QStringLiteral("/files"));
+    CFileMgrDlg::KeptRect() = QRect();
+    const QString title = m_app->GetDocPathName();
+    QSize opened;
+    {
+        CFileMgrDlg first(false, Home() + QStringLiteral("/files"), title, nullptr);
+        first.show();
+        QCoreApplication::processEvents();
+        opened = first.size();
+        first.resize(opened.width() / 2, opened.height() / 2);   // refused: the minimum
+        EXPECT_EQ(first.size(), opened);
+        first.setGeometry(QRect(QPoint(10, 20), opened + QSize(60, 30)));
+        QCoreApplication::processEvents();
+        first.reject();
+    }
+    EXPECT_EQ(CFileMgrDlg::KeptRect(), QRect(QPoint(10, 20), opened + QSize(60, 30)));
+    CFileMgrDlg second(false, Home() + QStringLiteral("/files"), title, nullptr);
+    second.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.size(), opened + QSize(60, 30));
+    EXPECT_EQ(second.geometry(), CFileMgrDlg::KeptRect());
+    second.reject();
+    CFileMgrDlg::KeptRect() = QRect();
 }
