@@ -13,6 +13,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
+#include "propbox/citationwindow.h"
 #include "workspace/subview.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -20,7 +21,9 @@
 #include "core/utfile.h"
 #include "model/records/indrec.h"
 #include "model/relations/relcache.h"
+#include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "ui/commandids.h"
 
@@ -630,6 +633,45 @@ void registerViewCommands(CAppCommandRegistry &registry)
         });
 }
 
+} // namespace
+
+// A new generic Source record that becomes the prepared citation's source, in
+// one undo step; the Citation Window then opens on the prepared citation.
+// Automatic citing (which would cite the old source on every edit) is
+// switched off first, once the user has agreed.
+CRecordNode *AddGenericSourceAndPrepareCitation(CQkApp *app)
+{
+    if (!app || app->IsProjectModeWithoutProject())
+        return nullptr;
+    CMainFrame *frame = app->GetMainFrame();
+    if (CDataNode::IsAutoCitationOn()) {
+        if (UtMessageBox(frame, QString::fromLatin1(AppText::kAutoCitationWillBeDisabled), QString(), kMbOkCancel) !=
+            kIdOk)
+            return nullptr;
+        // The pane and the status bar follow the switch's broadcast.
+        CDataNode::SetAutoCitationOn(false);
+    }
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    if (!sources)
+        return nullptr;
+    CRecordNode *source = nullptr;
+    {
+        CUndoStep step(488, 2);
+        source = static_cast<CRecordNode *>(sources->AddChild());
+        if (!source) {
+            step.cancel();
+            return nullptr;
+        }
+        CDataNode::SetAutoCitationSource(source, 0, false);
+        CDataNode::BroadcastAndCommit();
+    }
+    if (CDataNode *prepared = CDataNode::GetAutoCitation())
+        OpenCitationWindow(prepared, true, false, true, 0, true);
+    return source;
+}
+
+namespace {
+
 // Add: new records of the document (into a diagram: the diagram's).
 void registerAddCommands(CAppCommandRegistry &registry)
 {
@@ -641,8 +683,8 @@ void registerAddCommands(CAppCommandRegistry &registry)
     add(CommandId::AddNoteRecord, whenDataOpen([app] { app->AddRecord(2); }), dataOpen);
     add(CommandId::AddRepository, whenDataOpen([app] { app->AddRecord(4); }), dataOpen);
     add(CommandId::AddResearchNote, whenDataOpen([app] { app->AddRecord(9); }), dataOpen);
-    // Generic source: with no citation being prepared it is a new source record.
-    add(CommandId::AddGenericSource, whenDataOpen([app] { app->AddRecord(3); }), dataOpen);
+    // Add > Source/Citation > Create Generic Source Record / Prepare Citation.
+    add(CommandId::AddGenericSource, whenDataOpen([app] { AddGenericSourceAndPrepareCitation(app); }), dataOpen);
 }
 
 // Tools: automatic citations (a switch of the main frame).

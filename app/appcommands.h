@@ -16,6 +16,7 @@
 class CCommandTable;
 class CMainFrame;
 class CQkApp;
+class CRecordNode;
 
 struct AppMenuRow
 {
@@ -35,6 +36,12 @@ const std::vector<AppMenuRow> &AppMenuRows();
 // handlers of every row's command (and the tool-bar and short-cut commands)
 // through it. Without an application only the rows' disabled entries are made.
 void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *table);
+
+// Add > Source/Citation > Create Generic Source Record / Prepare Citation: a
+// new Source record, made the prepared citation's source, shown in the
+// Citation Window. Asks first (and switches automatic citing off) while
+// automatic citations are on. The new source, or null when refused.
+CRecordNode *AddGenericSourceAndPrepareCitation(CQkApp *app);
 
 // The text shown for an unavailable command's reason.
 const char *AppUnavailablePrefix();

@@ -2,9 +2,15 @@
 #include "app/qkdoc.h"
 
 #include "app/qkapp.h"
+#include "media/ui/filelinks.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace {
@@ -31,8 +37,39 @@ class CAppGedcomFileLoadSink final : public CGedcomFileLoadSink
 {
 public:
     void ReadNamedListsFromHeader() override { ::ReadNamedListsFromHeader(); }
-    // Media remapping after a moved file is asked elsewhere (file links).
-    bool CheckFileMoved(const QString &) override { return false; }
+    // A file of this program opened from another place than its header
+    // names: the links to files in and below its old folder follow it to the
+    // new folder (written as one change, without a message). A header that
+    // names its file by name alone (a shipped sample, a copied project) has
+    // no old folder to follow.
+    bool CheckFileMoved(const QString &path) override
+    {
+        CRecordNode *header = GetHeaderRecord(false);
+        CDataNode *file = header ? header->FindChild(TypeId::FILE) : nullptr;
+        if (!file || path.isEmpty())
+            return false;
+        QString stored;
+        file->GetDisplayText(stored, 0);
+        stored = stored.trimmed();
+        if (!IsRootedPath(stored))
+            return false;
+        const QString now = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (QDir::cleanPath(stored).compare(now, Qt::CaseInsensitive) == 0)
+            return false;
+        CFileLinkTree links(QFileInfo(now).absolutePath());
+        links.AutoRemap(now, stored);
+        return true;
+    }
+
+private:
+    // "/home/...", "C:\...", "C:/..." or "\\server\share...".
+    static bool IsRootedPath(const QString &path)
+    {
+        if (path.startsWith(u'/') || path.startsWith(QStringLiteral("\\\\")))
+            return true;
+        return path.size() >= 3 && path.at(0).isLetter() && path.at(1) == u':' &&
+               (path.at(2) == u'\\' || path.at(2) == u'/');
+    }
 };
 
 // The wait cursor while every listed record is deleted.

@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "diagram/options/boxfeatures.h"
 #include "core/utpassword.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "media/ui/copytoprojdlg.h"
 #include "model/values/textnode.h"
@@ -52,11 +53,13 @@
 #include "recordlists/ui/selectfamdlg.h"
 #include "records/ui/addreldlgs.h"
 #include "ui/colours.h"
+#include "ui/filenamedlg.h"
 #include "ui/fontsettings.h"
 #include "ui/uiappsink.h"
 #include "diagram/textschemes/textschemelist.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -280,36 +283,58 @@ private:
 
 CAppRecordUiSink g_recordUiSink;
 
-// How the media records ask the user about a missing file. The "File Not
-// Found" and search dialogs do not exist yet: the user is told that the file
-// is missing and the repair is cancelled, which leaves the link as it was.
+// How the media records ask the user about a missing file: the "File Not
+// Found" dialog with its three ways on, the search of the local disks
+// (starting in the documents folder) and the open-file dialog.
 class CAppMediaUiSink : public CMediaUiSink
 {
 public:
     int AskFileNotFound(const QString &fullPath) override
     {
-        ShowMessage(QStringLiteral("File not found:\n%1").arg(fullPath));
-        return Cancel;
+        CUtFileNotFoundDlg dialog(Owner());
+        dialog.path = QDir::toNativeSeparators(fullPath);
+        dialog.InitControls();
+        if (AppExecDialog(&dialog) != QDialog::Accepted)
+            return Cancel;
+        switch (dialog.choice) {
+        case CUtFileNotFoundDlg::kChoiceSearch: return LetProgramSearch;
+        case CUtFileNotFoundDlg::kChoiceLinkTool: return OpenLinksTool;
+        default: return SearchManually;
+        }
     }
-    QString SearchForFile(const QString &, bool *browse, bool *cancelled) override
+    QString SearchForFile(const QString &fileName, bool *browse, bool *cancelled) override
     {
+        CUtSearchingDlg dialog(Owner());
+        dialog.fileName = fileName;
+        if (CQkApp *app = App())
+            app->GetAppFolder(AppFolder::MyDocuments, dialog.startFolder, false);
+        const int result = dialog.DoModal();
         if (browse)
-            *browse = false;
+            *browse = result == CUtSearchingDlg::kResultBrowse;
         if (cancelled)
-            *cancelled = true;
-        return QString();
+            *cancelled = result == CUtSearchingDlg::kResultCancel;
+        return result == CUtSearchingDlg::kResultEnded ? dialog.foundPath : QString();
     }
-    QString BrowseForFile(const QString &, const QString &) override { return QString(); }
-    void ShowMessage(const QString &text) override
+    QString BrowseForFile(const QString &initialPath, const QString &title) override
     {
-        CQkApp *app = App();
-        UtMessageBox(app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr, text, QString(), kMbOk);
+        QString chosen;
+        if (!AppPromptOpenFile(Owner(), title, QStringLiteral("All Files (*.*)|*.*||"), initialPath, &chosen))
+            return QString();
+        return chosen;
     }
+    void ShowMessage(const QString &text) override { UtMessageBox(Owner(), text, QString(), kMbOk); }
     void RunCommand(int command) override
     {
         CQkApp *app = App();
         if (app && app->GetMainFrame())
             app->GetMainFrame()->ExecuteCommand(command);
+    }
+
+private:
+    static QWidget *Owner()
+    {
+        CQkApp *app = App();
+        return app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr;
     }
 };
 

@@ -24,6 +24,9 @@ inline constexpr const char kEditStandardAutotext[] =
 inline constexpr const char kNewResearchNote[] =
     "A new Research Note record has been created. If this is not what you intended, click 'Undo' on the Edit "
     "menu.";                                                                                // string 542
+// string 541: asked before a new source becomes the prepared citation's.
+inline constexpr const char kAutoCitationWillBeDisabled[] =
+    "Automatic source citations are currently enabled and will be disabled.";
 inline constexpr const char kInstallationError[] = "Error in installation.  Please re-install.";
 inline constexpr const char kTraceLevelHigh[] =
     "Current 'trace level' is set high which could affect performance.  Do you wish to set it off "

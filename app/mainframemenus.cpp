@@ -23,6 +23,7 @@
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "diagram/ui/diagramopen.h"
+#include "media/ui/mediacommands.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -819,22 +820,46 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         addCommand(CommandId::HelpLearnToGetStarted, QStringLiteral("Learn about Source-Driven Data Entry..."));
         break;
     case CommandId::MediaDropDown: {
-        CRecordNode *record = m_app->GetCurrentRecord();
         auto *all = menu->addAction(QStringLiteral("View All Media"));
         connect(all, &QAction::triggered, this, [this] { m_app->ShowInMediaWindow(nullptr); });
+        // The active window's selection (or its current record) names the
+        // other two: its own media, and the media linked to its people or
+        // families (the link kinds are asked first).
+        CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+        QList<CRecordNode *> selected = registry ? registry->SelectedRecords() : QList<CRecordNode *>();
+        if (selected.isEmpty())
+            if (CRecordNode *current = m_app->GetCurrentRecord())
+                selected.append(current);
+        bool individuals = false, families = false;
+        for (CRecordNode *record : selected) {
+            individuals = individuals || dynamic_cast<CIndRec *>(record);
+            families = families || dynamic_cast<CFamRec *>(record);
+        }
         QString name;
-        if (auto *person = dynamic_cast<CIndRec *>(record))
-            person->GetDisplayText(name, 0);
-        auto *own = menu->addAction(!name.isEmpty() ? QStringLiteral("View Pictures (etc) of ") + name
-                                                    : QStringLiteral("View Media for Selected Record"));
-        connect(own, &QAction::triggered, this, [this, record] { m_app->ShowInMediaWindow(record); });
-        own->setEnabled(record != nullptr);
-        auto *linked = menu->addAction(!name.isEmpty() ? QStringLiteral("View Media Linked to ") + name +
-                                                             QStringLiteral("...")
-                                                       : QStringLiteral("View Media Linked to Selected Record..."));
-        linked->setEnabled(false);
-        linked->setStatusTip(QString::fromLatin1(AppUnavailablePrefix()) +
-                             QStringLiteral("the media link-types dialog, which is not part of this version."));
+        if (selected.size() == 1)
+            if (auto *person = dynamic_cast<CIndRec *>(selected.first()))
+                person->GetDisplayText(name, 0);
+        const bool several = selected.size() > 1;
+        QString own = !name.isEmpty() ? QStringLiteral("View Pictures (etc) of ") + name
+                      : several ? (individuals ? QStringLiteral("View Pictures (etc) of Selected Individuals")
+                                               : QStringLiteral("View Media for Selected Records"))
+                                : QStringLiteral("View Media for Selected Record");
+        QString linked = !name.isEmpty() ? QStringLiteral("View Media Linked to ") + name + QStringLiteral("...")
+                         : several       ? QStringLiteral("View Media Linked to Selected Records...")
+                                         : QStringLiteral("View Media Linked to Selected Record...");
+        // Names are shown as they are: an "&" in one is not a mnemonic.
+        own.replace(u'&', QStringLiteral("&&"));
+        linked.replace(u'&', QStringLiteral("&&"));
+        QAction *ownAction = menu->addAction(own);
+        ownAction->setEnabled(registry && !selected.isEmpty());
+        QAction *linkedAction = menu->addAction(linked);
+        linkedAction->setEnabled(registry && (individuals || families));
+        if (registry) {
+            connect(ownAction, &QAction::triggered, this,
+                    [registry] { ShowMediaOfSelection(*registry, false, nullptr, nullptr); });
+            connect(linkedAction, &QAction::triggered, this,
+                    [registry] { ShowMediaOfSelection(*registry, true, nullptr, nullptr); });
+        }
         break;
     }
     case CommandId::ChartsDropDown: {

@@ -6,6 +6,8 @@
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
 #include "model/schema/schema.h"
+#include "model/tree/datanode.h"
+#include "propbox/citationwindow.h"
 #include "projects/ui/deffiles.h"
 #include "sources/citationtext.h"
 #include "sources/srctemplates.h"
@@ -73,8 +75,15 @@ void RegisterAppSourceTemplates()
         if (QkApp())
             QkApp()->ShowHelpTopic(topic);
     };
+    // The new source is the prepared citation's: the Citation Window opens on
+    // the prepared citation (with the new-source note for beginners).
     host.showRecord = [](CRecordNode *record) {
-        if (QkApp() && record)
+        if (!QkApp() || !record)
+            return;
+        CDataNode *prepared = CDataNode::GetAutoCitation();
+        if (prepared && prepared->GetLinkedRecord() == record)
+            OpenCitationWindow(prepared, true, false, true, 0, true);
+        else
             QkApp()->ShowRecordInPropertyBoxEx(record, 0);
     };
     SetSrcTemplateUiHost(host);

@@ -6,6 +6,8 @@
 #include "media/ui/filelinks.h"
 #include "recordlists/ui/filestatsdlg.h"
 
+#include <QCoreApplication>
+#include <QRect>
 #include <QTest>
 #include "app/qkdoc.h"
 #include "model/schema/schematypeids.h"
@@ -183,4 +185,79 @@ TEST_F(FileLinks, AutoRemapFollowsAMovedFile)
                                         QStringLiteral("Media/b.jpg")}));
     CFileLinkTree same;
     EXPECT_FALSE(same.AutoRemap(path, path));
+}
+
+// A file of this program saved at one place and opened from another (the
+// header's FILE names the old place): the links in and below the old folder
+// follow it at once, other links stay. Opened where the header says, or with
+// a header that names the file by name alone, nothing changes.
+TEST_F(FileLinks, FileOfThisProgramOpenedFromAnotherFolder_ItsLinksFollowIt)
+{
+    ASSERT_TRUE(StartApp());
+    m_app->SetSuppressWarningsOnLoad(true);
+    const QString old = Home() + QStringLiteral("/old");
+    auto write = [](const QString &path, const QString &header, const QString &linkFolder) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n2 NAME Lindorel\n1 FILE %1\n"
+                               "1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                               "0 @O1@ OBJE\n1 FILE %2/Photos/a.jpg\n2 FORM jpg\n"
+                               "0 @O2@ OBJE\n1 FILE Media/b.jpg\n2 FORM jpg\n"
+                               "0 @O3@ OBJE\n1 FILE /elsewhere/c.jpg\n2 FORM jpg\n0 TRLR\n")
+                    .arg(header, linkFolder)
+                    .toUtf8());
+    };
+    const struct
+    {
+        const char *name;
+        QString openedAt, header;
+        QString expectedA;
+    } cases[] = {
+        {"moved", Home() + QStringLiteral("/new/tree.ged"), old + QStringLiteral("/tree.ged"),
+         Home() + QStringLiteral("/new/Photos/a.jpg")},
+        {"in place", old + QStringLiteral("/tree.ged"), old + QStringLiteral("/tree.ged"),
+         old + QStringLiteral("/Photos/a.jpg")},
+        {"named by name alone", Home() + QStringLiteral("/other/tree.ged"), QStringLiteral("tree.ged"),
+         old + QStringLiteral("/Photos/a.jpg")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(write(c.openedAt, c.header, old));
+        if (m_app->GetDocument())
+            m_app->GetDocument()->SetModifiedFlag(false);   // the re-mapped links are not kept
+        m_app->OpenDocumentFile(c.openedAt);
+        ASSERT_EQ(m_app->GetDocPathName(), c.openedAt);
+        EXPECT_EQ(LinkTexts(), (QStringList{QStringLiteral("/elsewhere/c.jpg"), c.expectedA, QStringLiteral("Media/b.jpg")}))
+            << LinkTexts().join(u'|').toStdString();
+    }
+}
+
+// "Work with External File Links" opens where the user last left it in this
+// run (moved and sized), and cannot be made smaller than it opens.
+TEST_F(FileLinks, DialogComesBackWhereItWasLeft_NeverSmallerThanItOpens)
+{
+    OpenFileWithLinks(Home() + QStringLiteral("/files"));
+    CFileMgrDlg::KeptRect() = QRect();
+    const QString title = m_app->GetDocPathName();
+    QSize opened;
+    {
+        CFileMgrDlg first(false, Home() + QStringLiteral("/files"), title, nullptr);
+        first.show();
+        QCoreApplication::processEvents();
+        opened = first.size();
+        first.resize(opened.width() / 2, opened.height() / 2);   // refused: the minimum
+        EXPECT_EQ(first.size(), opened);
+        first.setGeometry(QRect(QPoint(10, 20), opened + QSize(60, 30)));
+        QCoreApplication::processEvents();
+        first.reject();
+    }
+    EXPECT_EQ(CFileMgrDlg::KeptRect(), QRect(QPoint(10, 20), opened + QSize(60, 30)));
+    CFileMgrDlg second(false, Home() + QStringLiteral("/files"), title, nullptr);
+    second.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.size(), opened + QSize(60, 30));
+    EXPECT_EQ(second.geometry(), CFileMgrDlg::KeptRect());
+    second.reject();
+    CFileMgrDlg::KeptRect() = QRect();
 }

@@ -318,7 +318,10 @@ TEST_F(ShellJourney, PropertyBox_ShowsThePersonOfEveryPropertiesRequest)
 TEST_F(ShellJourney, PropertyBox_HeadingKeepsOneLine_TextTypedAfterALongTitleLandsInTheClickedField)
 {
     Start();
-    ASSERT_TRUE(Run(CommandId::AddGenericSource));
+    // A plain new source in the docked box (Add's generic source opens the
+    // Citation Window on its prepared citation instead).
+    ASSERT_NE(m_app->AddRecord(3), nullptr);
+    Settle();
     CPropertyDlg *box = Box();
     ASSERT_TRUE(box && box->IsDocked() && box->GetRecord());
     auto *title = box->findChild<CDataCtl *>(QStringLiteral("SOUR.TITL"));

@@ -1,5 +1,7 @@
 #include "media/ui/filelinks.h"
 
+#include "core/ui/utdialog.h"
+
 #include "media/ui/autorepairdlg.h"
 
 #include "media/ui/renamedlg.h"
@@ -511,6 +513,10 @@ CFileMgrDlg::CFileMgrDlg(bool projectMode, const QString &dataFolder, const QStr
     layout->addWidget(box);
     setSizeGripEnabled(true);
     resize(680, 520);
+    // Never smaller than it opens; where the user left it in this run.
+    setMinimumSize(size());
+    if (!KeptRect().isEmpty())
+        UtRestoreWindowGeometry(this, KeptRect());
 
     connect(m_remap, &QPushButton::clicked, this, [this] { OnRemap(); });
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
@@ -532,6 +538,30 @@ CFileMgrDlg::CFileMgrDlg(bool projectMode, const QString &dataFolder, const QStr
     });
     FillTree();
     m_tree->setFocus();
+}
+
+QRect &CFileMgrDlg::KeptRect()
+{
+    static QRect rect;
+    return rect;
+}
+
+void CFileMgrDlg::KeepRect()
+{
+    if (isVisible() && !isMaximized() && !isMinimized())
+        KeptRect() = geometry();
+}
+
+void CFileMgrDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    KeepRect();
+}
+
+void CFileMgrDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    KeepRect();
 }
 
 CFileMgrDlg::~CFileMgrDlg()

@@ -15,6 +15,7 @@
 #include "ui/treebox.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -124,7 +125,16 @@ public:
                                                        const QString &dataFolder);
     static void SetRepairRunner(RepairRunner runner);
 
+    // Where the dialog was last moved or sized (not maximised) in this run of
+    // the program: the next one opens there. Empty until then.
+    static QRect &KeptRect();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void KeepRect();
     void Rebuild();
     void UpdateButtons();
     void OnRemap();

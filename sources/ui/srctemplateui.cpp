@@ -90,7 +90,8 @@ CRecordNode *CreateSourceFromTemplate(QWidget *parent)
     if (!templates || !templates->GetFirstChild())
         return nullptr;
     CRecSelExDlg picker(parent);
-    picker.m_strCaption = QStringLiteral("Select Source Template");
+    picker.m_strCaption = QStringLiteral("Select template for new Source record...");
+    picker.m_strOkText = QStringLiteral("Create Source");
     picker.m_pListRoot = templates;
     picker.m_nRecordKind = int(RecordKind::SourceTemplate);
     picker.m_pTypeNode = templates->GetFieldType();
@@ -119,6 +120,9 @@ CRecordNode *CreateSourceFromTemplate(QWidget *parent)
                 CSdFieldNode::AddTo(source, def->GetFieldType(), def->GetFieldCode(), QString());
         source->SetTitle(true, false);
         source->UpdateAutoTitle();
+        // The new source is the one the next citations cite: the prepared
+        // citation's, in the same undo step.
+        CDataNode::SetAutoCitationSource(source, 0, false);
         CDataNode::BroadcastAndCommit();
     }
     if (g_srcTemplateHost.showRecord)

@@ -4,7 +4,8 @@
 // Tools > Source Template Definitions... (33918) opens the browser in its wide
 // form, Add > Source/Citation > Create Source from Template... (34025) offers
 // the Essentials collection to a project without templates, lets the user
-// pick a template and makes a source that follows it. The Preferences' button
+// pick a template and makes a source that follows it, which becomes the
+// prepared citation's source. The Preferences' button
 // opens the browser through OpenSourceTemplateBrowser.
 //
 // Nested dialogs run through RunSrcTemplateDialog, which tests answer with a
@@ -27,7 +28,7 @@ struct SrcTemplateUiHost {
     std::function<bool(QWidget *)> importFile;     // Import...: true when a collection was installed
     std::function<void(QWidget *)> exportFiles;    // Export...
     std::function<void(const QString &)> showHelp; // a help topic
-    std::function<void(CRecordNode *)> showRecord; // a new source, shown for editing
+    std::function<void(CRecordNode *)> showRecord; // a new source (the prepared citation's), shown for editing
 };
 void SetSrcTemplateUiHost(const SrcTemplateUiHost &host);
 const SrcTemplateUiHost &GetSrcTemplateUiHost();
