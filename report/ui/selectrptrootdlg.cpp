@@ -2,6 +2,8 @@
 
 #include "report/ui/selectrptrootdlg.h"
 
+#include <algorithm>
+
 #include "core/startup.h"
 #include "core/geometry.h"
 #include "core/ui/appmodal.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -170,9 +173,12 @@ bool CSelectRptRootDlg::OnInitDialog()
     m_list->setObjectName(QString::number(kListId));
     m_list->fitColumns = true;
     m_list->SetRecordType(GetRecordTypeNode(kind));
-    // As wide as the label and the combo together, eight combo heights tall.
+    // Wide enough for a usual source title beside the Record Id and Type
+    // columns (at least as wide as the label and the combo together), eight
+    // combo heights tall.
     m_list->setMinimumHeight(m_combo->sizeHint().height() * 8);
-    m_list->setMinimumWidth(m_typeLabel->sizeHint().width() + m_combo->minimumWidth() + 12);
+    m_list->setMinimumWidth(std::max(m_typeLabel->sizeHint().width() + m_combo->minimumWidth() + 12,
+                                     m_list->fontMetrics().averageCharWidth() * 80));
     if (auto *grid = findChild<QGridLayout *>())
         grid->addWidget(m_list, 2, 0, 1, 2);
 
