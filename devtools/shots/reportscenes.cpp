@@ -150,7 +150,8 @@ bool ReportSubjectsScene()
 
 // Every page of the Report Options of three report kinds (an Individual
 // Summary, a Descendant Narrative, How Related), at a roomy size and narrow
-// and short; then the Report Window's pane at a narrow and a short size.
+// and short, and the Individual Summary's at the size the sheet opens at;
+// then the Report Window's pane at a narrow and a short size.
 bool ReportOptionPagesScene()
 {
     Session s(true);
@@ -181,6 +182,17 @@ bool ReportOptionPagesScene()
             }
             options.hide();
         }
+    }
+    // The sheet as it opens, at its own size: its largest page whole.
+    {
+        CRptOptsDlg options(frame, report->options, QStringLiteral("Individual Summary"), 0);
+        options.show();
+        for (int i = 0; i < options.PageCount(); ++i) {
+            options.Tabs()->setCurrentIndex(i);
+            Spin();
+            options.grab().save(g_out + QStringLiteral("/rptopts-summary-own-%1.png").arg(i + 1));
+        }
+        options.hide();
     }
     for (const QSize size : {QSize(520, 700), QSize(1100, 330), QSize(1100, 520)}) {
         frame->resize(size);
