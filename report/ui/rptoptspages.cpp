@@ -481,9 +481,16 @@ CRptPageSources::CRptPageSources(QWidget *parent)
     for (int i = 0; i < kCheckCount; ++i)
         m_checks[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
 
+    // The citation choices with their location beside them, and the
+    // caption choices in two columns: the whole page fits a sheet on a
+    // laptop's screen without scrolling.
     auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *citations = new QVBoxLayout;
     for (Check c : {kInclude, kWholeRecord, kCombine, kShortFootnotes, kIbid})
-        layout->addWidget(m_checks[c]);
+        citations->addWidget(m_checks[c]);
+    citations->addStretch(1);
+    top->addLayout(citations);
 
     auto *where = new QGroupBox(QStringLiteral("Location of Source Citations"), this);
     auto *whereLayout = new QVBoxLayout(where);
@@ -493,7 +500,8 @@ CRptPageSources::CRptPageSources(QWidget *parent)
         m_location[i] = new QRadioButton(QString::fromLatin1(places[i]), where);
         whereLayout->addWidget(m_location[i]);
     }
-    layout->addWidget(where);
+    top->addWidget(where, 0, Qt::AlignTop);
+    layout->addLayout(top);
 
     auto *pictures = new QGroupBox(QStringLiteral("Pictures"), this);
     auto *grid = new QGridLayout(pictures);
@@ -528,10 +536,12 @@ CRptPageSources::CRptPageSources(QWidget *parent)
     m_gapsButton->setObjectName(QStringLiteral("1733"));
     m_gapsButton->setAutoDefault(false);
     grid->addWidget(m_gapsButton, 3, 2);
-    grid->addWidget(m_checks[kEnlarge], 5, 0, 1, 3);
-    grid->addWidget(m_checks[kCaptions], 6, 0, 1, 3);
-    grid->addWidget(m_checks[kCaptionSrcTitle], 7, 0, 1, 3);
-    grid->addWidget(m_checks[kCaptionPicTitle], 8, 0, 1, 3);
+    // Enlarging beside the width it enlarges to; what a caption includes
+    // beside the caption's box.
+    grid->addWidget(m_checks[kEnlarge], 4, 2);
+    grid->addWidget(m_checks[kCaptions], 5, 0);
+    grid->addWidget(m_checks[kCaptionSrcTitle], 5, 1, 1, 2);
+    grid->addWidget(m_checks[kCaptionPicTitle], 6, 1, 1, 2);
     layout->addWidget(pictures);
 
     auto *appends = new QHBoxLayout;
