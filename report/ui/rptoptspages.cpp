@@ -923,14 +923,20 @@ CRptPageLanguage::CRptPageLanguage(QWidget *parent, bool bookSettings)
     m_project->setReadOnly(true);
     grid->addWidget(new QLabel(QStringLiteral("Project Language:"), this), 0, 0);
     grid->addWidget(m_project, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(set in Header record)"), this), 0, 2);
+    // The notes wrap on a narrow sheet rather than push the fields off it.
+    auto note = [this](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
+    grid->addWidget(note(QStringLiteral("(set in Header record)")), 0, 2);
     m_language = new QComboBox(this);
     auto *languageLabel =
         new QLabel(bookSettings ? QStringLiteral("&Book Language:") : QStringLiteral("&Report Language:"), this);
     languageLabel->setBuddy(m_language);
     grid->addWidget(languageLabel, 1, 0);
     grid->addWidget(m_language, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(default set in Preferences, International tab)"), this), 1, 2);
+    grid->addWidget(note(QStringLiteral("(default set in Preferences, International tab)")), 1, 2);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addSpacing(8);
