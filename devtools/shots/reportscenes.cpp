@@ -124,6 +124,9 @@ bool ReportSubjectsScene()
             subject->SetMultiple(true);
             for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling())
                 subject->AddToList(dynamic_cast<CRecordNode *>(r));
+            // Shown, as the user sees it: the list has its width.
+            subject->show();
+            Spin();
             subject->grab().save(g_out + QStringLiteral("/report-subject-sources.png"));
             subject->accept();
             return subject->result();

@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -173,12 +172,9 @@ bool CSelectRptRootDlg::OnInitDialog()
     m_list->setObjectName(QString::number(kListId));
     m_list->fitColumns = true;
     m_list->SetRecordType(GetRecordTypeNode(kind));
-    // Wide enough for a usual source title beside the Record Id and Type
-    // columns (at least as wide as the label and the combo together), eight
-    // combo heights tall.
+    // As wide as the label and the combo together, eight combo heights tall.
     m_list->setMinimumHeight(m_combo->sizeHint().height() * 8);
-    m_list->setMinimumWidth(std::max(m_typeLabel->sizeHint().width() + m_combo->minimumWidth() + 12,
-                                     m_list->fontMetrics().averageCharWidth() * 80));
+    m_list->setMinimumWidth(m_typeLabel->sizeHint().width() + m_combo->minimumWidth() + 12);
     if (auto *grid = findChild<QGridLayout *>())
         grid->addWidget(m_list, 2, 0, 1, 2);
 
@@ -229,8 +225,12 @@ void CSelectRptRootDlg::SetMultiple(bool multiple)
 
 void CSelectRptRootDlg::AddToList(CRecordNode *record)
 {
-    if (m_list && record)
-        m_list->AddRecord(record, true);
+    if (!m_list || !record)
+        return;
+    m_list->AddRecord(record, true);
+    // The columns measured again with the new row: a long source title
+    // widens the names' column from what the others do not need.
+    m_list->RefitColumns();
 }
 
 QList<CRecordNode *> CSelectRptRootDlg::ListedRecords() const
