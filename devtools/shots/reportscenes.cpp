@@ -124,6 +124,9 @@ bool ReportSubjectsScene()
             subject->SetMultiple(true);
             for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling())
                 subject->AddToList(dynamic_cast<CRecordNode *>(r));
+            // Shown, as the user sees it: the list has its width.
+            subject->show();
+            Spin();
             subject->grab().save(g_out + QStringLiteral("/report-subject-sources.png"));
             subject->accept();
             return subject->result();
@@ -150,7 +153,8 @@ bool ReportSubjectsScene()
 
 // Every page of the Report Options of three report kinds (an Individual
 // Summary, a Descendant Narrative, How Related), at a roomy size and narrow
-// and short; then the Report Window's pane at a narrow and a short size.
+// and short, and the Individual Summary's at the size the sheet opens at;
+// then the Report Window's pane at a narrow and a short size.
 bool ReportOptionPagesScene()
 {
     Session s(true);
@@ -181,6 +185,17 @@ bool ReportOptionPagesScene()
             }
             options.hide();
         }
+    }
+    // The sheet as it opens, at its own size: its largest page whole.
+    {
+        CRptOptsDlg options(frame, report->options, QStringLiteral("Individual Summary"), 0);
+        options.show();
+        for (int i = 0; i < options.PageCount(); ++i) {
+            options.Tabs()->setCurrentIndex(i);
+            Spin();
+            options.grab().save(g_out + QStringLiteral("/rptopts-summary-own-%1.png").arg(i + 1));
+        }
+        options.hide();
     }
     for (const QSize size : {QSize(520, 700), QSize(1100, 330), QSize(1100, 520)}) {
         frame->resize(size);

@@ -117,6 +117,9 @@ CQryPageCol::CQryPageCol(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     right->addWidget(new QLabel(QStringLiteral("Columns"), this));
     m_list = QryCreateSwitchList(this, this, this, kListId, Rect(0, 0, 400, 200));
     m_list->SetFont(font(), false);
+    // The columns follow the list's own width: the page may be sized while
+    // hidden behind another tab, before the list has its width.
+    m_list->Tree()->viewport()->installEventFilter(this);
     right->addWidget(m_list, 1);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Heading:"), this), 0, 0);
@@ -638,7 +641,8 @@ void CQryPageCol::FitListColumns()
     const int sort = m_list->Tree()->fontMetrics().horizontalAdvance(QStringLiteral("Hidden")) + 16;
     const int rest = std::max(8, client - 2 * sort);
     const int heading = std::max(4, rest / 3);
-    const int edges[] = {heading, rest, rest + sort, -1};
+    // The last column ends at the list's edge: no scroll bar for nothing.
+    const int edges[] = {heading, rest, rest + sort, std::max(rest + sort + 4, client)};
     m_list->SetColumns(QStringLiteral("Heading\tExpression\tSort\tHidden"), 0, 4, edges);
 }
 
@@ -646,4 +650,11 @@ void CQryPageCol::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FitListColumns();
+}
+
+bool CQryPageCol::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_list && watched == m_list->Tree()->viewport())
+        FitListColumns();
+    return QWidget::eventFilter(watched, event);
 }

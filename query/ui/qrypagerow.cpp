@@ -38,6 +38,7 @@ CQryPageRow::CQryPageRow(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     m_list->SetColumns(QStringLiteral("Filter\tParam.\tParameter Label"), 0, 3, edges);
     m_list->SetFont(font(), false);
     m_list->Tree()->installEventFilter(this);
+    m_list->Tree()->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
     m_tabs = new CUTabCtl;
@@ -328,7 +329,8 @@ void CQryPageRow::FitListColumns()
     const int param = m_list->Tree()->fontMetrics().horizontalAdvance(QStringLiteral("Param.")) + 16;
     const int label = std::max(60, client / 5);
     const int filter = std::max(4, client - param - label);
-    const int edges[] = {filter, filter + param, -1};
+    // The last column ends at the list's edge: no scroll bar for nothing.
+    const int edges[] = {filter, filter + param, std::max(filter + param + 4, client)};
     m_list->SetColumns(QStringLiteral("Filter\tParam.\tParameter Label"), 0, 3, edges);
 }
 
@@ -343,6 +345,9 @@ bool CQryPageRow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tabs && event->type() == QEvent::Resize)
         PlaceWindows();
+    // The page may be sized while hidden, before the list has its width.
+    if (m_list && watched == m_list->Tree()->viewport() && event->type() == QEvent::Resize)
+        FitListColumns();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -379,6 +379,12 @@ CRptEventsBox::CRptEventsBox(QWidget *parent, bool family, const QString &captio
     m_box->setRootIsDecorated(false);
     m_box->setHeaderLabels({QStringLiteral("Event/Attribute"), QStringLiteral("Type"), QStringLiteral("Special")});
     m_box->header()->setSectionsClickable(false);
+    // The name takes the room the type and the special text leave: all three
+    // headings show within the box, without a scroll bar for an empty list.
+    m_box->header()->setStretchLastSection(false);
+    m_box->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_box->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_box->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     layout->addWidget(m_box, 1);
     m_editList = new QPushButton(QStringLiteral("Edit List..."), this);
     m_editList->setAutoDefault(false);

@@ -23,6 +23,27 @@
 
 #include <cmath>
 
+namespace {
+
+// A page's scroller asks for the whole page: the sheet opens large enough to
+// show its largest page without scroll bars, within the window's own limit
+// to the screen; a smaller sheet scrolls.
+class CRptPageScroller : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QWidget *page = widget();
+        if (!page)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return page->sizeHint() + QSize(frame, frame);
+    }
+};
+
+}   // namespace
+
 // ---------------------------------------------------------------------------
 // CRptPage
 
@@ -235,7 +256,7 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
         page->Show(m_options);
         // A page wider or taller than the sheet (a large font in a small
         // window) scrolls instead of running past the sheet's edges.
-        auto *scroll = new QScrollArea(m_tabs);
+        auto *scroll = new CRptPageScroller(m_tabs);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(page);

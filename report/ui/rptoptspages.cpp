@@ -481,9 +481,16 @@ CRptPageSources::CRptPageSources(QWidget *parent)
     for (int i = 0; i < kCheckCount; ++i)
         m_checks[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
 
+    // The citation choices with their location beside them, and the
+    // caption choices in two columns: the whole page fits a sheet on a
+    // laptop's screen without scrolling.
     auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *citations = new QVBoxLayout;
     for (Check c : {kInclude, kWholeRecord, kCombine, kShortFootnotes, kIbid})
-        layout->addWidget(m_checks[c]);
+        citations->addWidget(m_checks[c]);
+    citations->addStretch(1);
+    top->addLayout(citations);
 
     auto *where = new QGroupBox(QStringLiteral("Location of Source Citations"), this);
     auto *whereLayout = new QVBoxLayout(where);
@@ -493,7 +500,8 @@ CRptPageSources::CRptPageSources(QWidget *parent)
         m_location[i] = new QRadioButton(QString::fromLatin1(places[i]), where);
         whereLayout->addWidget(m_location[i]);
     }
-    layout->addWidget(where);
+    top->addWidget(where, 0, Qt::AlignTop);
+    layout->addLayout(top);
 
     auto *pictures = new QGroupBox(QStringLiteral("Pictures"), this);
     auto *grid = new QGridLayout(pictures);
@@ -528,10 +536,12 @@ CRptPageSources::CRptPageSources(QWidget *parent)
     m_gapsButton->setObjectName(QStringLiteral("1733"));
     m_gapsButton->setAutoDefault(false);
     grid->addWidget(m_gapsButton, 3, 2);
-    grid->addWidget(m_checks[kEnlarge], 5, 0, 1, 3);
-    grid->addWidget(m_checks[kCaptions], 6, 0, 1, 3);
-    grid->addWidget(m_checks[kCaptionSrcTitle], 7, 0, 1, 3);
-    grid->addWidget(m_checks[kCaptionPicTitle], 8, 0, 1, 3);
+    // Enlarging beside the width it enlarges to; what a caption includes
+    // beside the caption's box.
+    grid->addWidget(m_checks[kEnlarge], 4, 2);
+    grid->addWidget(m_checks[kCaptions], 5, 0);
+    grid->addWidget(m_checks[kCaptionSrcTitle], 5, 1, 1, 2);
+    grid->addWidget(m_checks[kCaptionPicTitle], 6, 1, 1, 2);
     layout->addWidget(pictures);
 
     auto *appends = new QHBoxLayout;
@@ -913,14 +923,20 @@ CRptPageLanguage::CRptPageLanguage(QWidget *parent, bool bookSettings)
     m_project->setReadOnly(true);
     grid->addWidget(new QLabel(QStringLiteral("Project Language:"), this), 0, 0);
     grid->addWidget(m_project, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(set in Header record)"), this), 0, 2);
+    // The notes wrap on a narrow sheet rather than push the fields off it.
+    auto note = [this](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
+    grid->addWidget(note(QStringLiteral("(set in Header record)")), 0, 2);
     m_language = new QComboBox(this);
     auto *languageLabel =
         new QLabel(bookSettings ? QStringLiteral("&Book Language:") : QStringLiteral("&Report Language:"), this);
     languageLabel->setBuddy(m_language);
     grid->addWidget(languageLabel, 1, 0);
     grid->addWidget(m_language, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(default set in Preferences, International tab)"), this), 1, 2);
+    grid->addWidget(note(QStringLiteral("(default set in Preferences, International tab)")), 1, 2);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addSpacing(8);

@@ -448,6 +448,10 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     m_records = new QListWidget(this);
     m_records->setObjectName(QStringLiteral("PageRecords"));
     m_records->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A long title (a source's) ends in "..." within the pane, its whole
+    // text in the row's tip, instead of running under a scroll bar.
+    m_records->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_records->setTextElideMode(Qt::ElideRight);
     layout->addWidget(m_records, 1);
     // Without the list (a list report) the room below the buttons stays
     // empty instead of being shared out between the buttons.
@@ -682,6 +686,7 @@ void CRptPaneDlg::UpdatePageDisplay()
                 auto *row = new QListWidgetItem(QStringLiteral("%1 [%2]").arg(entry->record->GetTextShared(0))
                                                     .arg(entry->record->GetRecordId()),
                                                 m_records);
+                row->setToolTip(row->text());
                 // The entry, not the record: the report owns what it points at.
                 row->setData(Qt::UserRole, i);
             }
@@ -692,6 +697,7 @@ void CRptPaneDlg::UpdatePageDisplay()
                 continue;
             auto *row = new QListWidgetItem(
                 QStringLiteral("%1 [%2]").arg(record->GetTextShared(0)).arg(record->GetRecordId()), m_records);
+            row->setToolTip(row->text());
             row->setData(Qt::UserRole, -1);
             row->setData(Qt::UserRole + 1, record->GetRecordKind());
             row->setData(Qt::UserRole + 2, record->GetRecordId());

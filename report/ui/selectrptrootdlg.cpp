@@ -2,6 +2,8 @@
 
 #include "report/ui/selectrptrootdlg.h"
 
+#include <algorithm>
+
 #include "core/startup.h"
 #include "core/geometry.h"
 #include "core/ui/appmodal.h"
@@ -223,8 +225,12 @@ void CSelectRptRootDlg::SetMultiple(bool multiple)
 
 void CSelectRptRootDlg::AddToList(CRecordNode *record)
 {
-    if (m_list && record)
-        m_list->AddRecord(record, true);
+    if (!m_list || !record)
+        return;
+    m_list->AddRecord(record, true);
+    // The columns measured again with the new row: a long source title
+    // widens the names' column from what the others do not need.
+    m_list->RefitColumns();
 }
 
 QList<CRecordNode *> CSelectRptRootDlg::ListedRecords() const
