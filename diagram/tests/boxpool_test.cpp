@@ -12,8 +12,17 @@
 #include <set>
 #include <vector>
 
+// Under AddressSanitizer the pool hands every object to the heap (so that the
+// sanitizer sees each one): there are no pooled blocks to count or reuse.
+#if defined(__SANITIZE_ADDRESS__)
+#define LINDOREL_SKIP_WITHOUT_POOL() GTEST_SKIP() << "the pool is bypassed under AddressSanitizer"
+#else
+#define LINDOREL_SKIP_WITHOUT_POOL() (void)0
+#endif
+
 TEST(RtBoxPool, BlocksReusedAndChunksGivenBackWithTheLast)
 {
+    LINDOREL_SKIP_WITHOUT_POOL();
     const std::size_t liveBefore = RtBoxPool::LiveObjects();
     std::vector<std::pair<void *, std::size_t>> blocks;
     const std::size_t sizes[] = {1, 16, 17, 200, 512, 513, 4000};
@@ -49,6 +58,7 @@ TEST(RtBoxPool, BlocksReusedAndChunksGivenBackWithTheLast)
 // their own (virtual) destructors.
 TEST(RtBoxPool, BoxesAndSetsTakeTheirBlocksFromThePool)
 {
+    LINDOREL_SKIP_WITHOUT_POOL();
     const std::size_t liveBefore = RtBoxPool::LiveObjects();
     {
         auto set = std::make_unique<CRtSet>(nullptr, nullptr, nullptr);

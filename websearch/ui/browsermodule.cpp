@@ -154,6 +154,10 @@ void SetCandidatesForTesting(const QStringList &files)
 {
     BrowserModuleState &state = moduleState();
     state.testCandidates = files;
+    // The library object goes; the module it loaded stays in memory (a
+    // QLibrary unloads only when asked to), as the engine needs.
+    delete state.library;
+    state.library = nullptr;
     state.tried = false;
     state.loaded = false;
     state.error.clear();

@@ -139,7 +139,8 @@ TEST_F(DisplayOrderTest, ScaleFollowsTheViewAndSetsIt)
 
     box->activateWindow();
     edit->setFocus();
-    QCoreApplication::sendEvent(edit, new QFocusEvent(QEvent::FocusIn));
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(edit, &focusIn);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("3"));
     EXPECT_EQ(m_view->Options().scaling, 10000) << "3% is outside 5-500: not applied while typing";
