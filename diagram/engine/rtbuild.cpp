@@ -379,13 +379,16 @@ bool CRtSet::SwapCurrentBox(CRtNodeFam *box)
 void CRtSet::SetVisible(bool vis)
 {
     const CTreeOpts &o = tree->group->Options();
+    // A hidden box comes back with its set while the window shows hidden
+    // boxes, as ancestors do (CRtNodeAnc::SetShown).
+    const bool showHidden = tree->group->showHiddenBoxes;
     for (const auto &b : boxes) {
         if (SeparateSpouses(o) && !b->current)
             b->visible = false;
         else
-            b->visible = vis && !(b->flags & kBoxHiddenBox);
+            b->visible = vis && (!(b->flags & kBoxHiddenBox) || showHidden);
         if (b->spouse)
-            b->spouse->visible = vis && !(b->spouse->flags & kBoxHiddenBox);
+            b->spouse->visible = vis && (!(b->spouse->flags & kBoxHiddenBox) || showHidden);
         const bool down = b->expansion == kExpShown && b->ShownOrSpouseShown();
         for (const auto &c : b->childSets)
             c->SetVisible(down);

@@ -93,10 +93,11 @@ void SetTreeShown(CRtTree &t, bool shown)
             continue;
         }
         const bool anchorSet = (s->flags & kSetAnchor) != 0;
+        const bool showHidden = t.group->showHiddenBoxes;
         for (const auto &b : s->boxes) {
-            b->visible = !(b->flags & kBoxHiddenBox) && (!anchorSet || b.get() == t.rootBox);
+            b->visible = (!(b->flags & kBoxHiddenBox) || showHidden) && (!anchorSet || b.get() == t.rootBox);
             if (b->spouse)
-                b->spouse->visible = !(b->spouse->flags & kBoxHiddenBox);
+                b->spouse->visible = !(b->spouse->flags & kBoxHiddenBox) || showHidden;
             for (const auto &c : b->childSets)
                 c->SetVisible(b->expansion == kExpShown && b->ShownOrSpouseShown());
         }

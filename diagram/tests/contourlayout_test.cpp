@@ -250,3 +250,35 @@ TEST_F(DiagramFixture, Contours_LimitOverhangBetweenSubTrees)
         EXPECT_LT(cousinsRight, rootBox->rect.left);
     }
 }
+
+// The root row's centring: with "Centre diagram root" the root stands on
+// the tree's origin (its parents above it), without it the middle of the
+// first and the last sibling does, the root off to one side.
+TEST_F(DiagramFixture, Contours_RootRowCentredOnRootOrOnItsEnds)
+{
+    Ged ged;
+    const int fam = ged.AddFamily(ged.AddPerson(0), ged.AddPerson(1));
+    const int before = ged.AddPerson(1), root = ged.AddPerson(0);
+    ged.AddChild(fam, before);
+    ged.AddChild(fam, root);
+    for (int i = 0; i < 3; ++i)
+        ged.AddChild(fam, ged.AddPerson(i % 2));
+    Load(ged);
+    for (const int centreRoot : {1, 0}) {
+        SCOPED_TRACE(centreRoot);
+        m_options.centreDiagramRoot = centreRoot;
+        auto g = BuildPerson(kKindBoth, root, 1, 1);
+        CheckInvariants(*g);
+        const CRtTree &t = *g->mainTree;
+        ASSERT_EQ(t.sets.size(), 5u);
+        ASSERT_TRUE(t.rootBox);
+        const int a = t.sets.front()->GetCurrentBox()->rect.CentreX();
+        const int z = t.sets.back()->GetCurrentBox()->rect.CentreX();
+        const int rootX = t.rootBox->rect.CentreX();
+        const int centre = centreRoot ? rootX : a + (z - a) / 2;
+        EXPECT_LE(std::abs(centre - t.originX), 1);
+        EXPECT_LE(std::abs(t.parents.CoupleX() - t.originX), 1) << "the parents stand over the origin";
+        if (!centreRoot)
+            EXPECT_GT(std::abs(rootX - t.originX), m_options.Dim(kDimSibGap)) << "the root is off centre";
+    }
+}

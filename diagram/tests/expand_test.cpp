@@ -72,3 +72,38 @@ TEST_F(DiagramFixture, Expand_AllRelatives_BuildsSiblingTree)
     EXPECT_FALSE(father->siblingTree->parents.father->visible);
     CheckInvariants(*g);
 }
+
+// A hidden child box comes back with its siblings when its parents are
+// expanded again while the window shows hidden boxes, as hidden ancestors
+// do; with hidden boxes not shown it stays hidden.
+TEST_F(DiagramFixture, Expand_HiddenChildFollowsShowHiddenBoxes)
+{
+    Ged ged;
+    const int top = ged.AddFamily(ged.AddPerson(0), ged.AddPerson(1));
+    const int parent = ged.AddPerson(0);
+    ged.AddChild(top, parent);
+    const int fam = ged.AddFamily(parent, ged.AddPerson(1));
+    const int kept = ged.AddPerson(0), hidden = ged.AddPerson(1);
+    ged.AddChild(fam, kept);
+    ged.AddChild(fam, hidden);
+    Load(ged);
+    for (const bool showHidden : {true, false}) {
+        SCOPED_TRACE(showHidden);
+        auto g = BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 3);
+        g->showHiddenBoxes = showHidden;
+        CRtNodeFam *box = g->mainTree->sets.front()->GetCurrentBox();
+        ASSERT_EQ(box->childSets.size(), 2u);
+        CRtNodeFam *child = box->childSets.back()->GetCurrentBox();
+        ASSERT_EQ(child->Person()->GetRecordId(), hidden);
+        ASSERT_TRUE(child->Hide(true, showHidden));   // the window keeps it shown while it shows hidden boxes
+        EXPECT_EQ(child->visible, showHidden);
+        ASSERT_TRUE(box->ToggleExpansion());
+        EXPECT_FALSE(child->visible);
+        ASSERT_TRUE(box->ToggleExpansion());
+        EXPECT_EQ(box->expansion, kExpShown);
+        EXPECT_TRUE(box->childSets.front()->GetCurrentBox()->visible);
+        EXPECT_EQ(child->visible, showHidden);
+        ASSERT_TRUE(g->Relayout());
+        CheckInvariants(*g);
+    }
+}

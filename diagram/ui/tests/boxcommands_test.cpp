@@ -333,6 +333,28 @@ TEST_F(BoxCommandsTest, HidingTheRootIsRefused)
     EXPECT_FALSE(father->flags & kBoxHiddenBox);
 }
 
+// With Show Hidden Boxes on, a hidden child stays in sight when its parents'
+// branch is closed and expanded again, as a hidden ancestor does.
+TEST_F(BoxCommandsTest, ShownHiddenChildComesBackWithItsBranch)
+{
+    Load(CoupleWithThreeChildren());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtNode *father = BoxOf(1), *child = BoxOf(4);
+    ASSERT_TRUE(father && child);
+    m_view->SelectBox(child, false);
+    ASSERT_TRUE(Run(C::DiagramHideSelected));
+    ASSERT_FALSE(child->visible);
+    ASSERT_TRUE(Run(C::DiagramShowHidden));
+    ASSERT_TRUE(child->visible);
+    m_view->SelectBox(father, false);
+    ASSERT_TRUE(Run(C::DiagramCloseBranch));
+    EXPECT_FALSE(child->visible);
+    ASSERT_TRUE(Run(C::DiagramExpandOneLevel));
+    EXPECT_EQ(father->expansion, kExpShown);
+    EXPECT_TRUE(BoxOf(3)->visible);
+    EXPECT_TRUE(child->visible);
+}
+
 // Find Next Box goes on to the person's next box and wraps round to the
 // first; a person with one box gets the message.
 TEST_F(BoxCommandsTest, FindNextBoxWraps)
