@@ -313,7 +313,7 @@ CSrcTemplateDlg::CSrcTemplateDlg(QWidget *parent, CSrcTemplateDef *def, CSrcTemp
     m_fields->Tree()->emptyText = QStringLiteral("No Fields");
     // Prompts and descriptions are short sentences: they get the room a
     // "Yes" in Citation does not need.
-    const int edges[] = {100, 200, 270, 450, 660, -1};
+    const int edges[] = {95, 195, 275, 435, 585, -1};
     m_fields->SetColumns(QStringLiteral("Field\tCode\tType\tPrompt\tDescription\tCitation"), 0, 6, edges);
     auto *toolRow = new QHBoxLayout;
     const struct
