@@ -318,6 +318,9 @@ bool FileLinksScene()
     CFileMgrDlg dialog(false, folder, s.App()->GetDocPathName(), nullptr);
     dialog.SelectRowByPath(QStringLiteral("/elsewhere/c.jpg"));
     Save(&dialog, QStringLiteral("file-links"));
+    // A folder chosen: Where Used has nothing to show and is disabled.
+    if (dialog.SelectRowByPath(QStringLiteral("/elsewhere")))
+        Save(&dialog, QStringLiteral("file-links-folder"), 100);
     CFileStatsDlg stats(s.App()->GetDocPathName(), nullptr);
     Save(&stats, QStringLiteral("file-stats"), 200);
     CFindUdfsDlg udfs(nullptr);

@@ -1104,7 +1104,12 @@ void CRtLayout::SetBands()
                 // A root row lowered by hand: its band makes room below
                 // the row's place, so the bands below it (and every tree's
                 // rows in them) go down too.
-                if (any && rootRow)
+                // A lowered sub-tree with no box of its own in the row
+                // (only its anchor, who stands in another tree's row) still
+                // takes its bar down: the row makes room for the bar too,
+                // else the bar lands across the names in the row below.
+                const bool barOnly = !any && t->RootRowDrop() > 0 && t->parents.HasVisible();
+                if ((any || barOnly) && rootRow)
                     r.extentA += t->RootRowDrop() + OtherFamiliesDrop(*t);
             }
     g.RebuildBands();

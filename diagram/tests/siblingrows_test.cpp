@@ -321,3 +321,53 @@ TEST_F(SiblingRowsTest, LoweredRowsWithAProxyAreJoinedIntoItsTop)
     EXPECT_TRUE(joined);
     CheckInvariants(*m_group);
 }
+
+namespace {
+
+// The root 1 with his parents 2 and 3; the father an only child of 4 and 5.
+Ged OnlyChildFamily()
+{
+    Ged g;
+    for (int sex : {0, 0, 1, 0, 1})
+        g.AddPerson(sex);
+    g.AddChild(g.AddFamily(2, 3), 1);
+    g.AddChild(g.AddFamily(4, 5), 2);
+    return g;
+}
+
+class OnlyChildRowsTest : public DiagramFixture
+{
+};
+
+} // namespace
+
+// The father an only child: his sibling sub-tree has no box of its own in its
+// row, only its bar from the grandparents down to him. Lowered, the bar still
+// makes room: the root's row goes down as far as needed, and the bar stays
+// above the root's box instead of running across his name.
+TEST_F(OnlyChildRowsTest, LoweredBarOnlySubTreePushesTheRowBelowDown)
+{
+    Load(OnlyChildFamily());
+    auto group = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
+    ASSERT_TRUE(group->Relayout());
+    CRtNodeAnc *father = group->mainTree->parents.father.get();
+    ASSERT_TRUE(father && father->siblingTree);
+    CRtTree *sub = father->siblingTree.get();
+    const CRtNode *root = group->FindBox(Ind(1));
+    ASSERT_TRUE(root && root->visible);
+    const int gapBefore = father->rect.bottom - root->rect.top;
+    RtTreeBar bar;
+    ASSERT_TRUE(RtTreeBarOf(*sub, &bar));
+    ASSERT_GT(bar.y, root->rect.top);
+    for (const int drop : {60, 400}) {
+        SCOPED_TRACE(drop);
+        sub->rootRowOffset = drop;
+        ASSERT_TRUE(group->Relayout());
+        ASSERT_TRUE(RtTreeBarOf(*sub, &bar));
+        if (drop > father->rect.Height())
+            EXPECT_LT(bar.y, father->rect.bottom) << "lowered below the father";
+        EXPECT_GT(bar.y, root->rect.top) << "the bar stays above the root's box";
+        EXPECT_GE(father->rect.bottom - root->rect.top, gapBefore) << "the row below never comes up";
+        CheckInvariants(*group);
+    }
+}

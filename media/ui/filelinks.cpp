@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -468,6 +469,15 @@ CFileMgrDlg::CFileMgrDlg(bool projectMode, const QString &dataFolder, const QStr
     m_whereUsed = new QListWidget(this);
     m_whereUsed->setObjectName(QStringLiteral("72"));
     m_whereUsed->setMaximumHeight(110);
+    // Like the tree above it: white without a frame. Disabled (no single
+    // file chosen) it keeps its white ground; the window's grey made it
+    // vanish, leaving a stray line under "Where Used".
+    m_whereUsed->setFrameShape(QFrame::NoFrame);
+    {
+        QPalette palette = m_whereUsed->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+        m_whereUsed->setPalette(palette);
+    }
     lower->addWidget(m_whereUsed, 1);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("1230"));

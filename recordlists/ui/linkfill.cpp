@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QScrollBar>
 #include <QSet>
 
 void FillLinkCandidates(bool useFilter, CDataNode *listRoot, CDataNode *linkOwner, int linkType, CTagGrid *grid,
@@ -38,7 +39,25 @@ namespace {
 
 void ApplyLabelShare(CTagGrid *grid, int percent)
 {
-    const int wanted = grid->width() * percent / 100;
+    int wanted = grid->width() * percent / 100;
+    if (grid->fitColumns) {
+        // A list that fits its columns to their texts gives the names their
+        // share only out of room the other columns' texts do not need: a
+        // names column at half the picker cut its Dates and Birth Place.
+        int others = 0;
+        const int columns = grid->Header()->GetColumnCount();
+        for (int i = 1; i < columns; ++i) {
+            const int need = grid->FitWantedWidth(i);
+            if (need <= 0)
+                return;   // not measured yet: the fitting gives the names their room
+            others += need;
+        }
+        // The list's own width lags the grid's while the grid is resized:
+        // the grid's width less its scroll bar and frame.
+        const int room = grid->width() - grid->Box()->verticalScrollBar()->sizeHint().width() -
+                         2 * grid->Box()->frameWidth();
+        wanted = qMin(wanted, room - others);
+    }
     if (grid->Header()->GetColumnWidth(0, true) < wanted)
         grid->SetColumnWidth(0, wanted);
 }

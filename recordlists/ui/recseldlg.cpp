@@ -104,7 +104,7 @@ CRecSelDlg::CRecSelDlg(QWidget *parent) : CRecDlgBase(parent)
             OnFilterChoice();
     });
     connect(m_menuButton, &QToolButton::clicked, this, &CRecSelDlg::OnMenuButton);
-    resize(560, 420);
+    resize(780, 460);
 }
 
 CRecSelDlg::~CRecSelDlg()

@@ -129,7 +129,7 @@ CRecSelExDlg::CRecSelExDlg(QWidget *parent) : CRecDlgBase(parent)
         ShowContextMenu(m_menuButton->mapToGlobal(QPoint(0, 0)), true);
         m_menuButton->setDown(false);
     });
-    resize(560, 420);
+    resize(780, 460);
 }
 
 CRecSelExDlg::~CRecSelExDlg()

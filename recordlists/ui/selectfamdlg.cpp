@@ -71,7 +71,7 @@ CSelectFamDlg::CSelectFamDlg(QWidget *parent, CIndRec *individual, int mode)
     connect(m_ok, &QPushButton::clicked, this, &CSelectFamDlg::accept);
     connect(m_new, &QPushButton::clicked, this, &CSelectFamDlg::OnNew);
     connect(cancel, &QPushButton::clicked, this, &CSelectFamDlg::reject);
-    resize(520, 320);
+    resize(660, 320);
 }
 
 CSelectFamDlg::~CSelectFamDlg()
@@ -96,6 +96,8 @@ bool CSelectFamDlg::OnInitDialog()
         return false;
     m_grid->setObjectName(QStringLiteral("109"));
     m_grid->notifyEverySelection = true;
+    // The columns fit the couples' names and the numbers beside them.
+    m_grid->fitColumns = true;
     m_layout->insertWidget(2, m_grid, 1);
     m_grid->show();
     m_grid->SetRecordType(GetRecordTypeNode(1));
@@ -121,6 +123,7 @@ bool CSelectFamDlg::OnInitDialog()
             first = row;
     }
     m_grid->Box()->Refresh();
+    m_grid->RefitColumns();
     if (first && m_nMode != kParentFamilies && !m_bIncompleteOnly)
         m_grid->SelectRow(first, false, true, true);
     if (!m_strExplanation.isEmpty()) {

@@ -169,6 +169,12 @@ public:
         m_fitWanted.clear();
         FitColumnsToContent();
     }
+    // The width a column's heading and texts want, as last measured by
+    // FitColumnsToContent; 0 before the list is measured.
+    int FitWantedWidth(int column) const
+    {
+        return column >= 0 && column < int(m_fitWanted.size()) ? m_fitWanted[size_t(column)] : 0;
+    }
 
     // ---- objects and rows ----
     CDataNode *RowObject(const CTreeBoxItem *row) const;

@@ -49,11 +49,23 @@ CTagGrid *MakeFamilyGrid(QWidget *owner, QVBoxLayout *layout, int index, int id,
     }
     grid->setObjectName(QString::number(id));
     grid->notifyEverySelection = true;
+    // The columns fit their texts (FitFamilyGrid once the rows are in): the
+    // couple's names first, without pushing Children and Status off.
+    grid->fitColumns = true;
     grid->SetRecordType(GetRecordTypeNode(1));
     WidenLabelColumn(grid, 50);
     layout->insertWidget(index, grid, 1);
     grid->show();
     return grid;
+}
+
+// The family rows are in: the columns measured on them (and on the lines of
+// an opened row).
+void FitFamilyGrid(CTagGrid *grid, CTreeBoxItem *opened)
+{
+    grid->RefitColumns();
+    if (opened)
+        grid->FitToOpenedRows(opened);
 }
 
 } // namespace
@@ -170,7 +182,7 @@ CAddRelMissingParDlg::CAddRelMissingParDlg(QWidget *parent) : CAddRelDlgBase(par
     m_layout->addLayout(row);
     connect(yes, &QPushButton::clicked, this, [this] { done(kAddRelYesCreate); });
     connect(no, &QPushButton::clicked, this, [this] { done(kAddRelNoLink); });
-    resize(500, 300);
+    resize(640, 320);
 }
 
 CAddRelMissingParDlg::~CAddRelMissingParDlg()
@@ -195,6 +207,7 @@ bool CAddRelMissingParDlg::OnInitDialog()
     if (CTreeBoxItem *row = m_grid->AddRecordRow(m_pFamily, &last, true, false, true)) {
         m_grid->Box()->ExpandItem(row, true);
         m_grid->Box()->Refresh();
+        FitFamilyGrid(m_grid, row);
     }
     return true;
 }
@@ -290,7 +303,7 @@ CLinkChoiceDlg::CLinkChoiceDlg(QWidget *parent) : CAddRelDlgBase(parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_join, &QRadioButton::clicked, this, &CLinkChoiceDlg::OnJoinClicked);
     connect(m_new, &QRadioButton::clicked, this, &CLinkChoiceDlg::OnNewClicked);
-    resize(520, 360);
+    resize(660, 380);
 }
 
 CLinkChoiceDlg::~CLinkChoiceDlg()
@@ -353,6 +366,7 @@ bool CLinkChoiceDlg::OnInitDialog()
         for (CFamRec *family : m_families)
             m_grid->AddRecordRow(family, &last, true, false, true);
         m_grid->Box()->Refresh();
+        FitFamilyGrid(m_grid, nullptr);
     } catch (...) {
         UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
         return false;

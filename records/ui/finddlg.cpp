@@ -169,7 +169,7 @@ CQkFindDlg::CQkFindDlg(QWidget *parent) : QDialog(parent)
 
     // Opening size in characters, so a large font gets room for its columns.
     const int avg = qMax(1, fontMetrics().averageCharWidth());
-    resize(qMax(620, 100 * avg), qMax(420, 60 * avg));
+    resize(qMax(780, 120 * avg), qMax(440, 62 * avg));
     setMinimumSize(520, 300);
     UpdateButtons();
     GetRecordToolsHost().ListenToBroadcasts(this, [this](BroadcastHint hint) { OnHint(hint); });

@@ -480,8 +480,11 @@ void CSrcTempCompareDlg::UpdateColumns()
     const int width = qMax(m_list->width() - 6 - style()->pixelMetric(QStyle::PM_ScrollBarExtent), 60);
     const int match = qMax(15, QFontMetrics(font()).horizontalAdvance(QStringLiteral("Match ")) + 8);
     const int rest = qMax(0, width - match);
-    const int item = rest < 80 ? 15 : rest / 5;
-    const int side = rest < 80 ? qMax(15, (rest - 15) / 2) : rest * 2 / 5;
+    // The Item column fits its longest name ("Short Footnote Format") when
+    // the two sides keep a third of the room each.
+    const int itemText = QFontMetrics(font()).horizontalAdvance(QStringLiteral("Short Footnote Format")) + 12;
+    const int item = rest < 80 ? 15 : qMax(rest / 5, qMin(itemText, rest / 3));
+    const int side = rest < 80 ? qMax(15, (rest - 15) / 2) : (rest - item) / 2;
     const int edges[] = {item, item + side, item + 2 * side, -1};
     m_list->SetColumns(QStringLiteral("Item\tSource Template Definition\tSource Template Record\tMatch"), 0, 4, edges);
 }

@@ -311,7 +311,9 @@ CSrcTemplateDlg::CSrcTemplateDlg(QWidget *parent, CSrcTemplateDef *def, CSrcTemp
     m_fields->setObjectName(QString::number(kFieldList));
     m_fields->SetFont(font(), false);
     m_fields->Tree()->emptyText = QStringLiteral("No Fields");
-    const int edges[] = {110, 210, 290, 390, 480, -1};
+    // Prompts and descriptions are short sentences: they get the room a
+    // "Yes" in Citation does not need.
+    const int edges[] = {95, 195, 275, 435, 585, -1};
     m_fields->SetColumns(QStringLiteral("Field\tCode\tType\tPrompt\tDescription\tCitation"), 0, 6, edges);
     auto *toolRow = new QHBoxLayout;
     const struct

@@ -15,6 +15,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/columnheader.h"
+#include "ui/treebox.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -116,8 +117,9 @@ TEST_P(LargeFontColumnsTest, FindDialog_TypeColumnFitsLongFieldTypes)
     EXPECT_GE(list->columnWidth(0), cells.horizontalAdvance(QStringLiteral("Thomas ASHWORTH")));
 }
 
-// The family names keep half the grid when the dialog's layout (or the user)
-// makes the grid wider than its creation size.
+// The family names keep half the grid (or all their text needs) when the
+// dialog's layout (or the user) makes the grid wider than its creation size,
+// without pushing the columns after them out of sight.
 TEST_P(LargeFontColumnsTest, LinkChoice_FamilyNamesKeepHalfTheGrid)
 {
     CLinkChoiceDlg choice;
@@ -134,7 +136,18 @@ TEST_P(LargeFontColumnsTest, LinkChoice_FamilyNamesKeepHalfTheGrid)
         QApplication::processEvents();
         CTagGrid *grid = choice.Grid();
         ASSERT_NE(grid, nullptr);
-        EXPECT_GE(grid->Header()->GetColumnWidth(0, true), grid->width() / 2 - 1) << "dialog width " << width;
+        CColumnHeader *header = grid->Header();
+        const int names = grid->FitWantedWidth(0);
+        ASSERT_GT(names, 0);
+        EXPECT_GE(header->GetColumnWidth(0, true), qMin(grid->width() / 2 - 1, names)) << "dialog width " << width;
+        int wanted = 0;
+        int total = 0;
+        for (int i = 0; i < header->GetColumnCount(); ++i) {
+            wanted += grid->FitWantedWidth(i);
+            total += header->GetColumnWidth(i, true);
+        }
+        if (wanted <= grid->Box()->viewport()->width())
+            EXPECT_LE(total, grid->Box()->viewport()->width() + 1) << "columns cut at dialog width " << width;
     }
 }
 
