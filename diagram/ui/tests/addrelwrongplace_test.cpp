@@ -87,18 +87,21 @@ protected:
 TEST_F(AddRelWrongPlaceTest, AncestorsRowOfBrothersSendsRelativesToTheirPlace)
 {
     Load(DiagramTest::UncleFamily());
+    // The father stands again among his brothers (a stand-in box).
+    CRelTreeView::DefaultOptions().proxyBoxes = 2;
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAllRelatives));
     const std::vector<CRtNode *> uncles = BoxesOf(6);
     ASSERT_EQ(uncles.size(), 1u);
     CRtNode *uncle = uncles.front();
     ASSERT_NE(uncle->tree->anchor, nullptr) << "the uncle stands in his brother's sub-tree";
 
-    // The father's stand-in beside his brother, when the options show one.
+    // The father's stand-in beside his brother.
     CRtNode *standIn = nullptr;
     for (CRtNode *box : BoxesOf(2))
         if (box->GetBoxKind() == kBoxFamily && static_cast<CRtNodeFam *>(box)->set
             && (static_cast<CRtNodeFam *>(box)->set->flags & kSetAnchor))
             standIn = box;
+    ASSERT_NE(standIn, nullptr);
 
     struct Case
     {
@@ -108,15 +111,15 @@ TEST_F(AddRelWrongPlaceTest, AncestorsRowOfBrothersSendsRelativesToTheirPlace)
         QString expected;   // the text the status line shows at the end of the drag
         bool offered;       // the release brings up the menu
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"uncle up", uncle, 0, 1, kParentWrongPlace, false},
         {"uncle right", uncle, 1, 0, QStringLiteral("Add spouse"), true},
         {"uncle down", uncle, 0, -1, QStringLiteral("Add child"), true},
+        {"stand-in up", standIn, 0, 1, kParentWrongPlace, false},
+        {"stand-in left", standIn, -1, 0, kSpouseWrongPlace, false},
+        {"stand-in right", standIn, 1, 0, kSpouseWrongPlace, false},
+        {"stand-in down", standIn, 0, -1, kChildWrongPlace, false},
     };
-    if (standIn) {
-        cases.push_back({"stand-in up", standIn, 0, 1, kParentWrongPlace, false});
-        cases.push_back({"stand-in down", standIn, 0, -1, kChildWrongPlace, false});
-    }
     const int records = CDataNode::GetRecordCount(0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,36 +131,6 @@ TEST_F(AddRelWrongPlaceTest, AncestorsRowOfBrothersSendsRelativesToTheirPlace)
         EXPECT_EQ(!menus.isEmpty(), c.offered);
         EXPECT_EQ(CDataNode::GetRecordCount(0), records) << "nothing added";
         // The drag made the box the selection; the next case starts afresh.
-        m_view->ClearSelection();
-    }
-}
-
-// With spouses in their own boxes a stand-in sideways says a spouse goes at
-// the real box; the stand-in is built whatever the proxy conditions are.
-TEST_F(AddRelWrongPlaceTest, StandInRefusesSpouses)
-{
-    Load(DiagramTest::UncleFamily());
-    CTreeOpts &o = CRelTreeView::DefaultOptions();
-    o.proxyBoxes = 1;
-    o.proxyIfExpBranch = 1;
-    o.proxyIfOffset = 0;
-    o.proxyIfSib = 0;
-    o.proxyIfSibAndOffset = 0;
-    o.proxyIfWrongSibOrder = 0;
-    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAllRelatives));
-    CRtNode *standIn = nullptr;
-    for (CRtNode *box : BoxesOf(2))
-        if (box->GetBoxKind() == kBoxFamily && static_cast<CRtNodeFam *>(box)->set
-            && (static_cast<CRtNodeFam *>(box)->set->flags & kSetAnchor))
-            standIn = box;
-    if (!standIn)
-        GTEST_SKIP() << "these options show no stand-in";
-    for (int dx : {1, -1}) {
-        SCOPED_TRACE(dx);
-        QStringList menus;
-        const QStringList texts = DragFrom(standIn, dx, 0, &menus);
-        EXPECT_TRUE(texts.contains(kSpouseWrongPlace)) << texts.join(u'|').toStdString();
-        EXPECT_TRUE(menus.isEmpty());
         m_view->ClearSelection();
     }
 }
