@@ -49,6 +49,7 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -269,6 +270,16 @@ void CMainFrame::CreateCommands()
     // The help pages (the dialogs' Help buttons and F1: RegisterHelpServices).
     RegisterHelpCommands(registry, this, m_app);
 
+    // Back and Forward walk the Focus Window's history; they have no menu
+    // item, only their keys, and work while a Focus Window is the active
+    // window (which then decides whether there is a step to take).
+    for (const auto &[id, text] :
+         {std::pair{CommandId::ViewBack, "&Back"}, std::pair{CommandId::ViewForward, "&Forward"}})
+        if (!t->Contains(id))
+            t->Add(id, tr(text), {}, [](CCmdUI &ui) {
+                ui.enabled = false;
+                ui.reason = QStringLiteral("Works in the Focus Window: open one, or click in it, first.");
+            });
     // Short-cuts of the frame (the menu texts show those of the Edit menu's
     // own undo and redo, which act without asking).
     const struct { int id; QKeySequence keys; } shortcuts[] = {{CommandId::EditUndoConfirmed, QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -288,6 +299,8 @@ void CMainFrame::CreateCommands()
                      {CommandId::MoveUp, QKeySequence(Qt::Key_F7)},
                      {CommandId::MoveDown, QKeySequence(Qt::Key_F8)},
                      {CommandId::GoToFileRoot, QKeySequence(Qt::ALT | Qt::Key_Home)},
+                     {CommandId::ViewBack, QKeySequence(Qt::CTRL | Qt::Key_Left)},
+                     {CommandId::ViewForward, QKeySequence(Qt::CTRL | Qt::Key_Right)},
                      {CommandId::ViewProperties, QKeySequence(Qt::ALT | Qt::Key_Return)},
                      {CommandId::EditReorderEventsByDate, QKeySequence(Qt::Key_F9)}};
     for (const auto &shortcut : shortcuts) {
@@ -298,7 +311,8 @@ void CMainFrame::CreateCommands()
             action->setShortcutContext(shortcut.id == CommandId::HideTip ? Qt::WindowShortcut
                                                                         : Qt::ApplicationShortcut);
             if (shortcut.id == CommandId::EditUndoConfirmed || shortcut.id == CommandId::EditRedoConfirmed ||
-                shortcut.id == CommandId::HideTip)
+                shortcut.id == CommandId::HideTip || shortcut.id == CommandId::ViewBack ||
+                shortcut.id == CommandId::ViewForward)
                 addAction(action);   // not in a menu
         }
     }

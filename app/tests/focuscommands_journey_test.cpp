@@ -1,7 +1,7 @@
 // The Focus Window's commands driven through the main window: Back and
-// Forward walk the window's history, and a command the window cannot do now
-// stays disabled, says why where it has a menu item, and does nothing when
-// run.
+// Forward (also Ctrl+Left and Ctrl+Right) walk the window's history, and a
+// command the window cannot do now stays disabled, says why, and does
+// nothing when run.
 
 #include "app/tests/appfixture.h"
 
@@ -16,6 +16,8 @@
 #include "ui/commandids.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +66,7 @@ TEST_F(FocusCommandsJourney, CommandsTheWindowCannotDoNowSayWhyAndDoNothing)
     ASSERT_FALSE(wnd->CanGoBack());
 
     // The title box holds the selection: nothing to move; a new window has
-    // no history. Back and Forward have no menu item of their own (empty
-    // reason: nothing to show it on).
+    // no history, which Back and Forward (Ctrl+Left, Ctrl+Right) say.
     const struct
     {
         int id;
@@ -75,8 +76,8 @@ TEST_F(FocusCommandsJourney, CommandsTheWindowCannotDoNowSayWhyAndDoNothing)
          "Click a spouse, child or fact in the Focus Window that can move up: this moves it one place up."},
         {CommandId::MoveDown,
          "Click a spouse, child or fact in the Focus Window that can move down: this moves it one place down."},
-        {CommandId::ViewBack, ""},
-        {CommandId::ViewForward, ""},
+        {CommandId::ViewBack, "No earlier person to go back to in this Focus Window."},
+        {CommandId::ViewForward, "No later person to go forward to in this Focus Window."},
     };
     const int individuals = CDataNode::GetRecordCount(0);
     for (const auto &c : cases) {
@@ -109,5 +110,38 @@ TEST_F(FocusCommandsJourney, BackAndForwardWalkTheWindowsHistory)
     EXPECT_FALSE(m_frame->Commands()->Execute(CommandId::ViewBack));
     EXPECT_EQ(wnd->FocusPerson(), root);
     ASSERT_TRUE(m_frame->Commands()->Execute(CommandId::ViewForward));
+    EXPECT_EQ(wnd->FocusPerson(), other);
+}
+
+// Ctrl+Left and Ctrl+Right are Back and Forward: pressed in the Focus
+// Window they walk its history like the commands.
+TEST_F(FocusCommandsJourney, CtrlLeftAndCtrlRightWalkTheHistory)
+{
+    CFocusWnd *wnd = StartOnRoot();
+    ASSERT_NE(wnd, nullptr);
+    CIndRec *root = wnd->FocusPerson();
+    CIndRec *other = nullptr;
+    for (CDataNode *node = CDataNode::GetRecordRoot(0)->GetFirstChild(); node && !other; node = node->GetNextSibling())
+        if (auto *person = dynamic_cast<CIndRec *>(node); person && person != root && !person->IsDeleted())
+            other = person;
+    ASSERT_NE(other, nullptr);
+    m_frame->show();
+    m_frame->activateWindow();
+    m_app->ShowInFocusWindow(other, 0, nullptr);
+    Settle();
+    ASSERT_EQ(wnd->FocusPerson(), other);
+    QAction *back = m_frame->Commands()->Action(CommandId::ViewBack);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Left));
+    EXPECT_EQ(back->text(), QStringLiteral("&Back"));
+
+    wnd->setFocus();
+    IsEnabled(CommandId::ViewBack);
+    QTest::keyClick(wnd, Qt::Key_Left, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(wnd->FocusPerson(), root);
+    IsEnabled(CommandId::ViewForward);
+    QTest::keyClick(wnd, Qt::Key_Right, Qt::ControlModifier);
+    Settle();
     EXPECT_EQ(wnd->FocusPerson(), other);
 }

@@ -48,11 +48,12 @@ CRtNode *AddRelMainLine(CRtNode *box)
 }
 
 // The visible child sets below a box in order (the tree's top sets for the
-// first ancestor row).
+// first ancestor row). Generations count within the box's own tree: the
+// root row of a sub-tree (an ancestor's brothers and sisters) is its row 0.
 std::vector<CRtSet *> AddRelChildSets(CRtNode *box)
 {
     std::vector<CRtSet *> out;
-    const int g = box->AbsGeneration();
+    const int g = box->generation;
     if (g == 1 && box->tree) {
         for (const auto &s : box->tree->sets)
             if (s->IsVisible())
@@ -84,6 +85,26 @@ QLine AddRelDrawnLine(const CRtTreeGroup *g, QPoint a, QPoint b)
     return g ? QLine(g->orientation.ToDrawing(a), g->orientation.ToDrawing(b)) : QLine(a, b);
 }
 
+// Where the tree sends relatives elsewhere. The root row of a sub-tree that
+// hangs from an ancestor box (the ancestor's brothers and sisters, or his
+// other families) has its parents drawn above that ancestor box: parents are
+// added there. The ancestor's own stand-in among his brothers and sisters
+// (an anchor set) is no place for his spouses or children either.
+bool AddRelWrongPlaceForParents(const CRtNode *box)
+{
+    return box->generation == 0 && box->tree && box->tree->anchor;
+}
+
+bool AddRelSetIsStandIn(const CRtNode *box)
+{
+    if (box->generation != 0 || !box->tree || !box->tree->anchor || box->tree->otherFamilies)
+        return false;
+    const CRtNode *main = box->GetBoxKind() == kBoxSpouse ? static_cast<const CRtNodeSpoz *>(box)->owner : box;
+    const CRtSet *set = main && main->GetBoxKind() == kBoxFamily ? static_cast<const CRtNodeFam *>(main)->set
+                                                                 : nullptr;
+    return set && (set->flags & kSetAnchor);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -98,7 +119,7 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
     d->box = box;
     d->group = box->tree ? box->tree->group : nullptr;
     AddRelState &a = d->add;
-    const int g = box->AbsGeneration();
+    const int g = box->generation;
     const int k = d->group ? d->group->kind : kKindBoth;
     const bool partner = box->GetBoxKind() == kBoxSpouse;
     CIndRec *person = AddRelIndividual(box);
@@ -109,8 +130,12 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
     CIndRec *father = nullptr, *mother = nullptr;
     if (parents)
         parents->GetPartners(&father, &mother);
+    const bool standIn = AddRelSetIsStandIn(box);
     if (g <= 0 && partner)
         a.parentMessage = QStringLiteral("Can't add parent - this tree does not display parents of spouses");
+    else if (AddRelWrongPlaceForParents(box))
+        a.parentMessage =
+            QStringLiteral("You can add a parent for this person - but this is the wrong place in the diagram to do it");
     else if (k == kKindDescendants && g >= 0)
         a.parentMessage = QStringLiteral("Can't add parent - this diagram only displays descendants");
     else if (!person)
@@ -126,11 +151,22 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
             "Can't add parent - you must enable separate display of spouses first (see diagram options)");
     a.fatherAllowed = a.parentMessage.isEmpty() && !father;
     a.motherAllowed = a.parentMessage.isEmpty() && !mother;
+    if (g < 0 && a.parentMessage.isEmpty() && (father != nullptr) != (mother != nullptr)) {
+        // Below the root row the new parent partners the one on record:
+        // the other sex of a man or a woman; a parent of unknown sex leaves
+        // only linking.
+        const CIndRec *known = father ? father : mother;
+        a.fatherAllowed = known->GetSex() == kSexFemale;
+        a.motherAllowed = known->GetSex() == kSexMale;
+    }
 
     // Spouses.
     if (g <= 0) {
         if (partner)
             a.spouseMessage = QStringLiteral("Can't add spouse - this tree does not display other spouses of spouses");
+        else if (g == 0 && standIn && m_opts.spouseOption == 2)
+            a.spouseMessage = QStringLiteral(
+                "You can add another spouse for this person - but this is the wrong place in the diagram to do it");
         else if (k == kKindAncestors)
             a.spouseMessage = QStringLiteral("Can't add spouse - this tree only displays ancestors");
         else if (m_opts.spouseOption != 2)
@@ -156,6 +192,9 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
             a.childMessage = QStringLiteral("Can't add child - this diagram does not display children of ancestors");
         else if (main && main->expansion == kExpHidden)
             a.childMessage = QStringLiteral("Can't add child - other children are hidden (click on button to show)");
+        else if (g == 0 && standIn)
+            a.childMessage = QStringLiteral(
+                "You can add a child for this person - but this is the wrong place in the tree to do it");
     } else if (!(g == 1 && k != kKindAncestors)) {
         a.childMessage = QStringLiteral("Can't add child - this diagram does not display children of ancestors");
     }
@@ -203,7 +242,7 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     // over the person's spouse boxes that way while the mouse lies beyond
     // the next one's centre.
     if ((a.direction == AddRelState::kSpouseBefore || a.direction == AddRelState::kSpouseAfter)
-        && box->AbsGeneration() <= 0 && !m_opts.useDuplicatesWithSpouses && box->GetBoxKind() == kBoxFamily) {
+        && box->generation <= 0 && !m_opts.useDuplicatesWithSpouses && box->GetBoxKind() == kBoxFamily) {
         const bool after = a.direction == AddRelState::kSpouseAfter;
         std::vector<CRtNode *> spouses;
         if (CRtSet *set = static_cast<CRtNodeFam *>(box)->set)
@@ -502,7 +541,7 @@ bool CRelTreeView::AddChild(CRtNode *box, CRtNode *neighbour, int action)
     if (box->GetBoxKind() == kBoxAncestor && box->AbsGeneration() == 1 && box->tree && box->tree->parents.family)
         family = box->tree->parents.family;
     CIndRec *sibling = AddRelIndividual(neighbour);
-    if (!family && box->AbsGeneration() <= 0 && m_opts.spouseOption == 0) {
+    if (!family && box->generation <= 0 && m_opts.spouseOption == 0) {
         const QList<CFamRec *> families = person->GetSpouseFamilies();
         if (families.size() >= 2) {
             if (!ChooseFamilyForChild(person, &neighbour, &family))

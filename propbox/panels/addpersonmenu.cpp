@@ -10,7 +10,7 @@ int RunAddPersonMenu(QWidget *parent, const QString &objectName, const QPoint &g
 {
     QMenu menu(parent);
     menu.setObjectName(objectName);
-    menu.addAction(QCoreApplication::translate("AddPersonMenu", "Create New Record"))->setData(int(kAddPersonCreateNew));
+    menu.addAction(QCoreApplication::translate("AddPersonMenu", "Create New record"))->setData(int(kAddPersonCreateNew));
     menu.addAction(QCoreApplication::translate("AddPersonMenu", "Link Existing Record"))->setData(int(kAddPersonLinkExisting));
     menu.addSeparator();
     menu.addAction(QCoreApplication::translate("AddPersonMenu", "Cancel"))->setData(int(kAddPersonCancel));

@@ -458,7 +458,7 @@ void CCitationListWnd::UpdateCaption()
     QString text;
     if (m_record)
         m_record->GetDisplayText(text, 0);
-    setWindowTitle(text.isEmpty() ? tr("Sources") : tr("Sources - %1").arg(text));
+    setWindowTitle(text.isEmpty() ? tr("Sources") : tr("Sources for ") + text);
 }
 
 void CCitationListWnd::OnUpdate(void *sender, int hint, void *object)

@@ -1,5 +1,5 @@
 // The citations side panel says "No Source Citations" over its grid while the
-// field has none, and not once it lists one.
+// field has none, and not once it lists one; floating, it names its record.
 #include "propbox/panels/citationlistwnd.h"
 #include "propbox/propertydlg.h"
 #include "propbox/tests/propboxfixture.h"
@@ -45,6 +45,20 @@ TEST_F(CitationEmptyTextTest, ShownOnlyWhileTheFieldHasNoCitations)
     QApplication::processEvents();
     EXPECT_EQ(panel->RowCount(), 0);
     EXPECT_TRUE(empty->isVisibleTo(panel));
+}
+
+// The floating panel is titled after the record whose sources it lists, and
+// plainly "Sources" without one.
+TEST_F(CitationEmptyTextTest, FloatingPanelIsTitledAfterItsRecord)
+{
+    CCitationListWnd panel(true);
+    panel.SetRecord(Ind(5));
+    QString text;
+    Ind(5)->GetDisplayText(text, 0);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Sources for ") + text);
+    panel.SetRecord(nullptr);
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Sources"));
 }
 
 } // namespace

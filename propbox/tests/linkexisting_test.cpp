@@ -57,9 +57,12 @@ class MenuHost final : public CPropBoxHost
 public:
     int TrackPopupMenuWithData(QMenu *menu, const QPoint &) override
     {
-        for (QAction *a : menu->actions())
+        texts.clear();
+        for (QAction *a : menu->actions()) {
             if (a->data().toInt() == kAddPersonLinkExisting)
                 linkEnabled = a->isEnabled();
+            texts << a->text();
+        }
         ++menus;
         return id;
     }
@@ -70,6 +73,7 @@ public:
     int id = kAddPersonLinkExisting;
     int menus = 0;
     bool linkEnabled = false;
+    QStringList texts;   // the items of the last menu, separators empty
 };
 
 class LinkExistingTest : public BoxFixture
@@ -122,6 +126,8 @@ TEST_F(LinkExistingTest, ParentsWindow_LinkFather)
     // Cancelled: nothing changes.
     dlg->ShowAddParentMenu(true, QPoint());
     EXPECT_TRUE(host.linkEnabled);
+    EXPECT_EQ(host.texts, (QStringList{QStringLiteral("Create New record"), QStringLiteral("Link Existing Record"),
+                                       QString(), QStringLiteral("Cancel")}));
     EXPECT_EQ(picker.titles, QStringList{QStringLiteral("Select Individual to Link as Father")});
     EXPECT_EQ(DumpWholeTree(), before);
     EXPECT_EQ(dlg->FamilyCount(), 0);

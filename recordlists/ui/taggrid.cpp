@@ -2,8 +2,11 @@
 
 #include "recordlists/rowsortkeys.h"
 
+#include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
 #include "recordlists/ui/closerelsdlg.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -978,7 +981,22 @@ int CTagGrid::GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out)
         object->GetDisplayText(out, 0);
         return 1;
     }
+    // A fact whose type tells it in a sentence reads as that sentence while
+    // its row is closed: events on any closed row, attributes on a closed
+    // row with fields below.
+    const auto sentenceOf = [object]() {
+        if (FactSentenceTemplate(object, false).isEmpty())
+            return QString();
+        return FactSentence(object, dynamic_cast<const CIndRec *>(object->GetOwnerRecord()));
+    };
     if (type && type->IsEvent()) {
+        if (row && row->expandState != 1) {
+            const QString sentence = sentenceOf();
+            if (!sentence.isEmpty()) {
+                out = sentence;
+                return 1;
+            }
+        }
         if (row && row->expandState != 1 && object->HasVisibleChild()) {
             QString t = object->GetTypeLabel();
             QString date, place, own;
@@ -999,6 +1017,33 @@ int CTagGrid::GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out)
             return 1;
         }
         return 0;
+    }
+    if (type && type->IsAttribute()) {
+        if (row && row->expandState == 2) {
+            const QString sentence = sentenceOf();
+            if (!sentence.isEmpty()) {
+                out = sentence;
+                return 1;
+            }
+        }
+        return 0;
+    }
+    // The record flags read as the flags set while their row is closed.
+    if (id == TypeId::Flags && row && row->expandState == 2) {
+        object->GetDisplayText(out, 0);
+        return 1;
+    }
+    // A source-template field is named as its template names it; one the
+    // source's template does not define says so.
+    if (const auto *sd = dynamic_cast<const CSdFieldNode *>(object); sd && sd->GetFieldKind() >= 0) {
+        const CDataNode *holder = object->GetParent();
+        const auto *source = dynamic_cast<const CSrcRec *>(holder);
+        if (!source && holder && holder->IsLinkType())
+            source = dynamic_cast<const CSrcRec *>(holder->GetLinkedRecord());
+        const auto *tpl = source ? dynamic_cast<const CSrtRec *>(source->GetTemplate()) : nullptr;
+        const CFieldDefNode *def = tpl ? tpl->FindFieldDefByCode(sd->GetFieldCode(), sd->GetFieldKind()) : nullptr;
+        out = def ? def->GetName() + tr(" (t)") : tr("Undefined Template Field (") + sd->GetFieldCode() + u')';
+        return 1;
     }
     CDataNode *parentObject = row && row->parent ? nodeOf(row->parent) : nullptr;
     switch (id) {

@@ -19,7 +19,10 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/facts/factsentence.h"
 #include "model/records/indrec.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
 #include "model/relations/relatives.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -894,4 +897,51 @@ TEST(RecordWindowOptionsTest, SaveAndLoad_RoundTrip)
     EXPECT_EQ(back.font.lfFaceName, QStringLiteral("DejaVu Sans"));
     // Restore the defaults for the other tests.
     CRecordWindowOptions().Save();
+}
+
+// Row labels: a closed event row reads as its fact's sentence, an open one
+// by its type; the record flags read as the flags set while closed.
+TEST_F(TagGridTest, RowLabels_FactSentencesAndClosedFlags)
+{
+    Make();
+    grid->SetRecordList(Ind(1));
+    CDataNode *birth = Ind(1)->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    ASSERT_FALSE(FactSentenceTemplate(birth, false).isEmpty()) << "the fact set tells births in a sentence";
+    const QString sentence = FactSentence(birth, static_cast<CIndRec *>(Ind(1)));
+    ASSERT_FALSE(sentence.isEmpty());
+    CTreeBoxItem *row = nullptr;
+    for (CTreeBoxItem *r = grid->Box()->HeadItem()->firstChild; r && !row; r = r->nextSibling)
+        if (reinterpret_cast<CDataNode *>(r->data) == birth)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->expandState, 1);
+    EXPECT_EQ(grid->LabelText(row), sentence);
+    grid->Box()->ExpandItem(row, true, 1);
+    ASSERT_EQ(row->expandState, 1);
+    EXPECT_EQ(grid->LabelText(row), birth->GetTypeLabel());
+}
+
+// A source-template field of a source without that template says so.
+TEST_F(TagGridTest, RowLabels_UndefinedTemplateField)
+{
+    CDataNode *sources = GetDataTreeSchema()->ListRoot(3);
+    ASSERT_NE(sources, nullptr);
+    auto *source = dynamic_cast<CSrcRec *>(sources->GetFirstChild());
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->GetTemplate(), nullptr);
+    CSdFieldNode *field = CSdFieldNode::AddTo(source, 0, QStringLiteral("PAGE"), QStringLiteral("12"));
+    ASSERT_NE(field, nullptr);
+    Make();
+    grid->SetRecordList(source);
+    CTreeBoxItem *row = nullptr;
+    for (CTreeBoxItem *r = grid->Box()->HeadItem()->firstChild; r && !row; r = r->nextSibling)
+        if (reinterpret_cast<CDataNode *>(r->data) == field)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(grid->LabelText(row), QStringLiteral("Undefined Template Field (PAGE)"));
+    delete grid;
+    grid = nullptr;
+    source->DeleteChild(field);
+    CDataNode::BroadcastAndCommit();
 }
