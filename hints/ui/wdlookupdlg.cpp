@@ -12,7 +12,9 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
 #include "ui/colours.h"
+#include "ui/commandids.h"
 #include "ui/fontsettings.h"
+#include "ui/uiimages.h"
 #include "websearch/ui/websearchuisink.h"
 
 #include <QApplication>
@@ -196,6 +198,7 @@ void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent)
     CQkRichEditDlg dialog(parent ? parent : g_mainWindow.data());
     dialog.SetInitialText(text.text, &text.links);
     dialog.SetCaption(QStringLiteral("Automatic Internet Data Matching"));
+    dialog.setWindowIcon(UiCommandIcon(CommandId::InfoWindow, dialog.devicePixelRatioF()));
     dialog.SetEditable(false);
     dialog.SetFormatBarShown(false);
     dialog.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));

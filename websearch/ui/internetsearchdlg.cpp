@@ -9,6 +9,9 @@
 #include "websearch/ui/bookmarkdlgs.h"
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include "core/profile.h"
 #include "core/utdownload.h"
@@ -61,6 +64,7 @@ CInternetSearchDlg::CInternetSearchDlg(QWidget *parent, CIndRec *person) : QDial
     setObjectName(QStringLiteral("544"));
     setWindowTitle(QStringLiteral("Search the Internet"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(UiCommandIcon(CommandId::InternetSearch, devicePixelRatioF()));
     m_versionCaption = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     BuildControls();
     m_external->setChecked(Prefs::isdUseExtBrowser);
@@ -606,6 +610,8 @@ void CInternetSearchDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     StoreLayout();
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
     if (m_list && m_list->Tree()) {
         // "Website" takes four fifths of the list, "Type" the rest.
         const int total = std::max(100, m_list->width() - 4);
@@ -618,6 +624,34 @@ void CInternetSearchDlg::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     StoreLayout();
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
+}
+
+// The floating-window mark comes and goes with the dialog (hidden,
+// minimised), so that it never floats alone.
+void CInternetSearchDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_floatIcon) {
+        m_floatIcon = std::make_unique<CCloudIconWnd>();
+        m_floatIcon->Create(this, false);
+    }
+    m_floatIcon->Show(!(windowState() & Qt::WindowMinimized));
+}
+
+void CInternetSearchDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Show(false);
+}
+
+void CInternetSearchDlg::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_floatIcon)
+        m_floatIcon->Show(isVisible() && !(windowState() & Qt::WindowMinimized));
 }
 
 void CInternetSearchDlg::keyPressEvent(QKeyEvent *event)

@@ -11,6 +11,9 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class CCloudIconWnd;
 class CIndRec;
 class QCheckBox;
 class QComboBox;
@@ -57,6 +60,9 @@ public:
     bool SelectNumber(int number);
     // The saved window rectangle always has the expanded width.
     int PanelWidth() const { return m_panelWidth; }
+    // The floating-window mark beside the caption buttons (null before the
+    // dialog was first shown).
+    CCloudIconWnd *FloatIcon() const { return m_floatIcon.get(); }
 
     // CColBoxSink
     bool RButtonUp(CColBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part) override;
@@ -66,6 +72,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -101,4 +110,5 @@ private:
     bool m_expanded = false;
     bool m_initialising = true;
     bool m_versionCaption = false;
+    std::unique_ptr<CCloudIconWnd> m_floatIcon;
 };

@@ -12,6 +12,9 @@
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "report/ui/newbookdlg.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -98,6 +101,7 @@ CWebSiteListDlg::CWebSiteListDlg(CWebUiHost *host, QWidget *parent) : QDialog(pa
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("Websites & Family Tree CD/DVDs"));
+    setWindowIcon(UiCommandIcon(CommandId::PublishWebsites, devicePixelRatioF()));
     setModal(false);
     setSizeGripEnabled(true);
     auto *layout = new QHBoxLayout(this);
@@ -583,12 +587,16 @@ void CWebSiteListDlg::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     RememberRect();
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
 }
 
 void CWebSiteListDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     RememberRect();
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
 }
 
 void CWebSiteListDlg::showEvent(QShowEvent *event)
@@ -601,6 +609,27 @@ void CWebSiteListDlg::showEvent(QShowEvent *event)
         UpdateButtons();
     }
     QDialog::showEvent(event);
+    // The floating-window mark comes and goes with the window (hidden,
+    // minimised), so that it never floats alone.
+    if (!m_floatIcon) {
+        m_floatIcon = std::make_unique<CCloudIconWnd>();
+        m_floatIcon->Create(this, false);
+    }
+    m_floatIcon->Show(!(windowState() & Qt::WindowMinimized));
+}
+
+void CWebSiteListDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Show(false);
+}
+
+void CWebSiteListDlg::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_floatIcon)
+        m_floatIcon->Show(isVisible() && !(windowState() & Qt::WindowMinimized));
 }
 
 void CWebSiteListDlg::closeEvent(QCloseEvent *event)

@@ -12,6 +12,10 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <memory>
+
+class CCloudIconWnd;
+
 class CWebUiHost;
 
 // A CD/DVD's home page is renamed "index.html": the Home links of the pages
@@ -57,6 +61,9 @@ public:
     QPushButton *Button(int id) const;
     // Whether the last wizard or rebuild run generated the package.
     bool LastRunGenerated() const { return m_lastGenerated; }
+    // The floating-window mark beside the caption buttons (null before the
+    // window was first shown).
+    CCloudIconWnd *FloatIcon() const { return m_floatIcon.get(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -65,6 +72,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Shown again (the application keeps the window): the list is read anew.
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void ShowRowMenu(const QPoint &at);
@@ -81,6 +90,7 @@ private:
     QWidget *m_cdPlace = nullptr;       // owned by the dialog
     bool m_initialising = true;
     bool m_lastGenerated = false;
+    std::unique_ptr<CCloudIconWnd> m_floatIcon;
 };
 
 class CWebSiteExportDlg : public QDialog

@@ -11,7 +11,14 @@
 #include "prefs/prefvalues.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "ui/commandids.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -116,6 +123,10 @@ TEST_F(WdMatchDetailsTest, LinkAddressesOpenThePagesOfTheirKind)
 // "FP-N" itself.
 TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
 {
+    // The program's pictures, as the program finds them.
+    const QString images = UiImageFolder();
+    UiSetImageFolder(QDir::cleanPath(QStringLiteral(LINDOREL_TEST_DATA_DIR "/../../../../data/ui")));
+    const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
     QStringList hrefs;
     QString caption;
     SetRichEditDialogHook([&](QDialog *dialog) {
@@ -123,6 +134,10 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
         if (!window)
             return int(QDialog::Rejected);
         caption = window->windowTitle();
+        // The Info window's picture, not the note window's.
+        EXPECT_FALSE(window->windowIcon().isNull());
+        EXPECT_EQ(window->windowIcon().pixmap(16).toImage(),
+                  UiCommandIcon(CommandId::InfoWindow).pixmap(16).toImage());
         EXPECT_NE(window->LinkSink(), nullptr);
         EXPECT_TRUE(window->FormatBar()->isHidden()) << "read-only, without the editing tool bar";
         EXPECT_TRUE(window->FontBox()->isHidden());
@@ -138,6 +153,7 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
     const int refs = entry->refCount;
     WdShowMatchDetails(entry, nullptr, nullptr);
     EXPECT_EQ(entry->refCount, refs) << "the window's reference is given back";
+    EXPECT_EQ(caption, "Automatic Internet Data Matching");
     EXPECT_EQ(hrefs.size(), 6) << hrefs.join(QLatin1Char(' ')).toStdString();
     QStringList pages;
     for (const auto &o : std::as_const(opened)) {
