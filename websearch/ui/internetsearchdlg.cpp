@@ -628,30 +628,27 @@ void CInternetSearchDlg::moveEvent(QMoveEvent *event)
         m_floatIcon->Reposition(true);
 }
 
-// The floating-window mark comes and goes with the dialog (hidden,
-// minimised), so that it never floats alone.
-void CInternetSearchDlg::showEvent(QShowEvent *event)
+// The floating-window mark comes and goes with the dialog: not while it is
+// hidden or minimised, nor while a modal window of its own covers it.
+bool CInternetSearchDlg::event(QEvent *event)
 {
-    QDialog::showEvent(event);
-    if (!m_floatIcon) {
-        m_floatIcon = std::make_unique<CCloudIconWnd>();
-        m_floatIcon->Create(this, false);
+    const bool done = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::WindowBlocked: m_blocked = true; break;
+    case QEvent::WindowUnblocked: m_blocked = false; break;
+    case QEvent::Show:
+        if (!m_floatIcon) {
+            m_floatIcon = std::make_unique<CCloudIconWnd>();
+            m_floatIcon->Create(this, false);
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowStateChange: break;
+    default: return done;
     }
-    m_floatIcon->Show(!(windowState() & Qt::WindowMinimized));
-}
-
-void CInternetSearchDlg::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
     if (m_floatIcon)
-        m_floatIcon->Show(false);
-}
-
-void CInternetSearchDlg::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_floatIcon)
-        m_floatIcon->Show(isVisible() && !(windowState() & Qt::WindowMinimized));
+        m_floatIcon->Show(isVisible() && !m_blocked && !(windowState() & Qt::WindowMinimized));
+    return done;
 }
 
 void CInternetSearchDlg::keyPressEvent(QKeyEvent *event)

@@ -72,9 +72,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -111,4 +109,5 @@ private:
     bool m_initialising = true;
     bool m_versionCaption = false;
     std::unique_ptr<CCloudIconWnd> m_floatIcon;
+    bool m_blocked = false;   // a modal window covers the dialog
 };

@@ -609,27 +609,29 @@ void CWebSiteListDlg::showEvent(QShowEvent *event)
         UpdateButtons();
     }
     QDialog::showEvent(event);
-    // The floating-window mark comes and goes with the window (hidden,
-    // minimised), so that it never floats alone.
-    if (!m_floatIcon) {
-        m_floatIcon = std::make_unique<CCloudIconWnd>();
-        m_floatIcon->Create(this, false);
+}
+
+// The floating-window mark comes and goes with the window: not while it is
+// hidden or minimised, nor while a modal window of its own covers it.
+bool CWebSiteListDlg::event(QEvent *event)
+{
+    const bool done = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::WindowBlocked: m_blocked = true; break;
+    case QEvent::WindowUnblocked: m_blocked = false; break;
+    case QEvent::Show:
+        if (!m_floatIcon) {
+            m_floatIcon = std::make_unique<CCloudIconWnd>();
+            m_floatIcon->Create(this, false);
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowStateChange: break;
+    default: return done;
     }
-    m_floatIcon->Show(!(windowState() & Qt::WindowMinimized));
-}
-
-void CWebSiteListDlg::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
     if (m_floatIcon)
-        m_floatIcon->Show(false);
-}
-
-void CWebSiteListDlg::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_floatIcon)
-        m_floatIcon->Show(isVisible() && !(windowState() & Qt::WindowMinimized));
+        m_floatIcon->Show(isVisible() && !m_blocked && !(windowState() & Qt::WindowMinimized));
+    return done;
 }
 
 void CWebSiteListDlg::closeEvent(QCloseEvent *event)

@@ -72,8 +72,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Shown again (the application keeps the window): the list is read anew.
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void ShowRowMenu(const QPoint &at);
@@ -91,6 +90,7 @@ private:
     bool m_initialising = true;
     bool m_lastGenerated = false;
     std::unique_ptr<CCloudIconWnd> m_floatIcon;
+    bool m_blocked = false;   // a modal window covers the window
 };
 
 class CWebSiteExportDlg : public QDialog

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -221,6 +222,14 @@ TEST_F(InternetSearchDlgTest, FloatingMarkFollowsTheDialogAndTheIconIsTheCommand
     dlg->hide();
     EXPECT_FALSE(dlg->FloatIcon()->isVisible());
     dlg->show();
+    EXPECT_TRUE(dlg->FloatIcon()->isVisible());
+    {
+        // A modal window over it: the mark must not float over that window.
+        QDialog modal(dlg);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        EXPECT_FALSE(dlg->FloatIcon()->isVisible());
+    }
     EXPECT_TRUE(dlg->FloatIcon()->isVisible());
     dlg->showMinimized();
     EXPECT_FALSE(dlg->FloatIcon()->isVisible());

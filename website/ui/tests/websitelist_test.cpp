@@ -15,6 +15,7 @@
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -105,6 +106,14 @@ TEST_F(WebSiteListTest, FloatingMarkFollowsTheWindowAndTheIconIsTheCommands)
     list.showMinimized();
     EXPECT_FALSE(list.FloatIcon()->isVisible());
     list.showNormal();
+    EXPECT_TRUE(list.FloatIcon()->isVisible());
+    {
+        // A modal window over it: the mark must not float over that window.
+        QDialog modal(&list);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        EXPECT_FALSE(list.FloatIcon()->isVisible());
+    }
     EXPECT_TRUE(list.FloatIcon()->isVisible());
 }
 
