@@ -163,6 +163,9 @@ bool WdOnDetailsLinkClicked(const CWdRec *entry, const QString &address)
 
 namespace {
 
+// The window-layout kind of the record-hint results window.
+constexpr int kWdDetailsLayout = 16;
+
 // The details window's link sink: holds a reference of the entry while the
 // window is open.
 class CWdDetailsLinks final : public CQkRichEditDlgSink
@@ -201,7 +204,8 @@ void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent)
     dialog.setWindowIcon(UiCommandIcon(CommandId::InfoWindow, dialog.devicePixelRatioF()));
     dialog.SetEditable(false);
     dialog.SetFormatBarShown(false);
-    dialog.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
+    // The record-hint results window keeps a size of its own.
+    dialog.SetWndLayout(CPrefs::GetWndLayout(kWdDetailsLayout, 0));
     dialog.SetLinkSink(&links);
     dialog.DoModal();
 }

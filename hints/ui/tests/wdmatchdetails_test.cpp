@@ -8,6 +8,7 @@
 #include "testing/webfixture.h"
 
 #include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
@@ -136,6 +137,9 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
         caption = window->windowTitle();
         // The Info window's picture, not the note window's.
         EXPECT_FALSE(window->windowIcon().isNull());
+        // Its size is remembered apart from the rich-text display box's.
+        EXPECT_EQ(window->WndLayout(), CPrefs::GetWndLayout(16, 0));
+        EXPECT_NE(window->WndLayout(), CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
         EXPECT_EQ(window->windowIcon().pixmap(16).toImage(),
                   UiCommandIcon(CommandId::InfoWindow).pixmap(16).toImage());
         EXPECT_NE(window->LinkSink(), nullptr);
