@@ -65,6 +65,7 @@ CInternetSearchDlg::CInternetSearchDlg(QWidget *parent, CIndRec *person) : QDial
     setWindowTitle(QStringLiteral("Search the Internet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(UiCommandIcon(CommandId::InternetSearch, devicePixelRatioF()));
+    m_floatIcon = new CCloudIconFollower(this);
     m_versionCaption = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     BuildControls();
     m_external->setChecked(Prefs::isdUseExtBrowser);
@@ -98,6 +99,11 @@ CInternetSearchDlg::~CInternetSearchDlg()
 {
     if (g_internetSearchDlg == this)
         g_internetSearchDlg = nullptr;
+}
+
+CCloudIconWnd *CInternetSearchDlg::FloatIcon() const
+{
+    return m_floatIcon->Icon();
 }
 
 CInternetSearchDlg *CInternetSearchDlg::Instance()
@@ -610,8 +616,6 @@ void CInternetSearchDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     StoreLayout();
-    if (m_floatIcon)
-        m_floatIcon->Reposition(true);
     if (m_list && m_list->Tree()) {
         // "Website" takes four fifths of the list, "Type" the rest.
         const int total = std::max(100, m_list->width() - 4);
@@ -624,31 +628,6 @@ void CInternetSearchDlg::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     StoreLayout();
-    if (m_floatIcon)
-        m_floatIcon->Reposition(true);
-}
-
-// The floating-window mark comes and goes with the dialog: not while it is
-// hidden or minimised, nor while a modal window of its own covers it.
-bool CInternetSearchDlg::event(QEvent *event)
-{
-    const bool done = QDialog::event(event);
-    switch (event->type()) {
-    case QEvent::WindowBlocked: m_blocked = true; break;
-    case QEvent::WindowUnblocked: m_blocked = false; break;
-    case QEvent::Show:
-        if (!m_floatIcon) {
-            m_floatIcon = std::make_unique<CCloudIconWnd>();
-            m_floatIcon->Create(this, false);
-        }
-        break;
-    case QEvent::Hide:
-    case QEvent::WindowStateChange: break;
-    default: return done;
-    }
-    if (m_floatIcon)
-        m_floatIcon->Show(isVisible() && !m_blocked && !(windowState() & Qt::WindowMinimized));
-    return done;
 }
 
 void CInternetSearchDlg::keyPressEvent(QKeyEvent *event)

@@ -11,8 +11,7 @@
 
 #include <QDialog>
 
-#include <memory>
-
+class CCloudIconFollower;
 class CCloudIconWnd;
 class CIndRec;
 class QCheckBox;
@@ -62,7 +61,7 @@ public:
     int PanelWidth() const { return m_panelWidth; }
     // The floating-window mark beside the caption buttons (null before the
     // dialog was first shown).
-    CCloudIconWnd *FloatIcon() const { return m_floatIcon.get(); }
+    CCloudIconWnd *FloatIcon() const;
 
     // CColBoxSink
     bool RButtonUp(CColBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part) override;
@@ -72,7 +71,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -108,6 +106,5 @@ private:
     bool m_expanded = false;
     bool m_initialising = true;
     bool m_versionCaption = false;
-    std::unique_ptr<CCloudIconWnd> m_floatIcon;
-    bool m_blocked = false;   // a modal window covers the dialog
+    CCloudIconFollower *m_floatIcon = nullptr;   // child
 };

@@ -45,25 +45,6 @@ QRect &webListRect()
 const char kWebGenerated[] = "Package creation completed successfully.  Do you wish to view it now?";
 const char kWebProblem[] = "A problem occurred.  Task may not have completed correctly.";
 
-// The list with its empty text.
-class CWebPackageTree final : public QTreeWidget
-{
-public:
-    using QTreeWidget::QTreeWidget;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QTreeWidget::paintEvent(event);
-        if (topLevelItemCount() > 0)
-            return;
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("No Packages"));
-    }
-};
-
 } // namespace
 
 void WebRelinkHomePage(const QString &folder, const QString &oldFileName)
@@ -102,10 +83,11 @@ CWebSiteListDlg::CWebSiteListDlg(CWebUiHost *host, QWidget *parent) : QDialog(pa
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("Websites & Family Tree CD/DVDs"));
     setWindowIcon(UiCommandIcon(CommandId::PublishWebsites, devicePixelRatioF()));
+    m_floatIcon = new CCloudIconFollower(this);
     setModal(false);
     setSizeGripEnabled(true);
     auto *layout = new QHBoxLayout(this);
-    m_list = new CWebPackageTree(this);
+    m_list = new CWebEmptyTextView<QTreeWidget>(QStringLiteral("No Packages"), this);
     m_list->setObjectName(QStringLiteral("1449"));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Packages"), QStringLiteral("Last Built")});
@@ -180,6 +162,11 @@ CWebSiteListDlg::CWebSiteListDlg(CWebUiHost *host, QWidget *parent) : QDialog(pa
 }
 
 CWebSiteListDlg::~CWebSiteListDlg() = default;
+
+CCloudIconWnd *CWebSiteListDlg::FloatIcon() const
+{
+    return m_floatIcon->Icon();
+}
 
 QPushButton *CWebSiteListDlg::Button(int id) const
 {
@@ -587,16 +574,12 @@ void CWebSiteListDlg::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
     RememberRect();
-    if (m_floatIcon)
-        m_floatIcon->Reposition(true);
 }
 
 void CWebSiteListDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     RememberRect();
-    if (m_floatIcon)
-        m_floatIcon->Reposition(true);
 }
 
 void CWebSiteListDlg::showEvent(QShowEvent *event)
@@ -609,29 +592,6 @@ void CWebSiteListDlg::showEvent(QShowEvent *event)
         UpdateButtons();
     }
     QDialog::showEvent(event);
-}
-
-// The floating-window mark comes and goes with the window: not while it is
-// hidden or minimised, nor while a modal window of its own covers it.
-bool CWebSiteListDlg::event(QEvent *event)
-{
-    const bool done = QDialog::event(event);
-    switch (event->type()) {
-    case QEvent::WindowBlocked: m_blocked = true; break;
-    case QEvent::WindowUnblocked: m_blocked = false; break;
-    case QEvent::Show:
-        if (!m_floatIcon) {
-            m_floatIcon = std::make_unique<CCloudIconWnd>();
-            m_floatIcon->Create(this, false);
-        }
-        break;
-    case QEvent::Hide:
-    case QEvent::WindowStateChange: break;
-    default: return done;
-    }
-    if (m_floatIcon)
-        m_floatIcon->Show(isVisible() && !m_blocked && !(windowState() & Qt::WindowMinimized));
-    return done;
 }
 
 void CWebSiteListDlg::closeEvent(QCloseEvent *event)

@@ -12,8 +12,7 @@
 #include <QDialog>
 #include <QPixmap>
 
-#include <memory>
-
+class CCloudIconFollower;
 class CCloudIconWnd;
 
 class CWebUiHost;
@@ -63,7 +62,7 @@ public:
     bool LastRunGenerated() const { return m_lastGenerated; }
     // The floating-window mark beside the caption buttons (null before the
     // window was first shown).
-    CCloudIconWnd *FloatIcon() const { return m_floatIcon.get(); }
+    CCloudIconWnd *FloatIcon() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,7 +71,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Shown again (the application keeps the window): the list is read anew.
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void ShowRowMenu(const QPoint &at);
@@ -89,8 +87,7 @@ private:
     QWidget *m_cdPlace = nullptr;       // owned by the dialog
     bool m_initialising = true;
     bool m_lastGenerated = false;
-    std::unique_ptr<CCloudIconWnd> m_floatIcon;
-    bool m_blocked = false;   // a modal window covers the window
+    CCloudIconFollower *m_floatIcon = nullptr;   // child
 };
 
 class CWebSiteExportDlg : public QDialog

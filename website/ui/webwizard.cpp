@@ -43,7 +43,6 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -336,35 +335,12 @@ private:
     std::vector<int> m_ids;
 };
 
-namespace {
-
-// The featured list with its empty text.
-class CWebFeaturedView final : public QListView
-{
-public:
-    using QListView::QListView;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QListView::paintEvent(event);
-        if (model() && model()->rowCount() > 0)
-            return;
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("No Individuals Found"));
-    }
-};
-
-} // namespace
-
 CWebWizPage1::CWebWizPage1(CWebWizSheet *sheet) : m_sheet(sheet)
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Each featured individual gets a page of their own."), this));
     auto *row = new QHBoxLayout;
-    m_rows = webNamed(this, new CWebFeaturedView(this), 2247);
+    m_rows = webNamed(this, new CWebEmptyTextView<QListView>(QStringLiteral("No Individuals Found"), this), 2247);
     m_model = new CWebFeaturedModel(m_rows);
     m_rows->setUniformItemSizes(true);
     m_rows->setModel(m_model);
