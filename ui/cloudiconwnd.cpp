@@ -145,6 +145,41 @@ void CCloudIconWnd::mouseReleaseEvent(QMouseEvent *event)
                  QString(), kMbOk | kMbIconInformation);
 }
 
+CCloudIconFollower::CCloudIconFollower(QWidget *owner) : QObject(owner), m_owner(owner)
+{
+    owner->installEventFilter(this);
+}
+
+CCloudIconFollower::~CCloudIconFollower() = default;
+
+bool CCloudIconFollower::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_owner)
+        return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_icon)
+            m_icon->Reposition(true);
+        return false;
+    case QEvent::WindowBlocked: m_blocked = true; break;
+    case QEvent::WindowUnblocked: m_blocked = false; break;
+    case QEvent::Show:
+        if (!m_icon) {
+            m_icon = std::make_unique<CCloudIconWnd>();
+            m_icon->Create(m_owner, false);
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowStateChange: break;
+    default: return false;
+    }
+    // The owner's visibility and state are already set when these come.
+    if (m_icon)
+        m_icon->Show(m_owner->isVisible() && !m_blocked && !(m_owner->windowState() & Qt::WindowMinimized));
+    return false;
+}
+
 CQkBalloonTooltip::CQkBalloonTooltip() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("QkBalloon"));

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class CCloudIconWnd : public QWidget
 {
     Q_OBJECT
@@ -47,6 +49,29 @@ private:
     bool m_pending = false;
     int m_iconId = 1098;
     QPixmap m_pixmap;
+};
+
+// Makes the mark of an owner window look after itself: made when the owner
+// is first shown, placed again when it moves or is resized, and shown only
+// while the owner is visible, not minimised and not covered by a modal
+// window (the mark floats above every window, so it must not stay over a
+// modal one). A child of the owner, which it watches through an event filter.
+class CCloudIconFollower final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CCloudIconFollower(QWidget *owner);
+    ~CCloudIconFollower() override;
+    // Null before the owner was first shown.
+    CCloudIconWnd *Icon() const { return m_icon.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_owner;   // the parent
+    std::unique_ptr<CCloudIconWnd> m_icon;
+    bool m_blocked = false;
 };
 
 class CQkBalloonTooltip : public QLabel

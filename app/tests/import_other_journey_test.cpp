@@ -2,7 +2,8 @@
 // family tree file": a Roots Magic database (our own small tables) becomes
 // a new, open project with its people, families, facts, sources, citations
 // and media and an import log; Cancel in the middle of the import leaves
-// no project behind and the project that was open opens again (Genbox
+// no project behind and the project that was open opens again; a Legacy
+// database is not a file kind the wizard takes (Genbox
 // databases and TMG projects have journeys of their own:
 // gdb_import_journey_test.cpp, tmg_import_journey_test.cpp).
 
@@ -16,6 +17,8 @@
 #include "projects/ui/projectwnd.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,5 +226,29 @@ TEST_F(ImportOtherJourney, CancelDuringTheImportLeavesNoProjectAndReopensTheOpen
     EXPECT_EQ(m_app->GetDocPathName(), before);
     EXPECT_EQ(CDataNode::GetRecordCount(0), people);
 }
+
+#ifdef LINDOREL_LEGACY_FIXTURE
+// Legacy databases are not offered: a real one (the importer's own small
+// database) is refused by the wizard as a file kind it does not know, and
+// nothing is made or closed.
+TEST_F(ImportOtherJourney, LegacyDatabaseIsRefusedAsAnUnknownKind)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString before = m_app->GetDocPathName();
+    const int people = CDataNode::GetRecordCount(0);
+    const QString folder = Home() + QStringLiteral("/legacy");
+    UtCreateFolderPath(folder);
+    const QString mdb = folder + QStringLiteral("/Family.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LINDOREL_LEGACY_FIXTURE), mdb));
+    QString projects, refused;
+    DriveWizard(mdb, QStringLiteral("Legacy"), &projects, &refused);
+    ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
+    EXPECT_EQ(refused, QStringLiteral("Unrecognised family tree file format"));
+    EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/Legacy")));
+    Settle();
+    EXPECT_EQ(m_app->GetDocPathName(), before);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+}
+#endif
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
 #include "ui/colours.h"
+#include "ui/commandids.h"
 #include "ui/fontsettings.h"
+#include "ui/uiimages.h"
 #include "websearch/ui/websearchuisink.h"
 
 #include <QApplication>
@@ -161,6 +163,9 @@ bool WdOnDetailsLinkClicked(const CWdRec *entry, const QString &address)
 
 namespace {
 
+// The window-layout kind of the record-hint results window.
+constexpr int kWdDetailsLayout = 16;
+
 // The details window's link sink: holds a reference of the entry while the
 // window is open.
 class CWdDetailsLinks final : public CQkRichEditDlgSink
@@ -196,9 +201,11 @@ void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent)
     CQkRichEditDlg dialog(parent ? parent : g_mainWindow.data());
     dialog.SetInitialText(text.text, &text.links);
     dialog.SetCaption(QStringLiteral("Automatic Internet Data Matching"));
+    dialog.setWindowIcon(UiCommandIcon(CommandId::InfoWindow, dialog.devicePixelRatioF()));
     dialog.SetEditable(false);
     dialog.SetFormatBarShown(false);
-    dialog.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
+    // The record-hint results window keeps a size of its own.
+    dialog.SetWndLayout(CPrefs::GetWndLayout(kWdDetailsLayout, 0));
     dialog.SetLinkSink(&links);
     dialog.DoModal();
 }

@@ -1,5 +1,6 @@
 // The "Web Search Window" page: the browser's start page and zoom.
 
+#include "core/appids.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefspage.h"
 #include "prefs/ui/prefspages.h"
@@ -9,8 +10,12 @@
 
 namespace {
 
-// The maker's notice board, the start page when none is set.
-const char kDefaultStartPage[] = "https://www.lindorel.com/notice-board";
+// The maker's notice board (the page the Web Search window's menu opens),
+// the start page when none is set.
+QString DefaultStartPage()
+{
+    return QString::fromLatin1(kMakerWebSite) + QStringLiteral("notice-board");
+}
 
 // Leading blanks skipped, the number at the start of the text (0 without digits).
 int ParseZoomText(const QString &text)
@@ -37,14 +42,14 @@ protected:
     void BuildControls() override
     {
         BeginGroup(QStringLiteral("Browser"));
-        AddTextEdit(3187, QStringLiteral("Default Start Page:"), &Prefs::webStartPage, QString::fromLatin1(kDefaultStartPage));
+        AddTextEdit(3187, QStringLiteral("Default Start Page:"), &Prefs::webStartPage, DefaultStartPage());
         m_bindings.back().load = [] {
             const QString page = Prefs::webStartPage.trimmed();
-            return QVariant(page.isEmpty() ? QString::fromLatin1(kDefaultStartPage) : page);
+            return QVariant(page.isEmpty() ? DefaultStartPage() : page);
         };
         m_bindings.back().store = [](const QVariant &v) {
             const QString page = v.toString().trimmed();
-            Prefs::webStartPage = page.isEmpty() ? QString::fromLatin1(kDefaultStartPage) : page;
+            Prefs::webStartPage = page.isEmpty() ? DefaultStartPage() : page;
         };
 
         auto *zoom = new QComboBox(this);

@@ -9,6 +9,9 @@
 #include "websearch/ui/bookmarkdlgs.h"
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include "core/profile.h"
 #include "core/utdownload.h"
@@ -61,6 +64,8 @@ CInternetSearchDlg::CInternetSearchDlg(QWidget *parent, CIndRec *person) : QDial
     setObjectName(QStringLiteral("544"));
     setWindowTitle(QStringLiteral("Search the Internet"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(UiCommandIcon(CommandId::InternetSearch, devicePixelRatioF()));
+    m_floatIcon = new CCloudIconFollower(this);
     m_versionCaption = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     BuildControls();
     m_external->setChecked(Prefs::isdUseExtBrowser);
@@ -94,6 +99,11 @@ CInternetSearchDlg::~CInternetSearchDlg()
 {
     if (g_internetSearchDlg == this)
         g_internetSearchDlg = nullptr;
+}
+
+CCloudIconWnd *CInternetSearchDlg::FloatIcon() const
+{
+    return m_floatIcon->Icon();
 }
 
 CInternetSearchDlg *CInternetSearchDlg::Instance()

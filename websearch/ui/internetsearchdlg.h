@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+class CCloudIconFollower;
+class CCloudIconWnd;
 class CIndRec;
 class QCheckBox;
 class QComboBox;
@@ -57,6 +59,9 @@ public:
     bool SelectNumber(int number);
     // The saved window rectangle always has the expanded width.
     int PanelWidth() const { return m_panelWidth; }
+    // The floating-window mark beside the caption buttons (null before the
+    // dialog was first shown).
+    CCloudIconWnd *FloatIcon() const;
 
     // CColBoxSink
     bool RButtonUp(CColBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part) override;
@@ -101,4 +106,5 @@ private:
     bool m_expanded = false;
     bool m_initialising = true;
     bool m_versionCaption = false;
+    CCloudIconFollower *m_floatIcon = nullptr;   // child
 };

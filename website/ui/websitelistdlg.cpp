@@ -12,6 +12,9 @@
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "report/ui/newbookdlg.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,25 +44,6 @@ QRect &webListRect()
 
 const char kWebGenerated[] = "Package creation completed successfully.  Do you wish to view it now?";
 const char kWebProblem[] = "A problem occurred.  Task may not have completed correctly.";
-
-// The list with its empty text.
-class CWebPackageTree final : public QTreeWidget
-{
-public:
-    using QTreeWidget::QTreeWidget;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QTreeWidget::paintEvent(event);
-        if (topLevelItemCount() > 0)
-            return;
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("No Packages"));
-    }
-};
 
 } // namespace
 
@@ -98,10 +82,12 @@ CWebSiteListDlg::CWebSiteListDlg(CWebUiHost *host, QWidget *parent) : QDialog(pa
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("Websites & Family Tree CD/DVDs"));
+    setWindowIcon(UiCommandIcon(CommandId::PublishWebsites, devicePixelRatioF()));
+    m_floatIcon = new CCloudIconFollower(this);
     setModal(false);
     setSizeGripEnabled(true);
     auto *layout = new QHBoxLayout(this);
-    m_list = new CWebPackageTree(this);
+    m_list = new CWebEmptyTextView<QTreeWidget>(QStringLiteral("No Packages"), this);
     m_list->setObjectName(QStringLiteral("1449"));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Packages"), QStringLiteral("Last Built")});
@@ -176,6 +162,11 @@ CWebSiteListDlg::CWebSiteListDlg(CWebUiHost *host, QWidget *parent) : QDialog(pa
 }
 
 CWebSiteListDlg::~CWebSiteListDlg() = default;
+
+CCloudIconWnd *CWebSiteListDlg::FloatIcon() const
+{
+    return m_floatIcon->Icon();
+}
 
 QPushButton *CWebSiteListDlg::Button(int id) const
 {

@@ -12,6 +12,9 @@
 #include <QDialog>
 #include <QPixmap>
 
+class CCloudIconFollower;
+class CCloudIconWnd;
+
 class CWebUiHost;
 
 // A CD/DVD's home page is renamed "index.html": the Home links of the pages
@@ -57,6 +60,9 @@ public:
     QPushButton *Button(int id) const;
     // Whether the last wizard or rebuild run generated the package.
     bool LastRunGenerated() const { return m_lastGenerated; }
+    // The floating-window mark beside the caption buttons (null before the
+    // window was first shown).
+    CCloudIconWnd *FloatIcon() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,6 +87,7 @@ private:
     QWidget *m_cdPlace = nullptr;       // owned by the dialog
     bool m_initialising = true;
     bool m_lastGenerated = false;
+    CCloudIconFollower *m_floatIcon = nullptr;   // child
 };
 
 class CWebSiteExportDlg : public QDialog

@@ -12,8 +12,10 @@
 #include "projects/projecthost.h"
 #include "ui/commandregistry.h"
 
+#include <QAbstractScrollArea>
 #include <QDialog>
 #include <QDir>
+#include <QPainter>
 
 namespace {
 
@@ -138,4 +140,11 @@ bool WebDocumentHasFileId()
 {
     CRecordNode *header = GetHeaderRecord(false);
     return header && header->FindChild(3150);
+}
+
+void WebDrawEmptyText(QAbstractScrollArea *list, const QString &text)
+{
+    QPainter painter(list->viewport());
+    painter.setPen(list->palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(list->viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
 }

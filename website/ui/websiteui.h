@@ -9,13 +9,16 @@
 // their own). Modal dialogs of these windows run through WebExecDialog, so a
 // test's CWebDialogDriver can fill and close them. UI thread only.
 
+#include <QAbstractItemModel>
 #include <QString>
 
 #include <functional>
 
 class CCommandRegistry;
 class CProjectHost;
+class QAbstractScrollArea;
 class QDialog;
+class QPaintEvent;
 class QWidget;
 
 class CWebUiHost
@@ -77,3 +80,27 @@ void ResetWebFolderOps();
 // its header carries the file's id (a saved file). When not, the package
 // list asks whether to save first.
 bool WebDocumentHasFileId();
+
+// Draws a list's text for no rows (greyed, at the top, centred) over its
+// viewport; called from the list's paint event after its own painting.
+void WebDrawEmptyText(QAbstractScrollArea *list, const QString &text);
+
+// A list or tree view (QListView, QTreeWidget, ...) that shows a text while
+// it has no rows.
+template <class View>
+class CWebEmptyTextView final : public View
+{
+public:
+    CWebEmptyTextView(const QString &emptyText, QWidget *parent) : View(parent), m_emptyText(emptyText) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        View::paintEvent(event);
+        if (!this->model() || this->model()->rowCount() == 0)
+            WebDrawEmptyText(this, m_emptyText);
+    }
+
+private:
+    QString m_emptyText;
+};

@@ -340,7 +340,7 @@ CWebWizPage1::CWebWizPage1(CWebWizSheet *sheet) : m_sheet(sheet)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Each featured individual gets a page of their own."), this));
     auto *row = new QHBoxLayout;
-    m_rows = webNamed(this, new QListView(this), 2247);
+    m_rows = webNamed(this, new CWebEmptyTextView<QListView>(QStringLiteral("No Individuals Found"), this), 2247);
     m_model = new CWebFeaturedModel(m_rows);
     m_rows->setUniformItemSizes(true);
     m_rows->setModel(m_model);
@@ -515,7 +515,8 @@ CWebWizPage2::CWebWizPage2(CWebWizSheet *sheet) : m_sheet(sheet)
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch(1);
-    connect(m_primary, qOverload<int>(&QComboBox::currentIndexChanged), this, &CWebWizPage2::OnPrimaryChanged);
+    connect(m_primary, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { OnSelectionChanged(true); });
+    connect(m_secondary, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { OnSelectionChanged(false); });
     connect(primaryOptions, &QPushButton::clicked, this, [this] { OnOptions(true); });
     connect(m_secondaryOptions, &QPushButton::clicked, this, [this] { OnOptions(false); });
 }
@@ -564,7 +565,37 @@ void CWebWizPage2::initializePage()
     Fill(m_secondary, false);
     choose(m_primary, QStringLiteral("Family Group Sheet (for Web, CD or DVD)"), s.primaryReport);
     choose(m_secondary, QStringLiteral("Individual Summary Report (for Web, CD or DVD)"), s.secondaryReport);
+    m_shown[0] = m_primary->currentIndex();
+    m_shown[1] = m_secondary->currentIndex();
     OnPrimaryChanged();
+}
+
+void CWebWizPage2::OnSelectionChanged(bool primary)
+{
+    if (m_inChange || !m_filled)
+        return;
+    const int at = primary ? 0 : 1;
+    QComboBox *combo = primary ? m_primary : m_secondary;
+    if (combo->currentIndex() == m_shown[at])
+        return;
+    m_inChange = true;
+    if (m_report[at] && m_optionsChanged[at]
+        && UtMessageBox(this,
+                        QStringLiteral("You have made changes to the options for the current report type.  If you "
+                                       "switch to another report, your changes will not apply to the new report "
+                                       "type.  Proceed anyway?"),
+                        QString(), kMbOkCancel | kMbIconQuestion)
+               != kIdOk) {
+        combo->setCurrentIndex(m_shown[at]);
+        m_inChange = false;
+        return;
+    }
+    m_report[at].reset();
+    m_optionsChanged[at] = false;
+    m_shown[at] = combo->currentIndex();
+    if (primary)
+        OnPrimaryChanged();
+    m_inChange = false;
 }
 
 void CWebWizPage2::OnPrimaryChanged()
@@ -577,22 +608,32 @@ void CWebWizPage2::OnPrimaryChanged()
 
 void CWebWizPage2::OnOptions(bool primary)
 {
+    const int at = primary ? 0 : 1;
     QString name = (primary ? m_primary : m_secondary)->currentText();
     int location = kRptStandard;
     if (name.endsWith(kWebCustom, Qt::CaseInsensitive)) {
         name.chop(kWebCustom.size());
         location = kRptCustom;
     }
-    QString error;
-    std::unique_ptr<CNewReport> report(OpenReport(name, location, error));
-    if (!report) {
-        UtMessageBox(this, error.isEmpty() ? QStringLiteral("An error has occurred - cannot create report") : error);
-        return;
+    // The report stays open for the selection, so that the options changed
+    // here are shown again by the next "Options..." of the same report.
+    if (!m_report[at]) {
+        QString error;
+        m_report[at].reset(OpenReport(name, location, error));
+        if (!m_report[at]) {
+            UtMessageBox(this, error.isEmpty() ? QStringLiteral("An error has occurred - cannot create report") : error);
+            return;
+        }
+        m_optionsChanged[at] = false;
     }
+    CNewReport *report = m_report[at].get();
     CRptOptsDlg options(this, report->options, name, report->TypeIndex());
-    options.SetReport(report.get());
+    options.SetReport(report);
     options.setWindowTitle(QStringLiteral("Report Options"));
-    WebExecDialog(&options);
+    if (WebExecDialog(&options) == QDialog::Accepted) {
+        report->options = options.Options();
+        m_optionsChanged[at] = true;
+    }
 }
 
 void CWebWizPage2::Store()

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 #include <QWizard>
+
+#include <memory>
 #include <QWizardPage>
 
 class CNewReport;
@@ -118,13 +120,26 @@ public:
     void Store();
     void OnOptions(bool primary);
 
+    // The report "Options..." opened for a combo's selection (null when none
+    // is open) and whether its options were changed there.
+    CNewReport *OpenedReport(bool primary) const { return m_report[primary ? 0 : 1].get(); }
+    bool OptionsChanged(bool primary) const { return m_optionsChanged[primary ? 0 : 1]; }
+
 private:
     void Fill(QComboBox *combo, bool primary);
+    // A combo's selection changed: changed options of the report opened for
+    // the previous selection are given up only when the user agrees (else
+    // the previous selection comes back).
+    void OnSelectionChanged(bool primary);
     void OnPrimaryChanged();
     CWebWizSheet *m_sheet;
     QComboBox *m_primary = nullptr, *m_secondary = nullptr;
     QLabel *m_secondaryLabel = nullptr;
     QPushButton *m_secondaryOptions = nullptr;
+    std::unique_ptr<CNewReport> m_report[2];   // 0 primary, 1 secondary
+    bool m_optionsChanged[2] = {false, false};
+    int m_shown[2] = {-1, -1};                  // the selection the reports belong to
+    bool m_inChange = false;
     bool m_filled = false;
 };
 

@@ -8,10 +8,18 @@
 #include "testing/webfixture.h"
 
 #include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "ui/commandids.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -116,6 +124,10 @@ TEST_F(WdMatchDetailsTest, LinkAddressesOpenThePagesOfTheirKind)
 // "FP-N" itself.
 TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
 {
+    // The program's pictures, as the program finds them.
+    const QString images = UiImageFolder();
+    UiSetImageFolder(QDir::cleanPath(QStringLiteral(LINDOREL_TEST_DATA_DIR "/../../../../data/ui")));
+    const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
     QStringList hrefs;
     QString caption;
     SetRichEditDialogHook([&](QDialog *dialog) {
@@ -123,6 +135,13 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
         if (!window)
             return int(QDialog::Rejected);
         caption = window->windowTitle();
+        // The Info window's picture, not the note window's.
+        EXPECT_FALSE(window->windowIcon().isNull());
+        // Its size is remembered apart from the rich-text display box's.
+        EXPECT_EQ(window->WndLayout(), CPrefs::GetWndLayout(16, 0));
+        EXPECT_NE(window->WndLayout(), CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
+        EXPECT_EQ(window->windowIcon().pixmap(16).toImage(),
+                  UiCommandIcon(CommandId::InfoWindow).pixmap(16).toImage());
         EXPECT_NE(window->LinkSink(), nullptr);
         EXPECT_TRUE(window->FormatBar()->isHidden()) << "read-only, without the editing tool bar";
         EXPECT_TRUE(window->FontBox()->isHidden());
@@ -138,6 +157,7 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
     const int refs = entry->refCount;
     WdShowMatchDetails(entry, nullptr, nullptr);
     EXPECT_EQ(entry->refCount, refs) << "the window's reference is given back";
+    EXPECT_EQ(caption, "Automatic Internet Data Matching");
     EXPECT_EQ(hrefs.size(), 6) << hrefs.join(QLatin1Char(' ')).toStdString();
     QStringList pages;
     for (const auto &o : std::as_const(opened)) {

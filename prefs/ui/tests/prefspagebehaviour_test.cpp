@@ -2,6 +2,7 @@
 // values kept within limits, follow-up broadcasts, project flags, dialogs
 // opened from a page.
 
+#include "core/appids.h"
 #include "prefs/ui/tests/prefsuitestenv.h"
 
 #include "core/startup.h"
@@ -171,7 +172,9 @@ TEST_F(PrefsUiTest, WebSearch_ZoomAndStartPage)
         dlg.accept();
         RestartStore();
         EXPECT_EQ(Prefs::webZoom, c.stored);
-        EXPECT_TRUE(Prefs::webStartPage.endsWith(QStringLiteral("/notice-board")));
+        // The maker's own notice board, the page the Web Search window opens
+        // when no start page is set.
+        EXPECT_EQ(Prefs::webStartPage, QString::fromLatin1(kMakerWebSite) + QStringLiteral("notice-board"));
     }
 }
 

@@ -8,12 +8,21 @@
 #include "prefs/prefvalues.h"
 #include "websearch/ui/bookmarkdlgs.h"
 #include "websearch/ui/internetsearchdlg.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -195,6 +204,35 @@ TEST_F(InternetSearchDlgTest, MoreAndLessShowThePanelAndKeepTheExpandedWidthForN
     const CPrefsWndLayout *record = CPrefs::GetWndLayout(7, 0);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->rect.Width(), collapsed + 40 + dlg->PanelWidth());
+}
+
+// A floating window: its mark beside the caption buttons comes and goes
+// with it, and it carries the command's own picture.
+TEST_F(InternetSearchDlgTest, FloatingMarkFollowsTheDialogAndTheIconIsTheCommands)
+{
+    // The program's pictures, as the program finds them.
+    const QString images = UiImageFolder();
+    UiSetImageFolder(QDir::cleanPath(QStringLiteral(LINDOREL_TEST_DATA_DIR "/../../../../data/ui")));
+    const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
+    Open();
+    ASSERT_NE(dlg->FloatIcon(), nullptr);
+    EXPECT_TRUE(dlg->FloatIcon()->isVisible());
+    EXPECT_FALSE(dlg->windowIcon().isNull());
+    EXPECT_EQ(dlg->windowIcon().pixmap(16).toImage(), UiCommandIcon(CommandId::InternetSearch).pixmap(16).toImage());
+    dlg->hide();
+    EXPECT_FALSE(dlg->FloatIcon()->isVisible());
+    dlg->show();
+    EXPECT_TRUE(dlg->FloatIcon()->isVisible());
+    {
+        // A modal window over it: the mark must not float over that window.
+        QDialog modal(dlg);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        EXPECT_FALSE(dlg->FloatIcon()->isVisible());
+    }
+    EXPECT_TRUE(dlg->FloatIcon()->isVisible());
+    dlg->showMinimized();
+    EXPECT_FALSE(dlg->FloatIcon()->isVisible());
 }
 
 TEST_F(InternetSearchDlgTest, NewBookmarkIsAddedAndSelectedAndBookmarksFromElsewhereAppear)

@@ -10,8 +10,17 @@
 
 #include "core/ui/messageservice.h"
 #include "report/ui/newbookdlg.h"
+#include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -74,6 +83,38 @@ TEST_F(WebSiteListTest, WithoutPackagesOnlyNewAndCloseWork)
     EXPECT_EQ(list.List()->topLevelItem(0)->text(1), QStringLiteral(" -"));
     EXPECT_EQ(list.SelectedPackage(), QStringLiteral("A site"));
     EXPECT_TRUE(list.Button(CWebSiteListDlg::kExportId)->isEnabled());
+}
+
+// A floating window: its mark beside the caption buttons comes and goes
+// with it (kept hidden between openings), and it carries the command's
+// own picture.
+TEST_F(WebSiteListTest, FloatingMarkFollowsTheWindowAndTheIconIsTheCommands)
+{
+    // The program's pictures, as the program finds them.
+    const QString images = UiImageFolder();
+    UiSetImageFolder(QDir::cleanPath(QStringLiteral(LINDOREL_TEST_DATA_DIR "/../../../../data/ui")));
+    const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
+    CWebSiteListDlg list(&host);
+    EXPECT_FALSE(list.windowIcon().isNull());
+    EXPECT_EQ(list.windowIcon().pixmap(16).toImage(), UiCommandIcon(CommandId::PublishWebsites).pixmap(16).toImage());
+    EXPECT_EQ(list.FloatIcon(), nullptr);
+    list.show();
+    ASSERT_NE(list.FloatIcon(), nullptr);
+    EXPECT_TRUE(list.FloatIcon()->isVisible());
+    list.hide();
+    EXPECT_FALSE(list.FloatIcon()->isVisible());
+    list.showMinimized();
+    EXPECT_FALSE(list.FloatIcon()->isVisible());
+    list.showNormal();
+    EXPECT_TRUE(list.FloatIcon()->isVisible());
+    {
+        // A modal window over it: the mark must not float over that window.
+        QDialog modal(&list);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        EXPECT_FALSE(list.FloatIcon()->isVisible());
+    }
+    EXPECT_TRUE(list.FloatIcon()->isVisible());
 }
 
 // The name dialog's refusals, in the order it checks them.

@@ -12,6 +12,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "report/ui/picsizedlg.h"
+#include "report/ui/rptoptsdlg.h"
 #include "core/utformat.h"
 
 #include <QCheckBox>
@@ -295,6 +296,81 @@ TEST_F(WebWizardTest, AddAllReportsThePrivateIndividualsLeftOut)
     EXPECT_EQ(page->RowIds(), QList<int>{3});
     EXPECT_EQ(page->TotalText(), QStringLiteral("1"));
     EXPECT_FALSE(sheet.Settings().featureAll);
+}
+
+// Step 3: the report opened by "Options..." stays with its selection; a
+// switch away from a report whose options were changed asks first, and
+// Cancel brings the previous report back. A family report as primary type
+// enables the secondary controls.
+TEST_F(WebWizardTest, ReportTypeSwitchAsksBeforeGivingUpChangedOptions)
+{
+    CWebWizSheet sheet(nullptr, QStringLiteral("Reports"), host.packages);
+    sheet.restart();
+    ASSERT_TRUE(GoTo(sheet, 1));
+    static_cast<CWebWizPage1 *>(sheet.Step(1))->AddAll(false);
+    ASSERT_TRUE(GoTo(sheet, 2));
+    auto *page = static_cast<CWebWizPage2 *>(sheet.Step(2));
+    QComboBox *primary = page->Primary();
+    ASSERT_GE(primary->count(), 2);
+    int family = -1, other = -1;
+    for (int i = 0; i < primary->count(); ++i)
+        (primary->itemData(i).toInt() == 1 ? family : other) = i;
+    ASSERT_GE(family, 0);
+    ASSERT_GE(other, 0);
+    primary->setCurrentIndex(family);
+    EXPECT_TRUE(page->Secondary()->isEnabled());
+    EXPECT_TRUE(Control<QWidget>(sheet, 2, 1705)->isEnabled());
+
+    int sheets = 0;
+    bool accept = false;
+    CWebDialogDriver driver([&](QDialog &dialog) {
+        if (qobject_cast<CRptOptsDlg *>(&dialog)) {
+            ++sheets;
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Report Options"));
+        }
+        if (accept)
+            dialog.accept();
+        else
+            dialog.reject();
+        return dialog.result();
+    });
+    // Options looked at and cancelled: the switch asks nothing.
+    page->OnOptions(true);
+    EXPECT_EQ(sheets, 1);
+    ASSERT_NE(page->OpenedReport(true), nullptr);
+    EXPECT_FALSE(page->OptionsChanged(true));
+    const int asked = script.Count();
+    primary->setCurrentIndex(other);
+    EXPECT_EQ(script.Count(), asked);
+    EXPECT_EQ(page->OpenedReport(true), nullptr);
+    EXPECT_FALSE(page->Secondary()->isEnabled());
+
+    // Options changed: the same report object is shown again, and a switch
+    // asks; Cancel keeps the report and its selection, OK gives it up.
+    primary->setCurrentIndex(family);
+    accept = true;
+    page->OnOptions(true);
+    CNewReport *opened = page->OpenedReport(true);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(page->OptionsChanged(true));
+    page->OnOptions(true);
+    EXPECT_EQ(page->OpenedReport(true), opened);
+    script.Push(kIdCancel);
+    primary->setCurrentIndex(other);
+    ASSERT_GT(script.Count(), asked);
+    EXPECT_EQ(script.Texts().last(),
+              QStringLiteral("You have made changes to the options for the current report type.  If you switch to "
+                             "another report, your changes will not apply to the new report type.  Proceed anyway?"));
+    EXPECT_EQ(primary->currentIndex(), family);
+    EXPECT_EQ(page->OpenedReport(true), opened);
+    EXPECT_TRUE(page->Secondary()->isEnabled());
+    const int before = script.Count();
+    script.Push(kIdOk);
+    primary->setCurrentIndex(other);
+    EXPECT_EQ(script.Count(), before + 1);
+    EXPECT_EQ(primary->currentIndex(), other);
+    EXPECT_EQ(page->OpenedReport(true), nullptr);
+    EXPECT_FALSE(page->Secondary()->isEnabled());
 }
 
 } // namespace WebWizardTests
