@@ -316,6 +316,9 @@ public:
     // The least height (panel below) or width (beside) the tab row and its
     // page keep while the panel is attached: the tabs and a few field rows.
     int MinPagesLength(bool below) const;
+    // A page's rows changed their least width: an attached panel beside the
+    // pages is fitted again (from the event loop).
+    void PageNeedChanged();
     // Tells the panel which field the active editor edits (at idle time);
     // the Citation Window follows the panel's selection while synced.
     void UpdateSidePanels();

@@ -20,6 +20,7 @@
 #include "propbox/propboxhost.h"
 #include "propbox/propeditsink.h"
 #include "propbox/proppage.h"
+#include "propbox/scrollablepanel.h"
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
 
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 
@@ -176,7 +178,18 @@ int CPropertyDlg::MinPagesLength(bool below) const
         // name ("Heptonstall, Yorkshire, England") side by side; the panel
         // gives way first.
         const int fields = 64 * QFontMetrics(m_mainFont).averageCharWidth();
-        return std::max({tabs.width(), 200, fields});
+        // And the shown page's rows at their narrowest (its labels, a date
+        // and a place's least width), with the tab frame and scroll bar
+        // around them, so that no field runs under the panel.
+        int rows = 0;
+        if (const CQkPropPage *page = GetCurrentPage(); page && page->NeededWidth() > 0 && page->Panel()) {
+            const int chrome = std::max(0, m_tabs ? m_tabs->width() - page->Panel()->viewport()->width() : 0);
+            const int bar = page->Panel()->verticalScrollBar()->isVisible()
+                                ? 0
+                                : page->Panel()->verticalScrollBar()->sizeHint().width();
+            rows = page->NeededWidth() + chrome + bar;
+        }
+        return std::max({tabs.width(), 200, fields, rows});
     }
     // A field row: an edit box of the main font with its frame and gap.
     const int row = QFontMetrics(m_mainFont).height() + 14;
@@ -192,6 +205,14 @@ void CPropertyDlg::FitSidePanel()
     const int total = (below ? m_body->height() : m_body->width()) - m_body->handleWidth();
     if (total <= 0)
         return;
+    if (!below && m_tabs) {
+        // The shown page's rows decide how far the splitter lets the pages
+        // be squeezed; a box too narrow for both scrolls the page sideways.
+        const int panelLeast = std::max(kMinSidePanel, m_sidePanel->minimumSizeHint().width());
+        const int least = std::min(MinPagesLength(false), std::max(200, total - panelLeast));
+        if (m_tabs->minimumWidth() != least)
+            m_tabs->setMinimumWidth(least);
+    }
     const int want = std::max(kMinSidePanel, std::min(GetSidePanelSize(), total - MinPagesLength(below)));
     const QList<int> sizes = m_body->sizes();
     if (sizes.size() == 2 && sizes[1] == want && sizes[0] == total - want)
@@ -199,6 +220,17 @@ void CPropertyDlg::FitSidePanel()
     m_fittingSidePanel = true;
     m_body->setSizes({std::max(0, total - want), want});
     m_fittingSidePanel = false;
+}
+
+void CPropertyDlg::PageNeedChanged()
+{
+    if (m_citationMode || !m_sidePanel || m_sidePanel->IsFloating() || m_sidePanelFitPending)
+        return;
+    m_sidePanelFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sidePanelFitPending = false;
+        FitSidePanel();
+    });
 }
 
 void CPropertyDlg::ResizeForSidePanel(int delta, bool below)
@@ -259,8 +291,14 @@ void CPropertyDlg::CreateSidePanel()
         m_body->setOrientation(below ? Qt::Vertical : Qt::Horizontal);
         m_body->addWidget(panel);
         if (m_citationMode) {
+            // The source's and the citation's fields take three fifths (a
+            // usual title or publication line fits), the formatted texts,
+            // which wrap, the rest; a change of the window's size is shared
+            // alike.
             const int total = m_body->width();
-            m_body->setSizes({std::max(100, total - total / 2), std::max(80, total / 2)});
+            m_body->setStretchFactor(0, 3);
+            m_body->setStretchFactor(1, 2);
+            m_body->setSizes({std::max(100, total - total * 2 / 5), std::max(80, total * 2 / 5)});
         } else {
             // The pages take every change of the window's size; the panel
             // keeps its own, and the splitter stops before the fields are

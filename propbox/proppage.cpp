@@ -10,6 +10,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
+#include "propbox/custom/propblocks.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
 #include "propbox/prophistory.h"
@@ -99,11 +100,24 @@ void CQkPropPage::LayoutBlocks()
                std::max(0, view.height() - 2 * margin));
     int widest = 0;
     int minHeight = 0;
+    // The rows at their narrowest: what the box keeps for the page when the
+    // citations panel stands beside it.
+    const int neededWidth = PropPageBlocksLeastWidth(this, m_blocks) + 2 * margin;
     LayoutPropPageBlocksToFit(this, m_blocks, &area, &widest, &minHeight);
     m_panel->Content()->setMinimumHeight(std::max(area.top(), minHeight + margin) + margin);
     // Rows that need more than the visible width scroll sideways rather than
     // being cut off (large text in a narrow box).
     m_panel->Content()->setMinimumWidth(std::max(0, widest) + 2 * margin);
+    SetNeededWidth(neededWidth);
+}
+
+void CQkPropPage::SetNeededWidth(int width)
+{
+    if (width == m_neededWidth)
+        return;
+    m_neededWidth = width;
+    if (m_owner)
+        m_owner->PageNeedChanged();
 }
 
 QFont CQkPropPage::GetLinkFont()

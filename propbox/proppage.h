@@ -50,6 +50,9 @@ public:
     bool IsInitialised() const { return m_initialised; }
     CDataCtl *GetActiveControl() const { return m_active; }
     CQkScrollablePanel *Panel() const { return m_panel; }
+    // The least width of the page's rows, laid out as narrow as they go (with
+    // the margins), from the last layout; 0 before one.
+    int NeededWidth() const { return m_neededWidth; }
 
     // Builds the page's blocks (once) for the item definitions from first
     // on; the controls' ids count up from *nextControlId.
@@ -113,6 +116,9 @@ public:
     bool IsCitationPanel() override { return false; }
 
 protected:
+    // Keeps the rows' least width (NeededWidth); a change refits the box's
+    // citations panel.
+    void SetNeededWidth(int width);
     void resizeEvent(QResizeEvent *event) override;
     // The Citation Window's "Show:" row above a list (the label and the
     // choice of what the page lists, named prefix + "ShowBar"/"ShowChoice"),
@@ -145,4 +151,5 @@ private:
     std::vector<CDataCtl *> m_controls;       // child widgets
     CQkPropPageBlock *m_blocks = nullptr;     // owned chain
     bool m_layingOut = false;
+    int m_neededWidth = 0;
 };

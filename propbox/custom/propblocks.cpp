@@ -418,6 +418,14 @@ int PropPlaceMinWidth(const QFont &font)
     return QFontMetrics(font).averageCharWidth() * kPropPlaceMinChars + 8;
 }
 
+int PropPageBlocksLeastWidth(CQkPropPageBlockSink *host, CQkPropPageBlock *first)
+{
+    QRect narrow(0, 0, 1, 10000);
+    int need = 0;
+    LayoutPropPageBlocks(host, first, &narrow, &need, nullptr, true);
+    return need;
+}
+
 bool LayoutPropPageBlocksToFit(CQkPropPageBlockSink *host, CQkPropPageBlock *first, QRect *area, int *widest,
                                int *minHeight)
 {

@@ -191,6 +191,9 @@ void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropI
 // and spaces, "Heptonstall, Yorkshire, England") and the edit's frame.
 constexpr int kPropPlaceMinChars = 34;
 int PropPlaceMinWidth(const QFont &font);
+// The width the rows take laid out as narrow as they go: each label column,
+// the fields at their least widths (a place's, a date's). Moves nothing.
+int PropPageBlocksLeastWidth(CQkPropPageBlockSink *host, CQkPropPageBlock *first);
 // LayoutPropPageBlocks for the tabs: a first pass measures; when some row
 // needs more than area's width, the blocks are laid out for that width, so
 // that nothing stretches past the widest row (the page scrolls sideways).

@@ -3,6 +3,7 @@
 #include "model/records/famrec.h"
 #include "model/tree/datanode.h"
 #include "propbox/custom/propitemdef.h"
+#include "propbox/custom/propblocks.h"
 #include "propbox/custom/proplayoutfile.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
@@ -57,6 +58,9 @@ void CQkPropPageIndMain::LayoutBlocks()
         LayoutPropPageBlocksToFit(this, Blocks(), &area, &widest, &minHeight);
     int spouseWidest = 0;
     const int bottom = m_spouse->Layout(area.top() + GetSeparatorGap(), width, &spouseWidest);
+    SetNeededWidth(std::max(Blocks() ? PropPageBlocksLeastWidth(this, Blocks()) : 0,
+                            m_spouse->Blocks() ? PropPageBlocksLeastWidth(this, m_spouse->Blocks()) : 0)
+                   + 2 * margin);
     Panel()->Content()->setMinimumHeight(bottom + margin);
     // The spouse's and family's rows scroll sideways with the page's own.
     Panel()->Content()->setMinimumWidth(std::max({0, widest, spouseWidest}) + 2 * margin);
