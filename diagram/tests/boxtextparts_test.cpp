@@ -33,7 +33,7 @@ protected:
     void UseScheme(const char *text)
     {
         QString error;
-        ASSERT_TRUE(m_scheme.Parse(QString::fromUtf8(text), error)) << error.toStdString();
+        ASSERT_TRUE(m_scheme.Parse(QString::fromUtf8(text), error, nullptr, nullptr, false, true)) << error.toStdString();
         for (auto &line : m_scheme.lines)
             line->type = kLineText;
     }
@@ -88,4 +88,110 @@ TEST_F(BoxTextPartsFixture, WitnessGroupRepeatsPerWitness)
     EXPECT_TRUE(texts[1].startsWith(u"W: ")) << texts[1].toStdString();
     EXPECT_NE(texts[0], texts[1]);
     EXPECT_EQ(texts[2], QStringLiteral("after"));
+}
+
+namespace {
+
+// A scheme line's settings beyond its text: in its own group or not, an
+// alternative, a forced line with its no-data text.
+struct LineSetup
+{
+    const char *text;
+    bool group = true;
+    bool alternative = false;
+    bool forceLine = false;
+    const char *noData = "";
+};
+
+} // namespace
+
+// An alternative line is written exactly when the text line before it
+// applied and wrote nothing; a forced line's no-data text counts as nothing
+// written, and a group whose empty first line is forced is still dropped.
+TEST_F(BoxTextPartsFixture, AlternativesAndForcedLinesFollowWhatWasWritten)
+{
+    LoadPeople();
+    struct Case
+    {
+        const char *name;
+        std::vector<LineSetup> lines;
+        std::vector<const char *> texts;
+    };
+    const char *const empty = "%INDI.OCCU%";
+    const char *const note = "%INDI.NOTE2%";
+    const Case cases[] = {
+        {"first empty", {{empty}, {"alt", true, true}}, {"alt"}},
+        {"line empty, same group", {{note}, {empty, false}, {"alt", false, true}}, {"Kind and tall", "alt"}},
+        {"first writes", {{note}, {"alt", true, true}}, {"Kind and tall"}},
+        {"line writes, same group", {{empty, true, false, true}, {"alt", true, true}, {note, false}, {"alt2", false, true}},
+         {"", "alt", "Kind and tall"}},
+        {"first does not apply", {{"{if female} %INDI.NOTE2%"}, {"alt", true, true}}, {}},
+        {"line does not apply, same group", {{note}, {"{if female} %INDI.NOTE2%", false}, {"alt", false, true}},
+         {"Kind and tall"}},
+        {"chain", {{empty}, {empty, true, true}, {"c", true, true}}, {"c"}},
+        {"chain stops at the first written", {{empty}, {"b", true, true}, {"c", true, true}}, {"b"}},
+        {"forced line counts as empty", {{empty, true, false, true, "none"}, {"alt", true, true}}, {"none", "alt"}},
+        {"forced head drops its group", {{empty, true, false, true, "none"}, {"rest", false}}, {"none"}},
+        {"empty head drops its group", {{empty}, {"rest", false}, {"next"}}, {"next"}},
+        {"head with data keeps its group", {{note}, {"rest", false}}, {"Kind and tall", "rest"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (const LineSetup &l : c.lines)
+            text += QString::fromUtf8(l.text) + u'\n';
+        text.chop(1);
+        UseScheme(text.toUtf8().constData());
+        ASSERT_EQ(m_scheme.lines.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            CTextTemplateLine &line = *m_scheme.lines[i];
+            line.group = c.lines[i].group;
+            line.alternative = c.lines[i].alternative;
+            line.forceLine = c.lines[i].forceLine;
+            line.noDataText = QString::fromUtf8(c.lines[i].noData);
+        }
+        std::vector<QString> expected;
+        for (const char *t : c.texts)
+            expected.push_back(QString::fromUtf8(t));
+        EXPECT_EQ(Texts(nullptr), expected);
+    }
+}
+
+// The spouses and duplicates conditions of a line follow how the diagram
+// shows spouses; a line tied to a flag the record cannot have shows only
+// when its flag state is off.
+TEST_F(BoxTextPartsFixture, SpouseDuplicateAndFlagConditions)
+{
+    LoadPeople();
+    struct Case
+    {
+        int spouseOption;
+        bool duplicatesWithSpouses;
+        std::vector<QString> texts;
+    };
+    const Case cases[] = {
+        {2, false, {QStringLiteral("S"), QStringLiteral("ND")}},
+        {2, true, {QStringLiteral("S"), QStringLiteral("D")}},
+        {1, false, {QStringLiteral("N"), QStringLiteral("D")}},
+        {1, true, {QStringLiteral("N"), QStringLiteral("D")}},
+    };
+    CTreeOpts options;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spouseOption * 10 + int(c.duplicatesWithSpouses));
+        UseScheme("{if spouses} S\n{if no spouses} N\n{if duplicates} D\n{if no duplicates} ND");
+        options.spouseOption = c.spouseOption;
+        options.useDuplicatesWithSpouses = c.duplicatesWithSpouses;
+        EXPECT_EQ(Texts(&options), c.texts);
+    }
+    for (const bool state : {true, false}) {
+        SCOPED_TRACE(state);
+        UseScheme("flagged\nplain");
+        m_scheme.lines[0]->flagName = QStringLiteral("No Such Flag Anywhere");
+        m_scheme.lines[0]->flagState = state;
+        std::vector<QString> expected;
+        if (!state)
+            expected.push_back(QStringLiteral("flagged"));
+        expected.push_back(QStringLiteral("plain"));
+        EXPECT_EQ(Texts(nullptr), expected);
+    }
 }
