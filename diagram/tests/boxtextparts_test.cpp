@@ -8,6 +8,10 @@
 #include "diagram/textschemes/texttemplate.h"
 #include "query/qkdataexpr.h"
 
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/customtypes.h"
+
 #include "personbox_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +194,27 @@ TEST_F(BoxTextPartsFixture, SpouseDuplicateAndFlagConditions)
         m_scheme.lines[0]->flagState = state;
         std::vector<QString> expected;
         if (!state)
+            expected.push_back(QStringLiteral("flagged"));
+        expected.push_back(QStringLiteral("plain"));
+        EXPECT_EQ(Texts(nullptr), expected);
+    }
+    // A flag the person has: the line shows when its state is on.
+    CTypeNode *tall = GetFlagTypeForName(QStringLiteral("Tall"), true, nullptr, nullptr);
+    ASSERT_NE(tall, nullptr);
+    CIndRec *person = Ind(1);
+    ASSERT_NE(person, nullptr);
+    CDataNode *flags = person->FindChild(RecTypeId::Flags);
+    if (!flags)
+        flags = person->AddChildOfType(RecTypeId::Flags);
+    ASSERT_NE(flags, nullptr);
+    ASSERT_NE(flags->AddChild(tall), nullptr);
+    for (const bool state : {true, false}) {
+        SCOPED_TRACE(state);
+        UseScheme("flagged\nplain");
+        m_scheme.lines[0]->flagName = QStringLiteral("Tall");
+        m_scheme.lines[0]->flagState = state;
+        std::vector<QString> expected;
+        if (state)
             expected.push_back(QStringLiteral("flagged"));
         expected.push_back(QStringLiteral("plain"));
         EXPECT_EQ(Texts(nullptr), expected);
