@@ -220,3 +220,41 @@ TEST_F(BoxTextPartsFixture, SpouseDuplicateAndFlagConditions)
         EXPECT_EQ(Texts(nullptr), expected);
     }
 }
+
+// The shipped "Full Details" scheme writes a marriage once: in the spouse box
+// when spouses have boxes of their own, in the person's box when the spouse
+// is shown as a duplicate.
+TEST_F(BoxTextPartsFixture, ShippedSchemeWritesTheMarriageOnce)
+{
+    DiagramTest::Ged g;
+    const int husband = g.AddPerson(0);
+    const int wife = g.AddPerson(1);
+    const int family = g.AddFamily(husband, wife);
+    g.families[size_t(family)].extra = "1 MARR\n2 DATE 1900\n";
+    Load(g);
+    ASSERT_TRUE(m_scheme.ReadIni(QStringLiteral(LINDOREL_ICONS_SOURCE "/../textschemes/Full Details.qkt")));
+    m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, 300);
+    SetRtBoxMeasurer(m_boxes.get());
+    auto marriages = [this](const CRtNode *box) {
+        int count = 0;
+        for (const RtBoxTextPara &p : m_boxes->BoxText(*box, &m_options))
+            count += p.text.startsWith(QStringLiteral("m. ")) ? 1 : 0;
+        return count;
+    };
+    auto group = BuildPerson(kKindDescendants, husband, 0, 1);
+    const CRtNode *own = nullptr;
+    const CRtNode *spouse = nullptr;
+    for (const CRtNode *n : group->VisibleBoxes()) {
+        if (n->GetRecord() == Ind(husband) && n->GetBoxKind() == kBoxFamily)
+            own = n;
+        if (n->GetRecord() == Ind(wife) && n->GetBoxKind() == kBoxSpouse)
+            spouse = n;
+    }
+    ASSERT_TRUE(own && spouse);
+    m_options.spouseOption = 2;
+    m_options.useDuplicatesWithSpouses = 0;
+    EXPECT_EQ(marriages(own), 0);
+    EXPECT_EQ(marriages(spouse), 1);
+    m_options.spouseOption = 1;
+    EXPECT_EQ(marriages(own), 1);
+}
