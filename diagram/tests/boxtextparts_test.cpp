@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 class BoxTextPartsFixture : public PersonBoxFixture
@@ -232,7 +235,13 @@ TEST_F(BoxTextPartsFixture, ShippedSchemeWritesTheMarriageOnce)
     const int family = g.AddFamily(husband, wife);
     g.families[size_t(family)].extra = "1 MARR\n2 DATE 1900\n";
     Load(g);
-    ASSERT_TRUE(m_scheme.ReadIni(QStringLiteral(LINDOREL_ICONS_SOURCE "/../textschemes/Full Details.qkt")));
+    // A copy: reading a scheme may rewrite its file.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("Full Details.qkt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LINDOREL_ICONS_SOURCE "/../textschemes/Full Details.qkt"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(m_scheme.ReadIni(copy));
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, 300);
     SetRtBoxMeasurer(m_boxes.get());
     auto marriages = [this](const CRtNode *box) {
