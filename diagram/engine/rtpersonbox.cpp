@@ -14,6 +14,7 @@
 #include "model/records/mediaobject.h"
 #include "model/records/rolesummary.h"
 #include "model/relations/relatives.h"
+#include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
 
 #include "core/glyphfallback.h"
@@ -261,7 +262,7 @@ CDataNode *PersonBoxFamily(const CRtNode &box)
 // Whether a scheme line applies to a box of the category: a line with
 // per-kind entries shows for the kinds it enables; a plain parsed line
 // (only entry 0) shows everywhere its entry-0 conditions allow.
-bool PersonBoxLineApplies(const CTextTemplateLine &line, int category, const CRtNode &box)
+bool PersonBoxLineApplies(const CTextTemplateLine &line, int category, const CRtNode &box, const CTreeOpts *options)
 {
     bool anyKind = false;
     for (int k = 1; k < 6; ++k)
@@ -276,6 +277,28 @@ bool PersonBoxLineApplies(const CTextTemplateLine &line, int category, const CRt
         CQkDataExpr sex;
         const QString s = sex.ParseDataRef(QStringLiteral("INDI.SEX")) ? sex.GetText(ind) : QString();
         if (!s.startsWith(c.sex == 1 ? u'M' : u'F', Qt::CaseInsensitive))
+            return false;
+    }
+    // Duplicates and spouses follow how the diagram shows spouses: "Spouse
+    // Option" 1 shows a remarried person again (duplicates), 2 in spouse
+    // boxes, which show duplicates too with "Use duplicates with spouses".
+    const int spouseOption = options ? options->spouseOption : 2;
+    const bool duplicates = spouseOption == 1 || (spouseOption == 2 && options && options->useDuplicatesWithSpouses);
+    if ((c.duplicates == 1 && !duplicates) || (c.duplicates == 2 && duplicates))
+        return false;
+    if ((c.spouses == 1 && spouseOption != 2) || (c.spouses == 2 && spouseOption == 2))
+        return false;
+    // A line tied to a record flag shows when the record's flag equals the
+    // line's flag state; without a record or a known flag, when the state
+    // is off.
+    if (line.type != kLineNoRec && !line.flagName.isEmpty()) {
+        const CDataNode *record = box.GetRecord();
+        const CTypeNode *type = record ? FindFlagType(line.flagName, true) : nullptr;
+        bool has = false;
+        const CDataNode *flags = type ? record->FindChild(RecTypeId::Flags) : nullptr;
+        for (const CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c && !has; c = c->GetNextSibling())
+            has = c->GetFieldType() == type;
+        if (type ? has != line.flagState : line.flagState)
             return false;
     }
     return true;
@@ -313,7 +336,15 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
     const bool removeBrackets = options ? options->removeBrackets : true;
     int gap = 0;
     bool groupShown = true;
-    bool previousTextShown = false;
+    // What an "Alternative" line looks back at: whether the last text line
+    // that is not an alternative applied, whether the text line just before
+    // wrote nothing, and, for an alternative that starts a group, whether
+    // the previous group's first text line applied and its group wrote
+    // nothing.
+    bool lastTextApplied = true;
+    bool lastTextEmpty = true;
+    bool groupHeadApplied = true;
+    bool nothingSinceGroupStart = true;
     // A group whose first line has witness references runs once per witness
     // while that line finds a value (passes 0 to 25).
     constexpr int kLastRepeat = 25;
@@ -347,7 +378,18 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
             endOfGroup();
             continue;
         }
-        const bool applies = PersonBoxLineApplies(line, category, box);
+        bool applies;
+        if (line.type == kLineText && line.alternative) {
+            applies = line.group && !repeatPass ? groupHeadApplied && nothingSinceGroupStart
+                                                : lastTextApplied && lastTextEmpty;
+        } else {
+            applies = PersonBoxLineApplies(line, category, box, options);
+            if (line.type == kLineText) {
+                lastTextApplied = applies;
+                if (line.group && !repeatPass)
+                    groupHeadApplied = applies;
+            }
+        }
         if (line.group)
             groupShown = applies;
         if (!applies) {
@@ -377,8 +419,9 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
             break;
         }
         case kLineText: {
-            if (line.alternative && previousTextShown)
-                break;
+            if (line.group && !repeatPass)
+                nothingSinceGroupStart = true;
+            lastTextEmpty = true;
             if (!record) {
                 if (line.group)
                     groupShown = false;
@@ -390,14 +433,20 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
             QString text = line.ExpandAllParts(context, 500, includePrivate, removeBrackets, detect, &found);
             if (detect)
                 valueFound = found;
-            if (text.isEmpty() && line.forceLine && repeatIndex == 0)
-                text = line.noDataText.isEmpty() ? QStringLiteral(" ") : line.noDataText;
-            previousTextShown = !text.isEmpty();
             if (text.isEmpty()) {
+                // A forced line writes its no-data text yet counts as empty:
+                // its group is dropped and an alternative after it is written.
+                if (line.forceLine && repeatIndex == 0) {
+                    text = line.noDataText.isEmpty() ? QStringLiteral(" ") : line.noDataText;
+                    out.push_back(PersonBoxPara(text, font, line, gap, !line.newLine, m_dpi));
+                    gap = 0;
+                }
                 if (line.group)
                     groupShown = false;
                 break;
             }
+            lastTextEmpty = false;
+            nothingSinceGroupStart = false;
             out.push_back(PersonBoxPara(text, font, line, gap, !line.newLine, m_dpi));
             gap = 0;
             break;
