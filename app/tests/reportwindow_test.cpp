@@ -80,9 +80,13 @@ protected:
             m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
         return sub && sub->Window()->PageCount() > 0 ? sub : nullptr;
     }
-    // The first picture of the report that has a place on a page.
-    static const CRptPicItem *FirstPlacedPicture(CNewReport *report)
+    // The Individual Summary and its first picture that has a place on a page.
+    const CRptPicItem *OpenSummaryPicture(CReportSubView *&sub)
     {
+        sub = OpenSummary();
+        CNewReport *report = sub ? sub->Window()->Report() : nullptr;
+        if (!report)
+            return nullptr;
         for (int i = 0; i < report->EntryCount(); ++i)
             for (CRptSection *s = report->Entry(i)->Sections(); s; s = s->NextSibling())
                 for (const auto &p : s->pictures)
@@ -415,12 +419,10 @@ TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
 {
     // The sample project opens on its root person, who has a portrait.
     ASSERT_TRUE(StartApp());
-    CReportSubView *sub = OpenSummary();
-    ASSERT_NE(sub, nullptr);
-    CNewReport *report = sub->Window()->Report();
-    ASSERT_NE(report, nullptr);
-    const CRptPicItem *picture = FirstPlacedPicture(report);
+    CReportSubView *sub = nullptr;
+    const CRptPicItem *picture = OpenSummaryPicture(sub);
     ASSERT_NE(picture, nullptr);
+    CNewReport *report = sub->Window()->Report();
     EXPECT_FALSE(picture->caption.isEmpty());
     const QImage image = sub->Window()->Viewer()->PageImage(picture->page, 2);
     ASSERT_FALSE(image.isNull());
@@ -451,11 +453,8 @@ TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
 TEST_F(ReportWindowApp, PictureThatCannotBeMadeShowsTheImageNotification)
 {
     ASSERT_TRUE(StartApp());
-    CReportSubView *sub = OpenSummary();
-    ASSERT_NE(sub, nullptr);
-    CNewReport *report = sub->Window()->Report();
-    ASSERT_NE(report, nullptr);
-    const CRptPicItem *picture = FirstPlacedPicture(report);
+    CReportSubView *sub = nullptr;
+    const CRptPicItem *picture = OpenSummaryPicture(sub);
     ASSERT_NE(picture, nullptr);
     const int page = picture->page;
     EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Notifications), nullptr);
