@@ -6,6 +6,7 @@
 #include "app/tests/appfixture.h"
 
 #include "app/mainframe.h"
+#include "app/notificationsdlg.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "report/ui/reportsubview.h"
@@ -78,6 +79,20 @@ protected:
         auto *sub = dynamic_cast<CReportSubView *>(
             m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
         return sub && sub->Window()->PageCount() > 0 ? sub : nullptr;
+    }
+    // The Individual Summary and its first picture that has a place on a page.
+    const CRptPicItem *OpenSummaryPicture(CReportSubView *&sub)
+    {
+        sub = OpenSummary();
+        CNewReport *report = sub ? sub->Window()->Report() : nullptr;
+        if (!report)
+            return nullptr;
+        for (int i = 0; i < report->EntryCount(); ++i)
+            for (CRptSection *s = report->Entry(i)->Sections(); s; s = s->NextSibling())
+                for (const auto &p : s->pictures)
+                    if (p->page >= 0)
+                        return p.get();
+        return nullptr;
     }
 };
 
@@ -404,19 +419,10 @@ TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
 {
     // The sample project opens on its root person, who has a portrait.
     ASSERT_TRUE(StartApp());
-    CReportSubView *sub = OpenSummary();
-    ASSERT_NE(sub, nullptr);
-    CNewReport *report = sub->Window()->Report();
-    ASSERT_NE(report, nullptr);
-    const CRptPicItem *picture = nullptr;
-    for (int i = 0; i < report->EntryCount() && !picture; ++i)
-        for (CRptSection *s = report->Entry(i)->Sections(); s && !picture; s = s->NextSibling())
-            for (const auto &p : s->pictures)
-                if (p->page >= 0) {
-                    picture = p.get();
-                    break;
-                }
+    CReportSubView *sub = nullptr;
+    const CRptPicItem *picture = OpenSummaryPicture(sub);
     ASSERT_NE(picture, nullptr);
+    CNewReport *report = sub->Window()->Report();
     EXPECT_FALSE(picture->caption.isEmpty());
     const QImage image = sub->Window()->Viewer()->PageImage(picture->page, 2);
     ASSERT_FALSE(image.isNull());
@@ -438,6 +444,29 @@ TEST_F(ReportWindowApp, SummaryOfAPersonWithAPortraitShowsThePicture)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/Subtype /Image"));
+    StopApp();
+}
+
+// A picture that cannot be made when its page is drawn (memory runs out at
+// every resolution): the notifications window says that images could not be
+// processed, once the page is drawn.
+TEST_F(ReportWindowApp, PictureThatCannotBeMadeShowsTheImageNotification)
+{
+    ASSERT_TRUE(StartApp());
+    CReportSubView *sub = nullptr;
+    const CRptPicItem *picture = OpenSummaryPicture(sub);
+    ASSERT_NE(picture, nullptr);
+    const int page = picture->page;
+    EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Notifications), nullptr);
+    CNewRptFormatter::SetBitmapFailureHook([](int) { return true; });
+    ASSERT_FALSE(sub->Window()->Viewer()->PageImage(page, 2).isNull());
+    CNewRptFormatter::SetBitmapFailureHook(nullptr);
+    SpinIdle();
+    auto *window = qobject_cast<CNotificationsDlg *>(m_app->GetToolWindow(ToolWindow::Notifications));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Kind(), 5);
+    EXPECT_EQ(window->Text(), QStringLiteral("An error occurred processing one or more images"));
     StopApp();
 }
 

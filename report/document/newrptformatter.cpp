@@ -614,6 +614,12 @@ std::function<bool(int)> &BitmapFailureHook()
     return hook;
 }
 
+std::function<void(int)> &NoticeHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
 }   // namespace
 
 void CNewRptFormatter::SetFreeResourcesHook(std::function<void()> hook)
@@ -624,6 +630,20 @@ void CNewRptFormatter::SetFreeResourcesHook(std::function<void()> hook)
 void CNewRptFormatter::SetBitmapFailureHook(std::function<bool(int minDivisor)> hook)
 {
     BitmapFailureHook() = std::move(hook);
+}
+
+void CNewRptFormatter::SetNoticeHook(std::function<void(int kind)> hook)
+{
+    NoticeHook() = std::move(hook);
+}
+
+void CNewRptFormatter::PassOnNotice()
+{
+    if (!m_imageNotice)
+        return;
+    m_imageNotice = false;
+    if (NoticeHook())
+        NoticeHook()(5);
 }
 
 void CNewRptFormatter::ReleasePictureBitmaps()
@@ -768,5 +788,6 @@ bool CNewRptFormatter::CreatePictureBitmap(const CRptPicItem &picture, bool forP
         GetPrefsTraceSink().WriteTrace(QStringLiteral("Image error (hr=%1).%2 File = \"%3\"")
                          .arg(outOfMemory ? QStringLiteral("8007000e") : QStringLiteral("80004005"), extra, file));
     }
+    m_imageNotice = true;
     return false;
 }

@@ -95,6 +95,15 @@ public:
     // tests) what decides that reading a picture at a divisor runs out of memory.
     static void SetFreeResourcesHook(std::function<void()> hook);
     static void SetBitmapFailureHook(std::function<bool(int minDivisor)> hook);
+    // The notice of pictures whose bitmap could not be made: set by
+    // CreatePictureBitmap's final failure. PassOnNotice clears a set notice
+    // and hands its notification kind (5, "An error occurred processing one
+    // or more images") to the notice hook, which the application points at
+    // its notifications window.
+    bool HasImageNotice() const { return m_imageNotice; }
+    void ClearNotice() { m_imageNotice = false; }
+    void PassOnNotice();
+    static void SetNoticeHook(std::function<void(int kind)> hook);
 
     // The page's number as printed ("=Page()"): lower-case roman numerals
     // for a book's front matter (SetRomanPageNumbers), else decimal.
@@ -205,6 +214,7 @@ private:
     bool m_spareTarget = false;
     int m_spareDpi = 0;
     bool m_reducedPicRes = false;
+    bool m_imageNotice = false;
     bool m_drawing = false;
     CRptSection *m_pictureSection = nullptr;   // not owned
     // Bitmaps made at the first try, by file and size (see CreatePictureBitmap).

@@ -575,6 +575,9 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
         m_language = nullptr;
     }
     m_outOfDate = false;
+    // Pictures that could not be made while laying out: the user is told.
+    if (m_paginator)
+        m_paginator->PassOnNotice();
     m_cancelled = UtProgressCancelled();
     if (kept && m_cancelled) {
         // The half-made generation goes; the last one comes back.
@@ -621,6 +624,8 @@ void CNewReport::DrawPage(QPainter &painter, int page)
         return;
     m_paginator->SetReport(this);
     m_paginator->DrawPage(painter, page);
+    // Bitmaps are mostly made as pages are drawn.
+    m_paginator->PassOnNotice();
 }
 
 void CNewReport::GetFirstEntryPosition(int &page, float &position) const

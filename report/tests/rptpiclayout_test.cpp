@@ -14,6 +14,7 @@
 #include "query/queryservices.h"
 #include "testing/gedcomtest.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -52,8 +53,10 @@ protected:
                                               "0 @O1@ OBJE\n1 FILE %1\n2 FORM png\n2 TITL Wide\n"
                                               "0 @O2@ OBJE\n1 FILE %2\n2 FORM png\n2 TITL Tall\n"
                                               "0 @O3@ OBJE\n1 FILE %3\n2 FORM png\n2 TITL Gone\n"
+                                              "0 @O4@ OBJE\n1 FILE %4\n2 FORM png\n2 TITL Moved\n"
                                               "0 TRLR\n")
-                                   .arg(wide, tall, g_dir->filePath(QStringLiteral("missing.png")));
+                                   .arg(wide, tall, g_dir->filePath(QStringLiteral("missing.png")),
+                                        MakeImage(QStringLiteral("moved.png"), 300, 300, 300));
         ASSERT_TRUE(InitDataModel(nullptr));
         RegisterQueryServices();
         ASSERT_EQ(LindorelTest::ReadTestGedcom(gedcom.toUtf8(), QStringLiteral("piclayout.ged")), 0);
@@ -71,6 +74,7 @@ protected:
         Prefs::rptCacheOpt = 1;
         CNewRptFormatter::SetBitmapFailureHook(nullptr);
         CNewRptFormatter::SetFreeResourcesHook(nullptr);
+        CNewRptFormatter::SetNoticeHook(nullptr);
     }
 
     static CObjRec *Media(int id)
@@ -449,6 +453,46 @@ TEST_F(ReportPicLayoutTest, PrintedPictureStepsDownUnderMemoryPressure)
     }
     Prefs::traceLevel = savedTrace;
     SetPrefsTraceSink(nullptr);
+}
+
+// A picture laid out whose bitmap cannot be made when its page is drawn
+// raises the notice of image errors once; pictures made, and pictures left
+// out at layout (file missing then), raise none.
+TEST_F(ReportPicLayoutTest, PictureThatCannotBeMadeRaisesTheImageNoticeOnce)
+{
+    struct Case
+    {
+        const char *name;
+        int mediaId;
+        bool outOfMemory, removeFile, notice;
+    } cases[] = {
+        {"made", 1, false, false, false},
+        {"missing at layout: left out", 3, false, false, false},
+        {"lasting memory failure", 1, true, false, true},
+        {"file gone after layout", 4, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutBench bench;
+        Place(bench, 0, 1, 2000, 2000);
+        CRptSection *s = bench.Section(QString(), QStringLiteral("text"));
+        CRptPicItem *pic = AddPic(s, 0, c.mediaId);
+        bench.Lay(s);
+        if (c.outOfMemory)
+            CNewRptFormatter::SetBitmapFailureHook([](int) { return true; });
+        if (c.removeFile)
+            ASSERT_TRUE(QFile::remove(g_dir->filePath(QStringLiteral("moved.png"))));
+        QList<int> kinds;
+        CNewRptFormatter::SetNoticeHook([&](int kind) { kinds.append(kind); });
+        QImage bitmap;
+        EXPECT_EQ(bench.paginator.CreatePictureBitmap(*pic, false, bitmap), !c.notice && pic->page >= 0);
+        EXPECT_EQ(bench.paginator.HasImageNotice(), c.notice);
+        bench.paginator.PassOnNotice();
+        bench.paginator.PassOnNotice();
+        EXPECT_EQ(kinds, c.notice ? QList<int>{5} : QList<int>{});
+        EXPECT_FALSE(bench.paginator.HasImageNotice());
+        CNewRptFormatter::SetBitmapFailureHook(nullptr);
+    }
 }
 
 TEST_F(ReportPicLayoutTest, CropAndDivisorOfTheImageReader)

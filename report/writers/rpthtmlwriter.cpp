@@ -697,9 +697,26 @@ void CNewRptFormatterHtml::WriteTable(CFdOpenItemStack &stack, const CRptSection
     const bool hadWrapper = !wrapper.isEmpty() || responsive;
     if (responsive) {
         wrapper << QStringLiteral("qkresponsive");
-        // The grid's columns come from the base style sheet's qkcolsN rule.
+        // The grid's columns come from the base style sheet's qkcolsN rule;
+        // a table laid out at the options' column starts gets a template of
+        // those widths instead, so that every such table of the page (beside
+        // pictures or not) starts its columns at the same places, as on the
+        // printed page. The widths give way on a narrow screen.
         const int columns = std::clamp(table.columnCount, 1, 8);
-        Write(QStringLiteral("<div class=\"%1\"><ul class=\"qkTable qkcols%2\">\n").arg(wrapper.join(u' ')).arg(columns));
+        QString templateClass = QStringLiteral("qkcols%1").arg(columns);
+        if (table.configColIndents && columns > 1) {
+            QStringList widths, tracks;
+            for (int c = 0; c < std::min(3, columns - 1); ++c) {
+                const int points = MulDiv(std::max(0, options.colStarts[c + 1] - options.colStarts[c]), 72, 1000);
+                widths << QString::number(points);
+                tracks << QStringLiteral("minmax(min-content, %1pt)").arg(points);
+            }
+            for (int c = int(tracks.size()); c < columns; ++c)
+                tracks << QStringLiteral("auto");
+            templateClass = QStringLiteral("qkcolsat%1-%2").arg(columns).arg(widths.join(u'-'));
+            AddGridCssRule(QStringLiteral(".%1 { grid-template-columns: %2; }").arg(templateClass, tracks.join(u' ')));
+        }
+        Write(QStringLiteral("<div class=\"%1\"><ul class=\"qkTable %2\">\n").arg(wrapper.join(u' '), templateClass));
     } else if (!defList) {
         const QString cls = table.nested ? QStringLiteral("qknsttable") : QStringLiteral("qkstdtable");
         const QString border = table.border ? QString()
@@ -1257,6 +1274,9 @@ bool CNewRptFormatterHtml::WriteHtmlBaseCss(const QString &path)
     css += QStringLiteral("ul.qkTable { list-style: none; margin: 0 0 4pt 0; padding: 0; display: grid; "
                           "column-gap: 12pt; row-gap: 1pt; }\nul.qkTable li { margin: 0; padding: 0; }\n"
                           "ul.qkTable li p { margin: 0; }\n"
+                          // Paragraphs of a section body follow each other as on
+                          // the printed page: an empty one is the one blank line.
+                          "div.qksection > p { margin-top: 0; margin-bottom: 0; }\n"
                           // Numbered lists (the sources): the number beside its text.
                           "dl.QkDefList { margin: 0 0 4pt 0; }\ndl.QkDefList > div { display: grid; "
                           "grid-template-columns: 2.5em auto; column-gap: 6pt; }\n"

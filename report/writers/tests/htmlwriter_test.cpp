@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -223,4 +226,68 @@ TEST(HtmlWriter, ShippedTemplateColoursAndTableGrids)
     ASSERT_TRUE(UtLoadTextFile(page, &html, CUtTextFile::Utf8));
     if (html.contains(QStringLiteral("<ul class=\"qkTable")))
         EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<ul class=\"qkTable qkcols[1-8]\">"))));
+}
+
+// Tables laid out at the options' column starts share one grid template of
+// those widths in every section, whatever sits beside them; other responsive
+// tables keep the style sheet's template by column count.
+TEST(HtmlWriter, ColumnStartTablesShareTheirGridInEverySection)
+{
+    const QString fixed = QStringLiteral("<table=\"auto|auto|auto\",\"autostyle\",\"responsive configcolindents\">\n"
+                                         "<row>Birth<|>1842<|>Heptonstall</row>\n</table>");
+    struct Case
+    {
+        const char *name;
+        int starts[4];
+        const char *templateClass, *rule;
+    } cases[] = {
+        {"default starts", {200, 1500, 3500, 5000}, "qkcolsat3-94-144",
+         ".qkcolsat3-94-144 { grid-template-columns: minmax(min-content, 94pt) minmax(min-content, 144pt) auto; }"},
+        {"wider label column", {0, 2000, 3000, 5000}, "qkcolsat3-144-72",
+         ".qkcolsat3-144-72 { grid-template-columns: minmax(min-content, 144pt) minmax(min-content, 72pt) auto; }"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CWriterFixtureReport report({{QStringLiteral("Events"), fixed, {}},
+                                     {QStringLiteral("Marriage"), QStringLiteral("Spouse: Mary\n") + fixed, {}}});
+        std::copy(std::begin(c.starts), std::end(c.starts), report.options.colStarts);
+        ASSERT_TRUE(report.Generate());
+        CNewRptFormatterHtml writer;
+        writer.SetStyles(nullptr, report.options);
+        const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+        const QString ul = QStringLiteral("<ul class=\"qkTable %1\">").arg(QString::fromLatin1(c.templateClass));
+        EXPECT_EQ(page.count(ul), 2) << page.toStdString();
+        EXPECT_TRUE(writer.GridCssRules().contains(QString::fromLatin1(c.rule))) << writer.GridCssRules().join(u'\n').toStdString();
+    }
+    CWriterFixtureReport report({{QStringLiteral("H"),
+                                  QStringLiteral("<table=\"auto|auto\",\"autostyle\",\"responsive\">\n<row>a<|>b</row>\n</table>"),
+                                  {}}});
+    ASSERT_TRUE(report.Generate());
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    EXPECT_TRUE(writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options)
+                    .contains(QStringLiteral("<ul class=\"qkTable qkcols2\">")));
+    EXPECT_FALSE(writer.GridCssRules().join(u'\n').contains(QStringLiteral("qkcolsat")));
+}
+
+// A note's blank line between paragraphs is one empty paragraph, and the
+// body's paragraphs carry no margins of their own, so the page shows one blank
+// line there as the printed page does.
+TEST(HtmlWriter, BlankLineOfANoteIsOneEmptyLine)
+{
+    CWriterFixtureReport report({{QStringLiteral("Note"), QStringLiteral("First.\n\nSecond."), {}}});
+    ASSERT_TRUE(report.Generate());
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+    EXPECT_TRUE(page.contains(QStringLiteral("<p>First.</p>\n<p>&#160;</p>\n<p>Second.</p>\n"))) << page.toStdString();
+    QTemporaryDir dir;
+    const QString css = dir.path() + QStringLiteral("/qkstyle.css");
+    QFile sheet(css);   // the base rules go after the template's
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.close();
+    ASSERT_TRUE(writer.WriteHtmlBaseCss(css));
+    QString text;
+    ASSERT_TRUE(UtLoadTextFile(css, &text, CUtTextFile::Utf8));
+    EXPECT_TRUE(text.contains(QStringLiteral("div.qksection > p { margin-top: 0; margin-bottom: 0; }")));
 }
