@@ -20,7 +20,7 @@
 namespace {
 
 // The maker's page about automatic internet data matching.
-const char kDataMatchingPage[] = "https://www.lindorel.com/aidm";
+const char kDataMatchingPage[] = "https://www.lindorel.example/aidm";
 
 // Colour scheme names of the Themes folder, "Default" first.
 QStringList PrefsColourSchemeNames(bool sorted)

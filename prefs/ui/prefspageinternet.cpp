@@ -29,7 +29,7 @@
 namespace {
 
 const char kFeatureOnlyInProject[] = "This feature is only available within the context of a Lindorel project.";
-const char kDataMatchingAbout[] = "https://www.lindorel.com/aidm";
+const char kDataMatchingAbout[] = "https://www.lindorel.example/aidm";
 constexpr int kListedProviders = 2;
 
 // The page's working copy of every provider value.
