@@ -504,7 +504,7 @@ QMenu *CAutotextMgrDlg::CreateContextMenu()
     add(menu, QStringLiteral("Edit..."), kIdEdit, oneFile);
     add(menu, QStringLiteral("Clone..."), kIdClone, oneFile);
     add(menu, QStringLiteral("Rename..."), kIdRename, rows.size() == 1);
-    add(menu, QStringLiteral("Reset..."), kIdReset, true);
+    add(menu, QStringLiteral("Reset..."), kIdReset, !m_plugins);   // plugins have no standard set
     add(menu, QStringLiteral("Delete..."), kIdDelete, true);
     return menu;
 }

@@ -98,7 +98,7 @@ bool SaveAsAutotext(QWidget *parent, const CRichText &value)
                               folder))
         return false;
     if (!value.SaveKwtFile(path)) {
-        UtMessageBox(parent, QStringLiteral("Unable to save file \"%1\".").arg(QDir::toNativeSeparators(path)));
+        UtMessageBox(parent, QStringLiteral("Save failed."));
         return false;
     }
     return true;

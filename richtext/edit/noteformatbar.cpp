@@ -46,7 +46,7 @@ const BarButton kBarButtons[] = {
     {CQkRichEditDlg::kBarCopy, 1, "Copy (Ctrl+C)"},
     {CQkRichEditDlg::kBarPaste, 2, "Paste (Ctrl+V)"},
     {0, 0, nullptr},
-    {CQkRichEditDlg::kBarUndo, 3, "Undo (Ctrl+Z)"},
+    {CQkRichEditDlg::kBarUndo, 3, "Undo  (Ctrl+Z)"},
     {CQkRichEditDlg::kBarRedo, 4, "Redo (Ctrl+Y)"},
     {0, 0, nullptr},
     {CQkRichEditDlg::kBarBold, 5, "Bold (Ctrl+B)"},

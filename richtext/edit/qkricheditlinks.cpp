@@ -183,6 +183,9 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
         citationTip = QStringLiteral("Not available yet: pasting copied citations comes with the citation pane.");
     AddCommand(menu, QStringLiteral("Paste Citation"), kCmdPasteCitation, false, citationTip);
 
+    // The spelling items for the word at the caret come right after pasting.
+    if (m_owner && editable)
+        m_owner->AddSpellingItems(menu);
     // Links are added at a caret, in a text that may hold them.
     if (editable && m_linksAllowed && !hasSelection) {
         menu->addSeparator();
@@ -191,6 +194,20 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
         menu->addMenu(addLink);
     }
 
+    // The table at the caret, for a window that edits tables; elsewhere the
+    // item shows greyed, so that the user learns where tables are modified.
+    if (m_owner && editable) {
+        menu->addSeparator();
+        int row = 0, column = 0, rows = 0, columns = 0;
+        QMenu *table = IsSelectionInTable() ? CreateTableMenu(false, row, column, rows, columns, menu) : nullptr;
+        if (table) {
+            menu->addMenu(table);
+        } else {
+            QMenu *none = menu->addMenu(QStringLiteral("Modify Table"));
+            none->setEnabled(false);
+            none->menuAction()->setToolTip(QStringLiteral("Put the caret in a table cell to modify its table."));
+        }
+    }
     // Dictionary and thesaurus lookups.
     if (!Prefs::lookupDictionary.isEmpty() || !Prefs::lookupThesaurus.isEmpty()) {
         const QString word = GetLookupWord();
@@ -206,20 +223,6 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
                            true);
         }
     }
-    // The table at the caret, for a window that edits tables.
-    if (m_owner && editable && IsSelectionInTable()) {
-        menu->addSeparator();
-        int row = 0, column = 0, rows = 0, columns = 0;
-        if (QMenu *table = CreateTableMenu(false, row, column, rows, columns, menu)) {
-            menu->addMenu(table);
-        } else {
-            QMenu *none = menu->addMenu(QStringLiteral("Modify Table"));
-            none->setEnabled(false);
-            none->menuAction()->setToolTip(QStringLiteral("Put the caret in a table cell to modify its table."));
-        }
-    }
-    if (m_owner && editable)
-        m_owner->AddSpellingItems(menu);
     return menu;
 }
 

@@ -13,6 +13,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "ui/filenamedlg.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -174,7 +177,17 @@ TEST_F(AutotextMgrTest, ButtonsFollowTheSelectionAndThePluginsLibrary)
     Select(QString());
     for (int id : {CAutotextMgrDlg::kIdReset, CAutotextMgrDlg::kIdImport, CAutotextMgrDlg::kIdExport})
         EXPECT_FALSE(Enabled(id)) << id;
-    // The context menu's Reset does nothing there.
+    // The context menu's Reset is greyed there and does nothing.
+    {
+        std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
+        ASSERT_TRUE(menu);
+        QAction *reset = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Reset..."))
+                reset = a;
+        ASSERT_NE(reset, nullptr);
+        EXPECT_FALSE(reset->isEnabled());
+    }
     CUtMessageScript script;
     m_dlg->OnReset();
     EXPECT_EQ(script.Count(), 0);

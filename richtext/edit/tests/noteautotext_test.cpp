@@ -218,7 +218,7 @@ TEST_F(NoteAutotext, SaveFailureIsReportedAndAutotextModeOffersNoSaving)
         CUtMessageScript script;
         EXPECT_FALSE(dlg->SaveNoteAsAutotext());
         ASSERT_EQ(script.Count(), 1);
-        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("Unable to save file"))) << script.Texts()[0].toStdString();
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Save failed."));
     }
     CQkRichEditDlg editor;
     editor.SetAutotextMode(true);

@@ -12,11 +12,13 @@
 #include "model/tree/recordrefs.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/dlgtoolbar.h"
 #include "testing/smallfamily.h"
 
 #include "notewindowfixture.h"
 #include "qstringprint.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -185,6 +187,23 @@ TEST_F(NoteFormat, SecondBoldAndBulletsSwitchOff)
     EXPECT_EQ(Rich()->SelectionIndentLevel(), 2);
     dlg->OnCmdMsg(CQkRichEditDlg::kBarIndentLess);
     EXPECT_EQ(Rich()->SelectionIndentLevel(), 1);
+}
+
+// The bar's buttons left to right, with their tips as the user reads them
+// (a separator shows as "|").
+TEST_F(NoteFormat, BarButtonsAndTipsInOrder)
+{
+    QStringList tips;
+    for (QAction *a : dlg->FormatBar()->actions())
+        tips.append(a->isSeparator() ? QStringLiteral("|") : a->toolTip());
+    const QStringList expected{
+        "Cut (Ctrl+X)",   "Copy (Ctrl+C)",      "Paste (Ctrl+V)",  "|",           "Undo  (Ctrl+Z)",
+        "Redo (Ctrl+Y)",  "|",                  "Bold (Ctrl+B)",   "Italics (Ctrl+I)", "Underline (Ctrl+U)",
+        "Strikeout",      "Text Colour",        "Highlight Colour", "|",          "Bullets",
+        "|",              "Align Left",         "Centre Text",     "Align Right", "Justify",
+        "|",              "Decrease Indent",    "Increase Indent", "|",           "Add Table",
+        "Add Link",       "Add Source Citation", "Add Hashtag",    "|",           "Menu"};
+    EXPECT_EQ(tips, expected) << tips.join(u',').toStdString();
 }
 
 TEST_F(NoteFormat, SizeListAroundTheDefaultSize)
@@ -476,6 +495,16 @@ TEST_F(NoteFormat, ContextMenuSuggestionsReplaceAndIgnoreAdds)
             suggested = a->menu();
     }
     ASSERT_TRUE(ignore && suggested);
+    // The spelling items follow the paste commands, before Add Link and the
+    // (greyed, outside a table) Modify Table.
+    QStringList order;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            order.append(a->text());
+    const auto at = [&order](const char *text) { return order.indexOf(QString::fromLatin1(text)); };
+    EXPECT_LT(at("Paste Citation"), at("Ignore Spelling")) << order.join(u'|').toStdString();
+    EXPECT_LT(at("Suggested Spellings"), at("Add Link")) << order.join(u'|').toStdString();
+    EXPECT_LT(at("Add Link"), at("Modify Table")) << order.join(u'|').toStdString();
     ASSERT_EQ(suggested->actions().size(), 2);
     EXPECT_EQ(suggested->actions().first()->text(), QStringLiteral("register"));
     Rich()->RunContextCommand(CQkRichEditDlg::kSpellFirstSuggestion);

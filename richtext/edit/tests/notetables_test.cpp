@@ -371,6 +371,12 @@ TEST_F(NoteTables, OptionsAndContextMenusReachModifyTable)
         EXPECT_FALSE(table->isEnabled());
         EXPECT_FALSE(table->toolTip().isEmpty());
     }
+    {
+        std::unique_ptr<QMenu> context(Rich()->CreateContextMenu(nullptr));
+        QAction *table = findMenu(context.get());
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(table->isEnabled());
+    }
     // In a cell: the Options menu's command and the context menu's run.
     CaretInCell(0, 0);
     {
