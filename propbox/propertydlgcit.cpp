@@ -193,7 +193,12 @@ int CPropertyDlg::MinPagesLength(bool below) const
     }
     // A field row: an edit box of the main font with its frame and gap.
     const int row = QFontMetrics(m_mainFont).height() + 14;
-    return tabs.height() + 35 + kMinFieldRows * row;
+    int least = tabs.height() + 35 + kMinFieldRows * row;
+    // A page split between a list and its fields (Facts) keeps both: four
+    // rows of the list and the fields of the selected one.
+    if (const CQkPropPage *page = GetCurrentPage(); page && page->NeededHeight() > 0 && m_tabs)
+        least = std::max(least, page->NeededHeight() + std::max(0, m_tabs->height() - page->height()));
+    return least;
 }
 
 void CPropertyDlg::FitSidePanel()
