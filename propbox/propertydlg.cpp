@@ -588,6 +588,7 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             resize(375, 480);
     }
     m_docked = docked;
+    PageNeedChanged();
     if (Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
         // A floating box at its default size makes room for the panel.
@@ -963,6 +964,8 @@ void CPropertyDlg::TabSelected(CUTabCtl *strip, int index, int value)
     page->raise();
     FitPage(page);
     page->Activate();
+    // Another page may need another least width or height.
+    PageNeedChanged();
     CDataCtl *focusCtl = nullptr;
     if (FindFocus(&focusCtl))
         page->SetInitialFocus();

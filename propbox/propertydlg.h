@@ -319,6 +319,8 @@ public:
     // A page's rows changed their least width: an attached panel beside the
     // pages is fitted again (from the event loop).
     void PageNeedChanged();
+    // Docked: the box's least width follows the shown page's rows.
+    void FitDockedWidth();
     // Tells the panel which field the active editor edits (at idle time);
     // the Citation Window follows the panel's selection while synced.
     void UpdateSidePanels();
@@ -401,6 +403,8 @@ private:
     bool m_sidePanelUpdatePending = false;
     bool m_fittingSidePanel = false;
     bool m_sidePanelFitPending = false;
+    bool m_dockedWidthPending = false;
+    int m_hostMinWidth = -1;            // the least width the host gave the box
     int m_pendingCitationView = -1;
     QSplitter *m_body = nullptr;                 // child widget: the tab row and the docked panel
     QPointer<CPropBoxSidePanel> m_sidePanel;     // child (or floating) window, deletes itself

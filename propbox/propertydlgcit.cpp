@@ -193,7 +193,12 @@ int CPropertyDlg::MinPagesLength(bool below) const
     }
     // A field row: an edit box of the main font with its frame and gap.
     const int row = QFontMetrics(m_mainFont).height() + 14;
-    return tabs.height() + 35 + kMinFieldRows * row;
+    int least = tabs.height() + 35 + kMinFieldRows * row;
+    // A page split between a list and its fields (Facts) keeps both: four
+    // rows of the list and the fields of the selected one.
+    if (const CQkPropPage *page = GetCurrentPage(); page && page->NeededHeight() > 0 && m_tabs)
+        least = std::max(least, page->NeededHeight() + std::max(0, m_tabs->height() - page->height()));
+    return least;
 }
 
 void CPropertyDlg::FitSidePanel()
@@ -222,8 +227,48 @@ void CPropertyDlg::FitSidePanel()
     m_fittingSidePanel = false;
 }
 
+void CPropertyDlg::FitDockedWidth()
+{
+    // Docked, the box is as narrow as the dock lets it be: the dock stops at
+    // the shown page's rows at their narrowest (and the citations panel's
+    // least beside them), so that no place field is cut by a sideways scroll.
+    int least = 0;
+    if (m_docked && !m_citationMode && m_tabs) {
+        const CQkPropPage *page = GetCurrentPage();
+        if (page && page->NeededWidth() > 0 && page->Panel()) {
+            const int chrome = std::max(0, width() - page->Panel()->viewport()->width());
+            const bool beside = m_sidePanel && !m_sidePanel->IsFloating() && m_body
+                                && m_body->orientation() == Qt::Horizontal && m_body->count() > 1;
+            const int panel = beside ? m_sidePanel->width() + m_body->handleWidth() : 0;
+            const int panelLeast = beside ? std::max(kMinSidePanel, m_sidePanel->minimumSizeHint().width())
+                                               + m_body->handleWidth()
+                                          : 0;
+            const int bar = page->Panel()->verticalScrollBar()->isVisible()
+                                ? 0
+                                : page->Panel()->verticalScrollBar()->sizeHint().width();
+            least = page->NeededWidth() + chrome - panel + panelLeast + bar;
+            // The main window keeps the larger part for its own view.
+            if (const QWidget *top = window(); top && top != this)
+                least = std::min(least, top->width() / 2);
+        }
+    }
+    // The host's own least width (a label and a field) stays the floor.
+    if (m_hostMinWidth < 0)
+        m_hostMinWidth = minimumWidth();
+    least = std::max(least, m_hostMinWidth);
+    if (minimumWidth() != least)
+        setMinimumWidth(least);
+}
+
 void CPropertyDlg::PageNeedChanged()
 {
+    if (!m_dockedWidthPending) {
+        m_dockedWidthPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_dockedWidthPending = false;
+            FitDockedWidth();
+        });
+    }
     if (m_citationMode || !m_sidePanel || m_sidePanel->IsFloating() || m_sidePanelFitPending)
         return;
     m_sidePanelFitPending = true;

@@ -120,6 +120,15 @@ void CQkPropPage::SetNeededWidth(int width)
         m_owner->PageNeedChanged();
 }
 
+void CQkPropPage::SetNeededHeight(int height)
+{
+    if (height == m_neededHeight)
+        return;
+    m_neededHeight = height;
+    if (m_owner)
+        m_owner->PageNeedChanged();
+}
+
 QFont CQkPropPage::GetLinkFont()
 {
     QFont f = font();

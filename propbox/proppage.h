@@ -53,6 +53,9 @@ public:
     // The least width of the page's rows, laid out as narrow as they go (with
     // the margins), from the last layout; 0 before one.
     int NeededWidth() const { return m_neededWidth; }
+    // The least height of a page that shares itself between a list and its
+    // rows (the Facts page), without the tab bar; 0 where the page scrolls.
+    int NeededHeight() const { return m_neededHeight; }
 
     // Builds the page's blocks (once) for the item definitions from first
     // on; the controls' ids count up from *nextControlId.
@@ -119,6 +122,7 @@ protected:
     // Keeps the rows' least width (NeededWidth); a change refits the box's
     // citations panel.
     void SetNeededWidth(int width);
+    void SetNeededHeight(int height);
     void resizeEvent(QResizeEvent *event) override;
     // The Citation Window's "Show:" row above a list (the label and the
     // choice of what the page lists, named prefix + "ShowBar"/"ShowChoice"),
@@ -152,4 +156,5 @@ private:
     CQkPropPageBlock *m_blocks = nullptr;     // owned chain
     bool m_layingOut = false;
     int m_neededWidth = 0;
+    int m_neededHeight = 0;
 };

@@ -51,6 +51,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QStyle>
 
 #include <algorithm>
@@ -225,6 +226,10 @@ void CQkPropPageFacts::CreateContent(int *nextControlId, const CQkPropItemDef *f
     m_splitter->addWidget(Panel());
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (!m_fittingSplit)
+            m_splitDragged = true;
+    });
     layout()->addWidget(m_splitter);
     CreateDetails();
 
@@ -463,6 +468,43 @@ void CQkPropPageFacts::LayoutBlocks()
     y += sentenceHeight + margin;
     content->setMinimumSize(width, y);
     content->resize(width, std::max(y, Panel()->viewport()->height()));
+    const int least = y - noteHeight + 3 * row;
+    if (least != m_detailsLeast) {
+        m_detailsLeast = least;
+        QTimer::singleShot(0, this, [this] { FitSplit(); });
+    }
+}
+
+void CQkPropPageFacts::resizeEvent(QResizeEvent *event)
+{
+    CQkPropPage::resizeEvent(event);
+    FitSplit();
+}
+
+void CQkPropPageFacts::FitSplit()
+{
+    if (!m_splitter || !m_list || m_splitDragged || m_fittingSplit || m_detailsLeast <= 0
+        || m_splitter->count() < 2)
+        return;
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    if (total <= 0)
+        return;
+    CTreeBox *tree = m_list->Tree();
+    const int rowHeight = tree ? std::max(1, tree->RowHeight()) : QFontMetrics(font()).height() + 4;
+    const int chrome = tree ? std::max(0, m_list->height() - tree->viewport()->height()) : 4 * rowHeight;
+    // Four rows show whole with a row's worth for the frame and header lines.
+    const int listLeast = chrome + 5 * rowHeight;
+    const int listWant = chrome + (std::max(4, int(m_entries.size())) + 1) * rowHeight;
+    const int frame = Panel()->height() - Panel()->viewport()->height();
+    const int detailsWant = m_detailsLeast + std::max(0, frame);
+    SetNeededHeight(listLeast + m_splitter->handleWidth() + detailsWant);
+    const int list = std::max(listLeast, std::min(listWant, total - detailsWant));
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] == std::min(list, total))
+        return;
+    m_fittingSplit = true;
+    m_splitter->setSizes({std::min(list, total), std::max(0, total - list)});
+    m_fittingSplit = false;
 }
 
 bool CQkPropPageFacts::eventFilter(QObject *watched, QEvent *event)

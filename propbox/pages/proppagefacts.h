@@ -239,7 +239,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Shares the page between the list and the details until the user
+    // drags the bar: the details get their rows (the note at its least),
+    // the list its rows, at least four; room to spare goes to the note.
+    void FitSplit();
     const CExtFactRec *EntryOf(const CTreeBoxItem *row) const;
     CTreeBoxItem *AppendRow(const CExtFactRec &entry);
     bool RowListed(const CExtFactRec &entry) const;
@@ -257,6 +264,9 @@ private:
 
     CColBox *m_list = nullptr;          // child widget (of the splitter)
     QSplitter *m_splitter = nullptr;    // child widget
+    int m_detailsLeast = 0;             // the details' height with the note at its least
+    bool m_splitDragged = false;        // the user has placed the bar
+    bool m_fittingSplit = false;
     std::vector<CExtFactRec> m_entries;
     bool m_isIndividual = false;
     int m_sortMode = SortChronological;
