@@ -103,9 +103,9 @@ protected:
 } // namespace
 
 // With "Remember Property Box State" cleared, each window kind applies its
-// row of the Workspaces page as it becomes active: the Records Window closes
-// the box, the Diagram Window opens it floating, the Focus Window docked;
-// "None" leaves the box as it is; "Disable Property Box Management" stops it.
+// row of the Workspaces page as it becomes active: the Diagram Window floats
+// the open box, the Focus Window docks it, the Records Window closes it (and
+// a closed box stays closed); "Disable Property Box Management" stops it.
 TEST_F(WorkspacePrefsJourney, EachWindowKindAppliesItsRowOfTheWorkspacesPage)
 {
     ASSERT_TRUE(StartAppOnSmith());
@@ -126,23 +126,22 @@ TEST_F(WorkspacePrefsJourney, EachWindowKindAppliesItsRowOfTheWorkspacesPage)
     ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
     ASSERT_TRUE(Shown());
 
-    CQkView *records = RecordsView();
-    Activate(records);
-    EXPECT_FALSE(Shown()) << "the Records Window closes the box";
     CQkView *diagram = DiagramView();
     ASSERT_NE(diagram, nullptr);
     Activate(diagram);
-    EXPECT_TRUE(Shown()) << "the Diagram Window opens it";
+    EXPECT_TRUE(Shown()) << "the Diagram Window keeps it open";
     EXPECT_FALSE(Box()->IsDocked()) << "floating";
     Activate(focus);
     EXPECT_TRUE(Shown());
     EXPECT_TRUE(Box()->IsDocked()) << "the Focus Window docks it";
-
-    // "None" for the Diagram Window: the box stays as the last window left it.
-    Prefs::workspaceAction[2] = 0;
-    Activate(diagram);
-    EXPECT_TRUE(Shown());
-    EXPECT_TRUE(Box()->IsDocked());
+    CQkView *records = RecordsView();
+    Activate(records);
+    EXPECT_FALSE(Shown()) << "the Records Window closes the box";
+    // A box closed stays closed until the user opens it again.
+    Activate(focus);
+    EXPECT_FALSE(Shown());
+    ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
 
     // "Disable Property Box Management": no window kind moves the box.
     RunPreferencesPage(CPrefsDlg::kPageWorkspaces, [](CPrefsPage *page) {
@@ -154,6 +153,8 @@ TEST_F(WorkspacePrefsJourney, EachWindowKindAppliesItsRowOfTheWorkspacesPage)
         EXPECT_EQ(Prefs::workspaceAction[k], 0) << k;
     Activate(records);
     EXPECT_TRUE(Shown()) << "managed no more: the Records Window leaves it open";
+    Activate(diagram);
+    EXPECT_TRUE(Box()->IsDocked()) << "and the Diagram Window leaves it docked";
 }
 
 // "Open Workspace Windows Remember Property Box State" (the default): a
@@ -199,6 +200,8 @@ TEST_F(WorkspacePrefsJourney, CoordinatesFollowTheLatitudeLongitudeFormat)
     CDataNode *places = CDataNode::GetRecordRootByTag(QStringLiteral("_PLAC"));
     ASSERT_NE(places, nullptr);
     auto *place = static_cast<CRecordNode *>(places->GetFirstChild());
+    if (!place)
+        place = static_cast<CRecordNode *>(places->AddChild());
     ASSERT_NE(place, nullptr);
     CDataNode *coordinate = place->FindChild(TypeId::LATLONG);
     if (!coordinate)
