@@ -26,6 +26,9 @@
 #include "model/dates/calendar.h"
 #include "model/schema/customtypes.h"
 #include "model/records/extfact.h"
+#include "model/records/famrec.h"
+#include "model/gedcom/baddatanotes.h"
+#include "model/values/linknodes.h"
 #include "model/facts/factset.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/facts/facttype.h"
@@ -524,6 +527,12 @@ void ApplyPreferencesToModel()
     CSrcRec::preferShortTitle = Prefs::recPrefSrcShortTitle;
     CObjRec::autogenKeywords = Prefs::autogenKeywords;
     CObjRec::importImageProperties = Prefs::importImageProperties;
+    // A family that loses its last member goes with it.
+    CFamRec::autoCleanup = Prefs::autoCleanupFamilyRecords;
+    // Coordinates are shown in the chosen form (they are stored in one).
+    CLatLongNode::displayFormat = Prefs::latLongFormat;
+    // The GEDCOM reader moves values no field can hold into notes.
+    SetGedcomBadDataToNotes(Prefs::badDataToNotes);
 
     // The date field's warnings of implausible dates ("Warn of possible
     // errors on data entry").

@@ -61,6 +61,8 @@ public:
         m_app->SwitchStatusBar(StatusBarId::Default);
         if (CMainFrame *frame = m_app->GetMainFrame())
             frame->SetMenuForSubView(subView);
+        // The Property Box as the workspace preferences want it here.
+        ApplyPropertyBoxWorkspace(m_app, subView);
     }
     void SubViewGone(CSubView *subView) override
     {

@@ -15,6 +15,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <vector>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
@@ -326,4 +327,155 @@ void CQkApp::PostFrameMessage(int page)
         CPropBoxFocusKeeper keeper;
         RunPreferencesDialog(this, frame, page);
     });
+}
+
+// ---------------------------------------------------------------------------
+// Property Box management: the box follows the workspace preferences as
+// windows become active.
+
+namespace {
+
+// The window the box management last saw active; it keeps the box's state
+// when another window takes over.
+QPointer<CSubView> &LastManagedSubView()
+{
+    static QPointer<CSubView> last;
+    return last;
+}
+
+bool HasPropertyBoxFactory()
+{
+    return CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox);
+}
+
+bool IsManagedKind(int kind)
+{
+    return kind >= 0 && kind < Prefs::kWorkspaceCount;
+}
+
+// Docks (1) or floats (2) the box; 0 leaves it as it is. A hidden box stays
+// hidden.
+void ApplyDockMode(CPropertyDlg *box, int dock)
+{
+    if (!box || (dock != 1 && dock != 2))
+        return;
+    Prefs::pdDocked = dock == 1;
+    box->SetDocked(dock == 1, !IsPropertyBoxShown(box));
+}
+
+// Opens the box (made when missing) with the dock mode, on the window's
+// current record; the keyboard focus stays where it is.
+void OpenBoxWithDockMode(CQkApp *app, CSubView *sub, int dock)
+{
+    if (!HasPropertyBoxFactory())
+        return;
+    if (!FindPropertyBox(app) && (dock == 1 || dock == 2))
+        Prefs::pdDocked = dock == 1;   // the new box starts so
+    ApplyDockMode(FindPropertyBox(app), dock);
+    auto *box = qobject_cast<CPropertyDlg *>(app->OpenToolWindow(ToolWindow::PropertyBox, false));
+    if (box && sub)
+        if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
+            record && record != box->GetRecord())
+            box->ShowRecord(record);
+}
+
+void KeepBoxState(CSubView *sub, const CPropertyDlg *box)
+{
+    if (!sub)
+        return;
+    const bool shown = IsPropertyBoxShown(box);
+    sub->m_propertyBoxOpen = shown;
+    sub->m_propertyBoxLayout = shown ? (box->IsDocked() ? 1 : 2) : (sub->m_propertyBoxLayout ? sub->m_propertyBoxLayout : 1);
+    sub->m_rememberPropertyBoxState = true;
+}
+
+} // namespace
+
+int PropertyBoxDockModeFor(const CSubView *active)
+{
+    if (!active || !IsManagedKind(active->GetViewKind()))
+        return 0;
+    if (Prefs::pdSwitchOpt == 1)
+        return Prefs::workspacePosition[active->GetViewKind()];
+    return active->m_rememberPropertyBoxState ? active->m_propertyBoxLayout : 0;
+}
+
+void RememberPropertyBoxState(CQkApp *app)
+{
+    CQkView *view = app ? app->GetActiveView() : nullptr;
+    CSubView *sub = view ? view->GetSubView() : nullptr;
+    if (sub && IsManagedKind(sub->GetViewKind()))
+        KeepBoxState(sub, FindPropertyBox(app));
+}
+
+void ApplyPropertyBoxWorkspace(CQkApp *app, CSubView *activated)
+{
+    if (!app || app->IsStartingWithoutFile())
+        return;
+    CPropertyDlg *box = FindPropertyBox(app);
+    // Another window standing in for the box (tests) is left alone.
+    if (!box && app->GetToolWindow(ToolWindow::PropertyBox))
+        return;
+    // The window left keeps the state the box had while it was active.
+    CSubView *left = LastManagedSubView().data();
+    if (left && left != activated && left->m_rememberPropertyBoxState)
+        KeepBoxState(left, box);
+    LastManagedSubView() = activated;
+    const int kind = activated ? activated->GetViewKind() : -1;
+    if (!IsManagedKind(kind)) {
+        if (box && IsPropertyBoxShown(box))
+            box->ShowWindowEx(false);
+        return;
+    }
+    // A box the user closed stays closed until a window's preference opens
+    // it: only a shown box, or none yet, is managed.
+    if (!box || IsPropertyBoxShown(box)) {
+        int dock = Prefs::workspacePosition[kind];
+        int action = Prefs::workspaceAction[kind];
+        if (activated->m_rememberPropertyBoxState && Prefs::pdSwitchOpt == 0) {
+            action = activated->m_propertyBoxOpen ? 1 : 2;
+            dock = activated->m_propertyBoxLayout == 2 ? 2 : 1;
+        }
+        switch (action) {
+        case 1:   // open it
+            if (box) {
+                ApplyDockMode(box, dock);
+                // Shown without taking the focus from the window.
+                if (!IsPropertyBoxShown(box))
+                    box->show();
+            } else if (dock == 1 || !app->IsFirstStartupPass()) {
+                OpenBoxWithDockMode(app, activated, dock);
+            }
+            break;
+        case 2:   // close it
+            if (box && IsPropertyBoxShown(box))
+                box->ShowWindowEx(false);
+            else
+                ApplyDockMode(box, dock);
+            break;
+        case 3:   // move it
+            ApplyDockMode(box, dock);
+            break;
+        default:
+            break;
+        }
+        box = FindPropertyBox(app);
+        // The Web Search Window searches for an individual: a box showing
+        // another record goes back to the last individual it showed.
+        if (kind == SubViewKind::WebSearch && IsPropertyBoxShown(box)) {
+            CDataNode *shown = box->GetRecord();
+            if (!shown || shown->GetTypeId() != 3069) {
+                std::vector<CDataNode *> recent;
+                box->GetRecentRecords(&recent, -1);
+                for (CDataNode *record : recent)
+                    if (record && record->GetTypeId() == 3069) {
+                        box->ShowRecord(record);
+                        break;
+                    }
+            }
+        }
+    }
+    // The first time a window sees the box it keeps the box's state.
+    if (!activated->m_rememberPropertyBoxState)
+        KeepBoxState(activated, box);
 }

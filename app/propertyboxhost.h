@@ -7,6 +7,7 @@
 class CPropertyDlg;
 class CQkApp;
 class CRecordNode;
+class CSubView;
 
 // Start-up: registers the data-entry controls with the model and the Property
 // Box's tool-window factory, unless a factory is there already (tests).
@@ -30,3 +31,17 @@ void MarkPropertyBoxSelectionChanged(CQkApp *app);
 // active window's current record, while the keyboard focus is in that window
 // (an edit in the box itself is never interrupted). The mark is cleared.
 void FollowSelectionInPropertyBox(CQkApp *app);
+
+// Property Box management (the Workspaces page of the Preferences): a window
+// becoming active applies its kind's preferred position and action ("Workspace
+// L<n>", "Workspace A<n>": open, close or move the box), or, when "PD Switch
+// Opt" is 0 and the window has had the box before, the state the box had
+// while that window was last active. The window left keeps the box's state
+// for its next turn. Nothing while the program starts without a file.
+void ApplyPropertyBoxWorkspace(CQkApp *app, CSubView *activated);
+// The active window keeps the box's present state (shown, docked); the
+// Property Box command calls it after opening the box.
+void RememberPropertyBoxState(CQkApp *app);
+// The dock mode the Property Box command opens the box with for the active
+// window: 1 docked, 2 floating, 0 as the box is.
+int PropertyBoxDockModeFor(const CSubView *active);

@@ -30,6 +30,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/undolog.h"
 #include "model/tree/recordnode.h"
+#include "app/propertyboxhost.h"
 #include "prefs/prefvalues.h"
 #include "query/qkresultset.h"
 
@@ -667,6 +668,12 @@ void CQkApp::ShowPropertyBox()
 {
     if (!HasToolWindowFactory(ToolWindow::PropertyBox))
         return;
+    // A new box opens docked or floating as the active window's kind prefers
+    // ("PD Switch Opt" 1), or as the box was while that window was last active.
+    CQkView *active = GetActiveView();
+    if (!GetToolWindow(ToolWindow::PropertyBox))
+        if (const int dock = PropertyBoxDockModeFor(active ? active->GetSubView() : nullptr))
+            Prefs::pdDocked = dock == 1;
     auto *box = qobject_cast<CPropertyDlg *>(OpenToolWindow(ToolWindow::PropertyBox, true));
     // The box shows what the active window has selected (a box already open
     // on another record moves to it); with nothing selected it keeps its own.
@@ -677,6 +684,7 @@ void CQkApp::ShowPropertyBox()
             if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
                 record && record != box->GetRecord())
                 box->ShowRecord(record);
+        RememberPropertyBoxState(this);
     }
 }
 

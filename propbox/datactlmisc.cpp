@@ -210,7 +210,8 @@ bool CDataCtlLatLong::Create(bool owned, const Rect &rect, QWidget *parent, CDat
 
 QString CDataCtlLatLong::TidyText(const QString &text)
 {
-    return CLatLongNode::Tidy(text);
+    // Shown in the chosen coordinate format; the node stores its own form.
+    return CLatLongNode::TidyForDisplay(text);
 }
 
 void CDataCtlLatLong::PrepareCommit()
@@ -257,7 +258,7 @@ void CDataCtlLatLong::ShowDialog()
     if (!ok)
         return;
     if (empty != wasEmpty || lat != wasLat || lon != wasLon) {
-        SetTextQuiet(empty ? QString() : FormatLatLong(lat, lon));
+        SetTextQuiet(empty ? QString() : CLatLongNode::TidyForDisplay(FormatLatLong(lat, lon)));
         SetModified(true);
     }
     if (GetSink())

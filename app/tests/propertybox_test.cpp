@@ -240,8 +240,12 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     ASSERT_EQ(m_app->GetDocPathName(), other);
     const QList<QByteArray> expected = written(QStringLiteral("expected.ged"));
 
-    // File A with the box showing a person and its Sex field in use.
+    // File A with the box showing a person and its Sex field in use. The box
+    // is opened in the Focus Window too: that window remembers the box as it
+    // was there ("Remember Property Box State"), and it becomes active again
+    // while file B replaces A.
     m_app->OpenDocumentFile(smith);
+    m_app->ShowPropertyBox();
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);

@@ -4,6 +4,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/droppedrecords.h"
+#include "model/gedcom/baddatanotes.h"
 #include "model/gedcom/changestamp.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/gedcom/gedcomwriter.h"
@@ -2208,8 +2209,13 @@ void Reader::HandleRecordLine(const GedcomLine &line)
                     NoteLastWord(line.value, text);
             } else {
                 delete text;
-                m_report.Error(line.number, QStringLiteral("The value of a %1 record is not read: %2")
-                                                .arg(tag.toString(), Shorten(line.value)));
+                // With "Move invalid data into note fields", a note of the record keeps it.
+                if (GedcomBadDataToNotes() && AddLoadNote(record, nullptr, tag.toString(), line.value.toString()))
+                    m_report.Note(line.number, QStringLiteral("The value of a %1 record is moved into a note: %2")
+                                                   .arg(tag.toString(), Shorten(line.value)));
+                else
+                    m_report.Error(line.number, QStringLiteral("The value of a %1 record is not read: %2")
+                                                    .arg(tag.toString(), Shorten(line.value)));
             }
         }
     } else {

@@ -866,7 +866,7 @@ bool CFamRec::RemoveMember(CIndRec *individual, bool commit)
 bool CFamRec::DeleteIfEmpty()
 {
     CDataNode *parent = GetParent();
-    if (!parent || IsDeleted())
+    if (!autoCleanup || !parent || IsDeleted())
         return false;
     for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         const int id = n->GetTypeId();

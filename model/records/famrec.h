@@ -157,8 +157,10 @@ public:
     bool MoveChildToPosition(CIndRec *child, int place);
     bool RemoveMember(CIndRec *individual, bool commit = true);
     // A family left with nobody in it (no partner, no child link) is deleted
-    // with its facts, in the undo step that is open. True when it went.
+    // with its facts, in the undo step that is open, while autoCleanup is on
+    // (the "Auto-cleanup unused Family records" preference). True when it went.
     bool DeleteIfEmpty();
+    static inline bool autoCleanup = true;
     void SetStatus(int value, bool commit = true);
     void MarkAncestralFamilies(int generations);
 

@@ -65,3 +65,29 @@ TEST_F(EmptyFamilyTest, RemoveMember_LastMemberTakesTheFamilyAlong)
 }
 
 } // namespace
+
+namespace {
+
+// With "Auto-cleanup unused Family records" off, a family its last member
+// leaves stays (empty) from either side, and the switch coming back on
+// takes the next one along again.
+TEST_F(EmptyFamilyTest, AutoCleanupOff_EmptyFamilyStays)
+{
+    Family f = BuildFamily();
+    struct Restore
+    {
+        ~Restore() { CFamRec::autoCleanup = true; }
+    } restore;
+    CFamRec::autoCleanup = false;
+    ASSERT_TRUE(f.henry->UnlinkFromFamily(f.fHenryBeatrice, true, true));
+    ASSERT_TRUE(f.fHenryBeatrice->RemoveMember(f.isabel));
+    ASSERT_TRUE(f.john->UnlinkFromFamily(f.fHenryBeatrice, false, true));
+    ASSERT_TRUE(f.fHenryBeatrice->RemoveMember(f.beatrice));
+    EXPECT_FALSE(f.fHenryBeatrice->IsDeleted()) << "kept, with nobody in it";
+    EXPECT_FALSE(f.fHenryBeatrice->DeleteIfEmpty());
+    CFamRec::autoCleanup = true;
+    EXPECT_TRUE(f.fHenryBeatrice->DeleteIfEmpty());
+    EXPECT_TRUE(f.fHenryBeatrice->IsDeleted());
+}
+
+} // namespace

@@ -30,11 +30,46 @@ bool ParseDegreePart(QString part, QChar positive, QChar negative, double *out)
     if (sign < 0 && (part.startsWith(u'-') || part.startsWith(u'+')))
         return false;
     bool ok = false;
-    const double v = part.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = part.toDouble(&ok);
+    if (!ok) {
+        // Degrees, minutes and seconds: 53°57'43.2", 53°57.72', 53°.
+        static const QRegularExpression dms(QStringLiteral(
+            "^([+-]?)(\\d+(?:\\.\\d*)?)\\s*\u00B0\\s*(?:(\\d+(?:\\.\\d*)?)\\s*['\u2032]\\s*)?"
+            "(?:(\\d+(?:\\.\\d*)?)\\s*(?:\"|''|\u2033))?$"));
+        const QRegularExpressionMatch m = dms.match(part);
+        if (!m.hasMatch())
+            return false;
+        const double minutes = m.captured(3).isEmpty() ? 0 : m.captured(3).toDouble();
+        const double seconds = m.captured(4).isEmpty() ? 0 : m.captured(4).toDouble();
+        // Seconds without minutes, or parts of 60 and more, are no angle.
+        if (minutes >= 60 || seconds >= 60 || (m.captured(3).isEmpty() && !m.captured(4).isEmpty()))
+            return false;
+        v = m.captured(2).toDouble() + minutes / 60 + seconds / 3600;
+        if (m.captured(1) == QLatin1String("-"))
+            v = -v;
+    }
+    if (!std::isfinite(v))
         return false;
     *out = sign * v;
     return true;
+}
+
+// 53°57'43.2": whole degrees and minutes, seconds with up to three decimals.
+QString AngleText(double value)
+{
+    // In thousandths of a second, so that rounding carries into the minutes.
+    const qint64 total = qRound64(std::fabs(value) * 3600000.0);
+    const qint64 degrees = total / 3600000;
+    const qint64 minutes = total / 60000 % 60;
+    const qint64 millis = total % 60000;
+    QString seconds = QString::number(millis / 1000);
+    if (millis % 1000) {
+        QString fraction = QStringLiteral("%1").arg(millis % 1000, 3, 10, QLatin1Char('0'));
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+        seconds += u'.' + fraction;
+    }
+    return QStringLiteral("%1\u00B0%2'%3\"").arg(degrees).arg(minutes).arg(seconds);
 }
 
 // Saves a one-line editor's text through tidy into a plain text node: one
@@ -78,8 +113,16 @@ bool CLatLongNode::Parse(const QString &text, double *latitude, double *longitud
     static const QRegularExpression split(QStringLiteral("\\s*,\\s*|\\s+"));
     // "N 53.9" keeps its letter with its number.
     static const QRegularExpression letterApart(QStringLiteral("(^|[\\s,])([NSEWnsew])\\s+"));
+    // "53° 57' 43\"" keeps its parts together.
+    static const QRegularExpression angleApart(QStringLiteral(
+        "(\u00B0)\\s+(?=[\\d.]+\\s*['\u2032])|(['\u2032])\\s+(?=[\\d.]+\\s*(?:\"|''|\u2033))"));
+    // "43.2\" N," keeps its letter too (before a comma or at the end).
+    static const QRegularExpression letterAfterAngle(
+        QStringLiteral("([\u00B0'\u2032\"\u2033])\\s+([NSEWnsew])(?=\\s*(?:,|$))"));
     QString t = text.trimmed();
+    t.replace(letterAfterAngle, QStringLiteral("\\1\\2"));
     t.replace(letterApart, QStringLiteral("\\1\\2"));
+    t.replace(angleApart, QStringLiteral("\\1\\2"));
     const QStringList parts = t.split(split, Qt::SkipEmptyParts);
     if (parts.size() != 2)
         return false;
@@ -114,8 +157,58 @@ QString CLatLongNode::Tidy(const QString &text)
     return text.trimmed();
 }
 
+QString CLatLongNode::FormatDisplay(double latitude, double longitude, int format)
+{
+    switch (format) {
+    case DegreesMinutesSeconds:
+        return QStringLiteral("%1%2 %3%4")
+            .arg(QString(QChar(latitude < 0 ? u'S' : u'N')), AngleText(latitude),
+                 QString(QChar(longitude < 0 ? u'W' : u'E')), AngleText(longitude));
+    case Numeric:
+        return QStringLiteral("%1, %2").arg(latitude, 0, 'f', 6).arg(longitude, 0, 'f', 6);
+    default:
+        return Format(latitude, longitude);
+    }
+}
+
+QString CLatLongNode::DisplayText(const QString &stored)
+{
+    if (displayFormat < DegreesMinutesSeconds || displayFormat > Numeric)
+        return stored;
+    double lat = 0;
+    double lon = 0;
+    return Parse(stored, &lat, &lon) ? FormatDisplay(lat, lon) : stored;
+}
+
+QString CLatLongNode::TidyForDisplay(const QString &text)
+{
+    double lat = 0;
+    double lon = 0;
+    if (!Parse(text, &lat, &lon))
+        return text.trimmed();
+    return displayFormat < DegreesMinutesSeconds || displayFormat > Numeric ? Format(lat, lon)
+                                                                             : FormatDisplay(lat, lon);
+}
+
+int CLatLongNode::GetDisplayText(QString &out, int mode) const
+{
+    Q_UNUSED(mode);
+    out = DisplayText(GetValue());
+    return int(out.size());
+}
+
 bool CLatLongNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
+    const QString shown = DisplayText(GetValue());
+    bool done = false;
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, shown, done, true);
+    if (done)
+        return editor != nullptr;
+    QString typed = editor->GetText();
+    UtRemoveLineBreaks(typed);
+    // What was loaded, untouched: the stored text stays as it is.
+    if (typed.trimmed() == shown.trimmed())
+        return true;
     return SaveOneLine(this, control, toNode, commit, &CLatLongNode::Tidy);
 }
 

@@ -459,7 +459,8 @@ protected:
         SaveAll();
         if (redraw)
             app.RedrawAllWindows();
-        if (dateChanged)
+        // The Property Box's date and coordinate fields show the new forms.
+        if (dateChanged || latLong != Prefs::latLongFormat)
             app.RefreshPropertyBox(true);
     }
 

@@ -1,0 +1,236 @@
+// Preferences that act as windows become active and as values are shown,
+// changed through Tools > Preferences: the Workspaces page's Property Box
+// position and action per window kind, its "Open Workspace Windows Remember
+// Property Box State", and the General page's "Latitude & Longitude Format"
+// in the Property Box's coordinate field.
+
+#include "appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/propertyboxhost.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "core/ui/appmodal.h"
+#include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefspage.h"
+#include "propbox/datactlmisc.h"
+#include "propbox/propertydlg.h"
+#include "ui/commandids.h"
+#include "workspace/subview.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+class WorkspacePrefsJourney : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        AppSetDialogPreparer({});
+        AppTest::TearDown();
+    }
+
+    // Runs Tools > Preferences on a page, lets edit change it, and presses OK.
+    void RunPreferencesPage(int pageNumber, const std::function<void(CPrefsPage *)> &edit)
+    {
+        bool reached = false;
+        AppSetDialogPreparer([&](QDialog *dialog) {
+            auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
+            CPrefsPage *page = dlg ? dlg->PageForNumber(pageNumber) : nullptr;
+            if (!page || !dlg->SelectPage(page))
+                return;
+            edit(page);
+            reached = true;
+        });
+        {
+            CUtDialogScript dialogs({QStringLiteral("ok")});
+            ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ToolsPreferences));
+        }
+        AppSetDialogPreparer({});
+        Settle();
+        ASSERT_TRUE(reached);
+    }
+
+    static void SetList(CPrefsPage *page, int id, int index)
+    {
+        auto *combo = page->findChild<QComboBox *>(QString::number(id));
+        ASSERT_NE(combo, nullptr) << id;
+        combo->setCurrentIndex(index);
+    }
+
+    CPropertyDlg *Box() const { return FindPropertyBox(m_app.get()); }
+    bool Shown() const { return IsPropertyBoxShown(Box()); }
+
+    // Makes the window of the view the active one, as a click on it does.
+    void Activate(CQkView *view)
+    {
+        ASSERT_NE(view, nullptr);
+        m_app->ActivateSubViewFrame(view);
+        Settle();
+        ASSERT_EQ(m_app->GetActiveView(), view);
+    }
+
+    CQkView *FocusView()
+    {
+        CQkView *view = nullptr;
+        m_app->FindFocusWindow(&view, true);
+        return view;
+    }
+    CQkView *RecordsView()
+    {
+        CQkView *view = m_app->OpenRecordsWindow(-1, false);
+        Settle();
+        return view;
+    }
+    CQkView *DiagramView()
+    {
+        EXPECT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewDiagramWindow));
+        return m_app->GetActiveView();
+    }
+};
+
+} // namespace
+
+// With "Remember Property Box State" cleared, each window kind applies its
+// row of the Workspaces page as it becomes active: the Diagram Window floats
+// the open box, the Focus Window docks it, the Records Window closes it (and
+// a closed box stays closed); "Disable Property Box Management" stops it.
+TEST_F(WorkspacePrefsJourney, EachWindowKindAppliesItsRowOfTheWorkspacesPage)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CQkView *focus = FocusView();
+    Activate(focus);
+    RunPreferencesPage(CPrefsDlg::kPageWorkspaces, [](CPrefsPage *page) {
+        SetList(page, 2419, 1);   // Focus Window: docked, open it
+        SetList(page, 2418, 1);
+        SetList(page, 2421, 1);   // Records Window: close it
+        SetList(page, 2420, 2);
+        SetList(page, 2428, 2);   // Diagram Window: floating, open it
+        SetList(page, 2429, 1);
+        auto *remember = page->findChild<QCheckBox *>(QStringLiteral("2824"));
+        ASSERT_NE(remember, nullptr);
+        remember->setChecked(false);
+    });
+    EXPECT_EQ(Prefs::pdSwitchOpt, 1);
+    ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
+
+    CQkView *diagram = DiagramView();
+    ASSERT_NE(diagram, nullptr);
+    Activate(diagram);
+    EXPECT_TRUE(Shown()) << "the Diagram Window keeps it open";
+    EXPECT_FALSE(Box()->IsDocked()) << "floating";
+    Activate(focus);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(Box()->IsDocked()) << "the Focus Window docks it";
+    CQkView *records = RecordsView();
+    Activate(records);
+    EXPECT_FALSE(Shown()) << "the Records Window closes the box";
+    // A box closed stays closed until the user opens it again.
+    Activate(focus);
+    EXPECT_FALSE(Shown());
+    ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
+
+    // "Disable Property Box Management": no window kind moves the box.
+    RunPreferencesPage(CPrefsDlg::kPageWorkspaces, [](CPrefsPage *page) {
+        auto *button = page->findChild<QAbstractButton *>(QStringLiteral("1705"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    });
+    for (int k = 0; k < Prefs::kWorkspaceCount; ++k)
+        EXPECT_EQ(Prefs::workspaceAction[k], 0) << k;
+    Activate(records);
+    EXPECT_TRUE(Shown()) << "managed no more: the Records Window leaves it open";
+    Activate(diagram);
+    EXPECT_TRUE(Box()->IsDocked()) << "and the Diagram Window leaves it docked";
+}
+
+// "Open Workspace Windows Remember Property Box State" (the default): a
+// window that has had the box gets it back as it was while it was last
+// active, whatever its kind's row says.
+TEST_F(WorkspacePrefsJourney, WindowsRememberTheBoxStateTheyHadLast)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    ASSERT_EQ(Prefs::pdSwitchOpt, 0);
+    CQkView *focus = FocusView();
+    Activate(focus);
+    ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
+
+    // The Records Window's row closes the box the first time it is active.
+    CQkView *records = RecordsView();
+    Activate(records);
+    ASSERT_FALSE(Shown());
+    // The user opens it there: the Records Window keeps it open from now on.
+    ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
+    Activate(focus);
+    EXPECT_TRUE(Shown());
+    Activate(records);
+    EXPECT_TRUE(Shown()) << "remembered open in the Records Window";
+
+    // Floated in the Records Window and docked in the Focus Window: each
+    // gets its own back.
+    Box()->SetDocked(false);
+    Activate(focus);
+    EXPECT_TRUE(Box()->IsDocked());
+    Activate(records);
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(Box()->IsDocked());
+}
+
+// The General page's "Latitude & Longitude Format": a place's coordinate
+// field shows the stored coordinate in the chosen form, and the file keeps
+// its own form whatever is shown.
+TEST_F(WorkspacePrefsJourney, CoordinatesFollowTheLatitudeLongitudeFormat)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CDataNode *places = CDataNode::GetRecordRootByTag(QStringLiteral("_PLAC"));
+    ASSERT_NE(places, nullptr);
+    auto *place = static_cast<CRecordNode *>(places->GetFirstChild());
+    if (!place)
+        place = static_cast<CRecordNode *>(places->AddChild());
+    ASSERT_NE(place, nullptr);
+    CDataNode *coordinate = place->FindChild(TypeId::LATLONG);
+    if (!coordinate)
+        coordinate = place->AddChildOfType(TypeId::LATLONG);
+    ASSERT_NE(coordinate, nullptr);
+    ASSERT_TRUE(coordinate->SetFromGedcomValue(QStringLiteral("N53.962000 W2.016800")));
+    ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_NE(Box(), nullptr);
+
+    const struct {
+        int format;
+        const char *shown;
+    } cases[] = {
+        {2, "53.962000, -2.016800"},
+        {1, "N53.962000 W2.016800"},
+        {0, "N53\u00B057'43.2\" W2\u00B01'0.48\""},
+    };
+    for (const auto &c : cases) {
+        RunPreferencesPage(CPrefsDlg::kPageGeneral, [&](CPrefsPage *page) { SetList(page, 1892, c.format); });
+        ASSERT_EQ(Prefs::latLongFormat, c.format);
+        Box()->ShowRecord(place);
+        Settle();
+        auto *field = Box()->findChild<CDataCtlLatLong *>(QStringLiteral("_PLAC.LATLONG"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->LineEdit()->text(), QString::fromUtf8(c.shown)) << c.format;
+        QString display;
+        coordinate->GetDisplayText(display, 0);
+        EXPECT_EQ(display, QString::fromUtf8(c.shown)) << c.format;
+        EXPECT_EQ(static_cast<CPlainTextNode *>(coordinate)->GetValue(), QStringLiteral("N53.962000 W2.016800"))
+            << "stored as before";
+    }
+}

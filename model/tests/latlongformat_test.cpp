@@ -1,0 +1,91 @@
+// Coordinates shown in the "Latitude & Longitude Format" of the preferences:
+// each format of a stored coordinate, degrees-minutes-seconds read back to
+// the stored value, text that is no coordinate shown as it stands, and the
+// stored form unchanged by the display format.
+
+#include "model/values/linknodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Restores the display format whatever a test leaves.
+class LatLongFormat : public ::testing::Test
+{
+protected:
+    void TearDown() override { CLatLongNode::displayFormat = CLatLongNode::AsStored; }
+};
+
+TEST_F(LatLongFormat, EachFormatOfAStoredCoordinate)
+{
+    const struct {
+        int format;
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {CLatLongNode::DegreesMinutesSeconds, "N53.962000 W2.016800", "N53\u00B057'43.2\" W2\u00B01'0.48\""},
+        {CLatLongNode::DegreesMinutesSeconds, "-33.5, 151.25", "S33\u00B030'0\" E151\u00B015'0\""},
+        // Rounding of the seconds carries into the minutes and degrees.
+        {CLatLongNode::DegreesMinutesSeconds, "N10.9999999 E0.0000001", "N11\u00B00'0\" E0\u00B00'0\""},
+        {CLatLongNode::DecimalDegrees, "53.962, -2.0168", "N53.962000 W2.016800"},
+        {CLatLongNode::Numeric, "N53.962000 W2.016800", "53.962000, -2.016800"},
+        {CLatLongNode::Numeric, "S0.5 E0", "-0.500000, 0.000000"},
+        {CLatLongNode::AsStored, "53.962, -2.0168", "53.962, -2.0168"},
+        // Text that is no coordinate is shown as it stands, in every format.
+        {CLatLongNode::DegreesMinutesSeconds, "by the church", "by the church"},
+        {CLatLongNode::Numeric, "91 0", "91 0"},
+    };
+    for (const auto &c : cases) {
+        CLatLongNode::displayFormat = c.format;
+        EXPECT_EQ(CLatLongNode::DisplayText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown))
+            << c.format << " " << c.stored;
+    }
+}
+
+// What is shown can be typed back: every form reads as the same coordinate,
+// and the stored form of a shown coordinate is the one it was made from.
+TEST_F(LatLongFormat, ShownFormsReadBackToTheStoredValue)
+{
+    const char *stored[] = {"N53.962000 W2.016800", "S33.500000 E151.250000", "N0.000001 W179.999999",
+                            "S89.123457 E0.000500", "N10.999999 E0.000001"};
+    for (const char *s : stored) {
+        double lat = 0;
+        double lon = 0;
+        ASSERT_TRUE(CLatLongNode::Parse(QString::fromLatin1(s), &lat, &lon)) << s;
+        for (int format : {0, 1, 2}) {
+            const QString shown = CLatLongNode::FormatDisplay(lat, lon, format);
+            EXPECT_EQ(CLatLongNode::Tidy(shown), QString::fromLatin1(s)) << format << " " << shown.toStdString();
+        }
+    }
+    // Typed forms of degrees, minutes and seconds.
+    const struct {
+        const char *text;
+        bool ok;
+        double lat;
+        double lon;
+    } typed[] = {
+        {"53\u00B0 57' 43.2\" N, 2\u00B0 1.008' W", true, 53.962, -2.0168},
+        {"N53\u00B057.72' W2\u00B0", true, 53.962, -2},
+        {"-53\u00B030' 10\u00B0", true, -53.5, 10},
+        {"53\u00B060' 0", false, 0, 0},            // sixty minutes
+        {"53\u00B010\" 0", false, 0, 0},           // seconds without minutes
+        {"S-53\u00B030' 0", false, 0, 0},          // a sign and a hemisphere
+    };
+    for (const auto &c : typed) {
+        double lat = 0;
+        double lon = 0;
+        EXPECT_EQ(CLatLongNode::Parse(QString::fromUtf8(c.text), &lat, &lon), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_NEAR(lat, c.lat, 1e-9) << c.text;
+            EXPECT_NEAR(lon, c.lon, 1e-9) << c.text;
+        }
+    }
+    // Typed text is tidied into the shown form; text that is no coordinate trimmed.
+    CLatLongNode::displayFormat = CLatLongNode::Numeric;
+    EXPECT_EQ(CLatLongNode::TidyForDisplay(QStringLiteral(" N53.5 W1 ")), QStringLiteral("53.500000, -1.000000"));
+    EXPECT_EQ(CLatLongNode::TidyForDisplay(QStringLiteral("  on the moor ")), QStringLiteral("on the moor"));
+}
+
+} // namespace
