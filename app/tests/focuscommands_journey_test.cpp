@@ -44,6 +44,15 @@ protected:
         return sub->Window();
     }
 
+    // The first individual of the file other than the given one.
+    static CIndRec *AnotherPerson(const CIndRec *than)
+    {
+        for (CDataNode *node = CDataNode::GetRecordRoot(0)->GetFirstChild(); node; node = node->GetNextSibling())
+            if (auto *person = dynamic_cast<CIndRec *>(node); person && person != than && !person->IsDeleted())
+                return person;
+        return nullptr;
+    }
+
     // The command's state as its menu item shows it.
     bool IsEnabled(int id)
     {
@@ -94,10 +103,7 @@ TEST_F(FocusCommandsJourney, BackAndForwardWalkTheWindowsHistory)
     CFocusWnd *wnd = StartOnRoot();
     ASSERT_NE(wnd, nullptr);
     CIndRec *root = wnd->FocusPerson();
-    CIndRec *other = nullptr;
-    for (CDataNode *node = CDataNode::GetRecordRoot(0)->GetFirstChild(); node && !other; node = node->GetNextSibling())
-        if (auto *person = dynamic_cast<CIndRec *>(node); person && person != root && !person->IsDeleted())
-            other = person;
+    CIndRec *other = AnotherPerson(root);
     ASSERT_NE(other, nullptr);
     m_app->ShowInFocusWindow(other, 0, nullptr);
     Settle();
@@ -120,10 +126,7 @@ TEST_F(FocusCommandsJourney, CtrlLeftAndCtrlRightWalkTheHistory)
     CFocusWnd *wnd = StartOnRoot();
     ASSERT_NE(wnd, nullptr);
     CIndRec *root = wnd->FocusPerson();
-    CIndRec *other = nullptr;
-    for (CDataNode *node = CDataNode::GetRecordRoot(0)->GetFirstChild(); node && !other; node = node->GetNextSibling())
-        if (auto *person = dynamic_cast<CIndRec *>(node); person && person != root && !person->IsDeleted())
-            other = person;
+    CIndRec *other = AnotherPerson(root);
     ASSERT_NE(other, nullptr);
     m_frame->show();
     m_frame->activateWindow();

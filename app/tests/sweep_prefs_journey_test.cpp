@@ -3,6 +3,7 @@
 // person, the Named Lists page's lists, the date field's warnings).
 
 #include "appfixture.h"
+#include "prefsjourney.h"
 
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
@@ -64,22 +65,7 @@ protected:
     // Runs Tools > Preferences on a page, lets edit change it, and presses OK.
     void RunPreferencesPage(int pageNumber, const std::function<void(CPrefsPage *)> &edit)
     {
-        bool reached = false;
-        AppSetDialogPreparer([&](QDialog *dialog) {
-            auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
-            CPrefsPage *page = dlg ? dlg->PageForNumber(pageNumber) : nullptr;
-            if (!page || !dlg->SelectPage(page))
-                return;
-            edit(page);
-            reached = true;
-        });
-        {
-            CUtDialogScript dialogs({QStringLiteral("ok")});
-            ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::ToolsPreferences));
-        }
-        AppSetDialogPreparer({});
-        Settle();
-        ASSERT_TRUE(reached);
+        ASSERT_TRUE(RunPreferencesPageThroughMenu(m_app->GetMainFrame(), pageNumber, edit));
     }
 };
 

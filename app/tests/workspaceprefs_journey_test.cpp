@@ -5,6 +5,7 @@
 // in the Property Box's coordinate field.
 
 #include "appfixture.h"
+#include "prefsjourney.h"
 
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
@@ -44,22 +45,7 @@ protected:
     // Runs Tools > Preferences on a page, lets edit change it, and presses OK.
     void RunPreferencesPage(int pageNumber, const std::function<void(CPrefsPage *)> &edit)
     {
-        bool reached = false;
-        AppSetDialogPreparer([&](QDialog *dialog) {
-            auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
-            CPrefsPage *page = dlg ? dlg->PageForNumber(pageNumber) : nullptr;
-            if (!page || !dlg->SelectPage(page))
-                return;
-            edit(page);
-            reached = true;
-        });
-        {
-            CUtDialogScript dialogs({QStringLiteral("ok")});
-            ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ToolsPreferences));
-        }
-        AppSetDialogPreparer({});
-        Settle();
-        ASSERT_TRUE(reached);
+        ASSERT_TRUE(RunPreferencesPageThroughMenu(m_app->GetMainFrame(), pageNumber, edit));
     }
 
     static void SetList(CPrefsPage *page, int id, int index)
