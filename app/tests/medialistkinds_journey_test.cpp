@@ -59,24 +59,33 @@ protected:
         m_dialogs.reset();
         AppTest::TearDown();
     }
+    // Opens the tree through File > Open and shows it in the Media Window.
+    void OpenTreeInMediaWindow()
+    {
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        const QString path = Home() + QStringLiteral("/trees/Fenwick.ged");
+        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kListKindsTree));
+        m_dialogs->Push(path);
+        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
+        SpinIdle(10);
+        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::ViewMediaWindow));
+        SpinIdle(5);
+        auto *media = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
+        ASSERT_NE(media, nullptr);
+        m_wnd = media->Window();
+    }
+
     std::unique_ptr<CUtDialogScript> m_dialogs;
+    CMainFrame *m_frame = nullptr;
+    CMediaWnd *m_wnd = nullptr;
 };
 
 TEST_F(MediaListKindsJourney, MediaListItemsShowTheirKinds)
 {
-    ASSERT_TRUE(StartApp());
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    const QString path = Home() + QStringLiteral("/trees/Fenwick.ged");
-    ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kListKindsTree));
-    m_dialogs->Push(path);
-    ASSERT_TRUE(ChooseCommand(frame, CommandId::FileOpen));
-    SpinIdle(10);
-    ASSERT_TRUE(ChooseCommand(frame, CommandId::ViewMediaWindow));
-    SpinIdle(5);
-    auto *media = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
-    ASSERT_NE(media, nullptr);
-    CMediaWnd *wnd = media->Window();
+    ASSERT_NO_FATAL_FAILURE(OpenTreeInMediaWindow());
+    CMediaWnd *wnd = m_wnd;
     CMeListPane *list = wnd->ListPane();
     QComboBox *combo = list->MediaListCombo();
     ASSERT_EQ(combo->count(), 9);
@@ -121,19 +130,9 @@ TEST_F(MediaListKindsJourney, MediaListItemsShowTheirKinds)
 // preference keeps the title pane with thumbnails).
 TEST_F(MediaListKindsJourney, MediaMenuShowTitlePane)
 {
-    ASSERT_TRUE(StartApp());
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    const QString path = Home() + QStringLiteral("/trees/Fenwick.ged");
-    ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kListKindsTree));
-    m_dialogs->Push(path);
-    ASSERT_TRUE(ChooseCommand(frame, CommandId::FileOpen));
-    SpinIdle(10);
-    ASSERT_TRUE(ChooseCommand(frame, CommandId::ViewMediaWindow));
-    SpinIdle(5);
-    auto *media = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
-    ASSERT_NE(media, nullptr);
-    CMediaWnd *wnd = media->Window();
+    ASSERT_NO_FATAL_FAILURE(OpenTreeInMediaWindow());
+    CMainFrame *frame = m_frame;
+    CMediaWnd *wnd = m_wnd;
     QMenu *menu = frame->menuBar()->findChild<QMenu *>(QStringLiteral("243"));
     ASSERT_NE(menu, nullptr);
     QStringList texts;
