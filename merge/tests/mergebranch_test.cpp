@@ -6,91 +6,21 @@
 // or checked). After every merge the record tree's family links are checked
 // both ways.
 
-#include "merge/mergesession.h"
+#include "merge/tests/mergefiletest.h"
 
-#include "model/datamodel.h"
-#include "model/gedcom/gedcomwriter.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
-#include "model/stream/gedcomstream.h"
-#include "model/tree/datanode.h"
-#include "model/tree/datatree.h"
-#include "model/tree/recordnode.h"
-#include "model/tree/undolog.h"
-#include "testing/gedcomtest.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
 using namespace MergeKinds;
 
-class MergeBranchTest : public ::testing::Test
+class MergeBranchTest : public MergeTest::MergeFileTest
 {
 protected:
-    void SetUp() override
-    {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        ASSERT_TRUE(InitDataModel(nullptr));
-    }
-    void TearDown() override { FreeDataModel(); }
-
-    void Open(const char *text)
-    {
-        ASSERT_EQ(LindorelTest::ReadTestGedcom(QByteArray(text), QStringLiteral("current.ged")), 0);
-        CDataNode::BroadcastAndCommit();
-        CUndoLog::Clear();
-        CUndoLog::Reset();
-    }
-    void ReadIncoming(CMergeSession &session, const char *text, const QString &name = QStringLiteral("incoming.ged"))
-    {
-        GedcomReadOptions options;
-        options.reportFolder = m_reports.path();
-        GedcomReadResult result;
-        ASSERT_EQ(session.ReadBytes(QByteArray(text), name, options, &result), 0);
-        ASSERT_EQ(result.status, 0);
-    }
-    static QByteArray Bytes()
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        GedcomStream stream;
-        EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
-        GedcomWriteSettings settings;
-        settings.now = QDateTime(QDate(2020, 1, 1), QTime(12, 0));
-        EXPECT_TRUE(WriteGedcomTree(stream, settings));
-        stream.close();
-        return buffer.data();
-    }
-    // The open file as written, without the header and change stamps.
-    static QString TreeText()
-    {
-        QStringList out;
-        bool skip = false;
-        int skipBelow = -1;
-        for (const QString &line : QString::fromUtf8(Bytes()).split(QStringLiteral("\r\n"))) {
-            if (line.isEmpty())
-                continue;
-            const int level = line.section(u' ', 0, 0).toInt();
-            if (level == 0)
-                skip = line == QLatin1String("0 HEAD");
-            if (skipBelow >= 0 && level > skipBelow)
-                continue;
-            skipBelow = -1;
-            if (line.section(u' ', 1, 1) == QLatin1String("CHAN")) {
-                skipBelow = level;
-                continue;
-            }
-            if (!skip)
-                out << line;
-        }
-        return out.join(u'\n');
-    }
     // Every family link of the open file has its counterpart pointing back,
     // and leads to a live record. Empty when so, else the first fault.
     static QString LinkFaults()
@@ -126,15 +56,6 @@ protected:
         }
         return QString();
     }
-    static CRecordNode *Rec(int kind, int id) { return CDataTree::LookupRecord(kind, id); }
-    static QString Xref(const CRecordNode *r) { return r ? GedcomXrefOf(r) : QStringLiteral("-"); }
-    static QStringList Rows(const CMergeSession &s, int kind)
-    {
-        QStringList rows;
-        for (const CMrgPair *p : s.Pairs(kind))
-            rows << Xref(p->current) + u'=' + Xref(p->incoming);
-        return rows;
-    }
     static CMrgPair *RowOf(const CMergeSession &s, int kind, const QString &text)
     {
         for (CMrgPair *p : s.Pairs(kind))
@@ -146,15 +67,6 @@ protected:
     {
         return record ? record->FindChild(type) : nullptr;
     }
-    static CRecordNode *Incoming(const CMergeSession &s, int kind, int nth)
-    {
-        CDataNode *n = s.IncomingRoot(kind) ? s.IncomingRoot(kind)->GetFirstChild() : nullptr;
-        while (n && nth-- > 0)
-            n = n->GetNextSibling();
-        return static_cast<CRecordNode *>(n);
-    }
-
-    QTemporaryDir m_reports;
 };
 
 const char kCouple[] = "0 HEAD\n"
