@@ -272,6 +272,30 @@ protected:
     QTemporaryDir m_reports;
 };
 
+// All Relatives of person 1, whose father heads a sibling sub-tree (his
+// brothers and sisters beside him): the group, its main tree, the father's
+// box and his sub-tree.
+class FatherSubTreeFixture : public DiagramFixture
+{
+protected:
+    void BuildAround(const Ged &family)
+    {
+        Load(family);
+        m_group = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
+        ASSERT_TRUE(m_group->Relayout());
+        main = m_group->mainTree.get();
+        father = main->parents.father.get();
+        ASSERT_TRUE(father && father->siblingTree);
+        sub = father->siblingTree.get();
+    }
+
+    const CRtNode *BoxOf(int person) const { return m_group->FindBox(Ind(person)); }
+
+    std::unique_ptr<CRtTreeGroup> m_group;
+    CRtTree *main = nullptr, *sub = nullptr;
+    CRtNodeAnc *father = nullptr;
+};
+
 inline QString Describe(const CRtNode *n)
 {
     const CRecordNode *r = n->GetRecord();

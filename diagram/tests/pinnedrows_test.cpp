@@ -7,7 +7,7 @@
 
 #include "testing/diagramfixture.h"
 
-using DiagramTest::DiagramFixture;
+using DiagramTest::FatherSubTreeFixture;
 using DiagramTest::Ged;
 
 namespace {
@@ -31,29 +31,18 @@ Ged PinnedFamily()
     return g;
 }
 
-class PinnedRowsTest : public DiagramFixture
+class PinnedRowsTest : public FatherSubTreeFixture
 {
 protected:
     void SetUp() override
     {
         DiagramFixture::SetUp();
-        Load(PinnedFamily());
-        m_group = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
-        ASSERT_TRUE(m_group->Relayout());
-        main = m_group->mainTree.get();
-        father = main->parents.father.get();
-        ASSERT_TRUE(father && father->siblingTree);
-        sub = father->siblingTree.get();
+        ASSERT_NO_FATAL_FAILURE(BuildAround(PinnedFamily()));
         for (int person : {6, 10, 12, 8})
             ASSERT_TRUE(BoxOf(person) && BoxOf(person)->visible) << person;
     }
 
-    const CRtNode *BoxOf(int person) const { return m_group->FindBox(Ind(person)); }
     int Top(int person) const { return BoxOf(person)->rect.top; }
-
-    std::unique_ptr<CRtTreeGroup> m_group;
-    CRtTree *main = nullptr, *sub = nullptr;
-    CRtNodeAnc *father = nullptr;
 };
 
 } // namespace

@@ -127,24 +127,17 @@ Ged CousinsFamily()
     return g;
 }
 
-class SiblingRowsTest : public DiagramFixture
+class SiblingRowsTest : public FatherSubTreeFixture
 {
 protected:
     void Build(int proxyBoxes)
     {
-        Load(CousinsFamily());
         m_options.proxyBoxes = proxyBoxes;
-        m_group = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
-        ASSERT_TRUE(m_group->Relayout());
-        main = m_group->mainTree.get();
-        father = main->parents.father.get();
-        ASSERT_TRUE(father && father->siblingTree);
-        sub = father->siblingTree.get();
+        ASSERT_NO_FATAL_FAILURE(BuildAround(CousinsFamily()));
         for (int p : {1, 6, 8, 9, 11})
             ASSERT_TRUE(BoxOf(p) && BoxOf(p)->visible) << p;
     }
 
-    const CRtNode *BoxOf(int person) const { return m_group->FindBox(Ind(person)); }
 
     // Every visible box's top, less the father's: the diagram seen from the
     // anchor, which the window keeps in place while a bar is dragged.
@@ -166,10 +159,6 @@ protected:
         RtWriteGroupRecord(out, g);
         return bytes;
     }
-
-    std::unique_ptr<CRtTreeGroup> m_group;
-    CRtTree *main = nullptr, *sub = nullptr;
-    CRtNodeAnc *father = nullptr;
 };
 
 bool InRows(const CRtNode &n)
@@ -335,7 +324,7 @@ Ged OnlyChildFamily()
     return g;
 }
 
-class OnlyChildRowsTest : public DiagramFixture
+class OnlyChildRowsTest : public FatherSubTreeFixture
 {
 };
 
@@ -347,13 +336,8 @@ class OnlyChildRowsTest : public DiagramFixture
 // above the root's box instead of running across his name.
 TEST_F(OnlyChildRowsTest, LoweredBarOnlySubTreePushesTheRowBelowDown)
 {
-    Load(OnlyChildFamily());
-    auto group = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
-    ASSERT_TRUE(group->Relayout());
-    CRtNodeAnc *father = group->mainTree->parents.father.get();
-    ASSERT_TRUE(father && father->siblingTree);
-    CRtTree *sub = father->siblingTree.get();
-    const CRtNode *root = group->FindBox(Ind(1));
+    ASSERT_NO_FATAL_FAILURE(BuildAround(OnlyChildFamily()));
+    const CRtNode *root = BoxOf(1);
     ASSERT_TRUE(root && root->visible);
     const int gapBefore = father->rect.bottom - root->rect.top;
     RtTreeBar bar;
@@ -362,12 +346,12 @@ TEST_F(OnlyChildRowsTest, LoweredBarOnlySubTreePushesTheRowBelowDown)
     for (const int drop : {60, 400}) {
         SCOPED_TRACE(drop);
         sub->rootRowOffset = drop;
-        ASSERT_TRUE(group->Relayout());
+        ASSERT_TRUE(m_group->Relayout());
         ASSERT_TRUE(RtTreeBarOf(*sub, &bar));
         if (drop > father->rect.Height())
             EXPECT_LT(bar.y, father->rect.bottom) << "lowered below the father";
         EXPECT_GT(bar.y, root->rect.top) << "the bar stays above the root's box";
         EXPECT_GE(father->rect.bottom - root->rect.top, gapBefore) << "the row below never comes up";
-        CheckInvariants(*group);
+        CheckInvariants(*m_group);
     }
 }

@@ -11,28 +11,21 @@
 #include <QBuffer>
 #include <QDataStream>
 
-using DiagramTest::DiagramFixture;
+using DiagramTest::FatherSubTreeFixture;
 using DiagramTest::Ged;
 using DiagramTest::UncleFamily;
 
 namespace {
 
-class TreeBarsTest : public DiagramFixture
+class TreeBarsTest : public FatherSubTreeFixture
 {
 protected:
     void SetUp() override
     {
         DiagramFixture::SetUp();
-        Load(UncleFamily());
-        m_group = BuildPerson(kKindAllRelatives, 1, kAllGenerations, kAllGenerations);
-        ASSERT_TRUE(m_group->Relayout());
-        main = m_group->mainTree.get();
-        father = main->parents.father.get();
-        ASSERT_TRUE(father && father->siblingTree);
-        sub = father->siblingTree.get();
+        ASSERT_NO_FATAL_FAILURE(BuildAround(UncleFamily()));
     }
 
-    const CRtNode *BoxOf(int person) const { return m_group->FindBox(Ind(person)); }
 
     // The level of every connector of a kind that starts at a box: up from
     // the box, across at that level (perhaps no distance), up to the parents.
@@ -70,10 +63,6 @@ protected:
         }
         return toProxy && LevelsOf(kLineParents, proxy) == std::vector<int>{y};
     }
-
-    std::unique_ptr<CRtTreeGroup> m_group;
-    CRtTree *main = nullptr, *sub = nullptr;
-    CRtNodeAnc *father = nullptr;
 };
 
 } // namespace
