@@ -179,6 +179,25 @@ protected:
         ASSERT_EQ(m_app->GetDocPathName(), file);
     }
 
+    // Starts the program with no file, writes the tree to "trees/<name>"
+    // under the home folder and opens it through File > Open, the file
+    // dialog answered from dialogs; *frame is the main window, *path the file.
+    void StartAndOpenTree(CUtDialogScript &dialogs, const QByteArray &tree, const QString &name, CMainFrame **frame,
+                          QString *path = nullptr)
+    {
+        ASSERT_TRUE(StartApp());
+        *frame = m_app->GetMainFrame();
+        ASSERT_NE(*frame, nullptr);
+        const QString file = Home() + QStringLiteral("/trees/") + name;
+        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(file, tree));
+        dialogs.Push(file);
+        ASSERT_TRUE(ChooseCommand(*frame, CommandId::FileOpen));
+        SpinIdle(10);
+        ASSERT_EQ(m_app->GetDocPathName(), file);
+        if (path)
+            *path = file;
+    }
+
     // Starts the application on a fresh copy of the Smith sample project.
     bool StartAppOnSmith()
     {

@@ -102,15 +102,7 @@ protected:
     // beginners' help message switched on.
     void OpenTree()
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        const QString path = Home() + QStringLiteral("/trees/Ashworth.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kTree));
-        m_dialogs->Push(path);
-        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, kTree, QStringLiteral("Ashworth.ged"), &m_frame));
         for (int number = CPrefs::kFirstHelpMessage; number <= CPrefs::kLastHelpMessage; ++number)
             CPrefs::SetBeginnersHelpOn(number, true);
         m_user = std::make_unique<HelpUser>(Script());

@@ -91,15 +91,7 @@ protected:
     // The program started, the tree opened with File > Open.
     void OpenTree(const QByteArray &tree)
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        m_path = Home() + QStringLiteral("/trees/Greenwood.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(m_path, tree));
-        m_dialogs->Push(m_path);
-        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), m_path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, tree, QStringLiteral("Greenwood.ged"), &m_frame, &m_path));
     }
 
     bool Run(int id) { return RunEnabledCommand(m_frame, id); }

@@ -81,15 +81,7 @@ protected:
     // The program started, the small tree opened with File > Open.
     void OpenTree()
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        const QString path = Home() + QStringLiteral("/trees/Lee.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kTree));
-        m_dialogs->Push(path);
-        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, kTree, QStringLiteral("Lee.ged"), &m_frame));
     }
 
     // File > Export > GEDCOM File... with the options dialog answered by

@@ -62,14 +62,7 @@ protected:
     // Opens the tree through File > Open and shows it in the Media Window.
     void OpenTreeInMediaWindow()
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        const QString path = Home() + QStringLiteral("/trees/Fenwick.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kListKindsTree));
-        m_dialogs->Push(path);
-        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
-        SpinIdle(10);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, kListKindsTree, QStringLiteral("Fenwick.ged"), &m_frame));
         ASSERT_TRUE(ChooseCommand(m_frame, CommandId::ViewMediaWindow));
         SpinIdle(5);
         auto *media = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());

@@ -64,15 +64,7 @@ protected:
     }
     void OpenTree()
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        const QString path = Home() + QStringLiteral("/trees/Fenwick.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(path, kViewMediaTree));
-        m_dialogs->Push(path);
-        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, kViewMediaTree, QStringLiteral("Fenwick.ged"), &m_frame));
     }
     // The fact's View/Edit Media window, as the Facts tab's Show Media opens it.
     CPdMediaViewDlg *ShowFactMedia(int factType)

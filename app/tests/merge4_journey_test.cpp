@@ -90,15 +90,7 @@ protected:
     }
     void OpenTree()
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        m_path = Home() + QStringLiteral("/trees/Hart.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(m_path, kMerge4Tree));
-        m_dialogs->Push(m_path);
-        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), m_path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, kMerge4Tree, QStringLiteral("Hart.ged"), &m_frame, &m_path));
     }
     QStringList Saved()
     {

@@ -83,17 +83,9 @@ protected:
 
     void OpenTree(const char *tree = kTree)
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        m_path = Home() + QStringLiteral("/trees/Lee.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(m_path, tree));
         m_relative = Home() + QStringLiteral("/trees/cousin.ged");
         ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(m_relative, kRelative));
-        m_dialogs->Push(m_path);
-        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), m_path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, tree, QStringLiteral("Lee.ged"), &m_frame, &m_path));
     }
     QStringList Saved()
     {

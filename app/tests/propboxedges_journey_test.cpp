@@ -61,15 +61,7 @@ protected:
     }
     void OpenTree()
     {
-        ASSERT_TRUE(StartApp());
-        m_frame = m_app->GetMainFrame();
-        ASSERT_NE(m_frame, nullptr);
-        m_path = Home() + QStringLiteral("/trees/Calder.ged");
-        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(m_path, kEdgesTree));
-        m_dialogs->Push(m_path);
-        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileOpen));
-        SpinIdle(10);
-        ASSERT_EQ(m_app->GetDocPathName(), m_path);
+        ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, kEdgesTree, QStringLiteral("Calder.ged"), &m_frame, &m_path));
     }
     template <class Page> Page *ShowTab(CPropertyDlg *box, int pageKind)
     {
