@@ -3,13 +3,16 @@
 // CSpellingHost, CUpdateHost), and the shell's calls into them.
 
 #include "app/mainframe.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
 #include "core/ui/messageservice.h"
 #include "app/qkdoc.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
+#include "propbox/propertydlg.h"
 
+#include <QApplication>
 #include <QTimer>
 #include "workspace/subview.h"
 #include <QPageLayout>
@@ -127,6 +130,10 @@ int CQkApp::ShowProjectWindow(bool atStartup)
         frame->UpdateStatusPanes();
     if (!GetDocPathName().isEmpty())
         CommitAllEdits(true);
+    // A floating box would stand over the Project Window: it is hidden and
+    // kept; a docked one stays in the main window.
+    if (CPropertyDlg *box = FindPropertyBox(this); box && !box->IsDocked() && box->isVisible())
+        box->ShowWindowEx(false);
     CloseToolWindows();
 
     // The first start after replacing an older version: the upgrade notes.
@@ -149,6 +156,15 @@ int CQkApp::ShowProjectWindow(bool atStartup)
         if (frame)
             QTimer::singleShot(0, frame, [frame] { frame->close(); });
         return result;
+    }
+    // Back in the main window: the focus goes to the active window unless it
+    // is already there, and the Property Box follows that window's kind.
+    if (CSubView *active = GetActiveSubView()) {
+        QWidget *view = active;
+        QWidget *focused = QApplication::focusWidget();
+        if (view && view->isVisible() && !(focused && view->isAncestorOf(focused)))
+            view->setFocus();
+        ApplyPropertyBoxWorkspace(this, active);
     }
     if (frame) {
         frame->OnUpdateFrameTitle();

@@ -177,6 +177,56 @@ TEST_F(WorkspacePrefsJourney, WindowsRememberTheBoxStateTheyHadLast)
     EXPECT_FALSE(Box()->IsDocked());
 }
 
+// File > Project Window with a file open: a floating Property Box is hidden
+// while the Project Window runs and stays hidden afterwards (the user closed
+// nothing, but the box no longer counts as shown); a docked one stays, and
+// with no box yet the active window's row opens it once the Project Window
+// is closed.
+TEST_F(WorkspacePrefsJourney, ProjectWindowHidesAFloatingBoxAndTheActiveWindowGetsItsBox)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CQkView *focus = FocusView();
+    Activate(focus);
+    RunPreferencesPage(CPrefsDlg::kPageWorkspaces, [](CPrefsPage *page) {
+        SetList(page, 2419, 1);   // Focus Window: docked, open it
+        SetList(page, 2418, 1);
+        auto *remember = page->findChild<QCheckBox *>(QStringLiteral("2824"));
+        ASSERT_NE(remember, nullptr);
+        remember->setChecked(false);
+    });
+    bool boxShownDuring = true;
+    CProjectModalDriver user([&](QDialog &) {
+        boxShownDuring = Shown();
+        return int(QDialog::Rejected);   // closed without choosing a project
+    });
+    auto projectWindow = [&] {
+        ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow));
+        Settle();
+    };
+    if (!Shown())
+        ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
+    ASSERT_TRUE(Box()->IsDocked());
+    projectWindow();
+    EXPECT_TRUE(boxShownDuring) << "a docked box stays in the main window";
+    EXPECT_TRUE(Shown());
+
+    Box()->SetDocked(false);
+    ASSERT_TRUE(Shown());
+    projectWindow();
+    EXPECT_FALSE(boxShownDuring) << "a floating box would stand over the Project Window";
+
+    // No box at all: the Focus Window's row opens it once the Project Window
+    // is closed.
+    m_app->CloseToolWindow(ToolWindow::PropertyBox);
+    Settle();
+    ASSERT_EQ(Box(), nullptr);
+    projectWindow();
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(Box()->IsDocked());
+}
+
 // The General page's "Latitude & Longitude Format": a place's coordinate
 // field shows the stored coordinate in the chosen form, and the file keeps
 // its own form whatever is shown.
