@@ -194,7 +194,7 @@ inline constexpr const char kSaveDelayed[] =
     "responsible, and may need to be re-configured.";                             // string 67
 inline constexpr const char kSaveChanges[] = "Save changes to %1?";
 inline constexpr const char kRtfUpdateFields[] =
-    "The index of this document is a word-processor field.  When you open the document in your "
-    "word processor, update its fields (in most word processors: select the whole document and "
-    "press F9) so that the index shows the page numbers of the word processor's own pages.";   // string 78
+    "A table of contents or an index in this document is a word-processor field.  When you open the "
+    "document in your word processor, update its fields (in most word processors: select the whole "
+    "document and press F9) so that they show the page numbers of the word processor's own pages.";   // string 78
 } // namespace AppText

@@ -717,6 +717,18 @@ std::vector<CRptRtfBookPart> CBookDocument::RtfParts() const
             part.pictures = p.images;
             part.pictureArea = p.imageArea.size() * (72.0 / 96.0);   // DIPs to points
         }
+        // The contents and the index as fields for the word processor, with
+        // the lines generated here as their result.
+        if (kind == BookItemKind::Contents || kind == BookItemKind::Index) {
+            const bool contents = kind == BookItemKind::Contents;
+            part.content = contents ? CRptRtfBookPart::kContentsPart : CRptRtfBookPart::kIndexPart;
+            part.heading = p.item->heading;
+            for (const QString &line : contents ? m_contentsLines : m_indexLines) {
+                // "title<TAB>number" (a title may hold a tab), "entry<TAB>pages".
+                const qsizetype tab = contents ? line.lastIndexOf(u'\t') : line.indexOf(u'\t');
+                part.lines.emplace_back(line.left(tab), tab < 0 ? QString() : line.mid(tab + 1));
+            }
+        }
         parts.push_back(part);
     }
     return parts;

@@ -88,8 +88,11 @@ public:
     // writer: each item's generated report in book order, formatted as its
     // pages are (styles, headings, tables, pictures), a section per item
     // (new or odd page as the item starts, roman numbers for the front
-    // matter, its running heads), the chart pages as PNG pictures. An empty
-    // string (and false) when cancelled or without items.
+    // matter, its running heads), the chart pages as PNG pictures; the
+    // contents and the index are fields the word processor fills in (TOC and
+    // INDEX, the reports' index marks \xe entries of the text) that show the
+    // generated lines until it does. An empty string (and false) when
+    // cancelled or without items.
     QString BuildRtf(const PageProgress &progress = PageProgress()) const;
     bool WriteRtf(const QString &path, QString *error, const PageProgress &progress = PageProgress()) const;
 

@@ -23,9 +23,11 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "prefs/prefs.h"
 #include "report/ui/newbookdlg.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
+#include "testing/rtfcheck.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/subviewkind.h"
@@ -42,6 +44,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,17 +208,37 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
         EXPECT_TRUE(text.contains(QStringLiteral("Descendants")));
         EXPECT_EQ(text.count(u'\f'), window->Document()->PageCount());   // the refreshed book's
     }
+    // The RTF: the contents and the index are fields the word processor
+    // fills in, showing the book's own lines until then, and the beginners'
+    // help says so.
     const QString rtf = Home() + QStringLiteral("/out/Ashworth.rtf");
+    CPrefs::SetBeginnersHelpOn(9, true);
+    const qsizetype messagesBefore = Script().Texts().size();
     {
         CUtDialogScript files({rtf});
         window->SaveAction(true)->trigger();
         Settle();
     }
+    const QStringList shown = Script().Texts().mid(messagesBefore);
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.startsWith(QStringLiteral("A table of contents or an index in this document is a word-processor"));
+    })) << shown.join(u'\n').toStdString();
     QFile rtfFile(rtf);
     ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rtfFile.readAll();
     CRichText read;
-    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtfFile.readAll()));
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtfBytes));
     EXPECT_TRUE(read.text.contains(QStringLiteral("Written for the family reunion.")));
+    EXPECT_TRUE(LindorelTest::RtfBracesBalanced(rtfBytes));
+    const CBookDocument &written = *window->Document();
+    EXPECT_EQ(LindorelTest::RtfFieldResultLines(rtfBytes, "TOC"), written.ContentsLines());
+    QStringList indexLines;
+    for (QString line : written.IndexLines())
+        indexLines.append(line.replace(u'\t', u' '));
+    EXPECT_EQ(LindorelTest::RtfFieldResultLines(rtfBytes, "INDEX"), indexLines);
+    const QStringList marks = LindorelTest::RtfIndexEntries(rtfBytes);
+    ASSERT_FALSE(written.IndexLines().isEmpty());
+    EXPECT_TRUE(marks.contains(written.IndexLines().first().section(u'\t', 0, 0)));
 
     // Closed and opened again, the book has the same items.
     const QString project = m_app->ProjectFilePath();

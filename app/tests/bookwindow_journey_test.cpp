@@ -177,7 +177,8 @@ TEST_F(BookWindowJourney, RtfOfAReportWithAnIndexShowsTheFieldsHelp)
         const QStringList shown = Script().Texts().mid(before);
         bool help = false;
         for (const QString &text : shown)
-            help = help || text.startsWith(QStringLiteral("The index of this document is a word-processor field."));
+            help = help || text.startsWith(QStringLiteral("A table of contents or an index in this document is "
+                                                          "a word-processor field."));
         EXPECT_EQ(help, withIndex) << shown.join(u'\n').toStdString();
         EXPECT_EQ(shown.last(), QStringLiteral("Do you wish to view the new file?"));
     }

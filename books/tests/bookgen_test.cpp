@@ -1,6 +1,7 @@
 // A book generated from the sample project: continuous numbers, chapters on
 // odd pages, true contents numbers, the index of the reports before it, the
-// blank pages' count, Cancel, and the PDF and RTF of the book.
+// blank pages' count, Cancel, and the PDF and RTF of the book (its contents
+// and index as fields).
 
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
@@ -13,10 +14,13 @@
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
 #include "testing/gedcomtest.h"
+#include "testing/rtfcheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -233,6 +237,83 @@ TEST_F(BookGenTest, PdfAndRtfOfTheBook)
     const QString stopped = m_dir.path() + QStringLiteral("/stopped.pdf");
     EXPECT_FALSE(doc.WritePdf(stopped, &error, [](int done, int) { return done < 2; }));
     EXPECT_FALSE(QFile::exists(stopped));
+    book->Release();
+}
+
+// The RTF of a book holds the contents as a TOC field and the index as an
+// INDEX field, each showing the lines the book generated until the word
+// processor updates it; the reports' index marks are \xe entries of the
+// text; the contents and index headings are in their own styles (only the
+// parts' own headings are heading styles, with no page break before them).
+TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
+{
+    using namespace LindorelTest;
+    CQkBook *book = AshworthBook(QStringLiteral("Fields"));
+    ASSERT_NE(book, nullptr);
+    book->LiveItems()[2]->heading = QStringLiteral("Foreword {draft} \\ notes");
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+    const QString path = m_dir.path() + QStringLiteral("/fields.rtf");
+    QString error;
+    ASSERT_TRUE(doc.WriteRtf(path, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_TRUE(RtfBracesBalanced(rtf));
+
+    // The fields' results: the contents and the index as generated.
+    const QStringList contents = doc.ContentsLines();
+    ASSERT_EQ(contents.size(), 5) << contents.join(u'|').toStdString();
+    EXPECT_EQ(contents.first(), QStringLiteral("1.  Foreword {draft} \\ notes\t1"));
+    EXPECT_EQ(RtfFieldResultLines(rtf, "TOC"), contents);
+    EXPECT_TRUE(rtf.contains("Foreword \\{draft\\} \\\\ notes\\tqr\\tldot\\tx"));
+    QStringList index;
+    for (QString line : doc.IndexLines())
+        index.append(line.replace(u'\t', u' '));
+    ASSERT_GT(index.size(), 10);
+    EXPECT_EQ(RtfFieldResultLines(rtf, "INDEX"), index);
+    // The program's own reader takes the document whole.
+    CRichText read;
+    EXPECT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtf));
+
+    // Every entry of the index is marked in the text, before the index.
+    const QStringList marks = RtfIndexEntries(rtf);
+    const QSet<QString> marked(marks.cbegin(), marks.cend());
+    for (const QString &line : doc.IndexLines())
+        EXPECT_TRUE(marked.contains(line.section(u'\t', 0, 0))) << line.toStdString();
+    EXPECT_LT(rtf.lastIndexOf("{\\xe\\v "), rtf.indexOf("{\\*\\fldinst INDEX}"));
+
+    // Heading 1: the parts' headings, never the contents or the index heading.
+    QStringList headings;
+    static const QRegularExpression heading1(QStringLiteral(R"(\\pard\\plain\\s1\\[^ ]* ([^\r\n]*))"));
+    for (auto it = heading1.globalMatch(QString::fromLatin1(rtf)); it.hasNext();)
+        headings.append(it.next().captured(1));
+    EXPECT_TRUE(headings.contains(QStringLiteral("1.  Foreword \\{draft\\} \\\\ notes")))
+        << headings.join(u'|').toStdString();
+    EXPECT_TRUE(headings.contains(QStringLiteral("Bibliography")));
+    EXPECT_FALSE(headings.contains(QStringLiteral("Contents")));
+    EXPECT_FALSE(headings.contains(QStringLiteral("Index")));
+    // The contents and index headings: centred lines in their styles.
+    for (const char *part : {"Contents", "Index"}) {
+        const QRegularExpression line(
+            QStringLiteral(R"(\\pard \\qc\\li0\\widctlpar\\adjustright\\plain[^ ]* %1(\r\n|\{\\field))")
+                .arg(QLatin1String(part)));
+        EXPECT_TRUE(line.match(QString::fromLatin1(rtf)).hasMatch()) << part;
+    }
+    const qsizetype style1 = rtf.indexOf("{\\s1\\");
+    ASSERT_GE(style1, 0);
+    EXPECT_FALSE(rtf.mid(style1, rtf.indexOf('}', style1) - style1).contains("\\pagebb"));
+
+    // Another reader, when one is installed, shows the results too.
+    const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (!unrtf.isEmpty()) {
+        QProcess p;
+        p.start(unrtf, {QStringLiteral("--text"), path});
+        p.waitForFinished(30000);
+        const QString text = QString::fromLatin1(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("Foreword {draft} \\ notes"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(index.first())) << text.toStdString();
+    }
     book->Release();
 }
 

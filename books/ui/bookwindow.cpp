@@ -11,6 +11,7 @@
 #include "core/ui/progressdlg.h"
 #include "core/ui/utshell.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "projects/projecthost.h"
 #include "ui/commandids.h"
@@ -442,10 +443,19 @@ bool CBookWindow::SaveAsRtf(QString path)
                               QDir(DocumentsFolder()).filePath(m_book->Name() + QStringLiteral(".rtf"))))
         return false;
     QString error;
-    CPageProgress progress(window(), QStringLiteral("Generating Wordprocessor Document"));
-    const bool ok = m_doc->WriteRtf(path, &error, [&](int done, int total) { return progress.Step(done, total); });
-    if (!ok && !progress.Cancelled())
+    bool ok = false;
+    bool cancelled = false;
+    {
+        // The progress window is gone before the messages that follow.
+        CPageProgress progress(window(), QStringLiteral("Generating Wordprocessor Document"));
+        ok = m_doc->WriteRtf(path, &error, [&](int done, int total) { return progress.Step(done, total); });
+        cancelled = progress.Cancelled();
+    }
+    if (!ok && !cancelled)
         UtMessageBox(this, error.isEmpty() ? QStringLiteral("There was a problem writing to the file.") : error);
+    // The contents and the index are fields that the word processor fills in.
+    if (ok && (m_book->FindItemOfKind(BookItemKind::Contents) || m_book->FindItemOfKind(BookItemKind::Index)))
+        CPrefs::ShowBeginnersHelp(9, 78);
     if (ok && asked && UtMessageBox(this, QStringLiteral("Do you wish to view the new file?"), QString(),
                                     kMbYesNo | kMbIconQuestion) == kIdYes) {
         QString reason;

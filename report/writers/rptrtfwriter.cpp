@@ -143,7 +143,7 @@ const CRptRtfWriter::Style *CRptRtfWriter::StyleAt(int index) const
     return index < 10 ? &m_styles[index] : nullptr;
 }
 
-void CRptRtfWriter::Prepare(CNewReport *report)
+void CRptRtfWriter::Prepare(CNewReport *report, bool book)
 {
     m_report = report;
     m_paginator = report ? report->Paginator() : nullptr;
@@ -162,7 +162,8 @@ void CRptRtfWriter::Prepare(CNewReport *report)
     for (int level = 0; level < 3; ++level) {
         m_hdgSpacing[level] =
             QStringLiteral("\\sb%1\\sa%2").arg(o.hdgStyles[level].gapAbove * 20).arg(o.hdgStyles[level].gapBelow * 20);
-        if (level == 0 && o.recordStart)
+        // A record on a page of its own in a report; a book's parts run on.
+        if (level == 0 && o.recordStart && !book)
             m_hdgSpacing[level] += QStringLiteral("\\pagebb");
     }
     const int pageWidth = m_paginator ? int(std::lround(m_paginator->PageWidth() * 72.0 / 96.0)) : 595;
@@ -352,8 +353,9 @@ QString CRptRtfWriter::BuildBookDocument(const std::vector<CRptRtfBookPart> &par
     const CRptSettings *ownOptions = m_options;
     if (!m_options && first)
         m_options = &first->options;
-    Prepare(first);
-    // The index of the book is a part of its own: no report writes one.
+    Prepare(first, true);
+    // The index of the book is a part of its own (its INDEX field): no report
+    // writes one.
     m_indexList = nullptr;
     if (bookFonts && bookColours) {
         for (int i = 0; i < 6; ++i)
@@ -387,7 +389,12 @@ QString CRptRtfWriter::BuildBookDocument(const std::vector<CRptRtfBookPart> &par
             m_body += u'\n' + HeaderFooterBands(part.report, o, part.noHeader, part.noFooter);
         }
         int state = kRtfNone;
-        WriteReportBody(part.report, state, false);
+        if (part.content == CRptRtfBookPart::kContentsPart)
+            WriteContentsField(state, part);
+        else if (part.content == CRptRtfBookPart::kIndexPart)
+            WriteIndexField(state, part.heading, part.lines);
+        else
+            WriteReportBody(part.report, state, false);
         for (int k = 0; k < part.pictures.size(); ++k) {
             if (k > 0 || state != kRtfNone)
                 m_body += QStringLiteral("\n\\page\n");
@@ -957,15 +964,50 @@ void CRptRtfWriter::WriteStyledLine(int &state, const QString &text, int style, 
 
 void CRptRtfWriter::WriteIndex(int &state)
 {
+    std::vector<std::pair<QString, QString>> entries;
+    entries.reserve(m_indexList->Entries().size());
+    for (const CRptIndexList::Entry &e : m_indexList->Entries())
+        entries.emplace_back(e.text, e.pageText);
+    WriteIndexField(state, m_indexList->title, entries);
+}
+
+void CRptRtfWriter::WriteIndexField(int &state, const QString &heading,
+                                    const std::vector<std::pair<QString, QString>> &entries)
+{
+    // The entries as the program made them are the field's result until the
+    // word processor fills it in from the \xe entries of the text.
     Separator(state, kRtfIndex);
     m_body += QStringLiteral("\\pagebb ");
     static const CRptSettings defaults;
     const CRptSettings &o = m_options ? *m_options : defaults;
-    WriteStyledLine(state, m_indexList->title, kIndexHdg, 'c', OptPoints(o.idxVGapHdg) * 20);
+    WriteStyledLine(state, heading, kIndexHdg, 'c', OptPoints(o.idxVGapHdg) * 20);
     m_body += QStringLiteral("{\\field\\flddirty\\fldedit{\\*\\fldinst INDEX}{\\fldrslt \n");
-    for (const CRptIndexList::Entry &e : m_indexList->Entries())
-        WriteStyledLine(state, e.text + u' ' + e.pageText, kIndexLine, 'l', 0);
+    for (const auto &[text, pages] : entries)
+        WriteStyledLine(state, text + u' ' + pages, kIndexLine, 'l', 0);
     m_body += QStringLiteral("\\par}}\n");
+}
+
+void CRptRtfWriter::WriteContentsField(int &state, const CRptRtfBookPart &part)
+{
+    // The book's contents heading and line styles (a book always has them;
+    // without them the report's first heading and body styles stand in).
+    const int headingStyle = m_haveBookStyles ? 14 : 0;
+    const int lineStyle = m_haveBookStyles ? 15 : kSecData;
+    WriteStyledLine(state, part.heading, headingStyle, 'c', 0);
+    WriteStyledLine(state, QString(), headingStyle, 'c', 0);
+    state = kRtfNone;
+    // The lines as the program numbered them are the field's result: a
+    // dot-leader tab to the page number at the right edge of the text.
+    m_body += QStringLiteral("\n\\par\\pard{\\field\\flddirty\\fldedit{\\*\\fldinst TOC}{\\fldrslt \n") +
+              StyleAt(lineStyle)->rtf;
+    for (const auto &[title, page] : part.lines) {
+        WriteStyledLine(state, title, lineStyle, 'l', 0);
+        m_body += QStringLiteral("\\tqr\\tldot\\tx%1\\tab %2\n")
+                      .arg(unsigned(std::max(0, m_textWidth)))
+                      .arg(Escape(page));
+    }
+    m_body += QStringLiteral("\\par\\pard}}\n");
+    state = kRtfNone;
 }
 
 void CRptRtfWriter::WritePicture(int &state, const CRptPicItem &picture)

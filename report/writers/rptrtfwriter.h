@@ -40,6 +40,16 @@ struct CRptRtfBookPart
     int extraPages = 0;             // empty pages after the first (blank pages)
     QStringList pictures;           // PNG files, a page each (a chart's pages)
     QSizeF pictureArea;             // the room of a picture on its page, points
+    // The book's contents and index are written as fields a word processor
+    // fills in (TOC and INDEX), not from the part's report: the heading in
+    // the book's contents heading style (the index heading style), then the
+    // field with these lines as its present result, so that a reader that
+    // does not update fields still shows them.
+    enum Content { kReportPart = 0, kContentsPart = 1, kIndexPart = 2 };
+    int content = kReportPart;
+    QString heading;
+    // Contents: title and page number; index: entry and its pages.
+    std::vector<std::pair<QString, QString>> lines;
 };
 
 class CRptRtfWriter
@@ -81,7 +91,8 @@ private:
         QString rtf;         // the style string
     };
 
-    void Prepare(CNewReport *report);
+    // book: the styles of a book's document (no page break before heading 1).
+    void Prepare(CNewReport *report, bool book = false);
     Style MakeStyle(const LogFont &font, unsigned colour);
     int FontIndex(const QString &face, int familyKey);
     int ColourIndex(unsigned colour);
@@ -101,6 +112,8 @@ private:
     void Reassert(const CFdOpenItemStack &stack);
     void WriteTable(CFdOpenItemStack &stack, const CRptSection *section, const CFdTable &table, int bodyIndent);
     void WriteIndex(int &state);
+    void WriteIndexField(int &state, const QString &heading, const std::vector<std::pair<QString, QString>> &entries);
+    void WriteContentsField(int &state, const CRptRtfBookPart &part);
     void WritePicture(int &state, const struct CRptPicItem &picture);
     void WriteStyledLine(int &state, const QString &text, int style, char alignment, int spaceAfter);
     int EmTwips(int style);

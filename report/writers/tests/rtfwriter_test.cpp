@@ -2,7 +2,7 @@
 // the report's texts and tables; the head's literals; escaping of braces,
 // backslashes and characters past 255; header fields and mirrored headers;
 // a write into a folder that cannot be written leaves neither the target
-// nor the temporary file.
+// nor the temporary file; a book's contents and index as fields.
 
 #include "report/writers/rptrtfwriter.h"
 #include "report/writers/tests/writerfixture.h"
@@ -12,6 +12,7 @@
 #include "richtext/kwttotext.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
+#include "testing/rtfcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -160,5 +161,61 @@ TEST(RtfWriter, CharacterFormattingClosesToTheValueBelow)
         if (QByteArray(c.name).startsWith("style closed"))
             EXPECT_TRUE(rtf.contains(QStringLiteral("{\\f%1 \\fnil Courier New;}").arg(m.captured(1))))
                 << rtf.toStdString();
+    }
+}
+
+// A book's contents and index parts are TOC and INDEX fields whose result is
+// the given lines (escaped); an index mark of a report part is an \xe entry.
+// Without the book's styles the report's heading and body styles stand in;
+// an empty index is still a whole field.
+TEST(RtfWriter, BookContentsAndIndexAreFields)
+{
+    using namespace LindorelTest;
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<QString, QString>> contents, index;
+    };
+    const Case cases[] = {
+        {"lines",
+         {{QStringLiteral("1.  Early {years} \\ more"), QStringLiteral("1")}, {QStringLiteral("Index"), QStringLiteral("3")}},
+         {{QStringLiteral("Ash, John"), QStringLiteral("1-2")}, {QStringLiteral("Leeds"), QStringLiteral("2")}}},
+        {"empty", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CWriterFixtureReport contents({});
+        CWriterFixtureReport body({{Markup(QStringLiteral("Early {years}")),
+                                    QStringLiteral("John<index=\"Ash, John\"> lived in Leeds<index=\"Leeds\">."), {}}});
+        CWriterFixtureReport index({});
+        for (CWriterFixtureReport *r : {&contents, &body, &index})
+            ASSERT_TRUE(r->Generate());
+        std::vector<CRptRtfBookPart> parts(3);
+        parts[0].report = &contents;
+        parts[0].content = CRptRtfBookPart::kContentsPart;
+        parts[0].heading = QStringLiteral("Contents");
+        parts[0].lines = c.contents;
+        parts[1].report = &body;
+        parts[2].report = &index;
+        parts[2].content = CRptRtfBookPart::kIndexPart;
+        parts[2].heading = QStringLiteral("Index");
+        parts[2].lines = c.index;
+        CRptRtfWriter writer(nullptr);
+        const QByteArray rtf = writer.BuildBookDocument(parts, nullptr, nullptr).toLatin1();
+        EXPECT_TRUE(RtfBracesBalanced(rtf)) << rtf.constData();
+        QStringList toc, entries;
+        for (const auto &[title, page] : c.contents)
+            toc.append(title + u'\t' + page);
+        for (const auto &[text, pages] : c.index)
+            entries.append(text + u' ' + pages);
+        EXPECT_TRUE(rtf.contains("{\\field\\flddirty\\fldedit{\\*\\fldinst TOC}{\\fldrslt "));
+        EXPECT_TRUE(rtf.contains("{\\field\\flddirty\\fldedit{\\*\\fldinst INDEX}{\\fldrslt "));
+        EXPECT_EQ(RtfFieldResultLines(rtf, "TOC"), toc) << rtf.constData();
+        EXPECT_EQ(RtfFieldResultLines(rtf, "INDEX"), entries) << rtf.constData();
+        EXPECT_EQ(RtfIndexEntries(rtf), (QStringList{QStringLiteral("Ash, John"), QStringLiteral("Leeds")}));
+        // Only the report's own heading is a heading paragraph.
+        EXPECT_EQ(rtf.count("\\pard\\plain\\s1"), 1);
+        EXPECT_TRUE(rtf.contains(" Early \\{years\\}\n"));
+        EXPECT_TRUE(rtf.contains(" Contents\n"));
     }
 }
