@@ -137,6 +137,7 @@ public:
     // Drag code 9 to an x: the roundness follows (0 to 10000).
     void DragAdjustHandle(QPoint point, int code);
     QPoint AdjustPoint(int rotationHandleOffset) const;
+    void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const override;
     QString GetAdjustText() const;
 
     int roundness = 2000;   // hundredths of a percent of the smaller side
@@ -156,6 +157,7 @@ public:
     void CopyFrom(const CRtLayer &other) override;
     void DragAdjustHandle(QPoint point, int code);
     QPoint AdjustPoint() const;
+    void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const override;
     QString GetAdjustText() const;
     // The eight points of the arrow (item frame, y up).
     std::vector<QPoint> Outline() const;

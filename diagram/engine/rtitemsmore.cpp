@@ -698,6 +698,10 @@ bool CRtItemGroup::Draw(QPainter &p, const QRect &clip)
         if (!ok)
             return false;
     }
+    // A member selected inside the group shows its adjustment handles.
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->selected)
+            (*it)->DrawExtraHandles(p);
     if (selected)
         DrawSelectionHandles(p);
     return true;
