@@ -409,7 +409,17 @@ bool CRtItemPic::LoadPictureFile(const QString &path, QString *message)
             *message = QStringLiteral("Unable to load picture.") + CISImageEx::ErrorText(CISImageEx::kFileOpen);
         return false;
     }
-    SetData(f.readAll(), kind);
+    const QByteArray bytes = f.readAll();
+    // Bytes that do not decode in their kind are refused; a kind this system
+    // recognises but cannot show (a metafile) is taken and kept as it is.
+    CISImageEx decoder;
+    const int error = decoder.LoadFromMemory(bytes, kind);
+    if (error != CISImageEx::kOk && error != CISImageEx::kCannotShow) {
+        if (message)
+            *message = QStringLiteral("Unable to load picture.") + CISImageEx::ErrorText(error);
+        return false;
+    }
+    SetData(bytes, kind);
     return true;
 }
 
@@ -423,6 +433,7 @@ const QImage &CRtItemPic::Drawable() const
 {
     if (!m_decoded) {
         m_decoded = true;
+        m_image = QImage();   // bytes read again that do not decode show nothing old
         CISImageEx decoder;
         if (!data.isEmpty() && decoder.LoadFromMemory(data, imageKind) == CISImageEx::kOk)
             m_image = decoder.ToQImage();
@@ -451,7 +462,13 @@ void CRtItemPic::SetFade(int percent)
 
 bool CRtItemPic::Draw(QPainter &p, const QRect &clip)
 {
-    (void)clip;
+    // A picture wholly outside the part being drawn is not decoded or drawn.
+    if (!clip.isEmpty()) {
+        RtRect e = RtItemEmptyExtent();
+        AddToExtent(e);
+        if (!clip.intersects(QRect(QPoint(e.left, -e.top), QPoint(e.right, -e.bottom))))
+            return true;
+    }
     p.save();
     p.setTransform(PainterTransform() * p.transform());
     const QRectF r = PainterRect();

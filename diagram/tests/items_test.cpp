@@ -9,8 +9,10 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -610,3 +612,68 @@ TEST(Items, TextBandCornersOfASegmentSelectedInAGroup)
     EXPECT_NEAR(inner, 60, 2);
 }
 
+// Inserting a picture file: its kind from the contents, else the name; bytes
+// that do not decode in that kind are refused with the imaging error, so no
+// empty crossed frame is placed as if the picture had loaded.
+TEST(Items, PictureFilesThatDoNotLoadAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QByteArray png = ItemsPng(Qt::red);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool loads;
+        const char *message;
+    } cases[] = {
+        {"red.png", png, true, ""},
+        {"red named as a jpeg.jpg", png, true, ""},
+        {"damaged.png", png.left(40), false, "Unable to load picture.bad PNG file"},
+        {"words.png", QByteArray("not a picture at all"), false, "Unable to load picture.bad PNG file"},
+        {"words.xyz", QByteArray("not a picture at all"), false, "Unable to load picture.  Format not recognised."},
+        {"empty.png", QByteArray(), false, "Unable to load picture.bad user param"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CRtItemPic pic;
+        QString message;
+        EXPECT_EQ(pic.LoadPictureFile(write(c.name, c.bytes), &message), c.loads);
+        EXPECT_EQ(message, QString::fromLatin1(c.message));
+        EXPECT_EQ(pic.CanShow(), c.loads);
+    }
+}
+
+// A picture is drawn whole when the part being drawn meets it, and skipped
+// (not decoded or drawn) when that part lies wholly elsewhere.
+TEST(Items, PictureOutsideThePartDrawnIsSkipped)
+{
+    CRtItemPic pic;
+    pic.rect = ItemsRect(10, -10, 90, -70);
+    pic.SetData(ItemsPng(Qt::red), 6);
+    const struct
+    {
+        const char *what;
+        QRect clip;
+        bool drawn;
+    } cases[] = {{"everything", QRect(), true},
+                 {"a corner of it", QRect(80, 60, 100, 100), true},
+                 {"beside it", QRect(120, 0, 50, 50), false},
+                 {"below it", QRect(0, 75, 100, 20), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage img(100, 80, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QPainter p(&img);
+        EXPECT_TRUE(pic.Draw(p, c.clip));
+        p.end();
+        EXPECT_EQ(img.pixel(20, 20) == QColor(Qt::red).rgb(), c.drawn);
+    }
+}
