@@ -95,7 +95,6 @@ public:
     quint32 fillColour = 0xffffff;
     int filled = 1;
     int quality = 300;                // diagram units per inch (the window's)
-    bool display = true;              // drawn for the screen (handles, thin pens)
 
 protected:
     // The part of the rectangle record after the base part (file form).
@@ -177,6 +176,8 @@ public:
     void Move(int dx, int dy) override;
     void Scale(QPoint anchor, double fx, double fy, int anchorHandle) override;
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // The vertices' handles.
+    void DrawHandles(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
 
     void WriteToFile(QDataStream &out) const override;
@@ -207,7 +208,6 @@ public:
     int lineWidth = 0;
     int lineStyle = 0;
     int quality = 300;
-    bool display = true;
 
 protected:
     explicit CRtItemLine(int kind) : CRtLayer(kind) {}
@@ -287,6 +287,8 @@ public:
     void Move(int dx, int dy) override;
     void Scale(QPoint anchor, double fx, double fy, int anchorHandle) override;
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // The adjustment handles of members selected in the group, then its own.
+    void DrawHandles(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
     // The innermost item the last hit test found (not owned).
     CRtLayer *lastHit = nullptr;

@@ -127,20 +127,27 @@ bool CRtItemLine::Draw(QPainter &p, const QRect &clip)
     if (lineStyle != 2)
         p.drawPolyline(poly);
     p.restore();
-    if (selected && display) {
-        // Vertex handles, in device pixels.
-        const QTransform t = PainterTransform() * p.transform();
-        p.save();
-        p.resetTransform();
-        p.setPen(QPen(Qt::black, 0));
-        p.setBrush(Qt::white);
-        for (const QPoint &v : vertices) {
-            const QPoint d = t.map(QPointF(v.x(), -v.y())).toPoint();
-            p.drawRect(QRect(d.x() - 2, d.y() - 2, 4, 4));
-        }
-        p.restore();
-    }
+    if (selected && display)
+        DrawHandles(p);
     return true;
+}
+
+void CRtItemLine::DrawHandles(QPainter &p) const
+{
+    if (!selected)
+        return;
+    // Vertex handles, in device pixels.
+    const QTransform t = PainterTransform() * p.transform();
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::white);
+    for (const QPoint &v : vertices) {
+        const QPoint d = t.map(QPointF(v.x(), -v.y())).toPoint();
+        p.drawRect(QRect(d.x() - 2, d.y() - 2, 4, 4));
+    }
+    p.restore();
 }
 
 int CRtItemLine::HitTest(CRtHitInfo &hit, QPoint point)
@@ -315,18 +322,8 @@ bool CRtItemPolygon::Draw(QPainter &p, const QRect &clip)
         poly << QPoint(v.x(), -v.y());
     p.drawPolygon(poly, Qt::OddEvenFill);
     p.restore();
-    if (selected && display) {
-        const QTransform t = PainterTransform() * p.transform();
-        p.save();
-        p.resetTransform();
-        p.setPen(QPen(Qt::black, 0));
-        p.setBrush(Qt::white);
-        for (const QPoint &v : vertices) {
-            const QPoint d = t.map(QPointF(v.x(), -v.y())).toPoint();
-            p.drawRect(QRect(d.x() - 2, d.y() - 2, 4, 4));
-        }
-        p.restore();
-    }
+    if (selected && display)
+        DrawHandles(p);
     return true;
 }
 
@@ -710,18 +707,25 @@ bool CRtItemGroup::Draw(QPainter &p, const QRect &clip)
         // Members draw no handles of their own inside a group.
         const bool was = child->selected;
         child->selected = false;
+        child->display = display;
         const bool ok = child->Draw(p, clip);
         child->selected = was;
         if (!ok)
             return false;
     }
+    if (display)
+        DrawHandles(p);
+    return true;
+}
+
+void CRtItemGroup::DrawHandles(QPainter &p) const
+{
     // A member selected inside the group shows its adjustment handles.
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if ((*it)->selected)
             (*it)->DrawExtraHandles(p);
     if (selected)
         DrawSelectionHandles(p);
-    return true;
 }
 
 int CRtItemGroup::HitTest(CRtHitInfo &hit, QPoint point)

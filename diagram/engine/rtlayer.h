@@ -96,6 +96,10 @@ public:
     {
         (void)painter, (void)screenDpi;
     }
+    // Every handle a selected item shows (the selection handles with the
+    // extra ones; a line's vertices); the window draws them again over the
+    // items above the selected one.
+    virtual void DrawHandles(QPainter &painter) const { DrawSelectionHandles(painter); }
     // The yellow diamond of an adjustment handle at a device point.
     static void DrawAdjustHandle(QPainter &painter, QPoint device);
     // A point of the item's frame in device pixels under the painter's
@@ -189,6 +193,9 @@ public:
     bool IsOrContainsKind(int kind) const;
 
     bool selected = false;
+    // Drawn for the screen (selection handles, thin pens); the window clears
+    // it for printing and exporting, a group passes it to its members.
+    bool display = true;
     int rotation = 0;   // 0 to 3599
     bool lockAspect = false;
     bool lockPosition = false;
