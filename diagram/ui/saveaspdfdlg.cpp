@@ -54,6 +54,8 @@ CRtSaveAsPdfDlg::CRtSaveAsPdfDlg(QWidget *parent) : QDialog(parent)
     m_link = new CUTextLink(this);
     m_link->Create(this, true, QRect(0, 0, 10, 10), this);
     m_link->SetText(QStringLiteral("more options for generating PDF files..."));
+    // The link fits itself to its text; the layout keeps that size.
+    m_link->setFixedSize(m_link->size());
     layout->addWidget(m_link);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

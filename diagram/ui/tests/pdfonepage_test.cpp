@@ -11,6 +11,7 @@
 #include "ui/dialoghelp.h"
 #include "ui/utextlink.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
@@ -171,6 +172,12 @@ TEST_F(PdfOnePageTest, MoreOptionsLinkOpensTheHelpPage)
     CUTextLink *link = dlg.MoreOptionsLink();
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Text(), QStringLiteral("more options for generating PDF files..."));
+    // Shown whole in the dialog, below the margins.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->Text()));
+    EXPECT_GT(link->height(), 0);
+    EXPECT_GT(link->geometry().top(), dlg.MarginField(2)->geometry().bottom());
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(topics, QStringList{QStringLiteral("diagramwindow.html#saveaspdf")});
     EXPECT_EQ(DialogTemplateId(&dlg), 643);
