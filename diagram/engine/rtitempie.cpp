@@ -822,8 +822,10 @@ void CRtItemTextPie::ExchangeTextPage(CRtFmtTextValues &page, bool apply)
         Changed();
         return;
     }
-    // No word wrap along an arc.
+    // No word wrap along an arc; its glyphs are outlines, so only scalable
+    // fonts are offered.
     page.hideWordWrap = true;
+    page.scalableOnly = true;
     if (!page.filledIn) {
         page.text = text.Text();
         page.font = font;
