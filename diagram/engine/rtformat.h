@@ -44,6 +44,7 @@ struct CRtFmtTextValues
     bool wordWrap = true;
     int margins[4] = {50, 100, 50, 100};   // top, left, bottom, right
     bool hideWordWrap = false;             // items without word wrap
+    bool scalableOnly = false;             // items drawn as outlines (text along a segment)
     bool filledIn = false;
     bool mixedText = false, mixedFont = false, mixedColour = false, mixedAlignment = false, mixedWordWrap = false;
     bool mixedMargin[4] = {false, false, false, false};

@@ -244,6 +244,13 @@ int CRtItemPie::HitTest(CRtHitInfo &hit, QPoint point)
     return UtPointInEllipse(PieGrown(rect, -tol), q.x(), q.y()) ? 0 : kLayerHitBody;
 }
 
+void CRtItemPie::DrawExtraHandles(QPainter &p, int screenDpi) const
+{
+    (void)screenDpi;
+    DrawAdjustHandle(p, ItemToDevice(p, ToPoint()));
+    DrawAdjustHandle(p, ItemToDevice(p, FromPoint()));
+}
+
 void CRtItemPie::DragAdjustHandle(QPoint point, int code)
 {
     if (code == 9)
@@ -618,7 +625,7 @@ bool CRtItemTextPie::Draw(QPainter &p, const QRect &clip)
     }
     p.restore();
     if (selected && !parent && display)
-        DrawSelectionHandles(p);
+        DrawSelectionHandles(p);   // and the extra handles
     return true;
 }
 
@@ -639,6 +646,37 @@ int CRtItemTextPie::HitTest(CRtHitInfo &hit, QPoint point)
     return UtPointInEllipse(PieGeoRect(rect), q.x(), q.y()) && PointInSector(q, rect, toAngle, fromAngle)
                ? kLayerHitBody
                : 0;
+}
+
+std::vector<QPoint> CRtItemTextPie::TextBandCorners() const
+{
+    const int t = RtMulDiv(quality, margins[0], 1000), b = RtMulDiv(quality, margins[2], 1000);
+    const RtRect outer{rect.left + t, rect.top - t, rect.right - t, rect.bottom + t};
+    const QPoint c((rect.right - rect.left) / 2 + rect.left, (rect.top - rect.bottom) / 2 + rect.bottom);
+    const RtRect inner{c.x() - b, c.y() + b, c.x() + b, c.y() - b};
+    return {PieEllipsePoint(outer, fromAngle), PieEllipsePoint(outer, toAngle), PieEllipsePoint(inner, fromAngle),
+            PieEllipsePoint(inner, toAngle)};
+}
+
+void CRtItemTextPie::DrawExtraHandles(QPainter &p, int screenDpi) const
+{
+    if (!parent) {
+        DrawAdjustHandle(p, ItemToDevice(p, ToPoint()));
+        DrawAdjustHandle(p, ItemToDevice(p, FromPoint()));
+        return;
+    }
+    const int h = HandleSize(screenDpi) / 2;
+    std::vector<QPoint> corners;
+    for (const QPoint &c : TextBandCorners())
+        corners.push_back(ItemToDevice(p, c));
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(128, 128, 128));
+    for (const QPoint &d : corners)
+        p.drawRect(QRect(d.x() - h, d.y() - h, 2 * h, 2 * h));
+    p.restore();
 }
 
 RtRect CRtItemTextPie::GetRotatedBounds() const
@@ -784,8 +822,10 @@ void CRtItemTextPie::ExchangeTextPage(CRtFmtTextValues &page, bool apply)
         Changed();
         return;
     }
-    // No word wrap along an arc.
+    // No word wrap along an arc; its glyphs are outlines, so only scalable
+    // fonts are offered.
     page.hideWordWrap = true;
+    page.scalableOnly = true;
     if (!page.filledIn) {
         page.text = text.Text();
         page.font = font;

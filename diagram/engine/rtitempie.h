@@ -44,6 +44,8 @@ public:
     void AddToExtent(RtRect &extent) const override;
     void DrawShape(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
+    // Diamonds at the to-angle and the from-angle points.
+    void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const override;
 
     void WriteToFile(QDataStream &out) const override;
     void ReadFromFile(QDataStream &in, int version) override;
@@ -82,6 +84,12 @@ public:
     bool Draw(QPainter &painter, const QRect &clip) override;
     void DrawShape(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
+    // At the top level the two diamonds of the segment; inside a group grey
+    // squares at the four corners of the text band (the from- and to-angle
+    // points of the ellipse inset by the top margin and of the circle of the
+    // bottom margin's radius).
+    void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const override;
+    std::vector<QPoint> TextBandCorners() const;
     RtRect GetRotatedBounds() const override;
     void AddToExtent(RtRect &extent) const override;
     // Scaling lays the text out again; moving does not (the glyphs stand

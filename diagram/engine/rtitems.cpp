@@ -497,6 +497,11 @@ QPoint CRtItemRoundRect::AdjustPoint(int rotationHandleOffset) const
     return QPoint(rect.left + RtMulDiv(rect.Width(), roundness, 20000), rect.top + rotationHandleOffset / 2);
 }
 
+void CRtItemRoundRect::DrawExtraHandles(QPainter &p, int screenDpi) const
+{
+    DrawAdjustHandle(p, ItemToDevice(p, AdjustPoint(RotationHandleUnits(p, screenDpi))));
+}
+
 int CRtItemRoundRect::HitTest(CRtHitInfo &hit, QPoint point)
 {
     if (selected) {
@@ -583,6 +588,12 @@ QPoint CRtItemArrow::AdjustPoint() const
     const int mid = rect.bottom + (rect.top - rect.bottom) / 2;
     return QPoint(rect.right - RtMulDiv(rect.Width(), headLength, 10000),
                   mid + RtMulDiv(rect.top - mid, shaftThickness, 10000));
+}
+
+void CRtItemArrow::DrawExtraHandles(QPainter &p, int screenDpi) const
+{
+    (void)screenDpi;
+    DrawAdjustHandle(p, ItemToDevice(p, AdjustPoint()));
 }
 
 int CRtItemArrow::HitTest(CRtHitInfo &hit, QPoint point)

@@ -95,7 +95,6 @@ public:
     quint32 fillColour = 0xffffff;
     int filled = 1;
     int quality = 300;                // diagram units per inch (the window's)
-    bool display = true;              // drawn for the screen (handles, thin pens)
 
 protected:
     // The part of the rectangle record after the base part (file form).
@@ -137,6 +136,7 @@ public:
     // Drag code 9 to an x: the roundness follows (0 to 10000).
     void DragAdjustHandle(QPoint point, int code);
     QPoint AdjustPoint(int rotationHandleOffset) const;
+    void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const override;
     QString GetAdjustText() const;
 
     int roundness = 2000;   // hundredths of a percent of the smaller side
@@ -156,6 +156,7 @@ public:
     void CopyFrom(const CRtLayer &other) override;
     void DragAdjustHandle(QPoint point, int code);
     QPoint AdjustPoint() const;
+    void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const override;
     QString GetAdjustText() const;
     // The eight points of the arrow (item frame, y up).
     std::vector<QPoint> Outline() const;
@@ -175,6 +176,8 @@ public:
     void Move(int dx, int dy) override;
     void Scale(QPoint anchor, double fx, double fy, int anchorHandle) override;
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // The vertices' handles.
+    void DrawHandles(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
 
     void WriteToFile(QDataStream &out) const override;
@@ -205,7 +208,6 @@ public:
     int lineWidth = 0;
     int lineStyle = 0;
     int quality = 300;
-    bool display = true;
 
 protected:
     explicit CRtItemLine(int kind) : CRtLayer(kind) {}
@@ -285,6 +287,8 @@ public:
     void Move(int dx, int dy) override;
     void Scale(QPoint anchor, double fx, double fy, int anchorHandle) override;
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // The adjustment handles of members selected in the group, then its own.
+    void DrawHandles(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
     // The innermost item the last hit test found (not owned).
     CRtLayer *lastHit = nullptr;

@@ -127,20 +127,27 @@ bool CRtItemLine::Draw(QPainter &p, const QRect &clip)
     if (lineStyle != 2)
         p.drawPolyline(poly);
     p.restore();
-    if (selected && display) {
-        // Vertex handles, in device pixels.
-        const QTransform t = PainterTransform() * p.transform();
-        p.save();
-        p.resetTransform();
-        p.setPen(QPen(Qt::black, 0));
-        p.setBrush(Qt::white);
-        for (const QPoint &v : vertices) {
-            const QPoint d = t.map(QPointF(v.x(), -v.y())).toPoint();
-            p.drawRect(QRect(d.x() - 2, d.y() - 2, 4, 4));
-        }
-        p.restore();
-    }
+    if (selected && display)
+        DrawHandles(p);
     return true;
+}
+
+void CRtItemLine::DrawHandles(QPainter &p) const
+{
+    if (!selected)
+        return;
+    // Vertex handles, in device pixels.
+    const QTransform t = PainterTransform() * p.transform();
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::white);
+    for (const QPoint &v : vertices) {
+        const QPoint d = t.map(QPointF(v.x(), -v.y())).toPoint();
+        p.drawRect(QRect(d.x() - 2, d.y() - 2, 4, 4));
+    }
+    p.restore();
 }
 
 int CRtItemLine::HitTest(CRtHitInfo &hit, QPoint point)
@@ -315,18 +322,8 @@ bool CRtItemPolygon::Draw(QPainter &p, const QRect &clip)
         poly << QPoint(v.x(), -v.y());
     p.drawPolygon(poly, Qt::OddEvenFill);
     p.restore();
-    if (selected && display) {
-        const QTransform t = PainterTransform() * p.transform();
-        p.save();
-        p.resetTransform();
-        p.setPen(QPen(Qt::black, 0));
-        p.setBrush(Qt::white);
-        for (const QPoint &v : vertices) {
-            const QPoint d = t.map(QPointF(v.x(), -v.y())).toPoint();
-            p.drawRect(QRect(d.x() - 2, d.y() - 2, 4, 4));
-        }
-        p.restore();
-    }
+    if (selected && display)
+        DrawHandles(p);
     return true;
 }
 
@@ -409,7 +406,17 @@ bool CRtItemPic::LoadPictureFile(const QString &path, QString *message)
             *message = QStringLiteral("Unable to load picture.") + CISImageEx::ErrorText(CISImageEx::kFileOpen);
         return false;
     }
-    SetData(f.readAll(), kind);
+    const QByteArray bytes = f.readAll();
+    // Bytes that do not decode in their kind are refused; a kind this system
+    // recognises but cannot show (a metafile) is taken and kept as it is.
+    CISImageEx decoder;
+    const int error = decoder.LoadFromMemory(bytes, kind);
+    if (error != CISImageEx::kOk && error != CISImageEx::kCannotShow) {
+        if (message)
+            *message = QStringLiteral("Unable to load picture.") + CISImageEx::ErrorText(error);
+        return false;
+    }
+    SetData(bytes, kind);
     return true;
 }
 
@@ -423,6 +430,7 @@ const QImage &CRtItemPic::Drawable() const
 {
     if (!m_decoded) {
         m_decoded = true;
+        m_image = QImage();   // bytes read again that do not decode show nothing old
         CISImageEx decoder;
         if (!data.isEmpty() && decoder.LoadFromMemory(data, imageKind) == CISImageEx::kOk)
             m_image = decoder.ToQImage();
@@ -451,7 +459,13 @@ void CRtItemPic::SetFade(int percent)
 
 bool CRtItemPic::Draw(QPainter &p, const QRect &clip)
 {
-    (void)clip;
+    // A picture wholly outside the part being drawn is not decoded or drawn.
+    if (!clip.isEmpty()) {
+        RtRect e = RtItemEmptyExtent();
+        AddToExtent(e);
+        if (!clip.intersects(QRect(QPoint(e.left, -e.top), QPoint(e.right, -e.bottom))))
+            return true;
+    }
     p.save();
     p.setTransform(PainterTransform() * p.transform());
     const QRectF r = PainterRect();
@@ -693,14 +707,25 @@ bool CRtItemGroup::Draw(QPainter &p, const QRect &clip)
         // Members draw no handles of their own inside a group.
         const bool was = child->selected;
         child->selected = false;
+        child->display = display;
         const bool ok = child->Draw(p, clip);
         child->selected = was;
         if (!ok)
             return false;
     }
+    if (display)
+        DrawHandles(p);
+    return true;
+}
+
+void CRtItemGroup::DrawHandles(QPainter &p) const
+{
+    // A member selected inside the group shows its adjustment handles.
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->selected)
+            (*it)->DrawExtraHandles(p);
     if (selected)
         DrawSelectionHandles(p);
-    return true;
 }
 
 int CRtItemGroup::HitTest(CRtHitInfo &hit, QPoint point)

@@ -137,10 +137,7 @@ void CRtLayer::SetSelected(bool on)
     }
 }
 
-namespace {
-
-// Handle size in screen pixels: pixels per inch / 16, made even, at least 6.
-int RtLayerHandleSize(int screenDpi)
+int CRtLayer::HandleSize(int screenDpi)
 {
     int s = screenDpi / 16;
     if (s % 2)
@@ -148,39 +145,57 @@ int RtLayerHandleSize(int screenDpi)
     return std::max(s, 6);
 }
 
-} // namespace
+int CRtLayer::RotationHandleUnits(const QPainter &painter, int screenDpi)
+{
+    const QTransform t = painter.transform();
+    const double unitsPerPixel = t.m22() != 0 ? 1.0 / std::abs(t.m22()) : 1.0;
+    return int(std::lround(RtMulDiv(HandleSize(screenDpi), 10, 3) * unitsPerPixel));
+}
+
+QPoint CRtLayer::ItemToDevice(const QPainter &painter, QPoint itemPoint) const
+{
+    const QPoint d = ItemToDiagram(itemPoint);
+    return painter.transform().map(QPointF(d.x(), -d.y())).toPoint();
+}
+
+void CRtLayer::DrawAdjustHandle(QPainter &p, QPoint d)
+{
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(QColor(255, 255, 0));
+    const QPoint corners[4] = {{d.x(), d.y() - 4}, {d.x() + 4, d.y()}, {d.x(), d.y() + 4}, {d.x() - 4, d.y()}};
+    p.drawPolygon(corners, 4);
+    p.restore();
+}
 
 void CRtLayer::DrawSelectionHandles(QPainter &p, int screenDpi) const
 {
     if (!selected)
         return;
-    const int s = RtLayerHandleSize(screenDpi);
-    const int h = s / 2;
-    const QTransform t = p.transform();
+    const int h = HandleSize(screenDpi) / 2;
     // The rotation handle's offset from screen pixels to diagram units.
-    const double unitsPerPixel = t.m22() != 0 ? 1.0 / std::abs(t.m22()) : 1.0;
-    const int offset = int(std::lround(RtMulDiv(s, 10, 3) * unitsPerPixel));
+    const int offset = RotationHandleUnits(p, screenDpi);
     const RtRect r = GetRect();
-    auto device = [&](QPoint itemPoint) {
-        const QPoint d = ItemToDiagram(itemPoint);
-        return t.map(QPointF(d.x(), -d.y())).toPoint();
-    };
     const QPoint top = HandlePoint(r, 0);
-    const QPoint rot = device(QPoint(top.x(), top.y() + offset));
+    const QPoint rot = ItemToDevice(p, QPoint(top.x(), top.y() + offset));
+    QPoint points[8];
+    for (int k = 0; k < 8; ++k)
+        points[k] = ItemToDevice(p, HandlePoint(r, k));
     p.save();
     p.resetTransform();
     p.setClipping(false);
     p.setPen(QPen(QColor(68, 108, 157), 0));
-    p.drawLine(rot, device(top));
+    p.drawLine(rot, points[0]);
     p.setBrush(QColor(0, 255, 0));
     p.drawEllipse(QRect(rot.x() - h, rot.y() - h, 2 * h + 1, 2 * h + 1));
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(Qt::white);
-    for (int k = 0; k < 8; ++k) {
-        const QPoint d = device(HandlePoint(r, k));
+    for (const QPoint &d : points)
         p.drawRect(QRect(d.x() - h, d.y() - h, 2 * h, 2 * h));
-    }
     p.restore();
+    DrawExtraHandles(p, screenDpi);
 }
 
 int CRtLayer::HitHandles(CRtHitInfo &hit, QPoint point) const

@@ -89,6 +89,27 @@ public:
     // The eight resize handles (rotated) and the rotation handle, drawn in
     // device pixels when the item is selected; `screenDpi` sets their size.
     void DrawSelectionHandles(QPainter &painter, int screenDpi = 96) const;
+    // Handles beyond the resize handles (shape adjustments), drawn in device
+    // pixels after them; nothing in the base. A group draws those of its
+    // selected members.
+    virtual void DrawExtraHandles(QPainter &painter, int screenDpi = 96) const
+    {
+        (void)painter, (void)screenDpi;
+    }
+    // Every handle a selected item shows (the selection handles with the
+    // extra ones; a line's vertices); the window draws them again over the
+    // items above the selected one.
+    virtual void DrawHandles(QPainter &painter) const { DrawSelectionHandles(painter); }
+    // The yellow diamond of an adjustment handle at a device point.
+    static void DrawAdjustHandle(QPainter &painter, QPoint device);
+    // A point of the item's frame in device pixels under the painter's
+    // (diagram to device) transform.
+    QPoint ItemToDevice(const QPainter &painter, QPoint itemPoint) const;
+    // The handle size in screen pixels (pixels per inch / 16, even, at
+    // least 6) and the rotation handle's offset in diagram units under the
+    // painter's transform.
+    static int HandleSize(int screenDpi);
+    static int RotationHandleUnits(const QPainter &painter, int screenDpi);
     // Code 7 (handle; position and rotatedPosition set) or 13 (rotation
     // handle) for a selected item within the hit record's line tolerance of
     // a handle, else 0. The rotation handle stands the record's rotation
@@ -172,6 +193,9 @@ public:
     bool IsOrContainsKind(int kind) const;
 
     bool selected = false;
+    // Drawn for the screen (selection handles, thin pens); the window clears
+    // it for printing and exporting, a group passes it to its members.
+    bool display = true;
     int rotation = 0;   // 0 to 3599
     bool lockAspect = false;
     bool lockPosition = false;

@@ -9,12 +9,15 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -494,4 +497,183 @@ TEST(Items, WrapInGroup)
     EXPECT_FALSE(b->selected);
     ASSERT_EQ(list.selectedChain.size(), 1u);
     EXPECT_EQ(list.WrapInGroup(b), nullptr) << "a member of a group is not wrapped";
+}
+
+namespace {
+
+// The device pixels of a picture drawn 1:1 with y turned down, as the
+// diagram window's painter does at 100 % with the origin at the top left.
+constexpr QRgb kItemsYellow = 0xffffff00;
+
+int ItemsCount(const QImage &img, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) == colour;
+    return n;
+}
+
+QImage ItemsDrawn(CRtLayer &item)
+{
+    QImage img(400, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    item.Draw(p, QRect());
+    return img;
+}
+
+} // namespace
+
+// A selected item's adjustment handles (roundness, the arrow's head, a
+// segment's two angles) are drawn as yellow diamonds where the hit test
+// finds them, also when the item is turned; an unselected item shows none.
+TEST(Items, AdjustmentHandlesAreDrawnWhereTheyAreGrabbed)
+{
+    CRtItemRoundRect round;
+    round.rect = ItemsRect(60, -80, 300, -260);
+    round.roundness = 4000;
+    CRtItemArrow arrow;
+    arrow.rect = ItemsRect(60, -80, 300, -260);
+    arrow.rotation = 300;
+    CRtItemPie pie;
+    pie.rect = ItemsRect(60, -60, 340, -340);
+    CRtItemTextPie textPie;
+    textPie.rect = ItemsRect(60, -60, 340, -340);
+    textPie.fromAngle = 2700;
+    textPie.toAngle = 900;
+    textPie.rotation = 450;
+    const struct Case
+    {
+        const char *what;
+        CRtLayer *item;
+        int diamonds;
+    } cases[] = {{"rounded rectangle", &round, 1},
+                 {"turned arrow", &arrow, 1},
+                 {"segment", &pie, 2},
+                 {"turned text along a segment", &textPie, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.item->selected = false;
+        EXPECT_EQ(ItemsCount(ItemsDrawn(*c.item), kItemsYellow), 0);
+        c.item->selected = true;
+        const QImage img = ItemsDrawn(*c.item);
+        // Each diamond's centre: a yellow pixel whose four neighbours are
+        // yellow too; hit-testing its diagram point grabs an adjustment.
+        std::set<int> codes;
+        int centres = 0;
+        for (int y = 1; y + 1 < img.height(); ++y)
+            for (int x = 1; x + 1 < img.width(); ++x) {
+                if (img.pixel(x, y) != kItemsYellow || img.pixel(x - 2, y) != kItemsYellow
+                    || img.pixel(x + 2, y) != kItemsYellow || img.pixel(x, y - 2) != kItemsYellow
+                    || img.pixel(x, y + 2) != kItemsYellow)
+                    continue;
+                ++centres;
+                CRtHitInfo hit;
+                hit.lineTolerance = 3;
+                hit.rotationHandleOffset = 20;   // six-pixel handles at 96 dpi, drawn 1:1
+                codes.insert(c.item->HitTest(hit, QPoint(x, -y)));
+            }
+        EXPECT_GT(centres, 0);
+        std::set<int> expected{kLayerHitAdjust1};
+        if (c.diamonds == 2)
+            expected.insert(kLayerHitAdjust2);
+        EXPECT_EQ(codes, expected);
+        c.item->selected = false;
+    }
+}
+
+// A text along a segment selected inside its group shows the corners of its
+// text band as grey squares (no diamonds: the group is what the user drags).
+TEST(Items, TextBandCornersOfASegmentSelectedInAGroup)
+{
+    CRtItemGroup group;
+    auto *text = static_cast<CRtItemTextPie *>(group.AppendChild(std::make_unique<CRtItemTextPie>()));
+    text->rect = ItemsRect(60, -60, 340, -340);
+    text->margins[0] = 100;   // the outer edge a tenth of an inch in
+    text->margins[2] = 200;   // the inner circle a fifth of an inch round
+    text->SetText(QString());
+    const QRgb grey = qRgb(128, 128, 128);
+    EXPECT_EQ(ItemsCount(ItemsDrawn(group), grey), 0);
+    text->selected = true;
+    const QImage img = ItemsDrawn(group);
+    EXPECT_EQ(ItemsCount(img, kItemsYellow), 0);
+    const std::vector<QPoint> corners = text->TextBandCorners();
+    ASSERT_EQ(corners.size(), 4u);
+    // The outer corners lie on the ellipse inset by 30 units, the inner
+    // ones on the circle of 60 units about the centre (200, -200).
+    for (const QPoint &c : corners) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.x()).arg(c.y()).toStdString());
+        EXPECT_EQ(img.pixel(c.x(), -c.y()), grey);
+    }
+    const double outer = std::hypot(corners[0].x() - 200, corners[0].y() + 200);
+    const double inner = std::hypot(corners[2].x() - 200, corners[2].y() + 200);
+    EXPECT_NEAR(outer, 110, 2);
+    EXPECT_NEAR(inner, 60, 2);
+}
+
+// Inserting a picture file: its kind from the contents, else the name; bytes
+// that do not decode in that kind are refused with the imaging error, so no
+// empty crossed frame is placed as if the picture had loaded.
+TEST(Items, PictureFilesThatDoNotLoadAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QByteArray png = ItemsPng(Qt::red);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool loads;
+        const char *message;
+    } cases[] = {
+        {"red.png", png, true, ""},
+        {"red named as a jpeg.jpg", png, true, ""},
+        {"damaged.png", png.left(40), false, "Unable to load picture.bad PNG file"},
+        {"words.png", QByteArray("not a picture at all"), false, "Unable to load picture.bad PNG file"},
+        {"words.xyz", QByteArray("not a picture at all"), false, "Unable to load picture.  Format not recognised."},
+        {"empty.png", QByteArray(), false, "Unable to load picture.bad user param"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CRtItemPic pic;
+        QString message;
+        EXPECT_EQ(pic.LoadPictureFile(write(c.name, c.bytes), &message), c.loads);
+        EXPECT_EQ(message, QString::fromLatin1(c.message));
+        EXPECT_EQ(pic.CanShow(), c.loads);
+    }
+}
+
+// A picture is drawn whole when the part being drawn meets it, and skipped
+// (not decoded or drawn) when that part lies wholly elsewhere.
+TEST(Items, PictureOutsideThePartDrawnIsSkipped)
+{
+    CRtItemPic pic;
+    pic.rect = ItemsRect(10, -10, 90, -70);
+    pic.SetData(ItemsPng(Qt::red), 6);
+    const struct
+    {
+        const char *what;
+        QRect clip;
+        bool drawn;
+    } cases[] = {{"everything", QRect(), true},
+                 {"a corner of it", QRect(80, 60, 100, 100), true},
+                 {"beside it", QRect(120, 0, 50, 50), false},
+                 {"below it", QRect(0, 75, 100, 20), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage img(100, 80, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QPainter p(&img);
+        EXPECT_TRUE(pic.Draw(p, c.clip));
+        p.end();
+        EXPECT_EQ(img.pixel(20, 20) == QColor(Qt::red).rgb(), c.drawn);
+    }
 }

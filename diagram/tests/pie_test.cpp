@@ -466,6 +466,7 @@ TEST(Pie, TextPageOverTwoItems)
     a->ExchangeTextPage(page, false);
     b->ExchangeTextPage(page, false);
     EXPECT_TRUE(page.hideWordWrap);
+    EXPECT_TRUE(page.scalableOnly) << "its glyphs are outlines";
     EXPECT_TRUE(page.mixedFont);
     EXPECT_FALSE(page.mixedText);
     page.colour = 0x0000ff;

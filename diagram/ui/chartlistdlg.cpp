@@ -5,6 +5,8 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "diagram/ui/chartfile.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -82,6 +84,7 @@ void CRtChartDlg::accept()
 CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder) : QDialog(parent), m_folder(folder)
 {
     setWindowTitle(QStringLiteral("Saved Charts"));
+    setWindowIcon(UiCommandIcon(CommandId::ChartSavedCharts, devicePixelRatioF()));
     setSizeGripEnabled(true);
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;

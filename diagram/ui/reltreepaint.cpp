@@ -166,9 +166,18 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
                     paper.groups.push_back(group);
             }
         // The layers, back to front; a layer that fails ends the pass.
+        // Printed and exported items use the print pens and show no handles.
+        const bool forScreen = screen && !m_printing;
+        for (const auto &l : m_layers)
+            l->display = forScreen;
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
                 break;
+        // The handles of the selected items again, over the items above them.
+        if (forScreen)
+            for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+                if ((*it)->Kind() != kLayerTreeGroup && (*it)->IsSelected())
+                    (*it)->DrawHandles(painter);
         if (m_mainTree && m_relColumns.IsShown())
             m_relColumns.Draw(painter, m_mainTree->orientation,
                               CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi), m_opts.relTextCol, clip);

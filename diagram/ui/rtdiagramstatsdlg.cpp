@@ -1,5 +1,8 @@
 #include "diagram/ui/rtdiagramstatsdlg.h"
 
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -10,6 +13,7 @@
 CRtDiagramStatsDlg::CRtDiagramStatsDlg(QWidget *parent, const QString &text) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Diagram Statistics"));
+    setWindowIcon(UiCommandIcon(CommandId::DiagramStatistics, devicePixelRatioF()));
     setSizeGripEnabled(false);
     auto *layout = new QVBoxLayout(this);
     m_edit = new QPlainTextEdit(this);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -148,6 +149,13 @@ void CRtFmtPageText::PaintColour()
 void CRtFmtPageText::ShowValues()
 {
     m_showing = true;
+    if (m_v.scalableOnly) {
+        // Only outline fonts ("Automatic" stays: the default face is one).
+        const QSignalBlocker block(faceCombo);
+        for (int i = faceCombo->count() - 1; i >= 1; --i)
+            if (!(faceCombo->itemData(i).toInt() & CUFontCombo::kScalableBit))
+                faceCombo->removeItem(i);
+    }
     if (m_v.mixedText) {
         // Different texts are not shown; each item keeps its own.
         textEdit->setPlainText(QString());

@@ -3,6 +3,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
+#include "workspace/workspacehost.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -21,6 +22,7 @@ CRtSaveAsPdfDlg::CRtSaveAsPdfDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("643"));
     setWindowTitle(QStringLiteral("Save as PDF File"));
+    setProperty("templateId", 643);
     auto *layout = new QVBoxLayout(this);
     auto *size = new QGridLayout;
     size->addWidget(new QLabel(QStringLiteral("Diagram Width:"), this), 0, 0);
@@ -49,6 +51,12 @@ CRtSaveAsPdfDlg::CRtSaveAsPdfDlg(QWidget *parent) : QDialog(parent)
         connect(field, &QLineEdit::editingFinished, this, [field] { PrefsDdxOnKillFocus(field); });
     }
     layout->addLayout(grid);
+    m_link = new CUTextLink(this);
+    m_link->Create(this, true, QRect(0, 0, 10, 10), this);
+    m_link->SetText(QStringLiteral("more options for generating PDF files..."));
+    // The link fits itself to its text; the layout keeps that size.
+    m_link->setFixedSize(m_link->size());
+    layout->addWidget(m_link);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CRtSaveAsPdfDlg::accept);
@@ -62,6 +70,17 @@ CRtSaveAsPdfDlg::CRtSaveAsPdfDlg(QWidget *parent) : QDialog(parent)
                                               "\"Use Current Page Layout\" option.  If you do not so, the page layout "
                                               "of the PDF file may not exactly match the on-screen layout."));
     });
+}
+
+void CRtSaveAsPdfDlg::OnLinkClicked(CUTextLink *link, int, int, int)
+{
+    if (link != m_link)
+        return;
+    const QString topic = QString::fromLatin1(kHelpTopic);
+    if (showHelp)
+        showHelp(topic);
+    else if (CWorkspaceHost *host = WorkspaceHost())
+        host->ShowHelpTopic(topic);
 }
 
 void CRtSaveAsPdfDlg::Prepare()

@@ -4,13 +4,17 @@
 // a PDF file: the pages of the current page layout, or one page sized to
 // the printed diagram with margins around it.
 
+#include "ui/utextlink.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class CRtSaveAsPdfDlg : public QDialog
+class CRtSaveAsPdfDlg : public QDialog, public CUTextLinkSink
 {
     Q_OBJECT
 public:
@@ -33,6 +37,15 @@ public:
     QRadioButton *LayoutButton() const { return m_layout; }
     QRadioButton *OnePageButton() const { return m_onePage; }
     QLineEdit *MarginField(int i) const { return m_fields[i]; }
+    CUTextLink *MoreOptionsLink() const { return m_link; }
+
+    // The help page of the dialog, opened by its "more options" link (and
+    // by F1 through its template id).
+    static constexpr const char *kHelpTopic = "diagramwindow.html#saveaspdf";
+    // Opens a help topic; the workspace's help viewer when not set.
+    std::function<void(const QString &)> showHelp;
+
+    void OnLinkClicked(CUTextLink *link, int flags, int x, int y) override;
 
     // Runs the dialog: kOnePage (margins filled), kPageLayout or kCancel. A
     // test script answers "layout", "onepage" (the margins given) or nothing
@@ -48,4 +61,5 @@ private:
     QRadioButton *m_onePage = nullptr;
     QLabel *m_labels[4] = {};
     QLineEdit *m_fields[4] = {};
+    CUTextLink *m_link = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
 
@@ -381,6 +383,29 @@ TEST(ChartListDlg, SelectionButtonsAndDelete)
     EXPECT_FALSE(empty.DeleteButton()->isEnabled());
     empty.Choose(0, 0);
     EXPECT_TRUE(empty.ChosenPath().isEmpty());
+}
+
+// The saved charts and the statistics wear their commands' pictures.
+TEST(ChartListDlg, WindowIconsAreTheirCommandsPictures)
+{
+    const QString images = UiImageFolder();
+    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+    const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const CRtChartListDlg list(nullptr, folder.path());
+    const CRtDiagramStatsDlg stats(nullptr, QStringLiteral("Boxes: 3"));
+    const struct
+    {
+        const QDialog *dialog;
+        int command;
+    } cases[] = {{&list, CommandId::ChartSavedCharts}, {&stats, CommandId::DiagramStatistics}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog->windowTitle().toStdString());
+        const QImage expected = UiCommandIcon(c.command).pixmap(16).toImage();
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(c.dialog->windowIcon().pixmap(16).toImage(), expected);
+    }
 }
 
 // Connecting two boxes of different sub-trees: the root's father's sister

@@ -297,3 +297,23 @@ TEST_F(FormatDataPage, RelationIsCheckedAndMixedValuesKept)
     ASSERT_TRUE(one.Apply());
     EXPECT_EQ(b->relation, QStringLiteral("%INDI.FAMC>WIFE>%"));
 }
+
+// A text along a segment is drawn as glyph outlines: its Text page offers
+// only scalable faces (a bitmap face stands here as a row without the
+// scalable mark); other texts keep every face.
+TEST(FormatTextPage, ScalableFacesOnlyForOutlineTexts)
+{
+    for (const bool outlines : {false, true}) {
+        SCOPED_TRACE(outlines ? "text along a segment" : "text box");
+        CRtFmtTextValues values;
+        values.filledIn = true;
+        values.scalableOnly = outlines;
+        CRtFmtPageText page(values);
+        page.faceCombo->addItem(QStringLiteral("Fixed Bitmap Face"), 0);
+        page.ShowValues();
+        EXPECT_EQ(page.faceCombo->findText(QStringLiteral("Fixed Bitmap Face")) >= 0, !outlines);
+        EXPECT_EQ(page.faceCombo->itemText(0), QStringLiteral("Automatic"));
+        for (int i = 1; outlines && i < page.faceCombo->count(); ++i)
+            EXPECT_TRUE(page.faceCombo->itemData(i).toInt() & CUFontCombo::kScalableBit);
+    }
+}

@@ -8,13 +8,18 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "testing/diagramfixture.h"
+#include "ui/dialoghelp.h"
+#include "ui/utextlink.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -153,4 +158,34 @@ TEST_F(PdfOnePageTest, DialogChoicesAndMarginLimit)
         EXPECT_EQ(dlg.margins[1], 500);
         EXPECT_EQ(dlg.margins[3], 10000);
     }
+}
+
+// The "more options" link opens the dialog's help page; F1 finds the same
+// page through the dialog's template id.
+TEST_F(PdfOnePageTest, MoreOptionsLinkOpensTheHelpPage)
+{
+    CRtSaveAsPdfDlg dlg;
+    QStringList topics;
+    dlg.showHelp = [&topics](const QString &topic) { topics << topic; };
+    dlg.Prepare();
+    dlg.show();
+    CUTextLink *link = dlg.MoreOptionsLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Text(), QStringLiteral("more options for generating PDF files..."));
+    // Shown whole in the dialog, below the margins.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->Text()));
+    EXPECT_GT(link->height(), 0);
+    EXPECT_GT(link->geometry().top(), dlg.MarginField(2)->geometry().bottom());
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    EXPECT_EQ(topics, QStringList{QStringLiteral("diagramwindow.html#saveaspdf")});
+    EXPECT_EQ(DialogTemplateId(&dlg), 643);
+    // The page and its section ship with the help, and F1 reaches them.
+    QFile page(QStringLiteral(LINDOREL_SOURCE_DIR "/data/help/diagramwindow.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("id=\"saveaspdf\""));
+    QFile contexts(QStringLiteral(LINDOREL_SOURCE_DIR "/data/help/contexts.ini"));
+    ASSERT_TRUE(contexts.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(contexts.readAll().contains("131715=diagramwindow.html#saveaspdf"));
 }

@@ -12,6 +12,7 @@
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/confirmdeletedlg.h"
+#include "diagram/ui/diagramexport.h"
 #include "diagram/ui/rtformatdlg.h"
 #include "testing/diagramfixture.h"
 
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -989,4 +991,42 @@ TEST_F(RelTreeItemsTest, InsertPictureAtItsNaturalSize)
     chosen.clear();
     Run(CommandId::DrawImage);
     EXPECT_EQ(m_view->CountLayers(), 2) << "Cancel does nothing";
+}
+
+// The handles of a selected item show over the items in front of it; a
+// picture of the diagram (as exported or printed) shows no handles at all.
+TEST_F(RelTreeItemsTest, HandlesShowOverItemsInFrontAndNeverInPictures)
+{
+    CRtLayerRect *under = AddRect(0, 0, 400, 200);
+    CRtLayerRect *over = AddRect(300, 50, 300, 300);   // covers the right edge of the first
+    over->fillColour = 0x0000ff;                        // red
+    ASSERT_EQ(Layers().front(), over) << "the second stands in front";
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), green = qRgb(0, 255, 0);
+    auto count = [](const QImage &img, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == colour;
+        return n;
+    };
+    const QPoint rightMiddle = At(QPoint(400, -100));   // a handle of the first, under the second
+    Select({});
+    m_view->viewport()->repaint();
+    EXPECT_EQ(m_view->viewport()->grab().toImage().pixel(rightMiddle), red);
+    Select({under});
+    m_view->viewport()->repaint();
+    const QImage screen = m_view->viewport()->grab().toImage();
+    EXPECT_EQ(screen.pixel(rightMiddle), white);
+    EXPECT_GT(count(screen, green), 0) << "the rotation handle";
+
+    RtExportRequest request;
+    request.actualSize = true;
+    request.background = false;
+    const QImage picture = m_view->RenderExportPicture(request);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(count(picture, red), 0);
+    EXPECT_EQ(count(picture, green), 0) << "no rotation handle in the picture";
+    EXPECT_TRUE(under->IsSelected()) << "the selection stays";
+    m_view->viewport()->repaint();
+    EXPECT_EQ(m_view->viewport()->grab().toImage().pixel(rightMiddle), white) << "the screen shows handles again";
 }
