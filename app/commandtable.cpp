@@ -100,11 +100,13 @@ void CCommandTable::Update(int id)
         it->action->setToolTip(reason.isEmpty() ? QString() : reason);
         it->reason = reason;
     }
+    if (reason.isEmpty() && !ui.tip.isEmpty())
+        it->action->setToolTip(ui.tip);
     if (ui.checkable || ui.checked) {
         it->action->setCheckable(true);
         it->action->setChecked(ui.checked);
     }
-    if (!ui.text.isEmpty())
+    if (!ui.text.isEmpty() || ui.textSet)
         it->action->setText(ui.text);
 }
 

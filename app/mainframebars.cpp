@@ -77,7 +77,7 @@ const QList<BarSpec> &barSpecs()
           CommandId::DiagramAvoidPageBoundaries, 0, CommandId::ZoomIn, CommandId::ZoomOut, 0,
           CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, 0,
           CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, 0,
-          CommandId::DiagramDrawingBar},
+          CommandId::DiagramDrawingBar, 0, CommandId::DiagramProjectLanguage},
          "Spouse\tButton\tPage\tAvoid\tIn\tOut\tFit\tArea\tZoom\tConnect\tMove\tSelect\tShapes",
          "toolbar-157.svg",
          "the Diagram Window"},
@@ -215,7 +215,8 @@ QRect CMainFrame::GetToolBarButtonRect(int commandId) const
                                          CommandId::ViewWebSearchWindow,  CommandId::ChartsDropDown,
                                          CommandId::PublishDropDown,      CommandId::MediaDropDown,
                                          CommandId::SourceDropDown,       CommandId::DiagramZoomSlider,
-                                         CommandId::DiagramSpouseDisplay, CommandId::MediaPaneLayout};
+                                         CommandId::DiagramSpouseDisplay, CommandId::MediaPaneLayout,
+                                         CommandId::DiagramProjectLanguage};
     if (!dropDowns.contains(commandId))
         return QRect();
     QToolButton *button = GetToolBarButton(commandId);
@@ -361,6 +362,8 @@ void CMainFrame::SetToolBarTexts(QToolBar *bar, int id)
             style = Qt::ToolButtonTextUnderIcon;
         else if (id == 518 || (Prefs::toolbarText == 1 && id == 2 && i >= 4 && i <= 8))
             style = Qt::ToolButtonTextBesideIcon;
+        else if (action->objectName().toInt() == CommandId::DiagramProjectLanguage)
+            style = Qt::ToolButtonTextBesideIcon;   // its text is what it shows: the diagram's language
         button->setToolButtonStyle(style);
     }
 }

@@ -280,6 +280,7 @@ enum : int {
     DiagramAvoidPageBoundaries = 32956,
     DiagramViewWhole = 32825,
     DiagramZoomSlider = 33772,
+    DiagramProjectLanguage = 34049,   // the "Project Language" button (the language status pane's id too)
     DiagramConnectionMapper = 33364,
     DiagramMoving = 33176,
     DiagramDragSelect = 34006,

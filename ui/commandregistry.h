@@ -48,6 +48,8 @@ struct CCmdUI
     bool checked = false;
     bool checkable = false;
     QString text;   // empty: keep the current text
+    bool textSet = false;   // set the text even when it is empty
+    QString tip;            // the tool tip while enabled, when it is not the text
     // Why the command is disabled when its window or dialog is not part of
     // the program yet; shown as the item's status and tool tip.
     QString reason;

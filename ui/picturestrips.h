@@ -18,7 +18,7 @@ inline constexpr int kPicToolbar520[] = {CommandId::FileSave, CommandId::GoToFil
 inline constexpr int kPicToolbar518[] = {CommandId::FileSave, CommandId::GoToFileRoot, CommandId::ViewInFocusWindow, CommandId::SourceDropDown, CommandId::MediaDropDown};
 inline constexpr int kPicToolbar2[] = {CommandId::DiagramAncestors, CommandId::DiagramDescendants, CommandId::DiagramAncestorsAndDescendants, CommandId::DiagramAllRelatives, CommandId::ChartsDropDown, CommandId::PublishDropDown, CommandId::ViewQueryWindow, CommandId::ViewMapWindow, CommandId::ViewWebSearchWindow, CommandId::InternetMatchFamilySearch, CommandId::ViewProperties, CommandId::EditFind, CommandId::MoveUp, CommandId::MoveDown, CommandId::ToolsAutoCitations};
 inline constexpr int kPicToolbar291[] = {CommandId::ListsNamedListsPane, CommandId::ListsAddToNamedList};
-inline constexpr int kPicToolbar157[] = {CommandId::DiagramSpouseDisplay, CommandId::DiagramExpansionButtons, CommandId::DiagramPageBoundaries, CommandId::DiagramAvoidPageBoundaries, CommandId::ZoomIn, CommandId::ZoomOut, CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, CommandId::DiagramDrawingBar};
+inline constexpr int kPicToolbar157[] = {CommandId::DiagramSpouseDisplay, CommandId::DiagramExpansionButtons, CommandId::DiagramPageBoundaries, CommandId::DiagramAvoidPageBoundaries, CommandId::ZoomIn, CommandId::ZoomOut, CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, CommandId::DiagramDrawingBar, CommandId::DiagramProjectLanguage};
 inline constexpr int kPicToolbar694[] = {CommandId::DrawAncestorTree, CommandId::DrawDescendantTree, CommandId::DrawAncestorDescendantTree, CommandId::DrawAllRelativesTree, CommandId::DrawFanChart, CommandId::DrawTextBox, CommandId::DrawImage, CommandId::DrawRectangle, CommandId::DrawRoundedRectangle, CommandId::DrawEllipse, CommandId::DrawPolygon, CommandId::DrawLine, CommandId::DrawMultiSegmentLine, CommandId::DrawArrow, CommandId::DrawPieShape, CommandId::DrawPieShapeWithText, CommandId::DrawFreehand};
 inline constexpr int kPicToolbar229[] = {CommandId::MediaPaneLayout, CommandId::MediaEnableLinkTool, CommandId::MediaTogglePictureView, CommandId::MediaSelectPrevious, CommandId::MediaSelectNext, CommandId::ZoomIn, CommandId::ZoomOut, CommandId::MediaAutosize, CommandId::MediaFullSize, CommandId::MediaGrabber, CommandId::MediaOpenInEditor};
 inline constexpr int kPicToolbar725[] = {CommandId::ZoomIn, CommandId::ZoomOut, CommandId::MapHomeRegion, CommandId::MapViewAllMarkers, CommandId::MapViewWorld, CommandId::SelectArea, CommandId::MapTimeSlider, CommandId::MapMarkerDragging};
@@ -47,7 +47,7 @@ inline constexpr UiPictureStrip kUiToolBarStrips[] = {
     {"toolbar-518.svg", 16, kPicToolbar518, 5},
     {"toolbar-2.svg", 16, kPicToolbar2, 15},
     {"toolbar-291.svg", 16, kPicToolbar291, 2},
-    {"toolbar-157.svg", 16, kPicToolbar157, 13},
+    {"toolbar-157.svg", 16, kPicToolbar157, 14},
     {"toolbar-694.svg", 16, kPicToolbar694, 17},
     {"toolbar-229.svg", 16, kPicToolbar229, 11},
     {"toolbar-725.svg", 16, kPicToolbar725, 8},

@@ -90,6 +90,7 @@ TOOLBARS = [
         ('DiagramMoving', 'Moving', 'moving'),
         ('DiagramDragSelect', 'Drag Select', 'drag-select'),
         ('DiagramDrawingBar', 'Drawing bar', 'drawing-bar'),
+        ('DiagramProjectLanguage', 'Project Language (the diagram language beside it)', 'language'),
     ]),
     ('toolbar-694', 'Diagram drawing bar (694; bitmaps 818-823)', [
         ('DrawAncestorTree', 'Ancestor Tree', 'ancestors'),

@@ -448,6 +448,9 @@ struct SetBuilder
     CRtTree &tree;
     const CTreeOpts &o;
     CRtTreeGroup &group;
+    // The generations counted down come from the options (a build), not
+    // from opening a branch or bringing the boxes in step with the records.
+    bool fromOptions = true;
 
     bool SideOf(const CIndRec *person) const
     {
@@ -512,10 +515,14 @@ struct SetBuilder
     void AddChildSets(CRtNodeFam &box, int gens)
     {
         const void *key = box.family ? static_cast<const void *>(box.family) : static_cast<const void *>(box.Person());
+        bool duplicate = false;
         if (group.markingDuplicates) {
-            if (!group.childrenExpanded.Add(key))
+            if (!group.childrenExpanded.Add(key)) {
                 gens = 0;
+                duplicate = true;   // its children show at the first box
+            }
         }
+        box.beyondGenerations = fromOptions && !group.openingBranch && !duplicate && gens < 1;
         std::vector<CIndRec *> children;
         if (box.family) {
             children = ChildrenOf(box.family);
@@ -586,6 +593,7 @@ struct SetBuilder
             InitFamilyBox(set, *set.boxes[i], vis, i == currentIndex, fams.empty() ? nullptr : fams[i], 0,
                           fams.size() > 1, false, i > currentIndex);
             set.boxes[i]->expansion = kExpNone;   // its children belong to the main line
+            set.boxes[i]->beyondGenerations = false;
         }
         return true;
     }
@@ -665,7 +673,7 @@ std::unique_ptr<CRtSet> RtBuildClosedSet(CRtTree &tree, CRtNodeFam *parentBox, C
                                          int generation)
 {
     UtProgressStep();
-    SetBuilder b{tree, tree.group->Options(), *tree.group};
+    SetBuilder b{tree, tree.group->Options(), *tree.group, false};
     auto set = std::make_unique<CRtSet>(&tree, parentBox, person);
     if (!b.BuildSet(*set, visible, generation, 0))
         throw 0;
@@ -675,7 +683,7 @@ std::unique_ptr<CRtSet> RtBuildClosedSet(CRtTree &tree, CRtNodeFam *parentBox, C
 void RtInitFamilyBox(CRtSet &set, CRtNodeFam &box, bool visible, bool current, CFamRec *family, bool several,
                      bool force, bool afterCurrent)
 {
-    SetBuilder b{*set.tree, set.tree->group->Options(), *set.tree->group};
+    SetBuilder b{*set.tree, set.tree->group->Options(), *set.tree->group, false};
     b.InitFamilyBox(set, box, visible, current, family, 0, several, force, afterCurrent);
 }
 
@@ -719,7 +727,8 @@ void CRtNodeAnc::Build(CRtParentPair *pair, CIndRec *p, CFamRec *family, int gen
 
 void CRtNodeFam::AddChildSets(int generations)
 {
-    SetBuilder b{*tree, tree->group->Options(), *tree->group};
+    // Opening a branch: the user asked for these generations.
+    SetBuilder b{*tree, tree->group->Options(), *tree->group, false};
     b.AddChildSets(*this, generations);
 }
 

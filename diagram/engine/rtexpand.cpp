@@ -26,6 +26,16 @@ bool CRtNodeFam::CanExpand() const
     return false;
 }
 
+RtAddChildRefusal CRtNodeFam::CanAddChild() const
+{
+    if (expansion == kExpHidden)
+        return kAddChildHidden;
+    // With children shown the new one joins them, whatever the options.
+    if (expansion == kExpNone && beyondGenerations)
+        return kAddChildBeyondOptions;
+    return kAddChildAllowed;
+}
+
 bool CRtNodeFam::SetChildrenShown(bool show)
 {
     try {
@@ -175,6 +185,12 @@ bool CRtNodeAnc::ExpandParents(bool show)
             auto &list = g.treeList;
             auto it = std::find(list.begin(), list.end(), tree);
             list.insert(it == list.end() ? list.end() : (isMother ? it + 1 : it), sub.get());
+            struct Opening
+            {
+                CRtTreeGroup &group;
+                explicit Opening(CRtTreeGroup &g) : group(g) { group.openingBranch = true; }
+                ~Opening() { group.openingBranch = false; }
+            } opening(g);
             if (!sub->BuildSiblingTree(person, childLink ? childLink->family : nullptr, 1, 1,
                                        tree->baseGeneration + generation, true, isMother))
                 return false;

@@ -77,6 +77,12 @@ struct CRtOrientation
 enum RtBoxKind : int { kBoxPlain = 0, kBoxAncestor = 1, kBoxSpouse = 2, kBoxFamily = 3 };
 // Expansion states.
 enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
+// Why a child cannot be added below a family box by dragging.
+enum RtAddChildRefusal : int {
+    kAddChildAllowed = 0,
+    kAddChildHidden,         // the children are hidden: the box's button shows them
+    kAddChildBeyondOptions   // the options' generations end here: a new child would not be drawn
+};
 // Box flag bits.
 enum RtBoxFlag : quint32 {
     kBoxRoot = 0x1, kBoxMarked = 0x2, kBoxFixedSize = 0x8, kBoxAdjusted = 0x10, kBoxHiddenBox = 0x20,
@@ -489,6 +495,7 @@ public:
 
     void AddChildSets(int generations);
     bool CanExpand() const;
+    RtAddChildRefusal CanAddChild() const;
     // Shows or hides the children (building them, one generation, when there
     // are none yet).
     bool SetChildrenShown(bool show);
@@ -530,6 +537,9 @@ public:
     std::unique_ptr<CRtNodeSpoz> spouse;        // owned
     std::vector<std::unique_ptr<CRtSet>> childSets;   // owned, in order
     bool current = false;
+    // Built where the generations the options ask for ran out ("Generations
+    // Down", "Expand sibling branches"): children would not be drawn here.
+    bool beyondGenerations = false;
     bool spouseRight = true;                    // where the spouse box stands
     int extraGap = 0;
     int midX = 0, lineY = 0;
@@ -1050,6 +1060,9 @@ public:
     RtPointerSet ancestorsExpanded;   // individuals (0x40 mark)
     RtPointerSet childrenExpanded;    // families / individuals (0x80 mark)
     bool proxyPassWanted = false;
+    // A branch the user opens is being built: its generations are the
+    // user's, not the options'.
+    bool openingBranch = false;
     bool showHiddenBoxes = false;   // the window's "show hidden boxes" switch
 
 private:

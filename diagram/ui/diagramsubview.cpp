@@ -19,9 +19,11 @@
 #include "diagram/ui/pedigreechartdlg.h"
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
+#include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/saveaspdfdlg.h"
 #include "document/printsettings.h"
+#include "language/packs/langfiles.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "diagram/ui/selecttreedlg.h"
 #include "diagram/ui/zoomsliderdlg.h"
@@ -457,6 +459,55 @@ void CSubViewRelTree::PrintPage(QPainter &painter, const QRect &pageRect, int pa
 }
 
 // ---------------------------------------------------------------------------
+// The diagram's language
+
+void CSubViewRelTree::ChooseDiagramLanguage()
+{
+    CWorkspaceHost *host = WorkspaceHost();
+    const QRect button = host ? host->ToolBarButtonRect(CommandId::DiagramProjectLanguage) : QRect();
+    const QPoint at = button.isValid() ? button.bottomLeft() + QPoint(0, 1) : QCursor::pos();
+    // Like the window's other drop-downs, the choices wait while a project
+    // is open whose file has no path yet.
+    const bool choosing = !(host && host->IsProjectOpen() && host->DocumentPath().isEmpty());
+    QList<CQkLangHeader> packs;
+    LangListPacks(packs, false);
+    // The entries as the Language page lists them: the default, untranslated,
+    // then every installed pack; each with the options' value it stands for.
+    QStringList codes{QString(), QStringLiteral("0")};
+    QStringList texts{Prefs::outputLanguageId.isEmpty() ? QStringLiteral("Default (untranslated)")
+                                                        : QStringLiteral("Default (%1)").arg(Prefs::outputLanguageId),
+                      QStringLiteral("Untranslated")};
+    for (const CQkLangHeader &pack : std::as_const(packs)) {
+        codes << pack.code;
+        texts << LangHeaderDisplayName(pack, Prefs::useLanguageEndonyms);
+    }
+    const QString current = m_view->Options().languageId;
+    QMenu menu(this);
+    for (int i = 0; i < codes.size(); ++i) {
+        QAction *action = menu.addAction(texts[i]);
+        action->setData(i + 1);
+        action->setCheckable(true);
+        action->setChecked(i < 2 ? current == codes[i] : codes[i].compare(current, Qt::CaseInsensitive) == 0);
+        action->setEnabled(choosing);
+    }
+    menu.addSeparator();
+    const int page = int(codes.size()) + 1;
+    QAction *options = menu.addAction(QStringLiteral("Language Options..."));
+    options->setData(page);
+    options->setEnabled(choosing && !IsDiagramOptionsOpen());
+    const int chosen = RunRecordMenu(&menu, at);
+    if (!choosing || chosen <= 0)
+        return;
+    if (chosen == page) {
+        RunDiagramOptions(m_view, this, false, CTreeOptsDlg::kPageLanguage);
+    } else if (chosen <= codes.size() && codes[chosen - 1] != current) {
+        m_view->Options().languageId = codes[chosen - 1];
+        m_view->OnOptionsChanged(0, false);
+    }
+    UpdateStatusPanes();
+}
+
+// ---------------------------------------------------------------------------
 // The window's commands
 
 struct CSubViewRelTree::Command
@@ -532,6 +583,18 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                     w.RunWindowCommand(chosen);
             },
             dropDown);
+
+        // Project Language: the label of the diagram's language beside the
+        // button (empty without a language pack); below it the languages the
+        // Diagram Options' Language page offers, the diagram's checked, and
+        // that page itself.
+        add(CommandId::DiagramProjectLanguage, [](C &w) { w.ChooseDiagramLanguage(); },
+            [](C &w, CCmdUI &ui) {
+                ui.enabled = true;
+                ui.text = w.m_view->LanguageLabel();
+                ui.textSet = true;
+                ui.tip = QStringLiteral("Project Language");
+            });
 
         // Pages and scaling.
         add(kCmdPageBoundaries, [](C &w) { w.m_view->ToggleShowPageBoundaries(); },

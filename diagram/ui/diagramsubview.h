@@ -122,6 +122,9 @@ private:
     static const Command *FindCommand(int commandId);
     // View > Reset Scaling: back to 100%, asking whether uniform rows go too.
     void ResetScaling();
+    // The "Project Language" button's menu: the diagram's language, or the
+    // Diagram Options at their Language page.
+    void ChooseDiagramLanguage();
 
     bool m_pdfOnePage = false;           // while a one-page PDF is being saved
     int m_pdfMargins[4] = {500, 500, 500, 500};

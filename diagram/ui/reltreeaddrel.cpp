@@ -188,13 +188,21 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
     // Children.
     if (g <= 0) {
         CRtNode *main = AddRelMainLine(box);
+        // The family box has its say: hidden children, or the options'
+        // generations ending at it.
+        const RtAddChildRefusal refusal = main && main->GetBoxKind() == kBoxFamily
+                                              ? static_cast<CRtNodeFam *>(main)->CanAddChild()
+                                              : kAddChildAllowed;
         if (k == kKindAncestors)
             a.childMessage = QStringLiteral("Can't add child - this diagram does not display children of ancestors");
-        else if (main && main->expansion == kExpHidden)
+        else if (refusal == kAddChildHidden || (main && main->expansion == kExpHidden))
             a.childMessage = QStringLiteral("Can't add child - other children are hidden (click on button to show)");
         else if (g == 0 && standIn)
             a.childMessage = QStringLiteral(
                 "You can add a child for this person - but this is the wrong place in the tree to do it");
+        else if (refusal == kAddChildBeyondOptions)
+            a.childMessage = QStringLiteral("Can't add child - the current diagram options do not allow children of "
+                                            "this relative to be displayed (see diagram options)");
     } else if (!(g == 1 && k != kKindAncestors)) {
         a.childMessage = QStringLiteral("Can't add child - this diagram does not display children of ancestors");
     }

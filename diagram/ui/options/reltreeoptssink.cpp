@@ -73,13 +73,13 @@ bool IsDiagramOptionsOpen()
     return g_sheetOpen;
 }
 
-bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly)
+bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage)
 {
     if (!view || g_sheetOpen)
         return false;
     g_sheetOpen = true;
     CRelTreeViewOptsSink sink(view);
-    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &view->Options(), &sink, parent, 0, printOnly, view,
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &view->Options(), &sink, parent, startPage, printOnly, view,
                        !printOnly, false, false, false);
     const int trees = view->CountTreeLayers();
     sheet.hasTree = trees > 0;

@@ -27,9 +27,10 @@ private:
 };
 
 // Diagram > "Diagram Options..." (printOnly: the Print page alone, whose
-// section also becomes the default on OK). True on OK. Not opened while a
-// sheet is open on a diagram.
-bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly);
+// section also becomes the default on OK), opened at a page of the sheet
+// (CTreeOptsDlg::kPage...). True on OK. Not opened while a sheet is open on
+// a diagram.
+bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage = 0);
 // Whether a Diagram Options sheet is open on a diagram.
 bool IsDiagramOptionsOpen();
 // Diagram Defaults: the sheet on the application's default options; every

@@ -2,7 +2,8 @@
 // an uncle among his brother's row in an All Relatives diagram takes a
 // spouse or a child but sends his parents to the father's box above, the
 // father's own stand-in in that row sends spouses and children back to his
-// real box; the status line says so and releasing there adds nothing. Below
+// real box; a box where the generations the options ask for end takes no
+// child; the status line says so and releasing there adds nothing. Below
 // the root row the new parent partners the one on record, so only the other
 // sex is offered.
 
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 using DiagramTest::Ged;
 
@@ -29,6 +31,9 @@ const QString kSpouseWrongPlace =
     QStringLiteral("You can add another spouse for this person - but this is the wrong place in the diagram to do it");
 const QString kChildWrongPlace =
     QStringLiteral("You can add a child for this person - but this is the wrong place in the tree to do it");
+const QString kChildBeyondOptions = QStringLiteral("Can't add child - the current diagram options do not allow "
+                                                   "children of this relative to be displayed (see diagram options)");
+const QString kChildrenHidden = QStringLiteral("Can't add child - other children are hidden (click on button to show)");
 
 class AddRelWrongPlaceTest : public DiagramTest::ViewFixture
 {
@@ -80,6 +85,36 @@ protected:
             texts << args.value(0).toString();
         return texts;
     }
+
+    struct Case
+    {
+        const char *what;
+        CRtNode *box;
+        int dx, dy;
+        QString expected;   // the text the status line shows at the end of the drag
+        bool offered;       // the release brings up the menu
+    };
+
+    // Each drag ends on the expected status text, then an empty status
+    // line; a refused one brings up no menu, and nothing is ever added (the
+    // script cancels the menus).
+    void ExpectDrags(const std::vector<Case> &cases)
+    {
+        const int records = CDataNode::GetRecordCount(0);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_NE(c.box, nullptr);
+            QStringList menus;
+            const QStringList texts = DragFrom(c.box, c.dx, c.dy, &menus);
+            ASSERT_GE(texts.size(), 2);
+            EXPECT_EQ(texts[texts.size() - 2], c.expected) << texts.join(u'|').toStdString();
+            EXPECT_TRUE(texts.last().isEmpty()) << "the status line is emptied at the end";
+            EXPECT_EQ(!menus.isEmpty(), c.offered);
+            EXPECT_EQ(CDataNode::GetRecordCount(0), records) << "nothing added";
+            // The drag made the box the selection; the next case starts afresh.
+            m_view->ClearSelection();
+        }
+    }
 };
 
 } // namespace
@@ -103,15 +138,7 @@ TEST_F(AddRelWrongPlaceTest, AncestorsRowOfBrothersSendsRelativesToTheirPlace)
             standIn = box;
     ASSERT_NE(standIn, nullptr);
 
-    struct Case
-    {
-        const char *what;
-        CRtNode *box;
-        int dx, dy;
-        QString expected;   // the text the status line shows at the end of the drag
-        bool offered;       // the release brings up the menu
-    };
-    const Case cases[] = {
+    ExpectDrags({
         {"uncle up", uncle, 0, 1, kParentWrongPlace, false},
         {"uncle right", uncle, 1, 0, QStringLiteral("Add spouse"), true},
         {"uncle down", uncle, 0, -1, QStringLiteral("Add child"), true},
@@ -119,20 +146,47 @@ TEST_F(AddRelWrongPlaceTest, AncestorsRowOfBrothersSendsRelativesToTheirPlace)
         {"stand-in left", standIn, -1, 0, kSpouseWrongPlace, false},
         {"stand-in right", standIn, 1, 0, kSpouseWrongPlace, false},
         {"stand-in down", standIn, 0, -1, kChildWrongPlace, false},
-    };
-    const int records = CDataNode::GetRecordCount(0);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        QStringList menus;
-        const QStringList texts = DragFrom(c.box, c.dx, c.dy, &menus);
-        ASSERT_GE(texts.size(), 2);
-        EXPECT_EQ(texts[texts.size() - 2], c.expected) << texts.join(u'|').toStdString();
-        EXPECT_TRUE(texts.last().isEmpty()) << "the status line is emptied at the end";
-        EXPECT_EQ(!menus.isEmpty(), c.offered);
-        EXPECT_EQ(CDataNode::GetRecordCount(0), records) << "nothing added";
-        // The drag made the box the selection; the next case starts afresh.
-        m_view->ClearSelection();
-    }
+    });
+}
+
+// A descendants diagram two generations down: the childless daughter (4)
+// stands where the options' generations end, so a child of hers would not
+// be drawn; her brother (3) has a son on record behind his closed button.
+// Once the user opens the brother's branch, children join the ones shown,
+// and the son the branch brought in takes one too (the user went past the
+// options there). With every generation asked for, the daughter takes one.
+TEST_F(AddRelWrongPlaceTest, ChildBeyondTheGenerationsTheOptionsShowIsRefused)
+{
+    Ged g;
+    for (int sex : {0, 1, 0, 1, 1, 0})
+        g.AddPerson(sex);   // 1 and 2 a couple, 3 and 4 their children, 5 the wife of 3, 6 their son
+    const int parents = g.AddFamily(1, 2);
+    g.AddChild(parents, 3);
+    g.AddChild(parents, 4);
+    g.AddChild(g.AddFamily(3, 5), 6);
+    Load(g);
+    CRelTreeView::DefaultOptions().SetKindAndGenerations(kKindDescendants, kAllGenerations, 2, false, 0);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    auto box = [this](int person) { return m_view->MainTree()->FindBox(Ind(person)); };
+    ASSERT_EQ(box(6), nullptr) << "the grandson lies beyond the two generations";
+    ExpectDrags({
+        {"father down", box(1), 0, -1, QStringLiteral("Add child"), true},
+        {"daughter down", box(4), 0, -1, kChildBeyondOptions, false},
+        {"daughter right", box(4), 1, 0, QStringLiteral("Add spouse"), true},
+        {"son down", box(3), 0, -1, kChildrenHidden, false},
+    });
+
+    m_view->ToggleBranch(box(3));
+    ASSERT_NE(box(6), nullptr);
+    ExpectDrags({
+        {"son opened down", box(3), 0, -1, QStringLiteral("Add child"), true},
+        {"grandson down", box(6), 0, -1, QStringLiteral("Add child"), true},
+        {"daughter still down", box(4), 0, -1, kChildBeyondOptions, false},
+    });
+
+    CRelTreeView::DefaultOptions().SetKindAndGenerations(kKindDescendants, kAllGenerations, kAllGenerations, false, 0);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    ExpectDrags({{"daughter, all generations", box(4), 0, -1, QStringLiteral("Add child"), true}});
 }
 
 // A son (3) whose father (1) is on record without a mother: dragging up from
