@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
@@ -444,6 +445,7 @@ TEST_F(RelTreeItemsTest, FormatAppliesToBothItems)
             return;
         seen = true;
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Format"));
+        EXPECT_EQ(dlg->Tabs()->currentIndex(), 0) << "the sheet opens at its first page";
         dlg->LinePage()->ChooseWidth(20);
         static_cast<QDialog *>(dlg)->accept();
     });
@@ -452,6 +454,42 @@ TEST_F(RelTreeItemsTest, FormatAppliesToBothItems)
     EXPECT_EQ(x->lineWidth, 20);
     EXPECT_EQ(y->lineWidth, 20);
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// The sheet's pages: text first, but last when a group is among the items;
+// it opens at its first page either way.
+TEST_F(RelTreeItemsTest, FormatSheetPutsTheTextPageLastForGroups)
+{
+    auto text = std::make_unique<CRtItemText>();
+    text->rect = RtRect{0, 200, 300, 0};
+    CRtLayer *alone = m_view->AddItem(std::move(text));
+    auto group = std::make_unique<CRtItemGroup>();
+    auto member = CRtLayer::CreateLayer(kLayerRect);
+    static_cast<CRtLayerRect *>(member.get())->rect = RtRect{400, 200, 600, 0};
+    group->AppendChild(std::move(member));
+    CRtLayer *grouped = m_view->AddItem(std::move(group));
+    for (const bool withGroup : {false, true}) {
+        SCOPED_TRACE(withGroup ? "with a group" : "text alone");
+        if (withGroup)
+            Select({alone, grouped});
+        else
+            Select({alone});
+        QStringList tabs;
+        int current = -1;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<CRtFormatDlg *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            for (int i = 0; i < dlg->Tabs()->count(); ++i)
+                tabs << dlg->Tabs()->tabText(i);
+            current = dlg->Tabs()->currentIndex();
+            dlg->reject();
+        });
+        ASSERT_TRUE(Run(CommandId::DiagramFormat));
+        ASSERT_FALSE(tabs.isEmpty());
+        EXPECT_EQ(current, 0);
+        EXPECT_EQ(withGroup ? tabs.last() : tabs.first(), QStringLiteral("Text")) << tabs.join(u',').toStdString();
+    }
 }
 
 // Copy and paste: a paste lands 30 units right and down of the item it
