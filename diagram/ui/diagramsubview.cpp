@@ -676,9 +676,11 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                 ui.enabled = hasTree(w) || ui.checked;
             });
         add(CommandId::DiagramConnectionMapper, [](C &w) { CFamConnMapDlg::Toggle(w.m_view, ownerOf(w)); },
-            [](C &w, CCmdUI &ui) {
+            [](C &, CCmdUI &ui) {
+                // Always on: a diagram of drawn items only gets its routes
+                // ready for the trees added later.
                 ui.checked = CFamConnMapDlg::Instance() != nullptr;
-                ui.enabled = hasTree(w) || ui.checked;
+                ui.enabled = true;
             });
 
         // The drawing bar: the program-wide flag flipped, the bar shown or

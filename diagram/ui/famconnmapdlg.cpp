@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
@@ -65,6 +66,20 @@ CFamConnMapDlg *&TheMapper()
 {
     static CFamConnMapDlg *mapper = nullptr;
     return mapper;
+}
+
+// Kept while the program runs: the window's offset from the top left of its
+// diagram's client area, and its last size.
+QPoint &MapperOffset()
+{
+    static QPoint offset;
+    return offset;
+}
+
+QSize &MapperSize()
+{
+    static QSize size;
+    return size;
 }
 
 }   // namespace
@@ -182,13 +197,33 @@ void CFamConnMapDlg::Toggle(CRelTreeView *view, QWidget *parent)
     auto *mapper = new CFamConnMapDlg(parent);
     TheMapper() = mapper;
     mapper->Bind(view);
+    // No smaller than it opens the first time; as large as it was left.
+    const QSize least = mapper->sizeHint();
+    mapper->setMinimumSize(least);
+    const QSize size = MapperSize().isValid() ? MapperSize().expandedTo(least) : least;
+    mapper->resize(size);
     // At its place inside the view's client area (top left at first).
-    static QPoint offset;
+    const QPoint offset = MapperOffset();
     const QPoint origin = view->viewport()->mapToGlobal(QPoint(0, 0));
-    const QSize room = view->viewport()->size() - mapper->sizeHint();
+    const QSize room = view->viewport()->size() - size;
     mapper->move(origin + QPoint(qBound(0, offset.x(), qMax(0, room.width())),
                                  qBound(0, offset.y(), qMax(0, room.height()))));
     mapper->show();
+    mapper->m_initialising = false;
+}
+
+void CFamConnMapDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (!m_initialising && !isMaximized() && m_view)
+        MapperOffset() = pos() - m_view->viewport()->mapToGlobal(QPoint(0, 0));
+}
+
+void CFamConnMapDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_initialising && !isMaximized())
+        MapperSize() = size();
 }
 
 void CFamConnMapDlg::Rebind(CRelTreeView *view)
@@ -202,6 +237,7 @@ CFamConnMapDlg::CFamConnMapDlg(QWidget *parent) : QDialog(parent, Qt::Tool)
     setObjectName(QStringLiteral("664"));
     setWindowTitle(QStringLiteral("Family Connection Mapper"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setSizeGripEnabled(true);   // the grip hides itself while maximised
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Family Connection 'Routes'"), this));
     auto *row = new QHBoxLayout;

@@ -89,6 +89,10 @@ public:
 
     ~CFamConnMapDlg() override;
 
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     explicit CFamConnMapDlg(QWidget *parent);
     void Bind(CRelTreeView *view);
@@ -100,4 +104,5 @@ private:
     QPushButton *m_format = nullptr;
     QToolButton *m_delete = nullptr, *m_up = nullptr, *m_down = nullptr, *m_connect = nullptr, *m_menu = nullptr;
     QMetaObject::Connection m_selectionLink, m_destroyedLink;
+    bool m_initialising = true;   // its own placing is not remembered
 };

@@ -322,7 +322,8 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     QMenu *insert = menu.addMenu(QStringLiteral("Insert into Diagram"));
     BuildInsertMenu(insert, true);
     wire(insert);
-    QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, HasTreeLayer());
+    // Also without a tree: the root is what text boxes take their data from.
+    QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, true);
     connect(root, &QAction::triggered, this, [this] { ChooseDiagramRoot(); });
     menu.addSeparator();
     run(AddCommand(&menu, SundryColoursText(), CommandId::DiagramChooseColours, true));
@@ -512,6 +513,9 @@ void CRelTreeView::RescaleDragEnd(bool cancelled)
     }
     m_showPageNumbers = d.savedNumbers;
     m_avoidPageBoundaries = d.savedAvoid;
+    // The print settings (the page origin among them) become the defaults
+    // of the next diagram.
+    DefaultOptions().CopySection(m_opts, 3);
     m_scrollDirty = true;
     viewport()->unsetCursor();
     UpdateSelectionPanes();

@@ -935,6 +935,9 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
             ComputePageMetrics();
             m_scrollDirty = true;
         }
+        // The print settings (the page origin among them) become the
+        // defaults of the next diagram.
+        DefaultOptions().CopySection(m_opts, 3);
         InvalidateDiagram();
         break;
     }

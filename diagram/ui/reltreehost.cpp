@@ -323,6 +323,8 @@ std::unique_ptr<CRtLayer> CRelTreeView::UnlinkLayer(CRtLayer *layer)
         return nullptr;
     std::unique_ptr<CRtLayer> out = std::move(*it);
     m_layers.erase(it);
+    if (out->owner == m_itemContext.get())
+        out->owner = nullptr;   // it may outlive this view
     // The registry may hold the layer's boxes; the next pass registers again.
     if (out->Kind() == kLayerTreeGroup && m_dupMap)
         m_dupMap->ClearBoxes(false);

@@ -13,6 +13,7 @@
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/confirmdeletedlg.h"
 #include "diagram/ui/rtformatdlg.h"
+#include "diagram/ui/rtfmtpagetext.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
@@ -21,6 +22,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <unordered_set>
@@ -382,6 +385,12 @@ void CRelTreeView::FormatSelectedItems()
         return;
     CRtFormatDlg dlg(items, this);
     dlg.setWindowTitle(QStringLiteral("Format"));
+    // The sheet opens at its first page; with a group among the items the
+    // text page comes last.
+    const bool group = std::any_of(items.begin(), items.end(), [](const CRtLayer *l) { return l->Kind() == kLayerGroup; });
+    if (group && dlg.TextPage())
+        dlg.Tabs()->tabBar()->moveTab(dlg.Tabs()->indexOf(dlg.TextPage()), dlg.Tabs()->count() - 1);
+    dlg.Tabs()->setCurrentIndex(0);
     dlg.onApplied = [this] { ApplyFormatToSelectedItems(); };
     dlg.exec();
 }

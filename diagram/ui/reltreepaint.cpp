@@ -114,6 +114,7 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
     if (m_drawing)
         return;
     m_drawing = true;
+    AdoptItems();
     struct Clear
     {
         bool &flag;

@@ -4,6 +4,7 @@
 
 #include "diagram/ui/reltreedragstate.h"
 
+#include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitems.h"
@@ -726,7 +727,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         }
         return;
     case 7:
-        if (layer) {
+        if (layer && !RefuseLockedHandleDrag(layer)) {
             auto d = std::make_unique<DragState>();
             d->kind = DragState::kItemHandle;
             d->item = layer;
@@ -745,7 +746,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     case 14:
     case 15:
         // A pie's angle, a rounded rectangle's corners, an arrow's head.
-        if (layer) {
+        if (layer && !RefuseLockedHandleDrag(layer)) {
             auto d = std::make_unique<DragState>();
             d->kind = DragState::kItemHandle;
             d->item = layer;
@@ -755,7 +756,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         }
         return;
     case 13:
-        if (layer) {
+        if (layer && !RefuseLockedHandleDrag(layer)) {
             auto d = std::make_unique<DragState>();
             d->kind = DragState::kRotate;
             d->item = layer;
@@ -775,6 +776,23 @@ void CRelTreeView::StartTrackRect(QPoint client, int purpose)
     d->purpose = purpose;
     d->rubber = QRect(client, client);
     StartTracking(std::move(d), client);
+}
+
+bool CRelTreeView::RefuseLockedHandleDrag(CRtLayer *item)
+{
+    // The handles act on every selected item (the one clicked at least).
+    std::vector<CRtLayer *> items = SelectedItems();
+    if (std::find(items.begin(), items.end(), item) == items.end())
+        items.push_back(item);
+    if (std::none_of(items.begin(), items.end(), [](const CRtLayer *l) { return l->lockPosition; }))
+        return false;
+    // Either answer ends the click: the handle is taken again once unlocked.
+    if (UtMessageBox(this,
+                     QStringLiteral("Selection includes one or more items that are locked in position.  Unlock?"),
+                     QString(), kMbOkCancel) == kIdOk)
+        for (CRtLayer *l : items)
+            l->lockPosition = false;
+    return true;
 }
 
 void CRelTreeView::StartTracking(std::unique_ptr<DragState> drag, QPoint client)

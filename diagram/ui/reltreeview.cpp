@@ -83,6 +83,7 @@ CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
     m_opts.scaling = 10000;
     m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
     m_scheme = CTextTemplate::DefaultScheme();
+    m_itemContext = std::make_unique<CRtLayerList>();
     m_pictureTimer = new QTimer(this);
     m_pictureTimer->setSingleShot(true);
     m_pictureTimer->setInterval(100);
@@ -115,6 +116,18 @@ int CRelTreeView::CountTreeLayers() const
 CRtLayer *CRelTreeView::GetLayerAt(int index) const
 {
     return index >= 0 && index < int(m_layers.size()) ? m_layers[size_t(index)].get() : nullptr;
+}
+
+void CRelTreeView::AdoptItems()
+{
+    CRtLayerList &context = *m_itemContext;
+    context.rootPersonId =
+        m_rootIndividual && !m_rootIndividual->IsDeleted() ? std::max(0, m_rootIndividual->GetRecordId()) : 0;
+    context.rootFamilyId = m_rootFamily && !m_rootFamily->IsDeleted() ? std::max(0, m_rootFamily->GetRecordId()) : 0;
+    context.rootIsCouple = m_builtFromCouple;
+    for (const auto &l : m_layers)
+        if (l->Kind() != kLayerTreeGroup)
+            l->owner = &context;
 }
 
 void CRelTreeView::LinkLayerFront(std::unique_ptr<CRtLayer> layer)

@@ -43,6 +43,7 @@ class CIndRec;
 struct RtExportRequest;
 class CRecordNode;
 class CRtLayer;
+class CRtLayerList;
 class CRelPath;
 struct CRTypeStep;
 class CRtNode;
@@ -439,6 +440,10 @@ private:
     std::unique_ptr<CQkLanguage, LanguageEnd> m_language;
     QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
     bool m_pictureReleasePosted = false;   // the rest of the held pictures follows shortly
+    // Holds no layers: the drawn items point at it (as their owner) for the
+    // diagram's root, which texts without a base person of their own show.
+    // Declared before the layers so that it outlives them.
+    std::unique_ptr<CRtLayerList> m_itemContext;
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
@@ -990,6 +995,11 @@ private:
     void UpdateSelectionPanes();
     void BringBoxIntoViewIfOff(CRtNode *box);
     void StartTracking(std::unique_ptr<DragState> drag, QPoint client);
+    // Gives the drawn items the diagram's current root (before they draw).
+    void AdoptItems();
+    // A handle drag over items locked in position: offers to unlock them and
+    // refuses the drag (true).
+    bool RefuseLockedHandleDrag(CRtLayer *item);
     void StartTrackRect(QPoint client, int purpose);
     void StartDragBoxes(CRtNode *box, QPoint client);
     void StartDragBar(const CRtHitInfo &hit, int code, QPoint client);

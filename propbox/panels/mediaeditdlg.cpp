@@ -273,7 +273,7 @@ void CPdMediaEditDlg::BuildControls()
     m_select = new QCheckBox(tr("Select Frame"), m_group);
     m_select->setObjectName(QStringLiteral("selectFrame"));
     m_help = new QLabel(QStringLiteral("<a href=\"howto\">%1</a>")
-                            .arg(tr("How to Link Individuals to Their Face in a Picture")),
+                            .arg(tr("How to Link People to Faces")),
                         m_group);
     m_help->setObjectName(QStringLiteral("faceHelp"));
     m_help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

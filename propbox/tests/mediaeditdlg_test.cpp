@@ -236,6 +236,10 @@ TEST_F(MediaEditTest, LinkPart_ByHolder)
         dlg.SetInputs(c.context, c.link, c.media, Rect());
         ASSERT_TRUE(dlg.Prepare());
         EXPECT_EQ(!dlg.LinkToFace()->isHidden(), c.faceShown);
+        const auto *help = dlg.findChild<QLabel *>(QStringLiteral("faceHelp"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(!help->isHidden(), c.faceShown) << "the help link goes with the face";
+        EXPECT_TRUE(help->text().contains(QStringLiteral(">How to Link People to Faces<")));
         EXPECT_EQ(dlg.LinkGroup()->isEnabled(), c.groupEnabled);
         EXPECT_EQ(dlg.ExcludeDiagrams()->isEnabled(), c.optionsEnabled);
         CDataCtl *note = dlg.FieldControl(CPdMediaEditDlg::FieldLinkNote);

@@ -14,7 +14,9 @@
 #include "testing/diagramfixture.h"
 #include "ui/comboptsize.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -88,6 +90,33 @@ TEST_F(FamConnMapTest, OpensWithADefaultRouteAndClosesOnTheCommand)
     ASSERT_EQ(mapper->RouteList()->count(), 1);
     EXPECT_EQ(mapper->RouteList()->GetCheck(0), 0);
     CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+    EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
+}
+
+// The window comes back where it was left inside the diagram and as large
+// as it was left, never smaller than it first opened; Escape closes it.
+TEST_F(FamConnMapTest, ReopensWhereAndAsLargeAsItWasLeft)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->show();
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_TRUE(mapper->isSizeGripEnabled());
+    const QSize least = mapper->minimumSize();
+    const QPoint origin = m_view->viewport()->mapToGlobal(QPoint(0, 0));
+    mapper->resize(least + QSize(60, 40));
+    mapper->move(origin + QPoint(50, 30));
+    QCoreApplication::processEvents();
+    CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+    ASSERT_EQ(CFamConnMapDlg::Instance(), nullptr);
+
+    mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_EQ(mapper->size(), least + QSize(60, 40));
+    EXPECT_EQ(mapper->pos() - origin, QPoint(50, 30));
+    QTest::keyClick(mapper, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
 }
 

@@ -8,9 +8,12 @@
 
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
+#include "core/startup.h"
 #include "testing/diagramfixture.h"
 
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -50,20 +53,26 @@ protected:
     {
         return m_view->LogicalToClient(QPointF(r->rect.CentreX(), r->rect.bottom + r->rect.Height() / 2)).toPoint();
     }
+    // Two rectangles selected by the mouse, the second locked in position.
+    std::pair<CRtLayerRect *, CRtLayerRect *> SelectedPairOneLocked()
+    {
+        m_view->BuildEmptyDiagram();
+        m_view->SetZoomPercent(10000);
+        CRtLayerRect *a = AddRect(-300, 200, -100, 0);
+        CRtLayerRect *b = AddRect(100, 200, 300, 0);
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CentreOf(a));
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, CentreOf(b));
+        EXPECT_TRUE(a->IsSelected() && b->IsSelected());
+        b->lockPosition = true;
+        return {a, b};
+    }
 };
 
 } // namespace
 
 TEST_F(RelTreeDragKindsTest, ALockedItemKeepsTheWholeSelectionInPlace)
 {
-    m_view->BuildEmptyDiagram();
-    m_view->SetZoomPercent(10000);
-    CRtLayerRect *a = AddRect(-300, 200, -100, 0);
-    CRtLayerRect *b = AddRect(100, 200, 300, 0);
-    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CentreOf(a));
-    QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, CentreOf(b));
-    ASSERT_TRUE(a->IsSelected() && b->IsSelected());
-    b->lockPosition = true;
+    const auto [a, b] = SelectedPairOneLocked();
     const RtRect ra = a->rect, rb = b->rect;
     const QPoint from = CentreOf(a);
     Drag(from, {Offset(from, 30, 0), Offset(from, 90, -60)});
@@ -81,6 +90,30 @@ TEST_F(RelTreeDragKindsTest, ALockedItemKeepsTheWholeSelectionInPlace)
     EXPECT_NEAR(a->rect.left, ra.left + 90, 4);
     EXPECT_NEAR(b->rect.left, rb.left + 90, 4);
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// A handle of a selection holding a locked item offers to unlock: Cancel
+// keeps the lock, OK clears it; neither answer resizes, the next drag does.
+TEST_F(RelTreeDragKindsTest, AHandleOfALockedItemOffersToUnlock)
+{
+    const auto [a, b] = SelectedPairOneLocked();
+    const RtRect before = a->rect;
+    const QPoint handle = m_view->LogicalToClient(QPointF(a->rect.right, a->rect.bottom + a->rect.Height() / 2)).toPoint();
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, handle), 7);
+    for (const int answer : {kIdCancel, kIdOk}) {
+        CUtMessageScript script({answer});
+        Drag(handle, {Offset(handle, 20, 0), Offset(handle, 60, 0)});
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0],
+                  QStringLiteral("Selection includes one or more items that are locked in position.  Unlock?"));
+        EXPECT_EQ(a->rect.right, before.right) << "no resize after either answer";
+        EXPECT_EQ(b->lockPosition, answer != kIdOk);
+    }
+    CUtMessageScript none;
+    Drag(handle, {Offset(handle, 20, 0), Offset(handle, 60, 0)});
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_NEAR(a->rect.right, before.right + 60, 4);
 }
 
 TEST_F(RelTreeDragKindsTest, TreeMovingModeDragsTheWholeTree)

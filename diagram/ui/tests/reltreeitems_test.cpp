@@ -14,6 +14,7 @@
 #include "diagram/ui/confirmdeletedlg.h"
 #include "diagram/ui/diagramexport.h"
 #include "diagram/ui/rtformatdlg.h"
+#include "query/queryservices.h"
 #include "testing/diagramfixture.h"
 
 #include "core/ui/messageservice.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QFile>
 #include <QImage>
@@ -445,6 +447,7 @@ TEST_F(RelTreeItemsTest, FormatAppliesToBothItems)
             return;
         seen = true;
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Format"));
+        EXPECT_EQ(dlg->Tabs()->currentIndex(), 0) << "the sheet opens at its first page";
         dlg->LinePage()->ChooseWidth(20);
         static_cast<QDialog *>(dlg)->accept();
     });
@@ -453,6 +456,42 @@ TEST_F(RelTreeItemsTest, FormatAppliesToBothItems)
     EXPECT_EQ(x->lineWidth, 20);
     EXPECT_EQ(y->lineWidth, 20);
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// The sheet's pages: text first, but last when a group is among the items;
+// it opens at its first page either way.
+TEST_F(RelTreeItemsTest, FormatSheetPutsTheTextPageLastForGroups)
+{
+    auto text = std::make_unique<CRtItemText>();
+    text->rect = RtRect{0, 200, 300, 0};
+    CRtLayer *alone = m_view->AddItem(std::move(text));
+    auto group = std::make_unique<CRtItemGroup>();
+    auto member = CRtLayer::CreateLayer(kLayerRect);
+    static_cast<CRtLayerRect *>(member.get())->rect = RtRect{400, 200, 600, 0};
+    group->AppendChild(std::move(member));
+    CRtLayer *grouped = m_view->AddItem(std::move(group));
+    for (const bool withGroup : {false, true}) {
+        SCOPED_TRACE(withGroup ? "with a group" : "text alone");
+        if (withGroup)
+            Select({alone, grouped});
+        else
+            Select({alone});
+        QStringList tabs;
+        int current = -1;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<CRtFormatDlg *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            for (int i = 0; i < dlg->Tabs()->count(); ++i)
+                tabs << dlg->Tabs()->tabText(i);
+            current = dlg->Tabs()->currentIndex();
+            dlg->reject();
+        });
+        ASSERT_TRUE(Run(CommandId::DiagramFormat));
+        ASSERT_FALSE(tabs.isEmpty());
+        EXPECT_EQ(current, 0);
+        EXPECT_EQ(withGroup ? tabs.last() : tabs.first(), QStringLiteral("Text")) << tabs.join(u',').toStdString();
+    }
 }
 
 // Copy and paste: a paste lands 30 units right and down of the item it
@@ -602,15 +641,22 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
             out << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return out;
     };
-    QStringList shown;
+    QStringList shown, greyed;
     int menus = 0;
     m_view->runContextMenu = [&](QMenu &menu, QPoint) {
         ++menus;
         shown = texts(menu);
+        greyed.clear();
+        for (QAction *a : menu.actions())
+            if (!a->isSeparator() && !a->isEnabled())
+                greyed << a->text();
     };
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(2000, 2000)));
     EXPECT_EQ(shown, (QStringList{"Copy", "Paste", "-", "Insert into Diagram", "Diagram Root...", "-",
                                   "Sundry Colours...", "Diagram Options..."}));
+    // A diagram of drawn items only still takes a root (its text boxes'
+    // data comes from it).
+    EXPECT_TRUE(greyed.isEmpty()) << greyed.join(QLatin1Char(',')).toStdString();
 
     // An item: selected by the press; Refresh only for items with text.
     CRtLayer *x = AddRect(0, 200);
@@ -932,6 +978,9 @@ TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
     EXPECT_EQ(m_view->Options().scaling, scale);
     EXPECT_EQ(menus, 0);
 
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    const CTreeOpts savedDefaults = defaults;
+    defaults.pageXOrigin = topLeft.x() - 777;
     QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, corner);
     QTest::mouseMove(Port(), (corner + twice) / 2);
     QTest::mouseMove(Port(), twice);
@@ -945,7 +994,32 @@ TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
     EXPECT_NEAR(m_view->Options().scaling, scale / 2, scale / 50);
     EXPECT_EQ(m_view->Options().pageXOrigin, topLeft.x());
     EXPECT_EQ(m_view->Options().pageYOrigin, topLeft.y());
+    EXPECT_EQ(defaults.pageXOrigin, topLeft.x()) << "the page origin becomes the next diagram's";
     EXPECT_TRUE(m_view->IsEdited());
+    defaults = savedDefaults;
+}
+
+// A text box without a base person of its own shows the diagram root's
+// data; one with a base person shows that person's.
+TEST_F(RelTreeItemsTest, TextBoxShowsTheDiagramRootsData)
+{
+    Ged g = ItemsFamily();
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(3), nullptr, true, kKindDescendants));
+    RegisterQueryServices();   // the template engine of texts
+    struct Unregister
+    {
+        ~Unregister() { UnregisterQueryServices(); }
+    } unregister;
+    auto made = std::make_unique<CRtItemText>();
+    made->rect = RtRect{0, 200, 600, 0};
+    made->SetText(QStringLiteral("<%INDI.NAME%>"));
+    auto *text = static_cast<CRtItemText *>(m_view->AddItem(std::move(made)));
+    m_view->viewport()->grab();
+    EXPECT_TRUE(text->ExpandedText().contains(QStringLiteral("N3"))) << text->ExpandedText().toStdString();
+    // A base person of its own wins.
+    text->basePersonId = 4;
+    EXPECT_TRUE(text->ExpandedText().contains(QStringLiteral("N4"))) << text->ExpandedText().toStdString();
 }
 
 // Picture...: the chosen file at its natural size (300 dots per inch at the

@@ -656,7 +656,12 @@ TEST_F(RelTreeMouseTest, PageGridCornerMovesThePages)
 
     const QPoint to = Offset(corner, 200, -100);
     const QPointF target = m_view->ClientToLogical(QPointF(to));
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    const CTreeOpts savedDefaults = defaults;
     Drag(corner, {Offset(corner, 50, -20), to});
+    EXPECT_EQ(defaults.pageXOrigin, m_view->Options().pageXOrigin) << "the next diagram's page origin";
+    EXPECT_EQ(defaults.pageYOrigin, m_view->Options().pageYOrigin);
+    defaults = savedDefaults;
     m_view->GetPageGrid(&now, &rows, &cols);
     // Equal up to whole pages and a pixel's rounding.
     const auto off = [&](int v, int m) { return std::min(mod(v, m), m - mod(v, m)); };
