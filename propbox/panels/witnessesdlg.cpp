@@ -362,6 +362,8 @@ void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
 {
     const QSignalBlocker blocker(m_list);
     m_list->clear();
+    m_current = nullptr;
+    m_ownSentence = false;
     if (!m_fact)
         return;
     const CRecordNode *factRecord = m_fact->GetOwnerRecord();
@@ -403,6 +405,11 @@ void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
         m_list->topLevelItem(0)->setSelected(true);
         m_list->setCurrentItem(m_list->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     }
+    // The selection was made quietly: the witness whose sentence shows is
+    // taken from it here, as a selection change would.
+    m_current = SingleWitnessLink();
+    m_ownSentence = m_current && m_current->FindChild(TypeId::Sentence);
+    ApplyOwnLook();
     UpdateEmptyText();
 }
 

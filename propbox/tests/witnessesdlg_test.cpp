@@ -363,6 +363,22 @@ TEST_F(WitnessesTest, ListFocus_MakesTheWindowTheCitationEditor)
     QCoreApplication::processEvents();   // nothing asks the gone window
 }
 
+// A fact that already has a linked witness opens with that witness selected
+// and its sentence shown, as if the user had selected it.
+TEST_F(WitnessesTest, Opening_FirstWitnessSentenceShows)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    dlg->SetFact(nullptr, false);
+    EXPECT_EQ(dlg->CurrentWitness(), nullptr);
+    dlg->SetFact(birth, false);
+    ASSERT_EQ(dlg->RowFields().size(), 1u);
+    EXPECT_EQ(dlg->CurrentWitness(), dlg->RowFields().front());
+    EXPECT_TRUE(dlg->SentenceLine()->isEnabled());
+    EXPECT_FALSE(dlg->SentenceLine()->Text().isEmpty());
+}
+
 // The Facts tab's Witnesses command opens the window on the selected fact.
 TEST_F(WitnessesTest, FactsTab_OpensTheWindow)
 {
