@@ -14,13 +14,16 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
 #include "prefs/prefscoldata.h"
+#include "prefs/prefswndlayoutkeeper.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/recentrecords.h"
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/newrepodlg.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
+#include "ui/commandids.h"
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiimages.h"
@@ -43,6 +46,8 @@ namespace {
 constexpr int kRecSelExKinds = 12;
 // Source-template records: their picker's New... reads Find More...
 constexpr int kRecSelExTemplateKind = 10;
+// The preferences' window-layout records of the picker, one per record kind.
+constexpr int kRecSelExLayoutKind = 17;
 const QString kBookmarks = QStringLiteral("Bookmarks");
 
 struct RecSelExMemory
@@ -105,6 +110,7 @@ CRecSelExDlg::CRecSelExDlg(QWidget *parent) : CRecDlgBase(parent)
 {
     setObjectName(QStringLiteral("1128"));
     setWindowTitle(QStringLiteral("Select Record"));
+    setWindowIcon(UiCommandIcon(CommandId::ViewRecordsWindow, devicePixelRatioF()));
     m_layout = new QVBoxLayout(this);
     m_grid = new CRecSelExTagGrid(this);
     m_grid->hide();
@@ -208,7 +214,14 @@ bool CRecSelExDlg::OnInitDialog()
     setMinimumSize(QSize(360, 240));
     if (m_nRecordKind >= 0 && m_nRecordKind < kRecSelExKinds) {
         RecSelExMemory &memory = RecSelExMemories()[size_t(m_nRecordKind)];
-        RememberGeometryIn(&memory.rect);
+        // The window's rectangle is kept with the preferences (a layout
+        // record per kind 0-10); the header's picker keeps it for the run.
+        if (CPrefs::GetWndLayout(kRecSelExLayoutKind, m_nRecordKind)) {
+            if (!m_layoutKeeper)
+                m_layoutKeeper = new CPrefsWndLayoutKeeper(this, kRecSelExLayoutKind, m_nRecordKind);
+        } else {
+            RememberGeometryIn(&memory.rect);
+        }
         if (!memory.widths.isEmpty())
             grid->SetColumnWidthsFromColData(memory.widths);
     }

@@ -16,6 +16,7 @@
 #include "recordlists/ui/taggrid.h"
 
 class CDataNode;
+class CPrefsWndLayoutKeeper;
 class CRecSelExDlg;
 class CTypeNode;
 class QAction;
@@ -127,6 +128,7 @@ private:
     QToolButton *m_menuButton = nullptr;  // 1843
     QPushButton *m_ok = nullptr;          // 1
     QPlainTextEdit *m_description = nullptr;   // 3102, made when first shown
+    CPrefsWndLayoutKeeper *m_layoutKeeper = nullptr;   // child: the window's rectangle in the preferences
     bool m_bDescriptionPane = false;
     QPushButton *m_new = nullptr;         // 1512
 };
