@@ -207,7 +207,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::AddOtherMedia, "&Add", "Other &Media...", "the picture file dialog"},
     {AppMenuRow::Command, CommandId::AddPastedPicture, "&Add|Picture From C&lipboard", "&Paste Copied Picture", "the copy-to-project dialog"},
     {AppMenuRow::Command, CommandId::AddOleObject, "&Add", "&OLE Object...", "embedded objects"},
-    {AppMenuRow::Command, CommandId::ToolsHowRelated, "&Tools", "How &Related...\tCtrl+R", "the How Related window"},
+    {AppMenuRow::Command, CommandId::ToolsHowRelated, "&Tools", "&How Related...\tCtrl+R", "the How Related window"},
     {AppMenuRow::Command, CommandId::ToolsFileLinks, "&Tools", "E&xternal File Links...", "the external file links manager"},
     {AppMenuRow::Command, CommandId::ToolsNamedListsAndFlags, "&Tools", "&Named Lists and Record Flags...", "the named lists dialog"},
     {AppMenuRow::Command, CommandId::DataPlaces, "&Tools|&Work with Data", "&Places...", "the work-with-data lists"},

@@ -53,6 +53,7 @@
 #include "records/ui/groupsdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordpick.h"
+#include "recordlists/ui/recselexnew.h"
 #include "recordlists/ui/selectfamdlg.h"
 #include "records/ui/addreldlgs.h"
 #include "ui/colours.h"
@@ -599,6 +600,12 @@ void RegisterAppModelServices(CQkApp *app)
     SetTextSchemeFolderProvider([app](int id) { return app ? app->AppFolder(id) : QString(); });
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
+    // The record pickers' New... makes research notes from the templates
+    // of the research-note folder, as the main menu does.
+    SetRecSelExResearchNotes({[app] { return app ? app->AppFolder(45) : QString(); },
+                              [app](const QString &path) -> CDataNode * {
+                                  return app ? app->AddResearchNote(path) : nullptr;
+                              }});
     RegisterReportCitationServices();
     RegisterReportOpenServices();
 }
@@ -607,6 +614,7 @@ void UnregisterAppModelServices()
 {
     UnregisterReportOpenServices();
     UnregisterReportCitationServices();
+    SetRecSelExResearchNotes({});
     UnregisterAppRichEditServices();
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)

@@ -2208,6 +2208,7 @@ void CPropertyDlg::CloseWitnesses()
     if (m_witnessesWnd) {
         CWitnessesDlg *window = m_witnessesWnd;
         m_witnessesWnd = nullptr;
+        RemoveEditor(window);
         window->deleteLater();
         window->hide();
     }

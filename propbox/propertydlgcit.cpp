@@ -13,10 +13,12 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/recordnode.h"
+#include "model/schema/schematypeids.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "propbox/panels/citationlistwnd.h"
 #include "propbox/panels/infosidepanel.h"
+#include "propbox/panels/witnessesdlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propeditsink.h"
 #include "propbox/proppage.h"
@@ -399,11 +401,26 @@ void CPropertyDlg::UpdateSidePanels()
 {
     if (m_citationMode)
         return;
-    if (m_sidePanel && m_focusEditor && !m_focusEditor->IsCitationPanel()) {
+    // An open witnesses window follows the field of the focus editor; the
+    // citations panel follows the editor that last took the focus with the
+    // citation context (a page, the children grid or the witnesses list).
+    if (m_witnessesWnd) {
+        const int type = m_record ? m_record->GetTypeId() : 0;
+        if (type != TypeId::INDI && type != TypeId::FAM) {
+            CloseWitnesses();
+        } else if (m_focusEditor) {
+            CDataNode *record = nullptr;
+            CDataNode *node = nullptr;
+            CDataRefPath *path = nullptr;
+            m_focusEditor->GetEditContext(&record, &node, &path);
+            m_witnessesWnd->FollowField(node, false);
+        }
+    }
+    if (m_sidePanel && m_citationContext && m_citationEditor && !m_citationEditor->IsCitationPanel()) {
         CDataNode *record = nullptr;
         CDataNode *node = nullptr;
         CDataRefPath *path = nullptr;
-        m_focusEditor->GetEditContext(&record, &node, &path);
+        m_citationEditor->GetEditContext(&record, &node, &path);
         m_sidePanel->SetCurrentField(record ? record : m_record, node, path, false, false);
     }
     // The Citation Window follows the panel's selection while synced.

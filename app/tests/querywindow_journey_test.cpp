@@ -90,7 +90,13 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     EXPECT_EQ(file.readAll(), golden.readAll());
 
     // The PDF of the Result Set: a paginated table of at least one page.
+    // It first asks whether to view the file afterwards; Cancel writes nothing.
     const QString pdf = Home() + QStringLiteral("/born-in-yarrow.pdf");
+    Script().Push(kIdCancel);
+    EXPECT_FALSE(sub->WriteResultsPdf(pdf));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Will you wish to view the newly-created PDF file?"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    Script().Push(kIdNo);
     ASSERT_TRUE(sub->WriteResultsPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 

@@ -224,6 +224,13 @@ bool WitnessesScene()
     box->ShowRecord(person, false);
     Spin();
     CDataNode *birth = person->FindChild(3019);
+    // Opened as from the Facts tab, which it then follows.
+    const int tab = box->FindTabByPageKind(kPropPageFacts);
+    if (tab < 0)
+        return false;
+    box->SelectTab(tab);
+    if (auto *facts = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage()))
+        facts->SelectFacts({birth});
     CWitnessesDlg *dlg = box->ShowWitnesses(birth);
     if (!dlg)
         return false;

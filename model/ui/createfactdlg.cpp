@@ -4,6 +4,7 @@
 #include "core/utpath.h"
 #include "model/facts/factset.h"
 #include "model/facts/facttype.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datarefpath.h"
 #include "model/ui/modeldlgsink.h"
@@ -322,6 +323,25 @@ void CEventAddCustom2Dlg::accept()
         UtMessageBox(this, QStringLiteral("Name must not end with a colon."), QString(), kMbOk | kMbIconWarning);
         m_name->setFocus();
         return;
+    }
+    // A custom fact may not take the name of a standard event or attribute.
+    const struct { int group; bool event; } kStandardGroups[] = {
+        {TypeId::GroupIndiEvents, true}, {TypeId::GroupFamEvents, true}, {TypeId::GroupIndiAttrs, false}};
+    for (const auto &g : kStandardGroups) {
+        const CTypeNode *group = CTypeNode::FindTopLevelType(g.group);
+        for (const CTypeNode *t = group ? group->FirstChild() : nullptr; t; t = t->NextSibling()) {
+            if (t->IsCustomFact() || t->GetDisplayName().compare(typed, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString found = g.event ? QStringLiteral("event") : QStringLiteral("attribute");
+            const QString chosen = isEvent ? QStringLiteral("event") : QStringLiteral("attribute");
+            UtMessageBox(this,
+                         QStringLiteral("The text you have entered is the name of an existing standard %1.  You cannot "
+                                        "have a custom %2 with the same name as a standard event or attribute.")
+                             .arg(found, chosen),
+                         QString(), kMbOk | kMbIconWarning);
+            m_name->setFocus();
+            return;
+        }
     }
     name = typed;
     QDialog::accept();

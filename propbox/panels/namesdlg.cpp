@@ -14,6 +14,8 @@
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QDialogButtonBox>
 #include <QScopedValueRollback>
@@ -169,6 +171,7 @@ CPdNamePlusDlg::CPdNamePlusDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(ow
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Tool);
     setWindowTitle(tr("Names/Titles"));
+    setWindowIcon(UiCommandIcon(CommandId::NamesTitlesWindow));
     setSizeGripEnabled(true);
 
     auto *fields = new QGridLayout;

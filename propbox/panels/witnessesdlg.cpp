@@ -18,9 +18,13 @@
 #include "richtext/edit/richeditapp.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QDateTime>
@@ -155,11 +159,32 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CWitnessesDlg::OnSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CWitnessesDlg::ShowContextMenu);
+    m_list->installEventFilter(this);
+    setWindowIcon(UiCommandIcon(CommandId::FactWitnesses));
+    setSizeGripEnabled(true);
     resize(520, 300);
     SetDefaultColumnWidths();
     UpdateButtons();
     UpdateSentence();
     UpdateEmptyText();
+}
+
+CWitnessesDlg::~CWitnessesDlg()
+{
+    if (m_owner)
+        m_owner->RemoveEditor(this);
+}
+
+void CWitnessesDlg::GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path)
+{
+    *record = nullptr;
+    *node = nullptr;
+    *path = nullptr;
+    const std::vector<CDataNode *> selected = SelectedFields();
+    if (!m_fact || selected.size() != 1)
+        return;
+    *node = selected.front();
+    *record = selected.front()->GetOwnerRecord();
 }
 
 // Witness half the list's width, role and note a quarter each.
@@ -228,6 +253,9 @@ bool CWitnessesDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list->viewport() && event->type() == QEvent::Resize)
         UpdateEmptyText();
+    // The list taking the focus makes this window the box's citation editor.
+    if (watched == m_list && event->type() == QEvent::FocusIn && m_owner)
+        m_owner->SetActiveEditor(this, true, false, false);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -275,6 +303,13 @@ void CWitnessesDlg::OnRecordShown()
 
 void CWitnessesDlg::OnUpdate(BroadcastHint hint)
 {
+    // Another output language words the sentence differently; text being
+    // typed is left alone.
+    if (hint == BroadcastHint::OutputLanguageChanged) {
+        if (!SentenceHasFocus())
+            UpdateSentence();
+        return;
+    }
     if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::Refresh)
         return;
     if (m_fact && (m_fact->IsDeleted() || !m_fact->GetOwnerRecord())) {
@@ -283,8 +318,15 @@ void CWitnessesDlg::OnUpdate(BroadcastHint hint)
     }
     UpdateTitle();
     RefillList(SelectedFields());
-    UpdateSentence();
+    if (!SentenceHasFocus())
+        UpdateSentence();
     UpdateButtons();
+}
+
+bool CWitnessesDlg::SentenceHasFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == m_sentence->Edit() || m_sentence->Edit()->isAncestorOf(focus));
 }
 
 std::vector<CDataNode *> CWitnessesDlg::RowFields() const
@@ -320,6 +362,8 @@ void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
 {
     const QSignalBlocker blocker(m_list);
     m_list->clear();
+    m_current = nullptr;
+    m_ownSentence = false;
     if (!m_fact)
         return;
     const CRecordNode *factRecord = m_fact->GetOwnerRecord();
@@ -361,6 +405,11 @@ void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
         m_list->topLevelItem(0)->setSelected(true);
         m_list->setCurrentItem(m_list->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     }
+    // The selection was made quietly: the witness whose sentence shows is
+    // taken from it here, as a selection change would.
+    m_current = SingleWitnessLink();
+    m_ownSentence = m_current && m_current->FindChild(TypeId::Sentence);
+    ApplyOwnLook();
     UpdateEmptyText();
 }
 
@@ -407,6 +456,8 @@ void CWitnessesDlg::OnSelectionChanged()
     ApplyOwnLook();
     UpdateSentence();
     UpdateButtons();
+    if (m_owner && m_list->hasFocus())
+        m_owner->SetActiveEditor(this, true, false, false);
 }
 
 void CWitnessesDlg::ApplyOwnLook()
@@ -848,6 +899,14 @@ void CWitnessesDlg::RunContextItem(int item)
     default:
         break;
     }
+}
+
+void CWitnessesDlg::closeEvent(QCloseEvent *event)
+{
+    // Out of the box's editor registry at once: the window goes later.
+    if (m_owner)
+        m_owner->RemoveEditor(this);
+    QDialog::closeEvent(event);
 }
 
 void CWitnessesDlg::keyPressEvent(QKeyEvent *event)

@@ -12,6 +12,7 @@
 #include "core/broadcasthint.h"
 #include "model/tree/datanode.h"
 #include "propbox/panels/editsentence.h"
+#include "propbox/propeditsink.h"
 
 #include <QDialog>
 #include <QList>
@@ -24,7 +25,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-class CWitnessesDlg : public QDialog, public CQkEditSentenceSink
+class CWitnessesDlg : public QDialog, public CQkEditSentenceSink, public CQkPropEditSink
 {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ public:
     enum SentenceItem : int { SentenceEdit = 1001, SentenceExclude = 1002, SentenceReset = 1003 };
 
     explicit CWitnessesDlg(CPropertyDlg *owner);
+    ~CWitnessesDlg() override;
 
     // Makes the fact current (nothing when it already is, unless forced).
     void SetFact(CDataNode *fact, bool force);
@@ -92,8 +94,15 @@ public:
     void OnSentenceChanged(CQkEditSentence *ctl) override;
     void OnSentenceButton(CQkEditSentence *ctl) override;
 
+    // CQkPropEditSink: while the list has the focus the box's citations
+    // panel shows the citations of the one selected witness.
+    void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
+    void EndEdit() override {}
+    bool IsCitationPanel() override { return false; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -110,6 +119,7 @@ private:
     void UpdateEmptyText();
     CDataNode *SingleWitnessLink() const;
     CIndRec *SingleWitnessTarget() const;
+    bool SentenceHasFocus() const;
 
     CPropertyDlg *m_owner = nullptr;   // not owned
     CDataNode *m_fact = nullptr;       // not owned

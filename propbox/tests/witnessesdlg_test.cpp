@@ -4,6 +4,8 @@
 // details dialog's role choice and checks.
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/panels/witnesseditdlg.h"
+#include "propbox/panels/citationlistwnd.h"
+#include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/tests/propboxfixture.h"
 
@@ -14,7 +16,9 @@
 #include "model/tree/recordids.h"
 #include "recordlists/ui/recdlgbase.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,9 +55,17 @@ protected:
     // John's birth, shown in the box, with the witnesses window on it.
     CWitnessesDlg *OpenOnBirth()
     {
+        // As from the Facts tab: the birth selected there, so that the
+        // window keeps following it.
         box->ShowRecord(Ind(1));
         birth = Ind(1)->FindChild(TypeId::BIRT);
-        return birth ? box->ShowWitnesses(birth) : nullptr;
+        const int tab = box->FindTabByPageKind(kPropPageFacts);
+        if (!birth || tab < 0)
+            return nullptr;
+        box->SelectTab(tab);
+        if (auto *facts = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage()))
+            facts->SelectFacts({birth});
+        return box->ShowWitnesses(birth);
     }
     QStringList Column(CWitnessesDlg *dlg, int column) const
     {
@@ -310,6 +322,61 @@ TEST_F(WitnessesTest, Follows_FieldAndRecord)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Witnesses"));
     box->ShowRecord(FindRecordById(3, 1));   // a source
     EXPECT_EQ(box->WitnessesWindow(), nullptr);
+}
+
+// The list taking the focus makes the window the box's citation editor: its
+// edit context is the one selected witness (none for two), and the citations
+// panel follows it to the nearest field that holds citations (a witness
+// holds none of its own, so the fact). Closing takes it out of the registry.
+TEST_F(WitnessesTest, ListFocus_MakesTheWindowTheCitationEditor)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5), Person(2)}, false), 2);
+    const std::vector<CDataNode *> rows = dlg->RowFields();
+    ASSERT_EQ(rows.size(), 2u);
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_TRUE(panel);
+    panel->SetCurrentField(Ind(1), Ind(1), nullptr, true, false);
+    dlg->show();
+    dlg->SelectRows(1, 1);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(dlg->List(), &focusIn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg->Fact(), birth);   // still the fact of the Facts tab
+    EXPECT_EQ(panel->CurrentField(), birth);
+
+    CDataNode *record = nullptr, *node = nullptr;
+    CDataRefPath *path = nullptr;
+    dlg->GetEditContext(&record, &node, &path);
+    EXPECT_EQ(node, rows[1]);
+    EXPECT_EQ(record, Ind(1));
+    dlg->SelectRows(0, 1);
+    dlg->GetEditContext(&record, &node, &path);
+    EXPECT_EQ(node, nullptr);
+
+    dlg->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->WitnessesWindow(), nullptr);
+    QCoreApplication::processEvents();   // nothing asks the gone window
+}
+
+// A fact that already has a linked witness opens with that witness selected
+// and its sentence shown, as if the user had selected it.
+TEST_F(WitnessesTest, Opening_FirstWitnessSentenceShows)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    dlg->SetFact(nullptr, false);
+    EXPECT_EQ(dlg->CurrentWitness(), nullptr);
+    dlg->SetFact(birth, false);
+    ASSERT_EQ(dlg->RowFields().size(), 1u);
+    EXPECT_EQ(dlg->CurrentWitness(), dlg->RowFields().front());
+    EXPECT_TRUE(dlg->SentenceLine()->isEnabled());
+    EXPECT_FALSE(dlg->SentenceLine()->Text().isEmpty());
 }
 
 // The Facts tab's Witnesses command opens the window on the selected fact.

@@ -4,6 +4,7 @@
 // next window opens with. Also the relationship type dialog's Help button.
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/panels/witnessesdlg.h"
+#include "propbox/pages/proppagefacts.h"
 #include "propbox/propboxhost.h"
 #include "propbox/tests/propboxfixture.h"
 
@@ -89,9 +90,17 @@ protected:
     }
     CWitnessesDlg *OpenOnBirth()
     {
+        // As from the Facts tab: the birth selected there, so that the
+        // window keeps following it.
         box->ShowRecord(Ind(1));
         birth = Ind(1)->FindChild(TypeId::BIRT);
-        return birth ? box->ShowWitnesses(birth) : nullptr;
+        const int tab = box->FindTabByPageKind(kPropPageFacts);
+        if (!birth || tab < 0)
+            return nullptr;
+        box->SelectTab(tab);
+        if (auto *facts = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage()))
+            facts->SelectFacts({birth});
+        return box->ShowWitnesses(birth);
     }
     // The viewport point in the middle of row `row`.
     static QPoint RowPoint(CWitnessesDlg *dlg, int row)

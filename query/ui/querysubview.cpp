@@ -1,6 +1,7 @@
 #include "query/ui/querysubview.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
@@ -363,6 +364,21 @@ bool CQuerySubView::IsReadyToPrint()
 }
 
 bool CQuerySubView::WriteResultsPdf(const QString &path)
+{
+    if (!m_window->GetQuery() && !m_window->ResultGrid()->ResultSet())
+        return false;
+    const int view = UtMessageBox(this, QStringLiteral("Will you wish to view the newly-created PDF file?"), QString(),
+                                  kMbYesNoCancel | kMbIconQuestion);
+    if (view == kIdCancel)
+        return false;
+    if (!WritePdfPages(path))
+        return false;
+    if (view == kIdYes)
+        UtShellExecute(window(), QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
+    return true;
+}
+
+bool CQuerySubView::WritePdfPages(const QString &path)
 {
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Lindorel"));

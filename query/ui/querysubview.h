@@ -47,6 +47,8 @@ public:
     QString DialogFolder() const override;
     void SetDialogFolder(const QString &folder) override;
     void PrintResults(bool preview) override;
+    // Asks whether to view the file afterwards (Cancel writes nothing),
+    // writes the pages and opens the file when asked to.
     bool WriteResultsPdf(const QString &path) override;
     void LocateItem(CDataNode *item, bool allTab) override;
     void ShowQueryOptions() override;
@@ -82,6 +84,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The Result Set's pages into the PDF file; false (with the message) when it fails.
+    bool WritePdfPages(const QString &path);
+
     CQueryWnd *m_window = nullptr;   // child
     std::unique_ptr<class CResultsPrint> m_printLayout;   // of the print job in progress
     QString m_countShown;   // the count pane's text last set

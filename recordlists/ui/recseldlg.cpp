@@ -10,7 +10,9 @@
 #include "recordlists/linktarget.h"
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
+#include "ui/commandids.h"
 #include "ui/treebox.h"
+#include "ui/uiimages.h"
 #include "ui/virtualkey.h"
 
 #include <QComboBox>
@@ -76,6 +78,7 @@ CRecSelDlg::CRecSelDlg(QWidget *parent) : CRecDlgBase(parent)
 {
     setObjectName(QStringLiteral("175"));
     setWindowTitle(QStringLiteral("Select Record"));
+    setWindowIcon(UiCommandIcon(CommandId::ViewRecordsWindow, devicePixelRatioF()));
     auto *layout = new QVBoxLayout(this);
     m_layout = layout;
     // Created (and placed first in the layout) once the list root is known.

@@ -6,18 +6,24 @@
 #include "core/startup.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utmenu.h"
 #include "model/records/indrec.h"
+#include "model/records/srtrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
 #include "prefs/prefscoldata.h"
+#include "prefs/prefswndlayoutkeeper.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/recentrecords.h"
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/newrepodlg.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
+#include "ui/commandids.h"
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiimages.h"
@@ -27,6 +33,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,6 +46,8 @@ namespace {
 constexpr int kRecSelExKinds = 12;
 // Source-template records: their picker's New... reads Find More...
 constexpr int kRecSelExTemplateKind = 10;
+// The preferences' window-layout records of the picker, one per record kind.
+constexpr int kRecSelExLayoutKind = 17;
 const QString kBookmarks = QStringLiteral("Bookmarks");
 
 struct RecSelExMemory
@@ -101,6 +110,7 @@ CRecSelExDlg::CRecSelExDlg(QWidget *parent) : CRecDlgBase(parent)
 {
     setObjectName(QStringLiteral("1128"));
     setWindowTitle(QStringLiteral("Select Record"));
+    setWindowIcon(UiCommandIcon(CommandId::ViewRecordsWindow, devicePixelRatioF()));
     m_layout = new QVBoxLayout(this);
     m_grid = new CRecSelExTagGrid(this);
     m_grid->hide();
@@ -204,7 +214,14 @@ bool CRecSelExDlg::OnInitDialog()
     setMinimumSize(QSize(360, 240));
     if (m_nRecordKind >= 0 && m_nRecordKind < kRecSelExKinds) {
         RecSelExMemory &memory = RecSelExMemories()[size_t(m_nRecordKind)];
-        RememberGeometryIn(&memory.rect);
+        // The window's rectangle is kept with the preferences (a layout
+        // record per kind 0-10); the header's picker keeps it for the run.
+        if (CPrefs::GetWndLayout(kRecSelExLayoutKind, m_nRecordKind)) {
+            if (!m_layoutKeeper)
+                m_layoutKeeper = new CPrefsWndLayoutKeeper(this, kRecSelExLayoutKind, m_nRecordKind);
+        } else {
+            RememberGeometryIn(&memory.rect);
+        }
         if (!memory.widths.isEmpty())
             grid->SetColumnWidthsFromColData(memory.widths);
     }
@@ -212,6 +229,10 @@ bool CRecSelExDlg::OnInitDialog()
         grid->SetFilterTexts(m_strFilter1, QString());
         m_strFilter1.clear();
     }
+    // Source templates picked from their list show what each one is for,
+    // unless the user turned the pane off.
+    if (m_pListRoot && m_nRecordKind == kRecSelExTemplateKind && !Prefs::generalFlag[3])
+        ShowDescriptionPane(true);
     if (m_pResult) {
         if (CTreeBoxItem *row = grid->FindRecordRow(m_pResult))
             grid->SelectRow(row, false, true, true);
@@ -429,15 +450,10 @@ void CRecSelExDlg::OnNew()
         }
         break;
     }
-    case 2:     // note
-    case 9: {   // research note: an empty one (templates are offered by the notes page)
-        if (kind == 9) {
-            QMenu menu(this);
-            QMenu *sub = menu.addMenu(QStringLiteral("Create Research Note"));
-            sub->addAction(QStringLiteral("<Empty Research Note>"))->setData(int(kEmptyResearchNote));
-            if (RunRecordMenu(&menu, m_new->mapToGlobal(QPoint(0, m_new->height()))) != kEmptyResearchNote)
-                break;
-        }
+    case 9:     // research note: from a template or empty
+        ShowResearchNoteMenu();
+        break;
+    case 2: {   // note
         CDataNode *root = CDataNode::GetRecordRoot(kind);
         CDataNode *record = root ? root->AddChild() : nullptr;
         CDataNode::BroadcastAndCommit();
@@ -463,6 +479,68 @@ void CRecSelExDlg::OnNew()
             QDialog::accept();
         }
         break;
+    }
+}
+
+namespace {
+RecSelExResearchNotes &ResearchNoteHooks()
+{
+    static RecSelExResearchNotes hooks;
+    return hooks;
+}
+} // namespace
+
+void SetRecSelExResearchNotes(RecSelExResearchNotes hooks)
+{
+    ResearchNoteHooks() = std::move(hooks);
+}
+
+QString CRecSelExDlg::ResearchTemplatesFolder()
+{
+    const RecSelExResearchNotes &hooks = ResearchNoteHooks();
+    return hooks.templatesFolder ? hooks.templatesFolder() : QString();
+}
+
+void CRecSelExDlg::AddResearchTemplateMenu(QMenu *menu)
+{
+    QMenu *sub = menu->addMenu(QStringLiteral("Create Research Note"));
+    int next = kFirstResearchTemplate, counter = 0;
+    const QString folder = ResearchTemplatesFolder();
+    if (!folder.isEmpty() &&
+        UtAddFolderFilesToMenu(sub, &next, kLastResearchTemplate, folder, QStringLiteral("kwt"), &counter, -1, nullptr))
+        sub->addSeparator();
+    sub->addAction(QStringLiteral("<Empty Research Note>"))->setData(int(kEmptyResearchNote));
+}
+
+void CRecSelExDlg::ShowResearchNoteMenu()
+{
+    QMenu menu(this);
+    AddResearchTemplateMenu(&menu);
+    const int chosen = RunRecordMenu(&menu, m_new->mapToGlobal(QPoint(0, m_new->height())));
+    if (chosen == kEmptyResearchNote || (chosen >= kFirstResearchTemplate && chosen <= kLastResearchTemplate))
+        CreateResearchNote(chosen - kFirstResearchTemplate);
+}
+
+void CRecSelExDlg::CreateResearchNote(int templateIndex)
+{
+    QString path;
+    if (templateIndex >= 0) {
+        int next = kFirstResearchTemplate, counter = 0;
+        if (!UtAddFolderFilesToMenu(nullptr, &next, kLastResearchTemplate, ResearchTemplatesFolder(),
+                                    QStringLiteral("kwt"), &counter, templateIndex, &path))
+            return;
+    }
+    CDataNode *record = nullptr;
+    if (const RecSelExResearchNotes &hooks = ResearchNoteHooks(); hooks.make) {
+        record = hooks.make(path);
+    } else {
+        CDataNode *root = CDataNode::GetRecordRoot(9);
+        record = root ? root->AddChild() : nullptr;
+        CDataNode::BroadcastAndCommit();
+    }
+    if (record) {
+        m_pResult = record;
+        QDialog::accept();
     }
 }
 
@@ -493,6 +571,21 @@ CDataNode *MakeRecSelExNewRecord(int kind, QWidget *parent)
     return it != RecSelExMakers().end() ? it->second(parent) : nullptr;
 }
 
+void CRecSelExDlg::ShowDescriptionPane(bool show)
+{
+    if (show && !m_description) {
+        m_description = new QPlainTextEdit(this);
+        m_description->setObjectName(QStringLiteral("3102"));
+        m_description->setReadOnly(true);
+        m_description->setMaximumHeight(m_description->fontMetrics().lineSpacing() * 5 + 12);
+        m_layout->insertWidget(m_layout->indexOf(Grid()) + 1, m_description);
+    }
+    if (m_description)
+        m_description->setVisible(show);
+    m_bDescriptionPane = show;
+    UpdateOkButton();
+}
+
 void CRecSelExDlg::UpdateOkButton()
 {
     if (!m_ok || !m_gridMade)
@@ -501,6 +594,16 @@ void CRecSelExDlg::UpdateOkButton()
     if (m_pListRoot) {
         CDataNode *object = m_grid->GetCaretObject(true);
         enable = object && object->GetFieldType() == m_pListRoot->GetFieldType();
+        if (m_bDescriptionPane && m_description) {
+            QString text;
+            if (auto *srt = dynamic_cast<CSrtRec *>(object)) {
+                if (const CDataNode *desc = srt->FindChild(TypeId::DESC))
+                    desc->GetText(text);
+                if (text.trimmed().isEmpty())
+                    text = QStringLiteral("(no description)");
+            }
+            m_description->setPlainText(text);
+        }
     } else {
         CTreeBoxItem *row = nullptr;
         m_grid->GetCaretObject(true, nullptr, &row);

@@ -16,9 +16,12 @@
 #include "recordlists/ui/taggrid.h"
 
 class CDataNode;
+class CPrefsWndLayoutKeeper;
 class CRecSelExDlg;
 class CTypeNode;
 class QAction;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -50,6 +53,7 @@ public:
         kShowAll = 34033, kShowBookmarks = 34034, kShowRecent = 34035,
         kAddBookmark = 2001, kRemoveBookmark = 2002, kAddAllToList = 2003, kAddSelectionToList = 2004,
         kNewGenericSource = 1011, kNewSourceFromTemplate = 1012, kEmptyResearchNote = 10000,
+        kFirstResearchTemplate = 10001, kLastResearchTemplate = 19999,
     };
     enum : int { kViewAll = 0, kViewBookmarks = 1, kViewRecent = 2 };
 
@@ -84,6 +88,19 @@ public:
     void AddBookmark();
     void RemoveBookmark();
     void OnNew();
+    // New... for research notes: "Create Research Note" with the templates
+    // of the research-note folder, then "<Empty Research Note>"; the chosen
+    // one (index in the folder's listing, -1 empty) makes the note and ends
+    // the picker with it.
+    void AddResearchTemplateMenu(QMenu *menu);
+    void ShowResearchNoteMenu();
+    void CreateResearchNote(int templateIndex);
+    // The read-only pane under the grid that shows the caret source
+    // template's description ("(no description)" without one).
+    void ShowDescriptionPane(bool show);
+    bool IsDescriptionPaneShown() const { return m_bDescriptionPane; }
+    QPlainTextEdit *DescriptionPane() const { return m_description; }
+    static QString ResearchTemplatesFolder();
     void accept() override;
 
     // CTagGridSink
@@ -110,5 +127,8 @@ private:
     QAction *m_viewActions[3] = {nullptr, nullptr, nullptr};
     QToolButton *m_menuButton = nullptr;  // 1843
     QPushButton *m_ok = nullptr;          // 1
+    QPlainTextEdit *m_description = nullptr;   // 3102, made when first shown
+    CPrefsWndLayoutKeeper *m_layoutKeeper = nullptr;   // child: the window's rectangle in the preferences
+    bool m_bDescriptionPane = false;
     QPushButton *m_new = nullptr;         // 1512
 };

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <QString>
+
 class CDataNode;
 class QWidget;
 
@@ -18,3 +20,14 @@ using RecSelExNewRecordMaker = std::function<CDataNode *(QWidget *parent)>;
 void SetRecSelExNewRecordMaker(int kind, RecSelExNewRecordMaker maker);
 bool HasRecSelExNewRecordMaker(int kind);
 CDataNode *MakeRecSelExNewRecord(int kind, QWidget *parent);
+
+// New... for research notes: the folder of the research-note templates
+// (".kwt" autotext files, sub-folders as sub-menus) and the maker of a note
+// from one of them (an empty path: an empty note). Without them the picker
+// offers only an empty note and makes it itself.
+struct RecSelExResearchNotes
+{
+    std::function<QString()> templatesFolder;
+    std::function<CDataNode *(const QString &templatePath)> make;
+};
+void SetRecSelExResearchNotes(RecSelExResearchNotes hooks);

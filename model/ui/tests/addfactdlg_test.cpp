@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 using namespace FactDlgTest;
@@ -130,6 +131,52 @@ TEST_F(AddFactDlgTest, CreateFact_BadInputChangesNothing)
     }
     EXPECT_EQ(FindSet("My Facts", false)->CountFactTypes(), 1);
     EXPECT_FALSE(QFile::exists(CustomPath("a")));
+}
+
+// The name of a custom event or attribute: the kind must be chosen, the name
+// given, without a closing colon, and not that of a standard event or
+// attribute (any case); the message names what it matched and what was chosen.
+TEST_F(AddFactDlgTest, CustomItemName_RefusesStandardNames)
+{
+    CTypeNode::BindFactTypes();
+    struct Case {
+        const char *radio, *name, *message;
+    };
+    const Case cases[] = {
+        {nullptr, "Voyage", "You must choose the item type: Event or Attribute"},
+        {"1497", "  ", "You must supply a name"},
+        {"1497", "Voyage:", "Name must not end with a colon."},
+        {"1497", "birth",
+         "The text you have entered is the name of an existing standard event.  You cannot have a custom event with "
+         "the same name as a standard event or attribute."},
+        {"1498", "Marriage",
+         "The text you have entered is the name of an existing standard event.  You cannot have a custom attribute "
+         "with the same name as a standard event or attribute."},
+        {"1497", "OCCUPATION",
+         "The text you have entered is the name of an existing standard attribute.  You cannot have a custom event "
+         "with the same name as a standard event or attribute."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CEventAddCustom2Dlg dlg(nullptr, false);
+        if (c.radio)
+            Child<QRadioButton>(&dlg, c.radio)->setChecked(true);
+        Child<QLineEdit>(&dlg, "1395")->setText(c.name);
+        CUtMessageScript script;
+        dlg.accept();
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QString::fromLatin1(c.message));
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+    }
+    CEventAddCustom2Dlg dlg(nullptr, false);
+    Child<QRadioButton>(&dlg, "1497")->setChecked(true);
+    Child<QLineEdit>(&dlg, "1395")->setText(QStringLiteral(" Voyage "));
+    CUtMessageScript script;
+    dlg.accept();
+    EXPECT_EQ(script.Count(), 0);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.name, QStringLiteral("Voyage"));
+    EXPECT_TRUE(dlg.isEvent);
 }
 
 // Catches the eclipse and same-name warnings skipped, or a fact type made after Cancel.

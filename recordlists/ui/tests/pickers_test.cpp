@@ -30,6 +30,8 @@
 #include "recordlists/flagops.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/recentrecords.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/checklistbox.h"
 #include "ui/tests/uitestsupport.h"
@@ -235,6 +237,41 @@ TEST_F(PickersTest, ExtendedPickerRefusesTheWrongSexAndRemembersTheChoice)
     EXPECT_EQ(dialog.m_pResult, Ind(2));
     EXPECT_EQ(GetRecentRecordList(0), (QList<CDataNode *>{Ind(2)}));
     Prefs::maxRecentlyUsedItems = saved;
+}
+
+// The extended picker's rectangle is kept in the preferences' layout record
+// of its record kind, and the next picker of that kind opens there; another
+// kind keeps its own.
+TEST_F(PickersTest, ExtendedPickerKeepsItsRectangleInThePreferences)
+{
+    CPrefsWndLayout *individuals = CPrefs::GetWndLayout(17, 0);
+    CPrefsWndLayout *sources = CPrefs::GetWndLayout(17, 3);
+    ASSERT_TRUE(individuals && sources);
+    const CPrefsWndLayout savedIndividuals = *individuals, savedSources = *sources;
+    *individuals = CPrefsWndLayout();
+    *sources = CPrefsWndLayout();
+    QRect kept;
+    {
+        CRecSelExDlg dialog;
+        dialog.m_pListRoot = CDataNode::GetRecordRoot(0);
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.resize(dialog.width() + 60, dialog.height() + 40);
+        QCoreApplication::processEvents();
+        kept = dialog.geometry();
+        EXPECT_EQ(individuals->rect.ToQRect().size(), kept.size());
+    }
+    EXPECT_TRUE(sources->rect.ToQRect().isEmpty());
+    CRecSelExDlg again;
+    again.m_pListRoot = CDataNode::GetRecordRoot(0);
+    ASSERT_TRUE(again.Initialise());
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.size(), kept.size());
+    again.hide();
+    *individuals = savedIndividuals;
+    *sources = savedSources;
 }
 
 TEST_F(PickersTest, BookmarksAreAddedOnceAndShownByTheBookmarkView)

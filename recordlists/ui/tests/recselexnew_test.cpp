@@ -73,3 +73,108 @@ TEST_F(RecSelExNewTest, MediaNewMakesTheRecordAndEnds)
 }
 
 } // namespace
+
+#include "model/schema/schematypeids.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList MenuTexts(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// Research notes: New... offers the templates of the research-note folder
+// (sub-folders first, as sub-menus), a separator and the empty note; the
+// chosen template's path reaches the maker and the picker ends with the note.
+TEST_F(RecSelExNewTest, ResearchNoteTemplatesAreOfferedAndMakeTheNote)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Family")));
+    for (const QString &name : {QStringLiteral("Census.kwt"), QStringLiteral("Family/Will.kwt")}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("text");
+    }
+    QStringList made;
+    CDataNode *root = CDataNode::GetRecordRoot(9);
+    ASSERT_TRUE(root);
+    SetRecSelExResearchNotes({[&dir] { return dir.path(); }, [&made, root](const QString &path) -> CDataNode * {
+                                  made << path;
+                                  return root->AddChild();
+                              }});
+    struct Reset
+    {
+        ~Reset() { SetRecSelExResearchNotes({}); }
+    } reset;
+
+    CRecSelExDlg dialog;
+    dialog.m_pListRoot = root;
+    dialog.m_nRecordKind = 9;
+    dialog.m_pTypeNode = root->GetFieldType();
+    ASSERT_TRUE(dialog.Initialise());
+    QMenu menu;
+    dialog.AddResearchTemplateMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu *sub = menu.actions().front()->menu();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(menu.actions().front()->text(), QStringLiteral("Create Research Note"));
+    EXPECT_EQ(MenuTexts(sub), (QStringList{QStringLiteral("Family"), QStringLiteral("Census"), QStringLiteral("-"),
+                                           QStringLiteral("<Empty Research Note>")}));
+
+    dialog.CreateResearchNote(1);   // Census: after the sub-folder's one file
+    EXPECT_EQ(made, QStringList{dir.filePath(QStringLiteral("Census.kwt"))});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(dialog.m_pResult);
+    EXPECT_EQ(dialog.m_pResult->GetParent(), root);
+
+    CRecSelExDlg second;
+    second.m_pListRoot = root;
+    second.m_nRecordKind = 9;
+    second.m_pTypeNode = root->GetFieldType();
+    ASSERT_TRUE(second.Initialise());
+    second.CreateResearchNote(-1);   // the empty note
+    EXPECT_EQ(made.size(), 2);
+    EXPECT_EQ(made.back(), QString());
+    EXPECT_EQ(second.result(), QDialog::Accepted);
+}
+
+// Source templates picked from their list show the caret template's
+// description under the grid, "(no description)" without one.
+TEST_F(RecSelExNewTest, SourceTemplatePickerShowsTheDescription)
+{
+    CDataNode *root = CDataNode::GetRecordRoot(10);
+    ASSERT_TRUE(root);
+    CDataNode *described = root->AddChild();
+    CDataNode *bare = root->AddChild();
+    ASSERT_TRUE(described && bare);
+    CDataNode *desc = described->AddChildOfType(TypeId::DESC);
+    ASSERT_TRUE(desc);
+    desc->SetTextValue(QStringLiteral("Parish registers of baptisms"));
+    CDataNode::BroadcastAndCommit();
+
+    CRecSelExDlg dialog;
+    dialog.m_pListRoot = root;
+    dialog.m_nRecordKind = 10;
+    dialog.m_pTypeNode = root->GetFieldType();
+    dialog.m_pResult = described;
+    ASSERT_TRUE(dialog.Initialise());
+    ASSERT_TRUE(dialog.IsDescriptionPaneShown());
+    ASSERT_TRUE(dialog.DescriptionPane());
+    EXPECT_EQ(dialog.DescriptionPane()->toPlainText(), QStringLiteral("Parish registers of baptisms"));
+    CTreeBoxItem *row = dialog.Grid()->FindRecordRow(bare);
+    ASSERT_TRUE(row);
+    dialog.Grid()->SelectRow(row, false, true, true);
+    EXPECT_EQ(dialog.DescriptionPane()->toPlainText(), QStringLiteral("(no description)"));
+}
+
+} // namespace
