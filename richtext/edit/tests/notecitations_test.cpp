@@ -365,3 +365,56 @@ TEST_F(NoteCitations, PasteCitationIsGreyedWhereCitationsCannotGo)
     EXPECT_EQ(Field(), nullptr);
     ClearCitationClipboard();
 }
+
+// A text with no window of its own (the Property Box's note fields): the
+// host names the field, the citations go under it and their numbers in at
+// the caret; the field is made when the record has none. The context menu
+// taking the focus for a moment neither ends nor starts the host's edit
+// (the host would commit and reload the text, and the caret would be lost).
+TEST_F(NoteCitations, PasteCitationIntoAFieldTheHostNames)
+{
+    struct HostSink : CQkRichEditCtrlSink
+    {
+        void GetRichEditCitationTarget(CDataNode **node, int *typeA, int *typeB) override
+        {
+            *node = NoteOwner();
+            *typeA = kOwnerNote;
+            *typeB = 0;
+        }
+        void OnRichEditSetFocus(CQkRichEditCtrl *) override { ++focusIn; }
+        void OnRichEditKillFocus(CQkRichEditCtrl *, QWidget *, int) override { ++focusOut; }
+        int focusIn = 0, focusOut = 0;
+    } host;
+    QWidget window;
+    auto *ctrl = new CQkRichEditCtrl(&window);
+    ctrl->SetSink(&host);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ctrl->setFocus();
+    QTest::keyClicks(ctrl, QStringLiteral("Baptised"));
+    ClearCitationClipboard();
+    AppendCitationJson(GetCitationClipboard(), FindRecordByIdCode(QStringLiteral("I5"))->FindChild(kCitation));
+
+    const int focusOut = host.focusOut;
+    SetRichEditMenuHook([ctrl](QMenu *) {
+        // The menu's own focus change, as a shown menu makes it.
+        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(ctrl, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(ctrl, &in);
+        return int(CQkRichEditCtrl::kCmdPasteCitation);
+    });
+    const int steps = CUndoLog::GetStepCount();
+    ctrl->ShowContextMenu(QPoint());
+    EXPECT_EQ(host.focusOut, focusOut) << "the menu does not end the edit";
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("Baptised1"));
+    ASSERT_NE(Field(), nullptr) << "the field was made";
+    const QList<CDataNode *> made = Citations(Field());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first()->GetLinkedRecord(), source);
+    EXPECT_EQ(IdOf(made.first()), 1);
+    ASSERT_NE(ctrl->Links().CitLinks(), nullptr);
+    EXPECT_EQ(ctrl->Links().CitLinks()->linkId, 1);
+    ClearCitationClipboard();
+}
