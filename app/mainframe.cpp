@@ -11,6 +11,7 @@
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "app/navigationwnd.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -264,8 +265,26 @@ void CMainFrame::OnMdiActivated(QMdiSubWindow *window)
     if (previous && m_app && m_app->GetDocument() && m_app->GetDocument()->GetViews().contains(previous))
         previous->OnActivateView(false, view, previous);
     m_lastActiveView = view;
-    if (view)
+    if (view) {
         view->OnActivateView(true, view, previous);
+        return;
+    }
+    // The last window closed (or none is left that can be active): once the
+    // close has run its course, the frame has no window's menus and the
+    // Property Box is hidden. A window opened meanwhile (a project closed and
+    // another opened) makes this a no-op.
+    QTimer::singleShot(0, this, [this] {
+        if (!GetActiveView())
+            OnNoWindowActive();
+    });
+}
+
+void CMainFrame::OnNoWindowActive()
+{
+    if (!m_app || m_app->IsClosing())
+        return;
+    SetMenuForSubView(nullptr);
+    ApplyPropertyBoxWorkspace(m_app, nullptr);
 }
 
 // ---------------------------------------------------------------------------

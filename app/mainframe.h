@@ -205,6 +205,8 @@ private:
     bool OnClose();
     bool OfferBackupOnExit();
     void OnMdiActivated(QMdiSubWindow *window);
+    // No window is active any more: no mode menus, the Property Box hidden.
+    void OnNoWindowActive();
 
     CQkApp *m_app = nullptr;                 // not owned
     QMdiArea *m_mdi = nullptr;               // child

@@ -15,6 +15,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include <QDockWidget>
 #include <QEvent>
@@ -343,6 +344,14 @@ QPointer<CSubView> &LastManagedSubView()
     return last;
 }
 
+// Set while the box is hidden because no window was left active: the next
+// window takes the box back as it was before its own row applies.
+bool &BoxHiddenWithoutWindow()
+{
+    static bool hidden = false;
+    return hidden;
+}
+
 bool HasPropertyBoxFactory()
 {
     return CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox);
@@ -402,6 +411,8 @@ int PropertyBoxDockModeFor(const CSubView *active)
 
 void RememberPropertyBoxState(CQkApp *app)
 {
+    // Opened by the user: the box is no longer waiting for a window.
+    BoxHiddenWithoutWindow() = false;
     CQkView *view = app ? app->GetActiveView() : nullptr;
     CSubView *sub = view ? view->GetSubView() : nullptr;
     if (sub && IsManagedKind(sub->GetViewKind()))
@@ -423,10 +434,16 @@ void ApplyPropertyBoxWorkspace(CQkApp *app, CSubView *activated)
     LastManagedSubView() = activated;
     const int kind = activated ? activated->GetViewKind() : -1;
     if (!IsManagedKind(kind)) {
-        if (box && IsPropertyBoxShown(box))
+        if (box && IsPropertyBoxShown(box)) {
             box->ShowWindowEx(false);
+            BoxHiddenWithoutWindow() = !activated;
+        }
         return;
     }
+    // The box went with the last window, not by the user's hand: it comes
+    // back with the next window (shown without taking the focus).
+    if (std::exchange(BoxHiddenWithoutWindow(), false) && box && !IsPropertyBoxShown(box))
+        box->show();
     // A box the user closed stays closed until a window's preference opens
     // it: only a shown box, or none yet, is managed.
     if (!box || IsPropertyBoxShown(box)) {

@@ -38,6 +38,9 @@ void FollowSelectionInPropertyBox(CQkApp *app);
 // Opt" is 0 and the window has had the box before, the state the box had
 // while that window was last active. The window left keeps the box's state
 // for its next turn. Nothing while the program starts without a file.
+// Without a window (null: the last one closed) the box is hidden, and the
+// next window to become active first brings it back, unless the user opened
+// the box meanwhile.
 void ApplyPropertyBoxWorkspace(CQkApp *app, CSubView *activated);
 // The active window keeps the box's present state (shown, docked); the
 // Property Box command calls it after opening the box.

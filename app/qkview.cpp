@@ -135,6 +135,11 @@ bool CQkView::CreateSubView(const SubViewRequest &request)
     if (request.show)
         m_subView->show();
     UpdateViewFrameTitle(this);
+    // A frame the MDI area activated as it was added (the main window was
+    // already active) got its activation before it had a window: the window
+    // takes it now, with its menus and the Property Box's place.
+    if (CChildFrame *frame = GetFrame(); frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame)
+        m_subView->OnActivate(true, this, nullptr);
     return true;
 }
 

@@ -339,6 +339,10 @@ bool LoadRichEditor(CEditRichNode *node, CDataCtlEditRich *control, bool toNode,
         return true;
     CQkRichEditCtrl *rich = control->RichEdit();
     if (!toNode) {
+        // The field's own edit is under way (citations pasted into it): the
+        // text shown is newer than the node's.
+        if (node->GetNoReload())
+            return true;
         const QString text = node->GetValue();
         const QSignalBlocker quiet(rich);
         const bool ok = rich->SetRichText(&text, node, true);

@@ -25,6 +25,7 @@
 #include "workspace/subview.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -225,6 +226,48 @@ TEST_F(WorkspacePrefsJourney, ProjectWindowHidesAFloatingBoxAndTheActiveWindowGe
     ASSERT_NE(Box(), nullptr);
     EXPECT_TRUE(Shown());
     EXPECT_TRUE(Box()->IsDocked());
+}
+
+// With no window left the box goes too: File > Close Project closes every
+// window and hides the open box (the Project Window has nothing for it to
+// show); the project opened again brings it back as it was, docked. A box
+// the user closed stays closed through the same round.
+TEST_F(WorkspacePrefsJourney, TheBoxGoesWithTheLastWindowAndComesBackWithTheNext)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString project = m_app->ProjectFilePath();
+    CMainFrame *frame = m_app->GetMainFrame();
+    Activate(FocusView());
+    ASSERT_TRUE(ChooseCommand(frame, CommandId::ViewProperties));
+    ASSERT_TRUE(Shown());
+    ASSERT_TRUE(Box()->IsDocked());
+
+    ASSERT_TRUE(ChooseCommand(frame, CommandId::FileCloseProject));
+    ASSERT_EQ(m_app->GetActiveView(), nullptr);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_FALSE(Shown()) << "no window is active: the box is hidden";
+
+    // Opened again (as the Project Window opens it): its first window is
+    // active as soon as it is made.
+    ASSERT_TRUE(m_app->OpenProject(project));
+    Settle();
+    ASSERT_NE(m_app->GetActiveView(), nullptr);
+    EXPECT_TRUE(Shown()) << "the first window brings the box back";
+    EXPECT_TRUE(Box()->IsDocked());
+
+    // Closed by the user (its Close button), it stays closed when the
+    // windows come back.
+    auto *close = Box()->findChild<QAction *>(QString::number(CommandId::PropClose));
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    Settle();
+    ASSERT_FALSE(Shown());
+    ASSERT_TRUE(ChooseCommand(frame, CommandId::FileCloseProject));
+    ASSERT_EQ(m_app->GetActiveView(), nullptr);
+    ASSERT_TRUE(m_app->OpenProject(project));
+    Settle();
+    ASSERT_NE(m_app->GetActiveView(), nullptr);
+    EXPECT_FALSE(Shown());
 }
 
 // The General page's "Latitude & Longitude Format": a place's coordinate

@@ -7,8 +7,13 @@
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
 
+#include "core/json.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/autocitation.h"
+#include "model/records/linking.h"
 #include "model/records/noterec.h"
 #include "model/values/textnode.h"
+#include "richtext/edit/qkricheditctrl.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richlink.h"
 
@@ -16,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -107,6 +113,49 @@ TEST_F(RichFieldTest, TypedParagraph_StoredInOneStep_UndoRestores)
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_TRUE(TextOf(note)->GetValue().isEmpty());
     EXPECT_TRUE(RichField()->RichEdit()->IsEmpty());
+}
+
+// Paste Citation on a note record's text in the box: the citation copied in
+// a citations panel goes under the text field and its number in at the
+// caret, and the typing around it survives the commit the paste makes (the
+// field is not reloaded meanwhile); leaving the field stores text and link.
+TEST_F(RichFieldTest, PasteCitation_NumberAtTheCaretStoredWithTheText)
+{
+    CDataNode *source = CDataNode::GetRecordRoot(3) ? CDataNode::GetRecordRoot(3)->GetFirstChild() : nullptr;
+    ASSERT_NE(source, nullptr);
+    CDataNode *copied = Ind(1)->AddChildOfType(3115);
+    ASSERT_NE(copied, nullptr);
+    if (auto *assoc = dynamic_cast<CAssocNode *>(copied))
+        assoc->LinkToRecord(static_cast<CRecordNode *>(source));
+    else if (auto *named = dynamic_cast<CGedcomReaderLink *>(copied))
+        named->SetTarget(static_cast<CRecordNode *>(source));
+    ASSERT_EQ(copied->GetLinkedRecord(), source);
+    CDataNode::BroadcastAndCommit();
+    ClearCitationClipboard();
+    AppendCitationJson(GetCitationClipboard(), copied);
+    Ind(1)->DeleteChild(copied);
+    CDataNode::BroadcastAndCommit();
+
+    CNoteRec *note = NewNote();
+    ASSERT_NE(note, nullptr);
+    box->ShowRecord(note, true);
+    CDataCtlEditRich *field = RichField();
+    ASSERT_NE(field, nullptr);
+    FocusRich();
+    QTest::keyClicks(field->RichEdit(), QStringLiteral("Baptised"));
+    SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdPasteCitation); });
+    field->RichEdit()->ShowContextMenu(QPoint());
+    SetRichEditMenuHook({});
+    EXPECT_EQ(field->RichEdit()->toPlainText(), QStringLiteral("Baptised1"));
+    Leave();
+
+    CEditRichNode *text = TextOf(note);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->GetValue().startsWith(QStringLiteral("Baptised<cit=1>"))) << text->GetValue().toStdString();
+    CDataNode *citation = text->FindChild(3115);
+    ASSERT_NE(citation, nullptr);
+    EXPECT_EQ(citation->GetLinkedRecord(), source);
+    ClearCitationClipboard();
 }
 
 // Bold text typed after a stored record link: the link, its id and its

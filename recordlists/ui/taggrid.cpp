@@ -1077,6 +1077,14 @@ int CTagGrid::GetValueText(CTreeBoxItem *row, CDataNode *object, QString &out)
         out.clear();
         return 1;
     }
+    // A person's name as its field edits it: with "Surname Slashes" set the
+    // slashes only where they are needed ("John Smith", "Jan /van der Berg/"),
+    // else as stored ("John /Smith/").
+    if (const auto *name = dynamic_cast<const CNameNode *>(object);
+        name && !name->GetValue().isEmpty() && dynamic_cast<const CIndRec *>(object->GetOwnerRecord())) {
+        out = CNameNode::surnameSlashes != 0 ? name->GetTextNoSlashes() : name->GetValue();
+        return 1;
+    }
     const CRecordWindowOptions &o = RecordWindowOptions();
     CRecordNode *linked = object->IsLinkType() ? object->GetLinkedRecord() : nullptr;
     if (!linked)

@@ -18,7 +18,6 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
-#include "model/records/filenode.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,33 +29,10 @@
 namespace {
 
 constexpr int kCiteFieldType = 3115;
-constexpr int kCiteLinkIdType = 3170;
 constexpr int kCiteTemplateLink = 3174;
 constexpr int kCiteSourceKind = 3;
 constexpr int kCiteTemplateKind = 10;
 constexpr int kCiteUndoKind = 253;
-
-int CiteLinkIdOf(const CDataNode *citation)
-{
-    const CDataNode *id = citation->FindChild(kCiteLinkIdType);
-    if (!id)
-        return 0;
-    if (auto *number = dynamic_cast<const CNumberNode *>(id))
-        return number->HasValue() ? number->GetNumber() : 0;
-    QString text;
-    id->GetText(text);
-    return text.trimmed().toInt();
-}
-
-bool CiteSetLinkId(CDataNode *citation, int id)
-{
-    CDataNode *node = citation->AddChildOfType(kCiteLinkIdType);
-    if (!node)
-        return false;
-    if (auto *number = dynamic_cast<CNumberNode *>(node))
-        return number->SetValue(id, false) || number->GetNumber() == id;
-    return node->SetTextValue(QString::number(id));
-}
 
 bool CiteLinkTo(CDataNode *field, CRecordNode *record)
 {
@@ -88,14 +64,15 @@ struct CiteWaitCursor
 
 int CQkRichEditDlg::NextCitationLinkId(const CDataNode *target) const
 {
-    int highest = 0;
-    if (target)
-        for (const CDataNode *c = target->GetFirstChild(); c; c = c->GetNextSibling())
-            if (c->GetTypeId() == kCiteFieldType)
-                highest = std::max(highest, CiteLinkIdOf(c));
-    for (const CRichLink *l = m_rich->Links().CitLinks(); l; l = l->next)
-        highest = std::max(highest, l->linkId);
-    return highest + 1;
+    return m_rich->NextCitationLinkId(target);
+}
+
+CDataNode *CQkRichEditDlg::FindOrCreateCitationField()
+{
+    if (!CanAddCitation())
+        return nullptr;
+    FindOrCreateTarget();
+    return m_target;
 }
 
 bool CQkRichEditDlg::CanAddCitation() const
@@ -116,7 +93,7 @@ CDataNode *CQkRichEditDlg::CiteSource(CRecordNode *source)
         FindOrCreateTarget();
         if (m_target) {
             citation = m_target->AddChildOfType(kCiteFieldType);
-            if (citation && (!CiteLinkTo(citation, source) || !CiteSetLinkId(citation, NextCitationLinkId(m_target)))) {
+            if (citation && (!CiteLinkTo(citation, source) || !CQkRichEditCtrl::SetCitationLinkId(citation, NextCitationLinkId(m_target)))) {
                 m_target->DeleteChild(citation);
                 citation = nullptr;
             }

@@ -1237,7 +1237,9 @@ void CQkRichEditCtrl::focusInEvent(QFocusEvent *event)
 {
     m_hasFocus = true;
     QTextEdit::focusInEvent(event);
-    if (m_sink && !m_accentPopupUp)
+    // A menu over the text (its context menu) does not end the edit, so its
+    // closing does not start one either.
+    if (m_sink && !m_accentPopupUp && event->reason() != Qt::PopupFocusReason)
         m_sink->OnRichEditSetFocus(this);
 }
 
@@ -1245,7 +1247,7 @@ void CQkRichEditCtrl::focusOutEvent(QFocusEvent *event)
 {
     m_hasFocus = false;
     QTextEdit::focusOutEvent(event);
-    if (m_sink && !m_accentPopupUp)
+    if (m_sink && !m_accentPopupUp && event->reason() != Qt::PopupFocusReason)
         m_sink->OnRichEditKillFocus(this, QApplication::focusWidget(), 0);
 }
 

@@ -73,6 +73,9 @@ public:
     virtual void GetTarget(CDataNode **node, int *typeA, int *typeB) = 0;
     // The application's change broadcast, after the control's own handling.
     virtual void OnOwnerBroadcast(BroadcastHint hint) {}
+    // The field "Paste Citation" puts citations in, made when it does not
+    // exist yet; null when the window has none.
+    virtual CDataNode *FindOrCreateCitationField() { return nullptr; }
     // The context menu's spelling items, added last; false when none.
     virtual bool AddSpellingItems(QMenu *menu) { return false; }
     // A spelling item chosen from the context menu; false when not one.
@@ -264,6 +267,21 @@ public:
     // The clipboard's HTML with a web link to the page it was copied from.
     // False when there is no HTML or it gave no text.
     bool PasteWithWebsiteLink();
+    // How many citations the program's citation clipboard holds (copied in
+    // the Property Box, the Citation Window or the citation pane).
+    static int CopiedCitationCount();
+    // "Paste Citation": each copied citation becomes a citation of the rich
+    // text field (the owner's field, made when missing; without an owner
+    // node, or its child of typeA, or that child's child of typeB) with the
+    // next link id, and its number goes in at the caret; one undo step. False
+    // when nothing could be pasted there.
+    bool PasteCitation(CDataNode *node, int typeA, int typeB);
+    // The link id a new citation of the field takes: one above every id of
+    // the field's citations and of the text's citation links.
+    int NextCitationLinkId(const CDataNode *field) const;
+    // A citation field's link id (0 without one), and setting it.
+    static int CitationLinkIdOf(const CDataNode *citation);
+    static bool SetCitationLinkId(CDataNode *citation, int id);
 
     // ---- menus ----
     // The context menu at a global point: builds it, shows it and carries

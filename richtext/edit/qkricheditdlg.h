@@ -132,6 +132,9 @@ public:
     bool IsEditingField(const CDataNode *node, int typeA, int typeB) const;
     void GetTarget(CDataNode **node, int *typeA, int *typeB) override;
     void FindOrCreateTarget();
+    // The edited field for pasted citations, made when missing; null where
+    // no citation can be added.
+    CDataNode *FindOrCreateCitationField() override;
     bool CanAcceptNewText() const { return true; }
     bool IsBound() const { return m_target || m_owner; }
     bool IsClosing() const { return m_closing; }

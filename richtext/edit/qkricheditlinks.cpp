@@ -8,7 +8,14 @@
 #include "richtext/edit/rtfstream.h"
 #include "richtext/kwttortf.h"
 
+#include "richtext/richlink.h"
+
+#include "core/json.h"
+#include "model/records/autocitation.h"
+#include "model/records/filenode.h"
 #include "model/records/srcrec.h"
+#include "model/tree/undolog.h"
+#include "model/values/textnode.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
@@ -28,7 +35,9 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -163,25 +172,19 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
         AddCommand(menu, QStringLiteral("Paste with Website Link"), kCmdPasteWithWebsiteLink, canPaste);
     AddCommand(menu, QStringLiteral("Paste Unformatted Text"), kCmdPasteUnformatted, canPaste);
 
-    // Paste Citation needs the copied-citations store, links in this value
-    // and a field to put the citations in.
+    // Paste Citation needs a copied citation, links in this value and a
+    // field to put the citations in.
     CDataNode *target = nullptr;
     int typeA = 0, typeB = 0;
     GetCitationTarget(&target, &typeA, &typeB);
-    const int copied = GetRichEditAppSink().CopiedCitationCount();
     QString citationTip;
-    if (copied < 0)
-        citationTip = QStringLiteral("Not available yet: citations copied in the citation pane cannot be pasted "
-                                     "until that pane's copy exists.");
-    else if (copied == 0)
+    if (CopiedCitationCount() == 0)
         citationTip = QStringLiteral("No citation has been copied.");
     else if (!m_linksAllowed || !editable)
         citationTip = QStringLiteral("This text cannot hold citations.");
     else if (!target)
         citationTip = QStringLiteral("This text has no field to put citations in.");
-    else
-        citationTip = QStringLiteral("Not available yet: pasting copied citations comes with the citation pane.");
-    AddCommand(menu, QStringLiteral("Paste Citation"), kCmdPasteCitation, false, citationTip);
+    AddCommand(menu, QStringLiteral("Paste Citation"), kCmdPasteCitation, citationTip.isEmpty(), citationTip);
 
     // The spelling items for the word at the caret come right after pasting.
     if (m_owner && editable)
@@ -253,6 +256,13 @@ void CQkRichEditCtrl::RunContextCommand(int command)
     case kCmdPasteUnformatted:
         PasteUnformatted();
         break;
+    case kCmdPasteCitation: {
+        CDataNode *target = nullptr;
+        int typeA = 0, typeB = 0;
+        GetCitationTarget(&target, &typeA, &typeB);
+        PasteCitation(target, typeA, typeB);
+        break;
+    }
     case kCmdLookupDictionary:
     case kCmdLookupThesaurus: {
         const QString address = LookupAddress(command, GetLookupWord());
@@ -728,4 +738,120 @@ void CQkRichEditCtrl::EditWebLinkAt(const QPoint &globalPos, const QString &addr
         return;
     InsertRtf(rtf);
     setFocus(Qt::OtherFocusReason);
+}
+
+// ---- pasting copied citations ----
+
+namespace {
+
+constexpr int kCitationType = 3115;
+constexpr int kCitationLinkIdType = 3170;
+constexpr int kPasteCitationUndoKind = 253;
+
+// The field's child of the type, made when missing; null for type 0.
+CDataNode *FindOrAddChild(CDataNode *node, int typeId)
+{
+    if (!node || !typeId)
+        return nullptr;
+    CDataNode *child = node->FindChild(typeId);
+    return child ? child : node->AddChildOfType(typeId, true);
+}
+
+} // namespace
+
+int CQkRichEditCtrl::CopiedCitationCount()
+{
+    const CJsonValue &clip = GetCitationClipboard();
+    return clip.IsArray() ? clip.GetElementCount() : 0;
+}
+
+int CQkRichEditCtrl::CitationLinkIdOf(const CDataNode *citation)
+{
+    const CDataNode *id = citation ? citation->FindChild(kCitationLinkIdType) : nullptr;
+    if (!id)
+        return 0;
+    if (auto *number = dynamic_cast<const CNumberNode *>(id))
+        return number->HasValue() ? number->GetNumber() : 0;
+    QString text;
+    id->GetText(text);
+    return text.trimmed().toInt();
+}
+
+bool CQkRichEditCtrl::SetCitationLinkId(CDataNode *citation, int id)
+{
+    CDataNode *node = citation ? citation->AddChildOfType(kCitationLinkIdType) : nullptr;
+    if (!node)
+        return false;
+    if (auto *number = dynamic_cast<CNumberNode *>(node))
+        return number->SetValue(id, false) || number->GetNumber() == id;
+    return node->SetTextValue(QString::number(id));
+}
+
+int CQkRichEditCtrl::NextCitationLinkId(const CDataNode *field) const
+{
+    int highest = 0;
+    if (field)
+        for (const CDataNode *c = field->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->GetTypeId() == kCitationType)
+                highest = std::max(highest, CitationLinkIdOf(c));
+    for (const CRichLink *l = m_links.CitLinks(); l; l = l->next)
+        highest = std::max(highest, l->linkId);
+    return highest + 1;
+}
+
+bool CQkRichEditCtrl::PasteCitation(CDataNode *node, int typeA, int typeB)
+{
+    if (!node || CopiedCitationCount() <= 0 || !m_linksAllowed || isReadOnly())
+        return false;
+    const QPointer<CQkRichEditCtrl> self(this);
+    std::vector<CDataNode *> pasted;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct RestoreCursor
+        {
+            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restoreCursor;
+        CUndoStep step(kPasteCitationUndoKind);
+        CDataNode *field = nullptr;
+        if (m_owner) {
+            field = m_owner->FindOrCreateCitationField();
+        } else {
+            field = typeA ? FindOrAddChild(node, typeA) : node;
+            if (field && typeB)
+                field = FindOrAddChild(field, typeB);
+        }
+        auto *rich = dynamic_cast<CEditRichNode *>(field);
+        if (!rich) {
+            CDataNode::BroadcastAndCommit();
+            return false;
+        }
+        // The commit must not reload this text over the numbers still to come.
+        const bool noReload = rich->GetNoReload();
+        rich->SetNoReload(true);
+        const CJsonValue &clip = GetCitationClipboard();
+        for (int i = 0; i < clip.GetElementCount(); ++i) {
+            const CJsonValue *element = clip.GetElement(i);
+            const CJsonObject *object = element ? element->GetObject() : nullptr;
+            if (!object)
+                continue;
+            CDataNode *citation = rich->AddChildOfType(kCitationType);
+            if (!citation)
+                break;
+            if (!AutoCitation::LoadNodeFromJson(citation, *object)
+                || !SetCitationLinkId(citation, NextCitationLinkId(rich))) {
+                rich->DeleteChild(citation);
+                continue;
+            }
+            pasted.push_back(citation);
+        }
+        CDataNode::BroadcastAndCommit();
+        rich->SetNoReload(noReload);
+    }
+    for (CDataNode *citation : pasted) {
+        if (!self)
+            break;
+        if (!citation->IsDeleted())
+            InsertCitationLink(citation);
+    }
+    return true;
 }

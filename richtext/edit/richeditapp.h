@@ -1,8 +1,7 @@
 #pragma once
 
 // What the rich edit control asks of the windows above it: the Property Box,
-// the Citation Window, messages, the copied-citations store, and the opening
-// of web addresses. The application registers one sink at start; without one
+// the Citation Window, messages, and the opening of web addresses. The application registers one sink at start; without one
 // (tests, tools) record and citation clicks do nothing and messages are shown
 // as a tool tip at the mouse.
 //
@@ -32,9 +31,6 @@ public:
     virtual bool OpenCitationWindow(CDataNode *citation) { return false; }
     // A message about a click or a command (non-blocking where possible).
     virtual void ShowMessage(QWidget *parent, const QString &text) = 0;
-    // How many citations the copied-citations store holds; -1 while there is
-    // no such store in the program.
-    virtual int CopiedCitationCount() const { return -1; }
     // The record picker over the records of one kind (Add Link); null when
     // cancelled or when nothing can pick.
     virtual CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind) { return nullptr; }

@@ -29,6 +29,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
+#include "model/values/namenode.h"
 #include "model/values/valuenode.h"
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
@@ -944,4 +945,49 @@ TEST_F(TagGridTest, RowLabels_UndefinedTemplateField)
     grid = nullptr;
     source->DeleteChild(field);
     CDataNode::BroadcastAndCommit();
+}
+
+// A person's NAME row shows the name as its field edits it: with "Surname
+// Slashes" set (the default) without the slashes where a plain name does
+// not need them, otherwise as stored; an empty name reads as unnamed.
+TEST_F(TagGridTest, NameRows_FollowTheSurnameSlashesPreference)
+{
+    auto *name = dynamic_cast<CNameNode *>(Ind(5)->FindChild(TypeId::NAME));
+    ASSERT_NE(name, nullptr);
+    const QString stored = name->GetValue();
+    const int preference = CNameNode::surnameSlashes;
+    Make();
+    grid->SetRecordList(Ind(5));
+    CTreeBoxItem *row = nullptr;
+    for (CTreeBoxItem *r = grid->Box()->HeadItem()->firstChild; r && !row; r = r->nextSibling)
+        if (reinterpret_cast<CDataNode *>(r->data) == name)
+            row = r;
+    ASSERT_NE(row, nullptr);
+
+    struct Case
+    {
+        const char *stored;
+        const char *withoutSlashes;   // "Surname Slashes" 1: only when necessary
+        const char *withSlashes;      // 0: always
+    };
+    const Case cases[] = {
+        {"Pierre /Dupont/", "Pierre Dupont", "Pierre /Dupont/"},
+        {"Jean Pierre /Dupont/", "Jean Pierre Dupont", "Jean Pierre /Dupont/"},
+        {"Jan /van der Berg/", "Jan /van der Berg/", "Jan /van der Berg/"},
+        {"Pierre /Dupont/ Jr", "Pierre /Dupont/ Jr", "Pierre /Dupont/ Jr"},
+        {"/Dupont/ Pierre", "/Dupont/ Pierre", "/Dupont/ Pierre"},
+        {"Pierre //", "Pierre //", "Pierre //"},
+        {"Pierre", "Pierre", "Pierre"},
+        {"", "[unnamed person]", "[unnamed person]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        name->AssignValue(QString::fromUtf8(c.stored));
+        CNameNode::surnameSlashes = 1;
+        EXPECT_EQ(grid->CellText(row, 1), QString::fromUtf8(c.withoutSlashes));
+        CNameNode::surnameSlashes = 0;
+        EXPECT_EQ(grid->CellText(row, 1), QString::fromUtf8(c.withSlashes));
+    }
+    CNameNode::surnameSlashes = preference;
+    name->AssignValue(stored);
 }

@@ -204,7 +204,7 @@ TEST_F(MenuLinks, ContextMenu_EnablingFollowsSelectionClipboardAndReadOnly)
     std::unique_ptr<QMenu> menu(ctrl->CreateContextMenu());
     for (QAction *a : menu->actions())
         if (a->data().toInt() == CQkRichEditCtrl::kCmdPasteCitation)
-            EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("Not available yet"))) << a->toolTip().toStdString();
+            EXPECT_EQ(a->toolTip(), QStringLiteral("No citation has been copied."));
 }
 
 TEST_F(MenuLinks, ContextMenu_LookupWords)

@@ -6,6 +6,8 @@
 
 #include "richtext/richlink.h"
 
+#include "core/json.h"
+#include "model/records/autocitation.h"
 #include "model/records/linking.h"
 #include "model/tree/recordnode.h"
 
@@ -249,4 +251,170 @@ TEST_F(NoteCitations, TheBarButtonShowsTheMenuAndRunsTheChoice)
                                     QStringLiteral("Add New Source from Template...")}));
     ASSERT_NE(Field(), nullptr);
     EXPECT_EQ(Citations(Field()).size(), 1);
+}
+
+// "Paste Citation" of the context menu: the citations copied in the citation
+// panels (the clipboard holds their structured form) become citations of
+// the edited field, each with the next link id and its number at the caret,
+// all in one undo step; the menu item is greyed until a citation is copied.
+TEST_F(NoteCitations, PasteCitationPutsTheCopiedCitationsInTheNote)
+{
+    // Pierre's citation of the parish register, with a page, copied.
+    CDataNode *copied = FindRecordByIdCode(QStringLiteral("I5"))->FindChild(kCitation);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->GetLinkedRecord(), source);
+    CDataNode *page = copied->AddChildOfType(TypeId::PAGE);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->SetTextValue(QStringLiteral("folio 12")));
+    CDataNode::BroadcastAndCommit();
+    ClearCitationClipboard();
+
+    ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
+    Type(QStringLiteral("Baptised "));
+    auto pasteItem = [this] {
+        std::unique_ptr<QMenu> menu(dlg->RichEdit()->CreateContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == CQkRichEditCtrl::kCmdPasteCitation)
+                return std::make_pair(a->isEnabled(), a->toolTip());
+        return std::make_pair(false, QStringLiteral("(absent)"));
+    };
+    EXPECT_EQ(pasteItem(), std::make_pair(false, QStringLiteral("No citation has been copied.")));
+
+    struct Case
+    {
+        int copies;            // copied citations on the clipboard
+        const char *text;      // the note's text afterwards
+        QList<int> ids;        // the link ids of the field's citations
+    };
+    const Case cases[] = {
+        {1, "Baptised 1", {1}},
+        {2, "Baptised 123", {1, 2, 3}},   // after the first: the next ids, the numbers in order
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copies);
+        ClearCitationClipboard();
+        for (int i = 0; i < c.copies; ++i)
+            AppendCitationJson(GetCitationClipboard(), copied);
+        ASSERT_TRUE(pasteItem().first);
+        const int steps = CUndoLog::GetStepCount();
+        SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdPasteCitation); });
+        dlg->RichEdit()->ShowContextMenu(QPoint());
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+        EXPECT_EQ(dlg->RichEdit()->toPlainText(), QString::fromLatin1(c.text));
+        ASSERT_NE(Field(), nullptr);
+        QList<int> ids;
+        for (CDataNode *citation : Citations(Field())) {
+            ids << IdOf(citation);
+            EXPECT_EQ(citation->GetLinkedRecord(), source);
+            QString pageText;
+            if (CDataNode *p = citation->FindChild(TypeId::PAGE))
+                p->GetText(pageText);
+            EXPECT_EQ(pageText, QStringLiteral("folio 12"));
+        }
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_TRUE(dlg->EditButtonsShown()) << "changed, not applied";
+    }
+    // The copies stay on the clipboard for the next paste.
+    EXPECT_EQ(CQkRichEditCtrl::CopiedCitationCount(), 2);
+
+    // Applied, the text keeps its three citations; undoing the pastes takes
+    // the citations (and the field made for them) away again.
+    ASSERT_TRUE(dlg->ApplyChanges());
+    EXPECT_TRUE(NoteOwnerText().contains(QStringLiteral("<cit=3>"))) << NoteOwnerText().toStdString();
+    ASSERT_TRUE(CUndoLog::Undo());   // the apply
+    ASSERT_TRUE(CUndoLog::Undo());   // the second paste
+    CDataNode::BroadcastAndCommit();
+    ASSERT_NE(Field(), nullptr);
+    EXPECT_EQ(Citations(Field()).size(), 1);
+    ASSERT_TRUE(CUndoLog::Undo());   // the first paste
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(Field(), nullptr);
+
+    ClearCitationClipboard();
+    copied->DeleteChild(page);
+    CDataNode::BroadcastAndCommit();
+}
+
+// Where the text cannot hold citations the item stays greyed and says why,
+// and a paste asked for anyway adds nothing.
+TEST_F(NoteCitations, PasteCitationIsGreyedWhereCitationsCannotGo)
+{
+    ClearCitationClipboard();
+    AppendCitationJson(GetCitationClipboard(), FindRecordByIdCode(QStringLiteral("I5"))->FindChild(kCitation));
+    ASSERT_EQ(CQkRichEditCtrl::CopiedCitationCount(), 1);
+    auto tipOf = [](CQkRichEditCtrl *ctrl) {
+        std::unique_ptr<QMenu> menu(ctrl->CreateContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == CQkRichEditCtrl::kCmdPasteCitation)
+                return a->isEnabled() ? QStringLiteral("enabled") : a->toolTip();
+        return QStringLiteral("(absent)");
+    };
+    // A text without a field behind it (no window, no host) has nowhere to
+    // put them; an unbound Note Window's text takes no citations at all.
+    CQkRichEditCtrl bare;
+    EXPECT_EQ(tipOf(&bare), QStringLiteral("This text has no field to put citations in."));
+    CQkRichEditDlg unbound;
+    EXPECT_EQ(tipOf(unbound.RichEdit()), QStringLiteral("This text cannot hold citations."));
+    EXPECT_FALSE(unbound.RichEdit()->PasteCitation(NoteOwner(), kOwnerNote, 0));
+
+    ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
+    EXPECT_EQ(tipOf(dlg->RichEdit()), QStringLiteral("enabled"));
+    dlg->RichEdit()->SetReadOnly(true);
+    EXPECT_EQ(tipOf(dlg->RichEdit()), QStringLiteral("This text cannot hold citations."));
+    EXPECT_FALSE(dlg->RichEdit()->PasteCitation(NoteOwner(), kOwnerNote, 0));
+    EXPECT_EQ(Field(), nullptr);
+    ClearCitationClipboard();
+}
+
+// A text with no window of its own (the Property Box's note fields): the
+// host names the field, the citations go under it and their numbers in at
+// the caret; the field is made when the record has none. The context menu
+// taking the focus for a moment neither ends nor starts the host's edit
+// (the host would commit and reload the text, and the caret would be lost).
+TEST_F(NoteCitations, PasteCitationIntoAFieldTheHostNames)
+{
+    struct HostSink : CQkRichEditCtrlSink
+    {
+        void GetRichEditCitationTarget(CDataNode **node, int *typeA, int *typeB) override
+        {
+            *node = NoteOwner();
+            *typeA = kOwnerNote;
+            *typeB = 0;
+        }
+        void OnRichEditSetFocus(CQkRichEditCtrl *) override { ++focusIn; }
+        void OnRichEditKillFocus(CQkRichEditCtrl *, QWidget *, int) override { ++focusOut; }
+        int focusIn = 0, focusOut = 0;
+    } host;
+    QWidget window;
+    auto *ctrl = new CQkRichEditCtrl(&window);
+    ctrl->SetSink(&host);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ctrl->setFocus();
+    QTest::keyClicks(ctrl, QStringLiteral("Baptised"));
+    ClearCitationClipboard();
+    AppendCitationJson(GetCitationClipboard(), FindRecordByIdCode(QStringLiteral("I5"))->FindChild(kCitation));
+
+    const int focusOut = host.focusOut;
+    SetRichEditMenuHook([ctrl](QMenu *) {
+        // The menu's own focus change, as a shown menu makes it.
+        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(ctrl, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(ctrl, &in);
+        return int(CQkRichEditCtrl::kCmdPasteCitation);
+    });
+    const int steps = CUndoLog::GetStepCount();
+    ctrl->ShowContextMenu(QPoint());
+    EXPECT_EQ(host.focusOut, focusOut) << "the menu does not end the edit";
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("Baptised1"));
+    ASSERT_NE(Field(), nullptr) << "the field was made";
+    const QList<CDataNode *> made = Citations(Field());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first()->GetLinkedRecord(), source);
+    EXPECT_EQ(IdOf(made.first()), 1);
+    ASSERT_NE(ctrl->Links().CitLinks(), nullptr);
+    EXPECT_EQ(ctrl->Links().CitLinks()->linkId, 1);
+    ClearCitationClipboard();
 }
