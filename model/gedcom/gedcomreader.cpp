@@ -3739,6 +3739,7 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target && !t_sharedListsFilled)
         FillAtomLists();
+    EndNodePoolReserve();
     if (!options.keepRecordLists)
         RecordChunks::ForgetRecordLists();
 #if defined(__GLIBC__)
