@@ -3787,7 +3787,9 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target && !t_sharedListsFilled)
         FillAtomLists();
-    RecordChunks::ForgetRecordLists();
+    EndNodePoolReserve();
+    if (!options.keepRecordLists)
+        RecordChunks::ForgetRecordLists();
     stream.close();
     return cause;
 }
