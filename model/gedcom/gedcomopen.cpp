@@ -1,6 +1,7 @@
 #include "model/gedcom/gedcomopen.h"
 
 #include "model/records/plarec.h"
+#include "model/tree/recordchunks.h"
 
 int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, GedcomOpenResult *result,
                    IGedcomProgress *progress)
@@ -8,8 +9,15 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
     GedcomOpenResult local;
     GedcomOpenResult &r = result ? *result : local;
     r = GedcomOpenResult();
+    // The reads keep their lists of the records for the walk over the facts'
+    // coordinates below; they go when the open ends.
+    struct ForgetLists
+    {
+        ~ForgetLists() { RecordChunks::ForgetRecordLists(); }
+    } forgetLists;
 
     GedcomReadOptions read;
+    read.keepRecordLists = true;
     read.forImport = options.forImport;
     read.reportFolder = options.reportFolder;
     read.writeReport = options.writeReport;
@@ -33,7 +41,9 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
     if (loaded && !currentVersion && r.read.duplicateIds) {
         if (options.beforeReread)
             options.beforeReread();
+        RecordChunks::ForgetRecordLists();
         GedcomReadOptions again;
+        again.keepRecordLists = true;
         again.forImport = options.forImport;
         again.reportFolder = options.reportFolder;
         again.writeReport = options.writeReport;
@@ -50,7 +60,9 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         if (options.askWordSplitRepair(samples)) {
             if (options.beforeReread)
                 options.beforeReread();
+            RecordChunks::ForgetRecordLists();
             GedcomReadOptions repair;
+            repair.keepRecordLists = true;
             repair.forImport = options.forImport;
             repair.reportFolder = options.reportFolder;
             repair.writeReport = options.writeReport;

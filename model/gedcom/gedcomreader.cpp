@@ -3739,7 +3739,9 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target && !t_sharedListsFilled)
         FillAtomLists();
-    RecordChunks::ForgetRecordLists();
+    EndNodePoolReserve();
+    if (!options.keepRecordLists)
+        RecordChunks::ForgetRecordLists();
 #if defined(__GLIBC__)
     // The threads that read parts of a large file and ran the load passes made
     // and freed their lists in heaps of their own, which keep freed pages
@@ -3785,7 +3787,9 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target && !t_sharedListsFilled)
         FillAtomLists();
-    RecordChunks::ForgetRecordLists();
+    EndNodePoolReserve();
+    if (!options.keepRecordLists)
+        RecordChunks::ForgetRecordLists();
     stream.close();
     return cause;
 }

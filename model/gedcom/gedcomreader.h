@@ -70,6 +70,10 @@ struct GedcomReadOptions
     // written back are those of a read on one thread.
     int readThreads = 0;
     qint64 readPartBytes = 0;
+    // The lists of the records as read stay kept after the read (for a walk
+    // over them that follows it, RecordChunks::KeptRecords); the caller
+    // forgets them (RecordChunks::ForgetRecordLists).
+    bool keepRecordLists = false;
     // Asked once, as soon as the header is read (at the record line after it;
     // for a file with nothing after its header, at the end of the lines):
     // header holds the header's source, version, FILE and version class. The

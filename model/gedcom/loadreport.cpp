@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <cstring>
 
 void CLoadReport::Add(qint64 line, Severity severity, const QString &text)
 {
@@ -39,34 +42,92 @@ void CLoadReport::Clear()
     m_entries.clear();
 }
 
+namespace {
+
+const char *SeverityWord(CLoadReport::Severity severity)
+{
+    return severity == CLoadReport::Severity::Error     ? "Error"
+           : severity == CLoadReport::Severity::Warning ? "Warning"
+                                                        : "Note";
+}
+
+} // namespace
+
+QString CLoadReport::HeadingText(const QString &gedcomPath) const
+{
+    return QStringLiteral("Load report for %1\n\n").arg(QDir::toNativeSeparators(gedcomPath))
+           + QStringLiteral("Errors: %1   Warnings: %2   Repairs and notes: %3\n\n")
+                 .arg(m_bySeverity[2])
+                 .arg(m_bySeverity[1])
+                 .arg(m_bySeverity[0]);
+}
+
+QString CLoadReport::MoreText() const
+{
+    if (m_total <= qint64(m_entries.size()))
+        return QString();
+    return QStringLiteral("\n... and %1 more.\n").arg(m_total - qint64(m_entries.size()));
+}
+
 QString CLoadReport::ToText(const QString &gedcomPath) const
 {
-    QString out;
-    out += QStringLiteral("Load report for %1\n\n").arg(QDir::toNativeSeparators(gedcomPath));
-    out += QStringLiteral("Errors: %1   Warnings: %2   Repairs and notes: %3\n\n")
-               .arg(m_bySeverity[2])
-               .arg(m_bySeverity[1])
-               .arg(m_bySeverity[0]);
-    out += EntriesText();
-    return out;
+    return HeadingText(gedcomPath) + EntriesText();
 }
 
 QString CLoadReport::EntriesText() const
 {
     QString out;
     for (const Entry &e : m_entries) {
-        const char *kind = e.severity == Severity::Error     ? "Error"
-                           : e.severity == Severity::Warning ? "Warning"
-                                                             : "Note";
         if (e.line > 0)
-            out += QStringLiteral("Line %1: %2: %3\n").arg(e.line).arg(QLatin1String(kind), e.text);
+            out += QStringLiteral("Line %1: %2: %3\n").arg(e.line).arg(QLatin1String(SeverityWord(e.severity)), e.text);
         else
-            out += QStringLiteral("%1: %2\n").arg(QLatin1String(kind), e.text);
+            out += QStringLiteral("%1: %2\n").arg(QLatin1String(SeverityWord(e.severity)), e.text);
     }
-    if (m_total > qint64(m_entries.size()))
-        out += QStringLiteral("\n... and %1 more.\n").arg(m_total - qint64(m_entries.size()));
-    return out;
+    return out + MoreText();
 }
+
+namespace {
+
+// A report's text written as UTF-8 with CRLF line ends, through a buffer that
+// keeps its room: a report of thousands of lines is never held whole (its
+// fresh pages cost more than the writing).
+class ReportWriter
+{
+public:
+    explicit ReportWriter(QIODevice &file) : m_file(file) { m_buffer.reserve(kFlushAt + 4096); }
+
+    void Add(QStringView text)
+    {
+        for (;;) {
+            const qsizetype end = text.indexOf(u'\n');
+            m_buffer += (end < 0 ? text : text.left(end)).toUtf8();
+            if (end < 0)
+                break;
+            m_buffer += "\r\n";
+            text = text.mid(end + 1);
+        }
+        if (m_buffer.size() >= kFlushAt)
+            Flush();
+    }
+    void AddAscii(const char *text, qsizetype size = -1) { m_buffer += QByteArrayView(text, size < 0 ? qsizetype(std::strlen(text)) : size); }
+
+    bool Flush()
+    {
+        if (!m_buffer.isEmpty()) {
+            m_ok = m_ok && m_file.write(m_buffer) == m_buffer.size();
+            m_buffer.resize(0);
+        }
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype kFlushAt = 64 * 1024;
+    QIODevice &m_file;
+    QByteArray m_buffer;
+    bool m_ok = true;
+};
+
+} // namespace
 
 QString CLoadReport::WriteFile(const QString &gedcomPath, const QString &folder) const
 {
@@ -75,9 +136,27 @@ QString CLoadReport::WriteFile(const QString &gedcomPath, const QString &folder)
         return QString();
     const QString path =
         QDir(dir).filePath(QFileInfo(gedcomPath).completeBaseName() + QStringLiteral(" Load Report.txt"));
-    QString text = ToText(gedcomPath);
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return LoadReportWritePrivate(path, "\xEF\xBB\xBF" + text.toUtf8()) ? path : QString();
+    // What ToText gives, its line ends CRLF, after a byte-order mark.
+    const auto writeReport = [&](QIODevice &file) {
+        ReportWriter out(file);
+        out.AddAscii("\xEF\xBB\xBF");
+        out.Add(HeadingText(gedcomPath));
+        char number[24];
+        for (const Entry &e : m_entries) {
+            if (e.line > 0) {
+                out.AddAscii("Line ");
+                out.AddAscii(number, std::snprintf(number, sizeof number, "%lld", static_cast<long long>(e.line)));
+                out.AddAscii(": ");
+            }
+            out.AddAscii(SeverityWord(e.severity));
+            out.AddAscii(": ");
+            out.Add(e.text);
+            out.AddAscii("\r\n");
+        }
+        out.Add(MoreText());
+        return out.Flush();
+    };
+    return LoadReportWritePrivate(path, writeReport) ? path : QString();
 }
 
 QString CLoadReport::AppendToFile(const QString &reportPath, const QString &gedcomPath, const QString &heading,
@@ -125,14 +204,23 @@ QString LoadReportUserFolder()
 
 bool LoadReportWritePrivate(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    return LoadReportWritePrivate(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+bool LoadReportWritePrivate(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    // Made readable by the user only before a byte is written, then renamed
+    // over the report once complete (a reader sees the old report or the new
+    // one). Not synced to the disk: the next load writes a report lost with
+    // the system again, and a load of a large file should not wait for the
+    // disk (a sync took longer than writing the report's 5,000 lines).
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return false;
-    // Before a byte is written: the temporary file becomes the report.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !write(file) || !file.flush())
         return false;
-    }
-    return file.commit();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }

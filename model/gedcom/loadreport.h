@@ -11,6 +11,10 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QIODevice;
 #include <QtGlobal>
 
 #include <algorithm>
@@ -80,6 +84,10 @@ public:
 
 private:
     QString EntriesText() const;
+    // The lines above the entries (the file, the counts), the line below them
+    // (the entries only counted).
+    QString HeadingText(const QString &gedcomPath) const;
+    QString MoreText() const;
 
     int m_maxEntries;
     qint64 m_total = 0;
@@ -95,3 +103,5 @@ QString LoadReportUserFolder();
 // Writes a report file's bytes through a temporary file beside it, readable
 // by the user only from the start; false when it could not.
 bool LoadReportWritePrivate(const QString &path, const QByteArray &bytes);
+// The same, the bytes written by write (false: not written).
+bool LoadReportWritePrivate(const QString &path, const std::function<bool(QIODevice &)> &write);

@@ -5,6 +5,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordkind.h"
 #include "model/values/atommgr.h"
 #include "model/values/atomnode.h"
@@ -16,6 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -279,6 +284,46 @@ bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longi
     return CLatLongNode::Parse(lati + QLatin1Char(' ') + lon, latitude, longitude);
 }
 
+namespace {
+
+// The first fact with readable coordinates of each place name in a run of
+// records (the name as the fact gives it, trimmed, and its lower-case key).
+struct FactCoordinates
+{
+    QString key;
+    QString name;
+    double latitude;
+    double longitude;
+};
+
+// Texts as stored (Latin-1 or UTF-16): equal when stored alike with the same
+// bytes (the same text stored otherwise only misses the look-up).
+bool IsLatin1(QAnyStringView text)
+{
+    return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+}
+struct StoredTextHash
+{
+    size_t operator()(QAnyStringView text) const
+    {
+        uint64_t h = 1469598103934665603ull;
+        const auto *bytes = static_cast<const unsigned char *>(text.data());
+        for (qsizetype i = 0, n = text.size_bytes(); i < n; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        return size_t(h ^ (h >> 29) ^ (IsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0));
+    }
+};
+struct SameStoredText
+{
+    bool operator()(QAnyStringView a, QAnyStringView b) const
+    {
+        return IsLatin1(a) == IsLatin1(b) && a.size_bytes() == b.size_bytes()
+            && std::memcmp(a.data(), b.data(), size_t(a.size_bytes())) == 0;
+    }
+};
+
+} // namespace
+
 int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
 {
     CDataNode *placeRoot = CDataNode::GetRecordRoot(int(RecordKind::Place));
@@ -299,23 +344,27 @@ int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
                 byName.insert(key, n);
         }
     }
-    QSet<QString> settled;
-    int made = 0;
-    auto setRaw = [](CDataNode *record, int typeId, const QString &text) {
-        CDataNode *field = record->FindChild(typeId);
-        if (!field)
-            field = record->AddChildOfType(typeId, false, nullptr, false, false);
-        return field && field->SetFromGedcomValue(text);
-    };
-    for (RecordKind kind : {RecordKind::Individual, RecordKind::Family}) {
-        CDataNode *root = CDataNode::GetRecordRoot(int(kind));
-        if (!root)
-            continue;
-        size_t walked = 0;
-        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
-            if (stop && ++walked % 4096 == 0 && stop())
-                return made;
-            for (CDataNode *fact = record->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
+    if (stop && stop())
+        return 0;
+    // The people's and families' facts are looked at by runs side by side
+    // (they are only read): each run keeps the first fact of each place name
+    // whose coordinates read. A file gives the same place's coordinates under
+    // every fact there (a hundred thousand facts name a few thousand places),
+    // and the runs' finds, taken in order, are the ones a walk over the
+    // records in order settles.
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords(
+        {CDataNode::GetRecordRoot(int(RecordKind::Individual)), CDataNode::GetRecordRoot(int(RecordKind::Family))});
+    const int runs = RecordChunks::RunsFor(records.size());
+    std::vector<std::vector<FactCoordinates>> found(static_cast<size_t>(runs));
+    RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
+        QSet<QString> seen;
+        // The place texts as stored whose place is settled in this run: most
+        // facts name a place met before in the same spelling, found here
+        // without a string made.
+        std::unordered_set<QAnyStringView, StoredTextHash, SameStoredText> settledTexts;
+        std::vector<FactCoordinates> &list = found[size_t(run)];
+        for (size_t i = begin; i < end; ++i) {
+            for (CDataNode *fact = records[i]->GetFirstChild(); fact; fact = fact->GetNextSibling()) {
                 const CTypeNode *type = fact->GetFieldType();
                 if (!type || !type->IsFact())
                     continue;
@@ -324,31 +373,62 @@ int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
                 const CDataNode *plac = fact->FindChild(TypeId::PLAC);
                 if (!plac || !plac->FindChild(TypeId::MAP))
                     continue;
+                // A shared-value field's text is its stored value.
+                const bool stored = plac->IsAtomNode();
+                const QAnyStringView text = stored ? static_cast<const CAtomNode *>(plac)->ValueView() : QAnyStringView();
+                if (stored && settledTexts.count(text))
+                    continue;
                 QString name;
                 plac->GetText(name);
                 name = name.trimmed();
-                const QString key = name.toLower();
-                if (key.isEmpty() || settled.contains(key))
+                QString key = name.toLower();
+                if (key.isEmpty())
                     continue;
+                if (seen.contains(key)) {
+                    if (stored)
+                        settledTexts.insert(text);
+                    continue;
+                }
                 double lat = 0, lon = 0;
                 if (!FactPlaceCoordinates(fact, &lat, &lon))
                     continue;
-                settled.insert(key);
-                CDataNode *place = byName.value(key);
-                if (place) {
-                    // A place the user blocked, or one with coordinates of its own, keeps them.
-                    if (!PlaChildText(place, TypeId::LATLONG).isEmpty() ||
-                        PlaChildText(place, TypeId::STAT).compare(QLatin1String("BLOCKED"), Qt::CaseInsensitive) == 0)
-                        continue;
-                } else {
-                    place = placeRoot->AddChild(nullptr, false, nullptr, false, false);
-                    if (!place || !setRaw(place, TypeId::TEXT, name))
-                        continue;
-                    byName.insert(key, place);
-                }
-                if (setRaw(place, TypeId::LATLONG, CLatLongNode::Format(lat, lon)))
-                    ++made;
+                seen.insert(key);
+                if (stored)
+                    settledTexts.insert(text);
+                list.push_back(FactCoordinates{std::move(key), std::move(name), lat, lon});
             }
+        }
+    });
+    QSet<QString> settled;
+    int made = 0;
+    auto setRaw = [](CDataNode *record, int typeId, const QString &text) {
+        CDataNode *field = record->FindChild(typeId);
+        if (!field)
+            field = record->AddChildOfType(typeId, false, nullptr, false, false);
+        return field && field->SetFromGedcomValue(text);
+    };
+    size_t taken = 0;
+    for (const std::vector<FactCoordinates> &list : found) {
+        for (const FactCoordinates &f : list) {
+            if (stop && ++taken % 4096 == 0 && stop())
+                return made;
+            if (settled.contains(f.key))
+                continue;
+            settled.insert(f.key);
+            CDataNode *place = byName.value(f.key);
+            if (place) {
+                // A place the user blocked, or one with coordinates of its own, keeps them.
+                if (!PlaChildText(place, TypeId::LATLONG).isEmpty() ||
+                    PlaChildText(place, TypeId::STAT).compare(QLatin1String("BLOCKED"), Qt::CaseInsensitive) == 0)
+                    continue;
+            } else {
+                place = placeRoot->AddChild(nullptr, false, nullptr, false, false);
+                if (!place || !setRaw(place, TypeId::TEXT, f.name))
+                    continue;
+                byName.insert(f.key, place);
+            }
+            if (setRaw(place, TypeId::LATLONG, CLatLongNode::Format(f.latitude, f.longitude)))
+                ++made;
         }
     }
     return made;

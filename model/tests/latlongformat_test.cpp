@@ -72,6 +72,17 @@ TEST_F(LatLongFormat, ShownFormsReadBackToTheStoredValue)
         {"53\u00B060' 0", false, 0, 0},            // sixty minutes
         {"53\u00B010\" 0", false, 0, 0},           // seconds without minutes
         {"S-53\u00B030' 0", false, 0, 0},          // a sign and a hemisphere
+        // Plain forms (as files give them), parted by blanks and commas.
+        {"N51.5072 W0.1276", true, 51.5072, -0.1276},
+        {"51.5072,-0.1276", true, 51.5072, -0.1276},
+        {"51.5 , , -2", true, 51.5, -2},
+        {"n51.5 w2", true, 51.5, -2},
+        {"51.5N 2W", true, 51.5, -2},
+        {"N 51.5 W 2", true, 51.5, -2},             // a letter apart from its number
+        {"51.5 -2 7", false, 0, 0},                 // three parts
+        {"N51.5", false, 0, 0},                     // one
+        {"S1.5 E200", false, 0, 0},                 // beyond the range
+        {"S-1.5 E2", false, 0, 0},
     };
     for (const auto &c : typed) {
         double lat = 0;

@@ -9,6 +9,7 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/records/ancestryloops.h"
+#include "model/records/plarec.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordchunks.h"
 #include "model/tree/undolog.h"
@@ -59,13 +60,17 @@ protected:
         FreeDataModel();
     }
 
-    Loaded Load(const QByteArray &records)
+    // places: Place records are made from the facts' coordinates afterwards,
+    // as the program's open does for a file that gives them.
+    Loaded Load(const QByteArray &records, bool places = false)
     {
         GedcomReadOptions options;
         options.reportFolder = m_dir.path();
         GedcomReadResult result;
         ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n" + records + "0 TRLR\n", QStringLiteral("passes.ged"), options,
                         &result);
+        if (places)
+            m_placesMade = MakePlaceRecordsFromFactCoordinates();
         Loaded out;
         out.status = result.status;
         QFile report(result.reportPath);
@@ -88,15 +93,16 @@ protected:
     }
 
     // One walk in order, then the records split into runs of a few each.
-    std::pair<Loaded, Loaded> LoadBothWays(const QByteArray &records)
+    std::pair<Loaded, Loaded> LoadBothWays(const QByteArray &records, bool places = false)
     {
         RecordChunks::Settings().maxRuns = 1;
-        const Loaded oneWalk = Load(records);
+        const Loaded oneWalk = Load(records, places);
         RecordChunks::Settings() = {1, 3, 16};
-        const Loaded split = Load(records);
+        const Loaded split = Load(records, places);
         return {oneWalk, split};
     }
 
+    int m_placesMade = -1;
     NullSink m_sink;
     QTemporaryDir m_dir;
     RecordChunks::Tuning m_saved;
@@ -476,4 +482,72 @@ TEST(CompactTextView, SameAsTheText)
         EXPECT_EQ(text.View().toString(), text.ToString());
         EXPECT_EQ(text.View().size(), text.Length());
     }
+}
+
+namespace {
+
+// Places given with coordinates under the facts of 60 people and a few
+// families: "Town 0" to "Town 4" in turn, each person's latitude 50 plus a
+// hundredth of their number (so the coordinates show which fact settled the
+// place). Person 2 spells the place upper-case; the first people at "Town 0"
+// give coordinates that do not read; a Place record of the file has
+// coordinates of its own, another is blocked from them, and "Harbour" is
+// given by families only.
+QByteArray FactCoordinates()
+{
+    QByteArray out = "0 @P1@ _PLAC\n1 TEXT Town 3\n1 LATLONG 10N, 20E\n"
+                     "0 @P2@ _PLAC\n1 TEXT Town 4\n1 STAT BLOCKED\n";
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray name = i == 2 ? "TOWN 2" : "Town " + Num(i % 5);
+        const QByteArray lati = i % 5 == 0 && i < 12 ? "nowhere" : "N" + Num(50) + "." + Num(i).rightJustified(2, '0');
+        out += "0 @I" + Num(i) + "@ INDI\n1 BIRT\n2 PLAC " + name + "\n3 MAP\n4 LATI " + lati
+            + "\n4 LONG E1.5\n1 RESI\n2 PLAC Nowhere Known\n";
+    }
+    for (int f = 1; f <= 4; ++f)
+        out += "0 @F" + Num(f) + "@ FAM\n1 MARR\n2 PLAC Harbour\n3 MAP\n4 LATI S" + Num(f)
+            + ".5\n4 LONG W3\n";
+    return out;
+}
+
+} // namespace
+
+// Catches Place records made from the facts' coordinates by runs of records
+// side by side that differ from one walk in order: a later fact's
+// coordinates taken for a place, a place settled by a fact whose coordinates
+// do not read, another spelling of a name, a place made twice, a Place record
+// with coordinates of its own or blocked from them given new ones.
+TEST_F(LoadPasses, PlacesFromFactCoordinates_FirstReadableFactOfEachPlace)
+{
+    const auto [oneWalk, split] = LoadBothWays(FactCoordinates(), true);
+    EXPECT_EQ(m_placesMade, 4);   // Town 0, Town 1, TOWN 2 and Harbour; Town 3 and Town 4 keep theirs
+    EXPECT_EQ(split.written, oneWalk.written);
+    EXPECT_EQ(split.lists, oneWalk.lists);
+
+    struct Expected
+    {
+        const char *name;
+        bool has;
+        double latitude, longitude;
+    };
+    const Expected expected[] = {
+        {"Town 1", true, 50.01, 1.5},
+        {"TOWN 2", true, 50.02, 1.5},   // the first spelling met; "Town 2" of I7 on is the same place
+        {"Town 3", true, 10, 20},       // its own
+        {"Town 4", false, 0, 0},        // blocked
+        {"Town 0", true, 50.15, 1.5},   // I5 and I10 give none that read
+        {"Harbour", true, -1.5, -3},
+    };
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.name);
+        CPlaRec *place = FindPlaceRecordByText(QString::fromLatin1(e.name));
+        ASSERT_NE(place, nullptr);
+        double lat = 0, lon = 0;
+        ASSERT_EQ(place->GetLatLong(&lat, &lon), e.has);
+        if (e.has) {
+            EXPECT_NEAR(lat, e.latitude, 1e-6);
+            EXPECT_NEAR(lon, e.longitude, 1e-6);
+        }
+    }
+    EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Nowhere Known")), nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(int(RecordKind::Place)), 6);
 }

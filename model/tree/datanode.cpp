@@ -182,6 +182,7 @@ struct NodePool
     char *cursor = nullptr;
     std::size_t left = 0;
     char *faultedTo = nullptr;   // the current mapped chunk is faulted in below this
+    bool largeChunk = false;     // the current chunk was asked for large (it is faulted in ahead)
     std::size_t nextChunk = kFirstChunkBytes;
     std::size_t reserved = 0;    // announced by ReserveNodePool, not yet taken
     std::size_t chunkBytes = 0;  // bytes of all chunks
@@ -228,6 +229,7 @@ struct NodePool
         }
         range.committed += bytes;
         chunkBytes += bytes;
+        largeChunk = large;
         if (large) {
             if (!faultedTo || faultedTo < cursor)
                 faultedTo = cursor;
@@ -292,6 +294,7 @@ struct NodePool
         cursor = static_cast<char *>(chunk);
         left = bytes;
         faultedTo = mapped ? cursor : nullptr;
+        largeChunk = mapped;
         nextChunk = std::min(kMaxChunkBytes, nextChunk * 2);
     }
 
@@ -345,6 +348,10 @@ struct NodePool
         // Only what the current chunk cannot hold; a hostile size is capped.
         bytes = std::min(bytes, kMaxReserve);
         reserved = bytes > left ? bytes - left : 0;
+        // A load in the room left of a large chunk faults it in ahead again
+        // (EndNodePoolReserve stopped that after the last load).
+        if (bytes > 0 && largeChunk && !faultedTo)
+            faultedTo = cursor;
     }
 
     // A thread's pool at its end: its free blocks and counts go to the
@@ -407,6 +414,7 @@ struct NodePool
         cursor = nullptr;
         left = 0;
         faultedTo = nullptr;
+        largeChunk = false;
         nextChunk = kFirstChunkBytes;
         reserved = 0;
     }
@@ -508,6 +516,17 @@ void ReserveNodePool(quint64 nodeBytes, quint64 textBytes)
         return;
     Pool().Reserve(std::size_t(nodeBytes));
     TextPool().Reserve(std::size_t(textBytes));
+}
+
+void EndNodePoolReserve()
+{
+    if (kMaxPooled == 0)
+        return;
+    std::lock_guard<std::mutex> guard(g_sharedPoolLock);
+    for (NodePool *pool : {&Pool(), &TextPool()}) {
+        pool->reserved = 0;
+        pool->faultedTo = nullptr;
+    }
 }
 
 namespace {

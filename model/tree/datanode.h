@@ -166,6 +166,9 @@ NodePoolStats GetNodePoolStats();
 // to make: the pools take them as one chunk each (mapped, faulted in as they
 // fill) instead of growing step by step. Untouched parts cost no memory.
 void ReserveNodePool(quint64 nodeBytes, quint64 textBytes);
+// The load announced is over: what is made from now on (a few records, an
+// edit) faults its pages in as it touches them, not megabytes ahead.
+void EndNodePoolReserve();
 
 // While alive, the nodes and short texts made or freed on its thread come
 // from pools of the thread's own, which take large blocks from the shared

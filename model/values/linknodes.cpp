@@ -54,6 +54,25 @@ bool ParseDegreePart(QString part, QChar positive, QChar negative, double *out)
     return true;
 }
 
+// Coordinates of the plain form: digits, points, signs and hemisphere
+// letters, parted by blanks and commas, no letter before a blank ("N51.5 W0.12",
+// "51.5, -0.12"): text that CLatLongNode::Parse's rewrites leave as it is.
+bool IsPlainCoordinateText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool letter = c == u'N' || c == u'S' || c == u'E' || c == u'W' || c == u'n' || c == u's' || c == u'e'
+                            || c == u'w';
+        if (letter) {
+            if (i + 1 < text.size() && text[i + 1] == u' ')
+                return false;
+        } else if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u' ' || c == u',')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // 53°57'43.2": whole degrees and minutes, seconds with up to three decimals.
 QString AngleText(double value)
 {
@@ -120,10 +139,20 @@ bool CLatLongNode::Parse(const QString &text, double *latitude, double *longitud
     static const QRegularExpression letterAfterAngle(
         QStringLiteral("([\u00B0'\u2032\"\u2033])\\s+([NSEWnsew])(?=\\s*(?:,|$))"));
     QString t = text.trimmed();
-    t.replace(letterAfterAngle, QStringLiteral("\\1\\2"));
-    t.replace(letterApart, QStringLiteral("\\1\\2"));
-    t.replace(angleApart, QStringLiteral("\\1\\2"));
-    const QStringList parts = t.split(split, Qt::SkipEmptyParts);
+    QStringList parts;
+    if (IsPlainCoordinateText(t)) {
+        // Nothing for the rewrites below to change, and the parts are the
+        // runs between blanks and commas (a file's coordinates, read at a
+        // load by the hundred thousand, nearly all have this form).
+        for (const QStringView part : QStringView(t).tokenize(u' ', Qt::SkipEmptyParts))
+            for (const QStringView piece : part.tokenize(u',', Qt::SkipEmptyParts))
+                parts.append(piece.toString());
+    } else {
+        t.replace(letterAfterAngle, QStringLiteral("\\1\\2"));
+        t.replace(letterApart, QStringLiteral("\\1\\2"));
+        t.replace(angleApart, QStringLiteral("\\1\\2"));
+        parts = t.split(split, Qt::SkipEmptyParts);
+    }
     if (parts.size() != 2)
         return false;
     double lat = 0;
