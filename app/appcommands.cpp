@@ -404,6 +404,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::DiagramSetZoomLevel, "", "&Set Zoom Level...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramZoomSlider, "", "Zoom", nullptr},
     {AppMenuRow::Command, CommandId::DiagramCentreOnRoot, "", "&Centre on Diagram Root", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramRoot, "", "Diagram Root...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramNoSpouseInfo, "", "No Spouse Info", nullptr},
     {AppMenuRow::Command, CommandId::DiagramOneBoxPerMarriage, "", "One Box Per Marriage", nullptr},
     {AppMenuRow::Command, CommandId::DiagramSpouseOwnBox, "", "Spouse in Own Box", nullptr},

@@ -281,6 +281,7 @@ enum : int {
     DiagramViewWhole = 32825,
     DiagramZoomSlider = 33772,
     DiagramProjectLanguage = 34049,   // the "Project Language" button (the language status pane's id too)
+    DiagramRoot = 33667,              // the "Diagram Root" button and the context menu's "Diagram Root..."
     DiagramConnectionMapper = 33364,
     DiagramMoving = 33176,
     DiagramDragSelect = 34006,

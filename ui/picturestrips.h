@@ -18,7 +18,7 @@ inline constexpr int kPicToolbar520[] = {CommandId::FileSave, CommandId::GoToFil
 inline constexpr int kPicToolbar518[] = {CommandId::FileSave, CommandId::GoToFileRoot, CommandId::ViewInFocusWindow, CommandId::SourceDropDown, CommandId::MediaDropDown};
 inline constexpr int kPicToolbar2[] = {CommandId::DiagramAncestors, CommandId::DiagramDescendants, CommandId::DiagramAncestorsAndDescendants, CommandId::DiagramAllRelatives, CommandId::ChartsDropDown, CommandId::PublishDropDown, CommandId::ViewQueryWindow, CommandId::ViewMapWindow, CommandId::ViewWebSearchWindow, CommandId::InternetMatchFamilySearch, CommandId::ViewProperties, CommandId::EditFind, CommandId::MoveUp, CommandId::MoveDown, CommandId::ToolsAutoCitations};
 inline constexpr int kPicToolbar291[] = {CommandId::ListsNamedListsPane, CommandId::ListsAddToNamedList};
-inline constexpr int kPicToolbar157[] = {CommandId::DiagramSpouseDisplay, CommandId::DiagramExpansionButtons, CommandId::DiagramPageBoundaries, CommandId::DiagramAvoidPageBoundaries, CommandId::ZoomIn, CommandId::ZoomOut, CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, CommandId::DiagramDrawingBar, CommandId::DiagramProjectLanguage};
+inline constexpr int kPicToolbar157[] = {CommandId::DiagramSpouseDisplay, CommandId::DiagramExpansionButtons, CommandId::DiagramPageBoundaries, CommandId::DiagramAvoidPageBoundaries, CommandId::DiagramRoot, CommandId::ZoomIn, CommandId::ZoomOut, CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, CommandId::DiagramDrawingBar, CommandId::DiagramProjectLanguage};
 inline constexpr int kPicToolbar694[] = {CommandId::DrawAncestorTree, CommandId::DrawDescendantTree, CommandId::DrawAncestorDescendantTree, CommandId::DrawAllRelativesTree, CommandId::DrawFanChart, CommandId::DrawTextBox, CommandId::DrawImage, CommandId::DrawRectangle, CommandId::DrawRoundedRectangle, CommandId::DrawEllipse, CommandId::DrawPolygon, CommandId::DrawLine, CommandId::DrawMultiSegmentLine, CommandId::DrawArrow, CommandId::DrawPieShape, CommandId::DrawPieShapeWithText, CommandId::DrawFreehand};
 inline constexpr int kPicToolbar229[] = {CommandId::MediaPaneLayout, CommandId::MediaEnableLinkTool, CommandId::MediaTogglePictureView, CommandId::MediaSelectPrevious, CommandId::MediaSelectNext, CommandId::ZoomIn, CommandId::ZoomOut, CommandId::MediaAutosize, CommandId::MediaFullSize, CommandId::MediaGrabber, CommandId::MediaOpenInEditor};
 inline constexpr int kPicToolbar725[] = {CommandId::ZoomIn, CommandId::ZoomOut, CommandId::MapHomeRegion, CommandId::MapViewAllMarkers, CommandId::MapViewWorld, CommandId::SelectArea, CommandId::MapTimeSlider, CommandId::MapMarkerDragging};
@@ -47,7 +47,7 @@ inline constexpr UiPictureStrip kUiToolBarStrips[] = {
     {"toolbar-518.svg", 16, kPicToolbar518, 5},
     {"toolbar-2.svg", 16, kPicToolbar2, 15},
     {"toolbar-291.svg", 16, kPicToolbar291, 2},
-    {"toolbar-157.svg", 16, kPicToolbar157, 14},
+    {"toolbar-157.svg", 16, kPicToolbar157, 15},
     {"toolbar-694.svg", 16, kPicToolbar694, 17},
     {"toolbar-229.svg", 16, kPicToolbar229, 11},
     {"toolbar-725.svg", 16, kPicToolbar725, 8},
@@ -83,6 +83,7 @@ inline constexpr UiPictureStrip kUiMeaningStrips[] = {
     {"toolbar-753.svg", 16, nullptr, 10},
     {"toolbar-868.svg", 16, nullptr, 6},
     {"toolbar-870.svg", 16, nullptr, 10},
+    {"toolbar-883.svg", 16, nullptr, 5},
     {"shared-marks.svg", 16, nullptr, 17},
     {"type-tree.svg", 16, nullptr, 3},
 };
@@ -121,6 +122,11 @@ namespace Toolbar870Picture {
 enum : int { MediaAdd = 0, MediaEdit = 1, MediaUnlinkDelete = 2, MediaHigherPreference = 3, MediaLowerPreference = 4, MediaToggleThumbnails = 5, MediaShowFace = 6, MediaOpenEditorPlayer = 7, MediaViewMenu = 8, MediaGoToRecord = 9 };
 inline constexpr const char *kFile = "toolbar-870.svg";
 } // namespace Toolbar870Picture
+
+namespace Toolbar883Picture {
+enum : int { Delete = 0, MoveUp = 1, MoveDown = 2, ConnectTwoBoxes = 3, Menu = 4 };
+inline constexpr const char *kFile = "toolbar-883.svg";
+} // namespace Toolbar883Picture
 
 namespace SharedMarksPicture {
 enum : int { Spare0 = 0, Spare1 = 1, Spare2 = 2, Timeline = 3, Witness = 4, Media = 5, Note = 6, Source = 7, Spare8 = 8, Spare9 = 9, Spare10 = 10, Spare11 = 11, Spare12 = 12, Private = 13, Preferred = 14, Tentative = 15, Rejected = 16 };

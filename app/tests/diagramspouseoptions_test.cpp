@@ -5,7 +5,10 @@
 // pack ("ENG → XYZ"), empty while the diagram has none; its menu offers the
 // languages of the Diagram Options' Language page with the diagram's
 // checked, switches the diagram to the one chosen (button and status pane
-// following) and opens the options at their Language page.
+// following) and opens the options at their Language page. "Diagram Root":
+// always enabled, with its picture and tip; the root dialog opens without
+// its links; Cancel leaves the diagram alone, OK builds it again around the
+// person chosen.
 
 #include "app/tests/appfixture.h"
 
@@ -17,7 +20,9 @@
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/options/treepages.h"
+#include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selectdgmrootdlg.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
 #include "model/records/indrec.h"
@@ -196,4 +201,53 @@ TEST_F(DiagramToolBarTest, DiagramLanguageButton_ShowsAndChoosesTheDiagramsLangu
     }
     AppSetDialogPreparer(nullptr);
     EXPECT_EQ(page, int(CTreeOptsDlg::kPageLanguage));
+}
+
+TEST_F(DiagramToolBarTest, DiagramRootButton_RebuildsTheDiagramAroundTheChoice)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    CCommandTable *commands = frame->Commands();
+    CSubViewRelTree *diagram = OpenRootDiagram();
+    ASSERT_NE(diagram, nullptr);
+    CRelTreeView *view = diagram->View();
+    CIndRec *root = view->RootIndividual();
+    ASSERT_NE(root, nullptr);
+    const QList<CIndRec *> spouses = root->GetSpouses();
+    ASSERT_FALSE(spouses.isEmpty());
+    CIndRec *spouse = spouses.front();
+
+    QToolButton *button = frame->GetToolBarButton(CommandId::DiagramRoot);
+    ASSERT_NE(button, nullptr) << "the button is on the Diagram Window's tool bar";
+    commands->Update(CommandId::DiagramRoot);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_EQ(commands->Action(CommandId::DiagramRoot)->toolTip(), QStringLiteral("Diagram Root"));
+
+    int asked = 0;
+    {
+        CSelectDgmRootDriver cancel([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            EXPECT_EQ(dialog.Chosen(), static_cast<CRecordNode *>(root)) << "the dialog opens on the current root";
+            EXPECT_TRUE(dialog.linksHidden) << "no links to the Diagram Options";
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(RunEnabledCommand(frame, CommandId::DiagramRoot));
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view->RootIndividual(), root);
+    {
+        CSelectDgmRootDriver choose([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            dialog.SetChosen(spouse);
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(RunEnabledCommand(frame, CommandId::DiagramRoot));
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(view->RootIndividual(), spouse);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->MainTree()->mainTree->rootPerson, spouse);
+    EXPECT_TRUE(view->IsEdited());
 }

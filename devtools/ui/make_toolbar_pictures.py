@@ -81,6 +81,7 @@ TOOLBARS = [
         ('DiagramExpansionButtons', 'Expansion Buttons', 'expansion-buttons'),
         ('DiagramPageBoundaries', 'Page Boundaries', 'page-boundaries'),
         ('DiagramAvoidPageBoundaries', 'Avoid Page Boundaries', 'avoid-page-boundaries'),
+        ('DiagramRoot', 'Diagram Root', 'diagram-root'),
         ('ZoomIn', 'Zoom In', 'zoom-in'),
         ('ZoomOut', 'Zoom Out', 'zoom-out'),
         ('DiagramViewWhole', 'Fit', 'view-whole'),
@@ -429,6 +430,12 @@ LISTS = [
         ('MediaViewMenu', 'Menu', 'menu'),
         ('MediaGoToRecord', 'Go to media record', 'go-to-record'),
     ]),
+    ('toolbar-883', 16, 'Family Connection Mapper bar (883; disabled looks drawn from it)', [
+        ('Delete', 'Delete (the selected route)', 'connection-mapper+badge-delete'),
+        ('MoveUp', 'Move Up', 'tango:go-up'), ('MoveDown', 'Move Down', 'tango:go-down'),
+        ('ConnectTwoBoxes', 'Connect Two Boxes', 'connect-boxes'),
+        ('Menu', 'Menu', 'menu'),
+    ]),
     ('shared-marks', 16, 'Shared marks (865; 17 images): fact lists, citation lists, source boxes and '
      'dialog icons; cells no window names yet hold the spare picture', [
         ('Spare0', 'not named yet', 'spare-tool'), ('Spare1', 'not named yet', 'spare-tool'),
@@ -709,6 +716,7 @@ def write_credits(root, used_tango):
              '"The icons in this repository are herefore released into the Public Domain."),',
              'copied into the strips from /usr/share/icons/Tango/scalable:', '']
     lines += ['  %s' % p for p in sorted(used_tango)]
+    lines += ['', "The Diagram Window's cursors (cursor-NNN.svg) are our own, written by hand."]
     with open(os.path.join(root, 'data', 'ui', 'CREDITS'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 

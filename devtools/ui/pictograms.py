@@ -649,6 +649,15 @@ def connection_mapper():
         'M3.5 5 C3.5 12 12.5 4 12.5 11', 'none', RED[1], 1.5)
 
 
+def diagram_root():
+    return (tbox(0.5, 1, 6, 4.5, BLUE) + tbox(9.5, 1, 6, 4.5, PLUM) + link('M3.5 5.5 V8 H12.5 V5.5 M8 8 V10.5')
+            + tbox(4.5, 10.5, 7, 5, ORANGE))
+
+
+def connect_boxes():
+    return tbox(0.5, 5.5, 5, 5, BLUE) + tbox(10.5, 5.5, 5, 5, PLUM) + path('M5.5 8 H10.5', 'none', RED[1], 1.8, 'butt')
+
+
 def select_arrow():
     return path('M3.5 1.5 V13 L6.5 10 L9 14.5 L10.8 13.6 L8.4 9.3 H12.5 Z', PAPER, DARK, 1)
 
@@ -1001,7 +1010,8 @@ PICTOGRAMS = {
     'spouse-display': spouse_boxes(), 'expansion-buttons': expansion_buttons(),
     'page-boundaries': page_bounds(False), 'avoid-page-boundaries': page_bounds(True),
     'zoom-in': zoom(True), 'zoom-out': zoom(False), 'view-whole': fit_whole(), 'select-area': dashed_area(),
-    'zoom-slider': slider(), 'connection-mapper': connection_mapper(), 'moving': four_arrows(),
+    'zoom-slider': slider(), 'connection-mapper': connection_mapper(), 'diagram-root': diagram_root(),
+    'connect-boxes': connect_boxes(), 'moving': four_arrows(),
     'drag-select': dashed_area() + select_arrow(), 'drawing-bar': drawing_tools(),
     'text-box': text_box(), 'image': picture(), 'rectangle': shape('rect'), 'rounded-rectangle': shape('round'),
     'ellipse': shape('ellipse'), 'polygon': shape('polygon'), 'line': shape('line'),

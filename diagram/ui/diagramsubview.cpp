@@ -596,6 +596,15 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                 ui.tip = QStringLiteral("Project Language");
             });
 
+        // Diagram Root: the diagram rebuilt around the individual and family
+        // chosen; on with or without a tree, since a diagram of drawn items
+        // reads its text boxes from the root too.
+        add(CommandId::DiagramRoot, [](C &w) { w.m_view->ChooseDiagramRoot(); },
+            [](C &, CCmdUI &ui) {
+                ui.enabled = true;
+                ui.tip = QStringLiteral("Diagram Root");
+            });
+
         // Pages and scaling.
         add(kCmdPageBoundaries, [](C &w) { w.m_view->ToggleShowPageBoundaries(); },
             [](C &w, CCmdUI &ui) {

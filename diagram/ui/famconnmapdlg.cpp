@@ -10,7 +10,9 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/comboptsize.h"
+#include "ui/picturestrips.h"
 #include "ui/sglcolourdlg.h"
+#include "ui/uiimages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,23 +266,33 @@ CFamConnMapDlg::CFamConnMapDlg(QWidget *parent) : QDialog(parent, Qt::Tool)
 
     auto *bar = new QHBoxLayout;
     bar->setObjectName(QStringLiteral("100"));
-    auto tool = [this, bar](int id, const QString &tip, const QString &text) {
+    // Pictures from the mapper's strip; the text stands in only when the
+    // picture cannot be read.
+    auto tool = [this, bar](int id, const QString &tip, const QString &text, int cell) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::number(id));
         b->setText(text);
         b->setToolTip(tip);
+        const QIcon icon = UiStripIcon(QString::fromLatin1(Toolbar883Picture::kFile), cell, {16}, devicePixelRatioF());
+        if (!icon.isNull()) {
+            b->setIcon(icon);
+            b->setIconSize(QSize(16, 16));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
         b->setAutoRaise(true);
         bar->addWidget(b);
         return b;
     };
-    m_delete = tool(33717, QStringLiteral("Delete"), QStringLiteral("Delete"));
+    m_delete = tool(33717, QStringLiteral("Delete"), QStringLiteral("Delete"),
+                    Toolbar883Picture::Delete);
     bar->addSpacing(8);
-    m_up = tool(32833, QStringLiteral("Move Up"), QStringLiteral("Up"));
-    m_down = tool(32834, QStringLiteral("Move Down"), QStringLiteral("Down"));
+    m_up = tool(32833, QStringLiteral("Move Up"), QStringLiteral("Up"), Toolbar883Picture::MoveUp);
+    m_down = tool(32834, QStringLiteral("Move Down"), QStringLiteral("Down"), Toolbar883Picture::MoveDown);
     bar->addSpacing(8);
-    m_connect = tool(33719, QStringLiteral("Connect Two Boxes"), QStringLiteral("Connect"));
+    m_connect = tool(33719, QStringLiteral("Connect Two Boxes"), QStringLiteral("Connect"),
+                     Toolbar883Picture::ConnectTwoBoxes);
     bar->addSpacing(8);
-    m_menu = tool(33588, QStringLiteral("Menu"), QStringLiteral("Menu"));
+    m_menu = tool(33588, QStringLiteral("Menu"), QStringLiteral("Menu"), Toolbar883Picture::Menu);
     m_menu->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_menu);
     QAction *clear = menu->addAction(QStringLiteral("Clear Route"));

@@ -79,11 +79,14 @@ bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
     return true;
 }
 
-// The empty-space menu's "Diagram Root...": the root dialog on the diagram's
-// options and root; on OK the chosen root and generations, built again.
+// The empty-space menu's "Diagram Root..." and the tool bar's "Diagram
+// Root": the root dialog on the diagram's options and root, without its
+// links to the Diagram Options (this diagram's options have their own
+// command); on OK the chosen root and generations, built again.
 void CRelTreeView::ChooseDiagramRoot()
 {
     CSelectDgmRootDlg dlg(this);
+    dlg.linksHidden = true;
     dlg.diagramKind = m_opts.contents;
     dlg.rootIndividual = m_rootIndividual;
     dlg.rootFamily = m_rootIndividual ? nullptr : m_rootFamily;
@@ -95,15 +98,8 @@ void CRelTreeView::ChooseDiagramRoot()
         return PickDiagramRootRecord(&dlg, recordKind, current);
     };
     dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
-    if (dlg.exec() != QDialog::Accepted) {
-        // Options changed through "More options..." stand even when the
-        // root stays as it was.
-        if (dlg.optionsEdited) {
-            RebuildDiagram();
-            m_edited = true;
-        }
+    if (dlg.exec() != QDialog::Accepted)
         return;
-    }
     m_rootIndividual = dlg.rootIndividual;
     m_rootFamily = dlg.rootFamily;
     m_builtFromCouple = !m_rootIndividual && m_rootFamily;

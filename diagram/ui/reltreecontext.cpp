@@ -25,7 +25,6 @@ QString SundryColoursText()
     return Prefs::language == 1 ? QStringLiteral("Sundry Colors...") : QStringLiteral("Sundry Colours...");
 }
 
-constexpr int kCmdDiagramRoot = 33667;
 
 QAction *AddCommand(QMenu *menu, const QString &text, int id, bool enabled, bool checked = false)
 {
@@ -323,7 +322,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     BuildInsertMenu(insert, true);
     wire(insert);
     // Also without a tree: the root is what text boxes take their data from.
-    QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), kCmdDiagramRoot, true);
+    QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), CommandId::DiagramRoot, true);
     connect(root, &QAction::triggered, this, [this] { ChooseDiagramRoot(); });
     menu.addSeparator();
     run(AddCommand(&menu, SundryColoursText(), CommandId::DiagramChooseColours, true));

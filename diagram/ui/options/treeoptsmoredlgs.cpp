@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -159,6 +160,48 @@ QIcon mdSwatch(QRgb colour)
     return QIcon(pixmap);
 }
 
+// Whether a point of the colour box's viewport is on the swatch of a "Line"
+// or "Fill" cell: the swatch sits at the cell's left edge, with the item
+// view's small margin before it.
+bool mdOverSwatch(const QTreeWidget *tree, QPoint pos)
+{
+    const QModelIndex index = tree->indexAt(pos);
+    if (!index.isValid() || (index.column() != 1 && index.column() != 2))
+        return false;
+    const QRect cell = tree->visualRect(index);
+    return pos.x() < cell.left() + tree->iconSize().width() + 8;
+}
+
+// The hand over the swatches of the colour box, the arrow elsewhere.
+class SwatchCursor : public QObject
+{
+public:
+    explicit SwatchCursor(QTreeWidget *tree) : QObject(tree), m_tree(tree)
+    {
+        tree->viewport()->setMouseTracking(true);
+        tree->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QWidget *viewport = m_tree->viewport();
+        if (watched == viewport) {
+            if (event->type() == QEvent::MouseMove) {
+                if (mdOverSwatch(m_tree, static_cast<QMouseEvent *>(event)->position().toPoint()))
+                    viewport->setCursor(Qt::PointingHandCursor);
+                else
+                    viewport->unsetCursor();
+            } else if (event->type() == QEvent::Leave) {
+                viewport->unsetCursor();
+            }
+        }
+        return false;
+    }
+
+private:
+    QTreeWidget *m_tree;
+};
+
 constexpr QRgb kDupPaleYellow = qRgb(255, 255, 234);
 constexpr QRgb kDupDarkYellow = qRgb(217, 217, 0);
 
@@ -231,6 +274,7 @@ CDupOptsDlg::CDupOptsDlg(QWidget *parent) : QDialog(parent)
         m_colours->addTopLevelItem(new QTreeWidgetItem(
             {i < 8 ? QStringLiteral("Ind. %1").arg(i + 1) : QStringLiteral("Fam. %1").arg(i - 7)}));
     m_colours->setCurrentItem(m_colours->topLevelItem(0));
+    new SwatchCursor(m_colours);
     right->addWidget(m_colours, 1);
     auto *edits = new QHBoxLayout;
     edits->addWidget(mdButton(this, kEditLine, QStringLiteral("Edit Line")));

@@ -5,6 +5,7 @@
 
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/tests/sourceimages.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/ui/messageservice.h"
@@ -496,13 +497,7 @@ TEST_F(DisplayOrderTest, OpensAtTheRememberedPlace)
 // live with the box's template id, so the dialog help opens the box's page.
 TEST_F(DisplayOrderTest, ProgramIconAndHelp)
 {
-    const QString images = UiImageFolder();
-    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
-    struct Restore
-    {
-        QString folder;
-        ~Restore() { UiSetImageFolder(folder); }
-    } restore{images};
+    const DiagramTest::SourceImages images;
     Load(DiagramTest::Pedigree(2));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     CDgmDisplayOrderDlg *box = Box();

@@ -5,6 +5,7 @@
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/rtdiagramstatsdlg.h"
+#include "diagram/ui/tests/sourceimages.h"
 #include "diagram/ui/tests/viewfixture.h"
 #include "diagram/ui/zoomsliderdlg.h"
 #include "diagram/ui/reusewindowdlg.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
 
@@ -388,9 +388,7 @@ TEST(ChartListDlg, SelectionButtonsAndDelete)
 // The saved charts and the statistics wear their commands' pictures.
 TEST(ChartListDlg, WindowIconsAreTheirCommandsPictures)
 {
-    const QString images = UiImageFolder();
-    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
-    const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
+    const DiagramTest::SourceImages images;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const CRtChartListDlg list(nullptr, folder.path());

@@ -1,10 +1,11 @@
-// The Family Connection Mapper on small diagrams: its reversed route list and
-// moves, the three-state checks, new-route colours, deleting items, and
-// connecting two selected boxes.
+// The Family Connection Mapper on small diagrams: its tool bar's pictures,
+// its reversed route list and moves, the three-state checks, new-route
+// colours, deleting items, and connecting two selected boxes.
 
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/rtroutelistbox.h"
+#include "diagram/ui/tests/sourceimages.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/startup.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -81,6 +83,7 @@ Ged ThreeGenerations()
 // closes the window again.
 TEST_F(FamConnMapTest, OpensWithADefaultRouteAndClosesOnTheCommand)
 {
+    const DiagramTest::SourceImages images;
     Load(DiagramTest::Pedigree(2));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     CFamConnMapDlg *mapper = Open();
@@ -89,6 +92,17 @@ TEST_F(FamConnMapTest, OpensWithADefaultRouteAndClosesOnTheCommand)
     ASSERT_EQ(m_view->Routes().size(), 1u);
     ASSERT_EQ(mapper->RouteList()->count(), 1);
     EXPECT_EQ(mapper->RouteList()->GetCheck(0), 0);
+    // The tool bar shows pictures, its tips name the commands.
+    const struct { int id; const char *tip; } buttons[] = {
+        {33717, "Delete"}, {32833, "Move Up"}, {32834, "Move Down"}, {33719, "Connect Two Boxes"}, {33588, "Menu"}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.id);
+        auto *button = mapper->findChild<QToolButton *>(QString::number(b.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(b.tip));
+    }
     CFamConnMapDlg::Toggle(m_view.get(), nullptr);
     EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
 }

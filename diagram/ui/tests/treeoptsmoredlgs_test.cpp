@@ -7,6 +7,7 @@
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/options/treeoptsmoredlgs.h"
 #include "diagram/ui/options/treepages.h"
+#include "diagram/ui/tests/sourceimages.h"
 #include "testing/diagramfixture.h"
 
 #include "core/hslcolour.h"
@@ -24,6 +25,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -209,6 +212,36 @@ TEST_F(OptsDialogsTest, DupOptionsCopyComesBackOnlyOnOk)
     // Without "Check for duplicates" the button is off.
     child<QCheckBox>(sheet->MainPage(), 1171)->setChecked(false);
     EXPECT_FALSE(button->isEnabled());
+}
+
+// The hand shows over the "Line" and "Fill" swatches only: not over the
+// link's name, nor beside a swatch, and it goes when the mouse leaves.
+TEST_F(OptsDialogsTest, DupOptionsHandOverTheSwatches)
+{
+    CDupOptsDlg dlg;
+    dlg.opts = builtInOptions();
+    dlg.Exchange(false);
+    dlg.show();
+    QTreeWidget *box = dlg.Colours();
+    QWidget *viewport = box->viewport();
+    auto shapeAt = [&](int column, int dx) {
+        const QRect cell = box->visualRect(box->model()->index(2, column));
+        const QPoint at(column == 0 ? cell.center().x() : cell.left() + dx, cell.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    const struct { int column, dx; Qt::CursorShape shape; } cases[] = {
+        {1, 6, Qt::PointingHandCursor}, {0, 0, Qt::ArrowCursor}, {2, 20, Qt::PointingHandCursor},
+        {2, box->iconSize().width() + 12, Qt::ArrowCursor}, {1, 30, Qt::PointingHandCursor}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column * 100 + c.dx);
+        EXPECT_EQ(shapeAt(c.column, c.dx), c.shape);
+    }
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 }
 
 // ---------------------------------------------------------------------------
@@ -700,13 +733,7 @@ TEST_F(OptsDialogsTest, Pictures)
     const QString folder = qEnvironmentVariable("LINDOREL_SHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "LINDOREL_SHOTS not set";
-    const QString images = UiImageFolder();
-    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
-    struct Restore
-    {
-        QString folder;
-        ~Restore() { UiSetImageFolder(folder); }
-    } restore{images};
+    const DiagramTest::SourceImages images;
     auto shot = [&](QWidget *w, const QString &name) {
         w->show();
         QApplication::processEvents();
