@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/utstring.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
@@ -24,6 +25,7 @@
 #include "ui/uiimages.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -44,7 +46,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -345,6 +350,12 @@ CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
     top->addWidget(m_title, 1);
     top->addWidget(close);
     layout->addLayout(top);
+    // The list's one column heading, drawn as a header section.
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setFrameShape(QFrame::StyledPanel);
+    m_heading->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(m_heading);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("2302"));
     connect(m_list, &QListWidget::currentRowChanged, this, [this]() { UpdateButtons(); });
@@ -612,6 +623,7 @@ void CMapBalloon::Fill()
     m_list->clear();
     if (!m_element || !m_element->place) {
         m_title->clear();
+        m_heading->clear();
         return;
     }
     m_title->setText(QStringLiteral("<a href=\"place\">%1</a>").arg(m_element->place->GetPlaceName().toHtmlEscaped()));
@@ -633,6 +645,26 @@ void CMapBalloon::Fill()
             }
         }
     }
+    m_heading->setText(m_mode == 1 ? QStringLiteral("Selected Events") : QStringLiteral("All Events"));
+    // In date order; undated events first, then in the order met.
+    QList<std::pair<DTDate, bool>> keys;
+    keys.reserve(facts.size());
+    for (CDataNode *fact : facts) {
+        DTDate date;
+        const bool dated = GetFactSortDate(fact, &date);
+        keys.append({date, dated});
+    }
+    QList<int> order(facts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        if (keys[a].second != keys[b].second)
+            return !keys[a].second;
+        return keys[a].second && keys[a].first.SortCompare(keys[b].first) < 0;
+    });
+    QList<CDataNode *> sorted;
+    for (int i : order)
+        sorted.append(facts[i]);
+    facts = sorted;
     for (CDataNode *fact : facts) {
         QString date;
         if (CDataNode *d = fact->FindDate())
