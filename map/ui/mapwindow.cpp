@@ -18,6 +18,7 @@
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/accentpopup.h"
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "ui/commandids.h"
@@ -748,6 +749,7 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_locationLabel->setObjectName(QStringLiteral("2330"));
     m_location = new QLineEdit(this);
     m_location->setObjectName(QStringLiteral("2849"));
+    InstallAccentPopup(m_location);
     // Enter runs the place search.
     connect(m_location, &QLineEdit::returnPressed, this, &CMapDlg::OnGeocodeSearch);
     // The small tool bar right of the location box: the search, and the
