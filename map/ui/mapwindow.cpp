@@ -36,6 +36,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -53,6 +55,51 @@
 #include <utility>
 
 namespace {
+
+// The location box: a click while another control has the focus takes the
+// focus and selects the whole text (so a new place name replaces the old);
+// once it has the focus a click places the caret as usual.
+class CLocationClickFilter final : public QObject
+{
+public:
+    explicit CLocationClickFilter(QLineEdit *edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // A click gives the focus before the press itself arrives.
+            m_selectOnPress = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            return false;
+        case QEvent::FocusOut:
+            m_selectOnPress = false;
+            return false;
+        case QEvent::MouseButtonPress:
+            if (!m_selectOnPress || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            m_selectOnPress = false;
+            m_edit->selectAll();
+            m_swallowRelease = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_swallowRelease)
+                return false;
+            // The release of the click that selected the text would place the caret.
+            m_swallowRelease = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QLineEdit *m_edit;
+    bool m_selectOnPress = false;
+    bool m_swallowRelease = false;
+};
 
 constexpr int kMapGap = 5;
 constexpr int kMapMargin = 10;
@@ -750,6 +797,7 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_location = new QLineEdit(this);
     m_location->setObjectName(QStringLiteral("2849"));
     InstallAccentPopup(m_location);
+    new CLocationClickFilter(m_location);
     // Enter runs the place search.
     connect(m_location, &QLineEdit::returnPressed, this, &CMapDlg::OnGeocodeSearch);
     // The small tool bar right of the location box: the search, and the
