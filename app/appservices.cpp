@@ -757,12 +757,27 @@ namespace {
 
 CQkApp *g_pluginApp = nullptr;
 
+// Disabling the frame takes the focus from its widget, and a frame with no
+// focus widget gives the focus to the first widget in tab order when it is
+// activated again: the window list would then switch to the window that holds
+// it. The widget that had the focus keeps it across the run.
+QPointer<QWidget> g_focusBeforeDisable;
+
 void EnableAppMainWindows(bool enable)
 {
     if (!g_pluginApp)
         return;
-    if (CMainFrame *frame = g_pluginApp->GetMainFrame())
+    if (CMainFrame *frame = g_pluginApp->GetMainFrame()) {
+        if (!enable && frame->isEnabled())
+            g_focusBeforeDisable = frame->focusWidget();
         frame->setEnabled(enable);
+        if (enable && g_focusBeforeDisable) {
+            QWidget *widget = g_focusBeforeDisable;
+            g_focusBeforeDisable.clear();
+            if (widget->isVisible() && widget->isEnabled() && widget->window() == frame)
+                widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
     for (int id = 0; id < ToolWindow::Count; ++id) {
         if (QWidget *window = g_pluginApp->GetToolWindow(id))
             window->setEnabled(enable);

@@ -1,5 +1,6 @@
 #include "propbox/datactledit.h"
 
+#include "ui/accentpopup.h"
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
 #include "ui/plaintextdlg.h"
@@ -46,6 +47,7 @@ bool CDataCtlEdit::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->setMaxLength(kMaxText);
+    InstallAccentPopup(m_edit);
     m_edit->setFrame(style != StyleInCell && style != StyleBorderless);
     if (style != StyleInCell && style != StyleBorderless) {
         QMargins m = m_edit->textMargins();

@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QPoint>
 
+class QLineEdit;
 class QWidget;
 
 class CAccentPopupSink
@@ -38,3 +39,9 @@ CAccentPopupSink &GetAccentPopupSink();
 // The characters that can open the popup: a-z, A-Z, blank, ! " $ ' , - . / ?
 // and the pound sign.
 bool IsAccentTrigger(QChar c);
+
+// Gives a one-line edit the popup of the sub-edits: with the preference
+// "Accent Popup" 0 a held key (its repeat) opens it, with 1 a key typed while
+// Insert is held; the chosen character replaces the typed one. The hook is a
+// child of the edit and lives as long as it.
+void InstallAccentPopup(QLineEdit *edit);

@@ -15,6 +15,7 @@
 #include "ui/subviewkind.h"
 #include "workspace/subview.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -135,4 +136,25 @@ TEST_F(PluginsJourney, NotesAddedByAPluginAreUndoneInOneStep)
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::EditUndoStep));
     Settle();
     EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+}
+
+// A run disables the main window; afterwards the widget that had the focus in
+// the current window has it again, so activating the main window does not
+// move to another window.
+TEST_F(PluginsJourney, ARunLeavesTheFocusInTheCurrentWindow)
+{
+    Open();
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewRecordsWindow));
+    Settle();
+    CSubView *view = m_app->GetActiveSubView();
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(m_frame);
+    view->setFocus();
+    Settle();
+    QWidget *before = m_frame->focusWidget();
+    ASSERT_NE(before, nullptr);
+    RunPlugin(QStringLiteral("Add notes"));
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+    EXPECT_EQ(m_frame->focusWidget(), before);
+    EXPECT_EQ(m_app->GetActiveSubView(), view);
 }

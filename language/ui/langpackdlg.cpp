@@ -76,9 +76,11 @@ CQkLangPackDlg::CQkLangPackDlg(QWidget *parent, bool newMode, const QString &id)
             form->addRow(QString(), licence);
         }
     }
-    layout->addWidget(new QLabel(QStringLiteral("&Description"), this));
+    auto *descriptionLabel = new QLabel(QStringLiteral("&Description"), this);
+    layout->addWidget(descriptionLabel);
     m_description = new QPlainTextEdit(this);
     m_description->setObjectName(QStringLiteral("1333"));
+    descriptionLabel->setBuddy(m_description);
     layout->addWidget(m_description, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/utstring.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
@@ -17,6 +18,7 @@
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/accentpopup.h"
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "ui/commandids.h"
@@ -24,6 +26,7 @@
 #include "ui/uiimages.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +36,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -44,9 +49,57 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace {
+
+// The location box: a click while another control has the focus takes the
+// focus and selects the whole text (so a new place name replaces the old);
+// once it has the focus a click places the caret as usual.
+class CLocationClickFilter final : public QObject
+{
+public:
+    explicit CLocationClickFilter(QLineEdit *edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // A click gives the focus before the press itself arrives.
+            m_selectOnPress = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            return false;
+        case QEvent::FocusOut:
+            m_selectOnPress = false;
+            return false;
+        case QEvent::MouseButtonPress:
+            if (!m_selectOnPress || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            m_selectOnPress = false;
+            m_edit->selectAll();
+            m_swallowRelease = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_swallowRelease)
+                return false;
+            // The release of the click that selected the text would place the caret.
+            m_swallowRelease = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QLineEdit *m_edit;
+    bool m_selectOnPress = false;
+    bool m_swallowRelease = false;
+};
 
 constexpr int kMapGap = 5;
 constexpr int kMapMargin = 10;
@@ -345,6 +398,12 @@ CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
     top->addWidget(m_title, 1);
     top->addWidget(close);
     layout->addLayout(top);
+    // The list's one column heading, drawn as a header section.
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setFrameShape(QFrame::StyledPanel);
+    m_heading->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(m_heading);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("2302"));
     connect(m_list, &QListWidget::currentRowChanged, this, [this]() { UpdateButtons(); });
@@ -612,6 +671,7 @@ void CMapBalloon::Fill()
     m_list->clear();
     if (!m_element || !m_element->place) {
         m_title->clear();
+        m_heading->clear();
         return;
     }
     m_title->setText(QStringLiteral("<a href=\"place\">%1</a>").arg(m_element->place->GetPlaceName().toHtmlEscaped()));
@@ -633,6 +693,26 @@ void CMapBalloon::Fill()
             }
         }
     }
+    m_heading->setText(m_mode == 1 ? QStringLiteral("Selected Events") : QStringLiteral("All Events"));
+    // In date order; undated events first, then in the order met.
+    QList<std::pair<DTDate, bool>> keys;
+    keys.reserve(facts.size());
+    for (CDataNode *fact : facts) {
+        DTDate date;
+        const bool dated = GetFactSortDate(fact, &date);
+        keys.append({date, dated});
+    }
+    QList<int> order(facts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        if (keys[a].second != keys[b].second)
+            return !keys[a].second;
+        return keys[a].second && keys[a].first.SortCompare(keys[b].first) < 0;
+    });
+    QList<CDataNode *> sorted;
+    for (int i : order)
+        sorted.append(facts[i]);
+    facts = sorted;
     for (CDataNode *fact : facts) {
         QString date;
         if (CDataNode *d = fact->FindDate())
@@ -716,6 +796,8 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_locationLabel->setObjectName(QStringLiteral("2330"));
     m_location = new QLineEdit(this);
     m_location->setObjectName(QStringLiteral("2849"));
+    InstallAccentPopup(m_location);
+    new CLocationClickFilter(m_location);
     // Enter runs the place search.
     connect(m_location, &QLineEdit::returnPressed, this, &CMapDlg::OnGeocodeSearch);
     // The small tool bar right of the location box: the search, and the

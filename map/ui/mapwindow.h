@@ -90,6 +90,8 @@ public:
     int Mode() const { return m_mode; }
     void SetMode(int mode);
     QListWidget *List() const { return m_list; }
+    // The list's heading: "Selected Events" or "All Events".
+    QLabel *Heading() const { return m_heading; }
     // Remembers the set and place across a rebuild of the markers.
     void Detach();
     CMarkerSet *RememberedSet() const { return m_set; }
@@ -133,6 +135,7 @@ private:
     QPoint m_resizePress;            // where the resize began, in the window
     QSize m_resizeStart;             // the size when it began
     QLabel *m_title = nullptr;
+    QLabel *m_heading = nullptr;
     QListWidget *m_list = nullptr;
     QToolButton *m_findButton = nullptr;
     QToolButton *m_menuButton = nullptr;

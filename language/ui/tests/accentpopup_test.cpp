@@ -10,6 +10,7 @@
 #include "ui/subedit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -192,6 +193,63 @@ TEST_F(AccentPopupDlg, HoldingAKeyInATextField)
         // Above the character: the popup's bottom is the character's top.
         const QPoint top = edit.viewport()->mapToGlobal(edit.cursorRect(QTextCursor(edit.document())).topLeft());
         EXPECT_EQ(popupAt.y() + popupAt.height(), top.y());
+    }
+    SetLangDialogPreparer(nullptr);
+    SetAccentPopupSink(nullptr);
+    SetLanguageUiHost(nullptr);
+}
+
+// A one-line edit with the hook behaves as the sub-edit: the held e opens the
+// popup, 2 gives é, Escape leaves the e; two e typed one after the other (the
+// key released between them) stay two e.
+TEST_F(AccentPopupDlg, HoldingAKeyInAOneLineField)
+{
+    AccentFolders folders;
+    folders.program = m_dir.path();
+    SetLanguageUiHost(&folders);
+    RegisterAccentPopup();
+    struct Case
+    {
+        Qt::Key key;
+        const char *expected;
+    };
+    const Case cases[] = {{Qt::Key_2, "Thié"}, {Qt::Key_Escape, "Thie"}};
+    for (const Case &c : cases) {
+        QLineEdit edit;
+        InstallAccentPopup(&edit);
+        edit.setGeometry(300, 300, 200, 30);
+        edit.setText(QStringLiteral("Thi"));
+        QString shown;
+        SetLangDialogPreparer([&](QDialog *dialog) {
+            auto *popup = qobject_cast<CUtAccentDlg *>(dialog);
+            ASSERT_NE(popup, nullptr);
+            shown = popup->Accents();
+            EXPECT_EQ(edit.text(), QStringLiteral("Thi\u25b2"));
+            QTest::keyPress(popup->Grid(), c.key);
+            QTest::keyRelease(popup->Grid(), c.key);
+        });
+        CUtDialogScript script({QStringLiteral("ok")});
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+        QApplication::sendEvent(&edit, &first);
+        EXPECT_EQ(edit.text(), QStringLiteral("Thie"));
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"), true);
+        QApplication::sendEvent(&edit, &repeat);
+        EXPECT_EQ(shown, QStringLiteral("èéêë"));
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.expected));
+    }
+    {
+        QLineEdit edit;
+        InstallAccentPopup(&edit);
+        bool opened = false;
+        SetLangDialogPreparer([&](QDialog *) { opened = true; });
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+            QApplication::sendEvent(&edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+            QApplication::sendEvent(&edit, &release);
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(edit.text(), QStringLiteral("ee"));
     }
     SetLangDialogPreparer(nullptr);
     SetAccentPopupSink(nullptr);

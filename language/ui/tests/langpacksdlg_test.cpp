@@ -17,6 +17,7 @@
 #include "core/ui/messageservice.h"
 #include "testing/localhttpserver.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,11 @@ protected:
                 header->SelectLanguage(lang);
                 header->Field(3095)->setText(variant);
                 header->Description()->setPlainText(QStringLiteral("Made by a test"));
+                // "&Description" names its box's key, not a literal ampersand.
+                bool labelled = false;
+                for (QLabel *label : header->findChildren<QLabel *>())
+                    labelled = labelled || label->buddy() == header->Description();
+                EXPECT_TRUE(labelled);
             } else if (auto *words = qobject_cast<CQkLangNewPackWizardDlg *>(dialog)) {
                 words->Preposition()->setText(QStringLiteral("à"));
                 words->SetTranslation(0, QStringLiteral("Né"));

@@ -481,6 +481,25 @@ TEST_F(MapSearchTest, NotFoundBusyRefusedAndNoChoice)
     EXPECT_EQ(actions.size(), asked);
 }
 
+// A click in the location box from elsewhere selects the whole text, so that
+// typing replaces the last search; a second click places the caret.
+TEST_F(MapSearchTest, AClickFromElsewhereSelectsTheLocationText)
+{
+    QLineEdit *box = window->LocationBox();
+    box->setText(QStringLiteral("Halifax"));
+    QApplication::setActiveWindow(window->window());
+    Map()->setFocus();
+    ASSERT_FALSE(box->hasFocus());
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->selectedText(), QStringLiteral("Halifax"));
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 5, box->height() / 2));
+    EXPECT_FALSE(box->hasSelectedText());
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), QStringLiteral("Halifaxx"));
+}
+
 TEST_F(MapSearchTest, ASlowServiceNeverHoldsTheWindow)
 {
     Serve([](const QString &, const QString &) {

@@ -7,6 +7,7 @@
 #include "map/tests/map_fixture.h"
 
 #include "core/startup.h"
+#include "model/records/extfact.h"
 #include "model/records/indrec.h"
 #include "model/records/witnesslinknode.h"
 #include "model/schema/schematypeids.h"
@@ -239,6 +240,42 @@ TEST_F(MapWindowTest, ClickingAMarkerOpensItsBalloon)
     // Zooming closes it.
     map->SetZoom(3, false);
     EXPECT_FALSE(balloon->isVisible());
+}
+
+TEST_F(MapWindowTest, TheBalloonListsTheEventsAtAPlaceInDateOrderUnderItsHeading)
+{
+    window->ShowAllPlaces();
+    CQkMapCtrl *map = window->MapCtrl();
+    // The place with the most events of the sample, met in the file out of date order.
+    CMarkerRec *busiest = nullptr;
+    int most = 0;
+    for (int i = 0; i < map->Markers().Count(); ++i) {
+        auto *element = static_cast<CMarkerRec *>(map->Markers().At(i).userData);
+        window->SelectMarker(element);
+        if (window->Balloon()->List()->count() > most) {
+            most = window->Balloon()->List()->count();
+            busiest = element;
+        }
+    }
+    ASSERT_GE(most, 3);
+    window->SelectMarker(busiest);
+    CMapBalloon *balloon = window->Balloon();
+    EXPECT_EQ(balloon->Heading()->text(), QStringLiteral("All Events"));
+    bool seenDated = false;
+    DTDate previous;
+    for (int row = 0; row < balloon->List()->count(); ++row) {
+        auto *fact = static_cast<CDataNode *>(balloon->List()->item(row)->data(Qt::UserRole).value<void *>());
+        ASSERT_TRUE(fact);
+        DTDate date;
+        if (!GetFactSortDate(fact, &date)) {
+            EXPECT_FALSE(seenDated) << "an undated event after a dated one at row " << row;
+            continue;
+        }
+        if (seenDated)
+            EXPECT_LE(previous.SortCompare(date), 0) << balloon->List()->item(row)->text().toStdString();
+        seenDated = true;
+        previous = date;
+    }
 }
 
 TEST_F(MapWindowTest, DraggingAMarkerMovesThePlaceAfterAsking)
