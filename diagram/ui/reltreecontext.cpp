@@ -302,8 +302,6 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         // A text about a chosen person (the member hit inside a group, else
         // the item) offers that person's properties.
         CRtLayer *leaf = member ? member : layer;
-        if (!member && layer->Kind() == kLayerGroup && static_cast<CRtItemGroup *>(layer)->lastHit)
-            leaf = static_cast<CRtItemGroup *>(layer)->lastHit;
         if (const int linked = RtLinkedPersonId(leaf)) {
             menu.addSeparator();
             QAction *properties = AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, true);
