@@ -5,6 +5,7 @@
 // members that may not be selected by themselves stay with their group.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreedragstate.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
@@ -188,24 +189,30 @@ TEST_F(GroupMembersTest, CtrlClickAndDragKeepTheGroupTogether)
     EXPECT_EQ(Picked(), std::vector<CRtLayer *>{m_top});
 }
 
-// A double click on a picked segment about a person asks for that person's
-// properties, though the group holds segments about others too.
+// A double click on a picked segment asks for the properties of the person
+// it is about (a fan chart's segment: a relative of the chart's root), though
+// the group holds segments about others too.
 TEST_F(GroupMembersTest, DoubleClickOnPickedSegmentShowsItsPerson)
 {
     Ged g;
-    g.AddPerson(0);
-    g.AddPerson(1);
+    g.AddPerson(0);   // 1, the root
+    g.AddPerson(0);   // 2, his father
+    g.AddPerson(1);   // 3, his mother
+    g.AddChild(g.AddFamily(2, 3), 1);
     Load(g);
     m_top->basePersonId = 1;
-    m_bottom->basePersonId = 2;
+    m_top->relation = QStringLiteral("%INDI.FAMC>WIFE>%");
+    m_bottom->basePersonId = 1;
     std::vector<CRecordNode *> asked;
     QObject::connect(m_view.get(), &CRelTreeView::recordPropertiesRequested, m_view.get(),
                      [&asked](CRecordNode *record) { asked.push_back(record); });
     Click(QPoint(0, 300));
     Click(QPoint(0, 300));
     ASSERT_EQ(Picked(), std::vector<CRtLayer *>{m_top});
+    // (Else the double click would open the Format sheet.)
+    ASSERT_EQ(RtLinkedPersonId(m_top), 3);
     QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, At(QPoint(0, 300)));
-    EXPECT_EQ(asked, std::vector<CRecordNode *>{Ind(1)});
+    EXPECT_EQ(asked, std::vector<CRecordNode *>{Ind(3)});
 }
 
 } // namespace
