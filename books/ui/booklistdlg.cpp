@@ -730,7 +730,7 @@ bool CEditBookDlg::AddRow(int row)
         else
             added = AddDiagramChartItem(*m_book, person, family, available.diagram, this);
     } else if (available.diagram == 4) {
-        CRtChartListDlg list(this, BookChartsFolder());
+        CRtChartListDlg list(this, BookChartsFolder(), true);
         if (BookExecDialog(&list) != QDialog::Accepted || list.ChosenPath().isEmpty())
             return false;
         added = AddSavedChartItem(*m_book, list.ChosenPath(), this);

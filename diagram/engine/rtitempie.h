@@ -84,6 +84,8 @@ public:
     bool Draw(QPainter &painter, const QRect &clip) override;
     void DrawShape(QPainter &painter) const override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
+    // Picked out of its group by a click, it shows the corners of its text band.
+    bool SelectableInGroup() const override { return true; }
     // At the top level the two diamonds of the segment; inside a group grey
     // squares at the four corners of the text band (the from- and to-angle
     // points of the ellipse inset by the top margin and of the circle of the

@@ -203,6 +203,14 @@ bool CRtLayer::IsTopLevelSelected() const
     return top->selected;
 }
 
+CRtLayer *CRtLayer::Outermost()
+{
+    CRtLayer *top = this;
+    while (top->parent)
+        top = top->parent;
+    return top;
+}
+
 bool CRtLayer::HasText() const
 {
     return IsOrContainsKind(kLayerText) || IsOrContainsKind(kLayerTextPie);

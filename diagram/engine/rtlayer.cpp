@@ -47,7 +47,13 @@ QPoint CRtLayer::DiagramToItem(QPoint p) const
 
 CRtLayer::~CRtLayer()
 {
-    SetSelected(false);
+    // Not SetSelected: a group's members are gone by now.
+    if (!selected)
+        return;
+    selected = false;
+    if (m_kind != kLayerTreeGroup && owner)
+        owner->selectedChain.erase(std::remove(owner->selectedChain.begin(), owner->selectedChain.end(), this),
+                                   owner->selectedChain.end());
 }
 
 void CRtLayer::Rotate(int change, bool snap)
@@ -125,6 +131,10 @@ void CRtLayer::SetSelected(bool on)
         return;
     }
     selected = on;
+    // A member counts as selected only inside its selected group: an
+    // unselected group lets go of its members too.
+    if (!on && m_kind == kLayerGroup)
+        static_cast<CRtItemGroup *>(this)->VisitDescendants(1);
     if (m_kind == kLayerTreeGroup || !owner)
         return;
     auto &chain = owner->selectedChain;

@@ -188,6 +188,11 @@ public:
     std::unique_ptr<CRtLayer> Clone() const;
     // The selected flag of the outermost group that holds the item.
     bool IsTopLevelSelected() const;
+    // Whether the item, as a member of a group, may be selected by itself
+    // (a click on its selected group picks it out); no in the base.
+    virtual bool SelectableInGroup() const { return false; }
+    // The outermost group that holds the item (the item itself at the top).
+    CRtLayer *Outermost();
     // Text items (1, 11), or a group holding one at any depth.
     bool HasText() const;
     bool IsOrContainsKind(int kind) const;

@@ -81,9 +81,10 @@ void CRtChartDlg::accept()
     QDialog::accept();
 }
 
-CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder) : QDialog(parent), m_folder(folder)
+CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder, bool selectMode)
+    : QDialog(parent), m_folder(folder), m_selectMode(selectMode)
 {
-    setWindowTitle(QStringLiteral("Saved Charts"));
+    setWindowTitle(selectMode ? QStringLiteral("Select Chart") : QStringLiteral("Saved Charts"));
     setWindowIcon(UiCommandIcon(CommandId::ChartSavedCharts, devicePixelRatioF()));
     setSizeGripEnabled(true);
     auto *layout = new QHBoxLayout(this);
@@ -93,26 +94,34 @@ CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder) : QDial
     left->addWidget(header);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("charts"));
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionMode(selectMode ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(m_list, 1);
     layout->addLayout(left, 1);
     auto *buttons = new QVBoxLayout;
-    m_open = new QPushButton(QStringLiteral("Open"), this);
+    m_open = new QPushButton(selectMode ? QStringLiteral("OK") : QStringLiteral("Open"), this);
     m_open->setDefault(true);
     m_import = new QPushButton(QStringLiteral("Import"), this);
     m_export = new QPushButton(QStringLiteral("Export"), this);
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    for (QPushButton *b : {m_open, m_import, m_export, m_delete, close})
-        buttons->addWidget(b);
+    m_close = new QPushButton(selectMode ? QStringLiteral("Cancel") : QStringLiteral("Close"), this);
+    // Choosing for a caller: Cancel stands right under OK.
+    if (selectMode) {
+        for (QPushButton *b : {m_import, m_export, m_delete})
+            b->hide();
+        for (QPushButton *b : {m_open, m_close})
+            buttons->addWidget(b);
+    } else {
+        for (QPushButton *b : {m_open, m_import, m_export, m_delete, m_close})
+            buttons->addWidget(b);
+    }
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(m_open, &QPushButton::clicked, this, &CRtChartListDlg::OpenSelected);
     connect(m_import, &QPushButton::clicked, this, &CRtChartListDlg::ImportChart);
     connect(m_export, &QPushButton::clicked, this, &CRtChartListDlg::ExportSelected);
     connect(m_delete, &QPushButton::clicked, this, &CRtChartListDlg::DeleteSelected);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CRtChartListDlg::UpdateButtons);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         m_list->setCurrentItem(item);
@@ -127,8 +136,9 @@ CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder) : QDial
 
 void CRtChartListDlg::showEvent(QShowEvent *event)
 {
-    m_import->setVisible(static_cast<bool>(importChart));
-    m_export->setVisible(static_cast<bool>(exportChart));
+    m_import->setVisible(!m_selectMode && importChart);
+    m_export->setVisible(!m_selectMode && exportChart);
+    m_delete->setVisible(!m_selectMode);
     QDialog::showEvent(event);
 }
 
@@ -190,6 +200,8 @@ void CRtChartListDlg::OpenSelected()
 
 void CRtChartListDlg::DeleteSelected()
 {
+    if (m_selectMode)
+        return;
     QList<QListWidgetItem *> selected;
     for (QListWidgetItem *item : m_list->selectedItems())
         if (!item->data(Qt::UserRole).toBool())
@@ -217,7 +229,7 @@ void CRtChartListDlg::DeleteSelected()
 void CRtChartListDlg::ExportSelected()
 {
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
-    if (selected.size() != 1 || !exportChart)
+    if (m_selectMode || selected.size() != 1 || !exportChart)
         return;
     const QString path = PathOf(m_list->row(selected.front()));
     if (!path.isEmpty())
@@ -226,14 +238,14 @@ void CRtChartListDlg::ExportSelected()
 
 void CRtChartListDlg::ImportChart()
 {
-    if (importChart && importChart(this))
+    if (!m_selectMode && importChart && importChart(this))
         Refill();
 }
 
 void CRtChartListDlg::ShowMenu(const QPoint &at)
 {
     QListWidgetItem *item = m_list->itemAt(at);
-    if (!item || item->data(Qt::UserRole).toBool() || m_list->selectedItems() != QList<QListWidgetItem *>{item})
+    if (m_selectMode || !item || item->data(Qt::UserRole).toBool() || m_list->selectedItems() != QList<QListWidgetItem *>{item})
         return;
     const int row = m_list->row(item);
     QMenu menu(this);

@@ -36,7 +36,10 @@ class CRtChartListDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CRtChartListDlg(QWidget *parent, const QString &folder);
+    // In select mode the list chooses one chart for the caller: "Select
+    // Chart" with OK and Cancel, no import, export, delete or row menu.
+    CRtChartListDlg(QWidget *parent, const QString &folder, bool selectMode = false);
+    bool SelectMode() const { return m_selectMode; }
     QString ChosenPath() const { return m_path; }
     // 0 as stored, 1 with box autosizing disabled.
     int OpenMode() const { return m_mode; }
@@ -60,13 +63,16 @@ public:
     QPushButton *OpenButton() const { return m_open; }
     QPushButton *ExportButton() const { return m_export; }
     QPushButton *DeleteButton() const { return m_delete; }
+    QPushButton *ImportButton() const { return m_import; }
+    QPushButton *CloseButton() const { return m_close; }
 
 private:
     void ShowMenu(const QPoint &at);
     QString PathOf(int row) const;
 
     QListWidget *m_list;
-    QPushButton *m_open, *m_import, *m_export, *m_delete;
+    QPushButton *m_open, *m_import, *m_export, *m_delete, *m_close;
     QString m_folder, m_path;
     int m_mode = 0;
+    bool m_selectMode = false;
 };

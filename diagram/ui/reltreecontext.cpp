@@ -43,12 +43,20 @@ QAction *AddCommand(QMenu *menu, const QString &text, int id, bool enabled, bool
 int RtLinkedPersonId(const CRtLayer *item)
 {
     int id = 0;
-    if (const auto *text = dynamic_cast<const CRtItemText *>(item))
+    QString relation;
+    if (const auto *text = dynamic_cast<const CRtItemText *>(item)) {
         id = text->basePersonId;
-    else if (const auto *pie = dynamic_cast<const CRtItemTextPie *>(item))
+        relation = text->relation;
+    } else if (const auto *pie = dynamic_cast<const CRtItemTextPie *>(item)) {
         id = pie->basePersonId;
-    const CIndRec *person = id > 0 ? FindIndRecById(id) : nullptr;
-    return person && !person->IsDeleted() ? id : 0;
+        relation = pie->relation;
+    }
+    CIndRec *person = id > 0 ? FindIndRecById(id) : nullptr;
+    // A text about a relative of the chosen person (a fan chart's segment:
+    // the root's mother, ...) is about that relative.
+    if (person && !person->IsDeleted() && !relation.isEmpty())
+        person = CRtItemText::EvaluateRelation(person, relation);
+    return person && !person->IsDeleted() ? person->GetRecordId() : 0;
 }
 
 void CRelTreeView::GetMarkState(bool *someMarked, bool *someUnmarked) const
@@ -301,8 +309,6 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         // A text about a chosen person (the member hit inside a group, else
         // the item) offers that person's properties.
         CRtLayer *leaf = member ? member : layer;
-        if (!member && layer->Kind() == kLayerGroup && static_cast<CRtItemGroup *>(layer)->lastHit)
-            leaf = static_cast<CRtItemGroup *>(layer)->lastHit;
         if (const int linked = RtLinkedPersonId(leaf)) {
             menu.addSeparator();
             QAction *properties = AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, true);

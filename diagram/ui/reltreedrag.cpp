@@ -843,7 +843,7 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
         if (!d.changed && !cancelled && d.item) {
             // A plain click on a selected item leaves it alone selected.
             ClearSelection();
-            SelectItemOnClick(d.item, nullptr);
+            SelectItemOnClick(d.item, d.member);
             NotifySelectionChanged();
         }
         break;

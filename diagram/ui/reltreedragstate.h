@@ -55,6 +55,7 @@ struct CRelTreeView::DragState
     CRtNode *box = nullptr;        // not owned
     CRtTreeGroup *group = nullptr; // not owned
     CRtLayer *item = nullptr;      // not owned
+    CRtLayer *member = nullptr;    // the group member clicked (not owned)
     int handle = -1;
     int code = 0;
     RtRect startRect;

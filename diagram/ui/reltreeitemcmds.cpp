@@ -376,7 +376,7 @@ void CRelTreeView::ChangeStackingOrder(int how)
 
 void CRelTreeView::FormatSelectedItems()
 {
-    std::vector<CRtLayer *> items = SelectedItems();
+    std::vector<CRtLayer *> items = FormatTargets();
     bool wanted = false;
     for (CRtLayer *item : items)
         for (int page = kFmtPageText; page <= kFmtPageData; ++page)

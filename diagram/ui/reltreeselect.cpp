@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -192,6 +193,9 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
         if (code) {
             if (layerOut)
                 *layerOut = layer;
+            // The innermost member of a group under the point.
+            if (memberOut && layer->Kind() == kLayerGroup)
+                *memberOut = static_cast<CRtItemGroup *>(layer)->lastHit;
             return code;
         }
     }
@@ -267,6 +271,28 @@ std::vector<CRtLayer *> CRelTreeView::SelectedItems() const
     return out;
 }
 
+std::vector<CRtLayer *> CRelTreeView::FormatTargets() const
+{
+    std::vector<CRtLayer *> out;
+    std::function<void(const CRtItemGroup &)> picked = [&](const CRtItemGroup &g) {
+        for (int i = 0; i < g.CountChildren(); ++i) {
+            CRtLayer *c = g.Child(i);
+            if (c->IsSelected())
+                out.push_back(c);
+            else if (c->Kind() == kLayerGroup)
+                picked(*static_cast<const CRtItemGroup *>(c));
+        }
+    };
+    for (CRtLayer *item : SelectedItems()) {
+        const size_t before = out.size();
+        if (item->Kind() == kLayerGroup)
+            picked(*static_cast<const CRtItemGroup *>(item));
+        if (out.size() == before)
+            out.push_back(item);
+    }
+    return out;
+}
+
 CRtLayer *CRelTreeView::GetSelectedTextItem(bool single) const
 {
     CRtLayer *found = nullptr;
@@ -290,9 +316,15 @@ bool CRelTreeView::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
         item->SetSelected(true);
         changed = true;
     }
-    if (member && !member->IsSelected()) {
-        member->SetSelected(true);
-        changed = true;
+    if (member && member != item && !member->IsSelected()) {
+        // Only one member of a group is picked out at a time, and only one
+        // that may be selected by itself.
+        if (CRtLayer *top = member->Outermost(); top->Kind() == kLayerGroup)
+            changed = static_cast<CRtItemGroup *>(top)->VisitDescendants(1) || changed;
+        if (member->SelectableInGroup() && member->IsTopLevelSelected()) {
+            member->SetSelected(true);
+            changed = true;
+        }
     }
     if (changed)
         viewport()->update();
@@ -709,20 +741,28 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         }
         if (ctrl) {
             layer->SetSelected(!layer->IsSelected());
+            if (layer->IsSelected())
+                SelectItemOnClick(layer, member);
             viewport()->update();
             NotifySelectionChanged();
             return;
-        }
-        if (!layer->IsTopLevelSelected()) {
-            ClearSelection();
-            layer->SetSelected(true);
-            NotifySelectionChanged();
         }
         {
             auto d = std::make_unique<DragState>();
             d->kind = DragState::kItems;
             d->item = layer;
             d->selectOnNoMove = true;
+            if (layer->IsTopLevelSelected()) {
+                // A click on a selected group picks out the member under the
+                // mouse (when it may be selected by itself).
+                if (SelectItemOnClick(layer, member))
+                    NotifySelectionChanged();
+                d->member = member;
+            } else {
+                ClearSelection();
+                layer->SetSelected(true);
+                NotifySelectionChanged();
+            }
             StartTracking(std::move(d), client);
         }
         return;
@@ -826,7 +866,7 @@ void CRelTreeView::OnLButtonDblClk(QPoint client)
         // where its text is typed.
         CIndRec *linked = nullptr;
         bool ambiguous = false;
-        for (CRtLayer *item : SelectedItems())
+        for (CRtLayer *item : FormatTargets())
             if (const int id = RtLinkedPersonId(item)) {
                 ambiguous = ambiguous || linked;
                 linked = linked ? linked : FindIndRecById(id);

@@ -839,6 +839,9 @@ public:
     // Selects what lies wholly inside a client rectangle.
     void SelectInRect(const QRect &client);
     std::vector<CRtLayer *> SelectedItems() const;
+    // What the Format sheet and a double click work on: the selected items,
+    // a group standing for the members picked out in it, when it has any.
+    std::vector<CRtLayer *> FormatTargets() const;
     // The first selected text item (text or pie with text); with `single`,
     // null when two or more are selected.
     CRtLayer *GetSelectedTextItem(bool single) const;

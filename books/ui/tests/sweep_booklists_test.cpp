@@ -7,6 +7,7 @@
 #include "books/ui/booklistdlg.h"
 #include "books/ui/booksui.h"
 #include "core/ui/messageservice.h"
+#include "diagram/ui/chartlistdlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,4 +166,26 @@ TEST_F(BookListsSweepTest, SettingsForSeveralReportsOfOneKind)
     EXPECT_FALSE(chosen.isEmpty());
     EXPECT_EQ(b.readAll(), chosen);
     EXPECT_EQ(texts.size(), 1);
+}
+
+// "Saved Chart..." offers the saved charts in select mode (OK and Cancel, no
+// deleting there); Cancel adds nothing.
+TEST_F(BookListsSweepTest, SavedChartIsChosenInSelectMode)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Chosen"));
+    ASSERT_NE(book, nullptr);
+    QStringList shown;
+    bool selectMode = false;
+    CBookDialogDriver driver([&](QDialog &dialog) {
+        shown << dialog.windowTitle();
+        if (auto *list = qobject_cast<CRtChartListDlg *>(&dialog))
+            selectMode = list->SelectMode();
+        dialog.reject();
+        return dialog.result();
+    });
+    CEditBookDlg editor(book);   // takes the use
+    EXPECT_FALSE(editor.AddRow(CEditBookDlg::kSavedChart));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Select Chart")});
+    EXPECT_TRUE(selectMode);
+    EXPECT_EQ(editor.Items()->topLevelItemCount(), 0);
 }
