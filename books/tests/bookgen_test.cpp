@@ -276,11 +276,18 @@ TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
     CRichText read;
     EXPECT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtf));
 
-    // Every entry of the index is marked in the text, before the index.
+    // Every entry of the index is marked in the text, before the index, as
+    // the word processor's index shows it: the facts' entries ("Occupation:
+    // Fustian cutter") whole, not as a sub-entry under the fact's name.
     const QStringList marks = RtfIndexEntries(rtf);
     const QSet<QString> marked(marks.cbegin(), marks.cend());
-    for (const QString &line : doc.IndexLines())
+    int withColon = 0;
+    for (const QString &line : doc.IndexLines()) {
         EXPECT_TRUE(marked.contains(line.section(u'\t', 0, 0))) << line.toStdString();
+        withColon += line.section(u'\t', 0, 0).contains(u':') ? 1 : 0;
+    }
+    EXPECT_GT(withColon, 0) << doc.IndexLines().join(u'|').toStdString();
+    EXPECT_TRUE(rtf.contains("{\\xe\\v Occupation\\\\: ")) << rtf.constData();
     EXPECT_LT(rtf.lastIndexOf("{\\xe\\v "), rtf.indexOf("{\\*\\fldinst INDEX}"));
 
     // Heading 1: the parts' headings, never the contents or the index heading.
@@ -314,6 +321,58 @@ TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
         EXPECT_TRUE(text.contains(QStringLiteral("Foreword {draft} \\ notes"))) << text.toStdString();
         EXPECT_TRUE(text.contains(index.first())) << text.toStdString();
     }
+    book->Release();
+}
+
+// The RTF's title page is the title item's lines, centred, with empty lines
+// between the blocks; the title page, the contents and every chapter start a
+// section whose first page has no header (the footer's centre only); the
+// body's numbers start at 1.
+TEST_F(BookGenTest, RtfTitlePageAndChapterFirstPages)
+{
+    using namespace LindorelTest;
+    CQkBook *book = AshworthBook(QStringLiteral("Title Page"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *title = book->LiveItems()[0];
+    title->titleLines[1] = QStringLiteral("1840-1920");
+    title->titleLines[4] = QStringLiteral("Leeds {private}");
+    book->options.footerTexts[1] = QStringLiteral("=Page()");
+    book->options.headerTexts[2] = QStringLiteral("=Title()");
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+    const QString path = m_dir.path() + QStringLiteral("/title.rtf");
+    QString error;
+    ASSERT_TRUE(doc.WriteRtf(path, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll().replace("\r\n", "\n");
+    ASSERT_TRUE(RtfBracesBalanced(rtf));
+
+    // The title page: the section before the first break.
+    const qsizetype start = rtf.indexOf("\\sectd");
+    const QByteArray titlePage = rtf.mid(start, rtf.indexOf("\\sect\\sectd") - start);
+    ASSERT_TRUE(titlePage.startsWith("\\sectd\\pgnlcrm\n\\titlepg{\\headerf ")) << titlePage.constData();
+    const QString text = RtfPlainText(titlePage, titlePage.lastIndexOf("\\par}}\n") + 7, titlePage.size());
+    EXPECT_EQ(text.split(u'\n'),
+              (QStringList{QString(), QString(), QStringLiteral("The Ashworth Family"), QStringLiteral("1840-1920"),
+                           QString(), QString(), QStringLiteral("Compiled by Jane Ashworth"), QString(), QString(),
+                           QStringLiteral("Leeds {private}"), QString()}))
+        << titlePage.constData();
+    EXPECT_EQ(titlePage.count("\\pard \\qc\\li0"), 10);
+    EXPECT_FALSE(titlePage.contains("\\s1"));
+    EXPECT_FALSE(titlePage.contains("\\chpgn"));
+
+    // A first page of its own for the title page, the contents and each of
+    // the chapters the contents list; the body restarts its numbers.
+    EXPECT_EQ(rtf.count("\\titlepg"), 2 + doc.ContentsLines().size());
+    EXPECT_EQ(rtf.count("\\pgnrestart"), 1);
+    // The contents' first page: no header, the page number in the footer.
+    const qsizetype contents = rtf.indexOf("\\sect\\sectd");
+    const QByteArray contentsStart = rtf.mid(contents, rtf.indexOf("{\\header ", contents) - contents);
+    EXPECT_TRUE(contentsStart.startsWith("\\sect\\sectd\\sbkpage\\pgnlcrm\n\\titlepg{\\headerf "))
+        << contentsStart.constData();
+    EXPECT_EQ(contentsStart.count("\\chpgn"), 1) << contentsStart.constData();
+    EXPECT_FALSE(contentsStart.contains("Title Page")) << contentsStart.constData();
     book->Release();
 }
 
