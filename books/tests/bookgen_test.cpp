@@ -114,6 +114,19 @@ protected:
         return book;
     }
 
+    // The generated book written as RTF to path and read back; empty (and a
+    // failure) when it could not be written.
+    static QByteArray WrittenRtf(const CBookDocument &doc, const QString &path)
+    {
+        QString error;
+        if (!doc.WriteRtf(path, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     ShippedReports m_folders;
     QTemporaryDir m_dir;
 };
@@ -206,17 +219,14 @@ TEST_F(BookGenTest, PdfAndRtfOfTheBook)
     CBookDocument doc;
     ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
 
-    const QString rtfPath = m_dir.path() + QStringLiteral("/book.rtf");
-    QString error;
-    ASSERT_TRUE(doc.WriteRtf(rtfPath, &error)) << error.toStdString();
-    QFile rtfFile(rtfPath);
-    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
     CRichText read;
-    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtfFile.readAll()));
+    const QByteArray rtf = WrittenRtf(doc, m_dir.path() + QStringLiteral("/book.rtf"));
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtf));
     for (const char *text : {"The Ashworth Family", "Foreword", "This book tells of the family.", "Index"})
         EXPECT_TRUE(read.text.contains(QString::fromLatin1(text))) << text;
 
     const QString pdf = m_dir.path() + QStringLiteral("/book.pdf");
+    QString error;
     int pagesSeen = 0;
     ASSERT_TRUE(doc.WritePdf(pdf, &error, [&](int done, int) {
         pagesSeen = done + 1;
@@ -254,11 +264,7 @@ TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
     CBookDocument doc;
     ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
     const QString path = m_dir.path() + QStringLiteral("/fields.rtf");
-    QString error;
-    ASSERT_TRUE(doc.WriteRtf(path, &error)) << error.toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray rtf = file.readAll();
+    const QByteArray rtf = WrittenRtf(doc, path);
     EXPECT_TRUE(RtfBracesBalanced(rtf));
 
     // The fields' results: the contents and the index as generated.
@@ -340,12 +346,7 @@ TEST_F(BookGenTest, RtfTitlePageAndChapterFirstPages)
     book->options.headerTexts[2] = QStringLiteral("=Title()");
     CBookDocument doc;
     ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
-    const QString path = m_dir.path() + QStringLiteral("/title.rtf");
-    QString error;
-    ASSERT_TRUE(doc.WriteRtf(path, &error)) << error.toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray rtf = file.readAll().replace("\r\n", "\n");
+    const QByteArray rtf = WrittenRtf(doc, m_dir.path() + QStringLiteral("/title.rtf")).replace("\r\n", "\n");
     ASSERT_TRUE(RtfBracesBalanced(rtf));
 
     // The title page: the section before the first break.

@@ -277,10 +277,10 @@ QString CRptRtfWriter::Band(const char *tag, const QString &border, const Style 
     return line + QStringLiteral("\\par}}\n");
 }
 
-QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings &o, bool noHeader, bool noFooter)
+QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings &o, bool noHeader, bool noFooter,
+                                         bool bookSection, bool firstPage)
 {
     CNewRptFormatter *paginator = report && report->Paginator() ? report->Paginator() : m_paginator;
-    QString h;
     static const int straight[3] = {0, 1, 2};
     static const int mirrored[3] = {2, 1, 0};
     QString headers[3], footers[3];
@@ -295,35 +295,11 @@ QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings 
         o.headerLine && !noHeader ? QStringLiteral("\\brdrb\\brdrs\\brdrw15\\brsp20") : QString();
     const QString footerBorder =
         o.footerLine && !noFooter ? QStringLiteral("\\brdrt\\brdrs\\brdrw15\\brsp20") : QString();
-    if (o.mirrorPages) {
-        h += Band("headerl", headerBorder, m_headerStyles, headers, mirrored, kReportBand);
-        h += Band("headerr", headerBorder, m_headerStyles, headers, straight, kReportBand);
-        h += Band("footerl", footerBorder, m_footerStyles, footers, mirrored, kReportBand);
-        h += Band("footerr", footerBorder, m_footerStyles, footers, straight, kReportBandBlank);
-    } else {
-        h += Band("header", headerBorder, m_headerStyles, headers, straight, kReportBand);
-        h += Band("footer", footerBorder, m_footerStyles, footers, straight, kReportBand);
-    }
-    return h;
-}
-
-QString CRptRtfWriter::BookSectionBands(const CRptRtfBookPart &part, const CRptSettings &o, bool firstPage)
-{
-    CNewReport *report = part.report;
-    CNewRptFormatter *paginator = report && report->Paginator() ? report->Paginator() : m_paginator;
-    static const int straight[3] = {0, 1, 2};
-    static const int mirrored[3] = {2, 1, 0};
-    QString headers[3], footers[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!part.noHeader)
-            headers[i] = ExpandHeaderFields(paginator ? paginator->HeaderText(i) : QString(), report);
-        if (!part.noFooter)
-            footers[i] = ExpandHeaderFields(paginator ? paginator->FooterText(i) : QString(), report);
-    }
-    const QString headerBorder =
-        o.headerLine && !part.noHeader ? QStringLiteral("\\brdrb\\brdrs\\brdrw15\\brsp20") : QString();
-    const QString footerBorder =
-        o.footerLine && !part.noFooter ? QStringLiteral("\\brdrt\\brdrs\\brdrw15\\brsp20") : QString();
+    // A report's head and a book section's are written in slightly
+    // different forms (blanks between the control words).
+    const BandForm plain = bookSection ? kBookBandSpaced : kReportBand;
+    const BandForm left = bookSection ? kBookBand : kReportBand;
+    const BandForm rightFooter = bookSection ? kBookBandSpaced : kReportBandBlank;
     QString h;
     if (firstPage) {
         // The first page of a chapter: no header, and of the footer only its
@@ -335,13 +311,13 @@ QString CRptRtfWriter::BookSectionBands(const CRptRtfBookPart &part, const CRptS
         h += Band("footerf", footerBorder, m_footerStyles, centre, straight, kBookBandSpaced);
     }
     if (o.mirrorPages) {
-        h += Band("headerl", headerBorder, m_headerStyles, headers, mirrored, kBookBand);
-        h += Band("headerr", headerBorder, m_headerStyles, headers, straight, kBookBandSpaced);
-        h += Band("footerl", footerBorder, m_footerStyles, footers, mirrored, kBookBand);
-        h += Band("footerr", footerBorder, m_footerStyles, footers, straight, kBookBandSpaced);
+        h += Band("headerl", headerBorder, m_headerStyles, headers, mirrored, left);
+        h += Band("headerr", headerBorder, m_headerStyles, headers, straight, plain);
+        h += Band("footerl", footerBorder, m_footerStyles, footers, mirrored, left);
+        h += Band("footerr", footerBorder, m_footerStyles, footers, straight, rightFooter);
     } else {
-        h += Band("header", headerBorder, m_headerStyles, headers, straight, kBookBandSpaced);
-        h += Band("footer", footerBorder, m_footerStyles, footers, straight, kBookBandSpaced);
+        h += Band("header", headerBorder, m_headerStyles, headers, straight, plain);
+        h += Band("footer", footerBorder, m_footerStyles, footers, straight, plain);
     }
     return h;
 }
@@ -452,7 +428,8 @@ QString CRptRtfWriter::BuildBookDocument(const std::vector<CRptRtfBookPart> &par
             const CRptSettings &o = part.report ? part.report->options : m_options ? *m_options : defaults;
             // The first page of the book, and of every chapter, has a header
             // and footer of its own.
-            m_body += u'\n' + BookSectionBands(part, o, i == 0 || part.chapterStart);
+            m_body += u'\n' + HeaderFooterBands(part.report, o, part.noHeader, part.noFooter, true,
+                                                 i == 0 || part.chapterStart);
         }
         int state = kRtfNone;
         if (part.content == CRptRtfBookPart::kTitlePart)

@@ -105,13 +105,12 @@ private:
     int FontIndex(const QString &face, int familyKey);
     int ColourIndex(unsigned colour);
     QString WriteHeader(CNewReport *report, bool withBands = true);
-    // The header and footer groups of a report's running heads
-    // ("{\\header...}", "{\\footer...}").
-    QString HeaderFooterBands(CNewReport *report, const CRptSettings &options, bool noHeader, bool noFooter);
-    // A book part's section: its first-page header and footer (with
-    // firstPage: "\titlepg", "{\headerf...}", "{\footerf...}"), then its
-    // header and footer.
-    QString BookSectionBands(const CRptRtfBookPart &part, const CRptSettings &options, bool firstPage);
+    // The header and footer groups of the running heads ("{\\header...}",
+    // "{\\footer...}") of a report, or of a book part's section (with
+    // firstPage first "\\titlepg" and its first page's "{\\headerf...}",
+    // "{\\footerf...}").
+    QString HeaderFooterBands(CNewReport *report, const CRptSettings &options, bool noHeader, bool noFooter,
+                              bool bookSection = false, bool firstPage = false);
     enum BandForm { kReportBand, kReportBandBlank, kBookBand, kBookBandSpaced };
     QString Band(const char *tag, const QString &border, const Style *styles, const QString texts[3],
                  const int order[3], BandForm form) const;
