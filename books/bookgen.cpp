@@ -351,6 +351,11 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         }
         auto *paginator = new CNewRptFormatter;
         paginator->SetRomanPageNumbers(front);
+        // The first page of the title page, the contents, the index and the
+        // bibliography has no header (a chapter's keeps it).
+        const int kind = part.item->Kind();
+        paginator->SetNoHeaderOnFirstPage(kind == BookItemKind::Title || kind == BookItemKind::Contents ||
+                                          kind == BookItemKind::Index || kind == BookItemKind::Bibliography);
         paginator->LoadBookStyles(book.styleFonts, book.styleColours);
         r.SetPaginator(paginator, true);
         CRptGenerateArgs args;

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -374,6 +376,41 @@ TEST_F(BookGenTest, RtfTitlePageAndChapterFirstPages)
         << contentsStart.constData();
     EXPECT_EQ(contentsStart.count("\\chpgn"), 1) << contentsStart.constData();
     EXPECT_FALSE(contentsStart.contains("Title Page")) << contentsStart.constData();
+    book->Release();
+}
+
+// The first page of the index is drawn without the header; a chapter's
+// first page keeps it.
+TEST_F(BookGenTest, IndexFirstPageIsDrawnWithoutTheHeader)
+{
+    CQkBook *book = AshworthBook(QStringLiteral("Heads"));
+    ASSERT_NE(book, nullptr);
+    book->options.headerTexts[0] = QStringLiteral("RUNNING HEAD =Title()");
+    book->options.headerLine = true;
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+    // The first row with ink of a drawn page.
+    auto firstInk = [&](int page) {
+        QImage image(doc.PageSize().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        doc.DrawPage(painter, page);
+        painter.end();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return y;
+        return image.height();
+    };
+    const CQkBookItem *chapter = nullptr;
+    for (const CQkBookItem *item : book->LiveItems())
+        if (!chapter && item->Kind() == BookItemKind::Report && item->headingFormat == BookHeading::Chapter)
+            chapter = item;
+    ASSERT_NE(chapter, nullptr);
+    const int withHeader = firstInk(chapter->firstPage);
+    EXPECT_LT(withHeader, int(doc.PageSize().height() / 8));   // the header near the top
+    const int index = firstInk(book->FindItemOfKind(BookItemKind::Index)->firstPage);
+    EXPECT_GT(index, withHeader + 5);                         // none above the index heading
     book->Release();
 }
 
