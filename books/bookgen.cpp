@@ -351,6 +351,11 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         }
         auto *paginator = new CNewRptFormatter;
         paginator->SetRomanPageNumbers(front);
+        // The first page of the title page, the contents, the index and the
+        // bibliography has no header (a chapter's keeps it).
+        const int kind = part.item->Kind();
+        paginator->SetNoHeaderOnFirstPage(kind == BookItemKind::Title || kind == BookItemKind::Contents ||
+                                          kind == BookItemKind::Index || kind == BookItemKind::Bibliography);
         paginator->LoadBookStyles(book.styleFonts, book.styleColours);
         r.SetPaginator(paginator, true);
         CRptGenerateArgs args;
@@ -700,6 +705,10 @@ std::vector<CRptRtfBookPart> CBookDocument::RtfParts() const
 {
     std::vector<CRptRtfBookPart> parts;
     parts.reserve(m_parts.size());
+    int contentsPage = -1;
+    for (const Part &p : m_parts)
+        if (p.item->Kind() == BookItemKind::Contents)
+            contentsPage = p.firstBookPage;
     for (const Part &p : m_parts) {
         CRptRtfBookPart part;
         part.report = p.report.get();
@@ -709,8 +718,23 @@ std::vector<CRptRtfBookPart> CBookDocument::RtfParts() const
         const bool front = m_firstBodyPage > 0 && p.firstBookPage < m_firstBodyPage;
         part.romanNumbers = front;
         part.restartNumbers = m_firstBodyPage >= 0 && p.firstBookPage == m_firstBodyPage;
-        part.noHeader = kind == BookItemKind::BlankPages || kind == BookItemKind::Title;
-        part.noFooter = kind == BookItemKind::Title;
+        // The running heads: none on the title page; blank pages have no
+        // header; the front matter from the contents on has the footer only,
+        // the body both.
+        if (kind == BookItemKind::Title) {
+            part.noHeader = part.noFooter = true;
+        } else if (kind == BookItemKind::BlankPages) {
+            part.noHeader = true;
+        } else if (m_firstBodyPage < 0 || p.firstBookPage < m_firstBodyPage) {
+            part.noHeader = true;
+            part.noFooter = contentsPage < 0 || p.firstBookPage < contentsPage;
+        }
+        part.chapterStart = IsChapter(*p.item) || kind == BookItemKind::Title || kind == BookItemKind::Contents;
+        if (kind == BookItemKind::Title) {
+            part.content = CRptRtfBookPart::kTitlePart;
+            for (const QString &line : p.item->titleLines)
+                part.titleLines.append(line);
+        }
         if (kind == BookItemKind::BlankPages)
             part.extraPages = std::max(0, p.pages - 1);
         if (kind == BookItemKind::Chart) {

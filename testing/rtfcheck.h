@@ -128,7 +128,10 @@ inline QStringList RtfFieldResultLines(const QByteArray &rtf, const QByteArray &
     return lines;
 }
 
-// The texts of the index entries "{\xe\v text}" in document order.
+// The texts of the index entries "{\xe\v text}" in document order, as the
+// word processor's index shows them: in the entry's text a colon not
+// escaped by a backslash starts a sub-entry (given here as " > ") and a
+// backslash makes the character after it literal.
 inline QStringList RtfIndexEntries(const QByteArray &rtf)
 {
     QStringList entries;
@@ -136,7 +139,17 @@ inline QStringList RtfIndexEntries(const QByteArray &rtf)
     const QString text = QString::fromLatin1(rtf);
     for (auto it = xe.globalMatch(text); it.hasNext();) {
         const QByteArray entry = it.next().captured(1).toLatin1();
-        entries.append(RtfPlainText(entry, 0, entry.size()));
+        const QString field = RtfPlainText(entry, 0, entry.size());
+        QString shown;
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            if (field.at(i) == u'\\' && i + 1 < field.size())
+                shown += field.at(++i);
+            else if (field.at(i) == u':')
+                shown += QStringLiteral(" > ");
+            else
+                shown += field.at(i);
+        }
+        entries.append(shown);
     }
     return entries;
 }

@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -236,9 +237,29 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     for (QString line : written.IndexLines())
         indexLines.append(line.replace(u'\t', u' '));
     EXPECT_EQ(LindorelTest::RtfFieldResultLines(rtfBytes, "INDEX"), indexLines);
+    // Every index entry is marked in the text as the word processor's index
+    // will show it: a fact's entry ("Occupation: ...") stays one entry.
     const QStringList marks = LindorelTest::RtfIndexEntries(rtfBytes);
     ASSERT_FALSE(written.IndexLines().isEmpty());
-    EXPECT_TRUE(marks.contains(written.IndexLines().first().section(u'\t', 0, 0)));
+    const QSet<QString> marked(marks.cbegin(), marks.cend());
+    for (const QString &line : written.IndexLines())
+        EXPECT_TRUE(marked.contains(line.section(u'\t', 0, 0))) << line.toStdString();
+    EXPECT_TRUE(rtfBytes.contains("{\\xe\\v Occupation\\\\: "));
+    // The title page: the title item's lines centred, the empty lines
+    // between the blocks, no running heads; it, the contents and every
+    // chapter begin with a first page of their own.
+    const QByteArray plain = QByteArray(rtfBytes).replace("\r\n", "\n");
+    const qsizetype titleStart = plain.indexOf("\\sectd");
+    const QByteArray titlePage = plain.mid(titleStart, plain.indexOf("\\sect\\sectd") - titleStart);
+    EXPECT_TRUE(titlePage.startsWith("\\sectd\\pgnlcrm\n\\titlepg{\\headerf ")) << titlePage.constData();
+    EXPECT_EQ(LindorelTest::RtfPlainText(titlePage, titlePage.lastIndexOf("\\par}}\n") + 7, titlePage.size())
+                  .split(u'\n'),
+              (QStringList{QString(), QString(), QStringLiteral("The Ashworth Family"),
+                           QStringLiteral("Five Generations"), QString(), QString(), QStringLiteral("Jane Ashworth"),
+                           QString(), QString(), QString()}))
+        << titlePage.constData();
+    EXPECT_EQ(titlePage.count("\\pard \\qc\\li0"), 9) << titlePage.constData();
+    EXPECT_EQ(plain.count("\\titlepg"), 2 + written.ContentsLines().size());
 
     // Closed and opened again, the book has the same items.
     const QString project = m_app->ProjectFilePath();

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -114,6 +116,19 @@ protected:
         return book;
     }
 
+    // The generated book written as RTF to path and read back; empty (and a
+    // failure) when it could not be written.
+    static QByteArray WrittenRtf(const CBookDocument &doc, const QString &path)
+    {
+        QString error;
+        if (!doc.WriteRtf(path, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     ShippedReports m_folders;
     QTemporaryDir m_dir;
 };
@@ -206,17 +221,14 @@ TEST_F(BookGenTest, PdfAndRtfOfTheBook)
     CBookDocument doc;
     ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
 
-    const QString rtfPath = m_dir.path() + QStringLiteral("/book.rtf");
-    QString error;
-    ASSERT_TRUE(doc.WriteRtf(rtfPath, &error)) << error.toStdString();
-    QFile rtfFile(rtfPath);
-    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
     CRichText read;
-    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtfFile.readAll()));
+    const QByteArray rtf = WrittenRtf(doc, m_dir.path() + QStringLiteral("/book.rtf"));
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtf));
     for (const char *text : {"The Ashworth Family", "Foreword", "This book tells of the family.", "Index"})
         EXPECT_TRUE(read.text.contains(QString::fromLatin1(text))) << text;
 
     const QString pdf = m_dir.path() + QStringLiteral("/book.pdf");
+    QString error;
     int pagesSeen = 0;
     ASSERT_TRUE(doc.WritePdf(pdf, &error, [&](int done, int) {
         pagesSeen = done + 1;
@@ -254,11 +266,7 @@ TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
     CBookDocument doc;
     ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
     const QString path = m_dir.path() + QStringLiteral("/fields.rtf");
-    QString error;
-    ASSERT_TRUE(doc.WriteRtf(path, &error)) << error.toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray rtf = file.readAll();
+    const QByteArray rtf = WrittenRtf(doc, path);
     EXPECT_TRUE(RtfBracesBalanced(rtf));
 
     // The fields' results: the contents and the index as generated.
@@ -276,11 +284,18 @@ TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
     CRichText read;
     EXPECT_TRUE(RtfToRichText(QStringLiteral("Arial"), 10, &read, rtf));
 
-    // Every entry of the index is marked in the text, before the index.
+    // Every entry of the index is marked in the text, before the index, as
+    // the word processor's index shows it: the facts' entries ("Occupation:
+    // Fustian cutter") whole, not as a sub-entry under the fact's name.
     const QStringList marks = RtfIndexEntries(rtf);
     const QSet<QString> marked(marks.cbegin(), marks.cend());
-    for (const QString &line : doc.IndexLines())
+    int withColon = 0;
+    for (const QString &line : doc.IndexLines()) {
         EXPECT_TRUE(marked.contains(line.section(u'\t', 0, 0))) << line.toStdString();
+        withColon += line.section(u'\t', 0, 0).contains(u':') ? 1 : 0;
+    }
+    EXPECT_GT(withColon, 0) << doc.IndexLines().join(u'|').toStdString();
+    EXPECT_TRUE(rtf.contains("{\\xe\\v Occupation\\\\: ")) << rtf.constData();
     EXPECT_LT(rtf.lastIndexOf("{\\xe\\v "), rtf.indexOf("{\\*\\fldinst INDEX}"));
 
     // Heading 1: the parts' headings, never the contents or the index heading.
@@ -314,6 +329,88 @@ TEST_F(BookGenTest, RtfContentsAndIndexAreFields)
         EXPECT_TRUE(text.contains(QStringLiteral("Foreword {draft} \\ notes"))) << text.toStdString();
         EXPECT_TRUE(text.contains(index.first())) << text.toStdString();
     }
+    book->Release();
+}
+
+// The RTF's title page is the title item's lines, centred, with empty lines
+// between the blocks; the title page, the contents and every chapter start a
+// section whose first page has no header (the footer's centre only); the
+// body's numbers start at 1.
+TEST_F(BookGenTest, RtfTitlePageAndChapterFirstPages)
+{
+    using namespace LindorelTest;
+    CQkBook *book = AshworthBook(QStringLiteral("Title Page"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *title = book->LiveItems()[0];
+    title->titleLines[1] = QStringLiteral("1840-1920");
+    title->titleLines[4] = QStringLiteral("Leeds {private}");
+    book->options.footerTexts[1] = QStringLiteral("=Page()");
+    book->options.headerTexts[2] = QStringLiteral("=Title()");
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+    const QByteArray rtf = WrittenRtf(doc, m_dir.path() + QStringLiteral("/title.rtf")).replace("\r\n", "\n");
+    ASSERT_TRUE(RtfBracesBalanced(rtf));
+
+    // The title page: the section before the first break.
+    const qsizetype start = rtf.indexOf("\\sectd");
+    const QByteArray titlePage = rtf.mid(start, rtf.indexOf("\\sect\\sectd") - start);
+    ASSERT_TRUE(titlePage.startsWith("\\sectd\\pgnlcrm\n\\titlepg{\\headerf ")) << titlePage.constData();
+    const QString text = RtfPlainText(titlePage, titlePage.lastIndexOf("\\par}}\n") + 7, titlePage.size());
+    EXPECT_EQ(text.split(u'\n'),
+              (QStringList{QString(), QString(), QStringLiteral("The Ashworth Family"), QStringLiteral("1840-1920"),
+                           QString(), QString(), QStringLiteral("Compiled by Jane Ashworth"), QString(), QString(),
+                           QStringLiteral("Leeds {private}"), QString()}))
+        << titlePage.constData();
+    EXPECT_EQ(titlePage.count("\\pard \\qc\\li0"), 10);
+    EXPECT_FALSE(titlePage.contains("\\s1"));
+    EXPECT_FALSE(titlePage.contains("\\chpgn"));
+
+    // A first page of its own for the title page, the contents and each of
+    // the chapters the contents list; the body restarts its numbers.
+    EXPECT_EQ(rtf.count("\\titlepg"), 2 + doc.ContentsLines().size());
+    EXPECT_EQ(rtf.count("\\pgnrestart"), 1);
+    // The contents' first page: no header, the page number in the footer.
+    const qsizetype contents = rtf.indexOf("\\sect\\sectd");
+    const QByteArray contentsStart = rtf.mid(contents, rtf.indexOf("{\\header ", contents) - contents);
+    EXPECT_TRUE(contentsStart.startsWith("\\sect\\sectd\\sbkpage\\pgnlcrm\n\\titlepg{\\headerf "))
+        << contentsStart.constData();
+    EXPECT_EQ(contentsStart.count("\\chpgn"), 1) << contentsStart.constData();
+    EXPECT_FALSE(contentsStart.contains("Title Page")) << contentsStart.constData();
+    book->Release();
+}
+
+// The first page of the index is drawn without the header; a chapter's
+// first page keeps it.
+TEST_F(BookGenTest, IndexFirstPageIsDrawnWithoutTheHeader)
+{
+    CQkBook *book = AshworthBook(QStringLiteral("Heads"));
+    ASSERT_NE(book, nullptr);
+    book->options.headerTexts[0] = QStringLiteral("RUNNING HEAD =Title()");
+    book->options.headerLine = true;
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+    // The first row with ink of a drawn page.
+    auto firstInk = [&](int page) {
+        QImage image(doc.PageSize().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        doc.DrawPage(painter, page);
+        painter.end();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return y;
+        return image.height();
+    };
+    const CQkBookItem *chapter = nullptr;
+    for (const CQkBookItem *item : book->LiveItems())
+        if (!chapter && item->Kind() == BookItemKind::Report && item->headingFormat == BookHeading::Chapter)
+            chapter = item;
+    ASSERT_NE(chapter, nullptr);
+    const int withHeader = firstInk(chapter->firstPage);
+    EXPECT_LT(withHeader, int(doc.PageSize().height() / 8));   // the header near the top
+    const int index = firstInk(book->FindItemOfKind(BookItemKind::Index)->firstPage);
+    EXPECT_GT(index, withHeader + 5);                         // none above the index heading
     book->Release();
 }
 

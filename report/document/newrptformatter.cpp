@@ -539,8 +539,9 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
     // On mirrored pages the left and right parts change places.
     auto part = [mirrored](int i) { return mirrored ? 2 - i : i; };
     // Header: the texts at the top of the band, the rule below them.
+    const bool header = !(m_noFirstHeader && page == 0);
     float headerTextHeight = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && header; ++i) {
         const QString text = ExpandPageCodes(m_headerTexts[part(i)], page);
         if (text.isEmpty())
             continue;
@@ -553,7 +554,7 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
         layout->draw(&painter, QPointF(x, m_marginTop));
         headerTextHeight = std::max(headerTextHeight, float(line.height()));
     }
-    if (m_headerLine) {
+    if (m_headerLine && header) {
         QPen pen(Qt::black);
         pen.setWidthF(std::max(0.1f, m_headerRule * 5.0f));
         painter.setPen(pen);

@@ -109,6 +109,9 @@ public:
     // for a book's front matter (SetRomanPageNumbers), else decimal.
     QString PageNumberText(int page) const;
     void SetRomanPageNumbers(bool roman) { m_romanNumbers = roman; }
+    // A book's title page, contents, index and bibliography: the report's
+    // first page is drawn without the header.
+    void SetNoHeaderOnFirstPage(bool none) { m_noFirstHeader = none; }
     // "=Record()" and "=Page()" in a header or footer text.
     QString ExpandPageCodes(const QString &text, int page) const;
     // "=Date()", "=Title()", "=Chapter()": first occurrence of each, any case.
@@ -204,6 +207,7 @@ private:
     bool m_recordStart = true;
     int m_firstPageNumber = 1;
     bool m_romanNumbers = false;
+    bool m_noFirstHeader = false;
     int m_lastPage = 0;
     CPrintSettings m_print;
     bool m_mirrorPages = false;

@@ -89,6 +89,21 @@ QString CRptRtfWriter::Escape(const QString &text)
     return out;
 }
 
+QString CRptRtfWriter::IndexEntryText(const QString &text)
+{
+    // A word processor makes an index entry field of the entry's text, in
+    // which a colon starts a sub-entry and a backslash escapes the character
+    // after it: the program's entries are whole, so both stay literal.
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u':')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 int CRptRtfWriter::FontIndex(const QString &face, int familyKey)
 {
     for (size_t i = 0; i < m_fonts.size(); ++i) {
@@ -239,23 +254,33 @@ QString CRptRtfWriter::WriteHeader(CNewReport *report, bool withBands)
     return h;
 }
 
-QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings &o, bool noHeader, bool noFooter)
+QString CRptRtfWriter::Band(const char *tag, const QString &border, const Style *styles, const QString texts[3],
+                            const int order[3], BandForm form) const
+{
+    // A band is one paragraph: the left text, a centred tab stop at half the
+    // text width for the centre text and a right one at the text width for
+    // the right text, each part in its own style.
+    const bool book = form == kBookBand || form == kBookBandSpaced;
+    QString line = form == kBookBandSpaced ? QStringLiteral("{\\%1 \\pard %2\\widctlpar {") :
+                   form == kReportBandBlank ? QStringLiteral("{\\%1\\pard%2\\widctlpar {")
+                                            : QStringLiteral("{\\%1\\pard%2\\widctlpar{");
+    line = line.arg(QLatin1String(tag), border) + QStringLiteral("\\tqc\\tx%1\\tqr\\tx%2\\adjustright")
+                                                      .arg(unsigned(std::max(0, m_textWidth / 2)))
+                                                      .arg(unsigned(std::max(0, m_textWidth)));
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            line += book ? QStringLiteral("\\tab ") : QStringLiteral("\\tab");
+        else if (book)
+            line += u' ';
+        line += styles[order[k]].rtf + u' ' + texts[order[k]];
+    }
+    return line + QStringLiteral("\\par}}\n");
+}
+
+QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings &o, bool noHeader, bool noFooter,
+                                         bool bookSection, bool firstPage)
 {
     CNewRptFormatter *paginator = report && report->Paginator() ? report->Paginator() : m_paginator;
-    QString h;
-    auto band = [&](const char *tag, const QString &border, const Style *styles, const QString texts[3],
-                    const int order[3], bool blankBeforeBrace) {
-        QString line = QStringLiteral("{\\%1\\pard%2\\widctlpar%3{\\tqc\\tx%4\\tqr\\tx%5\\adjustright")
-                           .arg(QLatin1String(tag), border, blankBeforeBrace ? QStringLiteral(" ") : QString())
-                           .arg(unsigned(m_textWidth / 2))
-                           .arg(unsigned(m_textWidth));
-        for (int k = 0; k < 3; ++k) {
-            if (k > 0)
-                line += QStringLiteral("\\tab");
-            line += styles[order[k]].rtf + u' ' + texts[order[k]];
-        }
-        return line + QStringLiteral("\\par}}\n");
-    };
     static const int straight[3] = {0, 1, 2};
     static const int mirrored[3] = {2, 1, 0};
     QString headers[3], footers[3];
@@ -270,14 +295,29 @@ QString CRptRtfWriter::HeaderFooterBands(CNewReport *report, const CRptSettings 
         o.headerLine && !noHeader ? QStringLiteral("\\brdrb\\brdrs\\brdrw15\\brsp20") : QString();
     const QString footerBorder =
         o.footerLine && !noFooter ? QStringLiteral("\\brdrt\\brdrs\\brdrw15\\brsp20") : QString();
+    // A report's head and a book section's are written in slightly
+    // different forms (blanks between the control words).
+    const BandForm plain = bookSection ? kBookBandSpaced : kReportBand;
+    const BandForm left = bookSection ? kBookBand : kReportBand;
+    const BandForm rightFooter = bookSection ? kBookBandSpaced : kReportBandBlank;
+    QString h;
+    if (firstPage) {
+        // The first page of a chapter: no header, and of the footer only its
+        // centre (the page number as a rule).
+        const QString none[3];
+        const QString centre[3] = {QString(), footers[1], QString()};
+        h += QStringLiteral("\\titlepg");
+        h += Band("headerf", QString(), m_headerStyles, none, straight, kBookBandSpaced);
+        h += Band("footerf", footerBorder, m_footerStyles, centre, straight, kBookBandSpaced);
+    }
     if (o.mirrorPages) {
-        h += band("headerl", headerBorder, m_headerStyles, headers, mirrored, false);
-        h += band("headerr", headerBorder, m_headerStyles, headers, straight, false);
-        h += band("footerl", footerBorder, m_footerStyles, footers, mirrored, false);
-        h += band("footerr", footerBorder, m_footerStyles, footers, straight, true);
+        h += Band("headerl", headerBorder, m_headerStyles, headers, mirrored, left);
+        h += Band("headerr", headerBorder, m_headerStyles, headers, straight, plain);
+        h += Band("footerl", footerBorder, m_footerStyles, footers, mirrored, left);
+        h += Band("footerr", footerBorder, m_footerStyles, footers, straight, rightFooter);
     } else {
-        h += band("header", headerBorder, m_headerStyles, headers, straight, false);
-        h += band("footer", footerBorder, m_footerStyles, footers, straight, false);
+        h += Band("header", headerBorder, m_headerStyles, headers, straight, plain);
+        h += Band("footer", footerBorder, m_footerStyles, footers, straight, plain);
     }
     return h;
 }
@@ -381,15 +421,20 @@ QString CRptRtfWriter::BuildBookDocument(const std::vector<CRptRtfBookPart> &par
         else if (i == 0)
             m_body += QStringLiteral("\\sectd");
         if (newSection) {
-            m_body += part.romanNumbers ? QStringLiteral("\\pgnlcrm") : QStringLiteral("\\pgndec");
             if (part.restartNumbers)
                 m_body += QStringLiteral("\\pgnrestart\\pgnstarts1");
+            m_body += part.romanNumbers ? QStringLiteral("\\pgnlcrm") : QStringLiteral("\\pgndec");
             static const CRptSettings defaults;
             const CRptSettings &o = part.report ? part.report->options : m_options ? *m_options : defaults;
-            m_body += u'\n' + HeaderFooterBands(part.report, o, part.noHeader, part.noFooter);
+            // The first page of the book, and of every chapter, has a header
+            // and footer of its own.
+            m_body += u'\n' + HeaderFooterBands(part.report, o, part.noHeader, part.noFooter, true,
+                                                 i == 0 || part.chapterStart);
         }
         int state = kRtfNone;
-        if (part.content == CRptRtfBookPart::kContentsPart)
+        if (part.content == CRptRtfBookPart::kTitlePart)
+            WriteTitlePage(state, part.titleLines);
+        else if (part.content == CRptRtfBookPart::kContentsPart)
             WriteContentsField(state, part);
         else if (part.content == CRptRtfBookPart::kIndexPart)
             WriteIndexField(state, part.heading, part.lines);
@@ -590,7 +635,7 @@ void CRptRtfWriter::WriteParagraph(CFdOpenItemStack &stack, const CFdPara &para,
         case kFdLineIndex: {
             const QString &text = static_cast<const CFdLineIndex *>(item)->text;
             if (!text.isEmpty())
-                m_body += QStringLiteral("{%1{\\xe\\v %2}}").arg(m_styles[kIndexLine].rtf, Escape(text));
+                m_body += QStringLiteral("{%1{\\xe\\v %2}}").arg(m_styles[kIndexLine].rtf, Escape(IndexEntryText(text)));
             break;
         }
         case kFdLineRecLink: {
@@ -985,6 +1030,33 @@ void CRptRtfWriter::WriteIndexField(int &state, const QString &heading,
     for (const auto &[text, pages] : entries)
         WriteStyledLine(state, text + u' ' + pages, kIndexLine, 'l', 0);
     m_body += QStringLiteral("\\par}}\n");
+}
+
+void CRptRtfWriter::WriteTitlePage(int &state, const QStringList &lines)
+{
+    // The book's title, subtitle, author and publication styles; without
+    // them the report's first two heading styles and its body style.
+    const int title = m_haveBookStyles ? 10 : 0;
+    const int subtitle = m_haveBookStyles ? 11 : 1;
+    const int author = m_haveBookStyles ? 12 : kSecData;
+    const int publication = m_haveBookStyles ? 13 : kSecData;
+    auto line = [&](int k, int style) {
+        if (k < lines.size() && !lines[k].isEmpty())
+            WriteStyledLine(state, lines[k], style, 'c', 0);
+    };
+    auto empty = [&] {
+        for (int k = 0; k < 2; ++k)
+            WriteStyledLine(state, QString(), title, 'c', 0);
+    };
+    empty();
+    line(0, title);
+    line(1, subtitle);
+    empty();
+    line(2, author);
+    line(3, author);
+    empty();
+    line(4, publication);
+    line(5, publication);
 }
 
 void CRptRtfWriter::WriteContentsField(int &state, const CRptRtfBookPart &part)

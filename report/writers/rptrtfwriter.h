@@ -37,6 +37,10 @@ struct CRptRtfBookPart
     bool restartNumbers = false;    // the first body part: numbers start again at 1
     bool noHeader = false;          // the running heads are left out
     bool noFooter = false;
+    // A chapter, or the title, contents, index or bibliography: the first
+    // page of its section has no header and only the footer's centre text
+    // (the book's first part always; a part on the same page never).
+    bool chapterStart = false;
     int extraPages = 0;             // empty pages after the first (blank pages)
     QStringList pictures;           // PNG files, a page each (a chart's pages)
     QSizeF pictureArea;             // the room of a picture on its page, points
@@ -45,11 +49,15 @@ struct CRptRtfBookPart
     // the book's contents heading style (the index heading style), then the
     // field with these lines as its present result, so that a reader that
     // does not update fields still shows them.
-    enum Content { kReportPart = 0, kContentsPart = 1, kIndexPart = 2 };
+    // The title page is written from its six lines (title, subtitle, two
+    // authors, two publication lines) as centred lines in the book's title
+    // styles with empty lines between the blocks.
+    enum Content { kReportPart = 0, kContentsPart = 1, kIndexPart = 2, kTitlePart = 3 };
     int content = kReportPart;
     QString heading;
     // Contents: title and page number; index: entry and its pages.
     std::vector<std::pair<QString, QString>> lines;
+    QStringList titleLines;
 };
 
 class CRptRtfWriter
@@ -97,9 +105,15 @@ private:
     int FontIndex(const QString &face, int familyKey);
     int ColourIndex(unsigned colour);
     QString WriteHeader(CNewReport *report, bool withBands = true);
-    // The header and footer groups of a report's running heads (a book part's
-    // section: "{\\header...}", "{\\footer...}").
-    QString HeaderFooterBands(CNewReport *report, const CRptSettings &options, bool noHeader, bool noFooter);
+    // The header and footer groups of the running heads ("{\\header...}",
+    // "{\\footer...}") of a report, or of a book part's section (with
+    // firstPage first "\\titlepg" and its first page's "{\\headerf...}",
+    // "{\\footerf...}").
+    QString HeaderFooterBands(CNewReport *report, const CRptSettings &options, bool noHeader, bool noFooter,
+                              bool bookSection = false, bool firstPage = false);
+    enum BandForm { kReportBand, kReportBandBlank, kBookBand, kBookBandSpaced };
+    QString Band(const char *tag, const QString &border, const Style *styles, const QString texts[3],
+                 const int order[3], BandForm form) const;
     void WriteReportBody(CNewReport *report, int &state, bool withIndex);
     void WriteChartPicture(const QString &pngPath, const QSizeF &area);
     bool WriteDocumentFile(const QString &document, const QString &path, QString &errorText);
@@ -114,11 +128,15 @@ private:
     void WriteIndex(int &state);
     void WriteIndexField(int &state, const QString &heading, const std::vector<std::pair<QString, QString>> &entries);
     void WriteContentsField(int &state, const CRptRtfBookPart &part);
+    void WriteTitlePage(int &state, const QStringList &lines);
     void WritePicture(int &state, const struct CRptPicItem &picture);
     void WriteStyledLine(int &state, const QString &text, int style, char alignment, int spaceAfter);
     int EmTwips(int style);
     const Style *StyleAt(int index) const;
     static QString Escape(const QString &text);
+    // An index entry's text as the entry field takes it: "\:" a colon that
+    // is no sub-entry mark, "\\" a backslash. Escape() still applies.
+    static QString IndexEntryText(const QString &text);
 
     const CRptSettings *m_options;        // not owned
     CNewRptFormatter *m_paginator = nullptr;

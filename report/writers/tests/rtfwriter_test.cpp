@@ -165,7 +165,8 @@ TEST(RtfWriter, CharacterFormattingClosesToTheValueBelow)
 }
 
 // A book's contents and index parts are TOC and INDEX fields whose result is
-// the given lines (escaped); an index mark of a report part is an \xe entry.
+// the given lines (escaped); an index mark of a report part is an \xe entry
+// whose colons are no sub-entry marks.
 // Without the book's styles the report's heading and body styles stand in;
 // an empty index is still a whole field.
 TEST(RtfWriter, BookContentsAndIndexAreFields)
@@ -186,7 +187,9 @@ TEST(RtfWriter, BookContentsAndIndexAreFields)
         SCOPED_TRACE(c.name);
         CWriterFixtureReport contents({});
         CWriterFixtureReport body({{Markup(QStringLiteral("Early {years}")),
-                                    QStringLiteral("John<index=\"Ash, John\"> lived in Leeds<index=\"Leeds\">."), {}}});
+                                    QStringLiteral("John<index=\"Ash, John\"> lived in Leeds<index=\"Leeds\"> "
+                                                   "as a teacher<index=\"Occupation: Teacher\">."),
+                                    {}}});
         CWriterFixtureReport index({});
         for (CWriterFixtureReport *r : {&contents, &body, &index})
             ASSERT_TRUE(r->Generate());
@@ -212,10 +215,132 @@ TEST(RtfWriter, BookContentsAndIndexAreFields)
         EXPECT_TRUE(rtf.contains("{\\field\\flddirty\\fldedit{\\*\\fldinst INDEX}{\\fldrslt "));
         EXPECT_EQ(RtfFieldResultLines(rtf, "TOC"), toc) << rtf.constData();
         EXPECT_EQ(RtfFieldResultLines(rtf, "INDEX"), entries) << rtf.constData();
-        EXPECT_EQ(RtfIndexEntries(rtf), (QStringList{QStringLiteral("Ash, John"), QStringLiteral("Leeds")}));
+        // An entry's colon stays part of it: no sub-entry "Teacher" under
+        // "Occupation" when the word processor builds the index again.
+        EXPECT_EQ(RtfIndexEntries(rtf), (QStringList{QStringLiteral("Ash, John"), QStringLiteral("Leeds"),
+                                                     QStringLiteral("Occupation: Teacher")}));
+        EXPECT_TRUE(rtf.contains("{\\xe\\v Occupation\\\\: Teacher}")) << rtf.constData();
         // Only the report's own heading is a heading paragraph.
         EXPECT_EQ(rtf.count("\\pard\\plain\\s1"), 1);
         EXPECT_TRUE(rtf.contains(" Early \\{years\\}\n"));
         EXPECT_TRUE(rtf.contains(" Contents\n"));
     }
+}
+
+// A book's title page: centred lines in the title styles, the empty lines
+// between the blocks, lines not given left out. Every section of the book
+// starts with its page numbering and running heads; the first part and every
+// chapter (not one on the same page) have a first page without a header and
+// with only the footer's centre.
+TEST(RtfWriter, BookTitlePageAndSectionStarts)
+{
+    using namespace LindorelTest;
+    CWriterFixtureReport title({});
+    CWriterFixtureReport chapter({{QStringLiteral("Early years"), QStringLiteral("Text of the chapter."), {}}});
+    CWriterFixtureReport sameAfter({{QStringLiteral("More"), QStringLiteral("Runs on."), {}}});
+    CWriterFixtureReport plain({{QStringLiteral("Notes"), QStringLiteral("A new page."), {}}});
+    for (CWriterFixtureReport *r : {&title, &chapter, &sameAfter, &plain}) {
+        r->options.headerTexts[0] = QStringLiteral("Head =Title()");
+        r->options.footerTexts[1] = QStringLiteral("Page =Page()");
+        r->options.footerTexts[2] = QStringLiteral("Right foot");
+        r->options.headerLine = true;
+        r->options.footerLine = true;
+        ASSERT_TRUE(r->Generate());
+    }
+    std::vector<CRptRtfBookPart> parts(4);
+    parts[0].report = &title;
+    parts[0].content = CRptRtfBookPart::kTitlePart;
+    parts[0].titleLines = {QStringLiteral("The Ash Family"), QString(), QStringLiteral("Jane Ash"), QString(),
+                           QStringLiteral("2024 {draft}"), QString()};
+    parts[0].noHeader = parts[0].noFooter = true;
+    parts[0].romanNumbers = true;
+    parts[0].chapterStart = true;
+    parts[1].report = &chapter;
+    parts[1].startOn = 1;
+    parts[1].restartNumbers = true;
+    parts[1].chapterStart = true;
+    parts[2].report = &sameAfter;
+    parts[2].startOn = 2;
+    parts[2].chapterStart = true;
+    parts[3].report = &plain;
+    LogFont fonts[6];
+    const unsigned colours[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        fonts[i].lfFaceName = QStringLiteral("Georgia");
+        fonts[i].lfHeight = 30 - 3 * i;   // title 30 points, subtitle 27, author 24, publication 21...
+    }
+    CRptRtfWriter writer(nullptr);
+    const QByteArray rtf = writer.BuildBookDocument(parts, fonts, colours).toLatin1();
+    ASSERT_TRUE(RtfBracesBalanced(rtf)) << rtf.constData();
+
+    // The sections: the first part's, then a break before every part but the
+    // one on the same page.
+    const qsizetype chapterAt = rtf.indexOf("\\sect\\sectd\\sbkodd");
+    const qsizetype plainAt = rtf.indexOf("\\sect\\sectd\\sbkpage");
+    ASSERT_GT(chapterAt, 0);
+    ASSERT_GT(plainAt, chapterAt);
+    EXPECT_EQ(rtf.count("\\sect\\sectd"), 2);
+    const QByteArray titleSection = rtf.mid(rtf.indexOf("\\sectd"), chapterAt - rtf.indexOf("\\sectd"));
+    const QByteArray chapterSection = rtf.mid(chapterAt, plainAt - chapterAt);
+    const QByteArray plainSection = rtf.mid(plainAt);
+
+    // The title page: every paragraph a centred line; two empty lines before
+    // each block; the subtitle, second author and second publication line,
+    // not given, are left out.
+    const qsizetype titleBody = titleSection.lastIndexOf("}}\n") + 3;
+    const QString titleText = RtfPlainText(titleSection, titleBody, titleSection.size());
+    EXPECT_EQ(titleText.split(u'\n'), (QStringList{QString(), QString(), QStringLiteral("The Ash Family"), QString(),
+                                                   QString(), QStringLiteral("Jane Ash"), QString(), QString(),
+                                                   QStringLiteral("2024 {draft}"), QString()}))
+        << titleSection.constData();
+    EXPECT_EQ(titleSection.count("\\pard \\qc\\li0\\widctlpar\\adjustright"), 9);
+    // Every other paragraph is one of the four running-head bands or the
+    // part's closing one.
+    EXPECT_EQ(titleSection.count("\\pard"), 9 + 4 + 1) << titleSection.constData();
+    EXPECT_FALSE(titleSection.contains("\\s1"));
+    EXPECT_TRUE(titleSection.contains("\\fs60\\cf1 The Ash Family"));
+    EXPECT_TRUE(titleSection.contains("\\fs48\\cf1 Jane Ash"));
+    EXPECT_TRUE(titleSection.contains("\\fs42\\cf1 2024 \\{draft\\}"));
+
+    // The title page has neither running head; its first page is a first
+    // page of its own, with roman numbers.
+    EXPECT_TRUE(titleSection.startsWith("\\sectd\\pgnlcrm\n\\titlepg{\\headerf \\pard \\widctlpar {\\tqc"))
+        << titleSection.constData();
+    EXPECT_FALSE(titleSection.contains("Head "));
+    EXPECT_FALSE(titleSection.contains("\\chpgn"));
+    EXPECT_FALSE(titleSection.contains("\\brdr"));
+
+    // A chapter: numbers from 1, its first page without the header and with
+    // the page number alone below the footer's rule, the pages after it with
+    // both running heads.
+    EXPECT_TRUE(chapterSection.startsWith("\\sect\\sectd\\sbkodd\\pgnrestart\\pgnstarts1\\pgndec\n\\titlepg"))
+        << chapterSection.constData();
+    const qsizetype headerF = chapterSection.indexOf("{\\headerf ");
+    const qsizetype footerF = chapterSection.indexOf("{\\footerf ");
+    const qsizetype header = chapterSection.indexOf("{\\header ");
+    const qsizetype footer = chapterSection.indexOf("{\\footer ");
+    ASSERT_GE(headerF, 0);
+    ASSERT_GT(footerF, headerF);
+    ASSERT_GT(header, footerF);
+    ASSERT_GT(footer, header);
+    const QByteArray firstHeader = chapterSection.mid(headerF, footerF - headerF);
+    const QByteArray firstFooter = chapterSection.mid(footerF, header - footerF);
+    EXPECT_EQ(RtfPlainText(firstHeader, 0, firstHeader.size()), QStringLiteral("\t\t\n"));
+    EXPECT_FALSE(firstHeader.contains("\\brdr"));
+    EXPECT_TRUE(firstFooter.startsWith("{\\footerf \\pard \\brdrt\\brdrs\\brdrw15\\brsp20\\widctlpar {\\tqc"))
+        << firstFooter.constData();
+    EXPECT_TRUE(firstFooter.contains("\\tab "));
+    EXPECT_EQ(RtfPlainText(firstFooter, 0, firstFooter.size()), QStringLiteral("\tPage \t\n"))
+        << firstFooter.constData();
+    EXPECT_TRUE(firstFooter.contains("Page \\chpgn "));
+    const QByteArray running = chapterSection.mid(header, chapterSection.indexOf("\\pard\\plain") - header);
+    EXPECT_TRUE(running.startsWith("{\\header \\pard \\brdrb\\brdrs\\brdrw15\\brsp20\\widctlpar {\\tqc"));
+    EXPECT_TRUE(running.contains(" Head Fixture"));
+    EXPECT_TRUE(running.contains("Page \\chpgn \\tab "));
+    EXPECT_TRUE(running.contains(" Right foot\\par}}"));
+
+    // The part on the same page starts no section and no first page; a part
+    // that is no chapter has no first page of its own.
+    EXPECT_EQ(rtf.count("\\titlepg"), 2);
+    EXPECT_TRUE(plainSection.startsWith("\\sect\\sectd\\sbkpage\\pgndec\n{\\header \\pard")) << plainSection.constData();
 }
