@@ -134,9 +134,16 @@ protected:
     {
         QPainter painter(this);
         const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-        painter.setFont(font());
+        // Too long for the band, the title steps down towards the box's
+        // own text size before it is cut.
+        QFont shownFont = font();
+        const qreal least = parentWidget() ? parentWidget()->font().pointSizeF() : 0;
+        while (shownFont.pointSizeF() - 1 >= least && least > 0
+               && QFontMetrics(shownFont).horizontalAdvance(text()) > area.width())
+            shownFont.setPointSizeF(shownFont.pointSizeF() - 1);
+        painter.setFont(shownFont);
         painter.setPen(palette().color(foregroundRole()));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        const QString shown = QFontMetrics(shownFont).elidedText(text(), Qt::ElideRight, area.width());
         painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), shown);
     }
 };
@@ -488,6 +495,7 @@ bool CPropertyDlg::Create()
 bool CPropertyDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tabs && event->type() == QEvent::Resize) {
+        FitTabFont();
         // After the splitter has finished with its children: a drag of the
         // splitter sets the size first, and must not be undone halfway.
         if (m_sidePanel && !m_sidePanelFitPending) {
@@ -895,6 +903,23 @@ void CPropertyDlg::BuildTabs(int tabIndex)
     const int select = (tabIndex >= 0 && tabIndex < m_tabs->Count()) ? tabIndex : 0;
     m_tabs->SetCurSel(select, true, 0);
     m_tabs->update();
+    FitTabFont();
+}
+
+void CPropertyDlg::FitTabFont()
+{
+    if (!m_tabs || m_tabs->Count() == 0 || m_fittingTabs)
+        return;
+    PropDlgFlagGuard fitting(m_fittingTabs);
+    const int room = m_tabs->Bounds().width();
+    QFont font = m_mainFont;
+    const qreal least = std::min(font.pointSizeF(), 10.0);
+    m_tabs->SetTabFont(font);
+    while (m_tabs->NeededWidth() > room && font.pointSizeF() - 1 >= least) {
+        font.setPointSizeF(font.pointSizeF() - 1);
+        m_tabs->SetTabFont(font);
+    }
+    m_tabs->EnsureVisible(m_tabs->GetCurSel());
 }
 
 CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)

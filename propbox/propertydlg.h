@@ -255,6 +255,10 @@ public:
     CQkPropPage *GetCurrentPage() const;
     int GetCurrentTab() const;
     CUTabCtl *Tabs() const { return m_tabs; }
+    // A tab row too long for the box (a big text size in a narrow dock)
+    // takes its tabs' text down a point at a time, as far as the Medium
+    // size, before it scrolls.
+    void FitTabFont();
     // The tab row's captions and the page of a tab (null until first selected).
     int TabCount() const;
     QString TabText(int index) const;
@@ -412,6 +416,7 @@ private:
     bool m_sync = true;
     bool m_syncPending = true;
     bool m_showing = false;
+    bool m_fittingTabs = false;   // while FitTabFont sets the tabs' font
     bool m_applying = false;
     bool m_committing = false;
     bool m_multiple = false;

@@ -228,6 +228,7 @@ bool CGridBox::SetColumn(int index, const QString &heading, int alignment, int v
     CGridColumn &c = *m_columns[index];
     c.value = value;
     c.heading = heading;
+    c.alignment = alignment >= 0 && alignment <= 2 ? alignment : 0;   // the cells as the heading
     if (m_header)
         m_header->SetColumn(index, heading, alignment, clickable);
     return true;

@@ -436,6 +436,7 @@ void CGridPane::DrawContents(QPainter *painter, const Rect &clip, bool withBackg
     painter->save();
     painter->setFont(g->Font());
     const QFontMetrics fm(g->Font());
+    const int rightGap = std::max(2, fm.averageCharWidth() / 2);
     const int options = g->Options();
     const bool spanning = options & CGridBox::kSpanning;
     const bool stretch = options & CGridBox::kStretchLast;
@@ -534,10 +535,18 @@ void CGridPane::DrawContents(QPainter *painter, const Rect &clip, bool withBackg
                 const Rect textRect(textX + 2, rowTop + g->TextTop(), right - 2, rowBottom);
                 const int alignment = record->alignment;
                 if (alignment == 1) {
-                    painter->drawText(textRect.ToQRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
+                    // A right-aligned number keeps a gap before the next
+                    // column's text (a birth year beside its place), and is
+                    // cut short with an ellipsis rather than run into the
+                    // text before it.
+                    Rect numberRect = textRect;
+                    numberRect.right -= rightGap;
+                    const int room = std::max(0, numberRect.Width());
+                    painter->drawText(numberRect.ToQRect(), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                                      fm.elidedText(text, Qt::ElideRight, room));
                 } else if (alignment == 2) {
                     painter->drawText(textRect.ToQRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                                      text);
+                                      fm.elidedText(text, Qt::ElideRight, std::max(0, textRect.Width())));
                 } else if (!((options & CGridBox::kSinkDrawsText)
                              && s->DrawCellText(g, this, painter, row, column, textRect, text))) {
                     const bool lastStretch = stretch && column == columns - 1;

@@ -418,6 +418,14 @@ void CUTabCtl::ResetScroll()
     invalidate(Bounds());
 }
 
+int CUTabCtl::NeededWidth() const
+{
+    int width = m_captionWidth + m_slant + ((m_style == 1 || m_style == 2) ? 4 : 2);
+    for (int i = 0; i < m_tabs.size(); ++i)
+        width += m_tabs[i].width + (i > 0 ? m_gap : 0);
+    return width;
+}
+
 int CUTabCtl::limit() const
 {
     const QRect b = Bounds();

@@ -135,6 +135,8 @@ public:
     // own rectangle is moved by the strip's position).
     bool GetRectInParent(QRect *rect) const;
     QSize GetMinimumSize() const;
+    // The width of the bounds that shows every tab whole, unscrolled.
+    int NeededWidth() const;
     void Draw(QPainter *painter, const QRect &updateRect);
     void OnLButtonDown(int flags, int x, int y);
     void OnLButtonUp(int flags, int x, int y);

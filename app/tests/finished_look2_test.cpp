@@ -293,6 +293,31 @@ TEST_F(FinishedLook2, DockedPropertyBox_PlaceFieldsFitAPlaceName)
         << " page " << box->GetCurrentPage()->width();
 }
 
+// The docked Property Box set to "Very Large" text in a window of a laptop's
+// width: the dock widens as far as half the window, and a tab row still too
+// long there scrolled. Its tabs' text steps down instead, so every tab shows,
+// and the pages still get the box's own text size.
+TEST_F(FinishedLook2, DockedPropertyBox_VeryLargeTextShowsEveryTab)
+{
+    Start();
+    m_frame->resize(900, 800);
+    CPropertyDlg *box = ShowInPropertyBox(Person(1));
+    ASSERT_NE(box, nullptr);
+    Settle();
+    ASSERT_TRUE(box->IsDocked());
+    box->RunMenuCommand(CPropertyDlg::MenuVeryLarge);
+    Settle();
+    auto *dock = m_frame->findChild<QWidget *>(QStringLiteral("propertyBoxDock"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_LE(dock->width(), m_frame->width() / 2);
+    int last = -1;
+    bool allFit = false, noneVisible = true;
+    box->Tabs()->FindLastVisible(&last, &allFit, &noneVisible, false);
+    EXPECT_TRUE(allFit) << "tabs to " << last << " of " << box->TabCount() << "; dock " << dock->width()
+                        << ", box " << box->width();
+    EXPECT_EQ(box->font().pointSizeF(), 14.0) << "the pages keep the chosen size";
+}
+
 // The diagram's Format dialog, Text page, on a text in "Arial" (the face a
 // diagram made elsewhere names, not installed here): the Font box names the
 // face instead of showing nothing; its other faces stay listed, and a

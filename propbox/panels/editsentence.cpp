@@ -5,7 +5,9 @@
 
 #include <QFocusEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QtMath>
 
 namespace {
 
@@ -82,6 +84,13 @@ QColor CQkEditSentence::EditBackground(bool enabled) const
     if (!enabled)
         return GetSchemeBrush(kDisabledBrushRow).color();
     return m_ownLook ? palette().color(QPalette::Base) : GetSchemeBrush(kGeneratedBrushRow).color();
+}
+
+int CQkEditSentence::HeightForLines(int lines) const
+{
+    const QFontMetrics fm(m_edit->font());
+    const int documentMargin = qCeil(m_edit->document()->documentMargin());
+    return 2 + m_edit->marginTop + m_edit->marginBottom + 2 * documentMargin + lines * fm.lineSpacing();
 }
 
 void CQkEditSentence::ApplyColours()

@@ -49,6 +49,9 @@ public:
     void EnableAll(bool enable);
     // The edit's background while enabled and while disabled.
     QColor EditBackground(bool enabled) const;
+    // The height that shows lines lines of the text whole: the frame, the
+    // edit's margins and the lines in the edit's font.
+    int HeightForLines(int lines) const;
 
     // Milliseconds since the epoch when the owner's menu last closed; the
     // owner ignores a second click within 500 ms of it.

@@ -30,6 +30,8 @@
 #include <QDateTime>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QShowEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -116,7 +118,7 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     m_sentence = new CQkEditSentence(this);
     m_sentence->setObjectName(QStringLiteral("witnessSentence"));
     m_sentence->sink = this;
-    m_sentence->setMinimumHeight(2 * fontMetrics().height() + 8);
+    m_sentence->setMinimumHeight(m_sentence->HeightForLines(2));
     grid->addWidget(m_sentenceLabel, 9, 0, 1, 2);
     grid->addWidget(m_sentence, 10, 0, 1, 2);
 
@@ -155,7 +157,13 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_help, &QPushButton::clicked, this,
             [] { GetPropBoxHost().ShowHelpTopic(QStringLiteral("witnesseswindow.html")); });
-    connect(m_list->header(), &QHeaderView::sectionResized, this, [this] { SaveLayout(); });
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        // The Note column follows the list's width; the others, sized by the
+        // user, are not fitted again.
+        if (!m_fitting && !m_initialising && isVisible() && column < m_list->columnCount() - 1)
+            m_columnsSizedByUser = true;
+        SaveLayout();
+    });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CWitnessesDlg::OnSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CWitnessesDlg::ShowContextMenu);
@@ -190,10 +198,44 @@ void CWitnessesDlg::GetEditContext(CDataNode **record, CDataNode **node, CDataRe
 // Witness half the list's width, role and note a quarter each.
 void CWitnessesDlg::SetDefaultColumnWidths()
 {
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
     const int w = m_list->viewport()->width() > 0 ? m_list->viewport()->width() : m_list->width();
     m_list->setColumnWidth(0, w * 2 / 4);
     m_list->setColumnWidth(1, w / 4);
     m_list->setColumnWidth(2, w - w / 4 - w * 2 / 4);
+}
+
+// A witness's name with life dates and record id is longer than half the
+// list: the Witness and Role columns widen to their texts, the Note column
+// giving up all but its heading, then the Role column what its texts do not
+// need. Neither column narrows, and one the user sized stays as it is.
+void CWitnessesDlg::FitColumns()
+{
+    const int room = m_list->viewport()->width();
+    if (m_columnsSizedByUser || room <= 0 || m_list->topLevelItemCount() == 0)
+        return;
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
+    QHeaderView *header = m_list->header();
+    // The item views' text margin on each side, and a little air.
+    const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 4;
+    const QFontMetrics fm(m_list->font());
+    const auto wanted = [&](int column) {
+        int width = header->sectionSizeHint(column);
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+            width = std::max(width, fm.horizontalAdvance(m_list->topLevelItem(i)->text(column)) + margin);
+        return width;
+    };
+    const int note = header->sectionSizeHint(2);
+    int witness = std::max(m_list->columnWidth(0), wanted(0));
+    int role = std::max(m_list->columnWidth(1), wanted(1));
+    // Short of room, the role gives what its texts do not need, then the
+    // witness stops at what is left.
+    const int over = witness + role + note - room;
+    if (over > 0)
+        role = std::max(wanted(1), role - over);
+    witness = std::min(witness, std::max(m_list->columnWidth(0), room - role - note));
+    m_list->setColumnWidth(0, witness);
+    m_list->setColumnWidth(1, role);
 }
 
 void CWitnessesDlg::UpdateEmptyText()
@@ -220,6 +262,7 @@ void CWitnessesDlg::showEvent(QShowEvent *event)
         m_initialising = false;
     }
     QDialog::showEvent(event);
+    FitColumns();
     UpdateEmptyText();
 }
 
@@ -251,8 +294,10 @@ void CWitnessesDlg::resizeEvent(QResizeEvent *event)
 
 bool CWitnessesDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
+        FitColumns();
         UpdateEmptyText();
+    }
     // The list taking the focus makes this window the box's citation editor.
     if (watched == m_list && event->type() == QEvent::FocusIn && m_owner)
         m_owner->SetActiveEditor(this, true, false, false);
@@ -410,6 +455,7 @@ void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
     m_current = SingleWitnessLink();
     m_ownSentence = m_current && m_current->FindChild(TypeId::Sentence);
     ApplyOwnLook();
+    FitColumns();
     UpdateEmptyText();
 }
 

@@ -116,6 +116,7 @@ private:
     void OnSelectionChanged();
     void ApplyOwnLook();
     void SetDefaultColumnWidths();
+    void FitColumns();
     void UpdateEmptyText();
     CDataNode *SingleWitnessLink() const;
     CIndRec *SingleWitnessTarget() const;
@@ -128,6 +129,8 @@ private:
     bool m_ownSentence = false;
     bool m_sentenceModified = false;
     bool m_initialising = true;        // until the window is first shown and placed
+    bool m_fitting = false;            // while the dialog sets the column widths itself
+    bool m_columnsSizedByUser = false;
     QTreeWidget *m_list = nullptr;     // child widgets from here on
     QLabel *m_sentenceLabel = nullptr;
     QLabel *m_empty = nullptr;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -479,6 +480,38 @@ TEST_F(WitnessesTest, Sentence_OwnExcludeReset)
     steps = CUndoLog::GetStepCount();
     dlg->OnSentenceCommand(CWitnessesDlg::SentenceExclude);
     EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+}
+
+// Catches the witness's name cut at half the list while the Note column stood
+// empty beside it, and the sentence's second line cut at its foot; a column
+// the user narrowed stays narrow when the list is filled again.
+TEST_F(WitnessesTest, Layout_NamesAndSentenceWhole)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    dlg->show();
+    dlg->resize(700, dlg->height());
+    QApplication::processEvents();
+    const QString name = QStringLiteral("Alexandrina Wilhelmina Theodora Montgomery-Fitzwilliam");
+    ASSERT_TRUE(AddNameOnly(name, QStringLiteral("Midwife")));
+    QApplication::processEvents();
+    QTreeWidget *list = dlg->List();
+    const QFontMetrics fm(list->font());
+    ASSERT_GT(fm.horizontalAdvance(name), list->viewport()->width() / 2) << "the name must want more than half";
+    EXPECT_GE(list->columnWidth(0), fm.horizontalAdvance(name));
+    EXPECT_GE(list->columnWidth(1), fm.horizontalAdvance(QStringLiteral("Midwife")));
+    EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+
+    QPlainTextEdit *edit = dlg->SentenceLine()->Edit();
+    const QFontMetrics em(edit->font());
+    EXPECT_GE(edit->viewport()->height(),
+              2 * em.lineSpacing() + 2 * int(edit->document()->documentMargin()))
+        << "two lines of the sentence show whole";
+
+    list->header()->resizeSection(0, 90);
+    ASSERT_TRUE(AddNameOnly(QStringLiteral("Ann Baker"), QStringLiteral("Nurse")));
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(0), 90) << "the user's width stays";
 }
 
 } // namespace

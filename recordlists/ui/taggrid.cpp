@@ -734,6 +734,7 @@ void CTagGrid::FitColumnsToContent()
         const QFontMetrics hm(Header()->font());
         const int inset = Header()->AverageCharWidth();
         m_fitWanted.assign(size_t(columns), 0);
+        m_fitHasText.assign(size_t(columns), false);
         for (int i = 0; i < columns; ++i)
             if (const CColHdg *h = Header()->GetColumn(i))
                 m_fitWanted[size_t(i)] = hm.horizontalAdvance(h->text) + 3 * inset;   // room for the sort mark
@@ -742,9 +743,12 @@ void CTagGrid::FitColumnsToContent()
             int &label = m_fitWanted[0];
             label = qMax(label, GetLabelLeft(r) + fm.horizontalAdvance(LabelText(r)) + 2 * m_labelMargin);
             for (int i = 1; i < columns; ++i)
-                if (RecordColumn(i))
-                    m_fitWanted[size_t(i)] =
-                        qMax(m_fitWanted[size_t(i)], fm.horizontalAdvance(CellText(r, i)) + 2 * inset);
+                if (RecordColumn(i)) {
+                    const QString text = CellText(r, i);
+                    m_fitWanted[size_t(i)] = qMax(m_fitWanted[size_t(i)], fm.horizontalAdvance(text) + 2 * inset);
+                    if (!text.isEmpty())
+                        m_fitHasText[size_t(i)] = true;
+                }
         }
     }
     // The columns before the last grow, in order, into what the last one
@@ -758,6 +762,24 @@ void CTagGrid::FitColumnsToContent()
     int spare = room - used;
     const int half = qMax(100, room / 2);
     bool changed = false;
+    // The grid grew narrower (a docked box took room beside it): a names
+    // column cut anyway (a note's long text) gives back what it took past
+    // half the room while the room was spare, so the columns after it come
+    // back into view. A whole name stays whole. Only what the fitting
+    // itself added counts: widths the user set or the window brought back
+    // from its layout stay.
+    if (Header()->GetColumnWidth(0, true) != m_fitNamesWidth)
+        m_fitNamesGrown = 0;
+    if (spare < 0 && m_fitNamesGrown > 0 && m_fitWanted[0] > Header()->GetColumnWidth(0, true)) {
+        const int width = Header()->GetColumnWidth(0, true);
+        const int give = qMin(qMin(-spare, m_fitNamesGrown), width - half);
+        if (give > 0) {
+            Header()->SetColumnWidth(0, width - give, false);
+            spare += give;
+            m_fitNamesGrown -= give;
+            changed = true;
+        }
+    }
     for (const int cap : {half, INT_MAX}) {
         for (int i = 0; i < columns - 1 && spare > 0; ++i) {
             const int width = Header()->GetColumnWidth(i, true);
@@ -766,6 +788,8 @@ void CTagGrid::FitColumnsToContent()
                 Header()->SetColumnWidth(i, width + grow, false);
                 spare -= grow;
                 changed = true;
+                if (i == 0)
+                    m_fitNamesGrown += grow;
             }
         }
     }
@@ -785,6 +809,24 @@ void CTagGrid::FitColumnsToContent()
             changed = true;
         }
     }
+    // Still cut, a column with nothing in any measured row (no template on
+    // any source, no status on any family) gives up all but the start of its
+    // heading: the names are what the list is read by, and a heading cut
+    // short over an empty column hides nothing.
+    const int least = 4 * Header()->AverageCharWidth();
+    for (int i = 1; i < columns && shortBy > 0 && box->HeadItem(); ++i) {
+        if (!RecordColumn(i) || m_fitHasText[size_t(i)])
+            continue;
+        const int width = Header()->GetColumnWidth(i, true);
+        const int give = qMin(shortBy, width - least);
+        if (give > 0) {
+            Header()->SetColumnWidth(i, width - give, false);
+            Header()->SetColumnWidth(0, Header()->GetColumnWidth(0, true) + give, false);
+            shortBy -= give;
+            changed = true;
+        }
+    }
+    m_fitNamesWidth = Header()->GetColumnWidth(0, true);
     if (changed) {
         Header()->update();
         box->UpdateScrollBars();

@@ -563,6 +563,9 @@ private:
     int m_labelTextGap = 4;
     int m_labelMargin = 3;
     std::vector<int> m_fitWanted;    // widths the columns' texts want (FitColumnsToContent)
+    std::vector<bool> m_fitHasText;  // whether a measured row has text in the column
+    int m_fitNamesGrown = 0;         // what the fitting added to the names column from spare room
+    int m_fitNamesWidth = -1;        // the names column's width as the fitting left it
     bool m_columnsSizedByUser = false;
     CTagGridSink *m_sink = nullptr;  // not owned
     CSinkLife::CWatch m_sinkWatch;   // of m_sink

@@ -662,3 +662,43 @@ TEST_F(GridBoxTest, Header_DragEdgeAndClick)
     EXPECT_EQ(headerSink.clickedValue, 101);
     grid->SetSink(&sink);
 }
+
+// Catches a right-aligned year run into the next column's text (a birth year
+// against its place) and a number wider than its column drawn over the
+// column before it: the year keeps a gap at its right, the wide number is cut.
+TEST_F(GridBoxTest, Paint_RightAlignedKeepsAGapAndItsColumn)
+{
+    const struct
+    {
+        int width;
+        const char *text;
+    } cases[] = {{60, "1793"}, {24, "17931794"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Make(1, 3);
+        grid->SetColumn(1, QStringLiteral("Born"), 1, 101);
+        grid->SetColumnWidth(1, c.width);
+        sink.texts[{0, 0}] = QString();
+        sink.texts[{0, 1}] = QString();
+        sink.texts[{0, 2}] = QString();
+        const QImage blank = Pane()->grab().toImage();
+        sink.texts[{0, 1}] = QString::fromLatin1(c.text);
+        const QImage image = Pane()->grab().toImage();
+        const int left = 1 + grid->GetColumnWidth(0) + 1;   // column 1 in the pane
+        const int right = left + grid->GetColumnWidth(1);
+        // The text's pixels: what differs from the row drawn without it.
+        auto ink = [&](int from, int to) {
+            int n = 0;
+            for (int y = 0; y < grid->RowHeight(); ++y)
+                for (int x = std::max(0, from); x < to; ++x)
+                    n += image.pixel(x, y) != blank.pixel(x, y);
+            return n;
+        };
+        EXPECT_GT(ink(left, right), 0) << "the number is drawn";
+        EXPECT_EQ(ink(right - 4, right), 0) << "a gap before the next column";
+        EXPECT_EQ(ink(0, left - 1), 0) << "nothing over the column before";
+        delete grid;
+        grid = nullptr;
+        sink.texts.clear();
+    }
+}

@@ -149,3 +149,78 @@ TEST_F(TagGridFitTest, MiddleColumnKeepsItsShareBesideALongName)
     EXPECT_GE(Width(1), qMin(place, room - room / 2 - 120));
     EXPECT_LE(grid->GetColumnWidth(0) + Width(1), room);
 }
+
+// Catches the names column cut beside columns nobody has a value in (no
+// occupation, no religion in the family): they kept their headings' width
+// while the long name was cut. Every column that has a text keeps it whole.
+TEST_F(TagGridFitTest, NamesColumnTakesTheRoomOfEmptyColumns)
+{
+    const QString date = QStringLiteral("%INDI.BIRT.DATE%");
+    const QString occupation = QStringLiteral("%INDI.OCCU%");
+    const QString religion = QStringLiteral("%INDI.RELI%");
+    const struct
+    {
+        int width;
+        QList<QPair<QString, QString>> columns;
+    } cases[] = {
+        {700, {{QStringLiteral("Born"), date}, {QStringLiteral("Occupation"), occupation},
+               {QStringLiteral("Religion"), religion}}},
+        // The empty columns before a column with text, the last one.
+        {700, {{QStringLiteral("Occupation"), occupation}, {QStringLiteral("Religion"), religion},
+               {QStringLiteral("Born"), date}}},
+    };
+    for (const auto &c : cases) {
+        Make(c.width, c.columns, 100);
+        const int room = grid->Box()->viewport()->width();
+        int emptyWidths = 0;
+        for (int i = 1; i < grid->Header()->GetColumnCount(); ++i)
+            if (grid->CellText(grid->Box()->HeadItem(), i).isEmpty())
+                emptyWidths += Width(i);
+        EXPECT_GE(grid->GetColumnWidth(0), LongestLabel()) << "room " << room;
+        const QFontMetrics fm(grid->Box()->font());
+        for (int i = 1; i < grid->Header()->GetColumnCount(); ++i) {
+            // As shown: the last column stretches to the edge.
+            const int shown = grid->Header()->GetColumnWidth(i, false);
+            EXPECT_GT(shown, 0) << "column " << i;
+            for (CTreeBoxItem *r = grid->Box()->HeadItem(); r; r = r->nextSibling)
+                EXPECT_GE(shown, fm.horizontalAdvance(grid->CellText(r, i))) << "column " << i;
+        }
+        EXPECT_LT(emptyWidths, 200) << "the empty columns gave room";
+        delete grid;
+        grid = nullptr;
+    }
+}
+
+// Catches the columns after a long name pushed out of view when the grid grew
+// narrower after it was fitted (the Property Box docked beside the Records
+// Window): a name cut anyway gives back what it took past half the grid; a
+// name shown whole stays whole (the selector's family names).
+TEST_F(TagGridFitTest, NamesColumnGivesBackRoomWhenTheGridNarrows)
+{
+    const struct
+    {
+        int before, after;
+        bool wholeBefore;
+    } cases[] = {{520, 400, false}, {900, 480, true}};
+    for (const auto &c : cases) {
+        Make(c.before, {{QStringLiteral("Born"), QStringLiteral("%INDI.BIRT.DATE%")},
+                        {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}});
+        if (c.wholeBefore)
+            ASSERT_GE(grid->GetColumnWidth(0), LongestLabel()) << c.before;
+        grid->resize(c.after, 300);
+        QApplication::processEvents();
+        const int room = grid->Box()->viewport()->width();
+        const int columns = grid->Header()->GetColumnCount();
+        if (c.wholeBefore) {
+            EXPECT_GE(grid->GetColumnWidth(0), LongestLabel()) << "a whole name stays whole";
+        } else {
+            int beforeLast = 0;
+            for (int i = 0; i < columns - 1; ++i)
+                beforeLast += Width(i);
+            EXPECT_LE(beforeLast + grid->FitWantedWidth(columns - 1), room) << "the last column shows whole";
+            EXPECT_GE(grid->GetColumnWidth(0), room / 2) << "the names keep half";
+        }
+        delete grid;
+        grid = nullptr;
+    }
+}
