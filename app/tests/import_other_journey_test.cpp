@@ -251,4 +251,18 @@ TEST_F(ImportOtherJourney, LegacyDatabaseIsRefusedAsAnUnknownKind)
 }
 #endif
 
+// File > Import/Export > Import > Other Family Tree File tells the user the
+// way the program really takes other programs' trees: the new-project
+// wizard's two import choices, by the names they have there.
+TEST_F(ImportOtherJourney, OtherFamilyTreeFileInstructionsNameTheWizardChoices)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const int mark = Script().Count();
+    ChooseCommand(m_app->GetMainFrame(), CommandId::ImportOtherFamilyTreeFile);
+    const QString shown = Script().Texts().mid(mark).join(u'|');
+    for (const char *text : {"Project Window", "New Project...", "Import from other family tree file",
+                             "Import a GEDCOM file", ".gdb", ".rmg", ".tmg", ".pjc"})
+        EXPECT_TRUE(shown.contains(QLatin1String(text))) << text << " in " << shown.toStdString();
+}
+
 } // namespace

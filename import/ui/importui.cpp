@@ -12,11 +12,16 @@
 
 namespace {
 
-// string 260: File > Import > Other Family Tree File.
+// string 260: File > Import > Other Family Tree File. Genbox, Roots Magic
+// and TMG databases are read by the new-project wizard; any other program's
+// tree comes in as a GEDCOM file, also through a new project.
 constexpr const char kOtherFamilyTreeFile[] =
-    "To bring in a family tree from another program, save it from that program as a GEDCOM file "
-    "(most family tree programs offer this as \"Export\" or \"Save As GEDCOM\"), then use File > "
-    "Import/Export > Import > GEDCOM File... here.";
+    "Genbox (.gdb), Roots Magic (.rmg) and The Master Genealogist (.tmg, .pjc) family tree files can be "
+    "imported into a new Lindorel project: open the Project Window (File > Project Window...), click "
+    "'New Project...' and choose 'Import from other family tree file'.\n\n"
+    "To bring in a family tree from any other program, save it from that program as a GEDCOM file "
+    "(most family tree programs offer this as \"Export\" or \"Save As GEDCOM\"), then make a new "
+    "project from it the same way, choosing 'Import a GEDCOM file'.";
 
 } // namespace
 
