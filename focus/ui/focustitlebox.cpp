@@ -113,6 +113,9 @@ void CFocusWnd::BuildTitleBox()
         m_focus->GetDisplayText(m_titleName, 0);
         if (m_titleName.isEmpty())
             m_titleName = QStringLiteral("[unnamed person]");
+        // With record ids shown, the title says the id as the boxes below do.
+        if (Prefs::fwRecIds && m_focus->GetRecordId() > 0)
+            m_titleName += QStringLiteral(" [%1]").arg(m_focus->GetRecordId());
         m_titleDates = m_focus->GetLifeDatesText();
         textWidth = qMax(hm.horizontalAdvance(m_titleName), tm.horizontalAdvance(m_titleDates));
         // The relationship to the root as the file stores it (no fallback to

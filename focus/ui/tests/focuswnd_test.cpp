@@ -8,6 +8,7 @@
 
 #include "model/schema/schematypeids.h"
 #include "model/values/valuenode.h"
+#include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"
 
 #include <QDir>
@@ -157,4 +158,25 @@ TEST_F(FocusWndTest, TitleBoxShowsEveryGivenName)
     EXPECT_EQ(m_wnd->TitleName(), QStringLiteral("Edward John Lewis MARSH"));
     const QFontMetrics fm(m_wnd->font());
     EXPECT_GE(m_wnd->TitleRect().width(), fm.horizontalAdvance(m_wnd->TitleName()));
+}
+
+// "FW Rec Ids" shows the record id in the title box as in the boxes below;
+// the title box follows the setting when the fonts-and-colours broadcast
+// comes (the preferences' OK sends it).
+TEST_F(FocusWndTest, TitleBoxFollowsTheRecordIdSetting)
+{
+    const bool saved = Prefs::fwRecIds;
+    Prefs::fwRecIds = false;
+    m_wnd->SetRoot(Ind(1), 0, 1, false);
+    const QString plain = m_wnd->TitleName();
+    EXPECT_FALSE(plain.contains(u'['));
+    Prefs::fwRecIds = true;
+    m_wnd->OnUpdate(BroadcastHint::FontsChanged, nullptr);
+    EXPECT_EQ(m_wnd->TitleName(), plain + QStringLiteral(" [%1]").arg(Ind(1)->GetRecordId()));
+    const QFontMetrics fm(m_wnd->font());
+    EXPECT_GE(m_wnd->TitleRect().width(), fm.horizontalAdvance(m_wnd->TitleName()));
+    Prefs::fwRecIds = false;
+    m_wnd->OnUpdate(BroadcastHint::FontsChanged, nullptr);
+    EXPECT_EQ(m_wnd->TitleName(), plain);
+    Prefs::fwRecIds = saved;
 }
