@@ -523,6 +523,10 @@ void CFocusWnd::OnUpdate(BroadcastHint hint, void *object)
                 SetRoot(CDataNode::GetRootIndividual(), -1, 1, false, nullptr);
                 break;
             }
+            // A change of order (Move Up, its undo) or a relative deleted can
+            // leave another record in the selected place: the Property Box
+            // and the caption then follow the record now selected.
+            void *const selected = GetCurrentObject(nullptr);
             BuildTitleBox();
             update();
             for (CRsPageWnd *page : m_pages)
@@ -530,6 +534,8 @@ void CFocusWnd::OnUpdate(BroadcastHint hint, void *object)
                     page->OnUpdate(hint, object);
             UpdateThumbnailSink();
             RequestRecordHintWork();
+            if (GetCurrentObject(nullptr) != selected)
+                emit currentRecordChanged();
         } catch (...) {
             ReleaseDocObjects();
         }

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -219,10 +220,19 @@ TEST_F(FamilyReorderTest, MoveUpAndDownReorderTheChildrenOfAFamily)
     EXPECT_EQ(panel->GetSlotPerson(CRsFamilyWnd::kSlotFirstChild + 2), before[1]);
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     EXPECT_EQ(UndoText(), QStringLiteral("Change Sibling Order"));
+    // A broadcast that leaves the selected child in place says nothing.
+    QSignalSpy followed(m_wnd.get(), &CFocusWnd::currentRecordChanged);
+    Broadcast();
+    EXPECT_EQ(followed.count(), 0);
     ASSERT_TRUE(CUndoLog::Undo());
     Broadcast();
     EXPECT_EQ(panel->Family()->GetChildren(), before);
     EXPECT_EQ(panel->GetSlotPerson(CRsFamilyWnd::kSlotFirstChild + 1), before[1]);
+    // The undo put another child on the selected row: the window tells its
+    // host (the Property Box follows the row the user sees selected).
+    EXPECT_EQ(panel->SelectedSlot(), CRsFamilyWnd::kSlotFirstChild + 2);
+    EXPECT_EQ(m_wnd->GetCurrentObject("CIndRec"), static_cast<void *>(before[2]));
+    EXPECT_EQ(followed.count(), 1);
 }
 
 // Spouse families: Move Up on the second family's partner box puts that
