@@ -258,6 +258,13 @@ void UiShowTrackingTip(QWidget *control, const QString &text, const QPoint *anch
     t.control = control;
     const QString shown = QStringLiteral("<b>\u26a0 Possible Error</b><br>")
                           + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    // Wide enough for a short warning to stand on one line; a long one
+    // wraps at about a third of a small screen.
+    const QFontMetrics fm(t.window->font());
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, fm.horizontalAdvance(line));
+    t.window->setMinimumWidth(std::min(longest + 2 * t.window->margin() + 8, 360));
     t.window->ShowAt(shown, anchor ? *anchor : UiGetTipAnchor(control));
 }
 
