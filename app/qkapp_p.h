@@ -137,8 +137,6 @@ struct CQkApp::Private
     // Tool windows (owned through their Qt parent, the main frame, or here
     // when they have none); null when not open.
     QPointer<QWidget> toolWindows[ToolWindow::Count];
-    QPointer<QWidget> trackingTip;
-    QPointer<QWidget> trackingTipControl;
     ServiceStatus serviceStatus;
     std::unique_ptr<QFileSystemWatcher> fileWatcher;
 };

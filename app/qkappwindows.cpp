@@ -46,6 +46,7 @@
 
 #include <functional>
 #include "recordlists/ui/nodeimages.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/coolmenu.h"
 #include "ui/uiimages.h"
 #include <QGuiApplication>
@@ -733,40 +734,17 @@ void CQkApp::ShowTrackingTip(QWidget *control, const QString &text)
 {
     if (!d->frame || !control)
         return;
-    if (d->trackingTipControl && (!d->trackingTipControl->isVisible())) {
-        HideTrackingTip(nullptr);
-        return;
-    }
-    if (!d->trackingTip) {
-        auto *tip = new QLabel(d->frame.get(), Qt::ToolTip);
-        tip->setObjectName(QStringLiteral("trackingTip"));
-        tip->setWordWrap(true);
-        tip->setMargin(6);
-        d->trackingTip = tip;
-    }
-    auto *tip = static_cast<QLabel *>(d->trackingTip.data());
-    tip->setText(QStringLiteral("<b>Possible Error</b><br>") + text.toHtmlEscaped());
-    tip->adjustSize();
-    // Anchored at the control's bottom edge.
-    const QPoint anchor = control->mapToGlobal(QPoint(qMin(control->height(), control->width()), control->height()));
-    tip->move(anchor);
-    tip->show();
-    d->trackingTipControl = control;
+    UiShowTrackingTip(control, text);
 }
 
 void CQkApp::HideTrackingTip(QWidget *control)
 {
-    if (!d->trackingTip)
-        return;
-    if (control && control != d->trackingTipControl)
-        return;
-    d->trackingTip->hide();
-    d->trackingTipControl = nullptr;
+    UiHideTrackingTip(control);
 }
 
 QWidget *CQkApp::TrackingTipControl() const
 {
-    return d->trackingTipControl;
+    return UiTrackingTipControl();
 }
 
 // Help: CQkApp::ShowHelpTopic and CQkApp::ShowHelpContext are in helpservice.cpp.

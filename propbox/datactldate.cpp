@@ -12,12 +12,12 @@
 #include "model/ui/fixdatedlg.h"
 #include "model/values/agenode.h"
 #include "model/values/datenode.h"
+#include "ui/cloudiconwnd.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
-#include <QToolTip>
 
 // The application-wide mouse watch of the date controls: one at a time.
 class CDateMouseWatch : public QObject
@@ -92,8 +92,8 @@ CDataCtlDate::CDataCtlDate() = default;
 
 CDataCtlDate::~CDataCtlDate()
 {
-    if (!m_tip.isEmpty() && QToolTip::isVisible())
-        QToolTip::hideText();
+    if (!m_tip.isEmpty())
+        UiHideTrackingTip(this);
     RemoveMouseWatch();
 }
 
@@ -235,7 +235,7 @@ void CDataCtlDate::ShowOwnTip()
 {
     if (m_tip.isEmpty() || !GetSink() || IsEnding())
         return;
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), m_tip, this);
+    UiShowTrackingTip(this, m_tip);
 }
 
 bool CDataCtlDate::GetDateWarning(const QString &text, QString &warning)
@@ -294,7 +294,7 @@ bool CDataCtlDate::OfferFixDate(CDateValue &date, const QString &text)
         return false;
     if (phrase)
         message.clear();
-    QToolTip::hideText();
+    UiHideTrackingTip(this);
     SetKeepAlive(true);
     m_inFixDate = true;
     QPointer<CDataCtlDate> self(this);
@@ -455,7 +455,7 @@ void CDataCtlDate::HandleFocusIn()
 {
     m_confirmed = false;
     if (!m_tip.isEmpty()) {
-        QToolTip::hideText();
+        UiHideTrackingTip(this);
         m_tip.clear();
     }
     if (m_assistantOpen) {
@@ -501,7 +501,7 @@ void CDataCtlDate::ShowAssistant()
 {
     if (IsReadOnly() || m_assistantOpen)
         return;
-    QToolTip::hideText();
+    UiHideTrackingTip(this);
     const bool wasWatching = IsWatchingMouse();
     RemoveMouseWatch();
     CDataNode *node = nullptr;

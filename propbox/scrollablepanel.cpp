@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 void CQkScrollablePanelInner::SetHighlight(bool on)
 {
@@ -64,13 +67,45 @@ void CQkScrollablePanel::SetLineStep(int step, int gap)
 
 void CQkScrollablePanel::PassWheel(int delta)
 {
-    m_wheelRemainder += delta;
-    const int notches3 = m_wheelRemainder * 3 / kWheelNotch;   // whole lines
-    if (notches3 == 0)
-        return;
-    m_wheelRemainder -= notches3 * kWheelNotch / 3;
     QScrollBar *bar = verticalScrollBar();
-    bar->setValue(bar->value() - notches3 * m_lineStep);
+    if (!bar || !bar->isVisible() || delta == 0)
+        return;
+    // A remainder left from a turn the other way is dropped.
+    int total = 0;
+    if (delta > 0)
+        total = m_wheelRemainder >= 0 ? delta + m_wheelRemainder : delta;
+    else
+        total = m_wheelRemainder < 0 ? -delta - m_wheelRemainder : -delta;
+    const int sign = delta > 0 ? 1 : -1;
+    m_wheelRemainder = sign * (total % kWheelUnit);
+    int steps = sign * (total / kWheelUnit);
+    // A notch of an ordinary wheel (three units) moves one line.
+    if (steps >= 3 || steps <= -3)
+        steps /= 3;
+    if (steps == 0)
+        return;
+    const int target = std::clamp(bar->value() - steps * m_lineStep, bar->minimum(), bar->maximum());
+    if (target != bar->value())
+        bar->setValue(target);
+}
+
+void CQkScrollablePanel::wheelEvent(QWheelEvent *event)
+{
+    // Also the turns that a field inside could not follow: they come here
+    // once the field has let them go.
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    PassWheel(delta);
+    event->accept();
+}
+
+void CQkScrollablePanel::PanelCommand(int commandId)
+{
+    if (m_sink && (commandId == kCommandChooseFamily || commandId == kCommandPanel2))
+        m_sink->OnPanelCommand(commandId);
 }
 
 CQkScrollablePanel *CQkScrollablePanel::FindPanel(QWidget *w)

@@ -48,8 +48,13 @@ class CQkScrollablePanel : public QScrollArea
 {
     Q_OBJECT
 public:
-    // One wheel notch (120) scrolls three lines.
-    static constexpr int kWheelNotch = 120;
+    // The wheel counts in units of 40: one unit scrolls a line, and a turn of
+    // three units or more (an ordinary notch of 120) a third as many lines.
+    static constexpr int kWheelUnit = 40;
+    // The commands that the fields inside hand to the sink: the fact's
+    // family button ("<<"), and a second one kept for a page's own use.
+    static constexpr int kCommandChooseFamily = 3071;
+    static constexpr int kCommandPanel2 = 3072;
 
     explicit CQkScrollablePanel(QWidget *parent = nullptr);
     // The widget the page puts its fields on (owned by the panel).
@@ -60,14 +65,18 @@ public:
     void EnsureWindowVisible(QWidget *w) { ScrollIntoView(w); }
     // Scrolls so that the rectangle (in the content's coordinates) is in view.
     void EnsureVisible(const QRect &contentRect);
-    // A wheel movement that a control inside could not use: scrolls by whole
-    // lines and keeps the remainder for the next movement.
+    // A wheel movement, the panel's own or one that a control inside could
+    // not use (it lets the wheel event go, and the event reaches the panel):
+    // scrolls by whole lines and keeps the remainder for the next movement in
+    // the same direction. Nothing while the vertical bar is hidden.
     void PassWheel(int delta);
     int WheelRemainder() const { return m_wheelRemainder; }
     // One line of scrolling: the row height and the gap between rows.
     void SetLineStep(int step, int gap);
     void SetSink(CQkScrollablePanelSink *sink) { m_sink = sink; }
     CQkScrollablePanelSink *Sink() const { return m_sink; }
+    // A command from a field inside: 3071 and 3072 go to the sink.
+    void PanelCommand(int commandId);
     // The nearest panel that holds w, or null.
     static CQkScrollablePanel *FindPanel(QWidget *w);
 
@@ -77,6 +86,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     CQkScrollablePanelInner *m_content = nullptr;   // owned through the scroll area

@@ -12,9 +12,21 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 CQkBalloonTooltip *g_balloon = nullptr;
+
+// The tracking tip's window (made on first use, lives until exit), the
+// control it is shown for and its text.
+struct TrackingTip
+{
+    QPointer<CQkBalloonTooltip> window;
+    QPointer<QWidget> control;
+    QString text;
+};
+TrackingTip g_trackingTip;
 
 // The icons live in the program's data folder ("ui/float-icon-NNNN.svg");
 // a plain drawn cloud stands in when they are missing.
@@ -209,7 +221,78 @@ void CQkBalloonTooltip::ShowAt(const QString &text, const QPoint &globalPos)
 
 void CQkBalloonTooltip::mousePressEvent(QMouseEvent *)
 {
+    // The tracking tip forgets its control and text too.
+    if (this == g_trackingTip.window.data()) {
+        UiHideTrackingTip(nullptr);
+        return;
+    }
     hide();
     if (g_balloon == this)
         g_balloon = nullptr;
+}
+
+QPoint UiGetTipAnchor(QWidget *control)
+{
+    if (!control)
+        return QPoint();
+    return control->mapToGlobal(QPoint(std::min(control->height(), control->width()), control->height()));
+}
+
+void UiShowTrackingTip(QWidget *control, const QString &text, const QPoint *anchor)
+{
+    if (!control)
+        return;
+    TrackingTip &t = g_trackingTip;
+    if (t.control && !t.control->isVisible()) {
+        UiHideTrackingTip(nullptr);
+        return;
+    }
+    if (!t.window) {
+        auto *w = new CQkBalloonTooltip;
+        w->setObjectName(QStringLiteral("trackingTip"));
+        w->setTextFormat(Qt::RichText);
+        w->setWordWrap(true);
+        t.window = w;
+    }
+    t.text = text;
+    t.control = control;
+    const QString shown = QStringLiteral("<b>\u26a0 Possible Error</b><br>")
+                          + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    // Wide enough for a short warning to stand on one line; a long one
+    // wraps at about a third of a small screen.
+    const QFontMetrics fm(t.window->font());
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, fm.horizontalAdvance(line));
+    t.window->setMinimumWidth(std::min(longest + 2 * t.window->margin() + 8, 360));
+    t.window->ShowAt(shown, anchor ? *anchor : UiGetTipAnchor(control));
+}
+
+void UiHideTrackingTip(QWidget *control)
+{
+    TrackingTip &t = g_trackingTip;
+    if (!t.window)
+        return;
+    if (control && control != t.control)
+        return;
+    t.window->hide();
+    if (g_balloon == t.window)
+        g_balloon = nullptr;
+    t.control = nullptr;
+    t.text.clear();
+}
+
+QWidget *UiTrackingTipControl()
+{
+    return g_trackingTip.control;
+}
+
+QString UiTrackingTipText()
+{
+    return g_trackingTip.text;
+}
+
+CQkBalloonTooltip *UiTrackingTipWindow()
+{
+    return g_trackingTip.window;
 }

@@ -8,6 +8,11 @@
 // by the height of the owner's title bar (data/ui/float-icon-NNNN.svg).
 //
 // CQkBalloonTooltip: the balloon tip window; a click on it hides it.
+//
+// The tracking tip: the program's one balloon, titled "Possible Error", that
+// a data-entry field shows under itself to point out a possible error in what
+// was typed there (a date field's plausibility warning). It stays until the
+// field hides it, the user clicks it, or the program is left.
 
 #include <QLabel>
 #include <QPointer>
@@ -87,3 +92,19 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
+
+// Shows the tracking tip with the text under the control (at anchor when
+// given, else at UiGetTipAnchor). When the control that holds the tip is no
+// longer visible the tip is hidden and forgotten instead. Nothing without a
+// control.
+void UiShowTrackingTip(QWidget *control, const QString &text, const QPoint *anchor = nullptr);
+// Hides the tip when it belongs to the control (null: whichever control).
+void UiHideTrackingTip(QWidget *control);
+// The control the tip is shown for (null: none) and its text.
+QWidget *UiTrackingTipControl();
+QString UiTrackingTipText();
+// The balloon window once made (null before the first tip).
+CQkBalloonTooltip *UiTrackingTipWindow();
+// Where a control's tip points (global): its bottom edge, at the smaller of
+// its left edge plus its height and its right edge.
+QPoint UiGetTipAnchor(QWidget *control);

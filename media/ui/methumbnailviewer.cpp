@@ -1,5 +1,6 @@
 #include "media/ui/methumbnailviewer.h"
 
+#include "core/wordwrapper.h"
 #include "media/isimage.h"
 #include "media/ui/mediadraw.h"
 #include "model/records/mediaobject.h"
@@ -567,12 +568,42 @@ void CMeThumbnailViewer::DrawItem(QPainter &painter, const CMeThumbItem &item, i
                 title = dated;
             painter.setPen(Col_QColor(kTvText));
         }
-        painter.drawText(caption.ToQRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
+        DrawCaption(painter, caption, title);
     } else {
         DrawPicturePlaceholder(painter, box, text, true);
     }
     if (selected && !selectionBehind)
         outlineMark();
+}
+
+// A caption: word-wrapped and centred into its rectangle in the painter's
+// font and pen colour, as many lines as fit.
+void CMeThumbnailViewer::DrawCaption(QPainter &painter, const Rect &rect, const QString &text,
+                                     std::vector<QStringList> *lines)
+{
+    if (text.isEmpty() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    painter.save();
+    painter.setClipRect(rect.ToQRect(), Qt::IntersectClip);
+    CWordWrapper wrapper(nullptr, &painter, CWordWrapper::ModeScreen);
+    wrapper.SetKeepLines(lines != nullptr);
+    wrapper.Begin(rect);
+    wrapper.SetFont(painter.font());
+    wrapper.SetTextColour(ColorRefFromQColor(painter.pen().color()));
+    if (wrapper.StartParagraph(CWordWrapper::AlignCentre, 0, 0, 0, 0)) {
+        wrapper.AddText(text);
+        wrapper.FlushLine(true);
+    }
+    wrapper.End();
+    painter.restore();
+    if (lines) {
+        for (const auto &line : wrapper.Lines()) {
+            QStringList words;
+            for (const CWordWrapper::Piece &piece : line)
+                words << piece.text;
+            lines->push_back(words);
+        }
+    }
 }
 
 // A picture file: a soft shadow, the white cell, the picture fitted inside
@@ -618,11 +649,11 @@ void CMeThumbnailViewer::DrawFileItem(QPainter &painter, const QString &path, co
             DrawPicturePlaceholder(painter, box, text, true);   // a kind with no reader here
         }
     }
-    const QRect caption(cell.left, image.bottom() + 1 + kTvCaptionTop, m_boxWidth, m_captionHeight);
+    const int captionTop = image.bottom() + 1 + kTvCaptionTop;
+    const Rect caption(cell.left, captionTop, cell.left + m_boxWidth, captionTop + m_captionHeight);
     painter.setPen(Col_QColor(kTvText));
     const QString title = QFileInfo(path).completeBaseName();
-    painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     painter.fontMetrics().elidedText(title, Qt::ElideRight, m_boxWidth * 3));
+    DrawCaption(painter, caption, painter.fontMetrics().elidedText(title, Qt::ElideRight, m_boxWidth * 3));
 }
 
 // ---------------------------------------------------------------------------

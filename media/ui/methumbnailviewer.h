@@ -158,6 +158,15 @@ private:
     void DrawContents(QPainter &painter, const QRect &clip);
     void DrawItem(QPainter &painter, const CMeThumbItem &item, int index, const Rect &cell);
     void DrawFileItem(QPainter &painter, const QString &path, const Rect &cell);
+
+public:
+    // A caption, word-wrapped and centred into the rectangle in the painter's
+    // font and pen colour; the lines that fit are drawn (and, when asked,
+    // kept as their pieces' texts).
+    static void DrawCaption(QPainter &painter, const Rect &rect, const QString &text,
+                            std::vector<QStringList> *lines = nullptr);
+
+private:
     void ApplyStep();
     bool IsSelected(int index) const;
     int ReferenceIndex() const;

@@ -294,7 +294,9 @@ void CQkPropPageFacts::CreateDetails()
     m_familyButton->setObjectName(QStringLiteral("chooseFamily"));
     m_familyButton->setToolTip(tr("Choose the adoptive family, or clear it"));
     m_familyButton->setAutoDefault(false);
-    connect(m_familyButton, &QPushButton::clicked, this, [this] { ChooseFamily(); });
+    Panel()->SetSink(this);
+    connect(m_familyButton, &QPushButton::clicked, this,
+            [this] { Panel()->PanelCommand(CQkScrollablePanel::kCommandChooseFamily); });
     m_byLabel = label(tr("by:"));
     {
         const CTypeNode *famc = SchemaChildType(0, kFtAdop, kFtFamc);
@@ -1986,6 +1988,12 @@ void CQkPropPageFacts::ShowSortDate(CDataNode *fact)
                                        : QStringLiteral("<a href=\"#sort\">%1</a>")
                                              .arg(tr("(sort: %1)").arg(text).toHtmlEscaped()));
     m_sortDate->setVisible(!text.isEmpty());
+}
+
+void CQkPropPageFacts::OnPanelCommand(int commandId)
+{
+    if (commandId == CQkScrollablePanel::kCommandChooseFamily)
+        ChooseFamily();
 }
 
 void CQkPropPageFacts::ChooseFamily()

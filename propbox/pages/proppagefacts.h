@@ -18,6 +18,7 @@
 #include "model/ui/addfactdlg.h"
 #include "propbox/panels/editsentence.h"
 #include "propbox/proppage.h"
+#include "propbox/scrollablepanel.h"
 #include "ui/colbox.h"
 #include "ui/dlgtoolbar.h"
 
@@ -36,7 +37,7 @@ class QMenu;
 class QSplitter;
 
 class CQkPropPageFacts : public CQkPropPage, public CColBoxSink, public CDlgCmdTarget, public CAddFactDlgSink,
-                         public CQkEditSentenceSink
+                         public CQkEditSentenceSink, public CQkScrollablePanelSink
 {
     Q_OBJECT
 public:
@@ -174,6 +175,8 @@ public:
     // first; then the family picker. The adoption's family link changes as
     // one undo step.
     void ChooseFamily();
+    // The panel's commands: the family button's runs ChooseFamily.
+    void OnPanelCommand(int commandId) override;
     // Points the selected adoption's family link at the family (made when
     // missing), or removes the link for null; false when refused.
     bool SetAdoptionFamily(CFamRec *family);

@@ -20,6 +20,7 @@
 #include "propbox/scrollablepanel.h"
 #include "recordlists/ui/namedrelative.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/gridpane.h"
 #include "ui/uiimages.h"
 #include "ui/virtualkey.h"
@@ -33,7 +34,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -894,7 +894,7 @@ bool CQkChildGrid::ShowCtlTip(CDataCtl *ctl, const QString &text)
     // Shown once the control's own handling is over.
     QMetaObject::invokeMethod(this, [this] {
         if (m_editor && !m_tipText.isEmpty())
-            QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), m_tipText, m_editor);
+            UiShowTrackingTip(m_editor, m_tipText);
     }, Qt::QueuedConnection);
     return true;
 }
@@ -904,7 +904,7 @@ void CQkChildGrid::HideCellTip()
     if (m_tipText.isEmpty())
         return;
     m_tipText.clear();
-    QToolTip::hideText();
+    UiHideTrackingTip(nullptr);
 }
 
 // ---------------------------------------------------------------- layout and painting

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "ui/cloudiconwnd.h"
+
 namespace {
 
 using PropBoxTest::BoxFixture;
@@ -218,7 +220,7 @@ TEST_F(DateCtlTest, EarlyYearTip_AndQuotedPhrase)
     ASSERT_NE(birth, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        QToolTip::hideText();
+        UiHideTrackingTip(nullptr);
         TypeInto(birth->LineEdit(), QString::fromLatin1(c.typed));
         QTest::keyClick(birth->LineEdit(), Qt::Key_Tab);
         QApplication::processEvents();
@@ -230,8 +232,13 @@ TEST_F(DateCtlTest, EarlyYearTip_AndQuotedPhrase)
         } else {
             EXPECT_EQ(birth->TipText(), tip) << birth->TipText().toStdString();
         }
-        if (!tip.isEmpty())
-            EXPECT_EQ(QToolTip::text(), birth->TipText());
+        // The warning shows in the program's balloon, under the field.
+        if (!tip.isEmpty()) {
+            EXPECT_EQ(UiTrackingTipText(), birth->TipText());
+            EXPECT_EQ(UiTrackingTipControl(), birth);
+            ASSERT_TRUE(UiTrackingTipWindow());
+            EXPECT_TRUE(UiTrackingTipWindow()->isVisible());
+        }
         EXPECT_EQ(BirthGedcom(Ind(4)), QString::fromLatin1(c.stored));
         EXPECT_EQ(g_fixCalls, 0);
     }

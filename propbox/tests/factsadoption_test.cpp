@@ -187,8 +187,12 @@ TEST_F(FactsAdoptionTest, ChooseReplaceAndClearTheFamilyEachOneUndoStep)
     EXPECT_TRUE(page->AdoptedByControl()->isEnabled());
 
     // Linked: the menu offers Replace and Clear; nothing chosen changes nothing.
+    // (The button itself, through the panel's command to the page.)
     menus.choose.clear();
-    page->ChooseFamily();
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("chooseFamily"));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(menus.menus, 1);
     EXPECT_EQ(menus.texts, (QStringList{QStringLiteral("Replace current selection..."),
                                         QStringLiteral("Clear current selection")}));
     EXPECT_EQ(link->GetLinkedRecord(), Family());

@@ -27,6 +27,7 @@
 #include "model/values/valueeditor.h"
 #include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/recordwindowoptions.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/commandregistry.h"
 #include "ui/twochoicedlg.h"
 #include "ui/treebox.h"
@@ -36,7 +37,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QToolTip>
 
 #include <unordered_set>
 
@@ -345,7 +345,7 @@ bool CTagGrid::ShowCtlTip(CDataCtl *ctl, const QString &text)
 void CTagGrid::OnShowTip(QPoint globalPos)
 {
     if (!m_tipText.isEmpty() && m_tipShown && isVisible())
-        QToolTip::showText(globalPos, m_tipText, Box());
+        UiShowTrackingTip(Box(), m_tipText, &globalPos);
 }
 
 void CTagGrid::HideTip()
@@ -354,7 +354,7 @@ void CTagGrid::HideTip()
     m_tipText.clear();
     m_tipShown = false;
     if (shown)
-        QToolTip::hideText();
+        UiHideTrackingTip(Box());
 }
 
 // ---------------------------------------------------------------- deleting

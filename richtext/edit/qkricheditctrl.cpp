@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -1296,7 +1297,21 @@ void CQkRichEditCtrl::wheelEvent(QWheelEvent *event)
     const bool canScroll = bar && bar->maximum() > bar->minimum();
     if (delta != 0 && parentWidget()
         && (!canScroll || (delta < 0 && bar->value() >= bar->maximum()) || (delta > 0 && bar->value() <= 0))) {
-        event->ignore();
+        // Handed straight to the nearest scrolling area that holds the
+        // text (the Property Box page's panel), which scrolls by it.
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *w = parentWidget(); w && !area; w = w->isWindow() ? nullptr : w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(w);
+        if (!area) {
+            event->ignore();
+            return;
+        }
+        QWidget *target = area->viewport();
+        const QPointF at = target->mapFromGlobal(event->globalPosition());
+        QWheelEvent handed(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                           event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(target, &handed);
+        event->accept();
         return;
     }
     QTextEdit::wheelEvent(event);

@@ -242,3 +242,50 @@ TEST(CQkBalloonTooltip_Click, HidesAndForgets)
     delete tip;
     EXPECT_EQ(CQkBalloonTooltip::Current(), nullptr);
 }
+
+// The program's tracking tip under a field: titled, anchored under the field,
+// hidden by its own field only, by a click (which forgets field and text), and
+// hidden instead of moved when the field it belongs to has gone out of sight.
+TEST(TrackingTip, ShowHideClickAndHiddenField)
+{
+    QWidget form;
+    form.resize(300, 200);
+    auto *field = new QLabel(QStringLiteral("field"), &form);
+    field->setGeometry(10, 10, 120, 24);
+    auto *other = new QLabel(QStringLiteral("other"), &form);
+    other->setGeometry(10, 50, 120, 24);
+    form.show();
+
+    UiShowTrackingTip(nullptr, QStringLiteral("ignored"));
+    EXPECT_EQ(UiTrackingTipControl(), nullptr);
+
+    UiShowTrackingTip(field, QStringLiteral("The date is in the future"));
+    CQkBalloonTooltip *tip = UiTrackingTipWindow();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(UiTrackingTipControl(), field);
+    EXPECT_TRUE(tip->text().contains(QStringLiteral("Possible Error")));
+    EXPECT_TRUE(tip->text().contains(QStringLiteral("The date is in the future")));
+    EXPECT_EQ(tip->pos(), field->mapToGlobal(QPoint(24, 24)));
+    EXPECT_EQ(UiGetTipAnchor(field), field->mapToGlobal(QPoint(24, 24)));
+
+    UiHideTrackingTip(other);   // not its field
+    EXPECT_TRUE(tip->isVisible());
+    QTest::mouseClick(tip, Qt::LeftButton);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(UiTrackingTipControl(), nullptr);
+    EXPECT_TRUE(UiTrackingTipText().isEmpty());
+
+    const QPoint at(5, 7);
+    UiShowTrackingTip(field, QStringLiteral("<b>not markup</b>"), &at);
+    EXPECT_EQ(tip->pos(), at);
+    EXPECT_TRUE(tip->text().contains(QStringLiteral("&lt;b&gt;not markup")));
+    field->hide();
+    UiShowTrackingTip(other, QStringLiteral("next"));
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(UiTrackingTipControl(), nullptr);
+    UiShowTrackingTip(other, QStringLiteral("next"));
+    EXPECT_TRUE(tip->isVisible());
+    UiHideTrackingTip(nullptr);
+    EXPECT_FALSE(tip->isVisible());
+}

@@ -5,7 +5,9 @@
 
 #include "media/ui/tests/mediaui_fixture.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -307,3 +309,63 @@ TEST_F(ThumbViewerTest, FileItems_PicturesDrawnFromTheFile)
     }
     m_viewer->SetSink(&m_sink);
 }
+
+namespace {
+
+// The caption under a thumbnail: broken at blanks into the lines that fit,
+// each centred, nothing drawn outside its rectangle.
+TEST(ThumbCaption, WrapsCentresAndStaysInside)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetricsF fm(font);
+    struct Case
+    {
+        const char *name;
+        QString text;
+        int width, height;
+        int minLines, maxLines;
+    };
+    const Case cases[] = {
+        {"short title on one line", QStringLiteral("Anna"), 150, 60, 1, 1},
+        {"long title wraps", QStringLiteral("Grandmother Anna at the old farm in the summer of 1921"), 90, 200, 3, 8},
+        {"only what fits", QStringLiteral("one two three four five six seven eight nine ten eleven twelve"), 60,
+         int(fm.height() * 2 + 1), 1, 2},
+        {"a long word is broken", QStringLiteral("Abcdefghijklmnopqrstuvwxyz"), 50, 200, 2, 8},
+    };
+    for (const Case &c : cases) {
+        QImage image(c.width + 40, c.height + 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        std::vector<QStringList> lines;
+        {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            CMeThumbnailViewer::DrawCaption(p, Rect(20, 20, 20 + c.width, 20 + c.height), c.text, &lines);
+        }
+        EXPECT_GE(int(lines.size()), c.minLines) << c.name;
+        EXPECT_LE(int(lines.size()), c.maxLines) << c.name;
+        // The words come in order, and each line fits the width.
+        QStringList all;
+        for (const QStringList &line : lines) {
+            EXPECT_LE(fm.horizontalAdvance(line.join(QLatin1Char(' '))), c.width + 1) << c.name;
+            all << line;
+        }
+        EXPECT_TRUE(QString(c.text).remove(QLatin1Char(' ')).startsWith(all.join(QString()))) << c.name;
+        // Ink only inside the rectangle, spread evenly about its middle.
+        int left = image.width(), right = -1, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (x < 20 || x >= 20 + c.width || y < 20 || y >= 20 + c.height)
+                        ++outside;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_EQ(outside, 0) << c.name;
+        ASSERT_GE(right, left) << c.name;
+        EXPECT_LE(std::abs((left - 20) - (20 + c.width - 1 - right)), 4) << c.name;
+    }
+}
+
+} // namespace
