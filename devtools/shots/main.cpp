@@ -94,7 +94,8 @@ int main(int argc, char **argv)
                   {"window dialogs diagram", WindowDialogsDiagramScene},
                   {"window dialogs report", WindowDialogsReportScene},
                   {"window dialogs query", WindowDialogsQueryScene},
-                  {"window dialogs other windows", WindowDialogsOtherWindowsScene}};
+                  {"window dialogs other windows", WindowDialogsOtherWindowsScene},
+                  {"window dialogs on their own", WindowDialogsOnTheirOwnScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -489,3 +489,4 @@ bool WindowDialogsDiagramScene();
 bool WindowDialogsReportScene();
 bool WindowDialogsQueryScene();
 bool WindowDialogsOtherWindowsScene();
+bool WindowDialogsOnTheirOwnScene();

@@ -11,7 +11,12 @@
 #include "app/appcommandregistry.h"
 #include "app/commandtable.h"
 #include "core/ui/appmodal.h"
+#include "model/ui/agedlg.h"
+#include "model/ui/datedlg.h"
+#include "propbox/controls/latlongdlg.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/filenamedlg.h"
+#include "ui/twochoicedlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -281,4 +286,68 @@ bool WindowDialogsOtherWindowsScene()
         ok = ShootWindowMenus(frame, w.kind, QString::fromLatin1(w.name)) && ok;
     }
     return ok;
+}
+
+// Dialogs that come up on their own or from a field, each made as its opener
+// makes it and shown over the main window: a missing file, a two-way choice,
+// the latitude and longitude, date and age editors, and message boxes as the
+// message service builds them.
+bool WindowDialogsOnTheirOwnScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    Spin();
+    {
+        CUtFileNotFoundDlg missing(frame);
+        missing.path = s.Home() + QStringLiteral("/Documents/Lindorel Projects/Sample Project.qk_data/Media/"
+                                                 "Ashworth family at Hebden Bridge 1911.jpg");
+        missing.InitControls();
+        Save(&missing, QStringLiteral("window-own-file-not-found"));
+    }
+    {
+        CUt2ChoiceDlg choice(frame);
+        choice.title = QStringLiteral("Add Relatives");
+        choice.firstText = QStringLiteral("Add the new person as a child of the current family");
+        choice.secondText = QStringLiteral("Create a new family for the new person and his or her parents");
+        choice.InitControls();
+        Save(&choice, QStringLiteral("window-own-two-choices"));
+    }
+    {
+        CLatLongDlg place(frame);
+        place.empty = false;
+        place.latitude = 53.7232;
+        place.longitude = -1.8575;
+        place.Initialise();
+        Save(&place, QStringLiteral("window-own-latitude-longitude"));
+    }
+    {
+        CDateDlg date(QString(), frame);
+        Save(&date, QStringLiteral("window-own-date"));
+    }
+    {
+        CAgeDlg age(frame);
+        Save(&age, QStringLiteral("window-own-age"));
+    }
+    // Message boxes as the message service shows them: a question and a warning.
+    const struct
+    {
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        const char *text;
+        const char *name;
+    } boxes[] = {{QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  "Do you want to save the changes you made to 'Sample Project'?", "question"},
+                 {QMessageBox::Warning, QMessageBox::Ok,
+                  "The file 'Ashworth family at Hebden Bridge 1911.jpg' could not be found.", "warning"}};
+    for (const auto &b : boxes) {
+        QMessageBox box(frame);
+        box.setIcon(b.icon);
+        box.setWindowTitle(QGuiApplication::applicationDisplayName());
+        box.setText(QString::fromLatin1(b.text));
+        box.setStandardButtons(b.buttons);
+        Save(&box, QStringLiteral("window-own-message-") + QString::fromLatin1(b.name));
+    }
+    return true;
 }
