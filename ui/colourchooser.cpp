@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -73,8 +74,14 @@ CColourChooserDlg::CColourChooserDlg(QWidget *parent, ColourChooserItem *items, 
     m_list->setObjectName(QStringLiteral("729"));
     const int rowHeight = std::max(13, fontMetrics().height());
     m_list->setIconSize(QSize(2 * rowHeight, rowHeight));
-    for (int i = 0; i < m_count; ++i)
+    int widest = 0;
+    for (int i = 0; i < m_count; ++i) {
         m_list->addItem(new QListWidgetItem(swatchIcon(m_items[i], rowHeight), fix(m_items[i].name)));
+        widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(m_list->item(i)->text()));
+    }
+    // Every item's name whole beside its swatch, with room for a scroll bar.
+    m_list->setMinimumWidth(widest + m_list->iconSize().width() + 2 * m_list->frameWidth()
+                            + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * rowHeight / 3);
 
     m_colourLabel = new QLabel(fix(QStringLiteral("Colour:")), this);
     m_colourLabel->setObjectName(QStringLiteral("1351"));
@@ -110,6 +117,11 @@ CColourChooserDlg::CColourChooserDlg(QWidget *parent, ColourChooserItem *items, 
     m_picker->setObjectName(QStringLiteral("picker"));
     m_picker->setWindowFlags(Qt::Widget);
     m_picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
+    // The picker's own adding button would stand beside "Add to Custom
+    // Colours", which adds at the place this dialog keeps.
+    for (QPushButton *own : m_picker->findChildren<QPushButton *>())
+        if (own->text().remove(u'&').startsWith(QLatin1String("Add to Custom")))
+            own->hide();
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_list, 1);

@@ -90,7 +90,12 @@ int main(int argc, char **argv)
                   {"pictures", PicturesScene},
                   {"report subjects", ReportSubjectsScene},
                   {"command dialogs", CommandDialogsScene},
-                  {"fact types", FactTypesScene}};
+                  {"fact types", FactTypesScene},
+                  {"window dialogs diagram", WindowDialogsDiagramScene},
+                  {"window dialogs report", WindowDialogsReportScene},
+                  {"window dialogs query", WindowDialogsQueryScene},
+                  {"window dialogs other windows", WindowDialogsOtherWindowsScene},
+                  {"window dialogs on their own", WindowDialogsOnTheirOwnScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -115,6 +115,7 @@
 #include "model/ui/typetree.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdialogs.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
@@ -302,6 +303,9 @@ public:
         UtRegResetStore();
         CPrefs::ResetForTesting();
         CPrefs::SetScreenForTesting(1280, 1024, 1280);
+        // The first-run choices are taken as offered: on a display the
+        // dialog would otherwise wait for a person before the first picture.
+        PrefsScriptFirstRun(1);
         m_script = std::make_unique<CUtMessageScript>();
         // The update check never leaves this machine: nothing listens on the discard port.
         SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
@@ -481,3 +485,8 @@ bool SourceToolsScene();
 bool AutoCitationPaneScene();
 bool CommandDialogsScene();
 bool FactTypesScene();
+bool WindowDialogsDiagramScene();
+bool WindowDialogsReportScene();
+bool WindowDialogsQueryScene();
+bool WindowDialogsOtherWindowsScene();
+bool WindowDialogsOnTheirOwnScene();

@@ -29,6 +29,8 @@
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QShowEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -643,12 +645,53 @@ void CSelectorDlg::OnColumnResized(CTagGrid *grid, int)
 
 void CSelectorDlg::showEvent(QShowEvent *event)
 {
+    bool placed = true;
     if (m_initialising) {
+        placed = m_windowLayout && !m_windowLayout->rect.IsEmpty();
         if (m_windowLayout)
             m_windowLayout->ApplyTo(this);
         m_initialising = false;
     }
     QDialog::showEvent(event);
+    // Opened for the first time, it grows until its grids show every column.
+    if (!placed)
+        QTimer::singleShot(0, this, [this] { WidenForColumns(); });
+}
+
+int CSelectorDlg::ColumnsShortBy(CTagGrid *grid)
+{
+    if (!grid || !grid->isVisible())
+        return 0;
+    grid->FitColumnsToContent();
+    // The fitting never narrows a column, so each keeps at least its width
+    // but the last, which takes what its texts want.
+    int wanted = 0;
+    const int columns = grid->Header()->GetColumnCount();
+    for (int i = 0; i < columns; ++i) {
+        const int width = grid->Header()->GetColumnWidth(i, true);
+        const int measured = grid->FitWantedWidth(i);
+        wanted += i + 1 < columns ? qMax(width, measured) : (measured > 0 ? measured : width);
+    }
+    return wanted - grid->Box()->viewport()->width();
+}
+
+void CSelectorDlg::WidenForColumns()
+{
+    // The two grids share the width, so each needs what the shorter one lacks.
+    const int shortBy = qMax(ColumnsShortBy(m_tabs->currentWidget() == m_individuals ? m_individuals : m_available),
+                             ColumnsShortBy(m_selection));
+    const QScreen *on = screen();
+    if (shortBy <= 0 || !on)
+        return;
+    const QRect room = on->availableGeometry();
+    const int width = qMin(this->width() + 2 * shortBy, room.width() * 9 / 10);
+    if (width <= this->width())
+        return;
+    QRect placed = geometry();
+    placed.setWidth(width);
+    // Kept on the screen, grown about its middle.
+    placed.moveLeft(qBound(room.left(), x() - (width - this->width()) / 2, room.right() - width));
+    setGeometry(placed);
 }
 
 void CSelectorDlg::StoreGeometry()

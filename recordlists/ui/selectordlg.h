@@ -216,6 +216,11 @@ private:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void StoreGeometry();
+    // How much wider than its room a grid's columns want to be (their
+    // headings and texts as measured); 0 when they fit.
+    static int ColumnsShortBy(CTagGrid *grid);
+    // Grows the dialog, within the screen, so that its grids show every column.
+    void WidenForColumns();
 
     void OnPageChanged();
     void AddCurrentThumbnail();

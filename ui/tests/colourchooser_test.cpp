@@ -137,4 +137,32 @@ TEST_F(ColourChooserTest, RestoreDefaultsAndSpelling)
     EXPECT_FALSE(DoChooseColour(nullptr, items, 0, &sink));
 }
 
+// Squeezed by a small screen, the items' list still shows each name whole
+// beside its swatch, and there is one "Add to Custom Colours" button: the
+// picker's own is not shown beside it.
+TEST_F(ColourChooserTest, NamesStayWholeOneAddButton)
+{
+    items[0].name = QStringLiteral("Background if stripes (even)");
+    whenOpen([](CColourChooserDlg *dialog) {
+        dialog->resize(200, 300);
+        QApplication::processEvents();
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("729"));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            EXPECT_LE(list->iconSize().width() + list->fontMetrics().horizontalAdvance(list->item(i)->text()),
+                      list->viewport()->width())
+                << list->item(i)->text().toStdString();
+            EXPECT_GE(row.width(), list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+        }
+        int adding = 0;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->isVisibleTo(dialog) && b->text().remove(u'&').startsWith(QLatin1String("Add to Custom")))
+                ++adding;
+        EXPECT_EQ(adding, 1);
+        button(dialog, "2")->click();
+    });
+    EXPECT_FALSE(DoChooseColour(nullptr, items, 2, &sink));
+}
+
 } // namespace

@@ -10,10 +10,12 @@
 #include "prefs/prefswndlayout.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/columnheader.h"
+#include "ui/treebox.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
 
@@ -93,6 +95,31 @@ TEST_F(SelectorLayoutTest, RectangleIsSharedColumnsBelongToTheKind)
     EXPECT_EQ(families.Layout(), CPrefs::GetWndLayout(2, 1));
     EXPECT_TRUE(families.Layout()->GetColumnWidths(0).isEmpty());
     EXPECT_NE(families.AvailableGrid()->Header()->GetColumnWidth(0, false), 155);
+}
+
+// Opened for the first time, too narrow for its grids' columns, it grows so
+// that they show, as far as the screen allows, and stays on the screen.
+TEST_F(SelectorLayoutTest, FirstOpeningGrowsUntilTheColumnsShow)
+{
+    CSelectorDlg selector(0);
+    ASSERT_TRUE(selector.Prepare());
+    selector.resize(420, 400);
+    selector.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QRect screen = selector.screen()->availableGeometry();
+    EXPECT_GT(selector.width(), 420);
+    EXPECT_LE(selector.width(), screen.width() * 9 / 10);
+    EXPECT_GE(selector.x(), screen.left());
+    EXPECT_LE(selector.geometry().right(), screen.right());
+    // Where the screen gave it room, each grid shows its last column.
+    if (selector.width() < screen.width() * 9 / 10)
+        for (CTagGrid *grid : {selector.AvailableGrid(), selector.SelectionGrid()}) {
+            int total = 0;
+            for (int i = 0; i < grid->Header()->GetColumnCount(); ++i)
+                total += grid->Header()->GetColumnWidth(i, true);
+            EXPECT_LE(total, grid->Box()->viewport()->width());
+        }
 }
 
 } // namespace
