@@ -80,6 +80,7 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         if (progress)
             progress->SetProgressText(QStringLiteral("Placing the file's coordinates..."));
         r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates(stop);
+        GedcomStepMark("places from coordinates");
     }
     // A Cancel pressed after the reader's last look (in the walk above, or
     // while the last pass ended) still stops the load: nothing of it is kept.

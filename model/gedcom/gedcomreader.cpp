@@ -1240,6 +1240,7 @@ int ReadThreadCount(const GedcomReadOptions &options)
 
 void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared, const Reader *main)
 {
+    GedcomStepMark("  worker runs");
     {
         // Nodes come from this thread's own pools; continuation lines
         // gather in this thread's own buffer.
@@ -1253,8 +1254,12 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
                 // A date continued over lines is matched by its node's address,
                 // which a part read before on this thread may have used.
                 CDateNode::ForgetReadLine();
+                if (GedcomStepHooked())
+                    GedcomStepMark(QStringLiteral("  part %1 begun").arg(i).toUtf8().constData());
                 part.reader = std::make_unique<Reader>(*main, shared, part);
                 part.reader->ReadPartLines();
+                if (GedcomStepHooked())
+                    GedcomStepMark(QStringLiteral("  part %1 read").arg(i).toUtf8().constData());
             } catch (const CancelLoad &) {
                 part.cancelled = true;
                 if (!shared->abandon.load())
@@ -1318,6 +1323,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     // The record before is finished here, as its reader would at this line.
     CommitValues();
     FinishRecord();
+    GedcomStepMark("cut");
 
     std::vector<std::unique_ptr<ReadPart>> parts;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -1357,6 +1363,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
             upTo = PartCheckpoint();
         AbsorbPart(part, upTo, lineBase);
+        if (GedcomStepHooked())
+            GedcomStepMark(QStringLiteral("part %1 taken in").arg(part.index).toUtf8().constData());
         if (!m_report.KeepsText())
             shared.reportFullAfter.store(std::min(shared.reportFullAfter.load(), part.index));
         const bool stopped = r.m_partStopped || upTo.offset < part.to - part.from;
@@ -1394,6 +1402,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 break;
             }
         }
+        GedcomStepMark("workers started");
         if (workers.empty())
             ReadParts(&parts, &shared, this);
         std::unique_lock<std::mutex> lock(shared.lock);
@@ -1439,11 +1448,13 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 parts[i]->reader->FreePartRecords();
         }
     }
+    GedcomStepMark("parts read");
     while (!resume && taken < parts.size()) {
         if (m_progress && m_progress->IsCancelled())
             throw CancelLoad();
         resume = takeNext();
     }
+    GedcomStepMark("last parts taken in");
     if (resume) {
         m_stream->seekByteLine(resumeAt, resumeLines);
         m_linesSinceProgress = 0;
@@ -2886,6 +2897,7 @@ void Reader::ResolveLinks()
         // This thread asks the progress between its blocks; a Cancel stops
         // every thread at its next block.
         std::atomic<bool> stop{false};
+        GedcomStepMark("links: blocks listed");
         const auto work = [&](bool asks) {
             CNodePoolScope pools;
             for (size_t b; !stop.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < blocks.size();) {
@@ -2911,11 +2923,17 @@ void Reader::ResolveLinks()
         }
         for (std::thread &t : workers)
             t.join();
+        GedcomStepMark("links: threads joined");
         if (stop.load())
             throw CancelLoad();
         for (const CountedTargets &targets : counted)
             for (const auto &[kind, id] : targets)
                 CGedcomReaderLink::AddTargetCount(kind, id);
+    }
+    if (GedcomStepHooked()) {
+        size_t left = 0;
+        for (quint8 d : done) left += !d;
+        GedcomStepMark(QStringLiteral("links resolved side by side; %1 of %2 left").arg(left).arg(total).toUtf8().constData());
     }
     size_t step = 0;
     m_lastPlacedLink = nullptr;
@@ -2928,6 +2946,7 @@ void Reader::ResolveLinks()
         if (k > 0 && k + 1 < segments.size())
             m_partLinks[k - 1] = PartLinks();
     }
+    GedcomStepMark("links: in order");
 }
 
 // A link whose target is read and keeps no list of the links to it, resolved
@@ -3205,6 +3224,7 @@ void Reader::RunRepairsAndPasses()
                 m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));
         }
     }
+    GedcomStepMark("family repairs");
     // Note records keep their text in a load buffer until the whole record is
     // read (each is committed when it ends; this commits what is left).
     if (m_roots[kNoteKind]) {
@@ -3226,6 +3246,7 @@ void Reader::RunRepairsAndPasses()
     }
     if (!m_target)
         GetGedcomFileLoadSink().ReadNamedListsFromHeader();
+    GedcomStepMark("notes and media");
 
     std::vector<LoadPassEntry> passes = LoadPasses();
     std::stable_sort(passes.begin(), passes.end(),
@@ -3261,6 +3282,8 @@ void Reader::RunRepairsAndPasses()
         p.pass.run(context);
         if (context.cancelled || (m_progress && m_progress->IsCancelled()))
             throw CancelLoad();
+        if (GedcomStepHooked())
+            GedcomStepMark(QStringLiteral("pass %1 %2").arg(p.pass.order).arg(p.pass.name).toUtf8().constData());
     }
 }
 
@@ -3298,6 +3321,9 @@ void Reader::RunPassesSideBySide(const std::vector<LoadPassEntry> &passes, size_
                 job.pass->run(job.context);
             else
                 FillAtomLists(&stop);
+            if (GedcomStepHooked())
+                GedcomStepMark(job.pass ? QStringLiteral("  beside: pass %1 %2").arg(job.pass->order).arg(job.pass->name).toUtf8().constData()
+                                        : "  beside: shared-value lists");
         } catch (...) {
             job.error = std::current_exception();
             stop.store(true);
@@ -3424,8 +3450,10 @@ int Reader::Run(GedcomStream &stream, const QString &path)
             if (!m_result.probeStopped) {
                 if (m_progress)
                     m_progress->SetProgressText(QStringLiteral("Linking records..."));
+                GedcomStepMark("lines read");
                 AssignIds();
                 ResolveLinks();
+                GedcomStepMark("links resolved");
                 RewriteKeptPointers();
                 if (!m_target)
                     TakeHeaderExtensions();
@@ -3433,6 +3461,7 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                     for (int k = 0; k < kKinds; ++k)
                         RecordIdCounters::SetHighest(k, m_usedIds[k].Highest());
                 FreeLinkState();
+                GedcomStepMark("link state freed");
             }
             ReadHeaderInfo();
             if (!m_target)
@@ -3498,9 +3527,11 @@ int Reader::Run(GedcomStream &stream, const QString &path)
 
     m_result.problemCount = m_report.Count();
     // A cancelled load leaves nothing behind, no report either.
+    GedcomStepMark("passes");
     if (!m_report.IsEmpty() && !m_result.probeStopped && !m_result.cancelled && m_options.writeReport) {
         m_result.reportPath = m_report.WriteFile(path, m_options.reportFolder);
     }
+    GedcomStepMark("report written");
     if (!m_result.probeStopped && !m_result.headerFile.isEmpty() && !m_target) {
         if (m_result.versionClass <= 2 && GetGedcomFileLoadSink().CheckFileMoved(path))
             m_result.oldMediaLinks = m_result.versionClass == 2;
@@ -3698,6 +3729,26 @@ bool GedcomLoadContext::Cancelled()
     pollCountdown = kPollEvery;
     cancelled = progress->IsCancelled();
     return cancelled;
+}
+
+namespace {
+std::atomic<GedcomStepHook> g_stepHook{nullptr};
+} // namespace
+
+void SetGedcomStepHook(GedcomStepHook hook)
+{
+    g_stepHook.store(hook);
+}
+
+bool GedcomStepHooked()
+{
+    return g_stepHook.load(std::memory_order_relaxed) != nullptr;
+}
+
+void GedcomStepMark(const char *step)
+{
+    if (GedcomStepHook hook = g_stepHook.load(std::memory_order_relaxed))
+        hook(step);
 }
 
 int AddGedcomLoadPass(GedcomLoadPass pass)
