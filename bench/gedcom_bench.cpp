@@ -13,6 +13,9 @@
 //        gedcom_bench --runs N FILE      the passes after the read split the
 //                                        records into at most N runs (1: one
 //                                        walk in order, no worker threads)
+//        gedcom_bench --lists OUT FILE   writes the shared-value lists as the
+//                                        load filled them (list|value|uses a
+//                                        line) to OUT, to compare builds
 //        gedcom_bench --marks FILE       also prints the read's step marks
 //                                        (wall and process CPU ms from the
 //                                        load's start, the marking thread's
@@ -331,12 +334,15 @@ int main(int argc, char **argv)
     QString input, output, exportUtf8, sameAs;
     bool split = false;
     bool marks = false;
+    QString listsOut;
     int compareRounds = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--split"))
             split = true;
         else if (!std::strcmp(argv[i], "--compare") && i + 1 < argc)
             compareRounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--lists") && i + 1 < argc)
+            listsOut = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--marks"))
             marks = true;
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
@@ -423,6 +429,15 @@ int main(int argc, char **argv)
     std::printf("\n");
     if (marks)
         StepMarks::Get().Print();
+    if (!listsOut.isEmpty()) {
+        QFile lists(listsOut);
+        if (lists.open(QIODevice::WriteOnly)) {
+            for (int i = 0; i < CAtomMgr::ListCount; ++i)
+                CAtomMgr::Get(i)->VisitAll([&](const QString &value, int uses) {
+                    lists.write(QStringLiteral("%1|%2|%3\n").arg(i).arg(value).arg(uses).toUtf8());
+                });
+        }
+    }
     if (cause == 0) {
         // The shared-value lists once more (the load filled them already).
         QElapsedTimer lists;
