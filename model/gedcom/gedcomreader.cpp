@@ -1091,6 +1091,9 @@ private:
         TextArena texts;
     };
     std::vector<PartLinks> m_partLinks;
+    // The link state of a large read, freed on a thread of its own while the
+    // load goes on (FreeLinkState); joined before the read returns.
+    std::thread m_freeing;
     size_t m_linksBeforeParts = std::numeric_limits<size_t>::max();
     QSet<QString> m_reportedMissing;   // missing targets reported
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
@@ -1143,6 +1146,8 @@ Reader::Reader(const Reader &main, PartShared *shared, ReadPart &part)
 
 Reader::~Reader()
 {
+    if (m_freeing.joinable())
+        m_freeing.join();
     if (!m_part)
         return;
     // Records not taken in (read past a checkpoint, or a part left unused, or
@@ -2823,16 +2828,46 @@ void Reader::AskHeader()
 // indexes of their own over the whole tree).
 void Reader::FreeLinkState()
 {
+    // Everything here is the reader's own heap (no node, no text of the
+    // tree): a large read's (the parts' link lists, the id indexes, some tens
+    // of megabytes in blocks the system takes back one call each) is freed
+    // on a thread of its own while the passes run.
+    struct State
+    {
+        LinkList links;
+        TextArena xrefTexts;
+        std::vector<PartLinks> partLinks;
+        QSet<QString> reportedMissing;
+        XrefIndex byXref[kKinds];
+        IdSet usedIds[kKinds];
+        std::vector<CRecordNode *> needIds;
+        QSet<const CDataNode *> sameLevelReported;
+    };
+    auto state = std::make_unique<State>();
+    state->links = std::move(m_links);
     m_links = LinkList();
+    state->xrefTexts = std::move(m_xrefTexts);
     m_xrefTexts = TextArena();
+    state->partLinks.swap(m_partLinks);
     std::vector<PartLinks>().swap(m_partLinks);
-    m_reportedMissing = QSet<QString>();
+    state->reportedMissing.swap(m_reportedMissing);
     for (int k = 0; k < kKinds; ++k) {
+        state->byXref[k] = std::move(m_byXref[k]);
         m_byXref[k] = XrefIndex();
+        state->usedIds[k] = std::move(m_usedIds[k]);
         m_usedIds[k] = IdSet();
     }
+    state->needIds.swap(m_needIds);
     std::vector<CRecordNode *>().swap(m_needIds);
-    m_sameLevelReported = QSet<const CDataNode *>();
+    state->sameLevelReported.swap(m_sameLevelReported);
+    if (m_result.partsRead > 0 && !m_freeing.joinable()) {
+        try {
+            m_freeing = std::thread([state = std::move(state)]() mutable { state.reset(); });
+            return;
+        } catch (const std::system_error &) {
+        }
+    }
+    state.reset();
 }
 
 void Reader::AssignIds()
@@ -2880,6 +2915,8 @@ void Reader::ResolveLinks()
     // several threads first (their counts on the targets add up alike in any
     // order); the rest follow here in the file's order, with the messages.
     std::vector<quint8> done;
+    // Links left to the walk in order (all of them without the threads).
+    size_t left = total;
     const int threads = ReadThreadCount(m_options);
     constexpr size_t kBlock = 8192;
     constexpr size_t kParallelFrom = 2 * kBlock;
@@ -2893,6 +2930,7 @@ void Reader::ResolveLinks()
         for (size_t k = 0, at = 0; k < segments.size(); at += segments[k].to - segments[k].from, ++k)
             firstIndex[k] = at;
         std::atomic<size_t> next{0};
+        std::atomic<size_t> notDone{0};
         std::vector<CountedTargets> counted(blocks.size());
         // This thread asks the progress between its blocks; a Cancel stops
         // every thread at its next block.
@@ -2907,8 +2945,13 @@ void Reader::ResolveLinks()
                 }
                 const Segment &seg = segments[blocks[b].first];
                 const size_t end = std::min(seg.to, blocks[b].second + kBlock);
-                for (size_t i = blocks[b].second; i < end; ++i)
-                    done[firstIndex[blocks[b].first] + i - seg.from] = ResolveFoundLink((*seg.links)[i], &counted[b]);
+                size_t blockLeft = 0;
+                for (size_t i = blocks[b].second; i < end; ++i) {
+                    const bool found = ResolveFoundLink((*seg.links)[i], &counted[b]);
+                    done[firstIndex[blocks[b].first] + i - seg.from] = found;
+                    blockLeft += !found;
+                }
+                notDone.fetch_add(blockLeft, std::memory_order_relaxed);
             }
         };
         std::vector<std::thread> workers;
@@ -2929,12 +2972,14 @@ void Reader::ResolveLinks()
         for (const CountedTargets &targets : counted)
             for (const auto &[kind, id] : targets)
                 CGedcomReaderLink::AddTargetCount(kind, id);
+        left = notDone.load();
     }
-    if (GedcomStepHooked()) {
-        size_t left = 0;
-        for (quint8 d : done) left += !d;
+    if (GedcomStepHooked())
         GedcomStepMark(QStringLiteral("links resolved side by side; %1 of %2 left").arg(left).arg(total).toUtf8().constData());
-    }
+    // Nothing left in order (the usual case): the parts' lists go with the
+    // rest of the link state.
+    if (left == 0)
+        return;
     size_t step = 0;
     m_lastPlacedLink = nullptr;
     for (size_t k = 0, index = 0; k < segments.size(); ++k) {
