@@ -45,6 +45,7 @@
 #include "model/gedcom/gedcomexport.h"
 #include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomstepmarks.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/tree/recordchunks.h"
 #include "model/tree/recordkind.h"

@@ -1,5 +1,7 @@
 #include "model/gedcom/gedcomopen.h"
 
+#include "model/gedcom/gedcomstepmarks.h"
+
 #include "model/records/plarec.h"
 #include "model/tree/recordchunks.h"
 

@@ -1,4 +1,5 @@
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomstepmarks.h"
 
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
@@ -2914,21 +2915,21 @@ void Reader::ResolveLinks()
     // Links found at once whose targets keep no list of them are resolved on
     // several threads first (their counts on the targets add up alike in any
     // order); the rest follow here in the file's order, with the messages.
-    std::vector<quint8> done;
+    // Segment and first link of each block the threads take, and the links
+    // of each block they left (places within the block), in the file's order.
+    std::vector<std::pair<size_t, size_t>> blocks;
+    std::vector<std::vector<quint16>> missed;
     // Links left to the walk in order (all of them without the threads).
     size_t left = total;
     const int threads = ReadThreadCount(m_options);
     constexpr size_t kBlock = 8192;
+    static_assert(kBlock <= 65536, "a link's place in its block is kept in 16 bits");
     constexpr size_t kParallelFrom = 2 * kBlock;
     if (threads > 1 && total >= kParallelFrom && !m_target) {
-        done.assign(total, 0);
-        std::vector<std::pair<size_t, size_t>> blocks;   // segment, first link of a block
         for (size_t k = 0; k < segments.size(); ++k)
             for (size_t i = segments[k].from; i < segments[k].to; i += kBlock)
                 blocks.emplace_back(k, i);
-        std::vector<size_t> firstIndex(segments.size());
-        for (size_t k = 0, at = 0; k < segments.size(); at += segments[k].to - segments[k].from, ++k)
-            firstIndex[k] = at;
+        missed.resize(blocks.size());
         std::atomic<size_t> next{0};
         std::atomic<size_t> notDone{0};
         std::vector<CountedTargets> counted(blocks.size());
@@ -2945,13 +2946,11 @@ void Reader::ResolveLinks()
                 }
                 const Segment &seg = segments[blocks[b].first];
                 const size_t end = std::min(seg.to, blocks[b].second + kBlock);
-                size_t blockLeft = 0;
                 for (size_t i = blocks[b].second; i < end; ++i) {
-                    const bool found = ResolveFoundLink((*seg.links)[i], &counted[b]);
-                    done[firstIndex[blocks[b].first] + i - seg.from] = found;
-                    blockLeft += !found;
+                    if (!ResolveFoundLink((*seg.links)[i], &counted[b]))
+                        missed[b].push_back(quint16(i - blocks[b].second));
                 }
-                notDone.fetch_add(blockLeft, std::memory_order_relaxed);
+                notDone.fetch_add(missed[b].size(), std::memory_order_relaxed);
             }
         };
         std::vector<std::thread> workers;
@@ -2982,12 +2981,25 @@ void Reader::ResolveLinks()
         return;
     size_t step = 0;
     m_lastPlacedLink = nullptr;
-    for (size_t k = 0, index = 0; k < segments.size(); ++k) {
-        const Segment &seg = segments[k];
-        for (size_t i = seg.from; i < seg.to; ++i, ++index) {
-            if (done.empty() || !done[index])
-                ResolveLink((*seg.links)[i], seg.lineBase, ++step);
+    if (!blocks.empty()) {
+        // The links the threads left, block by block.
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const auto [k, first] = blocks[b];
+            const Segment &seg = segments[k];
+            for (const quint16 at : missed[b])
+                ResolveLink((*seg.links)[first + at], seg.lineBase, ++step);
+            std::vector<quint16>().swap(missed[b]);
+            const bool lastOfSegment = b + 1 == blocks.size() || blocks[b + 1].first != k;
+            if (lastOfSegment && k > 0 && k + 1 < segments.size())
+                m_partLinks[k - 1] = PartLinks();
         }
+        GedcomStepMark("links: in order");
+        return;
+    }
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const Segment &seg = segments[k];
+        for (size_t i = seg.from; i < seg.to; ++i)
+            ResolveLink((*seg.links)[i], seg.lineBase, ++step);
         if (k > 0 && k + 1 < segments.size())
             m_partLinks[k - 1] = PartLinks();
     }

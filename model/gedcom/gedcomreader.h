@@ -254,15 +254,6 @@ struct GedcomLoadPass
 int AddGedcomLoadPass(GedcomLoadPass pass);
 void RemoveGedcomLoadPass(int id);
 
-// Marks at the steps of a read (the parts read, the links resolved, the
-// family repairs, the passes ...), for measuring: the hook, when set, is called
-// on the reading thread with the step just ended. Null (the default) costs one
-// test per step.
-using GedcomStepHook = void (*)(const char *step);
-void SetGedcomStepHook(GedcomStepHook hook);
-void GedcomStepMark(const char *step);
-bool GedcomStepHooked();
-
 // Reads the file. Returns 0 or a file error cause (UtFileErrorCause) when the
 // file cannot be opened; everything else is in result. target null reads into
 // the record tree (emptied first); otherwise into the root set (roots made when
