@@ -13,6 +13,13 @@
 //        gedcom_bench --runs N FILE      the passes after the read split the
 //                                        records into at most N runs (1: one
 //                                        walk in order, no worker threads)
+//        gedcom_bench --lists OUT FILE   writes the shared-value lists as the
+//                                        load filled them (list|value|uses a
+//                                        line) to OUT, to compare builds
+//        gedcom_bench --marks FILE       also prints the read's step marks
+//                                        (wall and process CPU ms from the
+//                                        load's start, the marking thread's
+//                                        own CPU ms)
 //        gedcom_bench --compare N FILE   N rounds of the splitter, the splitter
 //                                        on huge pages and the load, each in a
 //                                        process of its own, side by side
@@ -38,6 +45,7 @@
 #include "model/gedcom/gedcomexport.h"
 #include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomstepmarks.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/tree/recordchunks.h"
 #include "model/tree/recordkind.h"
@@ -56,12 +64,16 @@
 #include <QStringView>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,6 +118,72 @@ long ResidentKilobytes()
 {
     return StatusKilobytes("VmRSS:");
 }
+
+// The read's step marks (SetGedcomStepHook), kept while the load runs.
+struct StepMarks
+{
+    struct Mark
+    {
+        std::string step;
+        qint64 wallNs;
+        qint64 cpuNs;
+        qint64 threadCpuNs;
+        bool mainThread;
+    };
+    std::mutex lock;
+    std::vector<Mark> marks;
+    qint64 wall0 = 0;
+    qint64 cpu0 = 0;
+    std::thread::id main;
+
+    static qint64 Now(clockid_t clock)
+    {
+        timespec ts;
+        clock_gettime(clock, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    void Start()
+    {
+        marks.clear();
+        main = std::this_thread::get_id();
+        wall0 = Now(CLOCK_MONOTONIC);
+        cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID);
+    }
+    static StepMarks &Get()
+    {
+        static StepMarks m;
+        return m;
+    }
+    static void Hook(const char *step)
+    {
+        StepMarks &m = Get();
+        const qint64 wall = Now(CLOCK_MONOTONIC), cpu = Now(CLOCK_PROCESS_CPUTIME_ID),
+                     own = Now(CLOCK_THREAD_CPUTIME_ID);
+        std::lock_guard<std::mutex> guard(m.lock);
+        m.marks.push_back(Mark{step, wall - m.wall0, cpu - m.cpu0, own, std::this_thread::get_id() == m.main});
+    }
+    void Print()
+    {
+        std::printf("step marks      wall ms (cpu ms of the process; the step's own thread cpu ms)\n");
+        qint64 lastWall = 0, lastOwn = 0;
+        bool haveOwn = false;
+        for (const Mark &k : marks) {
+            // The main thread's own CPU time since its mark before.
+            const double own = k.mainThread && haveOwn ? (k.threadCpuNs - lastOwn) / 1e6 : -1;
+            std::printf("  %8.1f %+7.1f  (cpu %7.1f)", k.wallNs / 1e6, (k.wallNs - lastWall) / 1e6, k.cpuNs / 1e6);
+            if (own >= 0)
+                std::printf("  main %6.1f", own);
+            else
+                std::printf("  %11s", k.mainThread ? "" : "(beside)");
+            std::printf("  %s\n", k.step.c_str());
+            if (k.mainThread) {
+                lastWall = k.wallNs;
+                lastOwn = k.threadCpuNs;
+                haveOwn = true;
+            }
+        }
+    }
+};
 
 // Reads the file, decodes it to UTF-16 and keeps a view of each line.
 int RunSplitter(const QString &input)
@@ -256,12 +334,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString input, output, exportUtf8, sameAs;
     bool split = false;
+    bool marks = false;
+    QString listsOut;
     int compareRounds = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--split"))
             split = true;
         else if (!std::strcmp(argv[i], "--compare") && i + 1 < argc)
             compareRounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--lists") && i + 1 < argc)
+            listsOut = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--marks"))
+            marks = true;
         else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             RecordChunks::Settings().maxRuns = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
@@ -306,9 +390,18 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpu0 = std::clock();
+    if (marks) {
+        SetGedcomStepHook(&StepMarks::Hook);
+        StepMarks::Get().Start();
+        StepMarks::Hook("start");
+    }
     PassClock::Start();
     const int cause = OpenGedcomFile(input, options, &opened);
     PassClock::Stop();
+    if (marks) {
+        StepMarks::Hook("load returned");
+        SetGedcomStepHook(nullptr);
+    }
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
     const double loadCpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const long loadFaults = MinorFaults() - faults0;
@@ -335,6 +428,17 @@ int main(int argc, char **argv)
     for (int i = 0; i < PassClock::kSteps; ++i)
         std::printf(" %s %.1f", PassClock::kStepNames[i], PassClock::StepMs(i));
     std::printf("\n");
+    if (marks)
+        StepMarks::Get().Print();
+    if (!listsOut.isEmpty()) {
+        QFile lists(listsOut);
+        if (lists.open(QIODevice::WriteOnly)) {
+            for (int i = 0; i < CAtomMgr::ListCount; ++i)
+                CAtomMgr::Get(i)->VisitAll([&](const QString &value, int uses) {
+                    lists.write(QStringLiteral("%1|%2|%3\n").arg(i).arg(value).arg(uses).toUtf8());
+                });
+        }
+    }
     if (cause == 0) {
         // The shared-value lists once more (the load filled them already).
         QElapsedTimer lists;

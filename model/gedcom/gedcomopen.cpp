@@ -1,5 +1,7 @@
 #include "model/gedcom/gedcomopen.h"
 
+#include "model/gedcom/gedcomstepmarks.h"
+
 #include "model/records/plarec.h"
 #include "model/tree/recordchunks.h"
 
@@ -80,6 +82,7 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         if (progress)
             progress->SetProgressText(QStringLiteral("Placing the file's coordinates..."));
         r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates(stop);
+        GedcomStepMark("places from coordinates");
     }
     // A Cancel pressed after the reader's last look (in the walk above, or
     // while the last pass ended) still stops the load: nothing of it is kept.

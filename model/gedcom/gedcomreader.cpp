@@ -1,4 +1,5 @@
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomstepmarks.h"
 
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
@@ -1091,6 +1092,9 @@ private:
         TextArena texts;
     };
     std::vector<PartLinks> m_partLinks;
+    // The link state of a large read, freed on a thread of its own while the
+    // load goes on (FreeLinkState); joined before the read returns.
+    std::thread m_freeing;
     size_t m_linksBeforeParts = std::numeric_limits<size_t>::max();
     QSet<QString> m_reportedMissing;   // missing targets reported
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
@@ -1143,6 +1147,8 @@ Reader::Reader(const Reader &main, PartShared *shared, ReadPart &part)
 
 Reader::~Reader()
 {
+    if (m_freeing.joinable())
+        m_freeing.join();
     if (!m_part)
         return;
     // Records not taken in (read past a checkpoint, or a part left unused, or
@@ -1240,6 +1246,7 @@ int ReadThreadCount(const GedcomReadOptions &options)
 
 void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared, const Reader *main)
 {
+    GedcomStepMark("  worker runs");
     {
         // Nodes come from this thread's own pools; continuation lines
         // gather in this thread's own buffer.
@@ -1253,8 +1260,12 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
                 // A date continued over lines is matched by its node's address,
                 // which a part read before on this thread may have used.
                 CDateNode::ForgetReadLine();
+                if (GedcomStepHooked())
+                    GedcomStepMark(QStringLiteral("  part %1 begun").arg(i).toUtf8().constData());
                 part.reader = std::make_unique<Reader>(*main, shared, part);
                 part.reader->ReadPartLines();
+                if (GedcomStepHooked())
+                    GedcomStepMark(QStringLiteral("  part %1 read").arg(i).toUtf8().constData());
             } catch (const CancelLoad &) {
                 part.cancelled = true;
                 if (!shared->abandon.load())
@@ -1318,6 +1329,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     // The record before is finished here, as its reader would at this line.
     CommitValues();
     FinishRecord();
+    GedcomStepMark("cut");
 
     std::vector<std::unique_ptr<ReadPart>> parts;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -1357,6 +1369,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         if (m_sawTrailer && (!r.m_partRecords.empty() || !r.m_report.IsEmpty()))
             upTo = PartCheckpoint();
         AbsorbPart(part, upTo, lineBase);
+        if (GedcomStepHooked())
+            GedcomStepMark(QStringLiteral("part %1 taken in").arg(part.index).toUtf8().constData());
         if (!m_report.KeepsText())
             shared.reportFullAfter.store(std::min(shared.reportFullAfter.load(), part.index));
         const bool stopped = r.m_partStopped || upTo.offset < part.to - part.from;
@@ -1394,6 +1408,7 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 break;
             }
         }
+        GedcomStepMark("workers started");
         if (workers.empty())
             ReadParts(&parts, &shared, this);
         std::unique_lock<std::mutex> lock(shared.lock);
@@ -1439,11 +1454,13 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 parts[i]->reader->FreePartRecords();
         }
     }
+    GedcomStepMark("parts read");
     while (!resume && taken < parts.size()) {
         if (m_progress && m_progress->IsCancelled())
             throw CancelLoad();
         resume = takeNext();
     }
+    GedcomStepMark("last parts taken in");
     if (resume) {
         m_stream->seekByteLine(resumeAt, resumeLines);
         m_linesSinceProgress = 0;
@@ -2812,16 +2829,46 @@ void Reader::AskHeader()
 // indexes of their own over the whole tree).
 void Reader::FreeLinkState()
 {
+    // Everything here is the reader's own heap (no node, no text of the
+    // tree): a large read's (the parts' link lists, the id indexes, some tens
+    // of megabytes in blocks the system takes back one call each) is freed
+    // on a thread of its own while the passes run.
+    struct State
+    {
+        LinkList links;
+        TextArena xrefTexts;
+        std::vector<PartLinks> partLinks;
+        QSet<QString> reportedMissing;
+        XrefIndex byXref[kKinds];
+        IdSet usedIds[kKinds];
+        std::vector<CRecordNode *> needIds;
+        QSet<const CDataNode *> sameLevelReported;
+    };
+    auto state = std::make_unique<State>();
+    state->links = std::move(m_links);
     m_links = LinkList();
+    state->xrefTexts = std::move(m_xrefTexts);
     m_xrefTexts = TextArena();
+    state->partLinks.swap(m_partLinks);
     std::vector<PartLinks>().swap(m_partLinks);
-    m_reportedMissing = QSet<QString>();
+    state->reportedMissing.swap(m_reportedMissing);
     for (int k = 0; k < kKinds; ++k) {
+        state->byXref[k] = std::move(m_byXref[k]);
         m_byXref[k] = XrefIndex();
+        state->usedIds[k] = std::move(m_usedIds[k]);
         m_usedIds[k] = IdSet();
     }
+    state->needIds.swap(m_needIds);
     std::vector<CRecordNode *>().swap(m_needIds);
-    m_sameLevelReported = QSet<const CDataNode *>();
+    state->sameLevelReported.swap(m_sameLevelReported);
+    if (m_result.partsRead > 0 && !m_freeing.joinable()) {
+        try {
+            m_freeing = std::thread([state = std::move(state)]() mutable { state.reset(); });
+            return;
+        } catch (const std::system_error &) {
+        }
+    }
+    state.reset();
 }
 
 void Reader::AssignIds()
@@ -2868,24 +2915,28 @@ void Reader::ResolveLinks()
     // Links found at once whose targets keep no list of them are resolved on
     // several threads first (their counts on the targets add up alike in any
     // order); the rest follow here in the file's order, with the messages.
-    std::vector<quint8> done;
+    // Segment and first link of each block the threads take, and the links
+    // of each block they left (places within the block), in the file's order.
+    std::vector<std::pair<size_t, size_t>> blocks;
+    std::vector<std::vector<quint16>> missed;
+    // Links left to the walk in order (all of them without the threads).
+    size_t left = total;
     const int threads = ReadThreadCount(m_options);
     constexpr size_t kBlock = 8192;
+    static_assert(kBlock <= 65536, "a link's place in its block is kept in 16 bits");
     constexpr size_t kParallelFrom = 2 * kBlock;
     if (threads > 1 && total >= kParallelFrom && !m_target) {
-        done.assign(total, 0);
-        std::vector<std::pair<size_t, size_t>> blocks;   // segment, first link of a block
         for (size_t k = 0; k < segments.size(); ++k)
             for (size_t i = segments[k].from; i < segments[k].to; i += kBlock)
                 blocks.emplace_back(k, i);
-        std::vector<size_t> firstIndex(segments.size());
-        for (size_t k = 0, at = 0; k < segments.size(); at += segments[k].to - segments[k].from, ++k)
-            firstIndex[k] = at;
+        missed.resize(blocks.size());
         std::atomic<size_t> next{0};
+        std::atomic<size_t> notDone{0};
         std::vector<CountedTargets> counted(blocks.size());
         // This thread asks the progress between its blocks; a Cancel stops
         // every thread at its next block.
         std::atomic<bool> stop{false};
+        GedcomStepMark("links: blocks listed");
         const auto work = [&](bool asks) {
             CNodePoolScope pools;
             for (size_t b; !stop.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < blocks.size();) {
@@ -2895,8 +2946,11 @@ void Reader::ResolveLinks()
                 }
                 const Segment &seg = segments[blocks[b].first];
                 const size_t end = std::min(seg.to, blocks[b].second + kBlock);
-                for (size_t i = blocks[b].second; i < end; ++i)
-                    done[firstIndex[blocks[b].first] + i - seg.from] = ResolveFoundLink((*seg.links)[i], &counted[b]);
+                for (size_t i = blocks[b].second; i < end; ++i) {
+                    if (!ResolveFoundLink((*seg.links)[i], &counted[b]))
+                        missed[b].push_back(quint16(i - blocks[b].second));
+                }
+                notDone.fetch_add(missed[b].size(), std::memory_order_relaxed);
             }
         };
         std::vector<std::thread> workers;
@@ -2911,23 +2965,45 @@ void Reader::ResolveLinks()
         }
         for (std::thread &t : workers)
             t.join();
+        GedcomStepMark("links: threads joined");
         if (stop.load())
             throw CancelLoad();
         for (const CountedTargets &targets : counted)
             for (const auto &[kind, id] : targets)
                 CGedcomReaderLink::AddTargetCount(kind, id);
+        left = notDone.load();
     }
+    if (GedcomStepHooked())
+        GedcomStepMark(QStringLiteral("links resolved side by side; %1 of %2 left").arg(left).arg(total).toUtf8().constData());
+    // Nothing left in order (the usual case): the parts' lists go with the
+    // rest of the link state.
+    if (left == 0)
+        return;
     size_t step = 0;
     m_lastPlacedLink = nullptr;
-    for (size_t k = 0, index = 0; k < segments.size(); ++k) {
-        const Segment &seg = segments[k];
-        for (size_t i = seg.from; i < seg.to; ++i, ++index) {
-            if (done.empty() || !done[index])
-                ResolveLink((*seg.links)[i], seg.lineBase, ++step);
+    if (!blocks.empty()) {
+        // The links the threads left, block by block.
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const auto [k, first] = blocks[b];
+            const Segment &seg = segments[k];
+            for (const quint16 at : missed[b])
+                ResolveLink((*seg.links)[first + at], seg.lineBase, ++step);
+            std::vector<quint16>().swap(missed[b]);
+            const bool lastOfSegment = b + 1 == blocks.size() || blocks[b + 1].first != k;
+            if (lastOfSegment && k > 0 && k + 1 < segments.size())
+                m_partLinks[k - 1] = PartLinks();
         }
+        GedcomStepMark("links: in order");
+        return;
+    }
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const Segment &seg = segments[k];
+        for (size_t i = seg.from; i < seg.to; ++i)
+            ResolveLink((*seg.links)[i], seg.lineBase, ++step);
         if (k > 0 && k + 1 < segments.size())
             m_partLinks[k - 1] = PartLinks();
     }
+    GedcomStepMark("links: in order");
 }
 
 // A link whose target is read and keeps no list of the links to it, resolved
@@ -3205,6 +3281,7 @@ void Reader::RunRepairsAndPasses()
                 m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));
         }
     }
+    GedcomStepMark("family repairs");
     // Note records keep their text in a load buffer until the whole record is
     // read (each is committed when it ends; this commits what is left).
     if (m_roots[kNoteKind]) {
@@ -3226,6 +3303,7 @@ void Reader::RunRepairsAndPasses()
     }
     if (!m_target)
         GetGedcomFileLoadSink().ReadNamedListsFromHeader();
+    GedcomStepMark("notes and media");
 
     std::vector<LoadPassEntry> passes = LoadPasses();
     std::stable_sort(passes.begin(), passes.end(),
@@ -3261,6 +3339,8 @@ void Reader::RunRepairsAndPasses()
         p.pass.run(context);
         if (context.cancelled || (m_progress && m_progress->IsCancelled()))
             throw CancelLoad();
+        if (GedcomStepHooked())
+            GedcomStepMark(QStringLiteral("pass %1 %2").arg(p.pass.order).arg(p.pass.name).toUtf8().constData());
     }
 }
 
@@ -3298,6 +3378,9 @@ void Reader::RunPassesSideBySide(const std::vector<LoadPassEntry> &passes, size_
                 job.pass->run(job.context);
             else
                 FillAtomLists(&stop);
+            if (GedcomStepHooked())
+                GedcomStepMark(job.pass ? QStringLiteral("  beside: pass %1 %2").arg(job.pass->order).arg(job.pass->name).toUtf8().constData()
+                                        : "  beside: shared-value lists");
         } catch (...) {
             job.error = std::current_exception();
             stop.store(true);
@@ -3424,8 +3507,10 @@ int Reader::Run(GedcomStream &stream, const QString &path)
             if (!m_result.probeStopped) {
                 if (m_progress)
                     m_progress->SetProgressText(QStringLiteral("Linking records..."));
+                GedcomStepMark("lines read");
                 AssignIds();
                 ResolveLinks();
+                GedcomStepMark("links resolved");
                 RewriteKeptPointers();
                 if (!m_target)
                     TakeHeaderExtensions();
@@ -3433,6 +3518,7 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                     for (int k = 0; k < kKinds; ++k)
                         RecordIdCounters::SetHighest(k, m_usedIds[k].Highest());
                 FreeLinkState();
+                GedcomStepMark("link state freed");
             }
             ReadHeaderInfo();
             if (!m_target)
@@ -3498,9 +3584,11 @@ int Reader::Run(GedcomStream &stream, const QString &path)
 
     m_result.problemCount = m_report.Count();
     // A cancelled load leaves nothing behind, no report either.
+    GedcomStepMark("passes");
     if (!m_report.IsEmpty() && !m_result.probeStopped && !m_result.cancelled && m_options.writeReport) {
         m_result.reportPath = m_report.WriteFile(path, m_options.reportFolder);
     }
+    GedcomStepMark("report written");
     if (!m_result.probeStopped && !m_result.headerFile.isEmpty() && !m_target) {
         if (m_result.versionClass <= 2 && GetGedcomFileLoadSink().CheckFileMoved(path))
             m_result.oldMediaLinks = m_result.versionClass == 2;
@@ -3698,6 +3786,26 @@ bool GedcomLoadContext::Cancelled()
     pollCountdown = kPollEvery;
     cancelled = progress->IsCancelled();
     return cancelled;
+}
+
+namespace {
+std::atomic<GedcomStepHook> g_stepHook{nullptr};
+} // namespace
+
+void SetGedcomStepHook(GedcomStepHook hook)
+{
+    g_stepHook.store(hook);
+}
+
+bool GedcomStepHooked()
+{
+    return g_stepHook.load(std::memory_order_relaxed) != nullptr;
+}
+
+void GedcomStepMark(const char *step)
+{
+    if (GedcomStepHook hook = g_stepHook.load(std::memory_order_relaxed))
+        hook(step);
 }
 
 int AddGedcomLoadPass(GedcomLoadPass pass)

@@ -440,21 +440,28 @@ TEST_F(LoadPasses, KeptRecordLists_OnlyWhileTheListStands)
 }
 
 // Catches the shared-value lists keeping the wrong spelling of texts that
-// differ in case (the first of the tree is kept), losing uses, or mixing up
-// texts kept one byte a character with texts that are not.
+// differ in case (the first of the tree is kept, whatever field of the list
+// it stands in), losing uses, mixing up texts kept one byte a character with
+// texts that are not, or one list's texts with another's; in one walk and in
+// runs of one record each.
 TEST_F(LoadPasses, SharedLists_FirstSpellingAndEveryUse)
 {
-    RecordChunks::Settings() = {1, 1, 16};
-    const Loaded loaded = Load("0 @I1@ INDI\n1 BIRT\n2 PLAC london\n1 OCCU Smith\n"
+    const QByteArray records = "0 @I1@ INDI\n1 BIRT\n2 PLAC london\n1 OCCU Smith\n"
                                "0 @I2@ INDI\n1 BIRT\n2 PLAC London\n1 DEAT\n2 PLAC Łódź\n"
                                "0 @I3@ INDI\n1 BIRT\n2 PLAC LONDON\n1 OCCU smith\n1 OCCU Baker\n"
                                "0 @I4@ INDI\n1 BIRT\n2 PLAC ŁÓDŹ\n1 DEAT\n2 PLAC Zürich\n"
-                               "0 @I5@ INDI\n1 BIRT\n2 PLAC zürich\n");
+                               "0 @I5@ INDI\n1 BIRT\n2 PLAC zürich\n1 RELI LONDON\n"
+                               "0 @I6@ INDI\n1 DEAT\n2 PLAC Paris\n1 BURI\n2 PLAC paris\n"
+                               "0 @I7@ INDI\n1 BIRT\n2 PLAC PARIS\n1 RELI london\n1 OCCU London\n";
     const QStringList expected = {
-        QStringLiteral("0|london|3"), QStringLiteral("0|Zürich|2"), QStringLiteral("0|Łódź|2"),
-        QStringLiteral("1|Baker|1"),  QStringLiteral("1|Smith|2"),
+        QStringLiteral("0|london|3"), QStringLiteral("0|Paris|3"), QStringLiteral("0|Zürich|2"),
+        QStringLiteral("0|Łódź|2"),   QStringLiteral("1|Baker|1"), QStringLiteral("1|London|1"),
+        QStringLiteral("1|Smith|2"),  QStringLiteral("2|LONDON|2"),
     };
-    EXPECT_EQ(loaded.lists, expected);
+    for (const RecordChunks::Tuning &tuning : {RecordChunks::Tuning{1, 1, 16}, RecordChunks::Tuning{1, 1, 1}}) {
+        RecordChunks::Settings() = tuning;
+        EXPECT_EQ(Load(records).lists, expected) << "runs at most " << tuning.maxRuns;
+    }
 }
 
 // Catches the view of a stored text disagreeing with the text: one byte a

@@ -7,7 +7,6 @@
 #include "model/tree/recordchunks.h"
 #include "model/values/atomnode.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,12 +31,22 @@ bool IsAtomValueType(const CTypeNode *type)
     return vt == kVtAtom || vt == kVtAtomPlaceR || vt == kVtAddress || vt == kVtPlace;
 }
 
-// One distinct text of one field type, as the walk over the records finds it:
-// a view into the field's own text (the tree does not change meanwhile) and
-// how many fields hold it.
+// The list a field type's values go to (-1: none).
+int ListIndexOfType(const CTypeNode *type)
+{
+    const int index = type->ValueListIndex();
+    return index >= 0 ? index : GetValueListIndexForTypeId(type->TypeId());
+}
+
+// One distinct text of one list, as the walk over the records finds it: a
+// view into the field's own text (the tree does not change meanwhile) and how
+// many fields hold it. Keyed by the list, not the field type: a place is
+// counted once whatever event it stands under, so that the lists get one
+// string per distinct text (the place of a birth and of a death are one
+// entry of one list either way).
 struct CountedText
 {
-    const CTypeNode *type;
+    int list;
     QAnyStringView text;
     size_t hash;
     int uses;
@@ -49,21 +58,21 @@ struct CountedText
 class TextCounter
 {
 public:
-    void Count(const CTypeNode *type, QAnyStringView text)
+    void Count(int list, QAnyStringView text)
     {
-        const size_t hash = HashOf(type, text);
+        const size_t hash = HashOf(list, text);
         if (m_slots.empty() || 2 * (m_texts.size() + 1) > m_slots.size())
             Grow();
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const uint32_t slot = m_slots[i];
             if (!slot) {
-                m_texts.push_back({type, text, hash, 1});
+                m_texts.push_back({list, text, hash, 1});
                 m_slots[i] = uint32_t(m_texts.size());
                 return;
             }
             CountedText &t = m_texts[slot - 1];
-            if (t.hash == hash && t.type == type && Same(t.text, text)) {
+            if (t.hash == hash && t.list == list && Same(t.text, text)) {
                 ++t.uses;
                 return;
             }
@@ -85,7 +94,7 @@ public:
                     break;
                 }
                 CountedText &have = m_texts[slot - 1];
-                if (have.hash == t.hash && have.type == t.type && Same(have.text, t.text)) {
+                if (have.hash == t.hash && have.list == t.list && Same(have.text, t.text)) {
                     have.uses += t.uses;
                     break;
                 }
@@ -109,14 +118,14 @@ private:
             && std::memcmp(a.data(), b.data(), size_t(a.size_bytes())) == 0;
     }
 
-    static size_t HashOf(const CTypeNode *type, QAnyStringView text)
+    static size_t HashOf(int list, QAnyStringView text)
     {
-        // FNV-1a over the bytes as kept, then the type and the form mixed in.
+        // FNV-1a over the bytes as kept, then the list and the form mixed in.
         uint64_t h = 1469598103934665603ull;
         const auto *bytes = static_cast<const unsigned char *>(text.data());
         for (qsizetype i = 0, n = text.size_bytes(); i < n; ++i)
             h = (h ^ bytes[i]) * 1099511628211ull;
-        h ^= reinterpret_cast<quintptr>(type) + (IsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0);
+        h ^= uint64_t(list + 1) * 0x100000001b3ull + (IsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0);
         h *= 0xff51afd7ed558ccdull;
         return size_t(h ^ (h >> 29));
     }
@@ -137,15 +146,18 @@ private:
     std::vector<uint32_t> m_slots;   // 1 + the place in m_texts; 0 free
 };
 
-// Counts the node's own text when it is a shared-value field.
+// Counts the node's own text when it is a shared-value field of a list.
 void CountAtom(const CDataNode *node, TextCounter *counter)
 {
     const CTypeNode *type = node->GetFieldType();
     if (!IsAtomValueType(type) || !node->IsAtomNode())
         return;
+    const int list = ListIndexOfType(type);
+    if (list < 0 || list >= CAtomMgr::ListCount)
+        return;
     const QAnyStringView value = static_cast<const CAtomNode *>(node)->ValueView();
     if (!value.isEmpty())
-        counter->Count(type, value);
+        counter->Count(list, value);
 }
 
 // Counts the texts of the shared-value fields below a node (the node
@@ -278,21 +290,11 @@ void FillAtomLists(const std::atomic<bool> *stop)
             return;
         counters[0].Take(counters[run]);
     }
-    // The list of each field type, found once per type.
-    QHash<const CTypeNode *, CAtomMgr *> lists;
     size_t added = 0;
     for (const CountedText &t : counters[0].Texts()) {
         // A load's Cancel stops the lists half-filled (the load then empties them).
         if (stop && ++added % 1024 == 0 && stop->load(std::memory_order_relaxed))
             return;
-        auto it = lists.find(t.type);
-        if (it == lists.end()) {
-            int index = t.type->ValueListIndex();
-            if (index < 0)
-                index = GetValueListIndexForTypeId(t.type->TypeId());
-            it = lists.insert(t.type, CAtomMgr::Get(index));
-        }
-        if (*it)
-            (*it)->Add(t.text.toString(), t.uses);
+        CAtomMgr::Get(t.list)->Add(t.text.toString(), t.uses);
     }
 }
