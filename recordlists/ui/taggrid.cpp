@@ -725,7 +725,7 @@ void CTagGrid::FitColumnsToContent()
         return;
     CTreeBox *box = Box();
     const int columns = Header()->GetColumnCount();
-    const int room = box->viewport()->width();
+    const int room = ColumnRoom();
     if (columns < 2 || room <= 0)
         return;
     if (int(m_fitWanted.size()) != columns) {
@@ -836,7 +836,7 @@ void CTagGrid::FitColumnsToContent()
 
 void CTagGrid::CapFirstColumn()
 {
-    const int half = qMax(100, Box()->viewport()->width() / 2);
+    const int half = qMax(100, ColumnRoom() / 2);
     if (GetColumnWidth(0) > half)
         SetColumnWidth(0, half);
 }
