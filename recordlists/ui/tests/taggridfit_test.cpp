@@ -239,16 +239,20 @@ TEST_F(TagGridFitTest, LastHeadingShowsWholeBesideTheHeaderButtons)
         int width;
         bool buttons;
         QString heading;
+        QString expression = QStringLiteral("%INDI.BIRT.DATE%");
     } cases[] = {
         {460, true, QStringLiteral("Updated")},
         {520, true, QStringLiteral("Updated")},
         {460, false, QStringLiteral("Updated")},
         {600, true, QStringLiteral("Date of birth or baptism")},
+        // The last column empty in every row (no one has a religion), as
+        // the Notes list's "Updated" is in a project never edited.
+        {460, true, QStringLiteral("Updated"), QStringLiteral("%INDI.RELI%")},
+        {460, false, QStringLiteral("Religion"), QStringLiteral("%INDI.RELI%")},
     };
     for (const auto &c : cases) {
-        Make(c.width, {{QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")},
-                       {c.heading, QStringLiteral("%INDI.BIRT.DATE%")}},
-             40, c.buttons);
+        Make(c.width, {{QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}, {c.heading, c.expression}}, 40,
+             c.buttons);
         const int columns = grid->Header()->GetColumnCount();
         ASSERT_EQ(columns, 3);
         int beforeLast = 0;
