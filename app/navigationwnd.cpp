@@ -593,8 +593,12 @@ void CNavigationWnd::paintEvent(QPaintEvent *)
             p.setPen(Qt::black);
             p.translate(r.left() + 12, r.top() + 48);
             p.rotate(90);
-            const QString text = QFontMetrics(labelFont).elidedText(item.caption, Qt::ElideRight, m_labelLength);
-            p.drawText(QRect(0, -14, m_labelLength, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+            // The caption runs down from below the picture and ends inside
+            // the item's frame: a long title is cut short of the bottom
+            // edge rather than drawn over it and the next item's rule.
+            const int length = qMax(0, qMin(m_labelLength, r.height() - 48 - 4));
+            const QString text = QFontMetrics(labelFont).elidedText(item.caption, Qt::ElideRight, length);
+            p.drawText(QRect(0, -14, length, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
             p.restore();
         }
         if ((i == m_selected || i == m_hover) && item.subView && MayCloseItem(i)) {

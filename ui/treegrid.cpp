@@ -233,6 +233,16 @@ void CTreeGrid::Relayout()
     }
 }
 
+int CTreeGrid::ColumnRoom() const
+{
+    if (!m_box)
+        return 0;
+    const int room = m_box->viewport()->width();
+    if (m_headerShown && m_header && m_buttonA)
+        return qMin(room, m_header->width());
+    return room;
+}
+
 void CTreeGrid::UpdateLabelMode(int width)
 {
     const int mode = width < m_widthFirst ? 0 : width < m_widthBoth || m_labelledButtons < 2 ? 1 : 2;

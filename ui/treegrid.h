@@ -119,6 +119,11 @@ public:
     virtual bool GetBackgroundColour(ColorRef *out) { return false; }
 
     void Relayout();
+    // The width the columns are seen whole in: the box's client width, less
+    // what the header's scroll buttons take from the header beside it (a
+    // column fitted to the box alone would run under the buttons with its
+    // heading cut).
+    int ColumnRoom() const;
 
     // ---- sinks ----
     bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) override;

@@ -58,6 +58,12 @@ bool NoteTabScene()
         "<table=\"2000|2000\">\n<row> Year | Letters </row>\n<row> 1890 | 12 </row>\n</table>\n"
         "See <web=\"https://example.org/letters\",\"the catalogue\">.");
     field->RichEdit()->SetRichTextAndLinks(&markup, &links, true);
+    // Written to the record as a typed text is when the field is left, so
+    // that the Records Window's list and the box's title show the note's
+    // text rather than the new record's "<no text>".
+    field->RichEdit()->SetModified(true);
+    box->ApplyFieldEdit(box->GetRecord(), field, false);
+    CDataNode::BroadcastAndCommit();
     FitPropertyBox(box, 520, 460);
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/note-tab.png"));

@@ -232,6 +232,10 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
                    Rect(0, 0, 300, 150), m_splitter, 5000, this, 16, 16);
     m_list->setObjectName(QStringLiteral("mediaList"));
     m_list->setMinimumHeight(6);
+    // The page hears its new size before the splitter gives the list its
+    // own: the columns are made again once the list has it, else the title
+    // keeps the old narrow width beside an empty stretched last column.
+    m_list->installEventFilter(this);
     m_list->Tree()->imageLists[0] = &RecordImageList();
     m_list->Tree()->imageLists[1] = &FieldImageList();
     m_list->Tree()->emptyText = tr("Drag media files here, or click Add Media");
@@ -334,6 +338,13 @@ void CQkPropPageMedia::resizeEvent(QResizeEvent *event)
 {
     CQkPropPage::resizeEvent(event);
     ApplyColumns();
+}
+
+bool CQkPropPageMedia::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::Resize)
+        ApplyColumns();
+    return CQkPropListPage::eventFilter(watched, event);
 }
 
 // ---- rows ----

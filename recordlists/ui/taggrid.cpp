@@ -725,7 +725,7 @@ void CTagGrid::FitColumnsToContent()
         return;
     CTreeBox *box = Box();
     const int columns = Header()->GetColumnCount();
-    const int room = box->viewport()->width();
+    const int room = ColumnRoom();
     if (columns < 2 || room <= 0)
         return;
     if (int(m_fitWanted.size()) != columns) {
@@ -812,9 +812,11 @@ void CTagGrid::FitColumnsToContent()
     // Still cut, a column with nothing in any measured row (no template on
     // any source, no status on any family) gives up all but the start of its
     // heading: the names are what the list is read by, and a heading cut
-    // short over an empty column hides nothing.
+    // short over an empty column hides nothing. The last column keeps its
+    // heading whole (a Notes list's "Updated" with no dates in it): it ends
+    // at the header's scroll buttons, where a cut heading looks clipped.
     const int least = 4 * Header()->AverageCharWidth();
-    for (int i = 1; i < columns && shortBy > 0 && box->HeadItem(); ++i) {
+    for (int i = 1; i < columns - 1 && shortBy > 0 && box->HeadItem(); ++i) {
         if (!RecordColumn(i) || m_fitHasText[size_t(i)])
             continue;
         const int width = Header()->GetColumnWidth(i, true);
@@ -836,7 +838,7 @@ void CTagGrid::FitColumnsToContent()
 
 void CTagGrid::CapFirstColumn()
 {
-    const int half = qMax(100, Box()->viewport()->width() / 2);
+    const int half = qMax(100, ColumnRoom() / 2);
     if (GetColumnWidth(0) > half)
         SetColumnWidth(0, half);
 }

@@ -51,13 +51,15 @@ protected:
 
     // A fitted list of the individuals, width pixels wide, with the given
     // columns after the names (heading, data reference), each columnWidth
-    // pixels wide to start with.
-    CTagGrid *Make(int width, const QList<QPair<QString, QString>> &columns, int columnWidth = 60)
+    // pixels wide to start with; moveButtons: the header's scroll buttons at
+    // its right end (the Records Window's lists).
+    CTagGrid *Make(int width, const QList<QPair<QString, QString>> &columns, int columnWidth = 60,
+                   bool moveButtons = false)
     {
         parent.resize(width, 300);
         grid = new CTagGrid;
         EXPECT_TRUE(grid->Create(false, 0, Rect(0, 0, width, 300), &parent, 600, false, 0, 0, nullptr, false,
-                                 false, 0, false, 0));
+                                 moveButtons, 0, false, 0));
         grid->fitColumns = true;
         grid->SetRecord(GetDataTreeSchema()->ListRoot(0), false, false, false);
         grid->ResetColumns();
@@ -220,6 +222,50 @@ TEST_F(TagGridFitTest, NamesColumnGivesBackRoomWhenTheGridNarrows)
             EXPECT_LE(beforeLast + grid->FitWantedWidth(columns - 1), room) << "the last column shows whole";
             EXPECT_GE(grid->GetColumnWidth(0), room / 2) << "the names keep half";
         }
+        delete grid;
+        grid = nullptr;
+    }
+}
+
+// Catches the last column's heading cut under the header's scroll buttons
+// (the Records Window's Notes tab cut "Updated"): the header is narrower than
+// the rows below it, and the columns were fitted to the rows' width. With a
+// long first column taking all that is spare, the last heading must still
+// show whole in the header, with or without the buttons, wide or narrow.
+TEST_F(TagGridFitTest, LastHeadingShowsWholeBesideTheHeaderButtons)
+{
+    const struct
+    {
+        int width;
+        bool buttons;
+        QString heading;
+        QString expression = QStringLiteral("%INDI.BIRT.DATE%");
+    } cases[] = {
+        {460, true, QStringLiteral("Updated")},
+        {520, true, QStringLiteral("Updated")},
+        {460, false, QStringLiteral("Updated")},
+        {600, true, QStringLiteral("Date of birth or baptism")},
+        // The last column empty in every row (no one has a religion), as
+        // the Notes list's "Updated" is in a project never edited.
+        {460, true, QStringLiteral("Updated"), QStringLiteral("%INDI.RELI%")},
+        {460, false, QStringLiteral("Religion"), QStringLiteral("%INDI.RELI%")},
+    };
+    for (const auto &c : cases) {
+        Make(c.width, {{QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}, {c.heading, c.expression}}, 40,
+             c.buttons);
+        const int columns = grid->Header()->GetColumnCount();
+        ASSERT_EQ(columns, 3);
+        int beforeLast = 0;
+        for (int i = 0; i < columns - 1; ++i)
+            beforeLast += Width(i);
+        const QFontMetrics hm(grid->Header()->font());
+        const int heading = hm.horizontalAdvance(c.heading);
+        ASSERT_GT(grid->FitWantedWidth(columns - 1), heading);
+        EXPECT_LE(beforeLast + grid->FitWantedWidth(columns - 1), grid->Header()->width())
+            << c.width << " px, buttons " << c.buttons;
+        // The first column did take the spare room: the test is not passed
+        // by a fitting that did nothing.
+        EXPECT_GT(grid->GetColumnWidth(0), 80) << c.width;
         delete grid;
         grid = nullptr;
     }
