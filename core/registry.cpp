@@ -311,12 +311,16 @@ public:
         const QFileInfo fi(m_file);
         if (fi.exists())
             return ok(m_file);
-        QDir dir = fi.absoluteDir();
-        while (!dir.exists()) {
-            if (!dir.cdUp())
+        // The nearest folder that exists decides: the store's own folders
+        // (a first start has none of them) are made when it is written.
+        QString folder = fi.absolutePath();
+        while (!QFileInfo::exists(folder)) {
+            const QString up = QFileInfo(folder).path();
+            if (up == folder)
                 return false;
+            folder = up;
         }
-        return ok(dir.absolutePath());
+        return ok(folder);
     }
 
     bool flush()

@@ -32,6 +32,10 @@
 #include "diagram/ui/scaletofitdlg.h"
 #include "diagram/ui/diagramexport.h"
 #include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/ui/rtformatdlg.h"
+#include "diagram/ui/rtfmtpageshape.h"
+#include <QPushButton>
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
 #include "prefs/ui/prefsuisink.h"
@@ -617,6 +621,73 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     EXPECT_EQ(size->text(), QStringLiteral("%1 x %2").arg(current->rect.Width()).arg(current->rect.Height()));
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->GetMoveMode(), 0);
+    EXPECT_TRUE(size->text().isEmpty());
+}
+
+// The position and size panes show a selected drawn item's extent; a refresh
+// of the panes (a zoom change, the window activated again, the Format sheet
+// applied) shows it again instead of blanking them, and an applied rotation
+// shows the turned extent.
+TEST_F(AppTest, DiagramWindow_PanesKeepTheSelectedItemThroughRefreshesAndFormat)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    SpinIdle();
+    CRelTreeView *view = sub->View();
+    QStatusBar *bar = m_app->GetMainFrame()->GetStatusBar(StatusBarId::Diagram);
+    ASSERT_NE(bar, nullptr);
+    const QLabel *position = bar->findChild<QLabel *>(QString::number(PaneId::DiagramPosition));
+    const QLabel *size = bar->findChild<QLabel *>(QString::number(PaneId::DiagramSize));
+    ASSERT_TRUE(position && size);
+
+    auto rect = std::make_unique<CRtItemRect>();
+    rect->rect.left = 100;
+    rect->rect.top = 900;
+    rect->rect.right = 700;   // 600 wide, 300 high
+    rect->rect.bottom = 600;
+    CRtLayer *item = view->AddItem(std::move(rect));
+    view->ClearSelection();
+    ASSERT_TRUE(view->SelectItemOnClick(item, nullptr));
+    auto extentTexts = [item] {
+        RtRect e;
+        item->AddToExtent(e);
+        return std::make_pair(QStringLiteral("%1, %2").arg(e.left).arg(e.top),
+                              QStringLiteral("%1 x %2").arg(e.Width()).arg(e.Height()));
+    };
+
+    const int percent = view->GetZoomPercent();
+    view->SetZoomPercent(percent / 2);
+    EXPECT_EQ(position->text(), extentTexts().first) << "a zoom change keeps the item's position";
+    EXPECT_EQ(size->text(), QStringLiteral("600 x 300"));
+    sub->OnActivate(true, sub->GetParentView(), nullptr);
+    EXPECT_EQ(size->text(), QStringLiteral("600 x 300")) << "activation keeps the item's size";
+
+    // Format: a quarter turn, Apply, then OK.
+    QString sizeAfterApply;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dlg = qobject_cast<CRtFormatDlg *>(w); dlg && dlg->isVisible()) {
+                ASSERT_NE(dlg->ShapePage(), nullptr);
+                dlg->ShapePage()->rotationEdit->setText(QStringLiteral("90"));
+                for (QPushButton *b : dlg->findChildren<QPushButton *>())
+                    if (b->text().contains(QLatin1String("Apply")))
+                        b->click();
+                sizeAfterApply = size->text();
+                static_cast<QDialog *>(dlg)->accept();
+            }
+    });
+    view->FormatSelectedItems();
+    EXPECT_EQ(item->rotation, 900);
+    EXPECT_EQ(sizeAfterApply, QStringLiteral("300 x 600")) << "Apply shows the turned extent";
+    EXPECT_EQ(position->text(), extentTexts().first);
+    EXPECT_EQ(size->text(), QStringLiteral("300 x 600"));
+
+    // Without a selection the panes clear (the scale is 100%).
+    view->ClearSelection();
+    view->SetZoomPercent(percent);
+    EXPECT_TRUE(position->text().isEmpty());
     EXPECT_TRUE(size->text().isEmpty());
 }
 

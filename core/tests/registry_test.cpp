@@ -213,6 +213,33 @@ TEST_F(Registry, UnwritableStore_ReadsButRefusesWrites)
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A first start: the store's folder and the folders above it do not exist
+// yet. The store is writable (its nearest existing folder is) and writing
+// makes the folders.
+TEST_F(Registry, FirstStart_MissingFoldersAreMadeOnWrite)
+{
+    const QByteArray savedHome = qgetenv("LINDOREL_HOME");
+    const QString fresh = QString::fromLocal8Bit(savedHome) + QStringLiteral("/first-start/a/b");
+    QDir(QString::fromLocal8Bit(savedHome) + QStringLiteral("/first-start")).removeRecursively();
+    qputenv("LINDOREL_HOME", QFile::encodeName(fresh));
+    UtRegResetStore();
+    bool created = false, set = false;
+    {
+        CRegKey key;
+        created = key.Create(RegHive::CurrentUser, kPrefs);
+        set = created && key.SetDwordValue("Test", 1);
+    }
+    const QString file = UtRegStoreFile(RegHive::CurrentUser);
+    UtRegResetStore();
+    qputenv("LINDOREL_HOME", savedHome);
+    UtRegResetStore();
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(set);
+    EXPECT_TRUE(file.startsWith(fresh)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the value is on disk";
+    QDir(QString::fromLocal8Bit(savedHome) + QStringLiteral("/first-start")).removeRecursively();
+}
+
 // A read-only handle must refuse every change.
 TEST_F(Registry, ReadOnlyHandle_RefusesWrites)
 {

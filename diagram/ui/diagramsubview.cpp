@@ -287,27 +287,20 @@ void CSubViewRelTree::UpdateStatusPanes()
     host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramKind, kind);
     // The language pane tells the diagram's language, not the project's.
     host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::ProjectLanguage, m_view->LanguageLabel());
-    // While boxes can be moved: the most recently selected box's position
-    // and size; else the diagram scale when it is not 100%.
-    const CRtNode *moving = m_view->GetMoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;
-    RtRect drawn;
-    if (moving && moving->tree && moving->tree->group)
-        drawn = moving->tree->group->orientation.ToDrawing(moving->rect);
-    else
-        moving = nullptr;
+    // The selection's position and size: the most recently selected box's
+    // while boxes can be moved, else a selected drawn item's; without one
+    // the diagram scale when it is not 100%. Every refresh of the panes
+    // (activation, zoom, title, an applied Format sheet) shows them again.
+    QString position, size, selectionKind;
+    m_view->SelectionPaneTexts(&position, &size, &selectionKind);
     const int s = m_view->Options().scaling;
-    QString scale;
-    if (moving)
-        scale = QStringLiteral("%1, %2").arg(drawn.left).arg(drawn.top);
-    else if (s != 10000)
-        scale = QStringLiteral("Scale: %1%").arg(
+    if (position.isEmpty() && s != 10000)
+        position = QStringLiteral("Scale: %1%").arg(
             QString::number(s / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
-    host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramPosition, scale);
+    host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramPosition, position);
     // While box pictures load in the background the size pane says so.
     host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramSize,
-                               m_view->PicturesLoading() ? QStringLiteral("Loading...")
-                               : moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height())
-                                        : QString());
+                               m_view->PicturesLoading() ? QStringLiteral("Loading...") : size);
 }
 
 bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)

@@ -413,6 +413,9 @@ void CRelTreeView::ApplyFormatToSelectedItems()
                 ChooseDiagramRoot();
         }
     }
+    // A new font, margin, rotation or line width changes what the item
+    // covers: the position and size panes follow.
+    UpdateSelectionPanes();
     InvalidateDiagram();
 }
 

@@ -388,25 +388,33 @@ CRecordNode *CRelTreeView::SelectionRecord() const
     return head->GetRecord();
 }
 
-void CRelTreeView::UpdateSelectionPanes()
+void CRelTreeView::SelectionPaneTexts(QString *position, QString *size, QString *kind) const
 {
-    QString position, size, kind;
+    position->clear();
+    size->clear();
+    kind->clear();
     if (CRtNode *box = CurrentBox(); box && m_moveMode != kMoveOff) {
         const RtRect r = DrawnRect(*box);
-        position = QStringLiteral("%1, %2").arg(r.left).arg(r.top);
-        size = QStringLiteral("%1 x %2").arg(r.Width()).arg(r.Height());
+        *position = QStringLiteral("%1, %2").arg(r.left).arg(r.top);
+        *size = QStringLiteral("%1 x %2").arg(r.Width()).arg(r.Height());
     } else if (const std::vector<CRtLayer *> items = SelectedItems(); !items.empty() && m_selBoxes.empty()) {
         RtRect e;
         items.front()->AddToExtent(e);
-        position = QStringLiteral("%1, %2").arg(e.left).arg(e.top);
-        size = QStringLiteral("%1 x %2").arg(e.Width()).arg(e.Height());
+        *position = QStringLiteral("%1, %2").arg(e.left).arg(e.top);
+        *size = QStringLiteral("%1 x %2").arg(e.Width()).arg(e.Height());
     }
     if (m_selBoxes.size() == 1 && m_selBoxes.front()->tree && m_selBoxes.front()->tree->group) {
         static const char *const kinds[] = {"Ancs", "Descs", "Ancs & Descs", "All Rels"};
         const int k = m_selBoxes.front()->tree->group->kind;
         if (k >= 0 && k < 4)
-            kind = QString::fromLatin1(kinds[k]);
+            *kind = QString::fromLatin1(kinds[k]);
     }
+}
+
+void CRelTreeView::UpdateSelectionPanes()
+{
+    QString position, size, kind;
+    SelectionPaneTexts(&position, &size, &kind);
     emit selectionPanesChanged(position, size, kind);
 }
 

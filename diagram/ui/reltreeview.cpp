@@ -791,6 +791,24 @@ void CRelTreeView::RebuildDiagram()
     const QString typeName = m_customTypeName;
     const QString chartPath = m_chartPath;
     m_fullRepaint = true;
+    // A rebuild replaces the trees only: the drawn items (text boxes, lines,
+    // pictures, shapes, groups) are kept, those in front of the trees in
+    // front of the new ones and those sent behind them behind, each side in
+    // its order.
+    std::vector<std::unique_ptr<CRtLayer>> itemsInFront, itemsBehind;
+    {
+        bool pastTrees = false;
+        const int trees = CountTreeLayers();
+        int treesSeen = 0;
+        for (auto &layer : m_layers) {
+            if (layer->Kind() == kLayerTreeGroup) {
+                pastTrees = ++treesSeen == trees;
+                continue;
+            }
+            (pastTrees ? itemsBehind : itemsInFront).push_back(std::move(layer));
+        }
+        std::erase_if(m_layers, [](const auto &layer) { return !layer; });
+    }
     try {
         if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
             BuildDnaDiagram(m_dnaLine, m_rootIndividual);
@@ -817,6 +835,12 @@ void CRelTreeView::RebuildDiagram()
         }
     } catch (...) {
     }
+    m_layers.insert(m_layers.begin(), std::make_move_iterator(itemsInFront.begin()),
+                    std::make_move_iterator(itemsInFront.end()));
+    m_layers.insert(m_layers.end(), std::make_move_iterator(itemsBehind.begin()),
+                    std::make_move_iterator(itemsBehind.end()));
+    m_scrollDirty = true;
+    InvalidateDiagram();
     m_customTypeName = typeName;
     m_chartPath = chartPath;
     m_edited = edited;

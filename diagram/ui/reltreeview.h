@@ -839,6 +839,10 @@ public:
     // Selects what lies wholly inside a client rectangle.
     void SelectInRect(const QRect &client);
     std::vector<CRtLayer *> SelectedItems() const;
+    // What the position, size and kind panes show for the selection: the
+    // most recent box while boxes can be moved, else the first selected
+    // drawn item when no box is selected; empty texts otherwise.
+    void SelectionPaneTexts(QString *position, QString *size, QString *kind) const;
     // What the Format sheet and a double click work on: the selected items,
     // a group standing for the members picked out in it, when it has any.
     std::vector<CRtLayer *> FormatTargets() const;

@@ -519,7 +519,7 @@ CTreePageProxy::CTreePageProxy(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTree
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(QStringLiteral("Proxy boxes only appear in 'All Relatives' trees.  They are copies of "
                                             "ancestors' boxes that are used to show the ancestor in the context of "
-                                            "the ancestor's own parents'\nfamily.  They are most useful if the "
+                                            "the ancestor's own parents' family.  They are most useful if the "
                                             "ancestor has siblings, or if the ancestor's parents' boxes are "
                                             "significantly offset in the diagram."),
                              this);

@@ -429,6 +429,35 @@ TEST_F(RelTreeItemsTest, SendToBackMovesTheTreeOfASelectedBox)
     EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{y, tree, x}));
 }
 
+// A rebuild (a rebuilding option applied, Restore Installation Defaults, a
+// refresh that fails) replaces the trees only: the drawn items stay, those in
+// front of the tree in front of the new one, those sent behind it behind.
+TEST_F(RelTreeItemsTest, RebuildKeepsTheDrawnItemsInTheirPlaces)
+{
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtLayer *oldTree = m_view->GetLayerAt(0);
+    CRtLayer *behind = AddRect(0, 0), *front = AddRect(10, 0), *top = AddRect(20, 0);
+    Select({behind});
+    Run(CommandId::DiagramMenuPicture2);
+    ASSERT_EQ(Layers(), (std::vector<CRtLayer *>{top, front, oldTree, behind}));
+    Select({front});
+    m_view->SetEdited(false);
+
+    m_view->Options().orientation = 1;
+    m_view->RebuildDiagram();
+    const std::vector<CRtLayer *> after = Layers();
+    ASSERT_EQ(after.size(), 4u);
+    CRtLayer *newTree = after[2];
+    EXPECT_EQ(newTree->Kind(), kLayerTreeGroup);
+    EXPECT_EQ(m_view->MainTree(), newTree);
+    EXPECT_EQ(after, (std::vector<CRtLayer *>{top, front, newTree, behind}));
+    EXPECT_TRUE(front->IsSelected()) << "a selected item stays selected";
+    EXPECT_EQ(m_view->SelectedItems(), (std::vector<CRtLayer *>{front}));
+    EXPECT_EQ(front->GetRect().left, 10) << "items keep their places";
+    EXPECT_FALSE(m_view->IsEdited()) << "a rebuild alone is no edit";
+}
+
 // Format... on two items: the sheet's line width goes to both.
 TEST_F(RelTreeItemsTest, FormatAppliesToBothItems)
 {
