@@ -481,3 +481,7 @@ bool SourceToolsScene();
 bool AutoCitationPaneScene();
 bool CommandDialogsScene();
 bool FactTypesScene();
+bool MenuDialogsFileScene();
+bool MenuDialogsEditViewScene();
+bool MenuDialogsAddToolsScene();
+bool MenuDialogsPreferencesScene();
