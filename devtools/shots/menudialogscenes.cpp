@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTreeWidgetItemIterator>
 #include <QWizard>
 
@@ -237,6 +238,13 @@ public:
                 Wait(150);
                 SavePage(dialog, page);
             }
+            // The dialogs the pages' buttons open (colours, fonts, columns, ...).
+            page = 0;
+            for (QTreeWidgetItemIterator it(tree); tree && *it; ++it, ++page) {
+                tree->setCurrentItem(*it);
+                Spin();
+                OpenButtonDialogs(dialog, QStringLiteral("page%1").arg(page + 1, 2, 10, QLatin1Char('0')));
+            }
             return;
         }
         if (qobject_cast<QWizard *>(dialog))
@@ -258,6 +266,45 @@ public:
     }
 
 private:
+    // Clicks each shown button of the dialog that opens another ("...", but
+    // for the file and font choosers) and
+    // pictures what it opens, named after the button.
+    void OpenButtonDialogs(QDialog *dialog, const QString &where)
+    {
+        const QString base = m_base;
+        const int pictured = m_pictured;
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons.append(button);
+        for (const QPointer<QPushButton> &button : buttons) {
+            if (!button)
+                continue;
+            const QString text = button->text().remove(QLatin1Char('&'));
+            // Select... and Fonts... ask for a file or a font (the desktop's
+            // choosers); Columns... runs a chooser of its own that the
+            // watcher cannot close.
+            if (!button->isVisible() || !button->isEnabled() || !text.endsWith(QLatin1String("...")) ||
+                text == QLatin1String("Select...") || text == QLatin1String("Fonts...") ||
+                text.endsWith(QLatin1String("Columns...")))
+                continue;
+            m_base = base + QLatin1Char('-') + where + QLatin1Char('-') +
+                     text.chopped(3).toLower().remove(QLatin1Char('.')).replace(QLatin1Char(' '), QLatin1Char('-'));
+            m_pictured = 0;
+            if (qEnvironmentVariableIsSet("LINDOREL_SHOTS_TRACE"))
+                std::fprintf(stderr, "shots: %s\n", qPrintable(m_base));
+            button->click();
+            Spin();
+            for (int i = 0; i < 5 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != dialog;
+                 ++i) {
+                if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    open->reject();
+                Spin();
+            }
+        }
+        m_base = base;
+        m_pictured = pictured;
+    }
+
     void SaveNext(QWidget *w)
     {
         ++m_pictured;
