@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,6 +76,13 @@ CColourChooserDlg::CColourChooserDlg(QWidget *parent, ColourChooserItem *items, 
     m_list->setIconSize(QSize(2 * rowHeight, rowHeight));
     for (int i = 0; i < m_count; ++i)
         m_list->addItem(new QListWidgetItem(swatchIcon(m_items[i], rowHeight), fix(m_items[i].name)));
+    // Wide enough for the longest name beside its swatch, with the scroll
+    // bar shown, at any text size.
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        widest = std::max(widest, m_list->fontMetrics().horizontalAdvance(m_list->item(i)->text()));
+    m_list->setMinimumWidth(widest + m_list->iconSize().width() + 16 + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list));
 
     m_colourLabel = new QLabel(fix(QStringLiteral("Colour:")), this);
     m_colourLabel->setObjectName(QStringLiteral("1351"));
