@@ -6,8 +6,106 @@
 // QT_QPA_PLATFORM=offscreen.
 //
 // The scenes are in the *scenes.cpp files beside this one (shots.h).
+//
+// Every picture written into the output folder gets a line in its shown.txt:
+// the class of the top-level window pictured, the scene and the file, so that
+// a look down the list tells which windows and dialogs have pictures (a
+// picture written again under the same name is logged once). A
+// picture's window is the one last painted outside the window system's own
+// repaints (a grab) before the file appeared; a picture drawn without a grab
+// (a page rendered into an image) is logged with "-".
 
 #include "devtools/shots/shots.h"
+
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+
+class ShotsLog
+{
+public:
+    void Begin(const QString &scene)
+    {
+        Flush();
+        m_scene = scene;
+    }
+    // A widget painted outside a repaint of the window system: a grab of
+    // its window, about to be saved.
+    void Grabbed(QWidget *w)
+    {
+        if (m_busy)
+            return;
+        const QString name = QString::fromLatin1(w->window()->metaObject()->className());
+        // The pictures that appeared since the last grab were written from
+        // that grab (or from none).
+        Flush();
+        m_window = name;
+    }
+    // Logs the pictures that appeared since the last look.
+    void Flush()
+    {
+        if (g_out.isEmpty() || m_busy)
+            return;
+        m_busy = true;
+        QStringList fresh;
+        const QStringList files = QDir(g_out).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Unsorted);
+        if (files.size() != m_seen.size()) {
+            for (const QString &file : files)
+                if (!m_seen.contains(file)) {
+                    m_seen.insert(file);
+                    if (m_started)
+                        fresh.append(file);
+                }
+        }
+        m_started = true;
+        if (!fresh.isEmpty()) {
+            fresh.sort();
+            QFile log(g_out + QStringLiteral("/shown.txt"));
+            if (log.open(QIODevice::Append | QIODevice::Text)) {
+                QTextStream out(&log);
+                for (const QString &name : fresh)
+                    out << (m_window.isEmpty() ? QStringLiteral("-") : m_window) << '\t' << m_scene << '\t' << name
+                        << '\n';
+            }
+        }
+        m_window.clear();
+        m_busy = false;
+    }
+
+private:
+    QString m_scene;
+    QString m_window;
+    QSet<QString> m_seen;
+    bool m_started = false;
+    bool m_busy = false;
+};
+
+ShotsLog g_log;
+
+// Tells grabs from repaints: the window system's repaints come through
+// update requests and exposures; a paint outside them is a grab.
+class ShotsApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Paint && m_repaints == 0 && receiver->isWidgetType())
+            g_log.Grabbed(static_cast<QWidget *>(receiver));
+        const bool repaint = type == QEvent::UpdateRequest || type == QEvent::Expose || type == QEvent::UpdateLater;
+        m_repaints += repaint;
+        const bool done = QApplication::notify(receiver, event);
+        m_repaints -= repaint;
+        return done;
+    }
+
+private:
+    int m_repaints = 0;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,12 +120,13 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication qapp(argc, argv);
+    ShotsApplication qapp(argc, argv);
     g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     if (!QDir().mkpath(g_out)) {
         std::fprintf(stderr, "shots: cannot make %s\n", qPrintable(g_out));
         return 1;
     }
+    g_log.Flush();   // the pictures already there are not logged again
     const struct
     {
         const char *name;
@@ -95,7 +194,11 @@ int main(int argc, char **argv)
                   {"window dialogs report", WindowDialogsReportScene},
                   {"window dialogs query", WindowDialogsQueryScene},
                   {"window dialogs other windows", WindowDialogsOtherWindowsScene},
-                  {"window dialogs on their own", WindowDialogsOnTheirOwnScene}};
+                  {"window dialogs on their own", WindowDialogsOnTheirOwnScene},
+                  {"menu dialogs file", MenuDialogsFileScene},
+                  {"menu dialogs edit and view", MenuDialogsEditViewScene},
+                  {"menu dialogs add and tools", MenuDialogsAddToolsScene},
+                  {"menu dialogs preferences", MenuDialogsPreferencesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).
@@ -103,7 +206,10 @@ int main(int argc, char **argv)
     for (const auto &scene : scenes) {
         if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
             continue;
-        if (!scene.run()) {
+        g_log.Begin(QString::fromLatin1(scene.name));
+        const bool ran = scene.run();
+        g_log.Flush();
+        if (!ran) {
             std::fprintf(stderr, "shots: the %s scene stopped early\n", scene.name);
             ++failed;
         }

@@ -490,3 +490,7 @@ bool WindowDialogsReportScene();
 bool WindowDialogsQueryScene();
 bool WindowDialogsOtherWindowsScene();
 bool WindowDialogsOnTheirOwnScene();
+bool MenuDialogsFileScene();
+bool MenuDialogsEditViewScene();
+bool MenuDialogsAddToolsScene();
+bool MenuDialogsPreferencesScene();

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
@@ -166,3 +167,24 @@ TEST_F(ColourChooserTest, NamesStayWholeOneAddButton)
 }
 
 } // namespace
+
+// The list shows each name whole beside its swatch, at the default text size
+// and at a large one.
+TEST(ColourChooserListTest, LongestNameFitsBesideItsSwatch)
+{
+    for (int pointSize : {9, 15}) {
+        ColourChooserItem items[2];
+        items[0].name = QStringLiteral("FW-Box");
+        items[1].name = QStringLiteral("FW-Section (inactive) Heading Fill");
+        QWidget parent;
+        QFont font = parent.font();
+        font.setPointSize(pointSize);
+        parent.setFont(font);
+        CColourChooserDlg dialog(&parent, items, 2, nullptr, false, false);
+        dialog.show();
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("729"));
+        ASSERT_NE(list, nullptr);
+        const int needed = list->fontMetrics().horizontalAdvance(items[1].name) + list->iconSize().width();
+        EXPECT_GE(list->viewport()->width() - list->verticalScrollBar()->sizeHint().width(), needed) << pointSize;
+    }
+}
