@@ -520,7 +520,9 @@ void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
 
 std::vector<int> CQueryWnd::WindowCommands()
 {
-    return {CommandId::EditCopy, CommandId::EditDelete, CommandId::MoveUp, CommandId::MoveDown};
+    // Ctrl+A (the frame's select-all key) selects every cell of the Result Set.
+    return {CommandId::EditCopy, CommandId::EditDelete, CommandId::MoveUp, CommandId::MoveDown,
+            CommandId::DiagramSelectAllBoxes};
 }
 
 bool CQueryWnd::IsWindowCommandEnabled(int command) const
@@ -528,6 +530,8 @@ bool CQueryWnd::IsWindowCommandEnabled(int command) const
     // The bar first, then the page shown.
     if (command == CommandId::EditCopy)
         return m_bar->IsCommandEnabled(kQryCmdCopy);
+    if (command == CommandId::DiagramSelectAllBoxes)
+        return true;
     QWidget *page = m_tabs->currentWidget();
     if (page == m_columns)
         return m_columns->IsCommandEnabled(command);
@@ -546,6 +550,11 @@ bool CQueryWnd::RunWindowCommand(int command)
     if (command == CommandId::EditCopy)
         return m_bar->OnCommand(kQryCmdCopy);
     QWidget *page = m_tabs->currentWidget();
+    if (command == CommandId::DiagramSelectAllBoxes) {
+        if (page == m_grid && !m_bar->RunningQuery())
+            m_grid->SelectAll();
+        return true;
+    }
     if (page == m_columns)
         return m_columns->RunListCommand(command);
     if (page == m_rows)
