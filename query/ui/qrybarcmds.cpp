@@ -134,10 +134,14 @@ void CQryBarWnd::MakeCommands()
     AddCommand(m_queryMenu, kQryCmdLocateAllTab, QStringLiteral("Locate in All Tab"));
     m_queryMenu->addSeparator();
     AddCommand(m_queryMenu, kQryCmdOptions, QStringLiteral("&Options..."));
-    // The two menu buttons show their menus (and an arrow) on a click.
+    // The two menu buttons show their menus (and an arrow): a press anywhere
+    // on the button, its arrow included, opens the menu (eventFilter).
     for (int command : {kQryCmdSaveMenu, kQryCmdQueryMenu})
-        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(Action(command))))
+        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(Action(command)))) {
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            button->setProperty("qryMenuCommand", command);
+            button->installEventFilter(this);
+        }
 }
 
 QAction *CQryBarWnd::Action(int command) const

@@ -1,6 +1,6 @@
 // The main frame's commands that the Query Window takes while it is active:
-// select-all (Ctrl+A) selects every cell of the Result Set and does nothing
-// on the definition pages; Delete on the Result Set wants a selection.
+// select-all (Ctrl+A, also pressed with the focus outside the grid) selects
+// every cell of the Result Set and does nothing on the definition pages.
 
 #include "query/ui/querywnd.h"
 #include "query/ui/resultswin.h"
@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,8 +82,12 @@ TEST_F(QueryWndCommandsTest, SelectAllTakesEveryResultCellAndOnlyThere)
     EXPECT_TRUE(window.RunWindowCommand(kSelectAll));
     EXPECT_EQ(grid->GetSelection(), before);
 
+    // The key itself, with the focus on the tab strip (not in the grid).
     window.SelectPage(grid);
-    EXPECT_TRUE(window.RunWindowCommand(kSelectAll));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Tabs()->tabBar()->setFocus();
+    QTest::keyClick(window.Tabs()->tabBar(), Qt::Key_A, Qt::ControlModifier);
     GridRange all = grid->GetSelection();
     all.Normalize();
     EXPECT_EQ(all, (GridRange{0, 0, 2, grid->GetColumnCount() - 1}));
