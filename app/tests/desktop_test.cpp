@@ -11,6 +11,9 @@
 #include "app/previewview.h"
 #include "app/childframe.h"
 #include "app/qkview.h"
+#include "query/qkquery.h"
+#include "query/ui/qrypagegen.h"
+#include "query/ui/querysubview.h"
 #include "workspace/subview.h"
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
@@ -24,6 +27,7 @@
 #include <QMdiArea>
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -511,6 +515,12 @@ TEST_F(Desktop, Printers_EachWindowKeepsItsOwnSettings)
     ASSERT_NE(query, nullptr);
     ASSERT_NE(query, diagram);
     ASSERT_TRUE(query->GetDefaultPrinter());
+    // The Query Window's page follows its query's orientation: portrait.
+    auto *queryWindow = dynamic_cast<CQuerySubView *>(query);
+    ASSERT_NE(queryWindow, nullptr);
+    QComboBox *orientation = queryWindow->Window()->GeneralPage()->OrientationBox();
+    orientation->setCurrentIndex(1);
+    emit orientation->activated(1);
     EXPECT_EQ(query->ReadOrientation(), 1);
 
     // Print Setup in the Diagram Window: landscape.
@@ -537,6 +547,41 @@ TEST_F(Desktop, Printers_EachWindowKeepsItsOwnSettings)
     query->GetPrinterPageSize(width, height, false);
     EXPECT_LT(width, height);
     EXPECT_EQ(diagram->GetCachedPrinterDC(false), diagram->GetPrinter());
+}
+
+// Catches the Query Window printing in an orientation other than its query's:
+// the printer follows the query (the shipped queries print landscape, the
+// General page's choice turns it), and a Print Setup that turns the page
+// gives the query the new orientation, shown on the General page.
+TEST_F(Desktop, Printers_TheQueryWindowsPageFollowsItsQuery)
+{
+    InstallPrinters();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    SpinIdle(5);
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQkQuery *query = sub->Window()->GetQuery();
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(query->orientation, 0);   // landscape
+    ASSERT_TRUE(sub->GetDefaultPrinter());   // the stand-in printer is portrait
+    EXPECT_EQ(sub->ReadOrientation(), 2);
+
+    QComboBox *box = sub->Window()->GeneralPage()->OrientationBox();
+    m_dialogs->Push(QStringLiteral("portrait"));
+    ASSERT_TRUE(Run(CommandId::FilePrintSetup));
+    EXPECT_EQ(sub->ReadOrientation(), 1);
+    EXPECT_EQ(query->orientation, 1);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Portrait"));
+    EXPECT_EQ(query->modifiedLists, 1);   // a standard query: marked, not written
+
+    // Landscape chosen on the General page: the next print is landscape.
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_EQ(query->orientation, 0);
+    EXPECT_TRUE(sub->IsReadyToPreview());
+    EXPECT_EQ(sub->ReadOrientation(), 2);
+    EXPECT_EQ(sub->GetPreviewPageLayout().orientation(), QPageLayout::Landscape);
 }
 
 // Catches a print dialog that fails on a printer removed since it was

@@ -134,10 +134,14 @@ void CQryBarWnd::MakeCommands()
     AddCommand(m_queryMenu, kQryCmdLocateAllTab, QStringLiteral("Locate in All Tab"));
     m_queryMenu->addSeparator();
     AddCommand(m_queryMenu, kQryCmdOptions, QStringLiteral("&Options..."));
-    // The two menu buttons show their menus (and an arrow) on a click.
+    // The two menu buttons show their menus (and an arrow): a press anywhere
+    // on the button, its arrow included, opens the menu (eventFilter).
     for (int command : {kQryCmdSaveMenu, kQryCmdQueryMenu})
-        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(Action(command))))
+        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(Action(command)))) {
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            button->setProperty("qryMenuCommand", command);
+            button->installEventFilter(this);
+        }
 }
 
 QAction *CQryBarWnd::Action(int command) const
@@ -297,7 +301,7 @@ bool CQryBarWnd::AddCellRecordsToNamedList()
 {
     const std::vector<CDataNode *> records = m_owner->ResultGrid()->SelectedRecords();
     if (records.empty()) {
-        UtMessageBox(this, QStringLiteral("No records found in the selected cells."));
+        UtMessageBox(this, QStringLiteral("No records found"));
         return false;
     }
     CSelectNamedListDlg dialog(this, false);
@@ -359,16 +363,21 @@ bool CQryBarWnd::DeleteCustomQuery()
                                           "proceed?"),
                      QString(), kMbOkCancel) != kIdOk)
         return false;
+    const int index = m_combo->currentIndex();
     if (!query->DeleteFile())
         return false;
     m_owner->SetQuery(nullptr);
     if (CQueryWndSink *sink = m_owner->Sink())
         sink->OnQueryListChanged();
-    FillQueryList();
-    if (m_combo->count() > 0) {
-        m_combo->setCurrentIndex(0);
+    // The deleted query's entry goes; the entry that takes its place (or the
+    // one before it, when it was the last) is loaded.
+    m_syncing = true;
+    if (index >= 0)
+        m_combo->removeItem(index);
+    m_combo->setCurrentIndex(m_combo->count() > 0 ? std::clamp(index, 0, m_combo->count() - 1) : -1);
+    m_syncing = false;
+    if (m_combo->currentIndex() >= 0)
         LoadSelectedQuery();
-    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
 #include "query/ui/qrydlgs.h"
+#include "query/ui/qrypagegen.h"
 #include "query/ui/qryparamsdlg.h"
 #include "query/ui/queryui.h"
 #include "query/ui/resultsprint.h"
@@ -15,6 +16,7 @@
 #include "ui/commandregistry.h"
 #include "workspace/workspacehost.h"
 
+#include <QComboBox>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -69,6 +71,7 @@ CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
     m_window = new CQueryWnd(this, this);
     m_window->setGeometry(rect());
     m_window->ResultGrid()->SetPdfWriter([this](const QString &path) { return WriteResultsPdf(path); });
+    FollowContentOrientation();   // the first query, loaded while the window was made
 }
 
 CQuerySubView::~CQuerySubView() = default;
@@ -205,6 +208,7 @@ bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
         CSubView::OpenRequest(kept);
         m_window->ShowResultSet(request.resultSet);
         UpdateFrameTitle();
+        FollowContentOrientation();
         return true;
     }
     CSubView::OpenRequest(request);
@@ -246,6 +250,7 @@ QString CQuerySubView::ResultCountText() const
 
 void CQuerySubView::OnIdle()
 {
+    FollowContentOrientation();
     CWorkspaceHost *host = WorkspaceHost();
     if (!host || host->ActiveSubView() != this)
         return;
@@ -357,8 +362,41 @@ bool CQuerySubView::CanPrintPreview() const
     return m_window->GetQuery() || m_window->ResultGrid()->ResultSet();
 }
 
+int CQuerySubView::ContentOrientation() const
+{
+    const CQkQuery *query = m_window ? m_window->GetQuery() : nullptr;
+    const CQkResultSet *set = m_window && !query ? m_window->ResultGrid()->ResultSet() : nullptr;
+    if (!query && !set)
+        return 0;
+    return (query ? query->orientation : set->orientation) == 1 ? 1 : 2;   // 0 landscape, 1 portrait
+}
+
+void CQuerySubView::FollowContentOrientation()
+{
+    if (const int page = ContentOrientation())
+        SetPrintOrientation(page, false);
+}
+
+void CQuerySubView::OnPrinterChanged()
+{
+    const int page = ReadOrientation();
+    CQkQuery *query = m_window->GetQuery();
+    CQkResultSet *set = query ? nullptr : m_window->ResultGrid()->ResultSet();
+    if (page == 0 || (!query && !set))
+        return;
+    const int value = page == 2 ? 0 : 1;
+    if (query && query->orientation != value) {
+        query->orientation = value;
+        m_window->StoreQueryChanges();
+    } else if (set) {
+        set->orientation = value;
+    }
+    m_window->GeneralPage()->OrientationBox()->setCurrentIndex(value);
+}
+
 bool CQuerySubView::IsReadyToPrint()
 {
+    FollowContentOrientation();
     m_printLayout.reset();   // the grid may be loaded afresh
     return m_window->ResultGrid()->ReadyToPrint();
 }
@@ -434,6 +472,7 @@ void CQuerySubView::ShowQueryOptions()
 void CQuerySubView::OnQueryStored(const QString &filePath)
 {
     UpdateFrameTitle();
+    FollowContentOrientation();
     if (CWorkspaceHost *host = WorkspaceHost())
         host->Broadcast(GetParentView(), BroadcastHint::QueryResultsChanged, const_cast<QString *>(&filePath));
 }

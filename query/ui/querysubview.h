@@ -57,8 +57,10 @@ public:
     void OnQueryListChanged() override;
     void OnTitleChanged() override
     {
-        if (m_window)   // not while the window is being made
+        if (m_window) {   // not while the window is being made
             UpdateFrameTitle();
+            FollowContentOrientation();
+        }
     }
 
     // Printing: the Result Set as a paginated table with the query's title and subtitle.
@@ -70,6 +72,13 @@ public:
     bool CanPrintPreview() const override;
     bool IsReadyToPrint() override;
     bool IsReadyToPreview() override { return IsReadyToPrint(); }
+    // The page orientation follows the query (or the handed-over result
+    // set): the printer takes it before Print Setup and every job, and a
+    // Print Setup that turns the page gives the query the new orientation
+    // (stored) and shows it on the General page.
+    int ContentOrientation() const;   // 1 portrait, 2 landscape, 0 with nothing shown
+    void FollowContentOrientation();
+    void OnPrinterChanged() override;
     // The page the Result Set is paginated for: the window's printer, else A4
     // in the query's orientation.
     QPageLayout GetPreviewPageLayout() const override;

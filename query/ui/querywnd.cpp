@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QTabBar>
@@ -208,6 +209,17 @@ bool CQryBarWnd::eventFilter(QObject *watched, QEvent *event)
         if (!IsInToolBar(watched))
             return true;
     }
+    // The Query Menu and Save Results buttons drop their menus from the
+    // whole button: a press on the arrow opens the menu as well (a button
+    // without a menu of its own would ignore it).
+    if (!m_running && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const int command = watched->property("qryMenuCommand").toInt();
+        if (command != 0 && static_cast<QWidget *>(watched)->isEnabled()) {
+            OnCommand(command);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -294,6 +306,12 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
 CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_sink(sink)
 {
     setObjectName(QStringLiteral("QueryWnd"));
+    // Ctrl+A anywhere in the window selects every Result Set cell (the
+    // frame's select-all key belongs to the Diagram menu, which this window
+    // does not show); edit boxes keep it for their own text.
+    auto *selectAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
+    selectAll->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(selectAll, &QShortcut::activated, this, [this] { RunWindowCommand(CommandId::DiagramSelectAllBoxes); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -520,7 +538,9 @@ void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
 
 std::vector<int> CQueryWnd::WindowCommands()
 {
-    return {CommandId::EditCopy, CommandId::EditDelete, CommandId::MoveUp, CommandId::MoveDown};
+    // Ctrl+A (the frame's select-all key) selects every cell of the Result Set.
+    return {CommandId::EditCopy, CommandId::EditDelete, CommandId::MoveUp, CommandId::MoveDown,
+            CommandId::DiagramSelectAllBoxes};
 }
 
 bool CQueryWnd::IsWindowCommandEnabled(int command) const
@@ -528,6 +548,8 @@ bool CQueryWnd::IsWindowCommandEnabled(int command) const
     // The bar first, then the page shown.
     if (command == CommandId::EditCopy)
         return m_bar->IsCommandEnabled(kQryCmdCopy);
+    if (command == CommandId::DiagramSelectAllBoxes)
+        return true;
     QWidget *page = m_tabs->currentWidget();
     if (page == m_columns)
         return m_columns->IsCommandEnabled(command);
@@ -546,6 +568,11 @@ bool CQueryWnd::RunWindowCommand(int command)
     if (command == CommandId::EditCopy)
         return m_bar->OnCommand(kQryCmdCopy);
     QWidget *page = m_tabs->currentWidget();
+    if (command == CommandId::DiagramSelectAllBoxes) {
+        if (page == m_grid && !m_bar->RunningQuery())
+            m_grid->SelectAll();
+        return true;
+    }
     if (page == m_columns)
         return m_columns->RunListCommand(command);
     if (page == m_rows)

@@ -548,7 +548,8 @@ void CTreePageBox::AddCondition(int kind)
         set = std::move(sex);
     } else if (kind == kCondExpr) {
         CExprDlg dlg(this);
-        if (AppExecDialog(&dlg) != QDialog::Accepted || dlg.expression.trimmed().isEmpty())
+        dlg.recordKindMask = 1;   // the boxes' records are individuals
+        if (!runDialog(&dlg) || dlg.expression.trimmed().isEmpty())
             return;
         auto expr = std::make_unique<CTO_CondSetExpr>();
         expr->SetExpression(dlg.expression.trimmed());
@@ -614,8 +615,9 @@ void CTreePageBox::OnEditCondition()
     case kCondExpr: {
         auto *expr = static_cast<CTO_CondSetExpr *>(set);
         CExprDlg dlg(this);
+        dlg.recordKindMask = 1;   // the boxes' records are individuals
         dlg.expression = expr->ExpressionText();
-        if (AppExecDialog(&dlg) != QDialog::Accepted || dlg.expression.trimmed().isEmpty())
+        if (!runDialog(&dlg) || dlg.expression.trimmed().isEmpty())
             return;
         expr->SetExpression(dlg.expression.trimmed());
         break;

@@ -8,6 +8,7 @@
 #include "diagram/ui/options/treeoptsmoredlgs.h"
 #include "diagram/ui/options/treepages.h"
 #include "diagram/ui/tests/sourceimages.h"
+#include "query/ui/exprdlg.h"
 #include "testing/diagramfixture.h"
 
 #include "core/hslcolour.h"
@@ -543,6 +544,52 @@ TEST_F(OptsDialogsTest, BoxesPageConditionsThroughTheEditors)
     ASSERT_EQ(sets.front()->Type(), kCondGen);
     EXPECT_EQ(static_cast<CTO_CondSetGen *>(sets.front().get())->GetCount(), 4);
     EXPECT_TRUE(page->IsModified());
+}
+
+// An expression condition: the page opens "Enter Expression" with the
+// individuals' mask (so "Insert Data Ref" offers individual references) and
+// the condition's text when editing; the trimmed text is stored, Cancel
+// changes nothing.
+TEST_F(OptsDialogsTest, BoxesPageExpressionConditionsThroughTheDialog)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageBox);
+    CTreePageBox *page = sheet->BoxPage();
+    auto &sets = sheet->Working().featureRules.sets;
+    const size_t before = sets.size();
+    struct Seen { quint32 mask = 0; QString shown; } seen;
+    QString typed;
+    bool ok = true;
+    page->runDialog = [&](QDialog *d) {
+        auto *dlg = qobject_cast<CExprDlg *>(d);
+        if (!dlg)
+            return false;
+        dlg->Load();
+        seen = {dlg->recordKindMask, dlg->ExpressionEdit()->text()};
+        dlg->ExpressionEdit()->setText(typed);
+        return ok && pressOk(dlg);
+    };
+    typed = QStringLiteral("  %INDI.OCCU%  ");
+    ok = false;   // Cancel
+    page->AddCondition(kCondExpr);
+    EXPECT_EQ(sets.size(), before);
+    EXPECT_EQ(seen.mask, 1u);
+    ok = true;
+    page->AddCondition(kCondExpr);
+    ASSERT_EQ(sets.size(), before + 1);
+    ASSERT_EQ(sets.front()->Type(), kCondExpr);
+    auto *expr = static_cast<CTO_CondSetExpr *>(sets.front().get());
+    // The condition keeps the reference's own text (no percent signs).
+    EXPECT_EQ(expr->ExpressionText(), QStringLiteral("INDI.OCCU"));
+    EXPECT_TRUE(page->IsModified());
+
+    // Editing shows the stored text with the same mask and stores the new one.
+    page->SelectRow(0);
+    seen = {};
+    typed = QStringLiteral("%INDI.BIRT%");
+    page->OnEditCondition();
+    EXPECT_EQ(seen.mask, 1u);
+    EXPECT_EQ(seen.shown, QStringLiteral("INDI.OCCU"));
+    EXPECT_EQ(expr->ExpressionText(), QStringLiteral("INDI.BIRT"));
 }
 
 // "Edit Features..." edits a copy of the selected tab's feature set: Cancel

@@ -7,6 +7,7 @@
 
 #include "core/startup.h"
 #include "model/datamodel.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
 #include "ui/tests/uitestsupport.h"
 
@@ -15,6 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStyleOptionToolButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -70,6 +75,44 @@ TEST_F(QrySaveMenuTest, ButtonMenuSaysSaveAsAndTheSubMenuNamesTheKinds)
     for (const QMenu *menu : {bar->SaveMenu(), bar->SaveSubMenu()})
         for (QAction *a : menu->actions())
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+// Both menu buttons drop their menus from the whole button: a press on the
+// drop-down arrow opens the menu as a press on the picture does (a button
+// with no menu of its own would ignore the arrow); a second press within
+// 500 ms of the opening does not open it again.
+TEST_F(QrySaveMenuTest, ArrowAndPictureBothOpenTheMenu)
+{
+    UiTest::UseSourceImages();
+    CQueryWnd window(nullptr, nullptr);
+    window.resize(900, 400);
+    window.show();
+    CQryBarWnd *bar = window.QueryBar();
+    auto *button = qobject_cast<QToolButton *>(bar->ToolBar()->widgetForAction(bar->Action(kQryCmdQueryMenu)));
+    ASSERT_NE(button, nullptr);
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    const QRect arrow =
+        button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    ASSERT_TRUE(arrow.isValid());
+
+    QList<QMenu *> opened;
+    SetRecordMenuHook([&opened](QMenu *menu) {
+        opened << menu;
+        return 0;
+    });
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), bar->QueryMenu());
+    // At once again: the click that closes the menu does not reopen it.
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    EXPECT_EQ(opened.size(), 1);
+    QTest::qWait(600);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(4, button->height() / 2));
+    EXPECT_EQ(opened.size(), 2);
+    SetRecordMenuHook(nullptr);
 }
 
 } // namespace
