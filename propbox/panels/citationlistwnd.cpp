@@ -469,6 +469,12 @@ void CCitationListWnd::OnUpdate(void *sender, int hint, void *object)
         SetRecord(nullptr);
         return;
     }
+    if (hint == int(BroadcastHint::CitationStylesChanged)) {
+        // The footnote and bibliography texts follow the citation styles and
+        // the generic source formats: list them again in the new form.
+        RebuildGrid();
+        return;
+    }
     if (hint == int(BroadcastHint::DataChanged)) {
         if (m_record && m_record->IsDeleted()) {
             SetRecord(nullptr);

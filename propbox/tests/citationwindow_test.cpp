@@ -76,6 +76,8 @@ public:
     QString GenericSourceFormat(int index) override
     {
         static const char *const formats[] = {"{%SOUR.TITL%}, page.", "{%SOUR.TITL%}.", "{%SOUR.TITL%}. <b>Bib</b>"};
+        if (index == 0 && !footnote.isEmpty())
+            return footnote;
         return QString::fromLatin1(formats[std::clamp(index, 0, 2)]);
     }
     QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *) override
@@ -87,6 +89,7 @@ public:
     QString TranslateMiscText(void *, const QString &text) override { return text; }
     QString EscapeMarkup(const QString &text) override { return text; }
     const CRecordNode *AutoCitationSource() override { return AutoCitation::PreparedSource(); }
+    QString footnote; // replaces the footnote format when set
 };
 
 // Chooses a menu item by its id.
@@ -336,6 +339,23 @@ TEST_F(CitationTest, DisplayFormIsStoredAndRetitlesTheList)
         EXPECT_EQ(panel->Grid()->headerItem()->text(0), QString::fromLatin1(f.heading));
         EXPECT_EQ(panel->RowText(0, 0), QString::fromLatin1(f.text));
     }
+}
+
+// A change of the citation styles or of the generic formats (the Sources page,
+// the generic formats dialog) is broadcast; the open list shows the new texts
+// at once, and other hints leave its texts alone.
+TEST_F(CitationTest, ListFollowsChangedCitationStyles)
+{
+    CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(panel, nullptr);
+    panel->RunCommand(CCitationListWnd::MenuFormFootnote);
+    ASSERT_EQ(panel->RowText(0, CCitationListWnd::kColText), QStringLiteral("Parish register, page."));
+    formats.footnote = QStringLiteral("{%SOUR.TITL%}, folio.");
+    panel->OnUpdate(nullptr, int(BroadcastHint::NamedListsChanged), nullptr);
+    EXPECT_EQ(panel->RowText(0, CCitationListWnd::kColText), QStringLiteral("Parish register, page."));
+    panel->OnUpdate(nullptr, int(BroadcastHint::CitationStylesChanged), nullptr);
+    EXPECT_EQ(panel->RowText(0, CCitationListWnd::kColText), QStringLiteral("Parish register, folio."));
+    formats.footnote.clear();
 }
 
 TEST_F(CitationTest, EditOpensTheCitationWindowOnTheCitationWithItsFields)
