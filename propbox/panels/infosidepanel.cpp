@@ -103,7 +103,8 @@ void CInfoSidePanel::OnUpdate(void *sender, int hint, void *object)
         CRecordNode *templateRecord = source->GetTemplate();
         if (citation->IsChanged() || source->IsChanged() || (templateRecord && templateRecord->IsChanged()))
             Refresh();
-    } else if (hint == int(BroadcastHint::OutputLanguageChanged)) {
+    } else if (hint == int(BroadcastHint::OutputLanguageChanged) ||
+               hint == int(BroadcastHint::CitationStylesChanged)) {
         Refresh();
     }
 }

@@ -342,8 +342,9 @@ TEST_F(CitationTest, DisplayFormIsStoredAndRetitlesTheList)
 }
 
 // A change of the citation styles or of the generic formats (the Sources page,
-// the generic formats dialog) is broadcast; the open list shows the new texts
-// at once, and other hints leave its texts alone.
+// the generic formats dialog) is broadcast; the open sources list and the
+// Citation Window's information panel show the new texts at once, and other
+// hints leave their texts alone.
 TEST_F(CitationTest, ListFollowsChangedCitationStyles)
 {
     CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
@@ -355,6 +356,20 @@ TEST_F(CitationTest, ListFollowsChangedCitationStyles)
     EXPECT_EQ(panel->RowText(0, CCitationListWnd::kColText), QStringLiteral("Parish register, page."));
     panel->OnUpdate(nullptr, int(BroadcastHint::CitationStylesChanged), nullptr);
     EXPECT_EQ(panel->RowText(0, CCitationListWnd::kColText), QStringLiteral("Parish register, folio."));
+    formats.footnote.clear();
+
+    // The Citation Window's information panel: its texts and its formats.
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    auto *info = dynamic_cast<CInfoSidePanel *>(window->SidePanel());
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->Text().contains(QStringLiteral("Parish register, page.")));
+    formats.footnote = QStringLiteral("{%SOUR.TITL%}, leaf.");
+    info->OnUpdate(nullptr, int(BroadcastHint::NamedListsChanged), nullptr);
+    EXPECT_TRUE(info->Text().contains(QStringLiteral("Parish register, page.")));
+    info->OnUpdate(nullptr, int(BroadcastHint::CitationStylesChanged), nullptr);
+    EXPECT_TRUE(info->Text().contains(QStringLiteral("Parish register, leaf.")));
+    EXPECT_FALSE(info->Text().contains(QStringLiteral("Parish register, page.")));
     formats.footnote.clear();
 }
 
