@@ -1235,6 +1235,9 @@ void CMapDlg::OnUpdate(BroadcastHint hint)
     case BroadcastHint::MapOptionsChanged:
         m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
         m_map->SetDistanceUnits(Prefs::mapUnits == 0 ? 2 : 1);
+        // The time slider's filter follows the hide-undated setting.
+        if (m_slider)
+            ApplyDateFilter();
         m_map->update();
         break;
     default: break;

@@ -321,6 +321,19 @@ TEST_F(MapCommandsTest, TimeSliderIsRefusedWithOnlyPlaceSetsAndFiltersMarkers)
     EXPECT_LT(visible(), all);
     Prefs::mapSliderHideUndated = false;
 
+    // The map options' broadcast (the Map Window page) applies a changed
+    // hide-undated setting to the open slider at once.
+    slider->SetValueAndSpan(slider->Maximum(), slider->Maximum() - slider->Minimum(), false);
+    window->ApplyDateFilter();
+    const int withUndated = visible();
+    ASSERT_GT(withUndated, all) << "the fixture needs undated markers";
+    Prefs::mapSliderHideUndated = true;
+    window->OnUpdate(BroadcastHint::MapOptionsChanged);
+    EXPECT_EQ(visible(), all);
+    Prefs::mapSliderHideUndated = false;
+    window->OnUpdate(BroadcastHint::MapOptionsChanged);
+    EXPECT_EQ(visible(), withUndated);
+
     // Closed: every marker shows again; opened again, the position is remembered.
     slider->SetValueAndSpan(1900, 30, false);
     window->OnCommand(kMapCmdTimeSlider);
