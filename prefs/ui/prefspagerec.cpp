@@ -255,10 +255,12 @@ protected:
         if (Prefs::recPrefSrcShortTitle != m_shortTitle)
             m_changed = true;
         m_shortTitle = Prefs::recPrefSrcShortTitle;
+        // Saved (and so handed to the records) before the windows redraw, so
+        // that they list sources by the new choice of title.
+        SaveAll();
         if (m_changed)
             GetPrefsUiSink().Broadcast(BroadcastHint::RecordDisplayChanged);
         m_changed = false;
-        SaveAll();
     }
 
 private:

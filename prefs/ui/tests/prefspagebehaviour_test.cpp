@@ -461,4 +461,35 @@ TEST_F(PrefsUiTest, RecordsWindow_OptionsAndAdvancedCodes)
     EXPECT_EQ(options.tabSettings[3], 2);
 }
 
+// Catches a page that broadcasts its change before the new values reach the
+// program: the windows would redraw with the old ones (the records keep their
+// own copy of the short-title choice, for one).
+TEST_F(PrefsUiTest, PagesApplyTheirValuesBeforeTheyBroadcast)
+{
+    const struct
+    {
+        int page;
+        int checkBox;
+        BroadcastHint hint;
+    } cases[] = {
+        {10, 1054, BroadcastHint::RecordDisplayChanged},  // Records Window: short titles
+        {8, 1733, BroadcastHint::CitationStylesChanged},  // Sources: Book in bold
+        {12, 2851, BroadcastHint::MapOptionsChanged},     // Map Window: zoom animation
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        sink.hints.clear();
+        sink.changesAtHint.clear();
+        const int before = sink.preferenceChanges;
+        CPrefsDlg dlg(c.page, nullptr, false);
+        auto *box = Ctl<QCheckBox>(dlg.GetCurrentPage(), c.checkBox);
+        ASSERT_NE(box, nullptr);
+        box->click();
+        dlg.accept();
+        const auto at = std::find(sink.hints.begin(), sink.hints.end(), c.hint);
+        ASSERT_NE(at, sink.hints.end());
+        EXPECT_GT(sink.changesAtHint[size_t(at - sink.hints.begin())], before);
+    }
+}
+
 } // namespace

@@ -22,7 +22,11 @@
 class CPrefsUiRecordingSink : public CPrefsUiSink
 {
 public:
-    void Broadcast(BroadcastHint hint) override { hints.push_back(hint); }
+    void Broadcast(BroadcastHint hint) override
+    {
+        hints.push_back(hint);
+        changesAtHint.push_back(preferenceChanges);
+    }
     void RedrawAllWindows() override { ++redraws; }
     void RefreshPropertyBox(bool recreate) override { propertyBox.push_back(recreate); }
     void RefreshFocusWindow() override { ++focusRefreshes; }
@@ -72,6 +76,7 @@ public:
     }
 
     std::vector<BroadcastHint> hints;
+    std::vector<int> changesAtHint;   // preferenceChanges when each hint was sent
     int redraws = 0;
     std::vector<bool> propertyBox;
     int focusRefreshes = 0;
