@@ -73,6 +73,16 @@ bool IsDiagramOptionsOpen()
     return g_sheetOpen;
 }
 
+bool DiagramRebuildWarns(int setting, bool edited, bool branchesToggled)
+{
+    switch (setting) {
+    case 0: return true;
+    case 1: return edited || branchesToggled;
+    case 2: return edited;
+    default: return false;
+    }
+}
+
 bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage)
 {
     if (!view || g_sheetOpen)
@@ -84,9 +94,7 @@ bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int 
     const int trees = view->CountTreeLayers();
     sheet.hasTree = trees > 0;
     sheet.SetMultipleTrees(trees > 1);
-    // "Inst Dgm Rebuild Warning": 0 always, 1 or 2 once the diagram holds manual changes.
-    const int warn = Prefs::instDgmRebuildWarning;
-    sheet.warnRebuild = warn == 0 || ((warn == 1 || warn == 2) && view->IsEdited());
+    sheet.warnRebuild = DiagramRebuildWarns(Prefs::instDgmRebuildWarning, view->IsEdited(), view->BranchesToggled());
     const bool ok = AppExecDialog(&sheet) == QDialog::Accepted;
     g_sheetOpen = false;
     if (ok && printOnly) {

@@ -33,6 +33,11 @@ private:
 bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage = 0);
 // Whether a Diagram Options sheet is open on a diagram.
 bool IsDiagramOptionsOpen();
+// Whether the sheet warns before a rebuild, by the "Inst Dgm Rebuild Warning"
+// setting: 0 always, 1 once the diagram holds any manual change (branches
+// opened or closed included), 2 once it holds a change other than branches;
+// other values never.
+bool DiagramRebuildWarns(int setting, bool edited, bool branchesToggled);
 // Diagram Defaults: the sheet on the application's default options; every
 // applied section is remembered.
 bool RunDiagramDefaults(QWidget *parent, const QString &caption = QStringLiteral("Diagram Defaults"));

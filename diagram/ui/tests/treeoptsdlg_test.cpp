@@ -86,6 +86,29 @@ protected:
 
 } // namespace
 
+// Catches the rebuild warning's settings mixed up: "If diagram has been changed"
+// counts branches opened or closed, the next setting does not.
+TEST(DiagramRebuildWarning, EachSettingWarnsForItsChanges)
+{
+    const struct
+    {
+        int setting;
+        bool untouched, branchesOnly, edited;
+    } cases[] = {
+        {0, true, true, true},
+        {1, false, true, true},
+        {2, false, false, true},
+        {3, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(DiagramRebuildWarns(c.setting, false, false), c.untouched);
+        EXPECT_EQ(DiagramRebuildWarns(c.setting, false, true), c.branchesOnly);
+        EXPECT_EQ(DiagramRebuildWarns(c.setting, true, false), c.edited);
+        EXPECT_EQ(DiagramRebuildWarns(c.setting, true, true), c.edited || c.branchesOnly);
+    }
+}
+
 // A diagram of two trees: changing the orientation asks the rebuild question
 // built from `careful` and `warnRebuild`; Cancel applies nothing and leaves the
 // diagram as it was, OK rebuilds it with the new orientation.
