@@ -168,6 +168,10 @@ int CPropertyDlg::GetSidePanelSize()
     if (m_sidePanel && !m_sidePanel->IsFloating()) {
         const QSize hint = m_sidePanel->minimumSizeHint();
         least = std::max(least, below ? hint.height() : hint.width());
+        // Beside the pages its column headings show whole; the fit still
+        // keeps the fields' own least width first.
+        if (!below)
+            least = std::max(least, m_sidePanel->GetHeadingsWidth());
     }
     return std::max(least, size < 0 ? 220 : size);
 }
@@ -242,7 +246,10 @@ void CPropertyDlg::FitDockedWidth()
             const bool beside = m_sidePanel && !m_sidePanel->IsFloating() && m_body
                                 && m_body->orientation() == Qt::Horizontal && m_body->count() > 1;
             const int panel = beside ? m_sidePanel->width() + m_body->handleWidth() : 0;
-            const int panelLeast = beside ? std::max(kMinSidePanel, m_sidePanel->minimumSizeHint().width())
+            // The panel's least with its headings whole, so that the dock
+            // makes room for both rather than squeezing either.
+            const int panelLeast = beside ? std::max({kMinSidePanel, m_sidePanel->minimumSizeHint().width(),
+                                                      m_sidePanel->GetHeadingsWidth()})
                                                + m_body->handleWidth()
                                           : 0;
             const int bar = page->Panel()->verticalScrollBar()->isVisible()

@@ -118,6 +118,10 @@ public:
     virtual int GetPreferredHeight() = 0;
     virtual void UpdateToolbarState() = 0;
     virtual void UpdateCaption() = 0;
+    // Beside the pages: the width at which the panel's column headings show
+    // whole (0: no such need). The box gives it this much where the fields
+    // keep their own least width; the controls' minimum stays the floor.
+    virtual int GetHeadingsWidth() { return 0; }
 
 private:
     CPropertyDlg *m_owner = nullptr;   // not owned

@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -1089,6 +1090,22 @@ void CCitationListWnd::GoToSource()
         Owner()->ShowRecord(source, true);
 }
 
+int CCitationListWnd::GetHeadingsWidth()
+{
+    if (!m_grid)
+        return 0;
+    // The three columns at their headings' widths, the grid's frame, room for
+    // its vertical scroll bar (the text column gives way to it) and the
+    // panel's own margins.
+    const QHeaderView *header = m_grid->header();
+    int columns = header->sectionSizeHint(kColText);
+    columns += std::max(header->sectionSize(kColSource), header->sectionSizeHint(kColSource));
+    columns += header->sectionSize(kColMedia);
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    return columns + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width() + margins.left()
+           + margins.right();
+}
+
 void CCitationListWnd::SetDisplayForm(int form)
 {
     if (form < 0 || form > 3 || form == CitListDisplayForm())
@@ -1097,4 +1114,7 @@ void CCitationListWnd::SetDisplayForm(int form)
     CPrefs::Save();
     m_grid->headerItem()->setText(kColText, TextHeading());
     RebuildGrid();
+    // A longer heading asks the box for more room.
+    if (CPropertyDlg *owner = Owner(); owner && !m_floating)
+        owner->PageNeedChanged();
 }

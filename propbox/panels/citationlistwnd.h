@@ -122,6 +122,7 @@ public:
     CDataNode *GetSelectedCitation() override;
     int GetPreferredWidth() override { return 400; }
     int GetPreferredHeight() override { return 220; }
+    int GetHeadingsWidth() override;
     void UpdateToolbarState() override { UpdateCommandState(); }
     void UpdateCaption() override;
 

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -1110,6 +1111,59 @@ TEST_F(CitationTest, DockedPanelBelowNeverSqueezesTheFields)
         QApplication::processEvents();
         EXPECT_EQ(tabs->minimumHeight(), 0);
     }
+}
+
+// Beside the pages the panel opens wide enough for its column headings where
+// the box has room for them after the fields' least width, whatever smaller
+// width is stored; in a box without that room the fields keep their least
+// width and the panel only its controls' minimum.
+TEST_F(CitationTest, PanelBesideShowsItsHeadingsWithoutSqueezingTheFields)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitUndockedPos2 = 0;
+    Prefs::pdCitUndockedDim = 60;
+    box->ShowRecord(Ind(1));
+    box->ShowWindowEx(true);
+    QApplication::processEvents();
+    auto *tabs = box->findChild<QWidget *>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    // Opened afresh in its place beside the pages.
+    if (box->SidePanel())
+        box->ToggleSidePanel();
+    box->ToggleSidePanel();
+    QApplication::processEvents();
+    auto *panel = box->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    auto *grid = panel->findChild<QTreeWidget *>(QStringLiteral("citationGrid"));
+    ASSERT_NE(grid, nullptr);
+    const int headings = panel->GetHeadingsWidth();
+    EXPECT_GT(headings, panel->minimumSizeHint().width());
+    auto *body = box->findChild<QSplitter *>();
+    ASSERT_NE(body, nullptr);
+    const struct
+    {
+        int width;
+        bool roomy;   // room for the fields' least and the headings
+    } cases[] = {{box->MinPagesLength(false) + headings + 120, true}, {box->MinPagesLength(false) + 40, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        box->resize(c.width, box->height());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (c.roomy && body->width() - body->handleWidth() >= box->MinPagesLength(false) + headings) {
+            EXPECT_GE(panel->width(), headings);
+            EXPECT_GE(grid->header()->sectionSize(0), grid->header()->sectionSizeHint(0));
+        }
+        if (!c.roomy)
+            EXPECT_LT(panel->width(), headings);
+        // The fields' least width is never given to the panel.
+        EXPECT_GE(tabs->width(), std::min(box->MinPagesLength(false),
+                                          body->width() - body->handleWidth() - panel->minimumSizeHint().width()));
+        EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+    }
+    box->ToggleSidePanel();
+    QApplication::processEvents();
 }
 
 // The user's drag of the splitter sets the panel's height: it is stored, the

@@ -16,6 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QWindow>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -278,6 +282,39 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void CRptOptsDlg::showEvent(QShowEvent *event)
+{
+    // Qt opens a window at no more than two thirds of the screen, which cuts a
+    // large font's pages into scroll bars on a screen that has room for them.
+    // Unless the owner chose a size, the sheet asks for its whole largest page
+    // and takes as much of the screen's free room as that needs; only a screen
+    // really too small leaves the pages scrolling. Done before the dialog
+    // centres itself over its owner, so it centres at this size.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Resized) && !m_sized) {
+        m_sized = true;
+        QScreen *where = screen();
+        if (parentWidget() && parentWidget()->window()->screen())
+            where = parentWidget()->window()->screen();
+        if (where) {
+            // The window manager's frame comes out of the same room.
+            QMargins frame;
+            if (windowHandle())
+                frame = windowHandle()->frameMargins();
+            if (frame.isNull()) {
+                const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4;
+                frame = QMargins(edge, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + edge, edge,
+                                 edge);
+            }
+            const QSize room = where->availableGeometry().size().shrunkBy(frame);
+            const QSize wanted = sizeHint().expandedTo(minimumSizeHint()).expandedTo(size());
+            const QSize fitted = wanted.boundedTo(room).expandedTo(minimumSize());
+            resize(fitted);
+            setAttribute(Qt::WA_Resized, false);
+        }
+    }
+    QDialog::showEvent(event);
 }
 
 void CRptOptsDlg::SetPageSize(int widthThousandths, int heightThousandths)

@@ -158,6 +158,10 @@ public:
     CRptPage *Page(int index) const;
     QTabWidget *Tabs() const { return m_tabs; }
 
+protected:
+    // Opens large enough for its largest page, within the screen's room.
+    void showEvent(QShowEvent *event) override;
+
 private:
     // The controls' values of every page into the copy; false (with the
     // message shown and the page selected) when a page refuses them.
@@ -170,4 +174,5 @@ private:
     CRptPageLayout *m_layout = nullptr;
     CRptOptsDlgSink *m_sink = nullptr;
     QPushButton *m_apply = nullptr;   // child; hidden without an owner
+    bool m_sized = false;             // the opening size has been chosen
 };

@@ -31,6 +31,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -670,6 +673,63 @@ TEST(RptOptsDlg, TheReportTypeDecidesThePages)
             titles << dialog.Page(i)->Title();
         EXPECT_EQ(titles, c.pages);
     }
+}
+
+// The sheet opens large enough for its largest page where the screen has the
+// room (Qt's own opening size is two thirds of the screen at most, which put
+// the pages into scroll bars), never larger than the screen's free room; a
+// page scrolls only when the sheet already takes the room in that direction,
+// and is never squeezed below its least size. A size the owner chose stays.
+TEST(RptOptsDlg, OpensLargeEnoughForItsLargestPageWithinTheScreen)
+{
+    const QFont before = QApplication::font();
+    const struct
+    {
+        int pointSize;   // 0: the ordinary font
+        int type;
+        QSize chosen;    // empty: the sheet's own size
+    } cases[] = {
+        {0, 0, {}}, {0, 8, {}}, {0, 12, {}}, {7, 0, {}}, {16, 0, {}}, {16, 8, {}}, {0, 0, {460, 380}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("font %1 type %2").arg(c.pointSize).arg(c.type).toStdString());
+        QFont font = before;
+        if (c.pointSize > 0)
+            font.setPointSize(c.pointSize);
+        QApplication::setFont(font);
+        {
+            CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type);
+            if (!c.chosen.isEmpty())
+                dialog.resize(c.chosen);
+            dialog.show();
+            QApplication::processEvents();
+            ASSERT_NE(dialog.screen(), nullptr);
+            const QRect room = dialog.screen()->availableGeometry();
+            EXPECT_LE(dialog.width(), room.width());
+            EXPECT_LE(dialog.height(), room.height());
+            if (!c.chosen.isEmpty()) {
+                EXPECT_EQ(dialog.size(), c.chosen);
+                continue;
+            }
+            // Near the whole room, leaving the window frame's allowance.
+            const int slack = 80;
+            for (int i = 0; i < dialog.PageCount(); ++i) {
+                SCOPED_TRACE(dialog.Page(i)->Title().toStdString());
+                dialog.Tabs()->setCurrentIndex(i);
+                QApplication::processEvents();
+                auto *scroll = qobject_cast<QScrollArea *>(dialog.Tabs()->widget(i));
+                ASSERT_NE(scroll, nullptr);
+                if (scroll->horizontalScrollBar()->isVisible())
+                    EXPECT_GE(dialog.width(), room.width() - slack);
+                if (scroll->verticalScrollBar()->isVisible())
+                    EXPECT_GE(dialog.height(), room.height() - slack);
+                const QSize least = dialog.Page(i)->minimumSizeHint();
+                EXPECT_GE(dialog.Page(i)->width(), least.width());
+                EXPECT_GE(dialog.Page(i)->height(), least.height());
+            }
+        }
+    }
+    QApplication::setFont(before);
 }
 
 TEST(RptOptsDlg, PicturesRowsFollowTheReportTypeAndEditTheirOwnPictureKinds)
