@@ -6,7 +6,9 @@
 #include "core/ui/utdraw.h"
 
 #include "core/geometry.h"
+#include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
@@ -53,6 +55,31 @@ CQkPropPage::CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
+}
+
+QString CQkPropPage::HelpTopic(const CDataNode *record, int tabIndex) const
+{
+    QString suffix;
+    switch (m_pageKind) {
+    case kPropPageGeneric:
+        // A configurable tab has its kind's main-tab page only as the first tab.
+        if (const auto *rec = dynamic_cast<const CRecordNode *>(record); rec && tabIndex == 0) {
+            const QString name = GetRecordKindName(rec->GetRecordKind(), false, true);
+            if (!name.isEmpty())
+                suffix = QStringLiteral("MainTabFor") + name;
+        }
+        break;
+    case kPropPageFacts: suffix = QStringLiteral("FactsTab"); break;
+    case kPropPageNotes: suffix = QStringLiteral("NotesTab"); break;
+    case kPropPageMedia: suffix = QStringLiteral("MediaTab"); break;
+    case kPropPageAll: suffix = QStringLiteral("AllTab"); break;
+    case kPropPageIndMain: suffix = QStringLiteral("MainTabForIndividual"); break;
+    case kPropPageObjMain: suffix = QStringLiteral("MainTabForMedia"); break;
+    case kPropPageObjLinks: suffix = QStringLiteral("LinksTab"); break;
+    case kPropPageSrcMain: suffix = QStringLiteral("MainTabForSource"); break;
+    default: break;
+    }
+    return QStringLiteral("PropertyBox") + suffix + QStringLiteral(".html");
 }
 
 CQkPropPage::~CQkPropPage()

@@ -57,6 +57,10 @@ public:
     // rows (the Facts page), without the tab bar; 0 where the page scrolls.
     int NeededHeight() const { return m_neededHeight; }
 
+    // The help page of this page for record shown on tab tabIndex:
+    // "PropertyBox" + a suffix by page kind + ".html".
+    QString HelpTopic(const CDataNode *record, int tabIndex) const;
+
     // Builds the page's blocks (once) for the item definitions from first
     // on; the controls' ids count up from *nextControlId.
     virtual void CreateContent(int *nextControlId, const CQkPropItemDef *first);

@@ -104,6 +104,42 @@ TEST_F(PropTabsTest, CustomTabPlacement)
     EXPECT_EQ(box->TabNumber(8), 105);   // the disabled tab's number is not reused
 }
 
+// F1: each tab asks for its own help page; the main tab of a kind laid out
+// by its file asks for that kind's page, a user tab for the general one.
+TEST_F(PropTabsTest, HelpTopic_PerTab)
+{
+    struct Case
+    {
+        CDataNode *record;
+        QStringList topics;
+    };
+    const Case cases[] = {
+        {Ind(1),
+         {"PropertyBoxMainTabForIndividual.html", "PropertyBoxFactsTab.html", "PropertyBoxNotesTab.html",
+          "PropertyBoxMediaTab.html", "PropertyBoxAllTab.html"}},
+        {Family(),
+         {"PropertyBoxMainTabForFamily.html", "PropertyBoxFactsTab.html", "PropertyBoxNotesTab.html",
+          "PropertyBoxMediaTab.html", "PropertyBoxAllTab.html"}},
+        {FindRecordById(3, 1),
+         {"PropertyBoxMainTabForSource.html", "PropertyBox.html", "PropertyBoxNotesTab.html",
+          "PropertyBoxMediaTab.html", "PropertyBoxAllTab.html"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.record, nullptr);
+        box->ShowRecord(c.record);
+        QStringList topics;
+        for (int i = 0; i < box->TabCount(); ++i) {
+            box->SelectTab(i);
+            topics << box->HelpTopic();
+        }
+        EXPECT_EQ(topics, c.topics);
+    }
+    UseCustomLayout();
+    box->ShowRecord(Ind(1));
+    box->SelectTab(1);
+    EXPECT_EQ(box->HelpTopic(), QStringLiteral("PropertyBox.html"));
+}
+
 // ShowField chooses the tab that shows the field: the first name on the
 // main tab, a field of a user tab there, a field on no tab on All, a family
 // through its first partner.
