@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -80,6 +81,35 @@ QString CQkPropPage::HelpTopic(const CDataNode *record, int tabIndex) const
     default: break;
     }
     return QStringLiteral("PropertyBox") + suffix + QStringLiteral(".html");
+}
+
+void CQkPropPage::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (m_owner && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+        const bool back = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            const int count = m_owner->TabCount();
+            if (count > 0) {
+                const int current = m_owner->GetCurrentTab();
+                int next;
+                if (back)
+                    next = current <= 0 ? count - 1 : current - 1;
+                else
+                    next = current < 0 || current >= count - 1 ? 0 : current + 1;
+                m_owner->SelectTab(next);
+            }
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_U && !(modifiers & Qt::ShiftModifier)) {
+            m_owner->FocusSidePanel();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 CQkPropPage::~CQkPropPage()

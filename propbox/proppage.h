@@ -128,6 +128,9 @@ protected:
     void SetNeededWidth(int width);
     void SetNeededHeight(int height);
     void resizeEvent(QResizeEvent *event) override;
+    // Keys the page's controls leave alone: Ctrl+Tab and Ctrl+Shift+Tab
+    // step through the box's tabs (wrapping), Ctrl+U goes to the side panel.
+    void keyPressEvent(QKeyEvent *event) override;
     // The Citation Window's "Show:" row above a list (the label and the
     // choice of what the page lists, named prefix + "ShowBar"/"ShowChoice"),
     // added to the page's layout; a change of choice reloads the page.

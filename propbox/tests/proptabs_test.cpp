@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringList>
+#include <QTest>
 
 namespace {
 
@@ -138,6 +139,38 @@ TEST_F(PropTabsTest, HelpTopic_PerTab)
     box->ShowRecord(Ind(1));
     box->SelectTab(1);
     EXPECT_EQ(box->HelpTopic(), QStringLiteral("PropertyBox.html"));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab from a field step through the tabs and wrap
+// at both ends; the field's own Tab handling does not swallow them.
+TEST_F(PropTabsTest, CtrlTab_StepsThroughTabsAndWraps)
+{
+    box->ShowRecord(Ind(1));
+    const int count = box->TabCount();
+    ASSERT_GT(count, 2);
+    auto press = [this](Qt::KeyboardModifiers mods) {
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        QWidget *target = page;
+        if (auto *edit = page->findChild<QLineEdit *>(); edit && edit->isVisible())
+            target = edit;
+        QTest::keyClick(target, Qt::Key_Tab, mods);
+    };
+    const struct
+    {
+        int from;
+        Qt::KeyboardModifiers mods;
+        int to;
+    } cases[] = {{0, Qt::ControlModifier, 1},
+                 {count - 1, Qt::ControlModifier, 0},
+                 {0, Qt::ControlModifier | Qt::ShiftModifier, count - 1},
+                 {2, Qt::ControlModifier | Qt::ShiftModifier, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        box->SelectTab(c.from);
+        press(c.mods);
+        EXPECT_EQ(box->GetCurrentTab(), c.to);
+    }
 }
 
 // ShowField chooses the tab that shows the field: the first name on the
