@@ -9,6 +9,7 @@
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "propbox/propertydlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/dialoghelp.h"
@@ -595,15 +596,54 @@ void CHelpButtonGuard::prepareButton(QAbstractButton *button)
     }
 }
 
+QString PropertyBoxHelpTopic(const QString &folder, const QString &topic)
+{
+    if (!topic.startsWith(QLatin1String("PropertyBox")) || folder.isEmpty() ||
+        QFileInfo::exists(HelpPagePath(folder, topic)))
+        return topic;
+    const QString lower = topic.toLower();
+    if (QFileInfo::exists(HelpPagePath(folder, lower)))
+        return lower;
+    return QStringLiteral("propertybox.html");
+}
+
+CPropertyDlg *PropertyBoxOfWidget(QWidget *widget)
+{
+    // Only within the widget's own window: a dialog opened over the box
+    // keeps its own page.
+    QWidget *window = widget ? widget->window() : nullptr;
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *box = qobject_cast<CPropertyDlg *>(w))
+            return box;
+        if (w == window)
+            break;
+    }
+    return nullptr;
+}
+
 bool CHelpButtonGuard::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::EnabledChange) && IsHelpButton(watched)) {
         prepareButton(static_cast<QAbstractButton *>(watched));
-    } else if (type == QEvent::KeyPress && watched->isWidgetType()) {
+    } else if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_F1 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+        const bool f1 = key->key() == Qt::Key_F1 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier);
+        // F1 in the Property Box (docked or not) opens the page of its tab,
+        // not the main window's page; the shortcut is held back for it.
+        if (f1) {
+            if (CPropertyDlg *box = PropertyBoxOfWidget(static_cast<QWidget *>(watched))) {
+                if (type == QEvent::ShortcutOverride) {
+                    event->accept();
+                } else if (AppHelpInstalled(m_app)) {
+                    box->CommitEdits(false);
+                    box->ShowHelp();
+                }
+                return true;
+            }
+        }
+        if (type == QEvent::KeyPress && f1) {
             QWidget *window = DialogHelpWindow(static_cast<QWidget *>(watched));
             // The main window's F1 is its command (the active view's page).
             if (window && window != (m_app ? static_cast<QWidget *>(m_app->GetMainFrame()) : nullptr) &&

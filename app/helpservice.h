@@ -109,8 +109,16 @@ void BindHelpKeys(CMainFrame *frame, CCommandTable *table);
 // dialogs' Help buttons do while they are not: disabled, with a tip saying
 // help is not available yet, rather than doing nothing when pressed.
 class CQkApp;
+class CPropertyDlg;
 class QAbstractButton;
 class QWidget;
+
+// The Property Box that widget lies in, within widget's own window; null
+// when none does. F1 there opens the page of the box's current tab.
+CPropertyDlg *PropertyBoxOfWidget(QWidget *widget);
+// A Property Box page that the Help folder lacks falls back to the box's
+// general page (installed under its lower-case name); other topics stay.
+QString PropertyBoxHelpTopic(const QString &folder, const QString &topic);
 
 // The installation's Help folder holds the help's first page.
 bool AppHelpInstalled(const CQkApp *app);

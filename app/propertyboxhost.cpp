@@ -156,7 +156,7 @@ public:
     void ShowHelpTopic(const QString &topic) override
     {
         if (QkApp())
-            QkApp()->ShowHelpTopic(topic);
+            QkApp()->ShowHelpTopic(PropertyBoxHelpTopic(HelpFolder(QkApp()), topic));
     }
     bool CanShowInMediaWindow() const override { return QkApp() != nullptr; }
     void ShowInMediaWindow(CRecordNode *media) override

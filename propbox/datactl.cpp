@@ -228,6 +228,9 @@ bool CDataCtl::HandleKey(QKeyEvent *event)
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // Ctrl+Tab belongs to the page (it steps through the tabs).
+        if (ctrl)
+            return false;
         if (m_sink) {
             if (IsModified() && !ValidateWithHost())
                 return true;

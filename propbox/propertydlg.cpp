@@ -1498,6 +1498,20 @@ CQkPropPage *CPropertyDlg::GetCurrentPage() const
     return m_tabs ? TabPage(m_tabs->GetCurSel()) : nullptr;
 }
 
+QString CPropertyDlg::HelpTopic() const
+{
+    const CQkPropPage *page = GetCurrentPage();
+    // The general page: the page prefix with no suffix.
+    return page ? page->HelpTopic(m_record, GetCurrentTab()) : QStringLiteral("PropertyBox") + QStringLiteral(".html");
+}
+
+void CPropertyDlg::ShowHelp()
+{
+    CPropBoxHost &host = GetPropBoxHost();
+    if (host.HelpUnavailableReason().isEmpty())
+        host.ShowHelpTopic(HelpTopic());
+}
+
 int CPropertyDlg::GetCurrentTab() const
 {
     return m_tabs ? m_tabs->GetCurSel() : -1;

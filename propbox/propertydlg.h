@@ -253,6 +253,10 @@ public:
     void UpdateToolBarState();
 
     CQkPropPage *GetCurrentPage() const;
+    // F1: the current page's help page for the record (the box's general
+    // page without a page); ShowHelp opens it when the help is installed.
+    QString HelpTopic() const;
+    void ShowHelp();
     int GetCurrentTab() const;
     CUTabCtl *Tabs() const { return m_tabs; }
     // A tab row too long for the box (a big text size in a narrow dock)

@@ -6,7 +6,9 @@
 #include "core/ui/utdraw.h"
 
 #include "core/geometry.h"
+#include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -53,6 +56,60 @@ CQkPropPage::CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
+}
+
+QString CQkPropPage::HelpTopic(const CDataNode *record, int tabIndex) const
+{
+    QString suffix;
+    switch (m_pageKind) {
+    case kPropPageGeneric:
+        // A configurable tab has its kind's main-tab page only as the first tab.
+        if (const auto *rec = dynamic_cast<const CRecordNode *>(record); rec && tabIndex == 0) {
+            const QString name = GetRecordKindName(rec->GetRecordKind(), false, true);
+            if (!name.isEmpty())
+                suffix = QStringLiteral("MainTabFor") + name;
+        }
+        break;
+    case kPropPageFacts: suffix = QStringLiteral("FactsTab"); break;
+    case kPropPageNotes: suffix = QStringLiteral("NotesTab"); break;
+    case kPropPageMedia: suffix = QStringLiteral("MediaTab"); break;
+    case kPropPageAll: suffix = QStringLiteral("AllTab"); break;
+    case kPropPageIndMain: suffix = QStringLiteral("MainTabForIndividual"); break;
+    case kPropPageObjMain: suffix = QStringLiteral("MainTabForMedia"); break;
+    case kPropPageObjLinks: suffix = QStringLiteral("LinksTab"); break;
+    case kPropPageSrcMain: suffix = QStringLiteral("MainTabForSource"); break;
+    default: break;
+    }
+    return QStringLiteral("PropertyBox") + suffix + QStringLiteral(".html");
+}
+
+void CQkPropPage::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (m_owner && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+        const bool back = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            const int count = m_owner->TabCount();
+            if (count > 0) {
+                const int current = m_owner->GetCurrentTab();
+                int next;
+                if (back)
+                    next = current <= 0 ? count - 1 : current - 1;
+                else
+                    next = current < 0 || current >= count - 1 ? 0 : current + 1;
+                m_owner->SelectTab(next);
+            }
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_U && !(modifiers & Qt::ShiftModifier)) {
+            m_owner->FocusSidePanel();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 CQkPropPage::~CQkPropPage()

@@ -57,6 +57,10 @@ public:
     // rows (the Facts page), without the tab bar; 0 where the page scrolls.
     int NeededHeight() const { return m_neededHeight; }
 
+    // The help page of this page for record shown on tab tabIndex:
+    // "PropertyBox" + a suffix by page kind + ".html".
+    QString HelpTopic(const CDataNode *record, int tabIndex) const;
+
     // Builds the page's blocks (once) for the item definitions from first
     // on; the controls' ids count up from *nextControlId.
     virtual void CreateContent(int *nextControlId, const CQkPropItemDef *first);
@@ -124,6 +128,9 @@ protected:
     void SetNeededWidth(int width);
     void SetNeededHeight(int height);
     void resizeEvent(QResizeEvent *event) override;
+    // Keys the page's controls leave alone: Ctrl+Tab and Ctrl+Shift+Tab
+    // step through the box's tabs (wrapping), Ctrl+U goes to the side panel.
+    void keyPressEvent(QKeyEvent *event) override;
     // The Citation Window's "Show:" row above a list (the label and the
     // choice of what the page lists, named prefix + "ShowBar"/"ShowChoice"),
     // added to the page's layout; a change of choice reloads the page.

@@ -8,9 +8,13 @@
 #include "app/commandtable.h"
 #include "app/helpservice.h"
 #include "app/mainframe.h"
+#include "app/propertyboxhost.h"
 #include "app/qkview.h"
 #include "workspace/subview.h"
+#include "model/tree/recordnode.h"
 #include "model/ui/datedlg.h"
+#include "propbox/propertydlg.h"
+#include "propbox/proppage.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "projects/ui/projectwnd.h"
 #include "ui/commandids.h"
@@ -405,6 +409,49 @@ TEST_F(HelpRoads, DialogHelpButtonsAndF1OpenTheirPages)
         help->click();
         ExpectOpened(QStringLiteral("ProjectWindow.html"));
         window.reject();
+    }
+    ExpectNoMissingPage();
+}
+
+// Catches F1 in the Property Box opening the main window's page, or a page
+// that is not shipped: F1 with the focus on a tab opens that tab's page; a
+// tab without its own page opens the box's general page.
+TEST_F(HelpRoads, F1InThePropertyBoxOpensThePageOfItsTab)
+{
+    StartSample();
+    m_app->ShowPropertyBox();
+    SpinIdle(3);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    auto first = [](int kind) { return dynamic_cast<CRecordNode *>(CDataNode::GetRecordRoot(kind)->GetFirstChild()); };
+    const struct
+    {
+        int kind;
+        int pageKind;
+        const char *page;
+    } rows[] = {{0, kPropPageFacts, "PropertyBoxFactsTab.html"},
+                {0, kPropPageIndMain, "PropertyBoxMainTabForIndividual.html"},
+                {0, kPropPageNotes, "PropertyBoxNotesTab.html"},
+                {1, kPropPageGeneric, "propertybox.html"},
+                {3, kPropPageSrcText, "propertybox.html"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.page);
+        CRecordNode *record = first(row.kind);
+        ASSERT_TRUE(record);
+        box->ShowRecord(record);
+        const int tab = box->FindTabByPageKind(row.pageKind);
+        ASSERT_GE(tab, 0);
+        box->SelectTab(tab);
+        SpinIdle(2);
+        QWidget *target = box->GetCurrentPage();
+        ASSERT_TRUE(target);
+        target->setFocus();
+        if (QWidget *inner = box->focusWidget(); inner && box->isAncestorOf(inner))
+            target = inner;
+        const qsizetype before = m_urls.urls.size();
+        QTest::keyClick(target, Qt::Key_F1);
+        EXPECT_EQ(m_urls.urls.size(), before + 1);
+        ExpectOpened(QString::fromLatin1(row.page));
     }
     ExpectNoMissingPage();
 }

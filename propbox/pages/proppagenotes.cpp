@@ -1081,8 +1081,9 @@ void CQkPropPageNotes::AppendAutotextMenu(QMenu *menu, const QString &caption, b
         AddMenuItem(sub, tr("<Empty Text>"), citation ? MenuEmptyCitationText : MenuEmptySourceText);
     }
     sub->addSeparator();
-    QAction *howTo = AddMenuItem(sub, tr("How to Create Autotext..."), MenuHowToAutotext, true);
-    howTo->setToolTip(tr("Not available yet"));
+    const QString helpMissing = GetPropBoxHost().HelpUnavailableReason();
+    QAction *howTo = AddMenuItem(sub, tr("How to Create Autotext..."), MenuHowToAutotext, !helpMissing.isEmpty());
+    howTo->setToolTip(helpMissing);
 }
 
 void CQkPropPageNotes::AppendSelectionItems(QMenu *menu)
@@ -1200,6 +1201,10 @@ void CQkPropPageNotes::RunMenuId(int id, bool context)
     case MenuGoTo:
         if (context)
             GoToSelectedNote();
+        return;
+    case MenuHowToAutotext:
+        if (CPropBoxHost &host = GetPropBoxHost(); host.HelpUnavailableReason().isEmpty())
+            host.ShowHelpTopic(QStringLiteral("howto_createeditanddeleteautotext.html"));
         return;
     case MenuDelete:
         if (context)

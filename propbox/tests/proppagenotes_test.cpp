@@ -13,6 +13,7 @@
 #include "model/records/noterec.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlrich.h"
+#include "propbox/propboxhost.h"
 #include "recordlists/ui/noteadddlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -607,6 +608,58 @@ TEST_F(NotesPageTest, SourceText_EmptyFolder_OnlyEmptyTextAndHowTo)
     for (QAction *a : sub->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items, (QStringList{"<Empty Text>", "-", "How to Create Autotext..."}));
+}
+
+// "How to Create Autotext..." opens its help page where the help is installed,
+// and is grayed with the reason where it is not.
+class AutotextHelpHost final : public CPropBoxHost
+{
+public:
+    AutotextHelpHost() { SetPropBoxHost(this); }
+    ~AutotextHelpHost() override { SetPropBoxHost(nullptr); }
+    int TrackPopupMenuWithData(QMenu *, const QPoint &) override { return 0; }
+    void GoToRecord(CRecordNode *) override {}
+    void ShowInFocusWindow(CRecordNode *) override {}
+    void PostFrameMessage(int) override {}
+    void Broadcast(BroadcastHint) override {}
+    QString HelpUnavailableReason() const override { return reason; }
+    void ShowHelpTopic(const QString &topic) override { topics << topic; }
+    QString reason;
+    QStringList topics;
+};
+
+TEST_F(NotesPageTest, SourceText_HowToAutotext_OpensHelpOnlyWhereInstalled)
+{
+    QTemporaryDir dir;
+    AutotextFolderSink folders;
+    folders.folder = dir.path();
+    SetUiAppSink(&folders);
+    AutotextHelpHost host;
+    CQkPropPageNotes *page = ShowPage(Record(3, 1), kPropPageSrcText);
+    ASSERT_NE(page, nullptr);
+    const struct
+    {
+        const char *reason;
+        bool enabled;
+    } cases[] = {{"", true}, {"The help pages are not installed.", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        host.reason = QString::fromLatin1(c.reason);
+        host.topics.clear();
+        QMenu menu;
+        page->BuildAddNoteMenu(&menu, false);
+        QMenu *sub = menu.actions().first()->menu();
+        ASSERT_NE(sub, nullptr);
+        QAction *howTo = sub->actions().last();
+        EXPECT_EQ(howTo->text(), QStringLiteral("How to Create Autotext..."));
+        EXPECT_EQ(howTo->isEnabled(), c.enabled);
+        if (!c.enabled)
+            EXPECT_EQ(howTo->toolTip(), host.reason);
+        page->RunMenuId(howTo->data().toInt(), false);
+        EXPECT_EQ(host.topics, c.enabled ? QStringList{QStringLiteral("howto_createeditanddeleteautotext.html")}
+                                         : QStringList{});
+    }
+    EXPECT_EQ(page->RowCount(), 0);
 }
 
 // ---- history ----

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringList>
+#include <QTest>
 
 namespace {
 
@@ -102,6 +103,74 @@ TEST_F(PropTabsTest, CustomTabPlacement)
                                        QStringLiteral("Media"), QStringLiteral("All"), QStringLiteral("Far")}));
     EXPECT_EQ(box->TabNumber(1), 101);
     EXPECT_EQ(box->TabNumber(8), 105);   // the disabled tab's number is not reused
+}
+
+// F1: each tab asks for its own help page; the main tab of a kind laid out
+// by its file asks for that kind's page, a user tab for the general one.
+TEST_F(PropTabsTest, HelpTopic_PerTab)
+{
+    struct Case
+    {
+        CDataNode *record;
+        QStringList topics;
+    };
+    const Case cases[] = {
+        {Ind(1),
+         {"PropertyBoxMainTabForIndividual.html", "PropertyBoxFactsTab.html", "PropertyBoxNotesTab.html",
+          "PropertyBoxMediaTab.html", "PropertyBoxAllTab.html"}},
+        {Family(),
+         {"PropertyBoxMainTabForFamily.html", "PropertyBoxFactsTab.html", "PropertyBoxNotesTab.html",
+          "PropertyBoxMediaTab.html", "PropertyBoxAllTab.html"}},
+        {FindRecordById(3, 1),
+         {"PropertyBoxMainTabForSource.html", "PropertyBox.html", "PropertyBoxNotesTab.html",
+          "PropertyBoxMediaTab.html", "PropertyBoxAllTab.html"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.record, nullptr);
+        box->ShowRecord(c.record);
+        QStringList topics;
+        for (int i = 0; i < box->TabCount(); ++i) {
+            box->SelectTab(i);
+            topics << box->HelpTopic();
+        }
+        EXPECT_EQ(topics, c.topics);
+    }
+    UseCustomLayout();
+    box->ShowRecord(Ind(1));
+    box->SelectTab(1);
+    EXPECT_EQ(box->HelpTopic(), QStringLiteral("PropertyBox.html"));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab from a field step through the tabs and wrap
+// at both ends; the field's own Tab handling does not swallow them.
+TEST_F(PropTabsTest, CtrlTab_StepsThroughTabsAndWraps)
+{
+    box->ShowRecord(Ind(1));
+    const int count = box->TabCount();
+    ASSERT_GT(count, 2);
+    auto press = [this](Qt::KeyboardModifiers mods) {
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        QWidget *target = page;
+        if (auto *edit = page->findChild<QLineEdit *>(); edit && edit->isVisible())
+            target = edit;
+        QTest::keyClick(target, Qt::Key_Tab, mods);
+    };
+    const struct
+    {
+        int from;
+        Qt::KeyboardModifiers mods;
+        int to;
+    } cases[] = {{0, Qt::ControlModifier, 1},
+                 {count - 1, Qt::ControlModifier, 0},
+                 {0, Qt::ControlModifier | Qt::ShiftModifier, count - 1},
+                 {2, Qt::ControlModifier | Qt::ShiftModifier, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        box->SelectTab(c.from);
+        press(c.mods);
+        EXPECT_EQ(box->GetCurrentTab(), c.to);
+    }
 }
 
 // ShowField chooses the tab that shows the field: the first name on the
