@@ -25,6 +25,8 @@
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
 #include "query/ui/qrydlgs.h"
@@ -209,7 +211,28 @@ TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndRelo
     EXPECT_FALSE(tool->CloseRelatives()->UsedLast());
     ASSERT_TRUE(tool->FrameButton()->isEnabled()) << tool->FrameButton()->text().toStdString();
     EXPECT_TRUE(tool->FrameButton()->text().startsWith(QStringLiteral("Add Frame Link to William")));
+    // Frame mode on first offers the beginners' help on drawing the box.
+    struct HelpSeen final : CPrefsHelpSink
+    {
+        CPrefsHelpSink &program = GetPrefsHelpSink();
+        std::vector<std::pair<int, QString>> seen;
+        QString LoadResourceString(int id) override { return program.LoadResourceString(id); }
+        bool ShowOptionalInfo(int number, const QString &text, const QString &) override
+        {
+            seen.emplace_back(number, text);
+            return true;
+        }
+    } help;
+    SetPrefsHelpSink(&help);
+    const bool helpOn = CPrefs::IsBeginnersHelpOn(11);
+    CPrefs::SetBeginnersHelpOn(11, true);
     QTest::mouseClick(tool->FrameButton(), Qt::LeftButton);
+    SetPrefsHelpSink(&help.program);
+    CPrefs::SetBeginnersHelpOn(11, helpOn);
+    ASSERT_EQ(help.seen.size(), 1u);
+    EXPECT_EQ(help.seen[0].first, 11);
+    EXPECT_TRUE(help.seen[0].second.startsWith(QLatin1String("Click-and-drag on the picture to draw a stretchy box")))
+        << help.seen[0].second.toStdString();
     ASSERT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeRecordFrame));
 
     // Draw the band round the third figure's face.

@@ -10,6 +10,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
 #include "recordlists/ui/closerelsdlg.h"
 #include "recordlists/ui/taggrid.h"
 
@@ -216,6 +217,8 @@ void CMeLinkToolDlg::OnFrameButton()
 {
     if (!m_wnd)
         return;
+    if (!m_frameMode)
+        CPrefs::ShowBeginnersHelp(11, 96);   // how to draw the box round a face
     m_frameMode = !m_frameMode;
     CMeViewer *viewer = m_wnd->Viewer();
     if (m_frameMode)

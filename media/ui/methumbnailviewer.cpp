@@ -3,6 +3,7 @@
 #include "core/wordwrapper.h"
 #include "media/isimage.h"
 #include "media/ui/mediadraw.h"
+#include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
 #include "model/tree/datanode.h"
 #include "ui/colours.h"
@@ -25,6 +26,7 @@ constexpr int kTvTopPadding = 10;   // picture box below the cell top
 constexpr int kTvTopMargin = 10;
 constexpr int kTvRowGap = 10;
 constexpr int kTvCaptionTop = 3;
+constexpr int kTvLinkNote = 3171;   // a media link's note (_FRAME)
 constexpr int kTvBaseGap = 13;
 constexpr int kTvBaseLeft = 10;
 
@@ -559,21 +561,36 @@ void CMeThumbnailViewer::DrawItem(QPainter &painter, const CMeThumbItem &item, i
             break;
         }
         const Rect caption(cell.left, box.bottom + kTvCaptionTop, cell.right, cell.bottom);
-        QString title = item.media->GetTitle();
-        painter.setPen(text);
-        if (framesMode && captionRecord && item.link) {
-            QString dated;
-            item.link->GetDisplayText(dated);
-            if (!dated.isEmpty())
-                title = dated;
-            painter.setPen(Col_QColor(kTvText));
-        }
-        DrawCaption(painter, caption, title);
+        const bool dated = framesMode && captionRecord;
+        painter.setPen(dated ? Col_QColor(kTvText) : text);
+        DrawCaption(painter, caption, CaptionText(item));
     } else {
         DrawPicturePlaceholder(painter, box, text, true);
     }
     if (selected && !selectionBehind)
         outlineMark();
+}
+
+// In frames mode with a caption record: the item's date with the record's
+// age at it ("(no date)" without one), then, on a line of its own, the
+// link's note when it has one. Otherwise the media item's title.
+QString CMeThumbnailViewer::CaptionText(const CMeThumbItem &item) const
+{
+    if (!item.media)
+        return QString();
+    if (!framesMode || !captionRecord)
+        return item.media->GetTitle();
+    QString text = item.media->GetCaptionText(QString(), nullptr, dynamic_cast<const CIndRec *>(captionRecord),
+                                              true, true, false);
+    if (text.isEmpty())
+        text = QStringLiteral("(no date)");
+    if (const CDataNode *note = item.link ? item.link->FindChild(kTvLinkNote) : nullptr) {
+        QString line;
+        note->GetDisplayText(line);
+        if (!line.trimmed().isEmpty())
+            text += u'\n' + line;
+    }
+    return text;
 }
 
 // A caption: word-wrapped and centred into its rectangle in the painter's

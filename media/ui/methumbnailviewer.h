@@ -91,7 +91,7 @@ public:
 
     // ---- owner-set properties ----
     CDataNode *captionRecord = nullptr;   // not owned: dated captions for this record
-    bool framesMode = false;
+    bool framesMode = false;              // items are linked frames: cell frames, dated captions
     QString emptyText1, emptyText2;
     bool centreEmptyText = false;
     bool multiSelect = false;
@@ -160,6 +160,9 @@ private:
     void DrawFileItem(QPainter &painter, const QString &path, const Rect &cell);
 
 public:
+    // The caption under an item: its title, or in frames mode with a caption
+    // record the dated caption with the link's note.
+    QString CaptionText(const CMeThumbItem &item) const;
     // A caption, word-wrapped and centred into the rectangle in the painter's
     // font and pen colour; the lines that fit are drawn (and, when asked,
     // kept as their pieces' texts).

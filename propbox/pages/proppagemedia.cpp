@@ -289,6 +289,7 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_grid->setObjectName(QStringLiteral("766"));
     m_grid->SetSink(this);
     m_grid->multiSelect = true;
+    m_grid->framesMode = m_showFaces;   // framed cells; an individual's captions give date and age
     m_grid->SetThumbSize(Prefs::pdThumbsize, false);
     m_viewer = new CMeViewer(m_lower);
     m_viewer->setObjectName(QStringLiteral("9999"));
@@ -1188,6 +1189,8 @@ void CQkPropPageMedia::ToggleShowFaces()
 {
     m_showFaces = !m_showFaces;
     Prefs::pdCloseup = m_showFaces;
+    if (m_grid)
+        m_grid->framesMode = m_showFaces;
     if (m_pictureView)
         ShowCurrentPicture();
     else if (m_grid)

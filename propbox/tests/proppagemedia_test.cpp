@@ -30,7 +30,7 @@ std::string MediaStr(const QString &text)
 }
 
 // I1 Ida Moor (born 3 May 1860) links O1 (1880), O2 (1 Jan 1850, before
-// her birth), O3 (no date); O1 is excluded from reports. F1 (her family with
+// her birth; its link has a note), O3 (no date); O1 is excluded from reports. F1 (her family with
 // nobody else) links O1. I2 has no media.
 const char kMediaGedcom[] = R"(0 HEAD
 1 SOUR LINDOREL
@@ -47,6 +47,7 @@ const char kMediaGedcom[] = R"(0 HEAD
 1 OBJE @O1@
 2 _EXCL 1
 1 OBJE @O2@
+2 _FRAME Seen at the mill
 1 FAMS @F1@
 0 @I2@ INDI
 1 NAME Olaf /Dahl/
@@ -388,6 +389,54 @@ TEST_F(MediaPageTest, PictureView_ShowsTheCurrentLinksMedia)
     page->OnCmdMsg(CommandId::MediaToggleThumbnails);
     EXPECT_FALSE(page->IsPictureView());
     EXPECT_EQ(page->Viewer()->GetMediaObject(), nullptr);
+}
+
+// With Show Face on the grid frames each cell and an individual's captions
+// give the picture's date with her age then ("(no date)" without one) and the
+// link's note on a line of its own; with it off the captions are the titles.
+TEST_F(MediaPageTest, ShowFace_FramesCellsWithDatedCaptions)
+{
+    const bool closeup = Prefs::pdCloseup;
+    Prefs::pdCloseup = true;
+    CQkPropPageMedia *page = ShowPage(Record(0, 1));
+    ASSERT_NE(page, nullptr);
+    CMeThumbnailViewer *grid = page->Grid();
+    ASSERT_EQ(page->RowCount(), 3);
+    auto captions = [&]() {
+        std::vector<CMeThumbItem> items(3);
+        bool needLoad = false;
+        page->GetItems(grid, items, 0, &needLoad);
+        QStringList out;
+        for (const CMeThumbItem &item : items)
+            out << grid->CaptionText(item);
+        for (CMeThumbItem &item : items)
+            item.Clear();
+        return out;
+    };
+    EXPECT_TRUE(grid->framesMode);
+    EXPECT_EQ(grid->captionRecord, Record(0, 1));
+    // Rows by date: Mill (1850, before her birth: no age), Harvest (1880), Letter.
+    const QStringList dated = captions();
+    const QStringList mill = dated.value(0).split(u'\n');
+    ASSERT_EQ(mill.size(), 2) << MediaStr(dated.value(0));
+    EXPECT_TRUE(mill[0].contains(QLatin1String("1850")) && !mill[0].contains(QLatin1String("age")))
+        << MediaStr(mill[0]);
+    EXPECT_EQ(mill[1], QStringLiteral("Seen at the mill"));
+    EXPECT_TRUE(dated.value(1).startsWith(QLatin1String("1880, age "))) << MediaStr(dated.value(1));
+    EXPECT_FALSE(dated.value(1).contains(u'\n'));
+    EXPECT_EQ(dated.value(2), QStringLiteral("(no date)"));
+
+    page->OnCmdMsg(CommandId::MediaShowFace);
+    EXPECT_FALSE(grid->framesMode);
+    EXPECT_EQ(captions(), QStringList({QStringLiteral("Mill"), QStringLiteral("Harvest"), QStringLiteral("Letter")}));
+    page->OnCmdMsg(CommandId::MediaShowFace);
+    EXPECT_TRUE(grid->framesMode);
+
+    // A family's media keep their titles: captions are dated only for an individual.
+    CQkPropPageMedia *family = ShowPage(Record(1, 1));
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->Grid()->captionRecord, nullptr);
+    Prefs::pdCloseup = closeup;
 }
 
 } // namespace
