@@ -14,9 +14,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +35,91 @@ QDialogButtonBox *okCancel(QDialog *dlg)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     return buttons;
 }
+
+// The read-only box of the missing file's path: as tall as the path wrapped
+// to the box's width (a long path breaks anywhere when it has no spaces), up
+// to kMostLines lines; a longer one scrolls.
+class FileNotFoundPathBox : public QPlainTextEdit
+{
+public:
+    static constexpr int kMostLines = 8;
+
+    explicit FileNotFoundPathBox(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setReadOnly(true);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            UpdateScrollBar();
+            updateGeometry();
+        });
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override
+    {
+        qreal textHeight = 0;
+        WrappedLines(width, &textHeight);
+        // The edit wants a pixel beyond the last line besides its margins
+        // before it drops the scroll range.
+        return qCeil(textHeight + 2 * document()->documentMargin()) + 1 + 2 * frameWidth();
+    }
+
+    QSize sizeHint() const override
+    {
+        const int width = QPlainTextEdit::sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        UpdateScrollBar();
+        QPlainTextEdit::resizeEvent(event);
+    }
+
+private:
+    // The lines of the path wrapped to a box width as the edit wraps its
+    // one block (the viewport less the document margin on each side,
+    // leading included), and the height of the first kMostLines of them.
+    int WrappedLines(int width, qreal *height) const
+    {
+        const qreal lineWidth = std::max<qreal>(1, width - 2 * frameWidth() - 2 * document()->documentMargin());
+        QString text = toPlainText();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        if (text.isEmpty())
+            text = QStringLiteral(" ");
+        QTextLayout layout(text, document()->defaultFont());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            if (lines++ < kMostLines)
+                *height += line.height();
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    // No scroll bar while the box shows every line (a scroll bar would
+    // narrow the text and wrap it once more); a path longer than the box
+    // scrolls.
+    void UpdateScrollBar()
+    {
+        qreal unused = 0;
+        setVerticalScrollBarPolicy(WrappedLines(width(), &unused) > kMostLines ? Qt::ScrollBarAsNeeded
+                                                                              : Qt::ScrollBarAlwaysOff);
+    }
+};
 
 } // namespace
 
@@ -105,10 +195,8 @@ CUtFileNotFoundDlg::CUtFileNotFoundDlg(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("File Not Found"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Lindorel could not find this file:"), this));
-    auto *pathText = new QPlainTextEdit(this);
+    auto *pathText = new FileNotFoundPathBox(this);
     pathText->setObjectName(QString::number(kPathId));
-    pathText->setReadOnly(true);
-    pathText->setMaximumHeight(60);
     layout->addWidget(pathText);
     m_manual = new QRadioButton(QStringLiteral("Manually search for file"), this);
     m_manual->setObjectName(QString::number(kManualId));

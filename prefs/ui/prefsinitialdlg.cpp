@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // The maker's page about automatic internet data matching.
@@ -141,7 +143,14 @@ CPrefsInitialDlg::CPrefsInitialDlg(QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     top->addWidget(box);
-    resize(440, sizeHint().height());
+    // One fixed size: the width the texts are written for (or the layout's
+    // smallest, when wider) and the height they wrap to at it. A larger
+    // window only spreads gaps through the boxes, a shorter one cuts the
+    // wrapped texts, and a resizable window gets the window manager's resize
+    // strip under the buttons.
+    top->activate();
+    const int width = std::max(440, top->totalMinimumSize().width());
+    setFixedSize(width, hasHeightForWidth() ? heightForWidth(width) : sizeHint().height());
 }
 
 void CPrefsInitialDlg::accept()

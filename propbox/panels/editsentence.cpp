@@ -6,8 +6,11 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,9 +91,19 @@ QColor CQkEditSentence::EditBackground(bool enabled) const
 
 int CQkEditSentence::HeightForLines(int lines) const
 {
-    const QFontMetrics fm(m_edit->font());
-    const int documentMargin = qCeil(m_edit->document()->documentMargin());
-    return 2 + m_edit->marginTop + m_edit->marginBottom + 2 * documentMargin + lines * fm.lineSpacing();
+    // One line as the edit lays it out: leading included, in whole pixels
+    // (the font's rounded line spacing can be a pixel short of it).
+    QTextLayout probe(QStringLiteral("Xg"), m_edit->document()->defaultFont());
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(1000);
+    probe.endLayout();
+    const qreal lineHeight = std::max<qreal>(line.height(), QFontMetrics(m_edit->font()).lineSpacing());
+    // The edit drops its scroll range only when its viewport has the
+    // document margin on each side of the lines and one pixel more.
+    const qreal margin = m_edit->document()->documentMargin();
+    return 2 + m_edit->marginTop + m_edit->marginBottom + qCeil(2 * margin + lines * lineHeight) + 1;
 }
 
 void CQkEditSentence::ApplyColours()

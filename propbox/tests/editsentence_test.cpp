@@ -6,7 +6,11 @@
 
 #include "propbox/datactl.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -96,4 +100,42 @@ TEST(EditSentence, Sink_HearsTheUserOnly)
     QTest::mouseClick(ctl->MenuButton(), Qt::LeftButton);
     EXPECT_EQ(sink.events, (QStringList{QStringLiteral("begin"), QStringLiteral("changed"), QStringLiteral("commit"),
                                         QStringLiteral("button")}));
+}
+
+// HeightForLines(n) shows n lines whole with no scroll bar beside the menu
+// button: n lines of their own, and a sentence the edit wraps to n lines.
+TEST(EditSentence, HeightForLines_ShowsTheLinesWithoutScrollBar)
+{
+    const QString sentence = QStringLiteral(
+        "Thomas ASHWORTH gave information about the birth of William ASHWORTH on 4 February 1867 in Hebden Bridge, "
+        "Yorkshire, England.");
+    const struct { const char *name; int lines; QString text; } cases[] = {
+        {"one line", 1, QStringLiteral("Thomas ASHWORTH was a witness.")},
+        {"two lines", 2, QStringLiteral("First line\nSecond line")},
+        {"three lines", 3, QStringLiteral("First line\nSecond line\nThird line")},
+        {"wrapped sentence", 2, sentence},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *ctl = new CQkEditSentence(&window);
+        ctl->SetText(c.text);
+        // Wide enough for the sentence in two lines but not in one.
+        const int width = c.text == sentence ? ctl->fontMetrics().horizontalAdvance(sentence) * 2 / 3 : 400;
+        ctl->setGeometry(0, 0, width, ctl->HeightForLines(c.lines));
+        window.resize(width + 20, ctl->height() + 20);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        QPlainTextEdit *edit = ctl->Edit();
+        EXPECT_EQ(edit->document()->lineCount(), c.lines);
+        EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(edit->verticalScrollBar()->isVisible());
+        qreal textHeight = 0;
+        for (QTextBlock b = edit->document()->firstBlock(); b.isValid(); b = b.next()) {
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                textHeight += b.layout()->lineAt(i).height();
+        }
+        EXPECT_LE(edit->document()->documentMargin() + textHeight, edit->viewport()->height());
+    }
 }

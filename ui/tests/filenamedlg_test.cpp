@@ -7,14 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -195,4 +200,40 @@ TEST(CUtSearchingDlg_Browse, StopsAndReEnablesWindows)
     EXPECT_TRUE(mainWasDisabled);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The path box shows the whole path, however many lines it wraps to: no
+// scroll range, and every wrapped line of the path lies inside the box.
+TEST(CUtFileNotFoundDlg_Path, WrappedPathShowsWhole)
+{
+    const QString folder = QStringLiteral("/home/someone/Documents/Lindorel Projects/Sample Project.qk_data/Media/");
+    const QString cases[] = {
+        QStringLiteral("/x.jpg"),
+        folder + QStringLiteral("Ashworth family at Hebden Bridge 1911.jpg"),
+        folder + QStringLiteral("Scans/Parish registers/Heptonstall St Thomas/Baptisms 1850-1870/page 12 of 40.jpg"),
+        QStringLiteral("/") + QString(160, QLatin1Char('a')) + QStringLiteral(".jpg"), // no place to break a word
+    };
+    for (const QString &path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        CUtFileNotFoundDlg dlg;
+        dlg.path = path;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QApplication::processEvents();
+        auto *box = dlg.findChild<QPlainTextEdit *>(QStringLiteral("2462"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->toPlainText(), path);
+        EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+        const QTextBlock block = box->document()->firstBlock();
+        const QTextLayout *layout = block.layout();
+        ASSERT_GT(layout->lineCount(), 0);
+        qreal textHeight = 0;
+        for (int i = 0; i < layout->lineCount(); ++i)
+            textHeight += layout->lineAt(i).height();
+        EXPECT_LE(box->document()->documentMargin() + textHeight, box->viewport()->height());
+        // A short path leaves no tall empty box under it.
+        if (layout->lineCount() == 1)
+            EXPECT_LT(box->height(), 3 * box->fontMetrics().lineSpacing() + 2 * box->frameWidth() + 8);
+    }
 }

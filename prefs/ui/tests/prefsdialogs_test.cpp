@@ -16,6 +16,7 @@
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -94,6 +95,36 @@ TEST_F(PrefsUiTest, FirstRun_StoresTheChoicesOnce)
     EXPECT_EQ(close.Texts()[0], QStringLiteral("Close Lindorel?"));
     dlg.reject();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The first-run dialog is one fixed size, its texts written for 440 pixels:
+// not resizable (a resizable window carries the window manager's resize
+// strip under the buttons, and a smaller one cut the wrapped texts), every
+// wrapped text whole, and no gap of spare height under the buttons.
+TEST_F(PrefsUiTest, FirstRun_FixedSizeFitsItsTexts)
+{
+    CPrefsInitialDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    EXPECT_EQ(dlg.size(), dlg.minimumSize());
+    EXPECT_GE(dlg.width(), 440);
+    const QList<QLabel *> labels = dlg.findChildren<QLabel *>();
+    int wrapped = 0;
+    for (QLabel *label : labels) {
+        if (!label->wordWrap())
+            continue;
+        ++wrapped;
+        SCOPED_TRACE(label->text().left(30).toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        const QRect inDialog(label->mapTo(&dlg, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(dlg.rect().contains(inDialog));
+    }
+    EXPECT_EQ(wrapped, 2);
+    QWidget *buttons = Button(&dlg, 1)->parentWidget();
+    const int below = dlg.height() - buttons->mapTo(&dlg, QPoint(0, buttons->height())).y();
+    EXPECT_LE(below, dlg.layout()->contentsMargins().bottom() + 2);
 }
 
 // Catches a missing scheme selected anyway, and a vanished scheme overwritten.
