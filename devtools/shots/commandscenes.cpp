@@ -95,31 +95,17 @@ bool CommandDialogsScene()
     for (const ShotCommand &command : kShotCommands) {
         base = QStringLiteral("command-") + QString::fromLatin1(command.name);
         pictured = 0;
-        QPointer<QWidget> seen;
-        QElapsedTimer since;
-        // Modal dialogs run their own event loop: a timer pictures the one
-        // on top once it has settled, then cancels it.
+        CSettledModal settled;
         QTimer watcher;
         watcher.setInterval(100);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == frame)
+            QWidget *modal = settled.Take(frame, 500);
+            if (!modal)
                 return;
-            if (modal != seen) {
-                seen = modal;
-                since.start();
-                return;
-            }
-            if (since.elapsed() < 500 || modal->property("lindorelShotTaken").toBool())
-                return;
-            modal->setProperty("lindorelShotTaken", true);
             ++pictured;
             const QString name = pictured == 1 ? base : base + QStringLiteral("-%1").arg(pictured);
             modal->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-            else
-                QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+            DismissModal(modal);
         });
         watcher.start();
         frame->Commands()->Update(command.id);

@@ -155,31 +155,18 @@ public:
             Picture(&dialog);
             return int(QDialog::Rejected);
         });
-        QPointer<QWidget> seen;
-        QElapsedTimer since;
-        // Modal dialogs run their own event loop: a timer pictures the one
-        // on top once it has settled, then cancels it.
+        CSettledModal settled;
         QTimer watcher;
         watcher.setInterval(100);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == m_frame)
+            QWidget *modal = settled.Take(m_frame, 500);
+            if (!modal)
                 return;
-            if (modal != seen) {
-                seen = modal;
-                since.start();
-                return;
-            }
-            if (since.elapsed() < 500 || modal->property("lindorelShotTaken").toBool())
-                return;
-            modal->setProperty("lindorelShotTaken", true);
-            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
                 Picture(dialog);
-                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-            } else {
+            else
                 SaveNext(modal);
-                QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
-            }
+            DismissModal(modal);
         });
         watcher.start();
         m_frame->Commands()->Update(command.id);

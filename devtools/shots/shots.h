@@ -180,6 +180,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QBuffer>
@@ -245,6 +247,42 @@ inline void Wait(int ms)
 
 // Sizes the Property Box; docked, its dock is sized instead (a box made
 // wider than its dock runs off the window's edge).
+// Modal dialogs run their own event loop: a scene's 100 ms timer asks Take
+// for the modal window on top once it has stayed there settleMs (each window
+// once), pictures it and then lets DismissModal cancel it.
+class CSettledModal
+{
+public:
+    QWidget *Take(const QWidget *frame, int settleMs)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == frame)
+            return nullptr;
+        if (modal != m_seen) {
+            m_seen = modal;
+            m_since.start();
+            return nullptr;
+        }
+        if (m_since.elapsed() < settleMs || modal->property("lindorelShotTaken").toBool())
+            return nullptr;
+        modal->setProperty("lindorelShotTaken", true);
+        return modal;
+    }
+
+private:
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_since;
+};
+
+// Cancels a pictured modal dialog, or closes another modal window.
+inline void DismissModal(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+}
+
 inline void FitPropertyBox(QWidget *box, int width, int height)
 {
     QWidget *up = box->parentWidget();

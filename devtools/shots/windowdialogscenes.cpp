@@ -96,10 +96,8 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
             before.insert(w);
-    QPointer<QWidget> seen;
-    QElapsedTimer since;
-    // Modal dialogs run their own event loop: a timer pictures the one on
-    // top once it has settled, then cancels it; a popup menu is closed.
+    CSettledModal settled;
+    // A popup menu is pictured and closed.
     QTimer watcher;
     watcher.setInterval(100);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -108,22 +106,11 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
             popup->close();
             return;
         }
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == frame)
+        QWidget *modal = settled.Take(frame, 400);
+        if (!modal)
             return;
-        if (modal != seen) {
-            seen = modal;
-            since.start();
-            return;
-        }
-        if (since.elapsed() < 400 || modal->property("lindorelShotTaken").toBool())
-            return;
-        modal->setProperty("lindorelShotTaken", true);
         save(modal);
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-        else
-            QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+        DismissModal(modal);
     });
     watcher.start();
     frame->ExecuteCommand(id);
