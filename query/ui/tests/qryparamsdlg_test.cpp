@@ -7,6 +7,7 @@
 #include "query/ui/qryparamsdlg.h"
 
 #include "core/startup.h"
+#include "query/ui/tests/querytreetest.h"
 #include "core/ui/messageservice.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
@@ -65,14 +66,7 @@ class QryParamsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(QByteArray(kQpGedcom), QStringLiteral("small.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(QByteArray(kQpGedcom), QStringLiteral("small.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 4);
         SetQueryFolders(folder->path(), folder->path());
         Write(QStringLiteral("prompts"), kQpQuery);

@@ -6,6 +6,7 @@
 #include "query/ui/querywnd.h"
 
 #include "core/startup.h"
+#include "query/ui/tests/querytreetest.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
@@ -78,15 +79,7 @@ class QueryWindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        // The record kinds' columns as a new user has them.
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(QryTestGedcom(), QStringLiteral("big.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(QryTestGedcom(), QStringLiteral("big.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(0), kQryTestIndividuals);
         SetQueryFolders(folder->path(), folder->path());
         QFile f(QDir(folder->path()).filePath(QStringLiteral("london.qkq")));

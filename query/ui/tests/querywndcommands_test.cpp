@@ -6,6 +6,7 @@
 #include "query/ui/resultswin.h"
 
 #include "core/startup.h"
+#include "query/ui/tests/querytreetest.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
@@ -38,14 +39,7 @@ class QueryWndCommandsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(QByteArray(kQcGedcom), QStringLiteral("qc.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(QByteArray(kQcGedcom), QStringLiteral("qc.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 3);
         SetQueryFolders(folder->path(), QDir(folder->path()).filePath(QStringLiteral("none")));
         QFile f(QDir(folder->path()).filePath(QStringLiteral("people.qkq")));

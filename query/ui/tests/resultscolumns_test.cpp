@@ -5,6 +5,7 @@
 #include "query/ui/resultswin.h"
 
 #include "core/startup.h"
+#include "query/ui/tests/querytreetest.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
@@ -42,14 +43,7 @@ class ResultsColumns : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(QByteArray(kRcGedcom), QStringLiteral("rc.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(QByteArray(kRcGedcom), QStringLiteral("rc.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 2);
         SetQueryFolders(folder->path(), folder->path());
         QFile f(QDir(folder->path()).filePath(QStringLiteral("narrow.qkq")));

@@ -5,6 +5,7 @@
 // once and sorts the rows' numbers; this checks it against a plain stable
 // sort of the shown texts.
 
+#include "query/ui/tests/querytreetest.h"
 #include "query/ui/resultswin.h"
 
 #include "model/datamodel.h"
@@ -53,14 +54,7 @@ class ResultsSortTiesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(TiesGedcom(), QStringLiteral("ties.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(TiesGedcom(), QStringLiteral("ties.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 64);
         SetQueryFolders(folder->path(), folder->path());
         QFile f(QDir(folder->path()).filePath(QStringLiteral("ties.qkq")));

@@ -6,6 +6,7 @@
 #include "query/ui/resultswin.h"
 
 #include "core/startup.h"
+#include "query/ui/tests/querytreetest.h"
 #include "core/ui/messageservice.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
@@ -51,14 +52,7 @@ class ResultsWinTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(QByteArray(kRwGedcom), QStringLiteral("rw.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(QByteArray(kRwGedcom), QStringLiteral("rw.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 4);
         CUndoLog::SetRecordingOn(true);
         SetQueryFolders(folder->path(), folder->path());

@@ -7,6 +7,7 @@
 #include "query/ui/resultswin.h"
 
 #include "core/startup.h"
+#include "query/ui/tests/querytreetest.h"
 #include "core/ui/messageservice.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
@@ -93,14 +94,7 @@ class SweepResultsMenuTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
-            CPrefs::SetDefaultColumnSet(kind);
-        folder = new QTemporaryDir;
-        GedcomReadOptions options;
-        options.reportFolder = folder->path();
-        GedcomReadResult result;
-        ReadGedcomBytes(QByteArray(kSwGedcom), QStringLiteral("sw.ged"), options, &result);
+        ASSERT_NO_FATAL_FAILURE(StartQueryTree(QByteArray(kSwGedcom), QStringLiteral("sw.ged"), &folder));
         ASSERT_EQ(CDataNode::GetRecordCount(1), 2);
         SetQueryFolders(folder->path(), folder->path());
         QFile f(QDir(folder->path()).filePath(QStringLiteral("couples.qkq")));
