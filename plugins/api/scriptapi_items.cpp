@@ -14,7 +14,10 @@
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 
+#include "model/records/indrec.h"
+#include "model/records/plarec.h"
 #include "model/records/srtrec.h"
+#include "model/schema/schematypeids.h"
 
 #include <lua.hpp>
 
@@ -156,7 +159,17 @@ int qk_DeleteItem(lua_State *L)
         BeginScriptEdit();
     CDataNode *node = CheckItemArg(L, 1);
     CDataNode *parent = node ? node->GetParent() : nullptr;
-    lua_pushboolean(L, parent && parent->DeleteChild(node) ? 1 : 0);
+    // Refused quietly here: the script gets false, the user sees no message
+    // from the record (a married individual's sex, a place record's name).
+    bool refused = false;
+    if (parent && parent->IsRecord()) {
+        if (node->GetTypeId() == TypeId::SEX)
+            if (auto *ind = dynamic_cast<CIndRec *>(parent))
+                refused = ind->GetNextSpouseFamily(nullptr) != nullptr;
+        if (node->GetTypeId() == TypeId::TEXT && dynamic_cast<CPlaRec *>(parent))
+            refused = true;
+    }
+    lua_pushboolean(L, parent && !refused && parent->DeleteChild(node) ? 1 : 0);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "plugins/api/scriptapi.h"
 
 #include "core/startup.h"
+#include "model/records/linking.h"
 #include "query/qkresultset.h"
 
 #include <lua.hpp>
@@ -276,6 +277,53 @@ TEST_F(ScriptGroupsTest, SettersShareOneUndoStep)
     EXPECT_EQ(CUndoLog::StepsSince(mark), 1);
     CUndoLog::Undo();
     EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+}
+
+// Counts the record's own messages; the script's deletions must not show one.
+class CountingRecordUi final : public CRecordUiSink
+{
+public:
+    int AskSex(const QString &) override { return -1; }
+    CIndRec *PickIndividual(const QString &, int, const CIndRec *, const CFamRec *) override { return nullptr; }
+    CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = true;
+        return nullptr;
+    }
+    CFamRec *PickFamily(const QString &, const QList<CFamRec *> &) override { return nullptr; }
+    bool ShowMessage(const QString &, bool) override
+    {
+        ++messages;
+        return true;
+    }
+    int messages = 0;
+};
+
+TEST_F(ScriptGroupsTest, DeleteItemRefusesQuietly)
+{
+    CountingRecordUi ui;
+    SetRecordUiSink(&ui);
+    RunTable({
+        // John is a husband, Pierre is in no family.
+        {"married sex", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                        "return tostring(qkDeleteItem(qkGetItemPtr(r, '~SEX'))) .. qkGetItemText(r, '~SEX')",
+         "falseMale"},
+        {"unmarried sex", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 5)\n"
+                          "return tostring(qkDeleteItem(qkGetItemPtr(r, '~SEX'))) .. qkGetItemText(r, '~SEX')",
+         "true"},
+        {"place name", "local p = qkCreateItem('_PLAC'); local t = qkCreateItem('TEXT', p, true)\n"
+                       "qkSetValueAsText(t, 'York')\n"
+                       "return tostring(t:IsNotNull()) .. tostring(qkDeleteItem(t)) .. tostring(t:IsNull())",
+         "truefalsefalse"},
+        {"record", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 4); local k = r:Clone()\n"
+                   "return tostring(qkDeleteItem(r)) .. tostring(k:IsNull())",
+         "truetrue"},
+    });
+    EXPECT_EQ(ui.messages, 0);
+    SetRecordUiSink(nullptr);
+    CUndoLog::EndStep();
+    ResetScriptEditCount();
 }
 
 TEST_F(ScriptGroupsTest, ReadOnlyPluginIsRefusedWithoutAnUndoStep)
