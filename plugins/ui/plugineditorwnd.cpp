@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -582,6 +583,7 @@ bool CPluginEditorWnd::CreateFrame()
     m_workspace->SetEditor(this);
     setCentralWidget(m_workspace);
     BuildCommands();
+    qApp->installEventFilter(this);
 
     m_lineLabel = new QLabel(this);
     m_debugLabel = new QLabel(this);
@@ -1091,6 +1093,37 @@ bool CPluginEditorWnd::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         QMetaObject::invokeMethod(this, [this] { OnActivated(); }, Qt::QueuedConnection);
     return QMainWindow::event(event);
+}
+
+// The main window's short-cuts reach every window of the program, and a key
+// claimed twice fires neither. In an editor its own keys (Save, Find, Go To
+// Line, the breakpoint key, ...) are the editor's alone: the editor holds the
+// key back from the short-cut map and runs its command itself, or nothing
+// when the command is not available now.
+bool CPluginEditorWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType() ||
+        static_cast<QWidget *>(watched)->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QKeySequence pressed(key->keyCombination());
+    QAction *match = nullptr;
+    for (QAction *action : std::as_const(m_actions))
+        if (action->shortcuts().contains(pressed)) {
+            match = action;
+            break;
+        }
+    if (!match)
+        return QMainWindow::eventFilter(watched, event);
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    UpdateCommands();
+    if (match->isEnabled())
+        match->trigger();
+    return true;
 }
 
 void CPluginEditorWnd::changeEvent(QEvent *event) { QMainWindow::changeEvent(event); }

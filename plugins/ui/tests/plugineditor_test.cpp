@@ -16,6 +16,7 @@
 #include "plugins/api/scriptapi.h"
 #include "query/qkresultset.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -449,6 +450,57 @@ TEST_F(PluginEditorTest, GoToLineRefusesLinesOutsideTheText)
     EXPECT_EQ(editor->CodeEdit()->textCursor().blockNumber(), 2);
     EXPECT_FALSE(editor->GotoLineNumber(0));
     EXPECT_FALSE(editor->GotoLineNumber(4));
+}
+
+// The main window's keys reach every window (application short-cuts); the
+// editor's own keys must still work in it and must not reach the main window.
+TEST_F(PluginEditorTest, EditorKeysWinOverTheMainWindowsKeys)
+{
+    QWidget mainWindow;
+    int mainFired = 0;
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_G),
+                                    QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Z)}) {
+        auto *action = new QAction(&mainWindow);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(action, &QAction::triggered, [&mainFired] { ++mainFired; });
+        mainWindow.addAction(action);
+    }
+    mainWindow.show();
+
+    CPluginEditorWnd *editor = Open();
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    SetText(editor, QString::fromLatin1(kLoop));
+    QPlainTextEdit *code = editor->CodeEdit();
+    code->setFocus();
+    ASSERT_TRUE(code->hasFocus());
+    code->setTextCursor(QTextCursor(code->document()->findBlockByNumber(2)));
+
+    QTest::keyClick(code, Qt::Key_F9);
+    EXPECT_EQ(editor->breakpoints, QList<int>({2}));
+    QTest::keyClick(code, Qt::Key_F9);
+    EXPECT_TRUE(editor->breakpoints.isEmpty());
+
+    // Undo is the code edit's: the typed letter goes, nothing else is undone.
+    QTest::keyClick(code, Qt::Key_X);
+    EXPECT_TRUE(code->toPlainText().contains(u'x'));
+    QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(code->toPlainText(), QString::fromLatin1(kLoop));
+
+    // Go To Line opens its dialog; closing it from a timer lets the key return.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&dialogSeen] {
+        if (auto *dialog = qobject_cast<CGotoLineDlg *>(QApplication::activeModalWidget())) {
+            dialogSeen = true;
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(code, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(dialogSeen);
+
+    EXPECT_EQ(mainFired, 0);
 }
 
 TEST_F(PluginEditorTest, HelpForTheNameAtTheCaret)
