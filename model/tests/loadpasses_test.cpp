@@ -558,3 +558,28 @@ TEST_F(LoadPasses, PlacesFromFactCoordinates_FirstReadableFactOfEachPlace)
     EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Nowhere Known")), nullptr);
     EXPECT_EQ(CDataNode::GetRecordCount(int(RecordKind::Place)), 6);
 }
+
+// Catches the walk after a load taking what the load's pass found when the
+// people have changed since: the coordinates of people no longer in the tree
+// would make Place records. With every person gone, only the families'
+// "Harbour" is left to make.
+TEST_F(LoadPasses, PlacesFromFactCoordinates_LoadsLookIsNotUsedAfterTheTreeChanged)
+{
+    RecordChunks::Settings() = {1, 3, 16};
+    Load(FactCoordinates());   // the pass looks; no Place records made yet
+    CDataNode *people = CDataNode::GetRecordRoot(int(RecordKind::Individual));
+    ASSERT_NE(people, nullptr);
+    while (CDataNode *person = people->GetFirstChild())
+        ASSERT_TRUE(people->DeleteChild(person));
+    EXPECT_EQ(MakePlaceRecordsFromFactCoordinates(), 1);
+    EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Town 1")), nullptr);
+    ASSERT_NE(FindPlaceRecordByText(QStringLiteral("Harbour")), nullptr);
+
+    // Unchanged, the pass's finds give what a fresh look gives.
+    Load(FactCoordinates());
+    const int withLook = MakePlaceRecordsFromFactCoordinates();
+    Load(FactCoordinates());
+    ForgetPlaceCoordinatesLookAhead();
+    EXPECT_EQ(MakePlaceRecordsFromFactCoordinates(), withLook);
+    EXPECT_EQ(withLook, 4);
+}
