@@ -834,6 +834,9 @@ struct PartShared
     std::mutex lock;
     std::condition_variable finished;
     size_t finishedParts = 0;           // guarded by lock
+    // The workers begin once all of them are made: a thread is made while no
+    // other faults in the pools' pages (both take the process's memory map).
+    std::atomic<bool> go{false};
 };
 
 // Where a part's reading may be taken up to: a record line, and how much of
@@ -1246,6 +1249,8 @@ int ReadThreadCount(const GedcomReadOptions &options)
 
 void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared, const Reader *main)
 {
+    while (!shared->go.load(std::memory_order_acquire))
+        shared->go.wait(false, std::memory_order_acquire);
     GedcomStepMark("  worker runs");
     {
         // Nodes come from this thread's own pools; continuation lines
@@ -1395,6 +1400,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
             {
                 if (std::uncaught_exceptions() > 0)
                     shared.cancel.store(true);
+                shared.go.store(true, std::memory_order_release);
+                shared.go.notify_all();
                 for (std::thread &t : workers)
                     if (t.joinable())
                         t.join();
@@ -1408,6 +1415,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 break;
             }
         }
+        shared.go.store(true, std::memory_order_release);
+        shared.go.notify_all();
         GedcomStepMark("workers started");
         if (workers.empty())
             ReadParts(&parts, &shared, this);
