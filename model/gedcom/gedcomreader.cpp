@@ -1407,6 +1407,9 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                         t.join();
             }
         } joiner{workers, shared};
+        // The threads of the walks after the read are made now too, before
+        // the reading threads fault their pages in.
+        RecordChunks::WarmRunPool();
         const size_t count = std::min(parts.size(), size_t(threads));
         for (size_t i = 0; i < count; ++i) {
             try {
@@ -2962,18 +2965,10 @@ void Reader::ResolveLinks()
                 notDone.fetch_add(missed[b].size(), std::memory_order_relaxed);
             }
         };
-        std::vector<std::thread> workers;
-        try {
-            for (int t = 1; t < std::min<int>(threads, int(blocks.size())); ++t)
-                workers.emplace_back(work, false);
-        } catch (const std::system_error &) {
-        }
-        {
-            CNodePoolScope pools;
-            work(true);
-        }
-        for (std::thread &t : workers)
-            t.join();
+        // On the kept threads of the walks side by side; the first run is
+        // this thread's, which asks the progress.
+        const int runs = std::max(1, std::min<int>(threads, int(blocks.size())));
+        RecordChunks::ForEachRun(size_t(runs), runs, [&](int run, size_t, size_t) { work(run == 0); });
         GedcomStepMark("links: threads joined");
         if (stop.load())
             throw CancelLoad();
