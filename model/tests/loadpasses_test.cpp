@@ -398,6 +398,43 @@ TEST_F(LoadPasses, SharedRuns_EveryItemOnceInItsRun)
                  std::bad_alloc);
 }
 
+// Catches the kept threads losing or repeating a run, or a caller hanging,
+// when walks come from several threads at once (passes side by side), a run
+// itself walks (a walk within a run), or a run throws while others go on.
+TEST_F(LoadPasses, KeptThreads_WalksAtOnceAndWithinRunsEachRunOnce)
+{
+    RecordChunks::Settings() = {1, 1, 16};
+    constexpr int kCallers = 6, kRuns = 9, kInner = 5;
+    std::vector<std::atomic<int>> seen(size_t(kCallers * kRuns * kInner));
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < 20; ++round)
+                RecordChunks::ForEachRun(kRuns, kRuns, [&](int run, size_t, size_t) {
+                    RecordChunks::ForEachRun(kInner, kInner, [&](int inner, size_t, size_t) {
+                        if (round == 19)
+                            ++seen[size_t((c * kRuns + run) * kInner + inner)];
+                    });
+                });
+        });
+    for (std::thread &t : callers)
+        t.join();
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_EQ(seen[i].load(), 1) << i;
+
+    // A run that throws: every other run still ends before the caller hears of it.
+    std::atomic<int> ended{0};
+    EXPECT_THROW(RecordChunks::ForEachRun(16, 16,
+                                          [&](int run, size_t, size_t) {
+                                              if (run == 3)
+                                                  throw std::bad_alloc();
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                              ++ended;
+                                          }),
+                 std::bad_alloc);
+    EXPECT_EQ(ended.load(), 15);
+}
+
 // Catches a pass handed a list of records that no longer stands for the
 // tree (a record deleted or moved since it was kept, a list that never
 // matched), or a list kept past the load that made it.
