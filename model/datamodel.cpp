@@ -15,6 +15,7 @@
 #include "model/values/namenode.h"
 #include "model/tree/nodefactory.h"
 #include "model/records/objrec.h"
+#include "model/records/plarec.h"
 #include "model/relations/relcache.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -64,6 +65,8 @@ void InstallRecordServices()
     // Ancestry loops in a file read are reported (the records stay as read).
     InstallAncestryLoopCheck();
     InstallPartnerRoleReport();
+    // The facts' coordinates are looked for beside those checks.
+    InstallPlaceCoordinatesLookAhead();
 
     SetSpouseFamilySink(&g_spouseFamilies);
 

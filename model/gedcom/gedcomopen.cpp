@@ -84,6 +84,7 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         r.placesFromCoordinates = MakePlaceRecordsFromFactCoordinates(stop);
         GedcomStepMark("places from coordinates");
     }
+    ForgetPlaceCoordinatesLookAhead();
     // A Cancel pressed after the reader's last look (in the walk above, or
     // while the last pass ended) still stops the load: nothing of it is kept.
     if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1 && stop())

@@ -834,6 +834,9 @@ struct PartShared
     std::mutex lock;
     std::condition_variable finished;
     size_t finishedParts = 0;           // guarded by lock
+    // The workers begin once all of them are made: a thread is made while no
+    // other faults in the pools' pages (both take the process's memory map).
+    std::atomic<bool> go{false};
 };
 
 // Where a part's reading may be taken up to: a record line, and how much of
@@ -1246,6 +1249,8 @@ int ReadThreadCount(const GedcomReadOptions &options)
 
 void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared, const Reader *main)
 {
+    while (!shared->go.load(std::memory_order_acquire))
+        shared->go.wait(false, std::memory_order_acquire);
     GedcomStepMark("  worker runs");
     {
         // Nodes come from this thread's own pools; continuation lines
@@ -1395,11 +1400,16 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
             {
                 if (std::uncaught_exceptions() > 0)
                     shared.cancel.store(true);
+                shared.go.store(true, std::memory_order_release);
+                shared.go.notify_all();
                 for (std::thread &t : workers)
                     if (t.joinable())
                         t.join();
             }
         } joiner{workers, shared};
+        // The threads of the walks after the read are made now too, before
+        // the reading threads fault their pages in.
+        RecordChunks::WarmRunPool();
         const size_t count = std::min(parts.size(), size_t(threads));
         for (size_t i = 0; i < count; ++i) {
             try {
@@ -1408,6 +1418,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 break;
             }
         }
+        shared.go.store(true, std::memory_order_release);
+        shared.go.notify_all();
         GedcomStepMark("workers started");
         if (workers.empty())
             ReadParts(&parts, &shared, this);
@@ -2953,18 +2965,10 @@ void Reader::ResolveLinks()
                 notDone.fetch_add(missed[b].size(), std::memory_order_relaxed);
             }
         };
-        std::vector<std::thread> workers;
-        try {
-            for (int t = 1; t < std::min<int>(threads, int(blocks.size())); ++t)
-                workers.emplace_back(work, false);
-        } catch (const std::system_error &) {
-        }
-        {
-            CNodePoolScope pools;
-            work(true);
-        }
-        for (std::thread &t : workers)
-            t.join();
+        // On the kept threads of the walks side by side; the first run is
+        // this thread's, which asks the progress.
+        const int runs = std::max(1, std::min<int>(threads, int(blocks.size())));
+        RecordChunks::ForEachRun(size_t(runs), runs, [&](int run, size_t, size_t) { work(run == 0); });
         GedcomStepMark("links: threads joined");
         if (stop.load())
             throw CancelLoad();

@@ -1,6 +1,7 @@
 #include "model/records/plarec.h"
 
 #include "core/utstring.h"
+#include "model/gedcom/gedcomreader.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -324,36 +326,19 @@ struct SameStoredText
 
 } // namespace
 
-int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
+namespace {
+
+// The first fact with readable coordinates of each place name, by runs of the
+// individuals' and families' records.
+std::vector<std::vector<FactCoordinates>> LookForFactCoordinates(CDataNode *individuals, CDataNode *families)
 {
-    CDataNode *placeRoot = CDataNode::GetRecordRoot(int(RecordKind::Place));
-    if (!placeRoot)
-        return 0;
-    // The Place records by lower-case name and standardized name; a place
-    // settled here (given coordinates, or found with them) is not looked at again.
-    QHash<QString, CDataNode *> byName;
-    size_t indexed = 0;
-    for (CDataNode *n = placeRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (stop && ++indexed % 4096 == 0 && stop())
-            return 0;
-        if (n->IsDeleted())
-            continue;
-        for (int typeId : {int(TypeId::TEXT), int(TypeId::STAN)}) {
-            const QString key = PlaChildText(n, typeId).toLower();
-            if (!key.isEmpty() && !byName.contains(key))
-                byName.insert(key, n);
-        }
-    }
-    if (stop && stop())
-        return 0;
     // The people's and families' facts are looked at by runs side by side
     // (they are only read): each run keeps the first fact of each place name
     // whose coordinates read. A file gives the same place's coordinates under
     // every fact there (a hundred thousand facts name a few thousand places),
     // and the runs' finds, taken in order, are the ones a walk over the
     // records in order settles.
-    const std::vector<CDataNode *> &records = RecordChunks::ListRecords(
-        {CDataNode::GetRecordRoot(int(RecordKind::Individual)), CDataNode::GetRecordRoot(int(RecordKind::Family))});
+    const std::vector<CDataNode *> &records = RecordChunks::ListRecords({individuals, families});
     const int runs = RecordChunks::RunsFor(records.size());
     std::vector<std::vector<FactCoordinates>> found(static_cast<size_t>(runs));
     RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
@@ -399,6 +384,108 @@ int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
             }
         }
     });
+    return found;
+}
+
+// The look above taken beside the load's last checks, for the open tree as
+// the load left it; used once, by the walk that follows the load, while no
+// person or family has joined or left its list since.
+struct LookedAhead
+{
+    bool held = false;
+    quint64 generations[2] = {0, 0};
+    quint32 commit = 0;   // no edit since
+    std::vector<std::vector<FactCoordinates>> found;
+};
+std::mutex g_lookAheadLock;
+LookedAhead &PlaceLookAhead()
+{
+    static LookedAhead ahead;
+    return ahead;
+}
+quint64 ListGeneration(RecordKind kind)
+{
+    return CDataTree::RecordListGeneration(int(kind));
+}
+
+} // namespace
+
+void InstallPlaceCoordinatesLookAhead()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    GedcomLoadPass pass;
+    pass.order = 110;   // after every pass that changes the tree
+    pass.readsOnly = true;
+    pass.run = [](GedcomLoadContext &context) {
+        if (context.secondTree || !context.roots || !context.result || !context.result->placeMaps)
+            return;
+        CDataNode *individuals = context.roots[int(RecordKind::Individual)];
+        CDataNode *families = context.roots[int(RecordKind::Family)];
+        if (individuals != CDataNode::GetRecordRoot(int(RecordKind::Individual))
+            || families != CDataNode::GetRecordRoot(int(RecordKind::Family)))
+            return;
+        LookedAhead ahead;
+        ahead.generations[0] = ListGeneration(RecordKind::Individual);
+        ahead.generations[1] = ListGeneration(RecordKind::Family);
+        ahead.commit = CDataNode::GetCommitCounter();
+        ahead.found = LookForFactCoordinates(individuals, families);
+        if (context.Cancelled())
+            return;
+        ahead.held = true;
+        std::lock_guard<std::mutex> guard(g_lookAheadLock);
+        PlaceLookAhead() = std::move(ahead);
+    };
+    AddGedcomLoadPass(pass);
+}
+
+void ForgetPlaceCoordinatesLookAhead()
+{
+    std::lock_guard<std::mutex> guard(g_lookAheadLock);
+    PlaceLookAhead() = LookedAhead();
+}
+
+int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
+{
+    CDataNode *placeRoot = CDataNode::GetRecordRoot(int(RecordKind::Place));
+    if (!placeRoot)
+        return 0;
+    // The Place records by lower-case name and standardized name; a place
+    // settled here (given coordinates, or found with them) is not looked at again.
+    QHash<QString, CDataNode *> byName;
+    size_t indexed = 0;
+    for (CDataNode *n = placeRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (stop && ++indexed % 4096 == 0 && stop())
+            return 0;
+        if (n->IsDeleted())
+            continue;
+        for (int typeId : {int(TypeId::TEXT), int(TypeId::STAN)}) {
+            const QString key = PlaChildText(n, typeId).toLower();
+            if (!key.isEmpty() && !byName.contains(key))
+                byName.insert(key, n);
+        }
+    }
+    if (stop && stop())
+        return 0;
+    // What the load looked for beside its checks, when it still holds.
+    std::vector<std::vector<FactCoordinates>> found;
+    bool lookedAhead = false;
+    {
+        std::lock_guard<std::mutex> guard(g_lookAheadLock);
+        LookedAhead &ahead = PlaceLookAhead();
+        if (ahead.held && ahead.generations[0] == ListGeneration(RecordKind::Individual)
+            && ahead.generations[1] == ListGeneration(RecordKind::Family)
+            && ahead.commit == CDataNode::GetCommitCounter()) {
+            found = std::move(ahead.found);
+            lookedAhead = true;
+        }
+        ahead = LookedAhead();
+    }
+    if (!lookedAhead)
+        found = LookForFactCoordinates(CDataNode::GetRecordRoot(int(RecordKind::Individual)),
+                                       CDataNode::GetRecordRoot(int(RecordKind::Family)));
     QSet<QString> settled;
     int made = 0;
     auto setRaw = [](CDataNode *record, int typeId, const QString &text) {

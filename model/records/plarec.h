@@ -100,6 +100,13 @@ bool FactPlaceCoordinates(const CDataNode *fact, double *latitude, double *longi
 // asked every few thousand records: true ends the walk where it is (the load
 // was cancelled and its tree goes).
 int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop = {});
+// The look for the facts' coordinates is taken by a load pass beside the
+// load's last checks (a large file's open waits for them anyway); the walk
+// above then only makes the records, when the people and families are still
+// those the pass saw. Installed once with the record services.
+void InstallPlaceCoordinatesLookAhead();
+// Lets go of what the pass found (a load that makes no Place records from it).
+void ForgetPlaceCoordinatesLookAhead();
 
 // Place fields renamed from one text to another (Find and Replace; each pair
 // old text, new text, in the order the fields changed): the Place record of

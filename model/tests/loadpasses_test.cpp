@@ -398,6 +398,43 @@ TEST_F(LoadPasses, SharedRuns_EveryItemOnceInItsRun)
                  std::bad_alloc);
 }
 
+// Catches the kept threads losing or repeating a run, or a caller hanging,
+// when walks come from several threads at once (passes side by side), a run
+// itself walks (a walk within a run), or a run throws while others go on.
+TEST_F(LoadPasses, KeptThreads_WalksAtOnceAndWithinRunsEachRunOnce)
+{
+    RecordChunks::Settings() = {1, 1, 16};
+    constexpr int kCallers = 6, kRuns = 9, kInner = 5;
+    std::vector<std::atomic<int>> seen(size_t(kCallers * kRuns * kInner));
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < 20; ++round)
+                RecordChunks::ForEachRun(kRuns, kRuns, [&](int run, size_t, size_t) {
+                    RecordChunks::ForEachRun(kInner, kInner, [&](int inner, size_t, size_t) {
+                        if (round == 19)
+                            ++seen[size_t((c * kRuns + run) * kInner + inner)];
+                    });
+                });
+        });
+    for (std::thread &t : callers)
+        t.join();
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_EQ(seen[i].load(), 1) << i;
+
+    // A run that throws: every other run still ends before the caller hears of it.
+    std::atomic<int> ended{0};
+    EXPECT_THROW(RecordChunks::ForEachRun(16, 16,
+                                          [&](int run, size_t, size_t) {
+                                              if (run == 3)
+                                                  throw std::bad_alloc();
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                              ++ended;
+                                          }),
+                 std::bad_alloc);
+    EXPECT_EQ(ended.load(), 15);
+}
+
 // Catches a pass handed a list of records that no longer stands for the
 // tree (a record deleted or moved since it was kept, a list that never
 // matched), or a list kept past the load that made it.
@@ -557,4 +594,29 @@ TEST_F(LoadPasses, PlacesFromFactCoordinates_FirstReadableFactOfEachPlace)
     }
     EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Nowhere Known")), nullptr);
     EXPECT_EQ(CDataNode::GetRecordCount(int(RecordKind::Place)), 6);
+}
+
+// Catches the walk after a load taking what the load's pass found when the
+// people have changed since: the coordinates of people no longer in the tree
+// would make Place records. With every person gone, only the families'
+// "Harbour" is left to make.
+TEST_F(LoadPasses, PlacesFromFactCoordinates_LoadsLookIsNotUsedAfterTheTreeChanged)
+{
+    RecordChunks::Settings() = {1, 3, 16};
+    Load(FactCoordinates());   // the pass looks; no Place records made yet
+    CDataNode *people = CDataNode::GetRecordRoot(int(RecordKind::Individual));
+    ASSERT_NE(people, nullptr);
+    while (CDataNode *person = people->GetFirstChild())
+        ASSERT_TRUE(people->DeleteChild(person));
+    EXPECT_EQ(MakePlaceRecordsFromFactCoordinates(), 1);
+    EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Town 1")), nullptr);
+    ASSERT_NE(FindPlaceRecordByText(QStringLiteral("Harbour")), nullptr);
+
+    // Unchanged, the pass's finds give what a fresh look gives.
+    Load(FactCoordinates());
+    const int withLook = MakePlaceRecordsFromFactCoordinates();
+    Load(FactCoordinates());
+    ForgetPlaceCoordinatesLookAhead();
+    EXPECT_EQ(MakePlaceRecordsFromFactCoordinates(), withLook);
+    EXPECT_EQ(withLook, 4);
 }

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -179,10 +183,125 @@ inline const std::vector<CDataNode *> &ListAllRecords()
     return list;
 }
 
+// Threads kept for the runs of the walks side by side (one fewer than the
+// cores: the calling thread takes runs too). A load walks the records a dozen
+// times; a thread made for each walk waited on the process's memory map while
+// the other threads faulted their pages in (1-35 ms to make seven of them).
+// Made at the first walk (or ahead, WarmRunPool) and kept for the run of the
+// program; an idle one sleeps. A walk's caller takes its own runs as well,
+// from the same counter: a walk finishes when no kept thread is free (walks
+// from passes side by side, a walk within a run).
+class RunPool
+{
+public:
+    struct Batch
+    {
+        std::function<void(int)> run;   // run(k) for k in [1, runs)
+        int runs = 0;
+        std::atomic<int> next{1};
+        int finished = 0;               // guarded by lock
+        std::mutex lock;
+        std::condition_variable done;
+
+        // Takes and does runs until none is left; true when it did one.
+        bool Work()
+        {
+            bool did = false;
+            for (int k; (k = next.fetch_add(1)) < runs;) {
+                run(k);
+                did = true;
+                std::lock_guard<std::mutex> guard(lock);
+                if (++finished == runs - 1)
+                    done.notify_all();
+            }
+            return did;
+        }
+        void Wait()
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            done.wait(guard, [this] { return finished == runs - 1; });
+        }
+    };
+
+    static RunPool &Get()
+    {
+        // Never destroyed: its threads sleep until the process ends.
+        static RunPool *pool = new RunPool;
+        return *pool;
+    }
+
+    // Makes the threads when they are not made yet; false when none could be.
+    bool Start()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_started)
+            return m_threads > 0;
+        m_started = true;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const int wanted = int(std::min<unsigned>(cores, unsigned(Settings().maxRuns))) - 1;
+        for (int i = 0; i < wanted; ++i) {
+            try {
+                std::thread(&RunPool::Loop, this).detach();
+                ++m_threads;
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        return m_threads > 0;
+    }
+
+    // Hands runs [1, batch->runs) to the kept threads.
+    void Post(const std::shared_ptr<Batch> &batch)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_queue.push_back(batch);
+        }
+        if (batch->runs > 2)
+            m_wake.notify_all();
+        else
+            m_wake.notify_one();
+    }
+
+private:
+    RunPool() = default;
+
+    void Loop()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;) {
+            m_wake.wait(guard, [this] { return !m_queue.empty(); });
+            std::shared_ptr<Batch> batch = m_queue.front();
+            if (batch->next.load() >= batch->runs) {
+                m_queue.pop_front();   // every run taken
+                continue;
+            }
+            guard.unlock();
+            batch->Work();
+            guard.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Batch>> m_queue;
+    bool m_started = false;
+    int m_threads = 0;
+};
+
+// Makes the kept threads now (before a load's reading threads fault their
+// pages in), when walks will be split.
+inline void WarmRunPool()
+{
+    if (Settings().maxRuns > 1)
+        RunPool::Get().Start();
+}
+
 // Calls work(run, begin, end) for `runs` consecutive ranges of [0, count),
-// the first on the calling thread and the others on threads of their own;
-// returns when all are done. What a run throws (no memory) is thrown again on
-// the calling thread once every run has ended.
+// the first on the calling thread and the others on the kept threads (or on
+// the calling thread when none is free); returns when all are done. What a
+// run throws (no memory) is thrown again on the calling thread once every run
+// has ended.
 inline void ForEachRun(std::size_t count, int runs, const std::function<void(int, std::size_t, std::size_t)> &work)
 {
     runs = std::max(1, runs);
@@ -199,18 +318,14 @@ inline void ForEachRun(std::size_t count, int runs, const std::function<void(int
             failed[std::size_t(run)] = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(std::size_t(runs - 1));
-    for (int run = 1; run < runs; ++run) {
-        try {
-            threads.emplace_back(guarded, run);
-        } catch (const std::system_error &) {
-            guarded(run);   // no thread to be had: the run is done here
-        }
-    }
+    auto batch = std::make_shared<RunPool::Batch>();
+    batch->run = guarded;
+    batch->runs = runs;
+    if (RunPool::Get().Start())
+        RunPool::Get().Post(batch);
     guarded(0);
-    for (std::thread &t : threads)
-        t.join();
+    batch->Work();   // the runs no kept thread has taken
+    batch->Wait();
     for (const std::exception_ptr &e : failed)
         if (e)
             std::rethrow_exception(e);
