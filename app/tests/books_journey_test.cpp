@@ -323,7 +323,7 @@ TEST_F(BooksJourney, PublishingToolsFinderOpensEachKindOfTool)
         {CommandId::PublishingToolsFinder, "Individual Reports", "Individual Summary", "Open Report", SubViewKind::Report},
         {CommandId::ViewReportsWindow, "All Queries (Lists & Tables)", "All Individuals", "Open Query", SubViewKind::Query},
         {CommandId::PublishingToolsFinder, "Key Diagrams", "Ancestors", "Open Diagram", SubViewKind::Diagram},
-        {CommandId::PublishingToolsFinder, "Books & Booklets", "Books & Booklets", "Open", -1},
+        {CommandId::PublishingToolsFinder, "Books & Booklets", "Books & Booklets", "Open Books Tools", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tool);
