@@ -424,37 +424,105 @@ bool CWebSiteHtmlWriter::WriteContactPage(const QString &path, const QString &na
     return WriteFile(path, out, error);
 }
 
-QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily)
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString JoinWithAnd(const QStringList &parts)
 {
-    if (!m_seeAlso || !subject)
-        return QString();
-    QStringList links;
-    auto add = [&](CIndRec *ind, const QString &label) {
-        const QString page = PageOf(ind);
-        if (page.isEmpty() || page == m_currentPage || !IsFeatured(ind))
-            return;
-        const QString link = QStringLiteral("<li>%1: <a href=\"%2\">%3</a></li>")
-                                 .arg(label, page, WebEscape(PersonName(ind)));
-        if (!links.contains(link))
-            links.append(link);
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+}
+
+}   // namespace
+
+QString CWebSiteHtmlWriter::SeeAlsoItems(CIndRec *person, const CFamRec *pageFamily)
+{
+    QString out;
+    const QString name = PersonName(person);
+    auto item = [&out](const QString &text) { out += QStringLiteral("<li>") + text + QStringLiteral("</li>\n"); };
+    // A person with a page of their own, linked.
+    auto personLink = [this](CIndRec *who) {
+        const QString page = PageOf(who);
+        return QStringLiteral("<a href=\"%1\">%2</a>").arg(page, WebEscape(PersonName(who)));
     };
-    for (CFamRec *f : subject->GetSpouseFamilies()) {
-        if (f == currentFamily || !m_familyPages)
-            continue;
-        const QString page = QStringLiteral("fam%1.html").arg(f->GetRecordId());
-        if (QFileInfo::exists(m_siteFolder + page) || IsFeatured(f->GetOtherPartner(subject)) || IsFeatured(subject))
-            links.append(QStringLiteral("<li>Family: <a href=\"%1\">%2</a></li>")
-                             .arg(page, WebEscape(PersonName(subject) + QStringLiteral(" and ")
-                                                  + PersonName(f->GetOtherPartner(subject)))));
+    auto hasOwnPage = [this](CIndRec *who) { return who && !IsPrivate(who) && IsFeatured(who); };
+
+    // On a family page: the person's other families, each by its partner.
+    if (pageFamily) {
+        QStringList spouses;
+        for (CFamRec *f : person->GetSpouseFamilies()) {
+            if (f == pageFamily)
+                continue;
+            CIndRec *partner = person->GetSpouseInFamily(f);
+            const QString shown =
+                partner && !IsPrivate(partner) ? PersonName(partner) : QStringLiteral("unknown spouse");
+            spouses << QStringLiteral("<a href=\"fam%1.html\">%2</a>").arg(f->GetRecordId()).arg(WebEscape(shown));
+        }
+        if (!spouses.isEmpty()) {
+            const QString label = spouses.size() > 1 ? QStringLiteral("%1's other families: with ").arg(name)
+                                                     : QStringLiteral("%1's other family: with ").arg(name);
+            item(WebEscape(label) + JoinWithAnd(spouses));
+        }
     }
-    for (CIndRec *p : subject->GetParents())
-        add(p, QStringLiteral("Parent"));
-    for (CIndRec *s : subject->GetSiblings())
-        add(s, QStringLiteral("Sibling"));
-    if (links.isEmpty())
+    // Parents and siblings, family by family.
+    int n = 0;
+    for (CFamRec *f = person->GetNextParentFamily(); f; f = person->GetNextParentFamily(f)) {
+        ++n;
+        const QString family = n > 1 ? QStringLiteral(" (family %1)").arg(n) : QString();
+        CIndRec *father = nullptr, *mother = nullptr;
+        person->GetParentsInFamily(f, &father, &mother);
+        if (!hasOwnPage(father))
+            father = nullptr;
+        if (!hasOwnPage(mother))
+            mother = nullptr;
+        if (father && mother)
+            item(WebEscape(QStringLiteral("%1's parents%2: ").arg(name, family)) + personLink(father) +
+                 QStringLiteral(" and ") + personLink(mother));
+        else if (father)
+            item(WebEscape(QStringLiteral("%1's father%2: ").arg(name, family)) + personLink(father));
+        else if (mother)
+            item(WebEscape(QStringLiteral("%1's mother%2: ").arg(name, family)) + personLink(mother));
+
+        QList<CIndRec *> siblings;
+        for (CIndRec *child : f->GetChildren())
+            if (child != person && hasOwnPage(child))
+                siblings << child;
+        if (siblings.isEmpty())
+            continue;
+        QString word = QStringLiteral("siblings");
+        if (siblings.size() == 1) {
+            const int sex = siblings.first()->GetSex();
+            word = sex == 0 ? QStringLiteral("brother") : sex == 1 ? QStringLiteral("sister") : QStringLiteral("sibling");
+        }
+        QStringList links;
+        for (CIndRec *sibling : siblings)
+            links << personLink(sibling);
+        item(WebEscape(QStringLiteral("%1's %2%3: ").arg(name, word, family)) + JoinWithAnd(links));
+    }
+    return out;
+}
+
+QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *pageFamily)
+{
+    if (!m_seeAlso)
         return QString();
-    return QStringLiteral("<div class=\"seealso\"><h3>See also</h3>\n<ul>\n") + links.join(QLatin1Char('\n'))
-           + QStringLiteral("\n</ul></div>\n");
+    // An individual's page: that person; a family page: its two partners.
+    QList<CIndRec *> people;
+    if (pageFamily) {
+        for (CIndRec *p : {pageFamily->GetPartner1(), pageFamily->GetPartner2()})
+            if (p)
+                people << p;
+    } else if (subject) {
+        people << subject;
+    }
+    QString items;
+    for (CIndRec *p : people)
+        if (!IsPrivate(p) && IsFeatured(p))
+            items += SeeAlsoItems(p, pageFamily);
+    if (items.isEmpty())
+        return QString();
+    return QStringLiteral("<div class=\"QkSeeAlso\">\n<p>See also</p>\n<ul>\n") + items + QStringLiteral("</ul>\n</div>\n");
 }
 
 QString CWebSiteHtmlWriter::RecordLink(const CRecordNode *record, const QString &currentPage)
@@ -494,16 +562,11 @@ bool CWebSiteHtmlWriter::WriteReportPage(CNewReport *report, const QString &path
     m_reportSite.fullSizeMaxHeight = s && s->maxSizeMode == 2 ? s->maxHeight : 0;
     m_reportSite.extraHead = s ? s->htmlHeadEnd : QString();
     m_reportSite.extraBodyStart = s ? s->htmlBodyStart : QString();
+    // "See also" opens the page's content, before the report.
     m_reportSite.pageTop = SiteTop();
-    QString bottom;
-    if (subject && !IsPrivate(subject))
-        bottom += SeeAlsoBlock(subject, family);
-    if (family) {
-        for (CIndRec *p : {family->GetPartner1(), family->GetPartner2()})
-            if (p && p != subject && !IsPrivate(p))
-                bottom += SeeAlsoBlock(p, family);
-    }
-    m_reportSite.pageBottom = bottom + SiteBottom();
+    if (family || (subject && !IsPrivate(subject)))
+        m_reportSite.pageTop += SeeAlsoBlock(subject, family);
+    m_reportSite.pageBottom = SiteBottom();
     m_reportSite.recordLink = [this](const CRecordNode *record, const QString &current) {
         return RecordLink(record, current);
     };

@@ -114,7 +114,10 @@ private:
     // An individual's name, linked unless it leads to the current page.
     QString PersonLink(CIndRec *individual);
     QString PersonName(const CIndRec *individual) const;
-    QString SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily);
+    // "See also": the pages of the parents, siblings and (on a family page)
+    // other families of the page's people that have pages of their own.
+    QString SeeAlsoBlock(CIndRec *subject, const CFamRec *pageFamily);
+    QString SeeAlsoItems(CIndRec *person, const CFamRec *pageFamily);
     QString PlacePicture(const QString &source, const QString &caption);
 
     QString m_siteFolder;   // with a trailing "/"

@@ -372,7 +372,15 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
     EXPECT_TRUE(page.contains(QStringLiteral("1 January 1900"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Leeds")));
     EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"ind2.html\">Bob LEE</a>"), Qt::CaseInsensitive));
-    EXPECT_TRUE(page.contains(QStringLiteral("See also")));
+    // "See also" opens the content, naming Ann's father by his page; Bob has
+    // no parents or siblings, so his page has none.
+    EXPECT_TRUE(page.contains(QStringLiteral("<div class=\"QkSeeAlso\">\n<p>See also</p>\n<ul>\n")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>Ann LEE&#39;s father: <a href=\"ind2.html\">Bob LEE</a></li>"),
+                              Qt::CaseInsensitive))
+        << page.toStdString();
+    EXPECT_LT(page.indexOf(QStringLiteral("QkSeeAlso")), page.indexOf(QStringLiteral("1 January 1900")));
+    EXPECT_FALSE(ReadText(dir.filePath(QStringLiteral("ind2.html"))).contains(QStringLiteral("See also")));
     EXPECT_FALSE(page.contains(QStringLiteral("_contact.html")));
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("qkstyle.css"))).contains(QStringLiteral("min-height: 96px")));
     const SiteCheck check = CheckSite(site);
