@@ -216,6 +216,9 @@ void CRptPageItem::Show(const CRptSettings &)
     else if (m_format->count() > 0 && !m_format->isEnabled())
         m_format->setCurrentIndex(0);
     m_start->setCurrentIndex(std::clamp(m_item->startOn, 0, 2));
+    // The heading field takes the focus with the caret at its start.
+    m_heading->setFocus();
+    m_heading->setCursorPosition(0);
 }
 
 bool CRptPageItem::ShowDefaults()
