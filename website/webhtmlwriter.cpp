@@ -681,9 +681,22 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
             return b.given.isEmpty();
         return a.given.localeAwareCompare(b.given) < 0;
     });
+    // The index letter of an upper-cased surname: its first letter when that
+    // is A-Z, else the letter it sorts under ("ÉTIENNE" under E); none for a
+    // surname that sorts before A or after every Z.
     auto initial = [](const QString &surname) {
-        const QChar c = surname.isEmpty() ? QChar() : surname.at(0);
-        return c >= u'A' && c <= u'Z' ? c : QChar();
+        if (surname.isEmpty())
+            return QChar();
+        const QChar c = surname.at(0);
+        if (c >= u'A' && c <= u'Z')
+            return c;
+        if (surname.localeAwareCompare(QStringLiteral("A")) < 0)
+            return QChar();
+        for (char ch = 'B'; ch <= 'Z'; ++ch)
+            if (surname.localeAwareCompare(QString(QLatin1Char(ch))) < 0)
+                return QChar(QLatin1Char(char(ch - 1)));
+        const QString last = QStringLiteral("Z") + surname.mid(1) + QStringLiteral("Z");
+        return surname.localeAwareCompare(last) > 0 ? QChar() : QChar(u'Z');
     };
     QSet<QChar> marked;
     for (const Entry &e : entries)
