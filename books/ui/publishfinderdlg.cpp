@@ -317,8 +317,9 @@ void CPublishFinderDlg::FillTools()
         ListQueryFiles(names, false, false, true);
         for (const QString &n : names)
             sorted.append({n, kQuery});
-        ListQueryFiles(names, true, true, true);
-        for (const QString &n : names)
+        QStringList custom;   // the lister adds to what the list holds
+        ListQueryFiles(custom, true, true, true);
+        for (const QString &n : custom)
             sorted.append({n, kCustomQuery});
         addSorted();
     } else if (category.number == 15) {
