@@ -383,7 +383,8 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
             part.snapshot = std::make_unique<CQkBookItem>(*item);
             // The heading as the book shows it: a chapter takes its number
             // here (the snapshot is not in the book's list to count it).
-            part.snapshot->heading = item->NumberedHeading(item->heading);
+            // A report item's heading may hold expressions about its first subject.
+            part.snapshot->heading = item->NumberedHeading(item->ExpandText(item->heading));
             part.item = part.snapshot.get();
             part.source = item;
             part.report = makePart(part.item);

@@ -3,6 +3,8 @@
 #include "core/profile.h"
 #include "core/stdiofile.h"
 #include "core/utfile.h"
+#include "model/facts/templatestring.h"
+#include "model/tree/recordids.h"
 #include "richtext/kwtwriters.h"
 
 #include <QDir>
@@ -210,6 +212,14 @@ bool CQkBookItem::StartOnAllowed(int start) const
     if (start == 1)
         return m_kind != BookItemKind::BlankPages;
     return start == 0;
+}
+
+QString CQkBookItem::ExpandText(const QString &text) const
+{
+    if (m_kind != BookItemKind::Report || subjectIds.isEmpty() || (!text.contains(u'%') && !text.contains(u'=')))
+        return text;
+    CRecordNode *record = FindRecordById(recordKind, subjectIds.first());
+    return record ? CTemplateString(text).Expand(record) : text;
 }
 
 QString CQkBookItem::DisplayHeading() const

@@ -59,6 +59,9 @@ public:
     // The heading as the editor lists it (blank pages: "Blank Pages (n)");
     // the generated book numbers chapters (NumberedHeading).
     QString DisplayHeading() const;
+    // A heading text as the book shows it: for a report item its expressions
+    // expanded for the item's first subject; any other text as it stands.
+    QString ExpandText(const QString &text) const;
     // This item's 1-based place among the book's chapters (heading format
     // Chapter; the index and the bibliography have their own formats and
     // are not counted); 0 when it is not one or has no book.

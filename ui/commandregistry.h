@@ -111,7 +111,7 @@ struct CWindowRequest
     int verb = WindowVerb::Open;     // WindowVerb::
     CRecordNode *record = nullptr;   // the record or person
     CRecordNode *family = nullptr;   // the couple (diagrams)
-    int number = 0;                  // a record kind, a diagram kind or type, a page
+    int number = 0;                  // a record kind, a diagram kind or type, a page, a report's location
     int page = 0;                    // a window's page (Focus); a diagram's kind (Diagram)
     QString name;                    // a report's, query's or diagram type's name, an address
     bool maximise = false;

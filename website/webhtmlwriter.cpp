@@ -1,5 +1,7 @@
 #include "website/webhtmlwriter.h"
 
+#include "core/appids.h"
+
 #include "website/webpackagesettings.h"
 #include "website/webtocitem.h"
 
@@ -86,6 +88,39 @@ QString WebEscape(const QString &text)
     out.replace(QLatin1Char('\''), QLatin1String("&#39;"));
     return out;
 }
+
+namespace {
+
+// Escaped, with the blank of "( -" and "- )" kept from breaking the dates
+// apart ("(1950-&#160;)").
+QString WebEscapeNbspDash(const QString &text)
+{
+    QString out = WebEscape(text);
+    out.replace(QStringLiteral("( -"), QStringLiteral("(&#160;-"));
+    out.replace(QStringLiteral("- )"), QStringLiteral("-&#160;)"));
+    return out;
+}
+
+// One paragraph per line, escaped; leading blanks kept, an empty line as a
+// paragraph of its own.
+QString WebParagraphs(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString out;
+    for (const QString &line : normal.split(QLatin1Char('\n'))) {
+        qsizetype lead = 0;
+        while (lead < line.size() && line.at(lead) == u' ')
+            ++lead;
+        QString body = QString(QStringLiteral("&#160;")).repeated(lead) + WebEscape(line.mid(lead));
+        out += QStringLiteral("<p>") + (body.isEmpty() ? QStringLiteral("&#160;") : body) + QStringLiteral("</p>\n");
+    }
+    return out;
+}
+
+}   // namespace
 
 bool WebPlacePicture(const QString &source, const QString &target, int mode, int w, int h, int *outW, int *outH)
 {
@@ -201,7 +236,7 @@ QString CWebSiteHtmlWriter::PersonLink(CIndRec *individual)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(page, name);
 }
 
-QString CWebSiteHtmlWriter::PageHead(const QString &title) const
+QString CWebSiteHtmlWriter::PageHead(const QString &title, int kind) const
 {
     const CWebPackageSettings *s = m_settings;
     QString out;
@@ -219,39 +254,41 @@ QString CWebSiteHtmlWriter::PageHead(const QString &title) const
     out += QStringLiteral("</head>\n<body>\n");
     if (s && !s->htmlBodyStart.isEmpty())
         out += s->htmlBodyStart + QLatin1Char('\n');
-    return out + SiteTop();
+    return out + SiteTop(kind);
 }
 
-QString CWebSiteHtmlWriter::SiteTop() const
+QString CWebSiteHtmlWriter::SiteTop(int kind, const CNewReport *report) const
 {
     const CWebPackageSettings *s = m_settings;
     QString out;
     const QString header = s ? s->headerText : QString();
     if (!m_logoName.isEmpty() || !header.isEmpty()) {
-        out += QStringLiteral("<div class=\"header\">");
+        out += QStringLiteral("<div id=\"header\">\n");
         if (!m_logoName.isEmpty())
-            out += QStringLiteral("<img class=\"logo\" src=\"%1\" alt=\"\" />").arg(webFileHref(m_logoName));
+            out += QStringLiteral("<img src=\"%1\" alt=\"logo\" class=\"logo\" />\n").arg(webFileHref(m_logoName));
         if (!header.isEmpty())
-            out += QStringLiteral("<span class=\"headertext\">%1</span>").arg(WebEscape(header));
+            out += QStringLiteral("<h1>%1</h1>\n").arg(WebEscape(header));
         out += QStringLiteral("</div>\n");
     }
-    out += QStringLiteral("<ul class=\"menubar\">\n");
-    out += QStringLiteral("<li><a href=\"%1\">Home</a></li>\n").arg(webFileHref(HomePageFile()));
+    out += QStringLiteral("<div id=\"menubar\">\n<ul>\n");
+    out += QStringLiteral("<li><span><a href=\"%1\">Home</a></span></li>\n").arg(webFileHref(HomePageFile()));
     if (s && s->contactPage)
-        out += QStringLiteral("<li><a href=\"_contact.html\">Contact</a></li>\n");
+        out += QStringLiteral("<li><span><a href=\"_contact.html\">Contact</a></span></li>\n");
     if (s && s->statisticsPage)
-        out += QStringLiteral("<li><a href=\"_statistics.html\">Statistics</a></li>\n");
-    out += QStringLiteral("<li><a href=\"_nameindex.html\">Index</a></li>\n</ul>\n");
+        out += QStringLiteral("<li><span><a href=\"_statistics.html\">Statistics</a></span></li>\n");
+    out += QStringLiteral("<li><span class=\"qkmenuend\"><a href=\"_nameindex.html\">Index</a></span></li>\n</ul>\n"
+                          "</div>\n");
     if (s && !s->htmlBelowMenu.isEmpty())
         out += s->htmlBelowMenu + QLatin1Char('\n');
-    out += QStringLiteral("<div class=\"content\">\n");
+    const QString pageClass = CNewRptFormatterHtml::GetHtmlPageClass(kind, report);
+    out += QStringLiteral("<div class=\"qkcontent%1\">\n").arg(pageClass.isEmpty() ? QString() : u' ' + pageClass);
     return out;
 }
 
 QString CWebSiteHtmlWriter::SiteBottom() const
 {
-    QString out = QStringLiteral("</div>\n<div class=\"footer\">Created with <a href=\"%1\">Lindorel</a></div>\n")
-                      .arg(webFileHref(HomePageFile()));
+    // The content box ends; the site's own footer follows.
+    QString out = QStringLiteral("</div>\n");
     if (m_settings && !m_settings->htmlBodyEnd.isEmpty())
         out += m_settings->htmlBodyEnd + QLatin1Char('\n');
     return out;
@@ -311,9 +348,8 @@ bool CWebSiteHtmlWriter::WriteHomePage(const QString &path, QString &error, bool
 {
     const CWebPackageSettings &s = *m_settings;
     m_currentPage = QFileInfo(path).fileName();
-    QString out = PageHead(s.homeTitle.isEmpty() ? QStringLiteral("Home") : s.homeTitle);
-    if (!s.homeTitle.isEmpty())
-        out += QStringLiteral("<h1 class=\"hometitle\">%1</h1>\n").arg(WebEscape(s.homeTitle));
+    QString out = PageHead(s.homeTitle.isEmpty() ? QStringLiteral("Home") : s.homeTitle, 1);
+    out += QStringLiteral("<p class=\"QkSiteTitle\">%1</p>\n").arg(WebEscapeNbspDash(s.homeTitle));
     if (!s.homePicture.isEmpty()) {
         QString name = WebSafeFileName(s.homePicture);
         if (name.size() <= 252)
@@ -333,8 +369,8 @@ bool CWebSiteHtmlWriter::WriteHomePage(const QString &path, QString &error, bool
                 return false;
             }
         } else {
-            QString img = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\" />")
-                              .arg(webFileHref(name)).arg(w).arg(h).arg(WebEscape(s.pictureCaption));
+            QString img = QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"home page picture\" />")
+                              .arg(webFileHref(name)).arg(w).arg(h);
             if (s.clickAction != 5) {
                 QFileInfo info(name);
                 const QString full = info.completeBaseName() + QStringLiteral("_full.") + info.suffix();
@@ -347,19 +383,14 @@ bool CWebSiteHtmlWriter::WriteHomePage(const QString &path, QString &error, bool
                                    WebEscape(s.pictureCaption), img);
                 }
             }
-            out += QStringLiteral("<div class=\"homepicture\">") + img;
-            if (!s.pictureCaption.isEmpty())
-                out += QStringLiteral("<div class=\"caption\">%1</div>").arg(WebEscape(s.pictureCaption));
-            out += QStringLiteral("</div>\n");
+            m_siteRules.append(QStringLiteral(".qkimgdimc%1 { height: auto; width: %1px; }").arg(w));
+            out += QStringLiteral("<div class=\"qkimgblock qkimgcentre\">\n<div class=\"qkimgwrap qkimgdimc%1\">\n").arg(w) +
+                   img + QStringLiteral("\n<p>%1</p>\n</div>\n</div>\n").arg(WebEscapeNbspDash(s.pictureCaption));
         }
     }
-    if (!s.welcomeText.isEmpty()) {
-        QString text = WebEscape(s.welcomeText);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\n'), QLatin1String("<br />"));
-        out += QStringLiteral("<p class=\"welcome%1\">%2</p>\n")
-                   .arg(s.welcomeCentred ? QStringLiteral(" centred") : QString(), text);
-    }
+    out += QStringLiteral("<div class=\"QkWelcome\">") + WebParagraphs(s.welcomeText) + QStringLiteral("</div>\n");
+    if (s.welcomeCentred)
+        m_siteRules.append(QStringLiteral(".QkWelcome p { text-align: center; }"));
     QString items;
     for (int i = 0; i < s.tocItems.size(); ++i) {
         const CWebTocItem *item = s.tocItems.at(i);
@@ -395,7 +426,11 @@ bool CWebSiteHtmlWriter::WriteHomePage(const QString &path, QString &error, bool
         }
     }
     if (!items.isEmpty())
-        out += QStringLiteral("<h2>Contents</h2>\n<ul class=\"toc\">\n") + items + QStringLiteral("</ul>\n");
+        out += QStringLiteral("<div class=\"QkTOC\">\n<p class=\"QkPageTitle\">Contents</p>\n<ul>\n") + items +
+               QStringLiteral("</ul>\n</div>\n");
+    out += QStringLiteral("<p class=\"QkAppText\"><a class=\"qkextlink\" href=\"%1\">Created with Lindorel %2</a></p>\n")
+               .arg(QLatin1String(kMakerWebSite))
+               .arg(7);
     out += PageFoot();
     return WriteFile(path, out, error);
 }
@@ -404,57 +439,119 @@ bool CWebSiteHtmlWriter::WriteContactPage(const QString &path, const QString &na
                                             const QString &email, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
-    QString out = PageHead(QStringLiteral("Contact Details"));
-    out += QStringLiteral("<h1>Contact Details</h1>\n<p class=\"address\">");
-    QString address = nameAndAddress;
-    address.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QStringList lines = address.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += QStringLiteral("<br />");
-        out += WebEscape(lines.at(i));
-    }
-    out += QStringLiteral("</p>\n");
+    QString out = PageHead(QStringLiteral("Contact Details"), 3);
+    out += QStringLiteral("<div class=\"QkContactData\">\n<h1 class=\"QkPageTitle\">Contact Details</h1>\n"
+                          "<div class=\"QkAddress\">\n");
+    out += WebParagraphs(nameAndAddress);
     if (!email.trimmed().isEmpty()) {
         const QString e = email.trimmed();
         out += QStringLiteral("<p>Email: <a href=\"mailto:%1\">%2</a></p>\n")
                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(e, "@.+-_~")), WebEscape(e));
     }
+    out += QStringLiteral("</div>\n</div>\n");
     out += PageFoot();
     return WriteFile(path, out, error);
 }
 
-QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily)
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString JoinWithAnd(const QStringList &parts)
 {
-    if (!m_seeAlso || !subject)
-        return QString();
-    QStringList links;
-    auto add = [&](CIndRec *ind, const QString &label) {
-        const QString page = PageOf(ind);
-        if (page.isEmpty() || page == m_currentPage || !IsFeatured(ind))
-            return;
-        const QString link = QStringLiteral("<li>%1: <a href=\"%2\">%3</a></li>")
-                                 .arg(label, page, WebEscape(PersonName(ind)));
-        if (!links.contains(link))
-            links.append(link);
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+}
+
+}   // namespace
+
+QString CWebSiteHtmlWriter::SeeAlsoItems(CIndRec *person, const CFamRec *pageFamily)
+{
+    QString out;
+    const QString name = PersonName(person);
+    auto item = [&out](const QString &text) { out += QStringLiteral("<li>") + text + QStringLiteral("</li>\n"); };
+    // A person with a page of their own, linked.
+    auto personLink = [this](CIndRec *who) {
+        const QString page = PageOf(who);
+        return QStringLiteral("<a href=\"%1\">%2</a>").arg(page, WebEscape(PersonName(who)));
     };
-    for (CFamRec *f : subject->GetSpouseFamilies()) {
-        if (f == currentFamily || !m_familyPages)
-            continue;
-        const QString page = QStringLiteral("fam%1.html").arg(f->GetRecordId());
-        if (QFileInfo::exists(m_siteFolder + page) || IsFeatured(f->GetOtherPartner(subject)) || IsFeatured(subject))
-            links.append(QStringLiteral("<li>Family: <a href=\"%1\">%2</a></li>")
-                             .arg(page, WebEscape(PersonName(subject) + QStringLiteral(" and ")
-                                                  + PersonName(f->GetOtherPartner(subject)))));
+    auto hasOwnPage = [this](CIndRec *who) { return who && !IsPrivate(who) && IsFeatured(who); };
+
+    // On a family page: the person's other families, each by its partner.
+    if (pageFamily) {
+        QStringList spouses;
+        for (CFamRec *f : person->GetSpouseFamilies()) {
+            if (f == pageFamily)
+                continue;
+            CIndRec *partner = person->GetSpouseInFamily(f);
+            const QString shown =
+                partner && !IsPrivate(partner) ? PersonName(partner) : QStringLiteral("unknown spouse");
+            spouses << QStringLiteral("<a href=\"fam%1.html\">%2</a>").arg(f->GetRecordId()).arg(WebEscape(shown));
+        }
+        if (!spouses.isEmpty()) {
+            const QString label = spouses.size() > 1 ? QStringLiteral("%1's other families: with ").arg(name)
+                                                     : QStringLiteral("%1's other family: with ").arg(name);
+            item(WebEscape(label) + JoinWithAnd(spouses));
+        }
     }
-    for (CIndRec *p : subject->GetParents())
-        add(p, QStringLiteral("Parent"));
-    for (CIndRec *s : subject->GetSiblings())
-        add(s, QStringLiteral("Sibling"));
-    if (links.isEmpty())
+    // Parents and siblings, family by family.
+    int n = 0;
+    for (CFamRec *f = person->GetNextParentFamily(); f; f = person->GetNextParentFamily(f)) {
+        ++n;
+        const QString family = n > 1 ? QStringLiteral(" (family %1)").arg(n) : QString();
+        CIndRec *father = nullptr, *mother = nullptr;
+        person->GetParentsInFamily(f, &father, &mother);
+        if (!hasOwnPage(father))
+            father = nullptr;
+        if (!hasOwnPage(mother))
+            mother = nullptr;
+        if (father && mother)
+            item(WebEscape(QStringLiteral("%1's parents%2: ").arg(name, family)) + personLink(father) +
+                 QStringLiteral(" and ") + personLink(mother));
+        else if (father)
+            item(WebEscape(QStringLiteral("%1's father%2: ").arg(name, family)) + personLink(father));
+        else if (mother)
+            item(WebEscape(QStringLiteral("%1's mother%2: ").arg(name, family)) + personLink(mother));
+
+        QList<CIndRec *> siblings;
+        for (CIndRec *child : f->GetChildren())
+            if (child != person && hasOwnPage(child))
+                siblings << child;
+        if (siblings.isEmpty())
+            continue;
+        QString word = QStringLiteral("siblings");
+        if (siblings.size() == 1) {
+            const int sex = siblings.first()->GetSex();
+            word = sex == 0 ? QStringLiteral("brother") : sex == 1 ? QStringLiteral("sister") : QStringLiteral("sibling");
+        }
+        QStringList links;
+        for (CIndRec *sibling : siblings)
+            links << personLink(sibling);
+        item(WebEscape(QStringLiteral("%1's %2%3: ").arg(name, word, family)) + JoinWithAnd(links));
+    }
+    return out;
+}
+
+QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *pageFamily)
+{
+    if (!m_seeAlso)
         return QString();
-    return QStringLiteral("<div class=\"seealso\"><h3>See also</h3>\n<ul>\n") + links.join(QLatin1Char('\n'))
-           + QStringLiteral("\n</ul></div>\n");
+    // An individual's page: that person; a family page: its two partners.
+    QList<CIndRec *> people;
+    if (pageFamily) {
+        for (CIndRec *p : {pageFamily->GetPartner1(), pageFamily->GetPartner2()})
+            if (p)
+                people << p;
+    } else if (subject) {
+        people << subject;
+    }
+    QString items;
+    for (CIndRec *p : people)
+        if (!IsPrivate(p) && IsFeatured(p))
+            items += SeeAlsoItems(p, pageFamily);
+    if (items.isEmpty())
+        return QString();
+    return QStringLiteral("<div class=\"QkSeeAlso\">\n<p>See also</p>\n<ul>\n") + items + QStringLiteral("</ul>\n</div>\n");
 }
 
 QString CWebSiteHtmlWriter::RecordLink(const CRecordNode *record, const QString &currentPage)
@@ -494,16 +591,11 @@ bool CWebSiteHtmlWriter::WriteReportPage(CNewReport *report, const QString &path
     m_reportSite.fullSizeMaxHeight = s && s->maxSizeMode == 2 ? s->maxHeight : 0;
     m_reportSite.extraHead = s ? s->htmlHeadEnd : QString();
     m_reportSite.extraBodyStart = s ? s->htmlBodyStart : QString();
-    m_reportSite.pageTop = SiteTop();
-    QString bottom;
-    if (subject && !IsPrivate(subject))
-        bottom += SeeAlsoBlock(subject, family);
-    if (family) {
-        for (CIndRec *p : {family->GetPartner1(), family->GetPartner2()})
-            if (p && p != subject && !IsPrivate(p))
-                bottom += SeeAlsoBlock(p, family);
-    }
-    m_reportSite.pageBottom = bottom + SiteBottom();
+    // "See also" opens the page's content, before the report.
+    m_reportSite.pageTop = SiteTop(6, report);
+    if (family || (subject && !IsPrivate(subject)))
+        m_reportSite.pageTop += SeeAlsoBlock(subject, family);
+    m_reportSite.pageBottom = SiteBottom();
     m_reportSite.recordLink = [this](const CRecordNode *record, const QString &current) {
         return RecordLink(record, current);
     };
@@ -515,14 +607,14 @@ bool CWebSiteHtmlWriter::WritePicturePage(const QString &path, const QString &si
                                             int width, int height, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
-    QString out = PageHead(item.title.isEmpty() ? item.entryText : item.title);
-    if (!item.title.isEmpty())
-        out += QStringLiteral("<h1 class=\"centred\">%1</h1>\n").arg(WebEscape(item.title));
-    out += QStringLiteral("<div class=\"picture centred\"><img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\" />")
-               .arg(webFileHref(siteName)).arg(width).arg(height).arg(WebEscape(item.caption));
-    if (!item.caption.isEmpty())
-        out += QStringLiteral("<div class=\"caption\">%1</div>").arg(WebEscape(item.caption));
-    out += QStringLiteral("</div>\n");
+    QString out = PageHead(item.title.isEmpty() ? item.entryText : item.title, 5);
+    out += QStringLiteral("<h1 class=\"QkHdg1\" style=\"text-align: center;\">%1</h1>\n<p>&#160;</p>\n")
+               .arg(WebEscapeNbspDash(item.title));
+    m_siteRules.append(QStringLiteral(".qkimgdimc%1 { height: auto; width: %1px; }").arg(width));
+    out += QStringLiteral("<div class=\"qkimgblock qkimgcentre\">\n<div class=\"qkimgwrap qkimgdimc%1\">\n").arg(width);
+    out += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"picture\" />\n")
+               .arg(webFileHref(siteName)).arg(width).arg(height);
+    out += QStringLiteral("<p>%1</p>\n</div>\n</div>\n<p>&#160;</p>\n").arg(WebEscapeNbspDash(item.caption));
     out += PageFoot();
     return WriteFile(path, out, error);
 }
@@ -531,10 +623,11 @@ bool CWebSiteHtmlWriter::WriteStatsPage(const QString &path, int featuredCount, 
                                           int pictures, int downloads, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
-    QString out = PageHead(QStringLiteral("Statistics"));
-    out += QStringLiteral("<h1>Statistics</h1>\n<table class=\"stats\">\n");
+    QString out = PageHead(QStringLiteral("Statistics"), 2);
+    out += QStringLiteral("<div class=\"QkStatsData\">\n<h1 class=\"QkPageTitle\">Statistics</h1>\n"
+                          "<table class=\"qkdatatable\">\n<col class=\"qkcolw15\" /><col class=\"qkcolw85\" />\n");
     auto row = [&](const QString &label, int value) {
-        out += QStringLiteral("<tr><td class=\"label\">%1</td><td class=\"data\">%2</td></tr>\n").arg(label).arg(value);
+        out += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(label).arg(value);
     };
     row(QStringLiteral("Pages:"), pages);
     row(QStringLiteral("People:"), featuredCount + others);
@@ -542,7 +635,7 @@ bool CWebSiteHtmlWriter::WriteStatsPage(const QString &path, int featuredCount, 
         row(QStringLiteral("Pictures:"), pictures);
     if (downloads > 0)
         row(QStringLiteral("Downloadable Files:"), downloads);
-    out += QStringLiteral("</table>\n");
+    out += QStringLiteral("</table>\n</div>\n");
     out += PageFoot();
     if (!WriteFile(path, out, error)) {
         error = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
@@ -557,8 +650,8 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
     m_currentPage = QStringLiteral("_nameindex.html");
     struct Entry
     {
-        QString key;
-        QString name;
+        QString surname;   // upper-cased
+        QString given;
         QString dates;
         QString page;
         bool own;
@@ -569,50 +662,96 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
             return;
         QString surname = ind->GetName(16);
         surname.remove(QLatin1Char('/'));
-        QString given = ind->GetName(19);
-        const QString key = (surname.trimmed() + QLatin1Char(' ') + given.trimmed()).trimmed().toUpper();
-        entries.append({key, PersonName(ind), ind->GetLifeDatesText(), PageOf(ind), own});
+        const QString dates = IsBasicOnly(ind) ? QStringLiteral(" - ") : ind->GetLifeDatesText();
+        entries.append({surname.trimmed().toUpper(), ind->GetName(19).trimmed(), dates, PageOf(ind), own});
     };
     for (CIndRec *ind : featured)
         addEntry(ind, true);
     for (CIndRec *ind : m_otherOrder)
         addEntry(ind, false);
+    if (entries.isEmpty())
+        return 0;
+    // Surnames (an empty one last), then given names.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.key.localeAwareCompare(b.key) < 0;
+        if (a.surname.isEmpty() != b.surname.isEmpty())
+            return b.surname.isEmpty();
+        if (const int c = a.surname.localeAwareCompare(b.surname))
+            return c < 0;
+        if (a.given.isEmpty() != b.given.isEmpty())
+            return b.given.isEmpty();
+        return a.given.localeAwareCompare(b.given) < 0;
     });
-    QSet<QChar> used;
-    for (const Entry &e : entries) {
-        const QChar c = e.key.isEmpty() ? QLatin1Char('?') : e.key.at(0);
-        used.insert(c.isLetter() && c.unicode() < 128 ? c : QLatin1Char('?'));
-    }
-    QString out = PageHead(QStringLiteral("Index of Names"));
-    out += QStringLiteral("<h1>Index of Names</h1>\n<p class=\"letters\">");
+    // The index letter of an upper-cased surname: its first letter when that
+    // is A-Z, else the letter it sorts under ("ÉTIENNE" under E); none for a
+    // surname that sorts before A or after every Z.
+    auto initial = [](const QString &surname) {
+        if (surname.isEmpty())
+            return QChar();
+        const QChar c = surname.at(0);
+        if (c >= u'A' && c <= u'Z')
+            return c;
+        if (surname.localeAwareCompare(QStringLiteral("A")) < 0)
+            return QChar();
+        for (char ch = 'B'; ch <= 'Z'; ++ch)
+            if (surname.localeAwareCompare(QString(QLatin1Char(ch))) < 0)
+                return QChar(QLatin1Char(char(ch - 1)));
+        const QString last = QStringLiteral("Z") + surname.mid(1) + QStringLiteral("Z");
+        return surname.localeAwareCompare(last) > 0 ? QChar() : QChar(u'Z');
+    };
+    QSet<QChar> marked;
+    for (const Entry &e : entries)
+        if (!initial(e.surname).isNull())
+            marked.insert(initial(e.surname));
+    QString out = PageHead(QStringLiteral("Index"), 4);
+    out += QStringLiteral("<p class=\"QkPageTitleCentred\">Index of Names</p>\n<div class=\"QkIndexPage\">\n<p>");
     for (char ch = 'A'; ch <= 'Z'; ++ch) {
         const QChar c = QLatin1Char(ch);
-        if (used.contains(c))
-            out += QStringLiteral("<a href=\"#%1\">%1</a> ").arg(c);
-        else
-            out += QStringLiteral("<span class=\"unused\">%1</span> ").arg(c);
+        out += marked.contains(c) ? QStringLiteral("<a href=\"#%1\">%1</a>").arg(c) : QString(c);
+        if (ch != 'Z')
+            out += QStringLiteral("&#160;");
     }
-    out += QStringLiteral("</p>\n<ul class=\"nameindex\">\n");
-    QChar current;
+    out += QStringLiteral("</p>\n</div>\n<div class=\"QkIndexList\">\n");
+    bool listOpen = false;
+    bool first = true;
+    bool noSurnameDone = false;
+    QString group;
+    QChar lastAnchor;
     for (const Entry &e : entries) {
-        QChar c = e.key.isEmpty() ? QLatin1Char('?') : e.key.at(0);
-        if (!(c.isLetter() && c.unicode() < 128))
-            c = QLatin1Char('?');
-        QString anchor;
-        if (c != current && c != QLatin1Char('?')) {
-            anchor = QStringLiteral(" id=\"%1\"").arg(c);
+        if (!e.surname.isEmpty() && (first || e.surname.localeAwareCompare(group) != 0)) {
+            if (listOpen)
+                out += QStringLiteral("</ul>\n");
+            out += QStringLiteral("<p>");
+            const QChar c = initial(e.surname);
+            if (!c.isNull() && c != lastAnchor) {
+                out += QStringLiteral("<a id=\"%1\"></a>").arg(c);
+                lastAnchor = c;
+            }
+            out += WebEscapeNbspDash(e.surname) + QStringLiteral("</p>\n<ul>\n");
+            listOpen = true;
+            group = e.surname;
+        } else if (e.surname.isEmpty() && !noSurnameDone) {
+            if (listOpen)
+                out += QStringLiteral("</ul>\n");
+            out += QStringLiteral("<p>(no surname)</p>\n<ul>\n");
+            listOpen = true;
+            noSurnameDone = true;
         }
-        current = c;
-        QString name = WebEscape(e.name);
-        if (!e.page.isEmpty())
-            name = QStringLiteral("<a class=\"%1\" href=\"%2\">%3</a>")
-                       .arg(e.own ? QStringLiteral("ownpage") : QStringLiteral("sharedpage"), e.page, name);
-        out += QStringLiteral("<li%1>%2%3</li>\n")
-                   .arg(anchor, name, e.dates.isEmpty() ? QString() : QStringLiteral(" ") + WebEscape(e.dates));
+        first = false;
+        QString name;
+        if (!e.surname.isEmpty())
+            name = e.surname + QStringLiteral(", ") + (e.given.isEmpty() ? QStringLiteral("?") : e.given);
+        else
+            name = e.given.isEmpty() ? QStringLiteral("?") : QStringLiteral("?, ") + e.given;
+        const QString text = WebEscapeNbspDash(QStringLiteral("%1 (%2)").arg(name, e.dates));
+        const QString mark = e.own ? QStringLiteral("<sup>*</sup>") : QString();
+        if (e.page.isEmpty())
+            out += QStringLiteral("<li>%1%2</li>\n").arg(text, mark);
+        else
+            out += QStringLiteral("<li><a href=\"%1\">%2</a>%3</li>\n").arg(e.page, text, mark);
     }
-    out += QStringLiteral("</ul>\n");
+    if (listOpen)
+        out += QStringLiteral("</ul>\n");
+    out += QStringLiteral("<p>&#160;</p>\n<p>* Has own or shared page</p>\n</div>\n");
     out += PageFoot();
     if (!WriteFile(path, out, error))
         return -1;
@@ -651,6 +790,13 @@ bool CWebSiteHtmlWriter::WriteStyleSheet(const QString &path, int logoWidth, int
     css.replace(QStringLiteral("<<~DYNAMIC_GRID_CSS~>>"), QString());
     if (m_reportWriter && m_reportStyles)
         css += u'\n' + m_reportWriter->ReportSheetRules(*m_reportStyles);
+    // The site pages' own rules, each once.
+    QStringList siteRules;
+    for (const QString &rule : m_siteRules)
+        if (!siteRules.contains(rule))
+            siteRules << rule;
+    if (!siteRules.isEmpty())
+        css += u'\n' + siteRules.join(u'\n') + u'\n';
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(css.toUtf8()) < 0 || !out.commit()) {
         error = QStringLiteral("Unable to open file %1.").arg(QDir::toNativeSeparators(path));

@@ -103,18 +103,23 @@ public:
     bool IsBasicOnly(const CDataNode *record) const;
 
 private:
-    QString PageHead(const QString &title) const;
+    // The page head and the site frame of a page of the kind (1 home, 2
+    // statistics, 3 contact, 4 index, 5 picture; 6 a report page).
+    QString PageHead(const QString &title, int kind) const;
     QString PageFoot() const;
     // The head's snippet and the site's top (header, menu bar, content
     // opened), and its bottom (content closed, footer, end snippet).
-    QString SiteTop() const;
+    QString SiteTop(int kind, const CNewReport *report = nullptr) const;
     QString SiteBottom() const;
     QString RecordLink(const CRecordNode *record, const QString &currentPage);
     bool WriteFile(const QString &path, const QString &html, QString &error) const;
     // An individual's name, linked unless it leads to the current page.
     QString PersonLink(CIndRec *individual);
     QString PersonName(const CIndRec *individual) const;
-    QString SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily);
+    // "See also": the pages of the parents, siblings and (on a family page)
+    // other families of the page's people that have pages of their own.
+    QString SeeAlsoBlock(CIndRec *subject, const CFamRec *pageFamily);
+    QString SeeAlsoItems(CIndRec *person, const CFamRec *pageFamily);
     QString PlacePicture(const QString &source, const QString &caption);
 
     QString m_siteFolder;   // with a trailing "/"
@@ -125,6 +130,7 @@ private:
     bool m_familyPages = false;
     bool m_seeAlso = false;
     QString m_logoName;
+    QStringList m_siteRules;   // rules of the site pages (picture widths, centred welcome)
     QString m_currentPage;
     QHash<CIndRec *, QString> m_otherPage;   // other people met, with the page first met on
     QList<CIndRec *> m_otherOrder;

@@ -323,7 +323,7 @@ TEST_F(BooksJourney, PublishingToolsFinderOpensEachKindOfTool)
         {CommandId::PublishingToolsFinder, "Individual Reports", "Individual Summary", "Open Report", SubViewKind::Report},
         {CommandId::ViewReportsWindow, "All Queries (Lists & Tables)", "All Individuals", "Open Query", SubViewKind::Query},
         {CommandId::PublishingToolsFinder, "Key Diagrams", "Ancestors", "Open Diagram", SubViewKind::Diagram},
-        {CommandId::PublishingToolsFinder, "Books & Booklets", "Books & Booklets", "Open", -1},
+        {CommandId::PublishingToolsFinder, "Books & Booklets", "Books & Booklets", "Open Books Tools", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tool);
@@ -364,4 +364,11 @@ TEST_F(BooksJourney, PublishingToolsFinderOpensEachKindOfTool)
     ASSERT_TRUE(finder.SelectCategory(QStringLiteral("DNA Tools")));
     EXPECT_FALSE(finder.SelectTool(QStringLiteral("DNA - Shared Y Chromosome")));
     EXPECT_TRUE(finder.SelectTool(QStringLiteral("Shared Y Chromosome")));
+    // Every query once, standard and custom in one sorted list.
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("All Queries (Lists & Tables)")));
+    QStringList queries;
+    for (int i = 0; i < finder.Tools()->count(); ++i)
+        queries << finder.Tools()->item(i)->text();
+    EXPECT_FALSE(queries.isEmpty());
+    EXPECT_EQ(QSet<QString>(queries.begin(), queries.end()).size(), queries.size()) << queries.join(u',').toStdString();
 }

@@ -315,3 +315,22 @@ TEST_F(BookChartsTest, RtfHoldsTheChartPictures)
     EXPECT_TRUE(rtf.contains(QString::fromLatin1(png.read(64).toHex())));
     book->Release();
 }
+
+// A report item's heading that names its subject's data comes out expanded
+// for the item's first subject in the book's contents.
+TEST_F(BookChartsTest, ReportHeadingExpressionsAreExpandedForTheFirstSubject)
+{
+    CQkBook *book = ChartBook(QStringLiteral("Expanded"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *report = book->FindItemOfKind(BookItemKind::Report);
+    ASSERT_NE(report, nullptr);
+    report->heading = QStringLiteral("Summary of %INDI.NAME%");
+    CBookDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+    const QString lines = doc.ContentsLines().join(u'\n');
+    EXPECT_FALSE(lines.contains(QStringLiteral("%INDI.NAME%"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Summary of Thomas"))) << lines.toStdString();
+    EXPECT_EQ(report->heading, QStringLiteral("Summary of %INDI.NAME%"));   // stored as written
+    book->Release();
+}

@@ -3,8 +3,16 @@
 #include "books/bookmodel.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
+#include "report/ui/rptpagedlgs.h"
+#include "model/tree/recordids.h"
+#include "ui/colours.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -28,27 +36,160 @@ QString ItemFilePath(const CQkBookItem &item)
 
 CRptPageItem::CRptPageItem(QWidget *parent, CQkBookItem *item) : CRptPage(parent, -1, QStringLiteral("Item")), m_item(item)
 {
-    auto *form = new QFormLayout(this);
+    // Only a report item's texts name records (its first subject).
+    m_recordKind = item->Kind() == BookItemKind::Report ? item->recordKind : -1;
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_kindName = new QLabel(item->KindName(), this);
+    m_kindName->setObjectName(QStringLiteral("2048"));
     m_heading = new QLineEdit(this);
     m_heading->setObjectName(QStringLiteral("heading"));
     m_short = new QLineEdit(this);
     m_short->setObjectName(QStringLiteral("shortheading"));
+    m_insertHeading = new QPushButton(QStringLiteral("<< Insert Data Ref"), this);
+    m_insertHeading->setObjectName(QStringLiteral("1702"));
+    m_insertShort = new QPushButton(QStringLiteral("<< Insert Data Ref"), this);
+    m_insertShort->setObjectName(QStringLiteral("1703"));
     m_format = new QComboBox(this);
     m_format->setObjectName(QStringLiteral("format"));
     m_start = new QComboBox(this);
     m_start->setObjectName(QStringLiteral("starton"));
-    form->addRow(QStringLiteral("&Heading:"), m_heading);
-    form->addRow(QStringLiteral("&Short heading:"), m_short);
-    form->addRow(QStringLiteral("Heading &format:"), m_format);
-    form->addRow(QStringLiteral("S&tart on:"), m_start);
+    auto label = [this](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        if (buddy)
+            l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Type:"), nullptr), 0, 0);
+    grid->addWidget(m_kindName, 0, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("&Heading:"), m_heading), 1, 0);
+    grid->addWidget(m_heading, 1, 1);
+    grid->addWidget(m_insertHeading, 1, 2);
+    grid->addWidget(label(QStringLiteral("&Short Heading:"), m_short), 2, 0);
+    grid->addWidget(m_short, 2, 1);
+    grid->addWidget(m_insertShort, 2, 2);
+    grid->addWidget(label(QStringLiteral("&Format:"), m_format), 3, 0);
+    grid->addWidget(m_format, 3, 1, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("S&tart on:"), m_start), 4, 0);
+    grid->addWidget(m_start, 4, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    m_showExpressions = new QCheckBox(QStringLiteral("Show E&xpressions"), this);
+    m_showExpressions->setObjectName(QStringLiteral("1734"));
+    m_showExpressions->setEnabled(m_recordKind >= 0);
+    layout->addWidget(m_showExpressions);
+    m_insertHeading->hide();
+    m_insertShort->hide();
+
     const int allowed = item->AllowedHeadingFormats();
     for (int f = 0; f < 5; ++f)
         if (allowed & (1 << f))
             m_format->addItem(QString::fromLatin1(kFormats[f]), f);
-    // Title, contents, index and bibliography keep the format of their kind.
+    // Title, contents, index and bibliography keep the format of their kind:
+    // the one row names it.
+    if (m_format->count() == 0) {
+        const char *own = item->Kind() == BookItemKind::Title          ? "Title"
+                          : item->Kind() == BookItemKind::Contents     ? "Table of Contents"
+                          : item->Kind() == BookItemKind::Bibliography ? "Bibliography"
+                                                                       : "Index";
+        m_format->addItem(QString::fromLatin1(own), item->headingFormat);
+    }
     m_format->setEnabled(m_format->count() > 1);
     for (int s = 0; s < 3; ++s)
         m_start->addItem(QString::fromLatin1(kStarts[s]), s);
+
+    connect(m_heading, &QLineEdit::textEdited, this, [this] {
+        m_headingEdited = true;
+        UpdateColours();
+    });
+    connect(m_short, &QLineEdit::textEdited, this, [this] {
+        m_shortEdited = true;
+        UpdateColours();
+    });
+    connect(m_showExpressions, &QCheckBox::toggled, this, [this](bool on) { SetShowExpressions(on); });
+    connect(m_insertHeading, &QPushButton::clicked, this, [this] { InsertDataRef(m_heading); });
+    connect(m_insertShort, &QPushButton::clicked, this, [this] { InsertDataRef(m_short); });
+}
+
+CDataNode *CRptPageItem::SubjectRecord() const
+{
+    if (m_recordKind < 0 || m_item->subjectIds.isEmpty())
+        return nullptr;
+    return FindRecordById(m_item->recordKind, m_item->subjectIds.first());
+}
+
+QString CRptPageItem::ExpandText(const CTemplateString &text) const
+{
+    if (m_recordKind < 0)
+        return text.Text();
+    CDataNode *record = SubjectRecord();
+    return record ? text.Expand(record) : text.Text();
+}
+
+void CRptPageItem::ShowTexts()
+{
+    m_heading->setText(m_showExpressions->isChecked() ? m_headingTpl.Text() : ExpandText(m_headingTpl));
+    m_short->setText(m_showExpressions->isChecked() ? m_shortTpl.Text() : ExpandText(m_shortTpl));
+    m_shownHeading = m_heading->text();
+    m_shownShort = m_short->text();
+    m_headingEdited = m_shortEdited = false;
+    UpdateColours();
+}
+
+void CRptPageItem::TakeEditedTexts()
+{
+    // A field counts as edited once typed in, or when its text is no longer
+    // the one shown.
+    if (m_headingEdited || m_heading->text() != m_shownHeading)
+        m_headingTpl.SetText(m_heading->text().trimmed());
+    if (m_shortEdited || m_short->text() != m_shownShort)
+        m_shortTpl.SetText(m_short->text().trimmed());
+}
+
+void CRptPageItem::SetShowExpressions(bool on)
+{
+    TakeEditedTexts();
+    m_insertHeading->setVisible(on && m_recordKind >= 0);
+    m_insertShort->setVisible(on && m_recordKind >= 0);
+    ShowTexts();
+}
+
+bool CRptPageItem::ShowsGenerated(const QLineEdit *field) const
+{
+    const bool edited = field == m_heading ? m_headingEdited : m_shortEdited;
+    const CTemplateString &tpl = field == m_heading ? m_headingTpl : m_shortTpl;
+    return !m_showExpressions->isChecked() && !edited && tpl.HasTemplate();
+}
+
+void CRptPageItem::UpdateColours()
+{
+    for (QLineEdit *field : {m_heading, m_short}) {
+        QPalette palette = this->palette();
+        if (ShowsGenerated(field)) {
+            // Expanded text in the program's colour for generated values.
+            palette.setColor(QPalette::Base, Col_QColor(76));
+        }
+        field->setPalette(palette);
+    }
+}
+
+void CRptPageItem::InsertDataRef(QLineEdit *field)
+{
+    if (!m_showExpressions->isChecked() || m_recordKind < 0)
+        return;
+    // A How Related item's texts may name the second person.
+    const int context = m_item->reportType == 12 ? 4 : 0;
+    const QString text = RptChooseDataRef(this, RptRecordKindMask(m_recordKind), context);
+    if (text.isEmpty())
+        return;
+    field->insert(text);
+    if (field == m_heading)
+        m_headingEdited = true;
+    else
+        m_shortEdited = true;
+    field->setFocus();
+    UpdateColours();
 }
 
 QString CRptPageItem::DefaultHeading(const CQkBookItem &item)
@@ -66,20 +207,31 @@ QString CRptPageItem::DefaultHeading(const CQkBookItem &item)
 
 void CRptPageItem::Show(const CRptSettings &)
 {
-    m_heading->setText(m_item->heading);
-    m_short->setText(m_item->shortHeading);
+    m_headingTpl.SetText(m_item->heading);
+    m_shortTpl.SetText(m_item->shortHeading);
+    ShowTexts();
     const int f = m_format->findData(m_item->headingFormat);
     if (f >= 0)
         m_format->setCurrentIndex(f);
     else if (m_format->count() > 0 && !m_format->isEnabled())
         m_format->setCurrentIndex(0);
     m_start->setCurrentIndex(std::clamp(m_item->startOn, 0, 2));
+    // The heading field takes the focus with the caret at its start.
+    m_heading->setFocus();
+    m_heading->setCursorPosition(0);
 }
 
 bool CRptPageItem::ShowDefaults()
 {
-    m_heading->setText(DefaultHeading(*m_item));
-    m_short->clear();
+    m_headingTpl.SetText(DefaultHeading(*m_item));
+    m_shortTpl.SetText(QString());
+    {
+        const QSignalBlocker block(m_showExpressions);
+        m_showExpressions->setChecked(false);
+    }
+    m_insertHeading->hide();
+    m_insertShort->hide();
+    ShowTexts();
     const CQkBookItem fresh(nullptr, m_item->Kind(), 0);
     const int f = m_format->findData(fresh.headingFormat);
     if (f >= 0)
@@ -105,10 +257,11 @@ QWidget *CRptPageItem::RefusedControl() const
 
 void CRptPageItem::Commit()
 {
-    const QString heading = m_heading->text().trimmed();
+    TakeEditedTexts();
+    const QString heading = m_headingTpl.Text().trimmed();
     if (!heading.isEmpty())
         m_item->heading = heading;
-    m_item->shortHeading = m_short->text().trimmed();
+    m_item->shortHeading = m_shortTpl.Text().trimmed();
     if (m_format->isEnabled() && m_format->currentIndex() >= 0)
         m_item->headingFormat = m_format->currentData().toInt();
     const int start = m_start->currentIndex();

@@ -7,16 +7,24 @@
 // report item, that report's own options (kept in the item's copy of the
 // definition). OK saves the book and tells the windows (hint 17).
 
+#include "model/facts/templatestring.h"
 #include "report/ui/rptoptsdlg.h"
 
 class CQkBook;
 class CQkBookItem;
+class CDataNode;
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
-// The Item page: heading texts, heading format (the kind's allowed ones) and
-// start-on. Validate refuses a start the kind does not allow; Commit writes
-// the item.
+// The Item page: the item's kind, heading texts, heading format (the kind's
+// allowed ones) and start-on. The heading texts may hold expressions: a
+// report item shows them expanded for its first subject (marked in the
+// colour of generated values until edited) or, with "Show Expressions", as
+// written with "<< Insert Data Ref" beside them. Validate refuses a start
+// the kind does not allow; Commit writes the item.
 class CRptPageItem : public CRptPage
 {
     Q_OBJECT
@@ -33,12 +41,36 @@ public:
     QLineEdit *ShortHeading() const { return m_short; }
     QComboBox *Format() const { return m_format; }
     QComboBox *StartOn() const { return m_start; }
+    QCheckBox *ShowExpressions() const { return m_showExpressions; }
+    QPushButton *InsertHeadingButton() const { return m_insertHeading; }
+    QLabel *KindName() const { return m_kindName; }
+    // Whether the field shows an expanded expression (drawn as generated).
+    bool ShowsGenerated(const QLineEdit *field) const;
     // The heading Restore Defaults puts back.
     static QString DefaultHeading(const CQkBookItem &item);
 
 private:
+    CDataNode *SubjectRecord() const;
+    QString ExpandText(const CTemplateString &text) const;
+    void ShowTexts();
+    void TakeEditedTexts();
+    void SetShowExpressions(bool on);
+    void UpdateColours();
+    void InsertDataRef(QLineEdit *field);
+
     CQkBookItem *m_item;
-    QLineEdit *m_heading = nullptr;   // children
+    int m_recordKind = -1;            // the texts' record kind; -1 none
+    CTemplateString m_headingTpl;
+    CTemplateString m_shortTpl;
+    bool m_headingEdited = false;
+    bool m_shortEdited = false;
+    QString m_shownHeading;           // the texts as last shown
+    QString m_shownShort;
+    QLabel *m_kindName = nullptr;     // children
+    QCheckBox *m_showExpressions = nullptr;
+    QPushButton *m_insertHeading = nullptr;
+    QPushButton *m_insertShort = nullptr;
+    QLineEdit *m_heading = nullptr;
     QLineEdit *m_short = nullptr;
     QComboBox *m_format = nullptr;
     QComboBox *m_start = nullptr;

@@ -3,6 +3,11 @@
 #include "core/ui/messageservice.h"
 
 #include "books/ui/booksui.h"
+#include "core/utstring.h"
+#include "diagram/ui/diagramopen.h"
+#include "plugins/host/pluginfiles.h"
+#include "prefs/prefvalues.h"
+#include "workspace/workspacehost.h"
 #include "core/ui/appmodal.h"
 #include "query/qkquery.h"
 #include "query/ui/queryui.h"
@@ -12,6 +17,8 @@
 #include "ui/subviewkind.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -75,12 +82,14 @@ const Category kCategories[] = {
       {15, "All Relatives", CommandId::ChartAllRelatives}, {16, "Everyone", CommandId::ChartEveryone},
       {17, "Pedigree Chart", CommandId::ChartPedigree}, {18, "Waterfall", CommandId::ChartWaterfall},
       {19, "All Relatives + Indirect Relatives", CommandId::ChartAllRelativesIndirect}}},
+    {16, "More Diagrams", {}},
     {17, "Saved Charts", {{6, "Saved Charts Tool", CommandId::ChartSavedCharts}}},
     {18, "Books & Booklets", {{7, "Books & Booklets", CommandId::ViewBookWindow}}},
     {19, "Websites", {{8, "Websites & Family Tree CD/DVDs", CommandId::PublishWebsites}}},
     {20, "Family Tree CD/DVDs", {{8, "Websites & Family Tree CD/DVDs", CommandId::PublishWebsites}}},
     {13, "All Reports", {}},
     {12, "All Queries (Lists & Tables)", {}},
+    {21, "Named Lists", {{1, "List Report", 0}}},
 };
 
 const char *ToolDescriptionText(int kind, const QString &name)
@@ -124,6 +133,91 @@ bool QueryExists(const QString &name)
     ListQueryFiles(names, false, false, false);
     return names.contains(name, Qt::CaseInsensitive);
 }
+
+// The words a plugin report's keywords must hold to be listed under a
+// category (either word will do); none for categories without plugins.
+QStringList PluginKeywords(int category)
+{
+    switch (category) {
+    case 1: return {QStringLiteral("Individual")};
+    case 2: return {QStringLiteral("Family")};
+    case 3: return {QStringLiteral("Relationships")};
+    case 4: return {QStringLiteral("Places"), QStringLiteral("Addresses")};
+    case 5: return {QStringLiteral("Occupations")};
+    case 6: return {QStringLiteral("Religions")};
+    case 7: return {QStringLiteral("Facts"), QStringLiteral("Events")};
+    case 8: return {QStringLiteral("Sources"), QStringLiteral("Citations")};
+    case 9: return {QStringLiteral("Media"), QStringLiteral("Pictures")};
+    case 10: return {QStringLiteral("Project")};
+    case 11: return {QStringLiteral("List of Individuals")};
+    case 21: return {QStringLiteral("Named Lists")};
+    case 22: return {QStringLiteral("Research")};
+    case 23: return {QStringLiteral("Notes")};
+    default: return {};
+    }
+}
+
+// The report scripts of a folder with keywords: name (the file name without
+// ".qk_lua") and keywords.
+QList<QPair<QString, QString>> LoadPluginReportList(const QString &folder)
+{
+    QList<QPair<QString, QString>> list;
+    if (folder.isEmpty())
+        return list;
+    const QDir dir(folder);
+    for (const QString &file : dir.entryList({QStringLiteral("*.qk_lua")}, QDir::Files)) {
+        PluginHeaderInfo header;
+        if (!ReadPluginHeader(dir.filePath(file), header) || header.keywords.trimmed().isEmpty() ||
+            !header.type.contains(QStringLiteral("report")))
+            continue;
+        list.append({file.left(file.size() - 7), header.keywords});
+    }
+    return list;
+}
+
+QString StandardPluginFolder()
+{
+    QString folder;
+    GetReportPluginFolder(folder);
+    return folder;
+}
+
+QString CustomPluginFolder()
+{
+    QString path;
+    GetPluginFilePath(QStringLiteral("x"), path);
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+// A plugin script's description: the program's own scripts for a standard
+// report, the plugins folder's for a custom one; empty when there is none.
+QString PluginDescription(const QString &name, bool custom)
+{
+    const QString folder = custom ? CustomPluginFolder() : StandardPluginFolder();
+    PluginHeaderInfo header;
+    if (folder.isEmpty() || !ReadPluginHeader(QDir(folder).filePath(name + QStringLiteral(".qk_lua")), header))
+        return QString();
+    return header.description.trimmed();
+}
+
+// The names of the diagram type files of a folder, without the extension.
+QStringList DiagramTypeNames(const QString &folder)
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    for (const QString &file : QDir(folder).entryList({QStringLiteral("*.qkdx")}, QDir::Files))
+        names << QFileInfo(file).completeBaseName();
+    return names;
+}
+
+QString CustomDiagramFolder()
+{
+    CWorkspaceHost *host = WorkspaceHost();
+    return host ? host->AppFolder(17) : QString();
+}
+
+bool LessNoCase(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
 }   // namespace
 
@@ -197,26 +291,57 @@ void CPublishFinderDlg::FillTools()
         item->setData(kKindRole, kind);
         item->setData(kCommandRole, command);
     };
+    // Rows inserted sorted: gathered, sorted ignoring case, then added.
+    QList<std::pair<QString, int>> sorted;
+    auto addSorted = [&] {
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto &x, const auto &y) { return LessNoCase(x.first, y.first); });
+        for (const auto &r : sorted)
+            add(r.first, r.second, 0);
+        sorted.clear();
+    };
     if (category.number == 13) {
         QStringList names;
         ListReportFiles(names, kRptStandard);
-        names.sort(Qt::CaseInsensitive);
         for (const QString &n : names)
-            add(n, kReport, 0);
-        QStringList custom;
-        ListReportFiles(custom, kRptCustom);
-        custom.sort(Qt::CaseInsensitive);
-        for (const QString &n : custom)
-            add(n + QStringLiteral(" (custom)"), kCustomReport, 0);
+            sorted.append({n, kReport});
+        ListReportFiles(names, kRptCustom);
+        for (const QString &n : names)
+            sorted.append({n + QStringLiteral(" (custom)"), kCustomReport});
+        ListReportFiles(names, kRptPlugin);
+        for (const QString &n : names)
+            sorted.append({n + QStringLiteral(" (custom)"), kPluginReport});
+        addSorted();
     } else if (category.number == 12) {
         QStringList names;
         ListQueryFiles(names, false, false, true);
         for (const QString &n : names)
-            add(n, kQuery, 0);
-        QStringList custom;
+            sorted.append({n, kQuery});
+        QStringList custom;   // the lister adds to what the list holds
         ListQueryFiles(custom, true, true, true);
         for (const QString &n : custom)
-            add(n, kCustomQuery, 0);
+            sorted.append({n, kCustomQuery});
+        addSorted();
+    } else if (category.number == 15) {
+        for (const Tool &t : category.tools) {
+            auto *item = new QListWidgetItem(QString::fromLatin1(t.name));
+            item->setData(kKindRole, t.kind);
+            item->setData(kCommandRole, t.command);
+            int at = 0;
+            while (at < m_tools->count() && !LessNoCase(item->text(), m_tools->item(at)->text()))
+                ++at;
+            m_tools->insertItem(at, item);
+        }
+    } else if (category.number == 16) {
+        // The diagram types with no place among the key diagrams.
+        for (const QString &n : DiagramTypeNames(StandardDiagramFolder()))
+            if (n.compare(QLatin1String("Everyone"), Qt::CaseInsensitive) != 0 &&
+                n.compare(QLatin1String("Waterfall"), Qt::CaseInsensitive) != 0 &&
+                n.compare(QLatin1String("All Relatives + Indirect Relatives"), Qt::CaseInsensitive) != 0)
+                sorted.append({n, kDiagramType});
+        for (const QString &n : DiagramTypeNames(CustomDiagramFolder()))
+            sorted.append({n + QStringLiteral(" (custom)"), kCustomDiagramType});
+        addSorted();
     } else {
         QStringList reports;
         ListReportFiles(reports, kRptStandard);
@@ -228,6 +353,29 @@ void CPublishFinderDlg::FillTools()
             if (t.kind == kQuery && !QueryExists(name))
                 continue;
             add(name, t.kind, t.command);
+        }
+        // The plugin reports whose keywords name the category: the user's
+        // (marked custom), then the program's own.
+        const QStringList words = PluginKeywords(category.number);
+        if (!words.isEmpty()) {
+            if (!m_pluginListsLoaded) {
+                m_customPlugins = LoadPluginReportList(CustomPluginFolder());
+                m_standardPlugins = LoadPluginReportList(StandardPluginFolder());
+                m_pluginListsLoaded = true;
+            }
+            auto matches = [&words](const QString &keywords) {
+                for (const QString &w : words)
+                    if (UtInCommaList(keywords, w))
+                        return true;
+                return false;
+            };
+            for (const auto &p : std::as_const(m_customPlugins))
+                if (matches(p.second))
+                    sorted.append({p.first + QStringLiteral(" (custom)"), kPluginReport});
+            for (const auto &p : std::as_const(m_standardPlugins))
+                if (matches(p.second))
+                    sorted.append({p.first, kReport});
+            addSorted();
         }
     }
     if (m_tools->count() > 0)
@@ -247,44 +395,81 @@ void CPublishFinderDlg::ShowToolDescription()
     m_ok->setEnabled(true);
     const int kind = item->data(kKindRole).toInt();
     const QString name = item->text();
+    QString bare = name;
+    if (bare.endsWith(QStringLiteral(" (custom)")))
+        bare.chop(9);
     QString text;
+    QString description;
     QString button = QStringLiteral("Open");
     switch (kind) {
     case kReport: {
         text = QStringLiteral("Location: Publish Menu\r\n\r\n");
         const char *d = ToolDescriptionText(kind, name);
-        text += d ? QString::fromLatin1(d) : QStringLiteral("Standard report type.");
+        description = d ? QString::fromLatin1(d) : PluginDescription(name, false);
         button = QStringLiteral("Open Report");
         break;
     }
     case kCustomReport:
-        text = QStringLiteral("Location: Publish Menu (Custom Reports)\r\n\r\nCustom report type.");
+        text = QStringLiteral("Location: Publish Menu (Custom Reports)\r\n\r\n");
+        description = QStringLiteral("Custom report type.");
+        button = QStringLiteral("Open Report");
+        break;
+    case kPluginReport:
+        text = QStringLiteral("Location: Publish Menu (Custom Reports)\r\n\r\n");
+        description = PluginDescription(bare, true);
+        if (description.isEmpty())
+            description = QStringLiteral("Custom report type.");
         button = QStringLiteral("Open Report");
         break;
     case kQuery:
-        text = QStringLiteral("Location: Query Window\r\n\r\nStandard query: lists the records it finds as a table.");
+    case kCustomQuery: {
+        text = kind == kQuery ? QStringLiteral("Location: View Menu (Standard Queries)\r\n\r\n")
+                              : QStringLiteral("Location: View Menu (Custom Queries)\r\n\r\n");
+        CQkQuery query;
+        QString error;
+        if (query.Load(bare, kind == kCustomQuery, error))
+            text += query.descriptionText;
+        text += QStringLiteral("\r\n\r\nDouble-click on dark-text cells in the output table to locate that item in "
+                               "the Property Box");
         button = QStringLiteral("Open Query");
         break;
-    case kCustomQuery:
-        text = QStringLiteral("Location: Query Window (Custom Queries)\r\n\r\nCustom query.");
-        button = QStringLiteral("Open Query");
-        break;
+    }
     case kSavedCharts:
-        text = QStringLiteral("Location: View > Charts > Saved Charts\r\n\r\nOpens a diagram saved earlier as a chart.");
+        text = QStringLiteral("Location: View Menu\r\n\r\nA saved chart is a specific instance of a diagram that has "
+                              "been saved using the 'Save Diagram' command on the Diagram menu.  Any diagram can be "
+                              "saved as a saved chart.");
+        button = QStringLiteral("Open Saved Charts Tool");
         break;
     case kBooks:
-        text = QStringLiteral("Location: View > Publish > Books & Booklets\r\n\r\nPut title page, contents, free text, "
-                              "reports, blank pages, bibliography and index together into one book with continuous "
-                              "page numbers; print it or save it as a PDF or RTF file.");
+        text = QStringLiteral("Location: Publish Menu\r\n\r\nCreate as many books or booklets as you wish.  Each book "
+                              "can have any combination of reports and diagrams - as many as you wish - as well as "
+                              "free text, title page, table-of-contents, and an index.");
+        button = QStringLiteral("Open Books Tools");
         break;
     case kWebsites:
-        text = QStringLiteral("Location: View > Publish > Websites & Family Tree CD/DVDs\r\n\r\nMakes a website or a "
-                              "family-tree CD or DVD of the project.");
+        text = QStringLiteral("Location: Publish Menu\r\n\r\nCreate as many websites or Family Tree CD/DVDs as you "
+                              "wish using the Website & Family Tree CD/DVD wizard.");
+        button = QStringLiteral("Open Websites && CD/DVDs Tool");
         break;
-    default:
-        text = QStringLiteral("Location: View > Charts\r\n\r\nThe %1 diagram of the selected person.").arg(name);
+    case kDiagramType:
+        text = QStringLiteral("Location: View Menu (Standard Diagram Types)\r\n\r\n");
         button = QStringLiteral("Open Diagram");
         break;
+    case kCustomDiagramType:
+        text = QStringLiteral("Location: View Menu (Custom Diagram Types)\r\n\r\nCustom diagram type.");
+        button = QStringLiteral("Open Diagram");
+        break;
+    default:
+        if ((kind >= kKeyDiagram && kind <= kKeyDiagram + 8) || (kind >= kDnaDiagram && kind <= kDnaDiagram + 3)) {
+            text = QStringLiteral("Location: Main toolbar or View Menu (Standard Diagram Types)\r\n\r\n");
+            button = QStringLiteral("Open Diagram");
+        }
+        break;
+    }
+    if (!description.isEmpty()) {
+        if (Prefs::language == 1)
+            UtToAmericanSpelling(description);
+        text += description;
     }
     m_description->setPlainText(text);
     m_ok->setText(button);
@@ -298,6 +483,8 @@ void CPublishFinderDlg::accept()
     m_toolText = item->text();
     m_toolKind = item->data(kKindRole).toInt();
     m_toolCommand = item->data(kCommandRole).toInt();
+    if (m_toolText.isEmpty() || m_toolKind == 0)
+        return;
     QDialog::accept();
 }
 
@@ -308,13 +495,18 @@ bool CPublishFinderDlg::OpenChosenTool(CCommandRegistry &registry) const
         name.chop(9);
     switch (m_toolKind) {
     case kReport:
-    case kCustomReport: {
+    case kCustomReport:
+    case kPluginReport: {
         CWindowRequest request;
         request.kind = SubViewKind::Report;
         request.verb = WindowVerb::OpenReport;
         request.name = name;
+        request.number = m_toolKind == kCustomReport ? kRptCustom : m_toolKind == kPluginReport ? kRptPlugin : kRptStandard;
         return registry.OpenWindow(request);
     }
+    case kDiagramType:
+    case kCustomDiagramType:
+        return OpenDiagramTypeWindow(name, m_toolKind == kCustomDiagramType) != nullptr;
     case kQuery:
     case kCustomQuery:
         OpenQueryInWindow(name, m_toolKind == kCustomQuery, false);

@@ -11,6 +11,8 @@
 // and View > More Workspace Windows > Reports Window open it.
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class CCommandRegistry;
@@ -23,8 +25,9 @@ class CPublishFinderDlg : public QDialog
     Q_OBJECT
 public:
     // Tool kinds (a row's kind).
-    enum Kind : int { kReport = 1, kCustomReport = 2, kQuery = 4, kCustomQuery = 5, kSavedCharts = 6, kBooks = 7,
-                      kWebsites = 8, kKeyDiagram = 11, kDnaDiagram = 24 };
+    enum Kind : int { kReport = 1, kCustomReport = 2, kPluginReport = 3, kQuery = 4, kCustomQuery = 5, kSavedCharts = 6,
+                      kBooks = 7, kWebsites = 8, kDiagramType = 9, kCustomDiagramType = 10, kKeyDiagram = 11,
+                      kDnaDiagram = 24 };
 
     explicit CPublishFinderDlg(QWidget *parent = nullptr);
 
@@ -52,6 +55,10 @@ private:
     QListWidget *m_tools = nullptr;
     QPlainTextEdit *m_description = nullptr;
     QPushButton *m_ok = nullptr;
+    // The report scripts with keywords (name, keywords), read on first need.
+    QList<QPair<QString, QString>> m_customPlugins;
+    QList<QPair<QString, QString>> m_standardPlugins;
+    bool m_pluginListsLoaded = false;
     QString m_toolText;
     int m_toolKind = 0;
     int m_toolCommand = 0;

@@ -83,7 +83,8 @@ void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *per
     if (options.idxEnabled)
         IndexMarkForPerson(out, person);
     out += QStringLiteral("<row>%1|").arg(options.flags[RptFlag::Ahnentafel] ? number : qint64(depth + 1));
-    WritePersonName(out, section, person, 2, true, false);
+    // With the facts on lines of their own the name takes no full stop.
+    WritePersonName(out, section, person, options.textLayout != 0 ? 3 : 2, true, false);
     if (!IsWithheld(person)) {
         CFamRec *only = partner ? person->FindSpouseFamilyWith(partner) : nullptr;
         WriteOutlineFacts(out, section.body.links, person, only);
@@ -171,7 +172,7 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
         numberText = number;
     if (!numberText.isEmpty())
         out += KwtEncode(numberText) + QStringLiteral("  ");
-    WritePersonName(out, section, person, 2, true, depth == 0);
+    WritePersonName(out, section, person, options.textLayout != 0 ? 3 : 2, true, depth == 0);
     const bool withheld = IsWithheld(person);
     if (!withheld) {
         WriteOutlineFacts(out, section.body.links, person, nullptr);
@@ -189,7 +190,8 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
             OutlineIndent(out, depth);
             out += QStringLiteral("=  ");
             if (partner) {
-                WritePersonName(out, section, partner, 2, false, options.flags[RptFlag::SpouseParents]);
+                WritePersonName(out, section, partner, options.textLayout != 0 ? 3 : 2, false,
+                                options.flags[RptFlag::SpouseParents]);
                 if (!withheld && options.flags[RptFlag::SpouseEvents])
                     WriteOutlineFacts(out, section.body.links, partner, fam);
                 if (!IsWithheld(partner) && options.flags[RptFlag::SectionIndNotes])
@@ -222,6 +224,7 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
                     written = int(part.size());
                 } else if (options.numbering == 4) {
                     number = QString::number(position + 1);
+                    written = int(number.size());
                 }
             }
             WriteBlock(out, section, child, depth + 1, generations - 1, number, freeChars - written);

@@ -274,6 +274,21 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
     EXPECT_FALSE(text.contains(QStringLiteral("1.1  ")));
     EXPECT_TRUE(text.contains(QStringLiteral("=  <rec=")));
     desc->options.gens = 5;
+    // "Text Layout" 2 (bullets): the name line ends without a full stop and
+    // the facts follow as bullets.
+    desc->options.numbering = 0;
+    desc->options.textLayout = 2;
+    desc->options.flags[RptFlag::DatesWithNames] = false;
+    desc->options.flags[RptFlag::RecordIds] = false;
+    text = Generate(*desc, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("</b>\n<bullet>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("</b>.")));
+    desc->options.textLayout = 0;
+    text = Generate(*desc, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("</b>. Birth"))) << text.toStdString();
+    desc->options.flags[RptFlag::DatesWithNames] = true;
+    desc->options.flags[RptFlag::RecordIds] = true;
+    desc->options.numbering = 3;
     text = Generate(*desc, Person(1));
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

@@ -20,7 +20,7 @@ void RegisterReportWindowService(CCommandRegistry &registry)
             return;
         if (request.verb == WindowVerb::OpenReport) {
             // The subject dialog (or the How Related window's request), then a Report Window.
-            OpenReportFile(request.name, kRptStandard);
+            OpenReportFile(request.name, request.number >= kRptStandard && request.number <= kRptPlugin ? request.number : kRptStandard);
             return;
         }
         if (request.verb != WindowVerb::ShowReport)

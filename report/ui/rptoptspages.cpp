@@ -7,6 +7,7 @@
 #include "ui/colourchooser.h"
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
+#include "workspace/workspacehost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -953,16 +956,32 @@ CRptPageLanguage::CRptPageLanguage(QWidget *parent, bool bookSettings)
     for (int i = 0; i < 6; ++i) {
         m_markers[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
         m_samples[i] = new QLabel(QStringLiteral("highlighted text"), this);
-        // The program-wide highlight colours of untranslated text, in box order.
-        const QColor colour = Col_QColor(63 + i);
-        m_samples[i]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour.name()));
         marks->addWidget(m_markers[i], i, 0);
         marks->addWidget(m_samples[i], i, 1, Qt::AlignLeft);
         connect(m_markers[i], &QCheckBox::toggled, this, [this] { UpdateMarkers(); });
     }
+    // The program-wide highlight colours of untranslated text, in box order.
+    PaintSamples(nullptr);
     marks->setColumnStretch(1, 1);
     layout->addLayout(marks);
     layout->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    m_helpLink = new QLabel(QStringLiteral("<a href=\"help\">Learn more about language translation and text marking</a>"),
+                            this);
+    m_helpLink->setObjectName(QStringLiteral("2923"));
+    connect(m_helpLink, &QLabel::linkActivated, this, [] {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->ShowHelpTopic(QStringLiteral("howto_producereportsindifferentlangauges.html"));
+    });
+    bottom->addWidget(m_helpLink);
+    bottom->addStretch(1);
+    m_coloursButton = new QPushButton(Prefs::language == 1 ? QStringLiteral("Text Marking Colors...")
+                                                           : QStringLiteral("Text Marking Colours..."),
+                                      this);
+    m_coloursButton->setObjectName(QStringLiteral("3004"));
+    connect(m_coloursButton, &QPushButton::clicked, this, [this] { EditMarkingColours(); });
+    bottom->addWidget(m_coloursButton);
+    layout->addLayout(bottom);
     connect(m_language, &QComboBox::currentIndexChanged, this, [this] { UpdateMarkers(); });
 
     QList<CQkLangHeader> packs;
@@ -1022,6 +1041,66 @@ void CRptPageLanguage::UpdateMarkers()
         m_markers[i]->setVisible(i < shown);
         m_samples[i]->setVisible(i < shown && m_markers[i]->isChecked());
     }
+}
+
+namespace {
+
+// The six highlight colours of untranslated text (slots 63-68) in the
+// chooser: each change is shown on the page at once; Restore Defaults gives
+// the colour scheme's.
+class CMarkingColourSink : public CColSink
+{
+public:
+    explicit CMarkingColourSink(std::function<void(ColourChooserItem *)> preview) : m_preview(std::move(preview)) {}
+    void OnColoursChanged(ColourChooserItem *items, int) override { m_preview(items); }
+    void OnRestoreDefaults(ColourChooserItem *items, int count) override
+    {
+        std::vector<ColorRef> values(static_cast<size_t>(kColourSlotCount));
+        LoadColourScheme(values.data(), kColourSlotCount);
+        for (int i = 0; i < count && i < 6; ++i)
+            items[i].colour = values[size_t(63 + i)];
+    }
+
+private:
+    std::function<void(ColourChooserItem *)> m_preview;
+};
+
+}   // namespace
+
+void CRptPageLanguage::PaintSamples(const ColorRef *colours)
+{
+    for (int i = 0; i < 6; ++i) {
+        const QColor colour = colours ? ColorRefToQColor(colours[i]) : Col_QColor(63 + i);
+        m_samples[i]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour.name()));
+    }
+}
+
+bool CRptPageLanguage::EditMarkingColours()
+{
+    static const char *const names[6] = {"Untranslated (Language Variant)", "Untranslated (Miscellaneous)",
+                                         "Untranslated (Automated)", "Untranslated (Attribute Value)",
+                                         "Untranslated (Notes etc)", "Sentence Overrides"};
+    ColourChooserItem items[6];
+    for (int i = 0; i < 6; ++i) {
+        items[i].name = QString::fromLatin1(names[i]);
+        items[i].colour = Col_Get(63 + i);
+    }
+    CMarkingColourSink sink([this](ColourChooserItem *changed) {
+        ColorRef colours[6];
+        for (int i = 0; i < 6; ++i)
+            colours[i] = changed[i].colour;
+        PaintSamples(colours);
+    });
+    const bool ok = DoChooseColour(this, items, 6, &sink);
+    if (ok) {
+        // Program-wide colours, not report options: kept with the user's colours.
+        for (int i = 0; i < 6; ++i)
+            Col_Set(63 + i, items[i].colour);
+        DeriveCurrentColours();
+        SaveUserColours();
+    }
+    PaintSamples(nullptr);
+    return ok;
 }
 
 void CRptPageLanguage::Show(const CRptSettings &o)

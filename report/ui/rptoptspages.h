@@ -323,9 +323,16 @@ public:
     // The language the report comes out in, as far as marking goes: a pack's
     // code, "0" untranslated, the preference's default; three letters at most.
     QString EffectiveLanguage() const;
+    QLabel *HelpLink() const { return m_helpLink; }
+    QPushButton *ColoursButton() const { return m_coloursButton; }
+    // "Text Marking Colours...": the six highlight colours of untranslated
+    // text in the colour chooser; OK makes them the program's. True on OK.
+    bool EditMarkingColours();
 
 private:
     void UpdateMarkers();
+    // The samples in the given colours (the program's when null).
+    void PaintSamples(const ColorRef *colours);
 
     QList<CQkLangHeader> m_packs;
     QString m_projectCode;               // "ENG" when the project has none
@@ -333,4 +340,6 @@ private:
     QComboBox *m_language = nullptr;
     QCheckBox *m_markers[6] = {};
     QLabel *m_samples[6] = {};
+    QLabel *m_helpLink = nullptr;
+    QPushButton *m_coloursButton = nullptr;
 };

@@ -322,7 +322,8 @@ const RptHeadingInfo kRptHeadingInfo[kRptHeadingCount] = {
 
 CRptHdgDlg::DataRefChooser g_rptDataRefChooser;
 
-// The record kinds a heading's text may name (0 for any record).
+} // namespace
+
 quint32 RptRecordKindMask(int kind)
 {
     if (kind < 0 || kind > 11)
@@ -332,28 +333,28 @@ quint32 RptRecordKindMask(int kind)
     return type ? type->GetRecordKindMask() : 0;
 }
 
+namespace {
+
 quint32 RptHeadingKindMask(int heading)
 {
     return RptRecordKindMask(RptHeadingDetails(heading).recordKind);
 }
 
-// A data reference for the record kinds of the mask, through the chooser
-// tests set or the data reference picker; empty when none was chosen.
-QString RptChooseDataRef(QWidget *parent, quint32 mask)
+} // namespace
+
+QString RptChooseDataRef(QWidget *parent, quint32 mask, int contextKind)
 {
     QString text;
     bool chosen = false;
     if (g_rptDataRefChooser) {
         chosen = g_rptDataRefChooser(parent, mask, &text);
     } else {
-        CDataRefDlg picker(parent, mask, CDataRefDlg::kModePick, nullptr, 0);
+        CDataRefDlg picker(parent, mask, CDataRefDlg::kModePick, nullptr, contextKind);
         chosen = AppExecDialog(&picker) == QDialog::Accepted;
         text = picker.referenceText;
     }
     return chosen ? text : QString();
 }
-
-} // namespace
 
 const RptHeadingInfo &RptHeadingDetails(int index)
 {

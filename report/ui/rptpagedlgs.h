@@ -117,6 +117,13 @@ struct RptHeadingInfo
     int recordKind;
 };
 const RptHeadingInfo &RptHeadingDetails(int index);
+// The record kinds a text about a record of the kind may name (0 for any
+// record or an unknown kind), as the data reference picker takes them.
+quint32 RptRecordKindMask(int kind);
+// A data reference for the record kinds of the mask (contextKind as the
+// picker takes it), through the chooser tests set (CRptHdgDlg) or the data
+// reference picker; empty when none was chosen.
+QString RptChooseDataRef(QWidget *parent, quint32 mask, int contextKind = 0);
 
 // Heading Details: whether a standard heading shows (Show, Show even if
 // empty where the heading allows it, Hide) and its text. OK writes both into

@@ -1282,7 +1282,42 @@ bool CNewRptFormatterHtml::WriteHtmlBaseCss(const QString &path)
                           "grid-template-columns: 2.5em auto; column-gap: 6pt; }\n"
                           "dl.QkDefList dt, dl.QkDefList dd { margin: 0; }\n"
                           "dl.QkDefList dd p { margin-top: 0; }\n"
-                          ".qkcontent { padding: 12px 24px; max-width: 60em; }\n");
+                          ".qkcontent { padding: 12px 24px; max-width: 60em; }\n"
+                          // Paragraph and table alignment.
+                          ".qktextr { text-align: right; }\n.qktextc { text-align: center; }\n"
+                          ".qktextj { text-align: justify; }\n"
+                          ".qkalignr > table, .qkalignr > ul { margin-left: auto; }\n"
+                          ".qkalignc > table, .qkalignc > ul { margin-left: auto; margin-right: auto; }\n"
+                          // Tables: borders only where the table has them.
+                          "table.qkstdtable, table.qknsttable { border-collapse: collapse; margin: 0 0 4pt 0; }\n"
+                          "table.qkstdtable td, table.qknsttable td { vertical-align: top; padding: 1pt 6pt 1pt 2pt; "
+                          "border: 1px solid #808080; }\n"
+                          "table.qknoborder td, table.qknstnoborder td { border: none; padding-left: 0; }\n"
+                          "table.qkstdtable td p, table.qknsttable td p { margin: 0; }\n"
+                          // Picture blocks: in a row, left, centred or right
+                          // above the text, or in a column to the right of it
+                          // (the text zone keeps the column's width free).
+                          ".qkimgblock { margin: 0 0 6pt 0; }\n.qkimgleft { text-align: left; }\n"
+                          ".qkimgcentre { text-align: center; }\n.qkimgright { text-align: right; }\n"
+                          ".qkimgrow { display: flex; flex-wrap: wrap; column-gap: 6px; }\n"
+                          ".qkimgcolumn { float: right; clear: right; }\n"
+                          ".qkimgwrap { display: inline-block; vertical-align: top; text-align: center; "
+                          "margin: 0 6px 6px 0; }\n"
+                          ".qkimgcolumn .qkimgwrap { display: block; margin: 0 0 6px 11px; }\n"
+                          ".qkimgwrap img { max-width: 100%; height: auto; }\n"
+                          ".qkimgwrap p { margin: 2px 0 0 0; }\n"
+                          ".qkimgdims { width: 96px; }\n.qkimgdimm { width: 192px; }\n.qkimgdiml { width: 288px; }\n");
+    // The page classes, one per kind of page, for a site's own additions.
+    {
+        QStringList pages;
+        for (const char *word : {"_Home", "_Stats", "_Contact", "_Index", "_Picture", "Ind", "Fam", "Src", "Desc",
+                                 "Anc", "List", "Rec", "Data", "DescGen", "AncGen", "IndNarr", "Media", "HowRel"})
+            pages << QStringLiteral(".qkpage") + QLatin1String(word);
+        css += pages.join(QStringLiteral(", ")) + QStringLiteral(" { }\n");
+    }
+    // The column widths that tables name without a rule of their own.
+    for (int w : {4, 15, 18, 20, 33, 34, 67, 80, 85, 96})
+        css += QStringLiteral(".qkcolw%1 { width: %1%; }\n").arg(w);
     for (int n = 1; n <= 8; ++n)
         css += QStringLiteral(".qkcols%1 { grid-template-columns: max-content%2; }\n")
                    .arg(n)

@@ -236,6 +236,26 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
     EXPECT_TRUE(css.contains(QStringLiteral("background: #808080")));   // menu bar
     const QString stats = ReadText(dir.filePath(QStringLiteral("_statistics.html")));
     EXPECT_TRUE(stats.contains(QStringLiteral("Downloadable Files:")));
+    // The site pages' frame and bodies: the menu ends with the index, each
+    // page's content box names its kind, and every class a site page uses
+    // has a rule in the style sheet.
+    EXPECT_TRUE(home.contains(QStringLiteral("<li><span class=\"qkmenuend\"><a href=\"_nameindex.html\">Index</a></span></li>")));
+    EXPECT_TRUE(home.contains(QStringLiteral("<div class=\"qkcontent qkpage_Home\">")));
+    EXPECT_TRUE(home.contains(QStringLiteral("<p class=\"QkSiteTitle\">")));
+    EXPECT_TRUE(home.contains(QStringLiteral("<div class=\"QkTOC\">\n<p class=\"QkPageTitle\">Contents</p>\n<ul>\n")));
+    EXPECT_TRUE(home.contains(QStringLiteral(">Created with Lindorel 7</a></p>")));
+    EXPECT_TRUE(stats.contains(QStringLiteral("<div class=\"qkcontent qkpage_Stats\">")));
+    EXPECT_TRUE(stats.contains(QStringLiteral("<table class=\"qkdatatable\">\n<col class=\"qkcolw15\" /><col class=\"qkcolw85\" />")));
+    for (const char *name : {"index.html", "_contact.html", "_statistics.html", "_nameindex.html"}) {
+        const QString page = ReadText(dir.filePath(QLatin1String(name)));
+        QRegularExpression classes(QStringLiteral("class=\"([^\"]*)\""));
+        for (auto it = classes.globalMatch(page); it.hasNext();)
+            for (const QString &c : it.next().captured(1).split(u' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.%1\\b").arg(QRegularExpression::escape(c)))
+                                .match(css)
+                                .hasMatch())
+                    << name << " " << c.toStdString();
+    }
 
     // A copy to look at, when asked for.
     const QString keep = qEnvironmentVariable("LINDOREL_WEBSITE_OUT");
@@ -267,7 +287,7 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
         ASSERT_TRUE(browser.waitForFinished(60000)) << page.toStdString();
         const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
         const QString log = QString::fromUtf8(browser.readAllStandardError());
-        EXPECT_TRUE(dom.contains(QStringLiteral("class=\"menubar\""))) << page.toStdString();
+        EXPECT_TRUE(dom.contains(QStringLiteral("id=\"menubar\""))) << page.toStdString();
         for (const char *error : {"Uncaught", "SyntaxError", "ReferenceError", "TypeError"})
             EXPECT_FALSE(log.contains(QLatin1String(error))) << page.toStdString() << log.toStdString();
 
@@ -344,7 +364,15 @@ TEST_F(WebSiteTest, HostileTextsStayEscapedAndInsideTheSite)
         << fam.toStdString();
     // The child, not featured, appears on the family page and links there from the index.
     const QString index = ReadText(dir.filePath(QStringLiteral("_nameindex.html")));
-    EXPECT_TRUE(index.contains(QStringLiteral("href=\"fam1.html\">Kid O&#39;Brien"), Qt::CaseInsensitive));
+    // Index lines read "SURNAME, Given (dates)"; people with pages of their
+    // own are starred, the child met only on the family page is not.
+    EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"fam1.html\">O&#39;BRIEN, Kid ()</a></li>")))
+        << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"fam1.html\">SMITH, Mary ()</a><sup>*</sup></li>")))
+        << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("<p class=\"QkPageTitleCentred\">Index of Names</p>")));
+    EXPECT_TRUE(index.contains(QStringLiteral("<a href=\"#S\">S</a>&#160;T&#160;")));
+    EXPECT_TRUE(index.contains(QStringLiteral("<p><a id=\"S\"></a>SMITH</p>\n<ul>\n")));
 }
 
 // An individual-based primary report gives individual pages; no contact or
@@ -372,7 +400,15 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
     EXPECT_TRUE(page.contains(QStringLiteral("1 January 1900"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Leeds")));
     EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"ind2.html\">Bob LEE</a>"), Qt::CaseInsensitive));
-    EXPECT_TRUE(page.contains(QStringLiteral("See also")));
+    // "See also" opens the content, naming Ann's father by his page; Bob has
+    // no parents or siblings, so his page has none.
+    EXPECT_TRUE(page.contains(QStringLiteral("<div class=\"QkSeeAlso\">\n<p>See also</p>\n<ul>\n")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>Ann LEE&#39;s father: <a href=\"ind2.html\">Bob LEE</a></li>"),
+                              Qt::CaseInsensitive))
+        << page.toStdString();
+    EXPECT_LT(page.indexOf(QStringLiteral("QkSeeAlso")), page.indexOf(QStringLiteral("1 January 1900")));
+    EXPECT_FALSE(ReadText(dir.filePath(QStringLiteral("ind2.html"))).contains(QStringLiteral("See also")));
     EXPECT_FALSE(page.contains(QStringLiteral("_contact.html")));
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("qkstyle.css"))).contains(QStringLiteral("min-height: 96px")));
     const SiteCheck check = CheckSite(site);

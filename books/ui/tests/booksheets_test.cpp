@@ -17,9 +17,14 @@
 #include "model/datamodel.h"
 #include "model/tree/datanode.h"
 #include "model/records/indrec.h"
+#include "query/queryservices.h"
 #include "testing/gedcomtest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -259,4 +264,58 @@ TEST_F(BookChooserTest, DiagramPagesChosenSavedAndDrawn)
     EXPECT_FALSE(BookDrawChartImages(bad.fileName(), {0}, paths, QSize(600, 800), 96));
     EXPECT_FALSE(BookDrawChartImages(m_dir.path() + QStringLiteral("/missing.qkc"), {0}, paths, QSize(60, 80), 96));
     book->Release();
+}
+
+// A report item's heading with an expression shows expanded for its first
+// subject and marked as generated; "Show Expressions" shows it as written
+// with the insert buttons; a typed heading replaces the template on OK.
+// Items of the book's own parts name their one format.
+TEST_F(BookChooserTest, ItemPageExpandsHeadingsForTheFirstSubject)
+{
+    RegisterQueryServices();
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Headings"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *item = book->NewItem(BookItemKind::Report);
+    item->reportName = QStringLiteral("Individual Summary");
+    item->recordKind = 0;
+    item->subjectIds = {1};
+    item->heading = QStringLiteral("Life of %INDI.NAME%");
+    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, nullptr));
+    auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Heading()->text().startsWith(QStringLiteral("Life of Thomas"))) << page->Heading()->text().toStdString();
+    EXPECT_TRUE(page->ShowsGenerated(page->Heading()));
+    EXPECT_FALSE(page->ShowsGenerated(page->ShortHeading()));
+    EXPECT_TRUE(page->ShowExpressions()->isEnabled());
+    EXPECT_TRUE(page->InsertHeadingButton()->isHidden());
+
+    page->ShowExpressions()->setChecked(true);
+    EXPECT_EQ(page->Heading()->text(), QStringLiteral("Life of %INDI.NAME%"));
+    EXPECT_FALSE(page->InsertHeadingButton()->isHidden());
+    EXPECT_FALSE(page->ShowsGenerated(page->Heading()));
+    page->ShowExpressions()->setChecked(false);
+    EXPECT_TRUE(page->ShowsGenerated(page->Heading()));
+
+    // OK without an edit keeps the template; a typed text replaces it.
+    sheet->accept();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_EQ(item->heading, QStringLiteral("Life of %INDI.NAME%"));
+    sheet.reset(NewItemSettingsSheet(*item, nullptr));
+    page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    page->Heading()->setFocus();
+    page->Heading()->selectAll();
+    QTest::keyClicks(page->Heading(), QStringLiteral("Thomas"));
+    EXPECT_FALSE(page->ShowsGenerated(page->Heading()));
+    sheet->accept();
+    EXPECT_EQ(item->heading, QStringLiteral("Thomas"));
+
+    CQkBookItem *title = book->NewItem(BookItemKind::Title);
+    sheet.reset(NewItemSettingsSheet(*title, nullptr));
+    page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    ASSERT_EQ(page->Format()->count(), 1);
+    EXPECT_EQ(page->Format()->itemText(0), QStringLiteral("Title"));
+    EXPECT_FALSE(page->ShowExpressions()->isEnabled());
+    EXPECT_EQ(page->KindName()->text(), title->KindName());
+    book->Release();
+    UnregisterQueryServices();
 }

@@ -12,9 +12,12 @@
 #include "core/startup.h"
 #include "core/stdiofile.h"
 #include "core/ui/messageservice.h"
+#include "plugins/host/pluginhost.h"
+#include "prefs/prefvalues.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -216,9 +219,9 @@ TEST_F(BookWindowsTest, FinderListsToolsWithTheirButtons)
         int kind;
     };
     const Case cases[] = {
-        {"Books & Booklets", "Books & Booklets", "Open", CPublishFinderDlg::kBooks},
+        {"Books & Booklets", "Books & Booklets", "Open Books Tools", CPublishFinderDlg::kBooks},
         {"Key Diagrams", "Pedigree Chart", "Open Diagram", 17},
-        {"Websites", "Websites & Family Tree CD/DVDs", "Open", CPublishFinderDlg::kWebsites},
+        {"Websites", "Websites & Family Tree CD/DVDs", "Open Websites && CD/DVDs Tool", CPublishFinderDlg::kWebsites},
         {"DNA Tools", "Overlapping X Chromosome", "Open Diagram", 26},
     };
     for (const Case &c : cases) {
@@ -236,4 +239,72 @@ TEST_F(BookWindowsTest, FinderListsToolsWithTheirButtons)
     ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Religion Reports")));
     EXPECT_EQ(finder.Tools()->count(), 0);
     EXPECT_FALSE(finder.OkButton()->isEnabled());
+}
+
+namespace {
+
+struct FinderPluginSink : CPluginHostSink
+{
+    QString folder;
+    QString AppFolder(int id) override { return id == 35 ? folder : QString(); }
+};
+
+}   // namespace
+
+// The categories run to "Named Lists"; a category lists the user's report
+// plugins whose keywords name it (only scripts of a report type with
+// keywords), marked custom, with the script's description in the user's
+// spelling; the keyed diagrams come sorted.
+TEST_F(BookWindowsTest, FinderListsPluginReportsByKeyword)
+{
+    FinderPluginSink sink;
+    sink.folder = m_dir.path() + QStringLiteral("/Plugins");
+    QDir().mkpath(sink.folder);
+    SetPluginHostSink(&sink);
+    auto write = [&](const char *name, const char *header) {
+        QFile f(sink.folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".qk_lua"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(header);
+    };
+    write("Wedding Colours", "--[[\n@title: Wedding Colours\n@type: report\n@keywords: Family, Named Lists\n"
+                             "@description: The colours of each wedding.\n]]\n");
+    write("No Keywords", "--[[\n@title: No Keywords\n@type: report\n@description: x\n]]\n");
+    write("A Tool", "--[[\n@title: A Tool\n@type: utility\n@keywords: Named Lists\n]]\n");
+
+    const int saved = Prefs::language;
+    Prefs::language = 1;
+    {
+        CPublishFinderDlg finder;
+        QListWidget *categories = finder.Categories();
+        EXPECT_EQ(categories->item(categories->count() - 1)->text(), QStringLiteral("Named Lists"));
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Named Lists")));
+        QStringList rows;
+        for (int i = 0; i < finder.Tools()->count(); ++i)
+            rows << finder.Tools()->item(i)->text();
+        // "List Report" needs the shipped definitions, which this test lacks.
+        rows.removeAll(QStringLiteral("List Report"));
+        EXPECT_EQ(rows, QStringList{QStringLiteral("Wedding Colours (custom)")});
+        ASSERT_TRUE(finder.SelectTool(QStringLiteral("Wedding Colours (custom)")));
+        EXPECT_EQ(finder.Description()->toPlainText(),
+                  QStringLiteral("Location: Publish Menu (Custom Reports)\n\nThe colors of each wedding."));
+        EXPECT_EQ(finder.OkButton()->text(), QStringLiteral("Open Report"));
+        finder.accept();
+        EXPECT_EQ(finder.ToolKind(), int(CPublishFinderDlg::kPluginReport));
+
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Family Reports")));
+        EXPECT_TRUE(finder.SelectTool(QStringLiteral("Wedding Colours (custom)")));
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Source Reports")));
+        EXPECT_FALSE(finder.SelectTool(QStringLiteral("Wedding Colours (custom)")));
+
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Key Diagrams")));
+        QStringList keyed;
+        for (int i = 0; i < finder.Tools()->count(); ++i)
+            keyed << finder.Tools()->item(i)->text();
+        QStringList sorted = keyed;
+        sorted.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(keyed, sorted);
+        EXPECT_EQ(keyed.size(), 9);
+    }
+    Prefs::language = saved;
+    SetPluginHostSink(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpagedlgs.h"
 #include "ui/colourchooser.h"
+#include "ui/colours.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
@@ -1404,4 +1405,44 @@ TEST(RptOptsDlg, MultimediaMainAndDataItemsPages)
     EXPECT_EQ(taken.itemLists[CRptSettings::kFamItems][3].state, 0);   // Divorced hidden
     EXPECT_EQ(taken.itemLists[CRptSettings::kObjItems], options.itemLists[CRptSettings::kObjItems]);
     EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems], options.itemLists[CRptSettings::kSrcItems]);
+}
+
+// "Text Marking Colours..." edits the six program-wide highlight colours of
+// untranslated text by name; OK makes the chosen one the program's colour,
+// Cancel keeps the old ones.
+TEST(RptOptsDlg, LanguagePageTextMarkingColoursArePutIntoTheProgramColours)
+{
+    Col_Init();
+    CRptSettings options = RoSampleOptions();
+    CRptOptsDlg dialog(nullptr, options, QString());
+    CRptPageLanguage *p = RoLanguage(dialog);
+    ASSERT_NE(p->ColoursButton(), nullptr);
+    EXPECT_EQ(p->ColoursButton()->text(), QStringLiteral("Text Marking Colours..."));
+    EXPECT_TRUE(p->HelpLink()->text().contains(QLatin1String("Learn more about language translation and text marking")));
+    const ColorRef before = Col_Get(64);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        QStringList names;
+        QTimer::singleShot(0, [&names, ok] {
+            auto *chooser = qobject_cast<CColourChooserDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            auto *list = chooser->findChild<QListWidget *>(QStringLiteral("729"));
+            for (int i = 0; i < list->count(); ++i)
+                names << list->item(i)->text();
+            list->setCurrentRow(1);
+            chooser->SetPickerColour(Rgb(1, 2, 3));
+            chooser->findChild<QPushButton *>(QStringLiteral("1"))->click();
+            if (ok)
+                chooser->accept();
+            else
+                chooser->reject();
+        });
+        EXPECT_EQ(p->EditMarkingColours(), ok);
+        ASSERT_EQ(names.size(), 6);
+        EXPECT_EQ(names[0], QStringLiteral("Untranslated (Language Variant)"));
+        EXPECT_EQ(names[1], QStringLiteral("Untranslated (Miscellaneous)"));
+        EXPECT_EQ(names[5], QStringLiteral("Sentence Overrides"));
+        EXPECT_EQ(Col_Get(64), ok ? Rgb(1, 2, 3) : before);
+    }
+    Col_Set(64, before);
 }

@@ -344,3 +344,37 @@ TEST(RtfWriter, BookTitlePageAndSectionStarts)
     EXPECT_EQ(rtf.count("\\titlepg"), 2);
     EXPECT_TRUE(plainSection.startsWith("\\sect\\sectd\\sbkpage\\pgndec\n{\\header \\pard")) << plainSection.constData();
 }
+
+// A table inside a table cell is written with the nesting forms (\itap2,
+// \nestcell, \nestrow) and the document still reads back with both tables'
+// texts.
+TEST(RtfWriter, NestedTableUsesTheNestingForms)
+{
+    CWriterFixtureReport report({{Markup(QStringLiteral("Nested")),
+                                  QStringLiteral("<table=\"auto|auto\">\n<row>Outer label|"
+                                                 "<table=\"auto|auto\">\n<row>Inner A|Inner B</row>\n</table>"
+                                                 "</row>\n</table>\nAfter."),
+                                  {}}});
+    ASSERT_TRUE(report.Generate());
+    CRptRtfWriter writer(&report.options);
+    const QString rtf = writer.BuildDocument(&report);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\itap2"))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\nestcell ")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\nestrow")));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("\\itap3")));
+    CRichText read;
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 20, &read, rtf.toLatin1())) << rtf.toStdString();
+    for (const char *piece : {"Outer label", "Inner A", "Inner B", "After."})
+        EXPECT_TRUE(read.text.contains(QLatin1String(piece))) << piece << "\n" << read.text.toStdString();
+    // Braces balance over the whole document.
+    int depth = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == u'\\') {
+            ++i;
+            continue;
+        }
+        depth += rtf[i] == u'{' ? 1 : rtf[i] == u'}' ? -1 : 0;
+        ASSERT_GE(depth, 0) << i;
+    }
+    EXPECT_EQ(depth, 0);
+}

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -134,4 +135,42 @@ TEST_F(WriterPictures, RtfEmbedsThePictureAndReadsBack)
     CRichText read;
     ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 20, &read, rtf.toLatin1()));
     EXPECT_TRUE(read.text.contains(QStringLiteral("Body text."))) << read.text.toStdString();
+}
+
+// A page with pictures in every placement, saved with the shipped style-sheet
+// template: every class the page names has a rule in the style sheet (so
+// column pictures float beside the text and rows lie side by side).
+TEST_F(WriterPictures, EveryClassOfAPageWithPicturesHasAStyleRule)
+{
+    for (int position : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(position);
+        CPictureReport report({Media(2)});
+        PictureOptions(report.options);
+        report.options.picOpts[4].position = position;
+        report.options.picOpts[4].size = position % 3;   // small, medium and large
+        ASSERT_TRUE(report.Generate());
+        QTemporaryDir out;
+        CNewRptFormatterHtml::SetTemplateFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/web"));
+        CNewRptFormatterHtml writer;
+        writer.SetStyles(nullptr, report.options);
+        QString error;
+        const QString path = out.path() + QStringLiteral("/index.html");
+        ASSERT_TRUE(writer.WriteReportPage(&report, path, error, report.options)) << error.toStdString();
+        const QString css = out.path() + QStringLiteral("/qkstyle.css");
+        ASSERT_TRUE(writer.WriteHtmlStyleSheet(css, nullptr, 0, error, 0, 0, report.options)) << error.toStdString();
+        ASSERT_TRUE(writer.WriteHtmlBaseCss(css));
+        CNewRptFormatterHtml::SetTemplateFolder(QString());
+        QString page, sheet;
+        ASSERT_TRUE(UtLoadTextFile(path, &page, CUtTextFile::Utf8));
+        ASSERT_TRUE(UtLoadTextFile(css, &sheet, CUtTextFile::Utf8));
+        ASSERT_TRUE(page.contains(QStringLiteral("qkimgwrap")));
+        QRegularExpression classes(QStringLiteral("class=\"([^\"]*)\""));
+        for (auto it = classes.globalMatch(page); it.hasNext();) {
+            for (const QString &name : it.next().captured(1).split(u' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.%1\\b").arg(QRegularExpression::escape(name)))
+                                .match(sheet)
+                                .hasMatch())
+                    << name.toStdString();
+        }
+    }
 }
