@@ -254,8 +254,37 @@ TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndRelo
     EXPECT_FALSE(tool->FrameMode());
     EXPECT_EQ(wnd->DisplayPane()->Form()->Page2()->RowCount(), 3);
     EXPECT_EQ(viewer->GetCurrentFrame(), expected);
+    // The new frame waits with its handles, so that the user can adjust it.
+    EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
     EXPECT_TRUE(photo->GetLinkFrameRects().contains(expected));
     EXPECT_TRUE(m_app->GetDocument()->IsModified());
+
+    // Thomas is linked already: after the question, the second link's frame
+    // is the current one, with its handles.
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    ASSERT_EQ(FramesOfLinks(thomas, photo).size(), 1);
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(thomas));
+    tool->OnSelChanged(tool->GetActiveList());
+    QTest::mouseClick(tool->FrameButton(), Qt::LeftButton);
+    ASSERT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeRecordFrame));
+    {
+        CUtMessageScript script({kIdOk});
+        const Rect band = viewer->PictureToContent(Rect(500, 100, 560, 170));
+        const QPoint a(band.left, band.top), b(band.right, band.bottom);
+        QTest::mousePress(vp, Qt::LeftButton, {}, a);
+        QTest::mouseMove(vp, (a + b) / 2);
+        QTest::mouseMove(vp, b);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
+        SpinIdle(5);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("You already have a link to this item.  Proceed anyway?")});
+        const Rect second = viewer->ContentToPicture(band);
+        const QList<Rect> thomasFrames = FramesOfLinks(thomas, photo);
+        ASSERT_EQ(thomasFrames.size(), 2);
+        EXPECT_EQ(thomasFrames.last(), second);
+        EXPECT_EQ(viewer->GetCurrentFrame(), second);
+        EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
+    }
 
     // Saved and reopened: William's media data still holds the framed link.
     ASSERT_TRUE(m_app->GetDocument()->DoFileSave());
