@@ -17,6 +17,8 @@
 #include "media/ui/medisplaypane.h"
 #include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
+#include "recordlists/namedlist.h"
+#include "recordlists/ui/namedlistswnd.h"
 #include "recordlists/ui/closerelsdlg.h"
 #include "media/ui/melistpane.h"
 #include "propbox/datactlrich.h"
@@ -394,6 +396,61 @@ TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
     EXPECT_FALSE(tool->FrameButton()->isEnabled());
     EXPECT_FALSE(tool->SimpleButton()->isEnabled());
     EXPECT_EQ(tool->FrameButton()->text(), QStringLiteral("Add Frame Link >>"));
+}
+
+// The link tool's fifth selector entry picks from the named lists: the
+// records of the chosen list are link targets like the other lists' rows.
+// Every list made so far follows change broadcasts: a deleted person leaves
+// them and the buttons.
+TEST_F(MediaWindowTest, LinkTool_NamedListsAndDeletedRecords)
+{
+    ASSERT_TRUE(StartApp());
+    Prefs::enableMediaLinkTool = true;
+    CIndRec *walter = Person(QStringLiteral("Walter"));
+    ASSERT_NE(walter, nullptr);
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Framed people"), true);
+    ASSERT_NE(list, nullptr);
+    list->AddRecord(walter, true, true);
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    wnd->ListPane()->SelectTab(1);
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    tool->UpdateAvailability();
+    ASSERT_TRUE(tool->IsAvailable());
+
+    auto *selector = tool->findChild<QComboBox *>(QStringLiteral("2764"));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->count(), 5);
+    EXPECT_EQ(selector->itemText(4), QStringLiteral("Named Lists"));
+    // The individuals' grid is made first; Walter is one of its rows.
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(walter));
+    selector->setCurrentIndex(CMeLinkToolDlg::kNamedListsEntry);
+    CNamedListsWnd *lists = tool->NamedLists();
+    ASSERT_NE(lists, nullptr);
+    EXPECT_TRUE(lists->isVisibleTo(tool));
+    EXPECT_TRUE(lists->IsReadOnly());
+    lists->SelectList(list);
+    ASSERT_EQ(tool->GetActiveList(), lists->Grid());
+    ASSERT_TRUE(lists->Grid()->SelectObjectRow(walter));
+    tool->OnNamedListsSelChanged(lists);
+    EXPECT_EQ(tool->GetSelectedObject(), walter);
+    EXPECT_TRUE(tool->SimpleButton()->isEnabled());
+    EXPECT_EQ(tool->SimpleButton()->text(), QStringLiteral("Add Simple Link to Walter ASHWORTH >>"));
+    EXPECT_TRUE(tool->FrameButton()->isEnabled());
+
+    // Walter deleted elsewhere: no list of the tool offers him any more.
+    ASSERT_TRUE(walter->GetParent()->DeleteChild(walter));
+    CDataNode::BroadcastAndCommit();
+    SpinIdle(5);
+    EXPECT_NE(tool->GetSelectedObject(), walter);
+    EXPECT_FALSE(tool->SimpleButton()->isEnabled());
+    EXPECT_FALSE(lists->Grid()->SelectObjectRow(walter));
+    selector->setCurrentIndex(0);
+    EXPECT_FALSE(tool->GetActiveList()->SelectObjectRow(walter));
 }
 
 // The keyword filter keeps media records with a chosen keyword; "(no
