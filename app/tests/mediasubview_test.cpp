@@ -17,6 +17,7 @@
 #include "media/ui/medisplaypane.h"
 #include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
+#include "media/ui/mediainsert.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/namedlistswnd.h"
 #include "recordlists/ui/closerelsdlg.h"
@@ -56,6 +57,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -451,6 +453,72 @@ TEST_F(MediaWindowTest, LinkTool_NamedListsAndDeletedRecords)
     EXPECT_FALSE(lists->Grid()->SelectObjectRow(walter));
     selector->setCurrentIndex(0);
     EXPECT_FALSE(tool->GetActiveList()->SelectObjectRow(walter));
+}
+
+// A picture file added as a new media record brings its own title, comment,
+// keywords and date taken when "Import Image Properties" is on; with it off
+// the record has only the file's name as its title.
+TEST_F(MediaWindowTest, AddedPictureBringsItsPropertiesWhenAsked)
+{
+    ASSERT_TRUE(StartApp());
+    const auto writeTagged = [this](const QString &name) {
+        const QString path = QDir(Home()).filePath(name);
+        QImage img(40, 30, QImage::Format_RGB888);
+        img.fill(Qt::darkCyan);
+        EXPECT_TRUE(img.save(path, "JPEG"));
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        const auto xp = [](const QString &text) {
+            QByteArray bytes;
+            for (QChar c : text + QChar(0)) {
+                bytes.append(char(c.unicode() & 0xff));
+                bytes.append(char(c.unicode() >> 8));
+            }
+            Exiv2::DataValue value(Exiv2::unsignedByte);
+            value.read(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
+            return value;
+        };
+        image->exifData()["Exif.Image.XPTitle"] = xp(QStringLiteral("Outing to the coast"));
+        image->exifData()["Exif.Image.XPComment"] = xp(QStringLiteral("Taken by Uncle Fred"));
+        image->exifData()["Exif.Image.XPKeywords"] = xp(QStringLiteral("Coast; Family ;"));
+        image->exifData()["Exif.Photo.DateTimeOriginal"] = std::string("1956:07:21 14:03:00");
+        image->writeMetadata();
+        return path;
+    };
+    const bool was = CObjRec::importImageProperties;
+    struct Case
+    {
+        bool import;
+        const char *file;
+        QString title;
+    };
+    const Case cases[] = {{true, "coast.jpg", QStringLiteral("Outing to the coast")},
+                          {false, "plain.jpg", QStringLiteral("plain")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        CObjRec::importImageProperties = c.import;
+        std::vector<CDataNode *> made;
+        ASSERT_EQ(MeInsertMediaFiles({writeTagged(QLatin1String(c.file))}, nullptr, false, QString(), &made), 1);
+        auto *record = dynamic_cast<CObjRec *>(made.front());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetTitle(), c.title);
+        CDataNode *note = record->FindChild(3085);
+        CDataNode *date = record->FindChild(3134);
+        QString text;
+        if (c.import) {
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetText(text), QStringLiteral("Taken by Uncle Fred"));
+            EXPECT_TRUE(record->HasKeyword(QStringLiteral("Coast")));
+            EXPECT_TRUE(record->HasKeyword(QStringLiteral("Family")));
+            ASSERT_NE(date, nullptr);
+            EXPECT_EQ(date->GetText(text), QStringLiteral("21 July 1956"));
+        } else {
+            EXPECT_EQ(note, nullptr);
+            EXPECT_EQ(date, nullptr);
+            EXPECT_FALSE(record->HasKeyword(QStringLiteral("Coast")));
+        }
+    }
+    CObjRec::importImageProperties = was;
 }
 
 // The keyword filter keeps media records with a chosen keyword; "(no
