@@ -1694,6 +1694,11 @@ void CISImageEx::ApplyExifOrientation(const QString &filePath)
     }
 }
 
+void MediaExiv2Ready()
+{
+    IsImageMuteExiv2();
+}
+
 CImageMetadata ReadImageMetadata(const QString &path)
 {
     CImageMetadata meta;

@@ -267,6 +267,9 @@ struct CImageMetadata
     bool ok = false;              // the file could be read
 };
 CImageMetadata ReadImageMetadata(const QString &path);
+// Sets exiv2 up once (quiet; the XMP parser, whose set-up is not
+// thread-safe, made ready): call before any other use of exiv2.
+void MediaExiv2Ready();
 
 // Lossless JPEG transforms (libjpeg-turbo): the DCT blocks are moved, not
 // decoded, so nothing of the picture is lost. The result goes to outPath

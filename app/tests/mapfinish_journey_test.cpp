@@ -16,6 +16,9 @@
 #include "map/ui/markerset.h"
 #include "ui/accentpopup.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
@@ -136,6 +139,30 @@ TEST_F(MapFinishJourney, MapTypeDropDownInTheWindow)
     emit types->menu()->aboutToShow();
     types->menu()->actions().at(0)->trigger();
     EXPECT_EQ(map->CurrentMapType(), 0);
+}
+
+// Map > Save Map As > JPEG File: the file chooser starts in the nearest
+// folder that exists when the public folder is missing (it is made only when
+// something is published), and the map is written where the user chose.
+TEST_F(MapFinishJourney, SaveMapAsJpegStartsInAFolderThatExists)
+{
+    Prepare();
+    CSubViewMap *sub = MapFromToolBar(QStringLiteral("Map All Places"));
+    ASSERT_NE(sub, nullptr);
+    // As when the remembered folder has gone, or the public folder is not made.
+    const QString publicFolder = QDir(Home()).filePath(QStringLiteral("Project/Public"));
+    m_app->SetDialogFolder(3, publicFolder);
+    const QString target = QDir(Home()).filePath(QStringLiteral("saved map.jpg"));
+    CUtDialogScript chooser{target};
+    CUtMessageScript messages{kIdNo};
+    ASSERT_TRUE(Run(kMapCmdSaveJpeg));
+    ASSERT_EQ(chooser.Starts().size(), 1);
+    const QString start = chooser.Starts().first();
+    EXPECT_EQ(QDir(start), QDir(Home())) << start.toStdString();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Do you wish to view the file?")});
+    QImageReader reader(target);
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), sub->Window()->MapCtrl()->size());
 }
 
 // The geocoder's stop and switched-off notices reach the notifications

@@ -17,6 +17,9 @@
 #include "media/ui/medisplaypane.h"
 #include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
+#include "media/ui/mediainsert.h"
+#include "recordlists/namedlist.h"
+#include "recordlists/ui/namedlistswnd.h"
 #include "recordlists/ui/closerelsdlg.h"
 #include "media/ui/melistpane.h"
 #include "propbox/datactlrich.h"
@@ -54,6 +57,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,8 +258,37 @@ TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndRelo
     EXPECT_FALSE(tool->FrameMode());
     EXPECT_EQ(wnd->DisplayPane()->Form()->Page2()->RowCount(), 3);
     EXPECT_EQ(viewer->GetCurrentFrame(), expected);
+    // The new frame waits with its handles, so that the user can adjust it.
+    EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
     EXPECT_TRUE(photo->GetLinkFrameRects().contains(expected));
     EXPECT_TRUE(m_app->GetDocument()->IsModified());
+
+    // Thomas is linked already: after the question, the second link's frame
+    // is the current one, with its handles.
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    ASSERT_EQ(FramesOfLinks(thomas, photo).size(), 1);
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(thomas));
+    tool->OnSelChanged(tool->GetActiveList());
+    QTest::mouseClick(tool->FrameButton(), Qt::LeftButton);
+    ASSERT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeRecordFrame));
+    {
+        CUtMessageScript script({kIdOk});
+        const Rect band = viewer->PictureToContent(Rect(500, 100, 560, 170));
+        const QPoint a(band.left, band.top), b(band.right, band.bottom);
+        QTest::mousePress(vp, Qt::LeftButton, {}, a);
+        QTest::mouseMove(vp, (a + b) / 2);
+        QTest::mouseMove(vp, b);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, b);
+        SpinIdle(5);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("You already have a link to this item.  Proceed anyway?")});
+        const Rect second = viewer->ContentToPicture(band);
+        const QList<Rect> thomasFrames = FramesOfLinks(thomas, photo);
+        ASSERT_EQ(thomasFrames.size(), 2);
+        EXPECT_EQ(thomasFrames.last(), second);
+        EXPECT_EQ(viewer->GetCurrentFrame(), second);
+        EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
+    }
 
     // Saved and reopened: William's media data still holds the framed link.
     ASSERT_TRUE(m_app->GetDocument()->DoFileSave());
@@ -365,6 +398,127 @@ TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
     EXPECT_FALSE(tool->FrameButton()->isEnabled());
     EXPECT_FALSE(tool->SimpleButton()->isEnabled());
     EXPECT_EQ(tool->FrameButton()->text(), QStringLiteral("Add Frame Link >>"));
+}
+
+// The link tool's fifth selector entry picks from the named lists: the
+// records of the chosen list are link targets like the other lists' rows.
+// Every list made so far follows change broadcasts: a deleted person leaves
+// them and the buttons.
+TEST_F(MediaWindowTest, LinkTool_NamedListsAndDeletedRecords)
+{
+    ASSERT_TRUE(StartApp());
+    Prefs::enableMediaLinkTool = true;
+    CIndRec *walter = Person(QStringLiteral("Walter"));
+    ASSERT_NE(walter, nullptr);
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Framed people"), true);
+    ASSERT_NE(list, nullptr);
+    list->AddRecord(walter, true, true);
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    wnd->ListPane()->SelectTab(1);
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    tool->UpdateAvailability();
+    ASSERT_TRUE(tool->IsAvailable());
+
+    auto *selector = tool->findChild<QComboBox *>(QStringLiteral("2764"));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->count(), 5);
+    EXPECT_EQ(selector->itemText(4), QStringLiteral("Named Lists"));
+    // The individuals' grid is made first; Walter is one of its rows.
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(walter));
+    selector->setCurrentIndex(CMeLinkToolDlg::kNamedListsEntry);
+    CNamedListsWnd *lists = tool->NamedLists();
+    ASSERT_NE(lists, nullptr);
+    EXPECT_TRUE(lists->isVisibleTo(tool));
+    EXPECT_TRUE(lists->IsReadOnly());
+    lists->SelectList(list);
+    ASSERT_EQ(tool->GetActiveList(), lists->Grid());
+    ASSERT_TRUE(lists->Grid()->SelectObjectRow(walter));
+    tool->OnNamedListsSelChanged(lists);
+    EXPECT_EQ(tool->GetSelectedObject(), walter);
+    EXPECT_TRUE(tool->SimpleButton()->isEnabled());
+    EXPECT_EQ(tool->SimpleButton()->text(), QStringLiteral("Add Simple Link to Walter ASHWORTH >>"));
+    EXPECT_TRUE(tool->FrameButton()->isEnabled());
+
+    // Walter deleted elsewhere: no list of the tool offers him any more.
+    ASSERT_TRUE(walter->GetParent()->DeleteChild(walter));
+    CDataNode::BroadcastAndCommit();
+    SpinIdle(5);
+    EXPECT_NE(tool->GetSelectedObject(), walter);
+    EXPECT_FALSE(tool->SimpleButton()->isEnabled());
+    EXPECT_FALSE(lists->Grid()->SelectObjectRow(walter));
+    selector->setCurrentIndex(0);
+    EXPECT_FALSE(tool->GetActiveList()->SelectObjectRow(walter));
+}
+
+// A picture file added as a new media record brings its own title, comment,
+// keywords and date taken when "Import Image Properties" is on; with it off
+// the record has only the file's name as its title.
+TEST_F(MediaWindowTest, AddedPictureBringsItsPropertiesWhenAsked)
+{
+    ASSERT_TRUE(StartApp());
+    const auto writeTagged = [this](const QString &name) {
+        const QString path = QDir(Home()).filePath(name);
+        QImage img(40, 30, QImage::Format_RGB888);
+        img.fill(Qt::darkCyan);
+        EXPECT_TRUE(img.save(path, "JPEG"));
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        const auto xp = [](const QString &text) {
+            QByteArray bytes;
+            for (QChar c : text + QChar(0)) {
+                bytes.append(char(c.unicode() & 0xff));
+                bytes.append(char(c.unicode() >> 8));
+            }
+            Exiv2::DataValue value(Exiv2::unsignedByte);
+            value.read(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
+            return value;
+        };
+        image->exifData()["Exif.Image.XPTitle"] = xp(QStringLiteral("Outing to the coast"));
+        image->exifData()["Exif.Image.XPComment"] = xp(QStringLiteral("Taken by Uncle Fred"));
+        image->exifData()["Exif.Image.XPKeywords"] = xp(QStringLiteral("Coast; Family ;"));
+        image->exifData()["Exif.Photo.DateTimeOriginal"] = std::string("1956:07:21 14:03:00");
+        image->writeMetadata();
+        return path;
+    };
+    const bool was = CObjRec::importImageProperties;
+    struct Case
+    {
+        bool import;
+        const char *file;
+        QString title;
+    };
+    const Case cases[] = {{true, "coast.jpg", QStringLiteral("Outing to the coast")},
+                          {false, "plain.jpg", QStringLiteral("plain")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        CObjRec::importImageProperties = c.import;
+        std::vector<CDataNode *> made;
+        ASSERT_EQ(MeInsertMediaFiles({writeTagged(QLatin1String(c.file))}, nullptr, false, QString(), &made), 1);
+        auto *record = dynamic_cast<CObjRec *>(made.front());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetTitle(), c.title);
+        CDataNode *note = record->FindChild(3085);
+        CDataNode *date = record->FindChild(3134);
+        QString text;
+        if (c.import) {
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetText(text), QStringLiteral("Taken by Uncle Fred"));
+            EXPECT_TRUE(record->HasKeyword(QStringLiteral("Coast")));
+            EXPECT_TRUE(record->HasKeyword(QStringLiteral("Family")));
+            ASSERT_NE(date, nullptr);
+            EXPECT_EQ(date->GetText(text), QStringLiteral("21 July 1956"));
+        } else {
+            EXPECT_EQ(note, nullptr);
+            EXPECT_EQ(date, nullptr);
+            EXPECT_FALSE(record->HasKeyword(QStringLiteral("Coast")));
+        }
+    }
+    CObjRec::importImageProperties = was;
 }
 
 // The keyword filter keeps media records with a chosen keyword; "(no

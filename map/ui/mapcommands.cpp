@@ -344,6 +344,13 @@ bool CMapDlg::OnCommand(int id)
         QString folder;
         if (CWorkspaceHost *host = WorkspaceHost())
             folder = host->DialogFolder(3);
+        // The project's public folder may not be made yet: start in the
+        // nearest folder that exists (the dialog would otherwise offer the
+        // missing folder's name as the file name).
+        while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+            const QString parent = QFileInfo(folder).absolutePath();
+            folder = parent == folder ? QString() : parent;
+        }
         QString path;
         if (!UtPromptSaveFileName(this, QStringLiteral("Save Map as JPEG File"), QStringLiteral("jpg"),
                                   QStringLiteral("JPEG (*.jpg)|*.jpg||"), &path, folder))

@@ -591,8 +591,18 @@ public:
         for (CTreeBoxItem *row : gone)
             DeleteItem(row);
         m_set->droppedNode = nullptr;
+        return RebuildAfterUpdate(changed);
+    }
+
+    // The marker array is made anew after every update (a place may have
+    // moved without any row changing); the map's markers point at its
+    // elements, so the window must add them again whenever there were or are
+    // any, or it would hold freed elements.
+    bool RebuildAfterUpdate(bool changed)
+    {
+        const bool had = !m_set->MarkerArray().empty();
         Rebuild();
-        return changed;
+        return changed || had || !m_set->MarkerArray().empty();
     }
 
     CMarkerSet *m_set;
@@ -874,8 +884,11 @@ public:
         for (CTreeBoxItem *row : gone)
             Tree()->DeleteItem(row);
         m_set->droppedNode = nullptr;
+        // As in the individuals list: the window re-adds the markers of the
+        // array made anew.
+        const bool had = !m_set->MarkerArray().empty();
         Rebuild();
-        return changed;
+        return changed || had || !m_set->MarkerArray().empty();
     }
 
     CMarkerSet *m_set;

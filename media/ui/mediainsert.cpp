@@ -1,6 +1,7 @@
 #include "media/ui/mediainsert.h"
 
 #include "core/utpath.h"
+#include "media/imageproperties.h"
 #include "model/records/mediaobject.h"
 #include "model/records/objrec.h"
 #include "model/schema/typenode.h"
@@ -63,6 +64,9 @@ int MeInsertMediaFiles(const QStringList &files, CDataNode *target, bool fromTem
                 root->DeleteChild(record);
                 continue;
             }
+            // "Import Image Properties": the picture's own title, comment,
+            // keywords and date taken.
+            ApplyImageFileProperties(record, record->GetFilePath());
             if (target && !record->LinkRecordToMedia(target, QString())) {
                 root->DeleteChild(record);
                 continue;

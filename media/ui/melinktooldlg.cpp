@@ -39,7 +39,7 @@ CMeLinkToolDlg::CMeLinkToolDlg(CMediaWnd *wnd, QWidget *parent) : QWidget(parent
     m_selector = new QComboBox(this);
     m_selector->setObjectName(QStringLiteral("2764"));
     m_selector->addItems({QStringLiteral("Individuals"), QStringLiteral("Families"), QStringLiteral("Source Records"),
-                          QStringLiteral("Places")});
+                          QStringLiteral("Places"), QStringLiteral("Named Lists")});
     row->addWidget(m_selectorLabel);
     row->addWidget(m_selector, 1);
     layout->addLayout(row);
@@ -85,8 +85,29 @@ int CMeLinkToolDlg::Selector() const
 
 void CMeLinkToolDlg::ShowSelector(int entry)
 {
-    if (entry < 0 || entry >= 4)
+    if (entry < 0 || entry > kNamedListsEntry)
         return;
+    if (entry == kNamedListsEntry) {
+        // The named lists as the Records Window shows them, for picking only:
+        // a list, then a record of it.
+        if (!m_namedLists) {
+            auto *pane = new CNamedListsWnd(m_lists);
+            pane->setObjectName(QStringLiteral("88"));
+            if (!pane->Create(this)) {
+                delete pane;
+                return;
+            }
+            pane->SetReadOnly(true);
+            m_namedLists = pane;
+            m_lists->addWidget(pane);
+        }
+        m_namedLists->FillListsBox();
+        m_lists->setCurrentWidget(m_namedLists);
+        if (m_selector->currentIndex() != entry)
+            m_selector->setCurrentIndex(entry);
+        UpdateButtons();
+        return;
+    }
     if (!m_grids[size_t(entry)]) {
         const int kind = kLinkToolKinds[entry];
         auto *grid = new CTagGrid(m_lists);
@@ -114,6 +135,8 @@ void CMeLinkToolDlg::ShowSelector(int entry)
 CTagGrid *CMeLinkToolDlg::GetActiveList() const
 {
     const int entry = m_selector->currentIndex();
+    if (entry == kNamedListsEntry)
+        return m_namedLists ? m_namedLists->Grid() : nullptr;
     if (entry < 0 || entry >= 4)
         return nullptr;
     // The close relatives' list when it was used after the grid.
@@ -254,6 +277,32 @@ void CMeLinkToolDlg::OnSetFocus(CTagGrid *)
     if (m_wnd)
         m_wnd->SetFocusedPane(2);
     UpdateButtons();
+}
+
+void CMeLinkToolDlg::DoGridCommand(void *sender, BroadcastHint hint, void *object)
+{
+    for (CTagGrid *grid : m_grids)
+        if (grid)
+            grid->DoCommand(sender, hint, object);
+    if (m_namedLists)
+        m_namedLists->OnUpdate(sender, hint, object);
+    UpdateButtons();
+}
+
+void CMeLinkToolDlg::OnNamedListsFocus(CNamedListsWnd *pane)
+{
+    OnSetFocus(pane->Grid());
+}
+
+void CMeLinkToolDlg::OnNamedListsSelChanged(CNamedListsWnd *pane)
+{
+    OnSelChanged(pane->Grid());
+}
+
+void CMeLinkToolDlg::OnNamedListsOpenProperties(CRecordNode *record)
+{
+    if (record && m_wnd)
+        emit m_wnd->PropertiesRequested(record);
 }
 
 bool CMeLinkToolDlg::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)

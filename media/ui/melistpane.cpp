@@ -791,6 +791,9 @@ void CMeListPane::OnUpdate(BroadcastHint hint, void *object)
 {
     if (!m_grid || !m_wnd)
         return;
+    // The link tool's record lists follow every change (deleted records leave them).
+    if (m_linkTool && !m_updating)
+        m_linkTool->DoGridCommand(nullptr, hint, object);
     switch (hint) {
     case BroadcastHint::DataChanged:
     case BroadcastHint::DataReloaded: {
@@ -798,8 +801,6 @@ void CMeListPane::OnUpdate(BroadcastHint hint, void *object)
             return;
         m_updating = true;
         try {
-            if (hint == BroadcastHint::DataChanged && m_linkTool)
-                m_linkTool->UpdateButtons();
             // Rows of deleted media go; the display follows the selection.
             bool removed = false;
             CTreeBox *box = m_grid->Box();

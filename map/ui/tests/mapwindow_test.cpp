@@ -36,6 +36,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+
 
 namespace MapWindowTests {
 using namespace MapTest;
@@ -213,6 +215,61 @@ TEST_F(MapWindowTest, AClosedProjectLeavesEmptySets)
     window->OnUpdate(BroadcastHint::ClearContents);
     EXPECT_EQ(window->MapCtrl()->Markers().Count(), 0);
     EXPECT_TRUE(window->CurrentSet()->MarkerArray().empty());
+}
+
+// A commit that changes no row of a list (of other records, or a place moved
+// by its coordinates alone) still makes the marker arrays anew: the map's
+// markers must then be the new elements, at the places' new positions, never
+// the freed ones (the time slider's filter reads every marker's facts).
+TEST_F(MapWindowTest, ACommitThatChangesNoRowLeavesNoStaleMarkers)
+{
+    window->ShowAllIndividuals();
+    window->ShowAllPlaces();
+    ASSERT_EQ(window->SetCount(), 2);
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    ASSERT_TRUE(york && york->HasLatLong());
+    CQkMapCtrl *map = window->MapCtrl();
+    auto markersAreCurrent = [&]() {
+        QSet<const void *> elements;
+        for (int s = 0; s < window->SetCount(); ++s)
+            for (const auto &e : window->SetAt(s)->MarkerArray())
+                elements.insert(e.get());
+        if (map->Markers().Count() != elements.size())
+            return false;
+        for (int i = 0; i < map->Markers().Count(); ++i)
+            if (!elements.contains(map->Markers().At(i).userData))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(markersAreCurrent());
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"a commit of nothing the lists show", [] {}},
+        {"a place moved", [york] { york->SetLatLong(54.0, -1.0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        CDataNode::BroadcastAndCommit();
+        window->OnUpdate(BroadcastHint::DataChanged);
+        EXPECT_TRUE(markersAreCurrent());
+        window->OnCommand(kMapCmdTimeSlider);   // reads the facts of every marker
+        window->OnCommand(kMapCmdTimeSlider);
+    }
+    // York's markers stand where it now lies.
+    int atYork = 0;
+    for (int i = 0; i < map->Markers().Count(); ++i)
+        if (static_cast<CMarkerRec *>(map->Markers().At(i).userData)->place == york) {
+            ++atYork;
+            EXPECT_DOUBLE_EQ(map->Markers().At(i).position.latitude, 54.0);
+            EXPECT_DOUBLE_EQ(map->Markers().At(i).position.longitude, -1.0);
+        }
+    EXPECT_GE(atYork, 1);
 }
 
 TEST_F(MapWindowTest, ClickingAMarkerOpensItsBalloon)
