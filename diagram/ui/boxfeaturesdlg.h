@@ -15,8 +15,10 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
+class QDialogButtonBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -71,6 +73,13 @@ public:
     void UpdateControls();
     // The icon file (folder or full path) to show, for the tests.
     void SetIconPath(const QString &path);
+    // What the icon preview writes instead of the icon: "No Icon" without a
+    // path, "File Not Found" for a missing file, empty when it draws it.
+    static QString IconPreviewText(const QString &fullPath);
+    QWidget *IconPreviewWidget() const;
+    // Opens a help page; the workspace's help when empty (tests set it).
+    std::function<void(const QString &)> showHelp;
+    static constexpr const char *kOverrideHelpTopic = "overrideboxfeatures.html";
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,7 +109,11 @@ private:
     QLineEdit *m_shadowSize = nullptr;
     QGroupBox *m_iconGroup = nullptr;
     QPushButton *m_iconSelect = nullptr;
-    QLabel *m_iconLabel = nullptr, *m_iconSizeLabel = nullptr;
+    class IconPreview;
+    IconPreview *m_iconPreview = nullptr;
+    QLabel *m_iconSizeLabel = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+    bool m_overrideHelp = false;
     QComboBox *m_iconSize = nullptr;
     QGroupBox *m_pictureGroup = nullptr;
     QCheckBox *m_pictureCheck = nullptr;

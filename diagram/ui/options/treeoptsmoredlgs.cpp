@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -627,9 +628,10 @@ void CBackgroundPicDlg::Browse()
 void CBackgroundPicDlg::NormaliseFade()
 {
     auto *combo = mdCtl<QComboBox>(this, kFade);
-    QString text = combo->currentText().trimmed();
-    text.remove(QLatin1Char('%'));
-    fade = std::clamp(text.trimmed().toInt(), 0, 100);
+    // The leading number of the text ("35%", "12.5%", "-4"); none reads as 0.
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d{1,9})"));
+    const QRegularExpressionMatch m = leading.match(combo->currentText());
+    fade = std::clamp(m.hasMatch() ? m.captured(1).toInt() : 0, 0, 100);
     combo->setEditText(QStringLiteral("%1%").arg(fade));
 }
 

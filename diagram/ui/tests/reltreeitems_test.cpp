@@ -36,6 +36,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QToolButton>
 
 using DiagramTest::Ged;
 
@@ -933,6 +935,34 @@ TEST_F(RelTreeItemsTest, ShapePageRotationAndLocks)
     EXPECT_FALSE(dlg.Apply());
     EXPECT_EQ(script.Count(), 1);
     EXPECT_EQ(x->rotation, 455) << "a refused value changes nothing";
+}
+
+// The rotation's up-down arrows: whole degrees within 0 to 360; from a mixed
+// (blank) field they start at 0 and make the rotation apply to every item.
+TEST_F(RelTreeItemsTest, ShapePageRotationArrows)
+{
+    auto *x = AddRect(0, 0);
+    auto *y = AddRect(300, 0);
+    x->rotation = 100;
+    y->rotation = 200;
+    CRtFormatDlg dlg({x, y});
+    CRtFmtPageShape *page = dlg.ShapePage();
+    ASSERT_TRUE(page->rotationEdit->text().isEmpty());
+    page->rotationUp->click();
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("1"));
+    page->rotationDown->click();
+    page->rotationDown->click();
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("0")) << "no lower than 0";
+    page->rotationEdit->setText(QStringLiteral("359.5"));
+    page->rotationUp->click();
+    page->rotationUp->click();
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("360")) << "no higher than 360";
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(page->rotationEdit, &down);
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("359"));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(x->rotation, 3590);
+    EXPECT_EQ(y->rotation, 3590);
 }
 
 // A person shown in two boxes (cousins' marriage: the shared grandparents

@@ -292,7 +292,7 @@ TEST_F(OptsDialogsTest, BackgroundPictureRefusalsAndFade)
     EXPECT_FALSE(dlg.Picture().isNull());
 
     const struct { const char *typed; const char *shown; int fade; } fades[] = {
-        {"150", "100%", 100}, {"-20", "0%", 0}, {"35%", "35%", 35}, {"abc", "0%", 0}};
+        {"150", "100%", 100}, {"-20", "0%", 0}, {"35%", "35%", 35}, {"abc", "0%", 0}, {"42.5%", "42%", 42}};
     auto *fade = child<QComboBox>(&dlg, CBackgroundPicDlg::kFade);
     for (const auto &f : fades) {
         fade->setEditText(QString::fromLatin1(f.typed));
