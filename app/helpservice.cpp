@@ -560,6 +560,12 @@ void CHelpButtonGuard::ShowWindowHelp(QWidget *window)
 {
     if (!m_app)
         return;
+    // A window whose page depends on how it was opened names that page.
+    const QString topic = window ? window->property("helpTopic").toString() : QString();
+    if (!topic.isEmpty()) {
+        m_app->ShowHelpTopic(topic);
+        return;
+    }
     const int id = DialogTemplateId(window);
     if (id > 0)
         m_app->ShowHelpContext(kDialogHelpBase + id, 0);

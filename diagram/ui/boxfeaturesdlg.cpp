@@ -7,7 +7,6 @@
 #include "ui/comboptsize.h"
 #include "ui/sglcolourdlg.h"
 #include "ui/thumbnailviewerdlg.h"
-#include "workspace/workspacehost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,7 +365,6 @@ void CBoxFeaturesDlg::Build()
     m_pictureGroup->hide();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    m_buttons = buttons;
     connect(buttons, &QDialogButtonBox::accepted, this, &CBoxFeaturesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CBoxFeaturesDlg::reject);
     auto *layout = new QVBoxLayout(this);
@@ -385,19 +383,9 @@ void CBoxFeaturesDlg::Prepare()
 {
     m_prepared = true;
     const bool override = IsOverrideMode();
-    if (override && !m_overrideHelp) {
-        // Override mode has a help page of its own; rule mode keeps the
-        // dialog's help topic.
-        m_overrideHelp = true;
-        connect(m_buttons, &QDialogButtonBox::helpRequested, this, [this] {
-            if (!IsOverrideMode())
-                return;
-            if (showHelp)
-                showHelp(QString::fromLatin1(kOverrideHelpTopic));
-            else if (CWorkspaceHost *host = WorkspaceHost())
-                host->ShowHelpTopic(QString::fromLatin1(kOverrideHelpTopic));
-        });
-    }
+    // Override mode has a help page of its own; rule mode keeps the dialog's
+    // help topic.
+    setProperty("helpTopic", override ? QString::fromLatin1(kOverrideHelpTopic) : QString());
     if (override) {
         setWindowTitle(QStringLiteral("Override Box Features"));
         m_iconGroup->hide();

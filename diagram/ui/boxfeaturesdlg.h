@@ -15,10 +15,8 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
-class QDialogButtonBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -77,8 +75,6 @@ public:
     // path, "File Not Found" for a missing file, empty when it draws it.
     static QString IconPreviewText(const QString &fullPath);
     QWidget *IconPreviewWidget() const;
-    // Opens a help page; the workspace's help when empty (tests set it).
-    std::function<void(const QString &)> showHelp;
     static constexpr const char *kOverrideHelpTopic = "overrideboxfeatures.html";
 
 protected:
@@ -112,8 +108,7 @@ private:
     class IconPreview;
     IconPreview *m_iconPreview = nullptr;
     QLabel *m_iconSizeLabel = nullptr;
-    QDialogButtonBox *m_buttons = nullptr;
-    bool m_overrideHelp = false;
+
     QComboBox *m_iconSize = nullptr;
     QGroupBox *m_pictureGroup = nullptr;
     QCheckBox *m_pictureCheck = nullptr;

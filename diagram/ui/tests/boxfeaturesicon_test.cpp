@@ -11,7 +11,6 @@
 #include "ui/thumbnailviewerdlg.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -123,21 +122,17 @@ TEST(BoxFeaturesDialog, IconPreviewDrawsTheIcon)
     EXPECT_TRUE(dlg.IconSizeCombo()->isVisible()) << "a bitmap shows its size";
 }
 
-// Help: override mode opens its own page; rule mode leaves the dialog's topic
-// to the program's help button handling.
-TEST(BoxFeaturesDialog, OverrideModeHasItsOwnHelpPage)
+// Help: override mode names its own page for the program's dialog help;
+// rule mode leaves the dialog's topic.
+TEST(BoxFeaturesDialog, OverrideModeNamesItsOwnHelpPage)
 {
     for (const bool override : {true, false}) {
         SCOPED_TRACE(override ? "override" : "rule");
         CTO_CondSetDef defaults;
         CBoxFeaturesDlg dlg;
         dlg.m_condSet = override ? nullptr : &defaults;
-        QStringList opened;
-        dlg.showHelp = [&](const QString &topic) { opened << topic; };
         dlg.Prepare();
-        QDialogButtonBox *box = dlg.findChild<QDialogButtonBox *>();
-        ASSERT_NE(box, nullptr);
-        box->button(QDialogButtonBox::Help)->click();
-        EXPECT_EQ(opened, override ? QStringList{QStringLiteral("overrideboxfeatures.html")} : QStringList());
+        EXPECT_EQ(dlg.property("helpTopic").toString(),
+                  override ? QStringLiteral("overrideboxfeatures.html") : QString());
     }
 }
