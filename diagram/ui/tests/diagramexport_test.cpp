@@ -293,6 +293,11 @@ TEST_F(DiagramExportTest, CopyOptionsDialogChecksItsFields)
         // Copying offers the metafile first.
         single.accept();
         EXPECT_EQ(single.m_format, 1);
+        // The metafile save keeps its format behind the hidden buttons.
+        CCopyDiagramDlg metafile(1, 1);
+        EXPECT_TRUE(metafile.FormatGroup()->isHidden());
+        metafile.accept();
+        EXPECT_EQ(metafile.m_format, 1);
     }
     CUtMessageScript script;
     CCopyDiagramDlg dlg(8, 6);
