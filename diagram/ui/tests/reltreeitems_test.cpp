@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QMenu>
 
+#include <algorithm>
 #include <functional>
 #include <QPushButton>
 #include <QTabWidget>
@@ -584,6 +585,44 @@ TEST_F(RelTreeItemsTest, DeleteSelectedItems)
     Run(CommandId::EditDelete);
     EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{y}));
     EXPECT_TRUE(m_view->IsEdited());
+}
+
+// The Delete key runs the Delete command on the selection: the items'
+// question, and the choice of deletion for boxes; nothing without a
+// selection, and not with Ctrl held.
+TEST_F(RelTreeItemsTest, DeleteKeyRunsTheDeleteCommand)
+{
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtLayer *x = AddRect(0, 0);
+    auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, modifiers);
+        QCoreApplication::sendEvent(m_view.get(), &key);
+    };
+    int asked = 0;
+    m_view->askDeleteType = [&](QWidget *) {
+        ++asked;
+        return -1;   // Cancel
+    };
+    {
+        CUtMessageScript script({kIdOk});
+        m_view->ClearSelection();
+        press(Qt::NoModifier);
+        EXPECT_EQ(script.Count(), 0) << "nothing selected: nothing asked";
+        Select({x});
+        press(Qt::ControlModifier);
+        EXPECT_EQ(script.Count(), 0);
+        press(Qt::NoModifier);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts().front(), QStringLiteral("Delete selected items?"));
+    }
+    const std::vector<CRtLayer *> layers = Layers();
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), x), 0) << "the item went";
+    m_view->ClearSelection();
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    press(Qt::NoModifier);
+    EXPECT_EQ(asked, 1) << "boxes ask which kind of deletion";
+    EXPECT_NE(m_view->MainTree(), nullptr) << "Cancel deletes nothing";
 }
 
 // Delete with boxes selected and "diagram items" chosen: message 385 counts
