@@ -468,6 +468,12 @@ const std::vector<HelpDialogEntry> kDialogs = {
     {472, "CTTFontDialog", "Font"},
     {651, "CQkFontPage", "Font page"},
     {456, "CDgmDisplayOrderDlg", "Movement Control Box"},
+    {664, nullptr, "Family Connection Mapper"},
+    {1021, nullptr, "Pedigree Chart"},
+    {476, nullptr, "Box Features"},
+    {508, nullptr, "Duplicate Options"},
+    {547, nullptr, "Advanced Diagram Features"},
+    {470, nullptr, "Edit Text Scheme Item"},
     // The Diagram Options sheet names the page in front (its "templateId").
     {121, "CTreeOptsDlg", "Diagram Options: General"},
     {22, nullptr, "Diagram Options: Text"},
@@ -560,6 +566,12 @@ void CHelpButtonGuard::ShowWindowHelp(QWidget *window)
 {
     if (!m_app)
         return;
+    // A window whose page depends on how it was opened names that page.
+    const QString topic = window ? window->property("helpTopic").toString() : QString();
+    if (!topic.isEmpty()) {
+        m_app->ShowHelpTopic(topic);
+        return;
+    }
     const int id = DialogTemplateId(window);
     if (id > 0)
         m_app->ShowHelpContext(kDialogHelpBase + id, 0);

@@ -138,7 +138,8 @@ public:
     ~CHelpButtonGuard() override;
 
     static bool IsHelpButton(const QObject *object);
-    // The window's page: its template id's context, else the contents page.
+    // The window's page: the page its "helpTopic" property names, else its
+    // template id's context, else the contents page.
     void ShowWindowHelp(QWidget *window);
 
 protected:

@@ -147,13 +147,25 @@ TEST_F(AppTest, DiagramItems_DrawFormatCopyPasteDeleteFromTheMenus)
     EXPECT_TRUE(shown);
     EXPECT_EQ(view->GetLayerAt(view->CountLayers() - 1), copy);
 
-    // Edit > Delete with the items selected, confirmed.
+    // Edit > Delete with the items selected, confirmed: the item is on the
+    // Edit menu, greyed without a selection.
     view->ClearSelection();
+    QMenu *edit = frame->FindMenuPath(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    QAction *del = nullptr;
+    for (QAction *a : edit->actions())
+        if (a->text().startsWith(QStringLiteral("&Delete")))
+            del = a;
+    ASSERT_NE(del, nullptr) << "Edit > Delete";
+    frame->Commands()->Update(CommandId::EditDelete);
+    EXPECT_FALSE(del->isEnabled());
     item->SetSelected(true);
     copy->SetSelected(true);
+    frame->Commands()->Update(CommandId::EditDelete);
+    EXPECT_TRUE(del->isEnabled());
     view->SetEdited(false);
     CUtMessageScript script({kIdOk});
-    ASSERT_TRUE(frame->ExecuteCommand(CommandId::EditDelete));
+    del->trigger();
     EXPECT_EQ(view->CountLayers(), layers);
     EXPECT_TRUE(view->IsEdited());
 }

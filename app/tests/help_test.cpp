@@ -10,6 +10,7 @@
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
+#include "diagram/ui/boxfeaturesdlg.h"
 #include "workspace/subview.h"
 #include "model/tree/recordnode.h"
 #include "model/ui/datedlg.h"
@@ -400,6 +401,21 @@ TEST_F(HelpRoads, DialogHelpButtonsAndF1OpenTheirPages)
         EXPECT_TRUE(help->isEnabled());
         help->click();
         ExpectOpened(QStringLiteral("selecttimelinefactsdialog.html"));
+    }
+    {
+        // Override Box Features has its own page; the Help button opens it once.
+        CBoxFeaturesDlg dialog(m_frame);
+        dialog.show();   // override mode: no rule given
+        QPushButton *help = nullptr;
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (CHelpButtonGuard::IsHelpButton(b))
+                help = b;
+        ASSERT_TRUE(help);
+        const auto before = m_urls.urls.size();
+        help->click();
+        EXPECT_EQ(m_urls.urls.size(), before + 1) << "one page, not the dialog's general page too";
+        ExpectOpened(QStringLiteral("overrideboxfeatures.html"));
+        dialog.reject();
     }
     {
         CProjectDlg window(m_app.get(), m_frame);

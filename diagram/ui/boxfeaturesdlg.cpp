@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFrame>
+#include <QImageReader>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +72,102 @@ void Show(QWidget *w, bool on)
     w->setEnabled(on);
 }
 
+// A picture that is not a drawing shows at its size for the icon's dots per
+// inch (at least 50), made transparent on the colour of its first pixel.
+QImage ScaledIconImage(QImage image, int iconDpi, int screenDpi)
+{
+    const int dpi = std::max(kMinIconDpi, iconDpi);
+    const QSize size(std::max(1, image.width() * screenDpi / dpi), std::max(1, image.height() * screenDpi / dpi));
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == key)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QRect FittedRect(QSize size, const QRect &frame)
+{
+    if (size.width() > frame.width() || size.height() > frame.height())
+        size.scale(frame.size(), Qt::KeepAspectRatio);
+    return QRect(frame.left() + (frame.width() - size.width()) / 2, frame.top() + (frame.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
 } // namespace
+
+// The icon preview of the Icon group: the icon as it will look, or why not.
+class CBoxFeaturesDlg::IconPreview : public QFrame
+{
+public:
+    explicit IconPreview(CBoxFeaturesDlg *dlg, QWidget *parent) : QFrame(parent), m_dlg(dlg)
+    {
+        setFrameShape(QFrame::StyledPanel);
+        setMinimumSize(64, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        if (!m_dlg->GroupCheck(kFeatIcon)->isChecked())
+            return;
+        QPainter p(this);
+        const QRect frame = contentsRect().adjusted(2, 2, -2, -2);
+        const QString path = m_dlg->m_features.GetIconPath();
+        const QString text = CBoxFeaturesDlg::IconPreviewText(path);
+        if (!text.isEmpty()) {
+            p.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       fontMetrics().elidedText(text, Qt::ElideRight, frame.width()));
+            return;
+        }
+        // A drawing or a PNG fits the frame; another picture shows at its
+        // size for the icon's resolution. Anything unreadable draws nothing.
+        if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)) {
+            QSvgRenderer svg(path);
+            if (!svg.isValid())
+                return;
+            QSize size = svg.defaultSize().isEmpty() ? frame.size() : svg.defaultSize();
+            size.scale(frame.size(), Qt::KeepAspectRatio);
+            svg.render(&p, FittedRect(size, frame));
+            return;
+        }
+        QImageReader reader(path);
+        const bool png = reader.format() == "png";
+        QImage image = reader.read();
+        if (image.isNull())
+            return;
+        if (png) {
+            QSize size = image.size();
+            size.scale(frame.size(), Qt::KeepAspectRatio);
+            p.drawImage(FittedRect(size, frame), image);
+            return;
+        }
+        image = ScaledIconImage(image, m_dlg->m_features.iconDpi, logicalDpiY());
+        p.drawImage(FittedRect(image.size(), frame), image);
+    }
+
+private:
+    CBoxFeaturesDlg *m_dlg;
+};
+
+QWidget *CBoxFeaturesDlg::IconPreviewWidget() const
+{
+    return m_iconPreview;
+}
+
+QString CBoxFeaturesDlg::IconPreviewText(const QString &fullPath)
+{
+    if (fullPath.isEmpty())
+        return QStringLiteral("No Icon");
+    if (!QFileInfo::exists(fullPath))
+        return QStringLiteral("File Not Found");
+    return QString();
+}
 
 class CBoxFeaturesDlg::SizeSink : public CUComboPtSizeSink
 {
@@ -201,8 +299,8 @@ void CBoxFeaturesDlg::Build()
 
     QVBoxLayout *icon = makeGroup(kFeatIcon);
     m_iconGroup = m_groups[kFeatIcon];
-    m_iconLabel = new QLabel(m_iconGroup);
-    m_iconLabel->setMinimumHeight(40);
+    m_iconPreview = new IconPreview(this, m_iconGroup);
+    m_iconPreview->setObjectName(QStringLiteral("2102"));
     m_iconSelect = new QPushButton(QStringLiteral("<< Select"), m_iconGroup);
     m_iconSizeLabel = new QLabel(QStringLiteral("Size:"), m_iconGroup);
     m_iconSize = new QComboBox(m_iconGroup);
@@ -210,13 +308,25 @@ void CBoxFeaturesDlg::Build()
     m_iconSize->addItems({QStringLiteral("Default"), QStringLiteral("100 dpi"), QStringLiteral("150 dpi"),
                           QStringLiteral("200 dpi"), QStringLiteral("250 dpi"), QStringLiteral("300 dpi")});
     auto *iconRow = new QHBoxLayout;
-    iconRow->addWidget(m_iconLabel);
+    iconRow->addWidget(m_iconPreview, 1);
     iconRow->addWidget(m_iconSelect);
     icon->addLayout(iconRow);
     auto *iconSizeRow = new QHBoxLayout;
     iconSizeRow->addWidget(m_iconSizeLabel);
     iconSizeRow->addWidget(m_iconSize);
     icon->addLayout(iconSizeRow);
+    // A size chosen from the list takes effect at once; one typed when the
+    // field is left.
+    connect(m_iconSize, &QComboBox::activated, this, [this] {
+        const QString dpi = m_iconSize->currentText().trimmed();
+        m_features.iconDpi = dpi == QLatin1String("Default") ? 250 : LeadingNumber(dpi);
+        m_iconPreview->update();
+    });
+    connect(m_iconSize->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (Save())
+            Prepare();
+        m_iconPreview->update();
+    });
     connect(m_iconSelect, &QPushButton::clicked, this, [this] {
         // The picture chooser on the shared icons folder, at the current icon.
         CUThumbnailViewerDlg chooser(GetDiagramSettingsSink().IconsFolder(), m_features.GetIconPath(), this);
@@ -273,6 +383,9 @@ void CBoxFeaturesDlg::Prepare()
 {
     m_prepared = true;
     const bool override = IsOverrideMode();
+    // Override mode has a help page of its own; rule mode keeps the dialog's
+    // help topic.
+    setProperty("helpTopic", override ? QString::fromLatin1(kOverrideHelpTopic) : QString());
     if (override) {
         setWindowTitle(QStringLiteral("Override Box Features"));
         m_iconGroup->hide();
@@ -321,8 +434,8 @@ void CBoxFeaturesDlg::Prepare()
     m_shadowSize->setText(FormatMeasure(quint32(std::max(0, m_features.shadowSize))));
     if (m_features.iconDpi != 250 || m_iconSize->currentText() != QLatin1String("Default"))
         m_iconSize->setEditText(QStringLiteral("%1 dpi").arg(m_features.iconDpi));
-    m_iconLabel->setText(m_features.iconPath.isEmpty() ? QStringLiteral("No Icon")
-                                                       : QFileInfo(m_features.iconPath).fileName());
+    m_iconPreview->setToolTip(m_features.iconPath.isEmpty() ? QString() : QFileInfo(m_features.iconPath).fileName());
+    m_iconPreview->update();
     ShowColours();
     UpdateControls();
 }
@@ -369,6 +482,7 @@ void CBoxFeaturesDlg::UpdateControls()
     } else {
         const bool icon = m_checks[kFeatIcon]->isChecked();
         Show(m_iconSelect, icon);
+        m_iconPreview->update();
         const bool bmp = QFileInfo(m_features.iconPath).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
         Show(m_iconSizeLabel, icon && bmp);
         Show(m_iconSize, icon && bmp);
@@ -422,7 +536,7 @@ void CBoxFeaturesDlg::ChooseColour(int which)
 void CBoxFeaturesDlg::SetIconPath(const QString &path)
 {
     m_features.SetIconPath(path);
-    m_iconLabel->setText(QFileInfo(path).fileName());
+    m_iconPreview->setToolTip(QFileInfo(path).fileName());
     UpdateControls();
     update();
 }

@@ -71,6 +71,11 @@ public:
     void UpdateControls();
     // The icon file (folder or full path) to show, for the tests.
     void SetIconPath(const QString &path);
+    // What the icon preview writes instead of the icon: "No Icon" without a
+    // path, "File Not Found" for a missing file, empty when it draws it.
+    static QString IconPreviewText(const QString &fullPath);
+    QWidget *IconPreviewWidget() const;
+    static constexpr const char *kOverrideHelpTopic = "overrideboxfeatures.html";
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,7 +105,10 @@ private:
     QLineEdit *m_shadowSize = nullptr;
     QGroupBox *m_iconGroup = nullptr;
     QPushButton *m_iconSelect = nullptr;
-    QLabel *m_iconLabel = nullptr, *m_iconSizeLabel = nullptr;
+    class IconPreview;
+    IconPreview *m_iconPreview = nullptr;
+    QLabel *m_iconSizeLabel = nullptr;
+
     QComboBox *m_iconSize = nullptr;
     QGroupBox *m_pictureGroup = nullptr;
     QCheckBox *m_pictureCheck = nullptr;

@@ -98,7 +98,8 @@ CCopyDiagramDlg::CCopyDiagramDlg(int mode, int pageCount, QWidget *parent)
     } else {
         m_allPages->setText(QStringLiteral("All Pages (1-%1)").arg(m_pageCount));
     }
-    m_bitmap->setChecked(true);
+    // Copying and metafile saving start on the metafile; the bitmap saves on the bitmap.
+    (mode == 0 || mode == 1 ? m_metafile : m_bitmap)->setChecked(true);
     if (mode != 0)
         m_formatGroup->hide();
     m_background->setChecked(true);

@@ -2,9 +2,12 @@
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utdialog.h"
+#include "core/utstring.h"
 #include "diagram/ui/chartsettingsfile.h"
 #include "model/records/indrec.h"
 #include "prefs/measure.h"
+#include "prefs/prefs.h"
 #include "records/ui/multidlg.h"
 
 #include <QComboBox>
@@ -121,8 +124,13 @@ void CPickTreeDlg::BuildControls()
     AddGenerationsRow(form, QStringLiteral("Generations:"), 2, 10);
     m_colour = new QComboBox(this);
     Named(m_colour, 2001);
-    for (const char *c : {"White", "1 Colour", "3 Colours", "7 Colours"})
-        m_colour->addItem(QString::fromLatin1(c));
+    // The colour texts follow the user's spelling.
+    for (const char *c : {"White", "1 Colour", "3 Colours", "7 Colours"}) {
+        QString text = QString::fromLatin1(c);
+        if (Prefs::language == 1)
+            UtToAmericanSpelling(text);
+        m_colour->addItem(text);
+    }
     m_colours = new QPushButton(QStringLiteral("Colours..."), this);
     Named(m_colours, 1703);
     auto *colourRow = new QHBoxLayout;
@@ -131,6 +139,10 @@ void CPickTreeDlg::BuildControls()
     auto *colourLabel = new QLabel(QStringLiteral("Colour:"), this);
     Named(colourLabel, 2573);
     form->addRow(colourLabel, colourRow);
+    if (Prefs::language == 1) {
+        UtDlgItemToAmericanSpelling(this, 2573);
+        UtDlgItemToAmericanSpelling(this, 1703);
+    }
     AddContentsRow(form, {"Name Only", "Dates", "Ahnentafel Numbers", "Ahnentafel & Dates", "Blank", "Custom"});
     auto *depth = new QLineEdit(this);
     Named(depth, kFanDepthId);

@@ -1,10 +1,11 @@
 // The Diagram Window's view: the keys it handles itself (Space for panning,
-// Page Up and Page Down, the arrows, Enter on the selected box's branch
-// button, Esc), and the end of transient modes when the focus goes.
+// Page Up and Page Down, the arrows, Delete, Enter on the selected box's
+// branch button, Esc), and the end of transient modes when the focus goes.
 
 #include "diagram/ui/reltreedragstate.h"
 
 #include "diagram/engine/rtlayer.h"
+#include "ui/commandids.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -47,6 +48,15 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
             return false;
         PageScroll(key == Qt::Key_PageDown, 1);
         return true;
+    case Qt::Key_Delete: {
+        // The Delete command on the selection (boxes, drawn items or both).
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+            return false;
+        bool enabled = false, checked = false;
+        if (OnUpdateItemCommand(CommandId::EditDelete, &enabled, &checked) && enabled)
+            OnItemCommand(CommandId::EditDelete);
+        return true;
+    }
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:

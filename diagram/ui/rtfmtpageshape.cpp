@@ -4,9 +4,13 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 void CRtFmtShapeValues::Gather(const CRtLayer &item)
@@ -39,7 +43,31 @@ CRtFmtPageShape::CRtFmtPageShape(CRtFmtShapeValues &values, QWidget *parent) : Q
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     rotationEdit = new QLineEdit(this);
-    form->addRow(QStringLiteral("Rotation (0-360\u00b0):"), rotationEdit);
+    rotationEdit->setObjectName(QStringLiteral("2572"));
+    rotationEdit->installEventFilter(this);
+    // The up-down arrows beside the field (0 to 360).
+    auto *spin = new QWidget(this);
+    spin->setObjectName(QStringLiteral("1739"));
+    auto *arrows = new QVBoxLayout(spin);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    rotationUp = new QToolButton(spin);
+    rotationUp->setArrowType(Qt::UpArrow);
+    rotationDown = new QToolButton(spin);
+    rotationDown->setArrowType(Qt::DownArrow);
+    for (QToolButton *b : {rotationUp, rotationDown}) {
+        b->setAutoRepeat(true);
+        b->setFixedSize(18, 11);
+        b->setFocusPolicy(Qt::NoFocus);
+        arrows->addWidget(b);
+    }
+    connect(rotationUp, &QToolButton::clicked, this, [this] { StepRotation(1); });
+    connect(rotationDown, &QToolButton::clicked, this, [this] { StepRotation(-1); });
+    auto *rotationRow = new QHBoxLayout;
+    rotationRow->setSpacing(0);
+    rotationRow->addWidget(rotationEdit);
+    rotationRow->addWidget(spin);
+    form->addRow(QStringLiteral("Rotation (0-360\u00b0):"), rotationRow);
     layout->addLayout(form);
     aspectCheck = new QCheckBox(QStringLiteral("Lock &aspect ratio"), this);
     positionCheck = new QCheckBox(QStringLiteral("Lock position (prevents moving and resizing)"), this);
@@ -64,6 +92,28 @@ CRtFmtPageShape::CRtFmtPageShape(CRtFmtShapeValues &values, QWidget *parent) : Q
             }
         });
     m_initialised = true;
+}
+
+void CRtFmtPageShape::StepRotation(int delta)
+{
+    bool ok = false;
+    const double shown = rotationEdit->text().trimmed().toDouble(&ok);
+    const int degrees = ok && std::isfinite(shown) ? int(std::clamp(shown, 0.0, 360.0)) : 0;
+    rotationEdit->setText(QString::number(std::clamp(degrees + delta, 0, 360)));
+    if (m_initialised)
+        m_v.mixedRotation = false;
+}
+
+bool CRtFmtPageShape::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rotationEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            StepRotation(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CRtFmtPageShape::ShowValues()

@@ -12,6 +12,7 @@
 class CRtLayer;
 class QCheckBox;
 class QLineEdit;
+class QToolButton;
 
 struct CRtFmtShapeValues
 {
@@ -39,9 +40,17 @@ public:
     // the text is no such number.
     static int ParseRotation(const QString &text);
     CRtFmtShapeValues &Values() { return m_v; }
+    // The up-down arrows (and the Up and Down keys in the field): whole
+    // degrees from the field's whole number, kept within 0 to 360; a blank
+    // field counts as 0. The rotation is then no longer mixed.
+    void StepRotation(int delta);
 
     QLineEdit *rotationEdit = nullptr;
+    QToolButton *rotationUp = nullptr, *rotationDown = nullptr;
     QCheckBox *aspectCheck = nullptr, *positionCheck = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CRtFmtShapeValues &m_v;

@@ -1,5 +1,7 @@
 #include "diagram/ui/rtroutelistbox.h"
 
+#include <QMouseEvent>
+
 #include "diagram/engine/rttree.h"
 #include "ui/pensample.h"
 
@@ -90,4 +92,16 @@ QRect CRtRouteListBox::SampleRect(int index) const
                         + fontMetrics().horizontalAdvance(it->text()) + 2 * gap;
     const QRect sample(QPoint(textEnd, r.top() + 1), QPoint(r.right() - gap, r.bottom() - 1));
     return sample.width() > gap ? sample : QRect();
+}
+
+void CRtRouteListBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    bool inCheck = false;
+    if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), &inCheck) >= 0 && inCheck) {
+        // The second press of the double click has already clicked the
+        // check; the list only keeps its selection state.
+        QListWidget::mousePressEvent(event);
+        return;
+    }
+    CUCheckListBox::mouseDoubleClickEvent(event);
 }

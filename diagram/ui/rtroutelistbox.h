@@ -32,6 +32,12 @@ public:
     // end of its text to the item's right edge; empty without room.
     QRect SampleRect(int index) const;
 
+protected:
+    // A double click on a check box is two clicks on it (each press toggles
+    // and reports the check); only a double click on the text reaches the
+    // list's double-click signal.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     const std::vector<CRtRoute> *m_routes = nullptr;   // not owned
 };

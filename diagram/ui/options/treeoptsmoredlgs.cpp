@@ -30,10 +30,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -172,11 +175,14 @@ bool mdOverSwatch(const QTreeWidget *tree, QPoint pos)
     return pos.x() < cell.left() + tree->iconSize().width() + 8;
 }
 
-// The hand over the swatches of the colour box, the arrow elsewhere.
+// The hand over the swatches of the colour box, the arrow elsewhere. Pressing
+// the left button on a swatch selects its row; releasing it over a swatch of
+// the selected row edits that colour.
 class SwatchCursor : public QObject
 {
 public:
-    explicit SwatchCursor(QTreeWidget *tree) : QObject(tree), m_tree(tree)
+    SwatchCursor(QTreeWidget *tree, std::function<void(bool fill)> edit)
+        : QObject(tree), m_tree(tree), m_edit(std::move(edit))
     {
         tree->viewport()->setMouseTracking(true);
         tree->viewport()->installEventFilter(this);
@@ -186,6 +192,20 @@ public:
     {
         QWidget *viewport = m_tree->viewport();
         if (watched == viewport) {
+            const bool press = event->type() == QEvent::MouseButtonPress;
+            if ((press || event->type() == QEvent::MouseButtonRelease)
+                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+                const QModelIndex index = m_tree->indexAt(pos);
+                if (mdOverSwatch(m_tree, pos)) {
+                    if (press) {
+                        m_tree->setCurrentItem(m_tree->topLevelItem(index.row()));
+                    } else if (m_tree->currentItem() == m_tree->topLevelItem(index.row()) && m_edit) {
+                        m_edit(index.column() == 2);
+                        return true;
+                    }
+                }
+            }
             if (event->type() == QEvent::MouseMove) {
                 if (mdOverSwatch(m_tree, static_cast<QMouseEvent *>(event)->position().toPoint()))
                     viewport->setCursor(Qt::PointingHandCursor);
@@ -200,6 +220,7 @@ public:
 
 private:
     QTreeWidget *m_tree;
+    std::function<void(bool fill)> m_edit;
 };
 
 constexpr QRgb kDupPaleYellow = qRgb(255, 255, 234);
@@ -274,7 +295,7 @@ CDupOptsDlg::CDupOptsDlg(QWidget *parent) : QDialog(parent)
         m_colours->addTopLevelItem(new QTreeWidgetItem(
             {i < 8 ? QStringLiteral("Ind. %1").arg(i + 1) : QStringLiteral("Fam. %1").arg(i - 7)}));
     m_colours->setCurrentItem(m_colours->topLevelItem(0));
-    new SwatchCursor(m_colours);
+    new SwatchCursor(m_colours, [this](bool fill) { EditColour(fill); });
     right->addWidget(m_colours, 1);
     auto *edits = new QHBoxLayout;
     edits->addWidget(mdButton(this, kEditLine, QStringLiteral("Edit Line")));
@@ -293,11 +314,6 @@ CDupOptsDlg::CDupOptsDlg(QWidget *parent) : QDialog(parent)
     for (int id : {int(kShowLinks), int(kFamLinks), int(kHooks)})
         connect(mdCtl<QCheckBox>(this, id), &QCheckBox::clicked, this, [this] { UpdateEnabling(); });
     connect(m_colours, &QTreeWidget::currentItemChanged, this, [this] { UpdateEnabling(); });
-    // A click on a swatch edits that colour.
-    connect(m_colours, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *, int column) {
-        if (column == 1 || column == 2)
-            EditColour(column == 2);
-    });
     connect(mdCtl<QPushButton>(this, kEditLine), &QPushButton::clicked, this, [this] { EditColour(false); });
     connect(mdCtl<QPushButton>(this, kEditFill), &QPushButton::clicked, this, [this] { EditColour(true); });
     connect(restore, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
@@ -627,9 +643,10 @@ void CBackgroundPicDlg::Browse()
 void CBackgroundPicDlg::NormaliseFade()
 {
     auto *combo = mdCtl<QComboBox>(this, kFade);
-    QString text = combo->currentText().trimmed();
-    text.remove(QLatin1Char('%'));
-    fade = std::clamp(text.trimmed().toInt(), 0, 100);
+    // The leading number of the text ("35%", "12.5%", "-4"); none reads as 0.
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d{1,9})"));
+    const QRegularExpressionMatch m = leading.match(combo->currentText());
+    fade = std::clamp(m.hasMatch() ? m.captured(1).toInt() : 0, 0, 100);
     combo->setEditText(QStringLiteral("%1%").arg(fade));
 }
 

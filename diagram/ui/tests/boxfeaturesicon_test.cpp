@@ -10,7 +10,9 @@
 #include "testing/diagramfixture.h"
 #include "ui/thumbnailviewerdlg.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -70,4 +72,67 @@ TEST(BoxFeaturesDialog, SelectOpensThePictureChooser)
     EXPECT_EQ(titles, QStringList(3, QStringLiteral("Select Icon")));
     EXPECT_EQ(QDir::cleanPath(shownFirst), QDir::cleanPath(folder + QStringLiteral("/Star.svg")))
         << "the chooser opens at the current icon";
+}
+
+// The icon preview writes why it has no icon ("No Icon", "File Not Found")
+// and otherwise draws the icon: a PNG fitted into the frame, another picture
+// at its size for the icon's resolution, transparent on its first pixel's
+// colour.
+TEST(BoxFeaturesDialog, IconPreviewDrawsTheIcon)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(CBoxFeaturesDlg::IconPreviewText(QString()), QStringLiteral("No Icon"));
+    EXPECT_EQ(CBoxFeaturesDlg::IconPreviewText(dir.filePath(QStringLiteral("gone.png"))),
+              QStringLiteral("File Not Found"));
+
+    // A white bitmap with a red square: white becomes transparent.
+    QImage bmp(20, 20, QImage::Format_RGB32);
+    bmp.fill(Qt::white);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            bmp.setPixel(x, y, qRgb(255, 0, 0));
+    const QString bmpPath = dir.filePath(QStringLiteral("mark.BMP"));
+    ASSERT_TRUE(bmp.save(bmpPath, "BMP"));
+    EXPECT_TRUE(CBoxFeaturesDlg::IconPreviewText(bmpPath).isEmpty());
+
+    CTO_CondSetDef defaults;
+    CBoxFeaturesDlg dlg;
+    dlg.m_condSet = &defaults;
+    dlg.m_features.CopyFrom(&defaults.features);
+    dlg.m_features.enabled[kFeatIcon] = true;
+    dlg.m_features.iconDpi = 96;
+    dlg.m_features.SetIconPath(bmpPath);
+    dlg.Prepare();
+    dlg.resize(700, 500);
+    dlg.show();
+    QWidget *preview = dlg.IconPreviewWidget();
+    ASSERT_NE(preview, nullptr);
+    preview->resize(120, 80);
+    QImage shot = preview->grab().toImage();
+    int red = 0, white = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            red += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+            white += p == qRgb(255, 255, 255);
+        }
+    EXPECT_GT(red, 20) << "the icon is drawn";
+    EXPECT_LT(white, 40) << "the bitmap's own background is transparent";
+    EXPECT_TRUE(dlg.IconSizeCombo()->isVisible()) << "a bitmap shows its size";
+}
+
+// Help: override mode names its own page for the program's dialog help;
+// rule mode leaves the dialog's topic.
+TEST(BoxFeaturesDialog, OverrideModeNamesItsOwnHelpPage)
+{
+    for (const bool override : {true, false}) {
+        SCOPED_TRACE(override ? "override" : "rule");
+        CTO_CondSetDef defaults;
+        CBoxFeaturesDlg dlg;
+        dlg.m_condSet = override ? nullptr : &defaults;
+        dlg.Prepare();
+        EXPECT_EQ(dlg.property("helpTopic").toString(),
+                  override ? QStringLiteral("overrideboxfeatures.html") : QString());
+    }
 }

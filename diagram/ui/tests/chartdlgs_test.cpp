@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/records/indrec.h"
+#include "prefs/prefs.h"
 #include "testing/diagramfixture.h"
 #include "ui/uiappsink.h"
 
@@ -296,4 +297,25 @@ TEST_F(ChartDlgTest, FanSettingsFileAndRefusals)
     EXPECT_TRUE(dlg.segmentTemplate.isEmpty());
     EXPECT_EQ(CPickTreeDlg::ContentsTemplate(1, QString()),
               QStringLiteral("%INDI.NAME%\r\n=ExistsText(%INDI%, \"(\" . LifeDates2(%INDI%,STD) . \")\")"));
+}
+
+// The fan chart's colour list and its "Colour:" and "Colours..." captions
+// follow the user's spelling.
+TEST_F(ChartDlgTest, FanColourTextsFollowTheSpelling)
+{
+    const int saved = Prefs::language;
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Prefs::language = language;
+        CPickTreeDlg dlg;
+        auto *list = dlg.findChild<QComboBox *>(QStringLiteral("2001"));
+        auto *label = dlg.findChild<QLabel *>(QStringLiteral("2573"));
+        auto *button = dlg.findChild<QPushButton *>(QStringLiteral("1703"));
+        ASSERT_TRUE(list && label && button);
+        const bool us = language == 1;
+        EXPECT_EQ(list->itemText(3), us ? QStringLiteral("7 Colors") : QStringLiteral("7 Colours"));
+        EXPECT_EQ(label->text(), us ? QStringLiteral("Color:") : QStringLiteral("Colour:"));
+        EXPECT_EQ(button->text(), us ? QStringLiteral("Colors...") : QStringLiteral("Colours..."));
+    }
+    Prefs::language = saved;
 }

@@ -290,6 +290,14 @@ TEST_F(DiagramExportTest, CopyOptionsDialogChecksItsFields)
         CCopyDiagramDlg single(0, 1);
         EXPECT_EQ(single.AllPagesButton()->text(), QStringLiteral("All Pages (1 only)"));
         EXPECT_FALSE(single.OnePageButton()->isEnabled());
+        // Copying offers the metafile first.
+        single.accept();
+        EXPECT_EQ(single.m_format, 1);
+        // The metafile save keeps its format behind the hidden buttons.
+        CCopyDiagramDlg metafile(1, 1);
+        EXPECT_TRUE(metafile.FormatGroup()->isHidden());
+        metafile.accept();
+        EXPECT_EQ(metafile.m_format, 1);
     }
     CUtMessageScript script;
     CCopyDiagramDlg dlg(8, 6);

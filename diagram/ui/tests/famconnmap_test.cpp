@@ -15,6 +15,7 @@
 #include "testing/diagramfixture.h"
 #include "ui/comboptsize.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
@@ -204,6 +205,36 @@ TEST_F(FamConnMapTest, ChecksFollowTheSelectedBoxes)
     ASSERT_EQ(script.Count(), 1);
     EXPECT_EQ(script.Texts()[0], QStringLiteral("No diagram boxes selected"));
     EXPECT_EQ(mapper->RouteList()->GetCheck(0), 0);
+}
+
+// A double click on a route's text formats the route; one on its check box
+// only clicks the check (twice), and opens nothing.
+TEST_F(FamConnMapTest, DoubleClickFormatsFromTheTextOnly)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    mapper->show();
+    int formats = 0;
+    mapper->runRouteDialog = [&](CFamConnRouteDlg &) {
+        ++formats;
+        return false;
+    };
+    CRtRouteListBox *list = mapper->RouteList();
+    ASSERT_EQ(list->count(), 1);
+    m_view->SelectBox(BoxOf(2), false);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QWidget *port = list->viewport();
+    const QPoint check(row.left() + list->CheckAreaWidth() / 2, row.center().y());
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, check);
+    EXPECT_EQ(formats, 0) << "the check box does not open Format";
+    EXPECT_EQ(list->GetCheck(0), 0) << "clicked twice: back where it was";
+    // Apart from the first, so that its presses make a double click of their own.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + list->CheckAreaWidth() + 6,
+                                                                         row.center().y()));
+    EXPECT_EQ(formats, 1);
 }
 
 // New routes take the palette by the number listed; the route dialog's

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QMenu>
 
+#include <algorithm>
 #include <functional>
 #include <QPushButton>
 #include <QTabWidget>
@@ -36,6 +37,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QToolButton>
 
 using DiagramTest::Ged;
 
@@ -584,6 +587,44 @@ TEST_F(RelTreeItemsTest, DeleteSelectedItems)
     EXPECT_TRUE(m_view->IsEdited());
 }
 
+// The Delete key runs the Delete command on the selection: the items'
+// question, and the choice of deletion for boxes; nothing without a
+// selection, and not with Ctrl held.
+TEST_F(RelTreeItemsTest, DeleteKeyRunsTheDeleteCommand)
+{
+    Load(ItemsFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtLayer *x = AddRect(0, 0);
+    auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, modifiers);
+        QCoreApplication::sendEvent(m_view.get(), &key);
+    };
+    int asked = 0;
+    m_view->askDeleteType = [&](QWidget *) {
+        ++asked;
+        return -1;   // Cancel
+    };
+    {
+        CUtMessageScript script({kIdOk});
+        m_view->ClearSelection();
+        press(Qt::NoModifier);
+        EXPECT_EQ(script.Count(), 0) << "nothing selected: nothing asked";
+        Select({x});
+        press(Qt::ControlModifier);
+        EXPECT_EQ(script.Count(), 0);
+        press(Qt::NoModifier);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts().front(), QStringLiteral("Delete selected items?"));
+    }
+    const std::vector<CRtLayer *> layers = Layers();
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), x), 0) << "the item went";
+    m_view->ClearSelection();
+    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    press(Qt::NoModifier);
+    EXPECT_EQ(asked, 1) << "boxes ask which kind of deletion";
+    EXPECT_NE(m_view->MainTree(), nullptr) << "Cancel deletes nothing";
+}
+
 // Delete with boxes selected and "diagram items" chosen: message 385 counts
 // one tree, and only that tree layer goes.
 TEST_F(RelTreeItemsTest, DeleteTreeOfSelectedBoxes)
@@ -933,6 +974,34 @@ TEST_F(RelTreeItemsTest, ShapePageRotationAndLocks)
     EXPECT_FALSE(dlg.Apply());
     EXPECT_EQ(script.Count(), 1);
     EXPECT_EQ(x->rotation, 455) << "a refused value changes nothing";
+}
+
+// The rotation's up-down arrows: whole degrees within 0 to 360; from a mixed
+// (blank) field they start at 0 and make the rotation apply to every item.
+TEST_F(RelTreeItemsTest, ShapePageRotationArrows)
+{
+    auto *x = AddRect(0, 0);
+    auto *y = AddRect(300, 0);
+    x->rotation = 100;
+    y->rotation = 200;
+    CRtFormatDlg dlg({x, y});
+    CRtFmtPageShape *page = dlg.ShapePage();
+    ASSERT_TRUE(page->rotationEdit->text().isEmpty());
+    page->rotationUp->click();
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("1"));
+    page->rotationDown->click();
+    page->rotationDown->click();
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("0")) << "no lower than 0";
+    page->rotationEdit->setText(QStringLiteral("359.5"));
+    page->rotationUp->click();
+    page->rotationUp->click();
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("360")) << "no higher than 360";
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(page->rotationEdit, &down);
+    EXPECT_EQ(page->rotationEdit->text(), QStringLiteral("359"));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(x->rotation, 3590);
+    EXPECT_EQ(y->rotation, 3590);
 }
 
 // A person shown in two boxes (cousins' marriage: the shared grandparents

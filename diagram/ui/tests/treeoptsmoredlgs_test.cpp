@@ -245,6 +245,51 @@ TEST_F(OptsDialogsTest, DupOptionsHandOverTheSwatches)
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The colour box: a click on a swatch selects its row and edits that colour
+// (line or fill); a click beside the swatch or on the link's name edits
+// nothing.
+TEST_F(OptsDialogsTest, DupOptionsSwatchClickEditsItsColour)
+{
+    CDupOptsDlg dlg;
+    dlg.opts = builtInOptions();
+    dlg.Exchange(false);
+    dlg.UpdateEnabling();
+    dlg.show();
+    QTreeWidget *box = dlg.Colours();
+    QWidget *viewport = box->viewport();
+    auto click = [&](int row, int column, int dx) {
+        const QRect cell = box->visualRect(box->model()->index(row, column));
+        const QPoint at(cell.left() + dx, cell.center().y());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &e);
+        }
+    };
+    const QRgb line3 = dlg.opts.dupIndLine[3], fill3 = dlg.opts.dupIndFill[3];
+    {
+        CUtDialogScript script({QStringLiteral("1,2,3")});
+        click(3, 2, 6);   // the fill swatch of "Ind. 4"
+        EXPECT_EQ(box->currentItem(), box->topLevelItem(3));
+        EXPECT_EQ(script.Starts().size(), 1);
+    }
+    EXPECT_EQ(dlg.opts.dupIndFill[3], qRgb(1, 2, 3));
+    EXPECT_EQ(dlg.opts.dupIndLine[3], line3);
+    {
+        CUtDialogScript script({QStringLiteral("4,5,6")});
+        click(11, 1, 6);   // the line swatch of "Fam. 4"
+    }
+    EXPECT_EQ(dlg.opts.dupFamLine[3], qRgb(4, 5, 6));
+    {
+        CUtDialogScript script({QStringLiteral("7,8,9"), QStringLiteral("7,8,9")});
+        click(5, 0, 10);                                // the link's name
+        click(5, 2, box->iconSize().width() + 14);      // beside the swatch
+        EXPECT_TRUE(script.Starts().isEmpty());
+    }
+    EXPECT_NE(dlg.opts.dupIndFill[5], qRgb(7, 8, 9));
+    EXPECT_NE(fill3, qRgb(1, 2, 3));
+}
+
 // ---------------------------------------------------------------------------
 // Background Picture
 
@@ -292,7 +337,7 @@ TEST_F(OptsDialogsTest, BackgroundPictureRefusalsAndFade)
     EXPECT_FALSE(dlg.Picture().isNull());
 
     const struct { const char *typed; const char *shown; int fade; } fades[] = {
-        {"150", "100%", 100}, {"-20", "0%", 0}, {"35%", "35%", 35}, {"abc", "0%", 0}};
+        {"150", "100%", 100}, {"-20", "0%", 0}, {"35%", "35%", 35}, {"abc", "0%", 0}, {"42.5%", "42%", 42}};
     auto *fade = child<QComboBox>(&dlg, CBackgroundPicDlg::kFade);
     for (const auto &f : fades) {
         fade->setEditText(QString::fromLatin1(f.typed));
