@@ -403,21 +403,31 @@ void CRptPageFormat::OnEdit()
     if (selected.isEmpty())
         return;
     const int style = selected.constFirst()->data(0, Qt::UserRole).toInt();
+    LogFont chosen = m_fonts[style];
+    ColorRef colour = m_colours[style];
+    if (ChooseReportFont(this, chosen, &colour))
+        SetStyleFont(style, chosen, colour);
+}
+
+bool ChooseReportFont(QWidget *parent, LogFont &font, ColorRef *colour)
+{
     // Sizes are kept in points: the chooser works at 72 dots per inch.
-    CTTFontDialog dialog(UtLogFontToQFont(m_fonts[style], 72), this);
-    dialog.colour = m_colours[style];
+    CTTFontDialog dialog(UtLogFontToQFont(font, 72), parent);
+    if (colour)
+        dialog.colour = *colour;
     dialog.hideOverride = true;
     if (dialog.exec() != QDialog::Accepted)
-        return;
-    LogFont chosen = m_fonts[style];
-    const QFont font = dialog.SelectedFont();
-    chosen.lfFaceName = font.family();
-    chosen.lfHeight = font.pointSize() > 0 ? font.pointSize() : std::abs(chosen.lfHeight);
-    chosen.lfWeight = font.bold() ? kFwBold : kFwNormal;
-    chosen.lfItalic = font.italic() ? 1 : 0;
-    chosen.lfUnderline = font.underline() ? 1 : 0;
-    chosen.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    SetStyleFont(style, chosen, dialog.colour);
+        return false;
+    const QFont chosen = dialog.SelectedFont();
+    font.lfFaceName = chosen.family();
+    font.lfHeight = chosen.pointSize() > 0 ? chosen.pointSize() : std::abs(font.lfHeight);
+    font.lfWeight = chosen.bold() ? kFwBold : kFwNormal;
+    font.lfItalic = chosen.italic() ? 1 : 0;
+    font.lfUnderline = chosen.underline() ? 1 : 0;
+    font.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+    if (colour)
+        *colour = dialog.colour;
+    return true;
 }
 
 void CRptPageFormat::Show(const CRptSettings &options)

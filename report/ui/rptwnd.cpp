@@ -1042,7 +1042,10 @@ bool CRptWnd::ApplyReportOptions(const CRptSettings &options)
 {
     if (!m_report)
         return false;
+    const bool turned = m_report->options.landscape != options.landscape;
     m_report->options = options;
+    if (turned && m_sink)
+        m_sink->OnReportOrientationChanged(options.landscape);
     const QString path = m_report->GetDefinitionPath();
     if (!path.isEmpty())
         m_report->SaveOptions(path);
