@@ -5,6 +5,8 @@
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpluginpage.h"
 
+#include "model/schema/customtypes.h"
+#include "model/schema/typenode.h"
 #include "report/engine/newreport.h"
 
 #include <QCheckBox>
@@ -375,13 +377,42 @@ CRptPagePriv::CRptPagePriv(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupPrivacy, QStringLiteral("Privacy"))
 {
     auto *layout = new QVBoxLayout(this);
-    m_excludePrivate = new QCheckBox(QStringLiteral("E&xclude private records"), this);
-    m_excludePrivateFacts = new QCheckBox(QStringLiteral("Exclude private &facts"), this);
-    m_hideDetails = new QCheckBox(QStringLiteral("&Hide details of living people"), this);
+    m_excludePrivate = new QCheckBox(QStringLiteral("Omit all references to Individuals flagged 'Private' (doesn't "
+                                                    "apply to the Individuals that the report is about)"),
+                                     this);
+    m_hideDetails = new QCheckBox(QStringLiteral("Show basic details only for Individuals where this flag is set:"),
+                                  this);
+    m_flag = new QComboBox(this);
+    m_flag->setObjectName(QStringLiteral("HideDetailsFlag"));
+    m_flag->setEditable(true);
+    m_flag->setInsertPolicy(QComboBox::NoInsert);
+    QStringList names;
+    for (const CTypeNode *t = GetFirstFlagType(); t; t = t->NextSibling())
+        if (t->IsRecordFlag() && !t->IsHidden())
+            names.append(t->GetDisplayName());
+    names.sort(Qt::CaseInsensitive);
+    m_flag->addItems(names);
+    m_hideLinkedPics = new QCheckBox(
+        QStringLiteral("Hide all pictures linked to private or 'basic-details-only' Individuals"), this);
+    m_excludePrivateFacts = new QCheckBox(QStringLiteral("Hide all private facts (where the 'Private' flag is set)"),
+                                          this);
     layout->addWidget(m_excludePrivate);
+    auto *flagRow = new QHBoxLayout;
+    flagRow->addWidget(m_hideDetails);
+    flagRow->addWidget(m_flag, 1);
+    layout->addLayout(flagRow);
+    layout->addWidget(m_hideLinkedPics);
     layout->addWidget(m_excludePrivateFacts);
-    layout->addWidget(m_hideDetails);
     layout->addStretch(1);
+    connect(m_excludePrivate, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    connect(m_hideDetails, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    UpdateEnabling();
+}
+
+void CRptPagePriv::UpdateEnabling()
+{
+    m_flag->setEnabled(m_hideDetails->isChecked());
+    m_hideLinkedPics->setEnabled(m_excludePrivate->isChecked() || m_hideDetails->isChecked());
 }
 
 void CRptPagePriv::Show(const CRptSettings &options)
@@ -389,6 +420,21 @@ void CRptPagePriv::Show(const CRptSettings &options)
     m_excludePrivate->setChecked(options.excludePrivate);
     m_excludePrivateFacts->setChecked(options.excPrivateFacts);
     m_hideDetails->setChecked(options.hideDetails);
+    m_hideLinkedPics->setChecked(options.hideLinkedPics);
+    m_flag->setEditText(options.hideDetailsFlag.trimmed());
+    UpdateEnabling();
+}
+
+QString CRptPagePriv::Validate(const CRptSettings &) const
+{
+    if (m_hideDetails->isChecked() && m_flag->currentText().trimmed().isEmpty())
+        return QStringLiteral("Missing flag name.");
+    return QString();
+}
+
+QWidget *CRptPagePriv::RefusedControl() const
+{
+    return m_flag;
 }
 
 void CRptPagePriv::Take(CRptSettings &options) const
@@ -396,6 +442,8 @@ void CRptPagePriv::Take(CRptSettings &options) const
     options.excludePrivate = m_excludePrivate->isChecked();
     options.excPrivateFacts = m_excludePrivateFacts->isChecked();
     options.hideDetails = m_hideDetails->isChecked();
+    options.hideLinkedPics = m_hideLinkedPics->isChecked();
+    options.hideDetailsFlag = m_flag->currentText().trimmed();
 }
 
 // ---------------------------------------------------------------------------

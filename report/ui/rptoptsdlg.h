@@ -140,22 +140,33 @@ private:
     int m_pageWidth = 8268, m_pageHeight = 11693;   // A4
 };
 
+// Privacy: private individuals left out, basic details only for those with a
+// record flag (the flag's name chosen or typed), pictures linked to either
+// hidden, and private facts hidden.
 class CRptPagePriv : public CRptPage
 {
     Q_OBJECT
 public:
     explicit CRptPagePriv(QWidget *parent);
     void Show(const CRptSettings &options) override;
+    QString Validate(const CRptSettings &options) const override;
     void Take(CRptSettings &options) const override;
+    QWidget *RefusedControl() const override;
 
     QCheckBox *ExcludePrivate() const { return m_excludePrivate; }
     QCheckBox *ExcludePrivateFacts() const { return m_excludePrivateFacts; }
     QCheckBox *HideDetails() const { return m_hideDetails; }
+    QCheckBox *HideLinkedPictures() const { return m_hideLinkedPics; }
+    class QComboBox *FlagName() const { return m_flag; }
 
 private:
+    void UpdateEnabling();
+
     QCheckBox *m_excludePrivate = nullptr;   // children
     QCheckBox *m_excludePrivateFacts = nullptr;
     QCheckBox *m_hideDetails = nullptr;
+    QCheckBox *m_hideLinkedPics = nullptr;
+    class QComboBox *m_flag = nullptr;
 };
 
 class CRptOptsDlg;

@@ -159,11 +159,15 @@ TEST(RptOptsDlg, EachPageShowsAndTakesItsValuesWhichSurviveTheDefinition)
              RoPrivacy(d)->ExcludePrivate()->setChecked(true);
              RoPrivacy(d)->ExcludePrivateFacts()->setChecked(false);
              RoPrivacy(d)->HideDetails()->setChecked(true);
+             RoPrivacy(d)->FlagName()->setEditText(QStringLiteral("  Recent "));
+             RoPrivacy(d)->HideLinkedPictures()->setChecked(true);
          },
          [](const CRptSettings &o) {
              EXPECT_TRUE(o.excludePrivate);
              EXPECT_FALSE(o.excPrivateFacts);
              EXPECT_TRUE(o.hideDetails);
+             EXPECT_EQ(o.hideDetailsFlag, QStringLiteral("Recent"));
+             EXPECT_TRUE(o.hideLinkedPics);
          }},
         {"format", [](CRptOptsDlg &d) {
              RoFormat(d)->DateFormat()->setCurrentIndex(0);
@@ -424,6 +428,37 @@ TEST(RptOptsDlg, PageLayoutIndentsByReportTypeAndMarginsByOrientation)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Options().marginTop, 4200);
+}
+
+// Privacy: the flag name is offered only with basic details, the linked
+// pictures only when someone is left out or shown in brief; basic details
+// without a flag name keep the sheet open on that page.
+TEST(RptOptsDlg, PrivacyFlagNameIsNeededForBasicDetails)
+{
+    CUtMessageScript messages;
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+    CRptPagePriv *page = RoPrivacy(dialog);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->FlagName()->isEnabled());
+    EXPECT_FALSE(page->HideLinkedPictures()->isEnabled());
+    page->ExcludePrivate()->setChecked(true);
+    EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
+    EXPECT_FALSE(page->FlagName()->isEnabled());
+    page->ExcludePrivate()->setChecked(false);
+    page->HideDetails()->setChecked(true);
+    EXPECT_TRUE(page->FlagName()->isEnabled());
+    EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
+    page->FlagName()->setEditText(QStringLiteral("   "));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Texts().constFirst(), QStringLiteral("Missing flag name."));
+    EXPECT_FALSE(dialog.Options().hideDetails) << "nothing taken";
+    page->FlagName()->setEditText(QStringLiteral("Living"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Options().hideDetails);
+    EXPECT_EQ(dialog.Options().hideDetailsFlag, QStringLiteral("Living"));
 }
 
 TEST(RptOptsDlg, DateFormatItemsAndStoredValues)
