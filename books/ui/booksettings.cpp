@@ -123,15 +123,17 @@ CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
         const QString path = ItemFilePath(item);
         options.Load(path.isEmpty() || !QFile::exists(path) ? QString() : path);
         sheet = new CRptOptsDlg(parent, options, item.reportName, item.reportType, item.recordKind);
+        // Fonts, heading styles, sources, layout, index and privacy are the
+        // book's (every item's report takes them from Book Settings).
+        sheet->KeepPagesOfUse(2);
     } else {
-        // The book's own parts: only their item page (the book-wide
-        // options are Book Settings').
+        // The book's own parts edit the book's options: the index item its
+        // index and the index fonts, the bibliography its fonts; the others
+        // only their item page.
         sheet = new CRptOptsDlg(parent, item.Book() ? item.Book()->options : CRptSettings(), item.heading);
-        while (sheet->Tabs()->count() > 0) {
-            QWidget *page = sheet->Tabs()->widget(0);
-            sheet->Tabs()->removeTab(0);
-            delete page;
-        }
+        sheet->KeepPagesOfUse(item.Kind() == BookItemKind::Index          ? 3
+                              : item.Kind() == BookItemKind::Bibliography ? 11
+                                                                          : 4);
     }
     sheet->setWindowTitle(QStringLiteral("Item Settings"));
     auto *page = new CRptPageItem(sheet, &item);
@@ -149,9 +151,20 @@ void TakeItemSettings(CQkBookItem &item, const CRptOptsDlg &sheet)
         CRptSettings options = sheet.Options();
         if (!path.isEmpty())
             options.Save(path);
+    } else if (CQkBook *book = item.Book();
+               book && (item.Kind() == BookItemKind::Index || item.Kind() == BookItemKind::Bibliography)) {
+        const CRptSettings &edited = sheet.Options();
+        if (item.Kind() == BookItemKind::Index)
+            book->options.CopyGroups(edited, CRptSettings::kGroupIndex, true);
+        // The index heading and line styles.
+        for (int style : {8, 9}) {
+            book->options.fonts[style] = edited.fonts[style];
+            book->options.fontColours[style] = edited.fontColours[style];
+        }
     }
     if (CQkBook *book = item.Book()) {
-        book->WriteBookData(false);
+        // The index and bibliography items changed the book's options.
+        book->WriteBookData(item.Kind() == BookItemKind::Index || item.Kind() == BookItemKind::Bibliography);
         book->OnOptionsChanged();
     }
 }
@@ -170,6 +183,7 @@ void CopyItemSettings(CQkBookItem &item, const CQkBookItem &from)
 CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent)
 {
     auto *sheet = new CRptOptsDlg(parent, book.options, book.Name());
+    sheet->KeepPagesOfUse(1);
     sheet->setWindowTitle(QStringLiteral("Book Settings"));
     return sheet;
 }

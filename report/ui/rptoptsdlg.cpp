@@ -584,7 +584,56 @@ void CRptOptsDlg::showEvent(QShowEvent *event)
 
 void CRptOptsDlg::SetPageSize(int widthThousandths, int heightThousandths)
 {
-    m_layout->SetPageSize(widthThousandths, heightThousandths);
+    if (m_layout)
+        m_layout->SetPageSize(widthThousandths, heightThousandths);
+}
+
+void CRptOptsDlg::KeepPagesOfUse(int use)
+{
+    if (use == 9)
+        return;
+    // Sources, Index, Format, Layout, Privacy, Language and the report
+    // type's own pages (contents, pictures), by use.
+    struct Allowed
+    {
+        bool sources, index, format, layout, privacy, language, contents;
+    };
+    Allowed allowed{false, false, false, false, false, false, false};
+    switch (use) {
+    case 1: allowed = {true, false, true, true, true, true, false}; break;
+    case 2: allowed = {false, false, true, false, false, false, true}; break;
+    case 3: allowed = {false, true, true, false, false, false, false}; break;
+    case 10: allowed = {true, false, true, true, false, false, true}; break;
+    case 11: allowed = {false, false, true, false, false, false, false}; break;
+    default: break;
+    }
+    for (int i = m_tabs->count() - 1; i >= 0; --i) {
+        CRptPage *page = Page(i);
+        if (!page)
+            continue;
+        bool keep = allowed.contents;
+        if (qobject_cast<CRptPageSources *>(page))
+            keep = allowed.sources;
+        else if (qobject_cast<CRptPageIndex *>(page))
+            keep = allowed.index;
+        else if (auto *format = qobject_cast<CRptPageFormat *>(page)) {
+            keep = allowed.format;
+            if (keep)
+                format->SetUse(use);
+        } else if (qobject_cast<CRptPageLayout *>(page))
+            keep = allowed.layout;
+        else if (qobject_cast<CRptPagePriv *>(page))
+            keep = allowed.privacy;
+        else if (qobject_cast<CRptPageLanguage *>(page))
+            keep = allowed.language;
+        if (keep)
+            continue;
+        if (page == m_layout)
+            m_layout = nullptr;
+        QWidget *tab = m_tabs->widget(i);
+        m_tabs->removeTab(i);
+        delete tab;
+    }
 }
 
 int CRptOptsDlg::PageCount() const

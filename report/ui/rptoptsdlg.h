@@ -197,6 +197,14 @@ public:
     // The report whose options these are: a plugin report's script restores
     // its own groups on Restore Defaults (not owned; may be null).
     void SetReport(CNewReport *report) { m_report = report; }
+    // What the sheet edits decides which pages it keeps: 1 a book's settings
+    // (Sources, Format, Page Layout, Privacy, Language), 2 a book's report
+    // item (the report type's contents and pictures, Format), 3 an index
+    // item (Index, Format), 11 a bibliography item (Format), 4-8 the other
+    // book items (none of these pages), 10 a report on a web site (contents,
+    // pictures, Sources, Format, Page Layout); 9, a report, keeps them all.
+    // The book's parts are the book's own options, which every item takes.
+    void KeepPagesOfUse(int use);
     // Whether a report type has the Sources and the Privacy page.
     static bool HasSourcesPage(int reportType);
     static bool HasPrivacyPage(int reportType);

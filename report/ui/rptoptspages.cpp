@@ -76,6 +76,11 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupFormat, QStringLiteral("Format"))
 {
     auto *layout = new QVBoxLayout(this);
+    m_bookNote = new QLabel(QStringLiteral("Fonts and heading styles are configured in Book Settings"), this);
+    m_bookNote->setFrameShape(QFrame::StyledPanel);
+    m_bookNote->setMargin(6);
+    m_bookNote->hide();
+    layout->addWidget(m_bookNote);
     m_fontList = new QTreeWidget(this);
     m_fontList->setObjectName(QStringLiteral("FontList"));
     m_fontList->setRootIsDecorated(false);
@@ -264,6 +269,40 @@ void CRptPageFormat::SetReportType(int type)
                              type == 11 || type == 14);
     m_form->setRowVisible(m_emptyText, emptyText);
     m_form->setRowVisible(m_dateFormat, type != 14);
+}
+
+void CRptPageFormat::SetUse(int use)
+{
+    switch (use) {
+    case 1:
+        m_headingList->hide();
+        m_coloursButton->hide();
+        m_form->setRowVisible(m_emptyText, false);
+        m_form->setRowVisible(m_dateFormat, false);
+        break;
+    case 2:
+        m_fontList->hide();
+        m_styleList->hide();
+        m_bookNote->show();
+        m_highlight->hide();
+        break;
+    case 3:
+    case 11:
+        m_styleList->hide();
+        m_headingList->hide();
+        m_coloursButton->hide();
+        m_highlight->hide();
+        m_form->setRowVisible(m_emptyText, false);
+        m_form->setRowVisible(m_dateFormat, false);
+        for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+            const int style = row->data(0, Qt::UserRole).toInt();
+            row->setHidden(style != 8 && style != 9);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 bool CRptPageFormat::EditColours()

@@ -73,6 +73,13 @@ public:
     static int ItemOfDateFormat(int value);
 
     void SetReportType(int type) override;
+    // What the sheet edits (after the report type): 1 a book's settings
+    // (fonts and heading styles, no section headings, date format or
+    // empty-section text), 2 a book's report item (its section headings
+    // only: fonts and styles are the book's), 3 an index item and 11 a
+    // bibliography item (fonts only); other uses change nothing.
+    void SetUse(int use);
+    QLabel *BookFontsNote() const { return m_bookNote; }
 
 private:
     void FillRow(int style);
@@ -93,6 +100,7 @@ private:
     QCheckBox *m_highlight = nullptr;
     QPushButton *m_coloursButton = nullptr;
     QFormLayout *m_form = nullptr;
+    QLabel *m_bookNote = nullptr;
     RptColourOpt m_reportColours[3];
     QList<int> m_pluginLevels;
     bool m_pluginLevelsSet = false;

@@ -11,6 +11,7 @@
 #include "books/ui/booklistdlg.h"
 #include "books/ui/booksettings.h"
 #include "books/ui/booksui.h"
+#include "report/ui/rptoptspages.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selecttreedlg.h"
@@ -24,7 +25,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -85,8 +88,8 @@ TEST_F(BookSheetsTest, ItemPageRefusesStartsTheKindDoesNotAllow)
         CQkBookItem *item = book->NewItem(c.kind);
         const QString heading = item->heading;
         std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, nullptr));
-        // The book's own parts show their Item page alone.
-        ASSERT_EQ(sheet->PageCount(), 1);
+        // The Item page comes first.
+        ASSERT_GE(sheet->PageCount(), 1);
         auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Item Settings"));
@@ -143,6 +146,68 @@ TEST_F(BookSheetsTest, ItemFormatsAndDefaults)
     sheet.reset(NewItemSettingsSheet(*index, nullptr));
     page = qobject_cast<CRptPageItem *>(sheet->Page(0));
     EXPECT_FALSE(page->Format()->isEnabled());
+    book->Release();
+}
+
+// The sheets of a book keep the pages whose options the book uses: Book
+// Settings has no Index page (the index item has it), a report item only its
+// contents, pictures and section headings (its fonts, styles, sources,
+// layout, index and privacy are the book's), the index item its Index and
+// index fonts, the bibliography its fonts, the other parts their Item page.
+// What the index item edits reaches the book's options.
+TEST_F(BookSheetsTest, EachSheetKeepsThePagesItsItemUses)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Pages"));
+    ASSERT_NE(book, nullptr);
+    auto titles = [](const CRptOptsDlg &sheet) {
+        QStringList list;
+        for (int i = 0; i < sheet.PageCount(); ++i)
+            list << sheet.Page(i)->Title();
+        return list;
+    };
+    std::unique_ptr<CRptOptsDlg> settings(NewBookSettingsSheet(*book, nullptr));
+    EXPECT_EQ(titles(*settings),
+              (QStringList{"Page Layout", "Format", "Sources", "Privacy", "Language"}));
+
+    CQkBookItem *report = book->NewItem(BookItemKind::Report);
+    report->reportName = QStringLiteral("Individual Summary");
+    report->reportType = 0;
+    std::unique_ptr<CRptOptsDlg> reportSheet(NewItemSettingsSheet(*report, nullptr));
+    EXPECT_EQ(titles(*reportSheet), (QStringList{"Item", "Contents", "Format", "Pictures"}));
+    CRptPageFormat *format = nullptr;
+    for (int i = 0; i < reportSheet->PageCount() && !format; ++i)
+        format = qobject_cast<CRptPageFormat *>(reportSheet->Page(i));
+    ASSERT_NE(format, nullptr);
+    EXPECT_TRUE(format->FontList()->isHidden());
+    EXPECT_TRUE(format->StyleList()->isHidden());
+    EXPECT_FALSE(format->HeadingList()->isHidden());
+    EXPECT_FALSE(format->BookFontsNote()->isHidden());
+
+    const struct
+    {
+        int kind;
+        QStringList pages;
+    } parts[] = {{BookItemKind::Index, {"Item", "Format", "Index"}},
+                 {BookItemKind::Bibliography, {"Item", "Format"}},
+                 {BookItemKind::Title, {"Item"}},
+                 {BookItemKind::Chart, {"Item"}}};
+    for (const auto &c : parts) {
+        SCOPED_TRACE(c.kind);
+        CQkBookItem *item = book->NewItem(c.kind);
+        std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, nullptr));
+        EXPECT_EQ(titles(*sheet), c.pages);
+        if (c.kind != BookItemKind::Index)
+            continue;
+        CRptPageIndex *index = nullptr;
+        for (int i = 0; i < sheet->PageCount() && !index; ++i)
+            index = qobject_cast<CRptPageIndex *>(sheet->Page(i));
+        ASSERT_NE(index, nullptr);
+        index->Heading()->setText(QStringLiteral("Names"));
+        sheet->accept();
+        ASSERT_EQ(sheet->result(), QDialog::Accepted);
+        TakeItemSettings(*item, *sheet);
+        EXPECT_EQ(book->options.idxHdg, QStringLiteral("Names"));
+    }
     book->Release();
 }
 
