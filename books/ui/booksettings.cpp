@@ -191,6 +191,18 @@ CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent)
 void TakeBookSettings(CQkBook &book, const CRptOptsDlg &sheet)
 {
     book.options = sheet.Options();
+    // The bibliography item follows the options: shown sources with a
+    // bibliography add one, either switched off removes it.
+    const bool wanted = book.options.includeSources && book.options.includeBibliography;
+    CQkBookItem *bibliography = book.FindItemOfKind(BookItemKind::Bibliography);
+    if (wanted && !bibliography) {
+        book.NewItem(BookItemKind::Bibliography);
+        book.needsRegeneration = true;
+    } else if (!wanted && bibliography) {
+        bibliography->deleted = true;
+        book.PurgeDeletedItems();
+        book.needsRegeneration = true;
+    }
     book.WriteBookData(true);
     book.OnOptionsChanged();
 }

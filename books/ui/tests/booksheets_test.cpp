@@ -20,6 +20,7 @@
 #include "model/records/indrec.h"
 #include "testing/gedcomtest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -209,6 +212,43 @@ TEST_F(BookSheetsTest, EachSheetKeepsThePagesItsItemUses)
         EXPECT_EQ(book->options.idxHdg, QStringLiteral("Names"));
     }
     book->Release();
+}
+
+// The bibliography item follows Book Settings: shown sources with a
+// bibliography add one (once), either switched off removes it.
+TEST_F(BookSheetsTest, BookSettingsAddAndRemoveTheBibliography)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Bibliography"));
+    ASSERT_NE(book, nullptr);
+    book->options.includeSources = true;
+    book->options.includeBibliography = true;
+    ASSERT_EQ(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    auto settle = [&](const std::function<void(CRptPageSources &)> &edit) {
+        std::unique_ptr<CRptOptsDlg> sheet(NewBookSettingsSheet(*book, nullptr));
+        CRptPageSources *sources = nullptr;
+        for (int i = 0; i < sheet->PageCount() && !sources; ++i)
+            sources = qobject_cast<CRptPageSources *>(sheet->Page(i));
+        ASSERT_NE(sources, nullptr);
+        edit(*sources);
+        sheet->accept();
+        ASSERT_EQ(sheet->result(), QDialog::Accepted);
+        TakeBookSettings(*book, *sheet);
+    };
+    settle([](CRptPageSources &) {});
+    EXPECT_NE(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    settle([](CRptPageSources &) {});
+    EXPECT_EQ(book->CountItems(true), 1) << "one bibliography only";
+    settle([](CRptPageSources &page) { page.CheckBox(CRptPageSources::kBibliography)->setChecked(false); });
+    EXPECT_EQ(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_EQ(book->CountItems(false), 0) << "the deleted item is gone";
+    // Read back: the book file holds no bibliography either.
+    const QString name = book->Name();
+    book->Release();
+    CQkBook *again = CQkBook::OpenBook(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_FALSE(again->options.includeBibliography);
+    again->Release();
 }
 
 TEST_F(BookSheetsTest, BookSettingsReachTheBookFile)
