@@ -1,5 +1,7 @@
 #include "books/ui/booksettings.h"
 
+#include "report/ui/rptoptspages.h"
+
 #include "books/bookmodel.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -115,6 +117,18 @@ void CRptPageItem::Commit()
     m_item->startOn = m_item->StartOnAllowed(start) ? start : 0;
 }
 
+namespace {
+
+CRptPageFormat *BookFormatPage(const CRptOptsDlg &sheet)
+{
+    for (int i = 0; i < sheet.PageCount(); ++i)
+        if (auto *format = qobject_cast<CRptPageFormat *>(sheet.Page(i)))
+            return format;
+    return nullptr;
+}
+
+}   // namespace
+
 CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
 {
     CRptOptsDlg *sheet = nullptr;
@@ -185,12 +199,29 @@ CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent)
     auto *sheet = new CRptOptsDlg(parent, book.options, book.Name());
     sheet->KeepPagesOfUse(1);
     sheet->setWindowTitle(QStringLiteral("Book Settings"));
+    // The book's own text styles (title page and contents) follow the
+    // report's on the Format page.
+    if (CRptPageFormat *format = BookFormatPage(*sheet)) {
+        ColorRef colours[CQkBook::kStyleCount], defaultColours[CQkBook::kStyleCount] = {};
+        LogFont defaults[CQkBook::kStyleCount];
+        for (int i = 0; i < CQkBook::kStyleCount; ++i) {
+            colours[i] = ColorRef(book.styleColours[i]);
+            defaults[i] = CQkBook::DefaultStyleFont(i);
+        }
+        format->SetBookStyles(book.styleFonts, colours, defaults, defaultColours);
+    }
     return sheet;
 }
 
 void TakeBookSettings(CQkBook &book, const CRptOptsDlg &sheet)
 {
     book.options = sheet.Options();
+    if (const CRptPageFormat *format = BookFormatPage(sheet); format && format->HasBookStyles()) {
+        for (int i = 0; i < CQkBook::kStyleCount; ++i) {
+            book.styleFonts[i] = format->BookStyleFont(i);
+            book.styleColours[i] = quint32(format->BookStyleColour(i));
+        }
+    }
     // The bibliography item follows the options: shown sources with a
     // bibliography add one, either switched off removes it.
     const bool wanted = book.options.includeSources && book.options.includeBibliography;

@@ -56,9 +56,10 @@ int RopInches(const QDoubleSpinBox *field)
     return int(std::lround(field->value() * 1000.0));
 }
 
-const char *const kRopStyleNames[10] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
+const char *const kRopStyleNames[16] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
                                         "Heading Level 3", "Subsection Label", "Subsection Data", "Caption",
-                                        "Index Heading", "Index Line"};
+                                        "Index Heading", "Index Line", "Title", "Subtitle", "Author",
+                                        "Publication", "Table of Contents Heading", "Table of Contents Line"};
 // The rows' order: the three heading levels first.
 const int kRopStyleOrder[10] = {0, 1, 4, 2, 3, 5, 6, 7, 8, 9};
 
@@ -217,7 +218,7 @@ void CRptPageFormat::FillRow(int style)
 
 void CRptPageFormat::SetStyleFont(int style, const LogFont &font, ColorRef colour)
 {
-    if (style < 0 || style >= 10)
+    if (style < 0 || style >= (m_bookStyles ? 16 : 10))
         return;
     m_fonts[style] = font;
     m_colours[style] = colour;
@@ -469,10 +470,36 @@ bool ChooseReportFont(QWidget *parent, LogFont &font, ColorRef *colour)
     return true;
 }
 
+void CRptPageFormat::SetBookStyles(const LogFont fonts[6], const ColorRef colours[6], const LogFont defaults[6],
+                                   const ColorRef defaultColours[6])
+{
+    if (!m_bookStyles) {
+        m_bookStyles = true;
+        for (int style = 10; style < 16; ++style) {
+            auto *row = new QTreeWidgetItem(m_fontList);
+            row->setData(0, Qt::UserRole, style);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        m_bookDefaults[i] = defaults[i];
+        m_bookDefaultColours[i] = defaultColours[i];
+        SetStyleFont(10 + i, fonts[i], colours[i]);
+    }
+}
+
+void CRptPageFormat::KeepOnRestore(const CRptSettings &, CRptSettings &) const
+{
+    m_restoring = true;
+}
+
 void CRptPageFormat::Show(const CRptSettings &options)
 {
     for (int style = 0; style < 10; ++style)
         SetStyleFont(style, options.fonts[style], options.fontColours[style]);
+    if (m_restoring && m_bookStyles)
+        for (int i = 0; i < 6; ++i)
+            SetStyleFont(10 + i, m_bookDefaults[i], m_bookDefaultColours[i]);
+    m_restoring = false;
     for (int i = 0; i < kRptHeadingCount; ++i)
         m_headings[i] = options.headings[i];
     for (int i = 0; i < 3; ++i)

@@ -80,6 +80,15 @@ public:
     // bibliography item (fonts only); other uses change nothing.
     void SetUse(int use);
     QLabel *BookFontsNote() const { return m_bookNote; }
+    // A book's six text styles (title, subtitle, author, publication, table
+    // of contents heading and line) as font rows 10-15 after the report's;
+    // Restore Defaults puts the defaults given here back.
+    void SetBookStyles(const LogFont fonts[6], const ColorRef colours[6], const LogFont defaults[6],
+                       const ColorRef defaultColours[6]);
+    bool HasBookStyles() const { return m_bookStyles; }
+    const LogFont &BookStyleFont(int i) const { return m_fonts[10 + i]; }
+    ColorRef BookStyleColour(int i) const { return m_colours[10 + i]; }
+    void KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const override;
 
 private:
     void FillRow(int style);
@@ -87,8 +96,12 @@ private:
     void FillHeadingRows();
     void OnEdit();
 
-    LogFont m_fonts[10];
-    ColorRef m_colours[10] = {};
+    LogFont m_fonts[16];            // 0-9 the report's styles, 10-15 a book's
+    ColorRef m_colours[16] = {};
+    bool m_bookStyles = false;
+    LogFont m_bookDefaults[6];
+    ColorRef m_bookDefaultColours[6] = {};
+    mutable bool m_restoring = false;   // Restore Defaults: Show puts the book's defaults back
     RptHeadingOpt m_headings[kRptHeadingCount];
     RptHdgStyle m_styles[3];
     QTreeWidget *m_fontList = nullptr;   // children

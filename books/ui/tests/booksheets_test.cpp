@@ -251,6 +251,55 @@ TEST_F(BookSheetsTest, BookSettingsAddAndRemoveTheBibliography)
     again->Release();
 }
 
+// Book Settings' Format page lists the book's six text styles after the
+// report's; a changed title font reaches the book file, and Restore Defaults
+// puts the book's default back.
+TEST_F(BookSheetsTest, BookSettingsEditTheBooksTextStyles)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Styles"));
+    ASSERT_NE(book, nullptr);
+    std::unique_ptr<CRptOptsDlg> sheet(NewBookSettingsSheet(*book, nullptr));
+    CRptPageFormat *format = nullptr;
+    int formatIndex = -1;
+    for (int i = 0; i < sheet->PageCount() && !format; ++i)
+        if ((format = qobject_cast<CRptPageFormat *>(sheet->Page(i))))
+            formatIndex = i;
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(format->HasBookStyles());
+    QStringList names;
+    for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
+        names << format->FontList()->topLevelItem(i)->text(0);
+    EXPECT_EQ(names.mid(10), (QStringList{"Title", "Subtitle", "Author", "Publication", "Table of Contents Heading",
+                                          "Table of Contents Line"}));
+    EXPECT_EQ(format->RowTexts(10).at(2), QStringLiteral("20"));
+
+    LogFont title = format->BookStyleFont(0);
+    title.lfFaceName = QStringLiteral("Serif");
+    title.lfHeight = 28;
+    format->SetStyleFont(10, title, Rgb(0, 0, 128));
+    sheet->accept();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    TakeBookSettings(*book, *sheet);
+    EXPECT_EQ(book->styleFonts[0].lfFaceName, QStringLiteral("Serif"));
+    EXPECT_EQ(book->styleColours[0], Rgb(0, 0, 128));
+    const QString name = book->Name();
+    book->Release();
+    CQkBook *again = CQkBook::OpenBook(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->styleFonts[0].lfHeight, 28);
+
+    std::unique_ptr<CRptOptsDlg> second(NewBookSettingsSheet(*again, nullptr));
+    CRptPageFormat *page = nullptr;
+    for (int i = 0; i < second->PageCount() && !page; ++i)
+        page = qobject_cast<CRptPageFormat *>(second->Page(i));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->BookStyleFont(0).lfFaceName, QStringLiteral("Serif"));
+    second->RestorePageDefaults(formatIndex);
+    EXPECT_EQ(page->BookStyleFont(0).lfHeight, 20);
+    EXPECT_EQ(page->BookStyleColour(0), 0u);
+    again->Release();
+}
+
 TEST_F(BookSheetsTest, BookSettingsReachTheBookFile)
 {
     CQkBook *book = CQkBook::CreateBook(QStringLiteral("Settings"));
