@@ -201,7 +201,9 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     m_startPage = new QSpinBox(this);
     m_startPage->setRange(0, 99999);
     m_startPage->setMaximumWidth(120);
-    other->addRow(QStringLiteral("&Start Page Number:"), m_startPage);
+    m_startPageLabel = new QLabel(QStringLiteral("&Start Page Number:"), this);
+    m_startPageLabel->setBuddy(m_startPage);
+    other->addRow(m_startPageLabel, m_startPage);
     m_recordStart = new QCheckBox(QStringLiteral("Start &records on new page"), this);
     other->addRow(m_recordStart);
     lower->addLayout(other);
@@ -247,6 +249,15 @@ void CRptPageLayout::SetReportType(int type)
     const bool para = ParagraphIndentOfType(type);
     m_paraIndent->setEnabled(para);
     m_paraLabel->setEnabled(para);
+}
+
+void CRptPageLayout::SetUse(int use)
+{
+    if (use != 1)
+        return;
+    m_startPage->setEnabled(false);
+    if (QWidget *label = m_startPageLabel)
+        label->setEnabled(false);
 }
 
 QString CRptPageLayout::FontCaption(const LogFont &font)
@@ -620,8 +631,11 @@ void CRptOptsDlg::KeepPagesOfUse(int use)
             keep = allowed.format;
             if (keep)
                 format->SetUse(use);
-        } else if (qobject_cast<CRptPageLayout *>(page))
+        } else if (auto *layout = qobject_cast<CRptPageLayout *>(page)) {
             keep = allowed.layout;
+            if (keep)
+                layout->SetUse(use);
+        }
         else if (qobject_cast<CRptPagePriv *>(page))
             keep = allowed.privacy;
         else if (qobject_cast<CRptPageLanguage *>(page))

@@ -86,6 +86,9 @@ public:
     // paragraph indent; an unknown type (-1) or a plugin report uses all.
     static int ColumnIndentsOfType(int reportType);
     static bool ParagraphIndentOfType(int reportType);
+    // A book's settings (use 1): the book numbers its own pages, so the
+    // start page number is greyed.
+    void SetUse(int use);
     // "%s %ld pt": the caption of a header or footer font button.
     static QString FontCaption(const LogFont &font);
     // A header (0-2) or footer (3-5) font takes a new font and colour (what
@@ -120,6 +123,7 @@ private:
     QDoubleSpinBox *m_margins[4] = {};       // inches
     QDoubleSpinBox *m_depths[2] = {};
     QSpinBox *m_startPage = nullptr;
+    class QLabel *m_startPageLabel = nullptr;
     QLineEdit *m_header[3] = {};
     QLineEdit *m_footer[3] = {};
     QPushButton *m_fontButtons[6] = {};

@@ -171,6 +171,9 @@ TEST_F(BookSheetsTest, EachSheetKeepsThePagesItsItemUses)
     std::unique_ptr<CRptOptsDlg> settings(NewBookSettingsSheet(*book, nullptr));
     EXPECT_EQ(titles(*settings),
               (QStringList{"Page Layout", "Format", "Sources", "Privacy", "Language"}));
+    auto *layout = qobject_cast<CRptPageLayout *>(settings->Page(0));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(layout->StartingPage()->isEnabled()) << "the book numbers its own pages";
 
     CQkBookItem *report = book->NewItem(BookItemKind::Report);
     report->reportName = QStringLiteral("Individual Summary");
