@@ -506,14 +506,19 @@ void CQkBook::Release()
         delete this;
 }
 
-void CQkBook::ResetStyleFonts()
+LogFont CQkBook::DefaultStyleFont(int style)
 {
     static const int points[kStyleCount] = {20, 16, 12, 12, 14, 10};
+    LogFont f;
+    UtParseLogFont(QStringLiteral("160,0,0,0,400,0,0,0,0,3,2,5,34,Tahoma"), f);
+    f.lfHeight = points[std::clamp(style, 0, kStyleCount - 1)];
+    return f;
+}
+
+void CQkBook::ResetStyleFonts()
+{
     for (int i = 0; i < kStyleCount; ++i) {
-        LogFont f;
-        UtParseLogFont(QStringLiteral("160,0,0,0,400,0,0,0,0,3,2,5,34,Tahoma"), f);
-        f.lfHeight = points[i];
-        styleFonts[i] = f;
+        styleFonts[i] = DefaultStyleFont(i);
         styleColours[i] = 0;
     }
 }

@@ -200,6 +200,8 @@ public:
 
     // Six text styles of the title page and the contents.
     void ResetStyleFonts();
+    // The default font of one of the six styles (black).
+    static LogFont DefaultStyleFont(int style);
 
     QString name() const { return m_name; }
 

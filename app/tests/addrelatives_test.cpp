@@ -420,7 +420,7 @@ TEST_F(AddRelatives, AncestorsPage_AddMotherMakesANewMother)
     wnd->SetRoot(walter, 2, 0, false);
     auto *page = dynamic_cast<CRsPageAncs *>(wnd->GetCurrentPage());
     ASSERT_NE(page, nullptr);
-    CRsAncBox *place = page->Root()->mother.get();
+    CRsAncsBox *place = page->Root()->mother.get();
     ASSERT_NE(place, nullptr);
     const QRect link = page->GetAddLinkRect(place);
     ASSERT_FALSE(link.isEmpty());

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -174,6 +175,13 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     m_scale->setSuffix(QStringLiteral("%"));
     m_scale->setObjectName(QStringLiteral("2668"));
     row->addWidget(m_scale);
+    m_scaleBar = new QSlider(Qt::Horizontal, this);
+    m_scaleBar->setObjectName(QStringLiteral("2665"));
+    m_scaleBar->setRange(1, 96);
+    m_scaleBar->setPageStep(10);
+    m_scaleBar->setMinimumWidth(120);
+    m_scaleBar->setToolTip(QStringLiteral("Scale of the chart on the pages: larger to the left"));
+    row->addWidget(m_scaleBar);
     auto *all = new QPushButton(QStringLiteral("Select &All"), this);
     all->setObjectName(QStringLiteral("1702"));
     auto *none = new QPushButton(QStringLiteral("&Clear All"), this);
@@ -227,11 +235,20 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     if (scaling < 500 || scaling > 50000)
         scaling = 10000;
     m_view->Options().scaling = scaling;
-    {
-        const QSignalBlocker block(m_scale);
-        m_scale->setValue(scaling / 100);
-    }
+    ShowScale(scaling / 100);
     connect(m_scale, &QSpinBox::editingFinished, this, [this] { SetScale(m_scale->value()); });
+    // Typing follows on the trackbar at once; the chart takes it on leaving.
+    connect(m_scale, &QSpinBox::valueChanged, this, [this](int percent) {
+        const QSignalBlocker block(m_scaleBar);
+        m_scaleBar->setValue(ScaleBarPosition(percent));
+    });
+    // The trackbar sets the scale when it is let go (a drag lays the pages
+    // out once) or moved by the keyboard.
+    connect(m_scaleBar, &QSlider::valueChanged, this, [this](int position) {
+        if (!m_scaleBar->isSliderDown())
+            SetScale(101 - position);
+    });
+    connect(m_scaleBar, &QSlider::sliderReleased, this, [this] { SetScale(101 - m_scaleBar->value()); });
     {
         const QSignalBlocker block(m_avoid);
         m_avoid->setChecked(m_view->AvoidsPageBoundaries());
@@ -317,16 +334,28 @@ void CChartPageSelDlg::ClearAll()
     m_pages->clearSelection();
 }
 
+int CChartPageSelDlg::ScaleBarPosition(int percent)
+{
+    if (percent >= 100)
+        return 1;
+    return std::clamp(101 - percent, 1, 96);
+}
+
+void CChartPageSelDlg::ShowScale(int percent)
+{
+    const QSignalBlocker blockField(m_scale);
+    const QSignalBlocker blockBar(m_scaleBar);
+    m_scale->setValue(percent);
+    m_scaleBar->setValue(ScaleBarPosition(percent));
+}
+
 void CChartPageSelDlg::SetScale(int percent)
 {
     percent = std::clamp(percent, 5, 500);
+    ShowScale(percent);
     if (percent * 100 == m_view->Options().scaling)
         return;
     m_view->Options().scaling = percent * 100;
-    {
-        const QSignalBlocker block(m_scale);
-        m_scale->setValue(percent);
-    }
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     m_view->CentrePageGrid();
     // The page grid changed: every page again.
@@ -369,9 +398,8 @@ bool CChartPageSelDlg::ShowOptions()
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     const bool ok = RunDiagramOptions(m_view.get(), this, false);
     if (ok) {
-        // The sheet may have changed the scale: the field follows.
-        const QSignalBlocker block(m_scale);
-        m_scale->setValue(std::clamp(m_view->Options().scaling / 100, 5, 500));
+        // The sheet may have changed the scale: the field and trackbar follow.
+        ShowScale(std::clamp(m_view->Options().scaling / 100, 5, 500));
     }
     Repaginate();
     return ok;

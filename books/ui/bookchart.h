@@ -69,6 +69,10 @@ public:
     int PageCount() const;
     QListWidget *Pages() const { return m_pages; }
     QSpinBox *Scale() const { return m_scale; }
+    // The scale's trackbar: position n stands for 101 - n percent, so the
+    // left end is 100 % (and every larger scale) and the right end 5 %.
+    class QSlider *ScaleBar() const { return m_scaleBar; }
+    static int ScaleBarPosition(int percent);
     CRelTreeView *View() const { return m_view.get(); }
     // The diagram's title when OK saved it.
     QString ChartTitle() const { return m_title; }
@@ -115,6 +119,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The scale field and trackbar show a scale (no signals).
+    void ShowScale(int percent);
     void FillPages(const QList<int> &chosen);
     void UpdateCount();
     // The pages drawn again after the chart changed on them.
@@ -127,6 +133,7 @@ private:
     QString m_title;
     QListWidget *m_pages = nullptr;   // children
     QSpinBox *m_scale = nullptr;
+    class QSlider *m_scaleBar = nullptr;   // child: 1 the largest scale, 96 the smallest
     QLabel *m_count = nullptr;
     QCheckBox *m_avoid = nullptr;
     QRadioButton *m_selectMode = nullptr, *m_positionMode = nullptr;

@@ -1,5 +1,7 @@
 #include "books/ui/booksettings.h"
 
+#include "report/ui/rptoptspages.h"
+
 #include "books/bookmodel.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -268,6 +270,18 @@ void CRptPageItem::Commit()
     m_item->startOn = m_item->StartOnAllowed(start) ? start : 0;
 }
 
+namespace {
+
+CRptPageFormat *BookFormatPage(const CRptOptsDlg &sheet)
+{
+    for (int i = 0; i < sheet.PageCount(); ++i)
+        if (auto *format = qobject_cast<CRptPageFormat *>(sheet.Page(i)))
+            return format;
+    return nullptr;
+}
+
+}   // namespace
+
 CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
 {
     CRptOptsDlg *sheet = nullptr;
@@ -276,15 +290,17 @@ CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
         const QString path = ItemFilePath(item);
         options.Load(path.isEmpty() || !QFile::exists(path) ? QString() : path);
         sheet = new CRptOptsDlg(parent, options, item.reportName, item.reportType, item.recordKind);
+        // Fonts, heading styles, sources, layout, index and privacy are the
+        // book's (every item's report takes them from Book Settings).
+        sheet->KeepPagesOfUse(2);
     } else {
-        // The book's own parts: only their item page (the book-wide
-        // options are Book Settings').
+        // The book's own parts edit the book's options: the index item its
+        // index and the index fonts, the bibliography its fonts; the others
+        // only their item page.
         sheet = new CRptOptsDlg(parent, item.Book() ? item.Book()->options : CRptSettings(), item.heading);
-        while (sheet->Tabs()->count() > 0) {
-            QWidget *page = sheet->Tabs()->widget(0);
-            sheet->Tabs()->removeTab(0);
-            delete page;
-        }
+        sheet->KeepPagesOfUse(item.Kind() == BookItemKind::Index          ? 3
+                              : item.Kind() == BookItemKind::Bibliography ? 11
+                                                                          : 4);
     }
     sheet->setWindowTitle(QStringLiteral("Item Settings"));
     auto *page = new CRptPageItem(sheet, &item);
@@ -302,9 +318,20 @@ void TakeItemSettings(CQkBookItem &item, const CRptOptsDlg &sheet)
         CRptSettings options = sheet.Options();
         if (!path.isEmpty())
             options.Save(path);
+    } else if (CQkBook *book = item.Book();
+               book && (item.Kind() == BookItemKind::Index || item.Kind() == BookItemKind::Bibliography)) {
+        const CRptSettings &edited = sheet.Options();
+        if (item.Kind() == BookItemKind::Index)
+            book->options.CopyGroups(edited, CRptSettings::kGroupIndex, true);
+        // The index heading and line styles.
+        for (int style : {8, 9}) {
+            book->options.fonts[style] = edited.fonts[style];
+            book->options.fontColours[style] = edited.fontColours[style];
+        }
     }
     if (CQkBook *book = item.Book()) {
-        book->WriteBookData(false);
+        // The index and bibliography items changed the book's options.
+        book->WriteBookData(item.Kind() == BookItemKind::Index || item.Kind() == BookItemKind::Bibliography);
         book->OnOptionsChanged();
     }
 }
@@ -323,13 +350,43 @@ void CopyItemSettings(CQkBookItem &item, const CQkBookItem &from)
 CRptOptsDlg *NewBookSettingsSheet(CQkBook &book, QWidget *parent)
 {
     auto *sheet = new CRptOptsDlg(parent, book.options, book.Name());
+    sheet->KeepPagesOfUse(1);
     sheet->setWindowTitle(QStringLiteral("Book Settings"));
+    // The book's own text styles (title page and contents) follow the
+    // report's on the Format page.
+    if (CRptPageFormat *format = BookFormatPage(*sheet)) {
+        ColorRef colours[CQkBook::kStyleCount], defaultColours[CQkBook::kStyleCount] = {};
+        LogFont defaults[CQkBook::kStyleCount];
+        for (int i = 0; i < CQkBook::kStyleCount; ++i) {
+            colours[i] = ColorRef(book.styleColours[i]);
+            defaults[i] = CQkBook::DefaultStyleFont(i);
+        }
+        format->SetBookStyles(book.styleFonts, colours, defaults, defaultColours);
+    }
     return sheet;
 }
 
 void TakeBookSettings(CQkBook &book, const CRptOptsDlg &sheet)
 {
     book.options = sheet.Options();
+    if (const CRptPageFormat *format = BookFormatPage(sheet); format && format->HasBookStyles()) {
+        for (int i = 0; i < CQkBook::kStyleCount; ++i) {
+            book.styleFonts[i] = format->BookStyleFont(i);
+            book.styleColours[i] = quint32(format->BookStyleColour(i));
+        }
+    }
+    // The bibliography item follows the options: shown sources with a
+    // bibliography add one, either switched off removes it.
+    const bool wanted = book.options.includeSources && book.options.includeBibliography;
+    CQkBookItem *bibliography = book.FindItemOfKind(BookItemKind::Bibliography);
+    if (wanted && !bibliography) {
+        book.NewItem(BookItemKind::Bibliography);
+        book.needsRegeneration = true;
+    } else if (!wanted && bibliography) {
+        bibliography->deleted = true;
+        book.PurgeDeletedItems();
+        book.needsRegeneration = true;
+    }
     book.WriteBookData(true);
     book.OnOptionsChanged();
 }

@@ -39,13 +39,13 @@ QFont AncFont(int setting, const QFont &fallback)
     return f ? *f : fallback;
 }
 
-void AncGrow(CRsAncBox *box, int depth, int count)
+void AncGrow(CRsAncsBox *box, int depth, int count)
 {
     if (depth >= count)
         return;
-    box->father = std::make_unique<CRsAncBox>();
+    box->father = std::make_unique<CRsAncsBox>();
     box->father->child = box;
-    box->mother = std::make_unique<CRsAncBox>();
+    box->mother = std::make_unique<CRsAncsBox>();
     box->mother->child = box;
     AncGrow(box->father.get(), depth + 1, count);
     AncGrow(box->mother.get(), depth + 1, count);
@@ -61,7 +61,7 @@ void AncParents(const CIndRec *record, CIndRec **father, CIndRec **mother)
         f->GetPartners(father, mother);
 }
 
-void AncFill(CRsAncBox *box, CIndRec *record)
+void AncFill(CRsAncsBox *box, CIndRec *record)
 {
     box->record = record;
     if (!box->father)
@@ -75,10 +75,10 @@ void AncFill(CRsAncBox *box, CIndRec *record)
 
 // Deletes the parents' subtrees; a selected box among them passes the
 // selection down to `box`.
-bool AncDeleteParents(CRsAncBox *box)
+bool AncDeleteParents(CRsAncsBox *box)
 {
     bool moved = false;
-    for (std::unique_ptr<CRsAncBox> *parent : {&box->father, &box->mother}) {
+    for (std::unique_ptr<CRsAncsBox> *parent : {&box->father, &box->mother}) {
         if (!*parent)
             continue;
         if (AncDeleteParents(parent->get()) || (*parent)->selected)
@@ -90,7 +90,7 @@ bool AncDeleteParents(CRsAncBox *box)
     return moved;
 }
 
-void AncResize(CRsAncBox *box, int depth, int count)
+void AncResize(CRsAncsBox *box, int depth, int count)
 {
     if (depth == count) {
         AncDeleteParents(box);
@@ -103,7 +103,7 @@ void AncResize(CRsAncBox *box, int depth, int count)
     }
 }
 
-void AncPlace(CRsAncBox *box, QRect area, int k, int shown, bool compact, int boxWidth, int boxHeight, int step,
+void AncPlace(CRsAncsBox *box, QRect area, int k, int shown, bool compact, int boxWidth, int boxHeight, int step,
               int stubGap, int stubOffset)
 {
     const int centre = area.top() + area.height() / 2;
@@ -126,7 +126,7 @@ void AncPlace(CRsAncBox *box, QRect area, int k, int shown, bool compact, int bo
 
 // In-order walk (father's subtree, the box, mother's subtree); `which` 0
 // every box, 1 boxes without parents, 2 boxes with parents.
-void AncRows(CRsAncBox *box, int which, int *rowY, int boxHeight, int gap)
+void AncRows(CRsAncsBox *box, int which, int *rowY, int boxHeight, int gap)
 {
     if (!box)
         return;
@@ -139,7 +139,7 @@ void AncRows(CRsAncBox *box, int which, int *rowY, int boxHeight, int gap)
     AncRows(box->mother.get(), which, rowY, boxHeight, gap);
 }
 
-void AncCollect(CRsAncBox *box, int depth, int wanted, std::vector<CRsAncBox *> *out)
+void AncCollect(CRsAncsBox *box, int depth, int wanted, std::vector<CRsAncsBox *> *out)
 {
     if (!box)
         return;
@@ -151,7 +151,7 @@ void AncCollect(CRsAncBox *box, int depth, int wanted, std::vector<CRsAncBox *> 
     AncCollect(box->mother.get(), depth + 1, wanted, out);
 }
 
-int AncDepth(const CRsAncBox *box)
+int AncDepth(const CRsAncsBox *box)
 {
     int d = 1;
     for (; box && box->child; box = box->child)
@@ -176,7 +176,7 @@ bool CRsPageAncs::CreatePage(QWidget *parent, const QRect &rect, int id)
     setProperty("controlId", id);
     setGeometry(rect);
     Measure();
-    m_root = std::make_unique<CRsAncBox>();
+    m_root = std::make_unique<CRsAncsBox>();
     AncGrow(m_root.get(), 1, 5);
     Layout();
     if (Owner() && Owner()->FocusPerson())
@@ -292,7 +292,7 @@ void CRsPageAncs::ApplyFonts()
 
 void *CRsPageAncs::GetCurrentObject(const char *className)
 {
-    CRsAncBox *box = GetSelectedBox();
+    CRsAncsBox *box = GetSelectedBox();
     if (!box || !box->record)
         return nullptr;
     if (!className || !*className || qstrcmp(className, "CIndRec") == 0 || qstrcmp(className, "CRecordNode") == 0
@@ -333,18 +333,18 @@ void CRsPageAncs::SelectFocusPerson(bool focus)
 // ---------------------------------------------------------------------------
 // Boxes
 
-std::vector<CRsAncBox *> CRsPageAncs::Generation(int generation) const
+std::vector<CRsAncsBox *> CRsPageAncs::Generation(int generation) const
 {
-    std::vector<CRsAncBox *> out;
+    std::vector<CRsAncsBox *> out;
     AncCollect(m_root.get(), 1, generation, &out);
     return out;
 }
 
-CRsAncBox *CRsPageAncs::HitTest(const QPoint &point) const
+CRsAncsBox *CRsPageAncs::HitTest(const QPoint &point) const
 {
-    std::vector<CRsAncBox *> stack{m_root.get()};
+    std::vector<CRsAncsBox *> stack{m_root.get()};
     while (!stack.empty()) {
-        CRsAncBox *b = stack.back();
+        CRsAncsBox *b = stack.back();
         stack.pop_back();
         if (!b)
             continue;
@@ -356,11 +356,11 @@ CRsAncBox *CRsPageAncs::HitTest(const QPoint &point) const
     return nullptr;
 }
 
-CRsAncBox *CRsPageAncs::GetSelectedBox() const
+CRsAncsBox *CRsPageAncs::GetSelectedBox() const
 {
-    std::vector<CRsAncBox *> stack{m_root.get()};
+    std::vector<CRsAncsBox *> stack{m_root.get()};
     while (!stack.empty()) {
-        CRsAncBox *b = stack.back();
+        CRsAncsBox *b = stack.back();
         stack.pop_back();
         if (!b)
             continue;
@@ -372,13 +372,13 @@ CRsAncBox *CRsPageAncs::GetSelectedBox() const
     return nullptr;
 }
 
-QRect CRsPageAncs::GetIconRect(const CRsAncBox *box)
+QRect CRsPageAncs::GetIconRect(const CRsAncsBox *box)
 {
     const QRect &r = box->rect;
     return QRect(r.left() + 2, r.top() + 2, 23, r.height() - 4);
 }
 
-QRect CRsPageAncs::GetAddLinkRect(const CRsAncBox *box) const
+QRect CRsPageAncs::GetAddLinkRect(const CRsAncsBox *box) const
 {
     const bool father = box->child && box->child->father.get() == box;
     const QFontMetrics fm(AncFont(m_hot == box ? kAncFontLinkHot : kAncFontLink, font()));
@@ -390,9 +390,9 @@ QRect CRsPageAncs::GetAddLinkRect(const CRsAncBox *box) const
     return QRect(left, top, qMax(0, right - left), fm.height());
 }
 
-void CRsPageAncs::Select(CRsAncBox *box, bool alsoTitleBox)
+void CRsPageAncs::Select(CRsAncsBox *box, bool alsoTitleBox)
 {
-    CRsAncBox *previous = GetSelectedBox();
+    CRsAncsBox *previous = GetSelectedBox();
     if (previous)
         previous->selected = false;
     update();
@@ -411,13 +411,13 @@ void CRsPageAncs::Select(CRsAncBox *box, bool alsoTitleBox)
 
 // The nearest box of the same generation below or above; an empty place
 // counts only when its child is known.
-CRsAncBox *CRsPageAncs::FindNear(CRsAncBox *box, bool below) const
+CRsAncsBox *CRsPageAncs::FindNear(CRsAncsBox *box, bool below) const
 {
-    const std::vector<CRsAncBox *> gen = Generation(AncDepth(box));
+    const std::vector<CRsAncsBox *> gen = Generation(AncDepth(box));
     const auto at = std::find(gen.begin(), gen.end(), box);
     if (at == gen.end())
         return nullptr;
-    const auto qualifies = [](const CRsAncBox *b) { return b->record || (b->child && b->child->record); };
+    const auto qualifies = [](const CRsAncsBox *b) { return b->record || (b->child && b->child->record); };
     if (below) {
         for (auto it = at + 1; it != gen.end(); ++it)
             if (qualifies(*it))
@@ -442,13 +442,13 @@ void CRsPageAncs::paintEvent(QPaintEvent *)
     PaintTree(p, m_root.get(), 1);
 }
 
-void CRsPageAncs::PaintTree(QPainter &p, CRsAncBox *box, int depth)
+void CRsPageAncs::PaintTree(QPainter &p, CRsAncsBox *box, int depth)
 {
     PaintBox(p, box, depth);
     p.setPen(QPen(AncColour(kAncColLine, QColor(112, 144, 160)), 0));
     // An empty place whose child is empty shows nothing, not even its line.
     const bool shown = box->record || (box->child && box->child->record);
-    if (CRsAncBox *child = shown ? box->child : nullptr) {
+    if (CRsAncsBox *child = shown ? box->child : nullptr) {
         const int y = box->rect.top() + box->rect.height() / 2;
         const int x0 = box->rect.left() - m_connectorOffset;
         const int childCentre = child->rect.top() + child->rect.height() / 2;
@@ -475,7 +475,7 @@ void CRsPageAncs::PaintTree(QPainter &p, CRsAncBox *box, int depth)
     }
 }
 
-void CRsPageAncs::PaintBox(QPainter &p, CRsAncBox *box, int depth)
+void CRsPageAncs::PaintBox(QPainter &p, CRsAncsBox *box, int depth)
 {
     const QRect r = box->rect;
     const bool showsSomething = box->record || (box->child && box->child->record);
@@ -556,7 +556,7 @@ void CRsPageAncs::resizeEvent(QResizeEvent *event)
 
 void CRsPageAncs::ClickAt(const QPoint &point)
 {
-    CRsAncBox *box = HitTest(point);
+    CRsAncsBox *box = HitTest(point);
     if (!box) {
         Select(nullptr, true);
     } else if (box->record) {
@@ -593,7 +593,7 @@ void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_buttonDown = false;
     const QPoint point = event->position().toPoint();
-    CRsAncBox *box = HitTest(point);
+    CRsAncsBox *box = HitTest(point);
     if (box && box->record && box != m_root.get() && GetIconRect(box).contains(point) && Owner())
         Owner()->SetRoot(box->record, -1, 2, true);
     else if (box && !box->record && box->child && box->child->record && GetAddLinkRect(box).contains(point))
@@ -602,7 +602,7 @@ void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
 
 void CRsPageAncs::ShowRecordMenuAt(const QPoint &point)
 {
-    CRsAncBox *box = HitTest(point);
+    CRsAncsBox *box = HitTest(point);
     if (!box || !box->record || !box->selected || !Owner())
         return;
     // The family linking the ancestor to the box he descends to.
@@ -610,7 +610,7 @@ void CRsPageAncs::ShowRecordMenuAt(const QPoint &point)
     Owner()->ShowRecordMenu(mapToGlobal(point), box->record, family, false, false);
 }
 
-CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
+CIndRec *CRsPageAncs::AddParentForBox(CRsAncsBox *box)
 {
     if (!box || box->record || !box->child || !box->child->record)
         return nullptr;
@@ -638,7 +638,7 @@ CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
         return nullptr;
     OnUpdate(BroadcastHint::DataChanged, nullptr);
     for (int generation = 1; generation <= m_gensShown; ++generation)
-        for (CRsAncBox *candidate : Generation(generation))
+        for (CRsAncsBox *candidate : Generation(generation))
             if (candidate->record == added)
                 Select(candidate, false);
     if (CFocusWnd *owner = Owner())
@@ -648,7 +648,7 @@ CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
 
 void CRsPageAncs::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    CRsAncBox *box = GetSelectedBox();
+    CRsAncsBox *box = GetSelectedBox();
     if (event->button() != Qt::LeftButton || !box || !box->record || !Owner())
         return;
     const bool alt = event->modifiers() & Qt::AltModifier;
@@ -661,8 +661,8 @@ void CRsPageAncs::mouseDoubleClickEvent(QMouseEvent *event)
 void CRsPageAncs::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    CRsAncBox *box = HitTest(point);
-    CRsAncBox *hot = nullptr;
+    CRsAncsBox *box = HitTest(point);
+    CRsAncsBox *hot = nullptr;
     if (box && box->record && box->child && GetIconRect(box).contains(point))
         hot = box;
     else if (box && !box->record && box->child && box->child->record && GetAddLinkRect(box).contains(point))
@@ -686,9 +686,9 @@ void CRsPageAncs::leaveEvent(QEvent *event)
 
 void CRsPageAncs::keyPressEvent(QKeyEvent *event)
 {
-    CRsAncBox *s = GetSelectedBox();
+    CRsAncsBox *s = GetSelectedBox();
     const int key = event->key();
-    const auto moveTo = [this](CRsAncBox *box) {
+    const auto moveTo = [this](CRsAncsBox *box) {
         if (box)
             Select(box, false);
     };
@@ -716,7 +716,7 @@ void CRsPageAncs::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up:
         if (!s) {
             EnterFromTabs(true);
-        } else if (CRsAncBox *above = s->child ? FindNear(s, false) : nullptr) {
+        } else if (CRsAncsBox *above = s->child ? FindNear(s, false) : nullptr) {
             moveTo(above);
         } else if (s->record && s->father) {
             moveTo(s->father.get());
@@ -733,7 +733,7 @@ void CRsPageAncs::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         if (!s) {
             EnterFromTabs(true);
-        } else if (CRsAncBox *below = s->child ? FindNear(s, true) : nullptr) {
+        } else if (CRsAncsBox *below = s->child ? FindNear(s, true) : nullptr) {
             moveTo(below);
         } else if (s->record && s->mother) {
             moveTo(s->mother.get());

@@ -19,13 +19,13 @@ class CIndRec;
 
 // One place of the pedigree. The tree is perfect: every box above the last
 // generation shown has both parent boxes.
-struct CRsAncBox
+struct CRsAncsBox
 {
     QRect rect;
     bool selected = false;
-    CRsAncBox *child = nullptr;            // null for the focus person's box
-    std::unique_ptr<CRsAncBox> father;     // owned
-    std::unique_ptr<CRsAncBox> mother;     // owned
+    CRsAncsBox *child = nullptr;            // null for the focus person's box
+    std::unique_ptr<CRsAncsBox> father;     // owned
+    std::unique_ptr<CRsAncsBox> mother;     // owned
     CIndRec *record = nullptr;             // not owned; null for an empty place
 };
 
@@ -45,23 +45,23 @@ public:
     void EnterFromTabs(bool focus) override;
     void SelectFocusPerson(bool focus) override;
 
-    CRsAncBox *Root() const { return m_root.get(); }
+    CRsAncsBox *Root() const { return m_root.get(); }
     int GenerationsShown() const { return m_gensShown; }
     bool IsCompact() const { return m_compact; }
     int BoxHeight() const { return m_boxHeight; }
     int BoxWidth() const { return m_boxWidth; }
-    CRsAncBox *HitTest(const QPoint &point) const;
-    CRsAncBox *GetSelectedBox() const;
-    void Select(CRsAncBox *box, bool alsoTitleBox);
+    CRsAncsBox *HitTest(const QPoint &point) const;
+    CRsAncsBox *GetSelectedBox() const;
+    void Select(CRsAncsBox *box, bool alsoTitleBox);
     // The boxes of a generation (1 = the focus person) from top to bottom.
-    std::vector<CRsAncBox *> Generation(int generation) const;
-    static QRect GetIconRect(const CRsAncBox *box);
-    QRect GetAddLinkRect(const CRsAncBox *box) const;
+    std::vector<CRsAncsBox *> Generation(int generation) const;
+    static QRect GetIconRect(const CRsAncsBox *box);
+    QRect GetAddLinkRect(const CRsAncsBox *box) const;
     void Layout();
     // The action of an empty place's "Add Father" / "Add Mother": asks Create
     // or Link and adds a new parent to the place's child (in his first parent
     // family) in one undo step, then selects him. Null when nothing was added.
-    CIndRec *AddParentForBox(CRsAncBox *box);
+    CIndRec *AddParentForBox(CRsAncsBox *box);
     // The record context menu of the selected box under a point.
     void ShowRecordMenuAt(const QPoint &point);
 
@@ -80,11 +80,11 @@ protected:
 private:
     void Measure();
     void ClickAt(const QPoint &point);
-    CRsAncBox *FindNear(CRsAncBox *box, bool below) const;
-    void PaintTree(class QPainter &p, CRsAncBox *box, int depth);
-    void PaintBox(class QPainter &p, CRsAncBox *box, int depth);
+    CRsAncsBox *FindNear(CRsAncsBox *box, bool below) const;
+    void PaintTree(class QPainter &p, CRsAncsBox *box, int depth);
+    void PaintBox(class QPainter &p, CRsAncsBox *box, int depth);
 
-    std::unique_ptr<CRsAncBox> m_root;   // owned
+    std::unique_ptr<CRsAncsBox> m_root;   // owned
     int m_textHeight = 12;
     int m_boxHeight = 22;
     int m_boxWidth = 0;
@@ -99,7 +99,7 @@ private:
     int m_gensWanted = 5;
     int m_gensShown = -1;
     bool m_compact = false;
-    CRsAncBox *m_hot = nullptr;   // not owned: a box of the tree
+    CRsAncsBox *m_hot = nullptr;   // not owned: a box of the tree
     bool m_hasFocus = false;
     bool m_buttonDown = false;
 };

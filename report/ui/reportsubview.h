@@ -103,6 +103,7 @@ public:
     void OnZoomChanged() override;
     void OnReportRenamed() override { UpdateFrameTitle(); }
     void OnReportRebuilt() override { UpdateStatusPanes(); }
+    void OnReportOrientationChanged(bool landscape) override;
     void ShowRecordProperties(CRecordNode *record) override;
     void OnPageRecordSelected(CRecordNode *record) override;
     bool ShowReportDump(const QString &text) override;

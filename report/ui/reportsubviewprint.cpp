@@ -44,6 +44,16 @@ void CReportSubView::OnPrinterChanged()
     }
 }
 
+void CReportSubView::OnReportOrientationChanged(bool landscape)
+{
+    // The window's printer turns with the report; without any printer the
+    // report's own orientation decides its A4 page.
+    if (HasPrinterSettings() || GetDefaultPrinter()) {
+        SetPrintOrientation(landscape ? 2 : 1, false);
+        CheckPrinterMetrics();
+    }
+}
+
 std::unique_ptr<QPrinter> CReportSubView::MakeFilePrinter() const
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -5,9 +5,14 @@
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpluginpage.h"
 
+#include "model/schema/customtypes.h"
+#include "model/schema/typenode.h"
 #include "report/engine/newreport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -59,22 +64,68 @@ CRptPage::CRptPage(QWidget *parent, int group, const QString &title)
 // ---------------------------------------------------------------------------
 // Page Layout
 
+namespace {
+
+// A length field: inches with three decimals, so that a stored thousandth of
+// an inch comes back unchanged.
+QDoubleSpinBox *RptInchField(QWidget *parent, double most = 20.0)
+{
+    auto *field = new QDoubleSpinBox(parent);
+    field->setDecimals(3);
+    field->setRange(0.0, most);
+    field->setSingleStep(0.1);
+    return field;
+}
+
+int RptThousandths(const QDoubleSpinBox *field)
+{
+    return int(std::lround(field->value() * 1000.0));
+}
+
+}   // namespace
+
 CRptPageLayout::CRptPageLayout(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupLayout, QStringLiteral("Page Layout"))
 {
     auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    auto *symmetryLabel = new QLabel(QStringLiteral("S&ymmetry:"), this);
+    m_symmetry = new QComboBox(this);
+    m_symmetry->addItem(QStringLiteral("Use all settings on both odd and even pages"));
+    m_symmetry->addItem(QStringLiteral("Mirror margins, headers and footers on even pages"));
+    symmetryLabel->setBuddy(m_symmetry);
+    top->addWidget(symmetryLabel);
+    top->addWidget(m_symmetry);
+    top->addSpacing(16);
+    auto *orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+    orientation->setObjectName(QStringLiteral("Orientation"));
+    auto *orientationRow = new QHBoxLayout(orientation);
+    m_portrait = new QRadioButton(QStringLiteral("&Portrait"), orientation);
+    m_landscape = new QRadioButton(QStringLiteral("Lan&dscape"), orientation);
+    orientationRow->addWidget(m_portrait);
+    orientationRow->addWidget(m_landscape);
+    top->addWidget(orientation);
+    top->addStretch(1);
+    layout->addLayout(top);
+
     auto *margins = new QGroupBox(QStringLiteral("Margins (inches)"), this);
     auto *grid = new QGridLayout(margins);
     const char *names[4] = {"&Top:", "&Left:", "&Bottom:", "&Right:"};
     for (int side = 0; side < 4; ++side) {
-        m_margins[side] = new QDoubleSpinBox(margins);
-        m_margins[side]->setDecimals(2);
-        m_margins[side]->setRange(0.0, 20.0);
-        m_margins[side]->setSingleStep(0.1);
+        m_margins[side] = RptInchField(margins);
         auto *label = new QLabel(QString::fromLatin1(names[side]), margins);
         label->setBuddy(m_margins[side]);
         grid->addWidget(label, side / 2, (side % 2) * 2);
         grid->addWidget(m_margins[side], side / 2, (side % 2) * 2 + 1);
+    }
+    const char *depths[2] = {"Header Depth:", "Footer Depth:"};
+    for (int i = 0; i < 2; ++i) {
+        m_depths[i] = RptInchField(margins);
+        auto *label = new QLabel(QString::fromLatin1(depths[i]), margins);
+        label->setBuddy(m_depths[i]);
+        grid->addWidget(label, 2, i * 2);
+        grid->addWidget(m_depths[i], 2, i * 2 + 1);
     }
     layout->addWidget(margins);
 
@@ -84,22 +135,157 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     for (int i = 0; i < 3; ++i)
         form->addWidget(new QLabel(QString::fromLatin1(places[i]), texts), 0, i + 1);
     form->addWidget(new QLabel(QStringLiteral("Header:"), texts), 1, 0);
-    form->addWidget(new QLabel(QStringLiteral("Footer:"), texts), 2, 0);
+    form->addWidget(new QLabel(QStringLiteral("Font:"), texts), 2, 0);
+    form->addWidget(new QLabel(QStringLiteral("Footer:"), texts), 3, 0);
+    form->addWidget(new QLabel(QStringLiteral("Font:"), texts), 4, 0);
+    const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     for (int i = 0; i < 3; ++i) {
         m_header[i] = new QLineEdit(texts);
         m_footer[i] = new QLineEdit(texts);
+        m_header[i]->setAlignment(aligns[i]);
+        m_footer[i]->setAlignment(aligns[i]);
         form->addWidget(m_header[i], 1, i + 1);
-        form->addWidget(m_footer[i], 2, i + 1);
+        form->addWidget(m_footer[i], 3, i + 1);
     }
+    for (int i = 0; i < 6; ++i) {
+        m_fontButtons[i] = new QPushButton(texts);
+        m_fontButtons[i]->setObjectName(QStringLiteral("TextFont%1").arg(i));
+        form->addWidget(m_fontButtons[i], i < 3 ? 2 : 4, i % 3 + 1);
+        connect(m_fontButtons[i], &QPushButton::clicked, this, [this, i] { ChooseFont(i); });
+    }
+    m_headerLine = new QCheckBox(QStringLiteral("Line below &header"), texts);
+    m_footerLine = new QCheckBox(QStringLiteral("Line above &footer"), texts);
+    form->addWidget(m_headerLine, 5, 1);
+    form->addWidget(m_footerLine, 5, 2);
+    auto *codes = new QLabel(QStringLiteral("Codes: =Page(), =Date(), =Title() and =Record() put the page number, "
+                                            "the date, the report's title and the page's first record into a "
+                                            "header or footer."),
+                             texts);
+    codes->setWordWrap(true);
+    form->addWidget(codes, 6, 0, 1, 4);
     layout->addWidget(texts);
 
-    auto *numbers = new QFormLayout;
+    auto *lower = new QHBoxLayout;
+    m_indentGroup = new QGroupBox(QStringLiteral("Column Indents"), this);
+    auto *indents = new QGridLayout(m_indentGroup);
+    for (int i = 0; i < 4; ++i) {
+        m_colStarts[i] = RptInchField(m_indentGroup);
+        m_colLabels[i] = new QLabel(QStringLiteral("%1.").arg(i + 1), m_indentGroup);
+        m_colLabels[i]->setBuddy(m_colStarts[i]);
+        indents->addWidget(m_colLabels[i], i / 2, (i % 2) * 2);
+        indents->addWidget(m_colStarts[i], i / 2, (i % 2) * 2 + 1);
+    }
+    m_colGap = RptInchField(this);
+    m_colGapLabel = new QLabel(QStringLiteral("&Gap:"), this);
+    m_colGapLabel->setBuddy(m_colGap);
+    indents->addWidget(m_colGapLabel, 2, 0);
+    indents->addWidget(m_colGap, 2, 1);
+    lower->addWidget(m_indentGroup);
+
+    auto *other = new QFormLayout;
+    m_tabWidth = RptInchField(this);
+    other->addRow(QStringLiteral("Tab &Width:"), m_tabWidth);
+    m_paraIndent = RptInchField(this);
+    m_paraLabel = new QLabel(QStringLiteral("Para. &Indent:"), this);
+    m_paraLabel->setBuddy(m_paraIndent);
+    other->addRow(m_paraLabel, m_paraIndent);
+    // Numbering widths are in digits (stored in thousandths of a digit).
+    for (int i = 0; i < 2; ++i) {
+        m_numbering[i] = new QDoubleSpinBox(this);
+        m_numbering[i]->setDecimals(3);
+        m_numbering[i]->setRange(0.0, 99.0);
+        m_numbering[i]->setSingleStep(0.25);
+    }
+    other->addRow(QStringLiteral("&Main Numbers:"), m_numbering[0]);
+    other->addRow(QStringLiteral("S&ource Numbers:"), m_numbering[1]);
     m_startPage = new QSpinBox(this);
     m_startPage->setRange(0, 99999);
     m_startPage->setMaximumWidth(120);
-    numbers->addRow(QStringLiteral("&Starting page number:"), m_startPage);
-    layout->addLayout(numbers);
+    m_startPageLabel = new QLabel(QStringLiteral("&Start Page Number:"), this);
+    m_startPageLabel->setBuddy(m_startPage);
+    other->addRow(m_startPageLabel, m_startPage);
+    m_recordStart = new QCheckBox(QStringLiteral("Start &records on new page"), this);
+    other->addRow(m_recordStart);
+    lower->addLayout(other);
+    lower->addStretch(1);
+    layout->addLayout(lower);
     layout->addStretch(1);
+    SetReportType(-1);
+}
+
+int CRptPageLayout::ColumnIndentsOfType(int reportType)
+{
+    switch (reportType) {
+    case 0: case 1: return 4;
+    case 2: case 5: return 2;
+    case 3: return 1;
+    case 4: return 0;
+    case 6: case 8: case 9: case 10: case 11: return 2;
+    case 7: return 3;
+    case 12: case 13: return 0;
+    default: return 4;   // unknown, or a plugin report (its script lays out its own text)
+    }
+}
+
+bool CRptPageLayout::ParagraphIndentOfType(int reportType)
+{
+    switch (reportType) {
+    case 2: case 5: case 7: case 12: case 13: return false;
+    default: return true;
+    }
+}
+
+void CRptPageLayout::SetReportType(int type)
+{
+    CRptPage::SetReportType(type);
+    const int used = ColumnIndentsOfType(type);
+    m_indentGroup->setEnabled(used > 0);
+    for (int i = 0; i < 4; ++i) {
+        m_colStarts[i]->setEnabled(i < used);
+        m_colLabels[i]->setEnabled(i < used);
+    }
+    m_colGap->setEnabled(used > 1);
+    m_colGapLabel->setEnabled(used > 1);
+    const bool para = ParagraphIndentOfType(type);
+    m_paraIndent->setEnabled(para);
+    m_paraLabel->setEnabled(para);
+}
+
+void CRptPageLayout::SetUse(int use)
+{
+    if (use != 1)
+        return;
+    m_startPage->setEnabled(false);
+    if (QWidget *label = m_startPageLabel)
+        label->setEnabled(false);
+}
+
+QString CRptPageLayout::FontCaption(const LogFont &font)
+{
+    return QStringLiteral("%1 %2 pt").arg(font.lfFaceName).arg(std::abs(font.lfHeight));
+}
+
+void CRptPageLayout::SetTextFont(int index, const LogFont &font, ColorRef colour)
+{
+    if (index < 0 || index >= 6)
+        return;
+    m_fonts[index] = font;
+    m_colours[index] = colour;
+    UpdateFontCaptions();
+}
+
+void CRptPageLayout::UpdateFontCaptions()
+{
+    for (int i = 0; i < 6; ++i)
+        m_fontButtons[i]->setText(FontCaption(m_fonts[i]));
+}
+
+void CRptPageLayout::ChooseFont(int index)
+{
+    LogFont font = m_fonts[index];
+    ColorRef colour = m_colours[index];
+    if (ChooseReportFont(this, font, &colour))
+        SetTextFont(index, font, colour);
 }
 
 void CRptPageLayout::SetPageSize(int widthThousandths, int heightThousandths)
@@ -112,28 +298,50 @@ void CRptPageLayout::SetPageSize(int widthThousandths, int heightThousandths)
 
 void CRptPageLayout::Show(const CRptSettings &options)
 {
+    m_symmetry->setCurrentIndex(options.mirrorPages ? 1 : 0);
+    (options.landscape ? m_landscape : m_portrait)->setChecked(true);
     const int values[4] = {options.marginTop, options.marginLeft, options.marginBottom, options.marginRight};
     for (int side = 0; side < 4; ++side)
         m_margins[side]->setValue(values[side] / 1000.0);
+    m_depths[0]->setValue(options.minHeaderDepth / 1000.0);
+    m_depths[1]->setValue(options.minFooterDepth / 1000.0);
     for (int i = 0; i < 3; ++i) {
         m_header[i]->setText(options.headerTexts[i]);
         m_footer[i]->setText(options.footerTexts[i]);
         // A narrow field shows a text's start ("Produced by ..."), not its end.
         m_header[i]->setCursorPosition(0);
         m_footer[i]->setCursorPosition(0);
+        m_fonts[i] = options.headerFonts[i];
+        m_colours[i] = options.headerColours[i];
+        m_fonts[i + 3] = options.footerFonts[i];
+        m_colours[i + 3] = options.footerColours[i];
     }
+    UpdateFontCaptions();
+    m_headerLine->setChecked(options.headerLine);
+    m_footerLine->setChecked(options.footerLine);
+    for (int i = 0; i < 4; ++i)
+        m_colStarts[i]->setValue(options.colStarts[i] / 1000.0);
+    m_colGap->setValue(options.colGap / 1000.0);
+    m_tabWidth->setValue(options.tabWidth / 1000.0);
+    m_paraIndent->setValue(options.paraIndent / 1000.0);
+    m_numbering[0]->setValue(options.mainNumberingWidth / 1000.0);
+    m_numbering[1]->setValue(options.srcNumberingWidth / 1000.0);
     m_startPage->setValue(options.startingPageNo);
+    m_recordStart->setChecked(options.recordStart);
 }
 
 QString CRptPageLayout::Validate(const CRptSettings &) const
 {
-    auto thousandths = [this](int side) { return int(std::lround(m_margins[side]->value() * 1000.0)); };
+    // The page as the chosen orientation turns it.
+    int width = m_pageWidth, height = m_pageHeight;
+    if (m_landscape->isChecked() != (width > height))
+        std::swap(width, height);
     // Less than a quarter of an inch left for the text is no page.
     constexpr int kMinText = 250;
-    if (thousandths(1) + thousandths(3) > m_pageWidth - kMinText)
+    if (RptThousandths(m_margins[1]) + RptThousandths(m_margins[3]) > width - kMinText)
         return QStringLiteral("The left and right margins leave no room for text on the page.  Please make them "
                               "smaller.");
-    if (thousandths(0) + thousandths(2) > m_pageHeight - kMinText)
+    if (RptThousandths(m_margins[0]) + RptThousandths(m_margins[2]) > height - kMinText)
         return QStringLiteral("The top and bottom margins leave no room for text on the page.  Please make them "
                               "smaller.");
     return QString();
@@ -141,14 +349,36 @@ QString CRptPageLayout::Validate(const CRptSettings &) const
 
 void CRptPageLayout::Take(CRptSettings &options) const
 {
+    options.mirrorPages = m_symmetry->currentIndex() == 1;
+    options.landscape = m_landscape->isChecked();
     int *targets[4] = {&options.marginTop, &options.marginLeft, &options.marginBottom, &options.marginRight};
     for (int side = 0; side < 4; ++side)
-        *targets[side] = int(std::lround(m_margins[side]->value() * 1000.0));
+        *targets[side] = RptThousandths(m_margins[side]);
+    options.minHeaderDepth = RptThousandths(m_depths[0]);
+    options.minFooterDepth = RptThousandths(m_depths[1]);
     for (int i = 0; i < 3; ++i) {
         options.headerTexts[i] = m_header[i]->text();
         options.footerTexts[i] = m_footer[i]->text();
+        options.headerFonts[i] = m_fonts[i];
+        options.headerColours[i] = m_colours[i];
+        options.footerFonts[i] = m_fonts[i + 3];
+        options.footerColours[i] = m_colours[i + 3];
     }
+    options.headerLine = m_headerLine->isChecked();
+    options.footerLine = m_footerLine->isChecked();
+    // Column starts never go back: each is at least the one before it.
+    for (int i = 0; i < 4; ++i) {
+        options.colStarts[i] = RptThousandths(m_colStarts[i]);
+        if (i > 0 && options.colStarts[i] < options.colStarts[i - 1])
+            options.colStarts[i] = options.colStarts[i - 1];
+    }
+    options.colGap = RptThousandths(m_colGap);
+    options.tabWidth = RptThousandths(m_tabWidth);
+    options.paraIndent = RptThousandths(m_paraIndent);
+    options.mainNumberingWidth = RptThousandths(m_numbering[0]);
+    options.srcNumberingWidth = RptThousandths(m_numbering[1]);
     options.startingPageNo = m_startPage->value();
+    options.recordStart = m_recordStart->isChecked();
 }
 
 // ---------------------------------------------------------------------------
@@ -158,13 +388,42 @@ CRptPagePriv::CRptPagePriv(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupPrivacy, QStringLiteral("Privacy"))
 {
     auto *layout = new QVBoxLayout(this);
-    m_excludePrivate = new QCheckBox(QStringLiteral("E&xclude private records"), this);
-    m_excludePrivateFacts = new QCheckBox(QStringLiteral("Exclude private &facts"), this);
-    m_hideDetails = new QCheckBox(QStringLiteral("&Hide details of living people"), this);
+    m_excludePrivate = new QCheckBox(QStringLiteral("Omit all references to Individuals flagged 'Private' (doesn't "
+                                                    "apply to the Individuals that the report is about)"),
+                                     this);
+    m_hideDetails = new QCheckBox(QStringLiteral("Show basic details only for Individuals where this flag is set:"),
+                                  this);
+    m_flag = new QComboBox(this);
+    m_flag->setObjectName(QStringLiteral("HideDetailsFlag"));
+    m_flag->setEditable(true);
+    m_flag->setInsertPolicy(QComboBox::NoInsert);
+    QStringList names;
+    for (const CTypeNode *t = GetFirstFlagType(); t; t = t->NextSibling())
+        if (t->IsRecordFlag() && !t->IsHidden())
+            names.append(t->GetDisplayName());
+    names.sort(Qt::CaseInsensitive);
+    m_flag->addItems(names);
+    m_hideLinkedPics = new QCheckBox(
+        QStringLiteral("Hide all pictures linked to private or 'basic-details-only' Individuals"), this);
+    m_excludePrivateFacts = new QCheckBox(QStringLiteral("Hide all private facts (where the 'Private' flag is set)"),
+                                          this);
     layout->addWidget(m_excludePrivate);
+    auto *flagRow = new QHBoxLayout;
+    flagRow->addWidget(m_hideDetails);
+    flagRow->addWidget(m_flag, 1);
+    layout->addLayout(flagRow);
+    layout->addWidget(m_hideLinkedPics);
     layout->addWidget(m_excludePrivateFacts);
-    layout->addWidget(m_hideDetails);
     layout->addStretch(1);
+    connect(m_excludePrivate, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    connect(m_hideDetails, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    UpdateEnabling();
+}
+
+void CRptPagePriv::UpdateEnabling()
+{
+    m_flag->setEnabled(m_hideDetails->isChecked());
+    m_hideLinkedPics->setEnabled(m_excludePrivate->isChecked() || m_hideDetails->isChecked());
 }
 
 void CRptPagePriv::Show(const CRptSettings &options)
@@ -172,6 +431,21 @@ void CRptPagePriv::Show(const CRptSettings &options)
     m_excludePrivate->setChecked(options.excludePrivate);
     m_excludePrivateFacts->setChecked(options.excPrivateFacts);
     m_hideDetails->setChecked(options.hideDetails);
+    m_hideLinkedPics->setChecked(options.hideLinkedPics);
+    m_flag->setEditText(options.hideDetailsFlag.trimmed());
+    UpdateEnabling();
+}
+
+QString CRptPagePriv::Validate(const CRptSettings &) const
+{
+    if (m_hideDetails->isChecked() && m_flag->currentText().trimmed().isEmpty())
+        return QStringLiteral("Missing flag name.");
+    return QString();
+}
+
+QWidget *CRptPagePriv::RefusedControl() const
+{
+    return m_flag;
 }
 
 void CRptPagePriv::Take(CRptSettings &options) const
@@ -179,6 +453,8 @@ void CRptPagePriv::Take(CRptSettings &options) const
     options.excludePrivate = m_excludePrivate->isChecked();
     options.excPrivateFacts = m_excludePrivateFacts->isChecked();
     options.hideDetails = m_hideDetails->isChecked();
+    options.hideLinkedPics = m_hideLinkedPics->isChecked();
+    options.hideDetailsFlag = m_flag->currentText().trimmed();
 }
 
 // ---------------------------------------------------------------------------
@@ -319,7 +595,59 @@ void CRptOptsDlg::showEvent(QShowEvent *event)
 
 void CRptOptsDlg::SetPageSize(int widthThousandths, int heightThousandths)
 {
-    m_layout->SetPageSize(widthThousandths, heightThousandths);
+    if (m_layout)
+        m_layout->SetPageSize(widthThousandths, heightThousandths);
+}
+
+void CRptOptsDlg::KeepPagesOfUse(int use)
+{
+    if (use == 9)
+        return;
+    // Sources, Index, Format, Layout, Privacy, Language and the report
+    // type's own pages (contents, pictures), by use.
+    struct Allowed
+    {
+        bool sources, index, format, layout, privacy, language, contents;
+    };
+    Allowed allowed{false, false, false, false, false, false, false};
+    switch (use) {
+    case 1: allowed = {true, false, true, true, true, true, false}; break;
+    case 2: allowed = {false, false, true, false, false, false, true}; break;
+    case 3: allowed = {false, true, true, false, false, false, false}; break;
+    case 10: allowed = {true, false, true, true, false, false, true}; break;
+    case 11: allowed = {false, false, true, false, false, false, false}; break;
+    default: break;
+    }
+    for (int i = m_tabs->count() - 1; i >= 0; --i) {
+        CRptPage *page = Page(i);
+        if (!page)
+            continue;
+        bool keep = allowed.contents;
+        if (qobject_cast<CRptPageSources *>(page))
+            keep = allowed.sources;
+        else if (qobject_cast<CRptPageIndex *>(page))
+            keep = allowed.index;
+        else if (auto *format = qobject_cast<CRptPageFormat *>(page)) {
+            keep = allowed.format;
+            if (keep)
+                format->SetUse(use);
+        } else if (auto *layout = qobject_cast<CRptPageLayout *>(page)) {
+            keep = allowed.layout;
+            if (keep)
+                layout->SetUse(use);
+        }
+        else if (qobject_cast<CRptPagePriv *>(page))
+            keep = allowed.privacy;
+        else if (qobject_cast<CRptPageLanguage *>(page))
+            keep = allowed.language;
+        if (keep)
+            continue;
+        if (page == m_layout)
+            m_layout = nullptr;
+        QWidget *tab = m_tabs->widget(i);
+        m_tabs->removeTab(i);
+        delete tab;
+    }
 }
 
 int CRptOptsDlg::PageCount() const

@@ -7,8 +7,8 @@
 // (into the copy only: Cancel afterwards changes nothing). The caller takes
 // Options() on OK, stores and applies them. UI thread only.
 //
-// Pages so far: Page Layout (margins, starting page number, header and
-// footer texts), Format, Pictures, Sources, Privacy (private records, facts
+// Pages here: Page Layout (symmetry, orientation, margins, header and footer
+// texts, fonts and lines, indents, numbering widths, page numbering), Format, Pictures, Sources, Privacy (private records, facts
 // and details), Index and Language; the others are in rptoptspages.h.
 
 #include "report/options/rptsettings.h"
@@ -59,11 +59,22 @@ private:
     int m_reportType = -1;
 };
 
+// The report font chooser: the font (size in points) and, when given, its
+// colour; false (both unchanged) when the user cancels.
+bool ChooseReportFont(QWidget *parent, LogFont &font, ColorRef *colour);
+
+// Page Layout: symmetry and orientation, margins and the depths kept for the
+// header and footer, their texts, fonts and lines, the column indents and
+// gap, tab width, paragraph indent, numbering widths, the starting page
+// number and whether records start on a new page. Lengths in inches with
+// three decimals (a stored thousandth comes back unchanged). The report type
+// decides which indents it uses; the others are greyed and keep their values.
 class CRptPageLayout : public CRptPage
 {
     Q_OBJECT
 public:
     explicit CRptPageLayout(QWidget *parent);
+    void SetReportType(int type) override;
     void Show(const CRptSettings &options) override;
     QString Validate(const CRptSettings &options) const override;
     void Take(CRptSettings &options) const override;
@@ -71,36 +82,95 @@ public:
     // The page's width and height in thousandths of an inch (the margins must
     // leave room for text on it).
     void SetPageSize(int widthThousandths, int heightThousandths);
+    // Column indents a report type uses (0-4) and whether it uses the
+    // paragraph indent; an unknown type (-1) or a plugin report uses all.
+    static int ColumnIndentsOfType(int reportType);
+    static bool ParagraphIndentOfType(int reportType);
+    // A book's settings (use 1): the book numbers its own pages, so the
+    // start page number is greyed.
+    void SetUse(int use);
+    // "%s %ld pt": the caption of a header or footer font button.
+    static QString FontCaption(const LogFont &font);
+    // A header (0-2) or footer (3-5) font takes a new font and colour (what
+    // its button does once the user confirms the font chooser).
+    void SetTextFont(int index, const LogFont &font, ColorRef colour);
 
     QDoubleSpinBox *Margin(int side) const { return m_margins[side]; }   // 0 top, 1 left, 2 bottom, 3 right
+    QDoubleSpinBox *Depth(int i) const { return m_depths[i]; }           // 0 header, 1 footer
     QSpinBox *StartingPage() const { return m_startPage; }
     QLineEdit *HeaderText(int i) const { return m_header[i]; }           // 0 left, 1 centre, 2 right
     QLineEdit *FooterText(int i) const { return m_footer[i]; }
+    QPushButton *FontButton(int i) const { return m_fontButtons[i]; }    // header 0-2, footer 3-5
+    class QComboBox *Symmetry() const { return m_symmetry; }
+    class QRadioButton *Portrait() const { return m_portrait; }
+    class QRadioButton *Landscape() const { return m_landscape; }
+    QCheckBox *HeaderLine() const { return m_headerLine; }
+    QCheckBox *FooterLine() const { return m_footerLine; }
+    QDoubleSpinBox *ColumnStart(int i) const { return m_colStarts[i]; }
+    QDoubleSpinBox *ColumnGap() const { return m_colGap; }
+    QDoubleSpinBox *TabWidth() const { return m_tabWidth; }
+    QDoubleSpinBox *ParagraphIndent() const { return m_paraIndent; }
+    QDoubleSpinBox *NumberingWidth(int i) const { return m_numbering[i]; }   // 0 main, 1 source
+    QCheckBox *RecordStart() const { return m_recordStart; }
 
 private:
-    QDoubleSpinBox *m_margins[4] = {};   // children, inches
+    void ChooseFont(int index);
+    void UpdateFontCaptions();
+
+    class QComboBox *m_symmetry = nullptr;   // children
+    class QRadioButton *m_portrait = nullptr;
+    class QRadioButton *m_landscape = nullptr;
+    QDoubleSpinBox *m_margins[4] = {};       // inches
+    QDoubleSpinBox *m_depths[2] = {};
     QSpinBox *m_startPage = nullptr;
+    class QLabel *m_startPageLabel = nullptr;
     QLineEdit *m_header[3] = {};
     QLineEdit *m_footer[3] = {};
+    QPushButton *m_fontButtons[6] = {};
+    QCheckBox *m_headerLine = nullptr;
+    QCheckBox *m_footerLine = nullptr;
+    class QGroupBox *m_indentGroup = nullptr;
+    QDoubleSpinBox *m_colStarts[4] = {};
+    class QLabel *m_colLabels[4] = {};
+    QDoubleSpinBox *m_colGap = nullptr;
+    class QLabel *m_colGapLabel = nullptr;
+    QDoubleSpinBox *m_tabWidth = nullptr;
+    QDoubleSpinBox *m_paraIndent = nullptr;
+    class QLabel *m_paraLabel = nullptr;
+    QDoubleSpinBox *m_numbering[2] = {};
+    QCheckBox *m_recordStart = nullptr;
+    LogFont m_fonts[6];
+    ColorRef m_colours[6] = {};
     int m_pageWidth = 8268, m_pageHeight = 11693;   // A4
 };
 
+// Privacy: private individuals left out, basic details only for those with a
+// record flag (the flag's name chosen or typed), pictures linked to either
+// hidden, and private facts hidden.
 class CRptPagePriv : public CRptPage
 {
     Q_OBJECT
 public:
     explicit CRptPagePriv(QWidget *parent);
     void Show(const CRptSettings &options) override;
+    QString Validate(const CRptSettings &options) const override;
     void Take(CRptSettings &options) const override;
+    QWidget *RefusedControl() const override;
 
     QCheckBox *ExcludePrivate() const { return m_excludePrivate; }
     QCheckBox *ExcludePrivateFacts() const { return m_excludePrivateFacts; }
     QCheckBox *HideDetails() const { return m_hideDetails; }
+    QCheckBox *HideLinkedPictures() const { return m_hideLinkedPics; }
+    class QComboBox *FlagName() const { return m_flag; }
 
 private:
+    void UpdateEnabling();
+
     QCheckBox *m_excludePrivate = nullptr;   // children
     QCheckBox *m_excludePrivateFacts = nullptr;
     QCheckBox *m_hideDetails = nullptr;
+    QCheckBox *m_hideLinkedPics = nullptr;
+    class QComboBox *m_flag = nullptr;
 };
 
 class CRptOptsDlg;
@@ -131,6 +201,14 @@ public:
     // The report whose options these are: a plugin report's script restores
     // its own groups on Restore Defaults (not owned; may be null).
     void SetReport(CNewReport *report) { m_report = report; }
+    // What the sheet edits decides which pages it keeps: 1 a book's settings
+    // (Sources, Format, Page Layout, Privacy, Language), 2 a book's report
+    // item (the report type's contents and pictures, Format), 3 an index
+    // item (Index, Format), 11 a bibliography item (Format), 4-8 the other
+    // book items (none of these pages), 10 a report on a web site (contents,
+    // pictures, Sources, Format, Page Layout); 9, a report, keeps them all.
+    // The book's parts are the book's own options, which every item takes.
+    void KeepPagesOfUse(int use);
     // Whether a report type has the Sources and the Privacy page.
     static bool HasSourcesPage(int reportType);
     static bool HasPrivacyPage(int reportType);

@@ -59,9 +59,10 @@ int RopInches(const QDoubleSpinBox *field)
     return int(std::lround(field->value() * 1000.0));
 }
 
-const char *const kRopStyleNames[10] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
+const char *const kRopStyleNames[16] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
                                         "Heading Level 3", "Subsection Label", "Subsection Data", "Caption",
-                                        "Index Heading", "Index Line"};
+                                        "Index Heading", "Index Line", "Title", "Subtitle", "Author",
+                                        "Publication", "Table of Contents Heading", "Table of Contents Line"};
 // The rows' order: the three heading levels first.
 const int kRopStyleOrder[10] = {0, 1, 4, 2, 3, 5, 6, 7, 8, 9};
 
@@ -79,6 +80,11 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupFormat, QStringLiteral("Format"))
 {
     auto *layout = new QVBoxLayout(this);
+    m_bookNote = new QLabel(QStringLiteral("Fonts and heading styles are configured in Book Settings"), this);
+    m_bookNote->setFrameShape(QFrame::StyledPanel);
+    m_bookNote->setMargin(6);
+    m_bookNote->hide();
+    layout->addWidget(m_bookNote);
     m_fontList = new QTreeWidget(this);
     m_fontList->setObjectName(QStringLiteral("FontList"));
     m_fontList->setRootIsDecorated(false);
@@ -215,7 +221,7 @@ void CRptPageFormat::FillRow(int style)
 
 void CRptPageFormat::SetStyleFont(int style, const LogFont &font, ColorRef colour)
 {
-    if (style < 0 || style >= 10)
+    if (style < 0 || style >= (m_bookStyles ? 16 : 10))
         return;
     m_fonts[style] = font;
     m_colours[style] = colour;
@@ -267,6 +273,40 @@ void CRptPageFormat::SetReportType(int type)
                              type == 11 || type == 14);
     m_form->setRowVisible(m_emptyText, emptyText);
     m_form->setRowVisible(m_dateFormat, type != 14);
+}
+
+void CRptPageFormat::SetUse(int use)
+{
+    switch (use) {
+    case 1:
+        m_headingList->hide();
+        m_coloursButton->hide();
+        m_form->setRowVisible(m_emptyText, false);
+        m_form->setRowVisible(m_dateFormat, false);
+        break;
+    case 2:
+        m_fontList->hide();
+        m_styleList->hide();
+        m_bookNote->show();
+        m_highlight->hide();
+        break;
+    case 3:
+    case 11:
+        m_styleList->hide();
+        m_headingList->hide();
+        m_coloursButton->hide();
+        m_highlight->hide();
+        m_form->setRowVisible(m_emptyText, false);
+        m_form->setRowVisible(m_dateFormat, false);
+        for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+            const int style = row->data(0, Qt::UserRole).toInt();
+            row->setHidden(style != 8 && style != 9);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 bool CRptPageFormat::EditColours()
@@ -406,27 +446,63 @@ void CRptPageFormat::OnEdit()
     if (selected.isEmpty())
         return;
     const int style = selected.constFirst()->data(0, Qt::UserRole).toInt();
+    LogFont chosen = m_fonts[style];
+    ColorRef colour = m_colours[style];
+    if (ChooseReportFont(this, chosen, &colour))
+        SetStyleFont(style, chosen, colour);
+}
+
+bool ChooseReportFont(QWidget *parent, LogFont &font, ColorRef *colour)
+{
     // Sizes are kept in points: the chooser works at 72 dots per inch.
-    CTTFontDialog dialog(UtLogFontToQFont(m_fonts[style], 72), this);
-    dialog.colour = m_colours[style];
+    CTTFontDialog dialog(UtLogFontToQFont(font, 72), parent);
+    if (colour)
+        dialog.colour = *colour;
     dialog.hideOverride = true;
     if (dialog.exec() != QDialog::Accepted)
-        return;
-    LogFont chosen = m_fonts[style];
-    const QFont font = dialog.SelectedFont();
-    chosen.lfFaceName = font.family();
-    chosen.lfHeight = font.pointSize() > 0 ? font.pointSize() : std::abs(chosen.lfHeight);
-    chosen.lfWeight = font.bold() ? kFwBold : kFwNormal;
-    chosen.lfItalic = font.italic() ? 1 : 0;
-    chosen.lfUnderline = font.underline() ? 1 : 0;
-    chosen.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    SetStyleFont(style, chosen, dialog.colour);
+        return false;
+    const QFont chosen = dialog.SelectedFont();
+    font.lfFaceName = chosen.family();
+    font.lfHeight = chosen.pointSize() > 0 ? chosen.pointSize() : std::abs(font.lfHeight);
+    font.lfWeight = chosen.bold() ? kFwBold : kFwNormal;
+    font.lfItalic = chosen.italic() ? 1 : 0;
+    font.lfUnderline = chosen.underline() ? 1 : 0;
+    font.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+    if (colour)
+        *colour = dialog.colour;
+    return true;
+}
+
+void CRptPageFormat::SetBookStyles(const LogFont fonts[6], const ColorRef colours[6], const LogFont defaults[6],
+                                   const ColorRef defaultColours[6])
+{
+    if (!m_bookStyles) {
+        m_bookStyles = true;
+        for (int style = 10; style < 16; ++style) {
+            auto *row = new QTreeWidgetItem(m_fontList);
+            row->setData(0, Qt::UserRole, style);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        m_bookDefaults[i] = defaults[i];
+        m_bookDefaultColours[i] = defaultColours[i];
+        SetStyleFont(10 + i, fonts[i], colours[i]);
+    }
+}
+
+void CRptPageFormat::KeepOnRestore(const CRptSettings &, CRptSettings &) const
+{
+    m_restoring = true;
 }
 
 void CRptPageFormat::Show(const CRptSettings &options)
 {
     for (int style = 0; style < 10; ++style)
         SetStyleFont(style, options.fonts[style], options.fontColours[style]);
+    if (m_restoring && m_bookStyles)
+        for (int i = 0; i < 6; ++i)
+            SetStyleFont(10 + i, m_bookDefaults[i], m_bookDefaultColours[i]);
+    m_restoring = false;
     for (int i = 0; i < kRptHeadingCount; ++i)
         m_headings[i] = options.headings[i];
     for (int i = 0; i < 3; ++i)

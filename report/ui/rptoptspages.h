@@ -73,6 +73,22 @@ public:
     static int ItemOfDateFormat(int value);
 
     void SetReportType(int type) override;
+    // What the sheet edits (after the report type): 1 a book's settings
+    // (fonts and heading styles, no section headings, date format or
+    // empty-section text), 2 a book's report item (its section headings
+    // only: fonts and styles are the book's), 3 an index item and 11 a
+    // bibliography item (fonts only); other uses change nothing.
+    void SetUse(int use);
+    QLabel *BookFontsNote() const { return m_bookNote; }
+    // A book's six text styles (title, subtitle, author, publication, table
+    // of contents heading and line) as font rows 10-15 after the report's;
+    // Restore Defaults puts the defaults given here back.
+    void SetBookStyles(const LogFont fonts[6], const ColorRef colours[6], const LogFont defaults[6],
+                       const ColorRef defaultColours[6]);
+    bool HasBookStyles() const { return m_bookStyles; }
+    const LogFont &BookStyleFont(int i) const { return m_fonts[10 + i]; }
+    ColorRef BookStyleColour(int i) const { return m_colours[10 + i]; }
+    void KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const override;
 
 private:
     void FillRow(int style);
@@ -80,8 +96,12 @@ private:
     void FillHeadingRows();
     void OnEdit();
 
-    LogFont m_fonts[10];
-    ColorRef m_colours[10] = {};
+    LogFont m_fonts[16];            // 0-9 the report's styles, 10-15 a book's
+    ColorRef m_colours[16] = {};
+    bool m_bookStyles = false;
+    LogFont m_bookDefaults[6];
+    ColorRef m_bookDefaultColours[6] = {};
+    mutable bool m_restoring = false;   // Restore Defaults: Show puts the book's defaults back
     RptHeadingOpt m_headings[kRptHeadingCount];
     RptHdgStyle m_styles[3];
     QTreeWidget *m_fontList = nullptr;   // children
@@ -93,6 +113,7 @@ private:
     QCheckBox *m_highlight = nullptr;
     QPushButton *m_coloursButton = nullptr;
     QFormLayout *m_form = nullptr;
+    QLabel *m_bookNote = nullptr;
     RptColourOpt m_reportColours[3];
     QList<int> m_pluginLevels;
     bool m_pluginLevelsSet = false;

@@ -46,7 +46,8 @@ constexpr double kRptA4HeightDips = 297.0 / 25.4 * 96.0;
 constexpr int kRptMinZoom = 5;
 constexpr int kRptMaxZoom = 500;
 
-const char *const kRptZoomChoices[] = {"Page Width", "Whole Page", "50%", "75%", "100%", "150%", "200%"};
+const char *const kRptZoomChoices[] = {"Page Width", "Whole Page", "500%", "200%", "150%", "100%",
+                                       "75%", "50%", "25%", "10%"};
 
 struct RptPaneButton
 {
@@ -550,12 +551,14 @@ void CRptPaneDlg::OnZoomEntered()
     } else if (text.compare(QLatin1String("Whole Page"), Qt::CaseInsensitive) == 0) {
         m_owner->SetZoom(2, 0);
     } else {
-        QString digits = text;
-        digits.remove(QLatin1Char('%'));
-        bool ok = false;
-        const int percent = digits.trimmed().toInt(&ok);
-        if (ok && percent > 0)
-            m_owner->SetZoom(0, std::clamp(percent, kRptMinZoom, kRptMaxZoom));
+        // A typed zoom is the number it starts with ("75%" and "75 percent"
+        // are 75), held within the limits; text that does not start with a
+        // digit changes nothing and the box shows the zoom in force again.
+        qsizetype digits = 0;
+        while (digits < text.size() && digits < 6 && text[digits].isDigit() && text[digits].unicode() < 128)
+            ++digits;
+        if (digits > 0)
+            m_owner->SetZoom(0, std::clamp(text.left(digits).toInt(), kRptMinZoom, kRptMaxZoom));
     }
     UpdatePageDisplay();
 }
@@ -1039,7 +1042,10 @@ bool CRptWnd::ApplyReportOptions(const CRptSettings &options)
 {
     if (!m_report)
         return false;
+    const bool turned = m_report->options.landscape != options.landscape;
     m_report->options = options;
+    if (turned && m_sink)
+        m_sink->OnReportOrientationChanged(options.landscape);
     const QString path = m_report->GetDefinitionPath();
     if (!path.isEmpty())
         m_report->SaveOptions(path);

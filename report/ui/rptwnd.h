@@ -73,6 +73,9 @@ public:
     virtual void OnReportRenamed() {}
     // The report was generated again (new options, subjects or data).
     virtual void OnReportRebuilt() {}
+    // The report's options turned its pages (landscape or portrait): the
+    // owner turns the window's printer, whose paper is the report's page.
+    virtual void OnReportOrientationChanged(bool landscape) {}
     // Shows a record in the Property Box (the Page Records' Properties).
     virtual void ShowRecordProperties(CRecordNode *record) {}
     // A row of the Page Records list was selected: the Property Box follows

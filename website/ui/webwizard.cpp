@@ -629,6 +629,8 @@ void CWebWizPage2::OnOptions(bool primary)
     CNewReport *report = m_report[at].get();
     CRptOptsDlg options(this, report->options, name, report->TypeIndex());
     options.SetReport(report);
+    // The site decides privacy, index and language for every page.
+    options.KeepPagesOfUse(10);
     options.setWindowTitle(QStringLiteral("Report Options"));
     if (WebExecDialog(&options) == QDialog::Accepted) {
         report->options = options.Options();

@@ -743,6 +743,8 @@ void CWebTocRptDlg::OnOptions()
     CRptOptsDlg dialog(this, m_report->options, QString(), m_report->TypeIndex(), m_report->recordKind,
                        m_report->GetPlugin());
     dialog.SetReport(m_report.get());
+    // The site decides privacy, index and language for every page.
+    dialog.KeepPagesOfUse(10);
     dialog.setWindowTitle(QStringLiteral("Report Options"));
     if (WebExecDialog(&dialog) == QDialog::Accepted)
         m_report->options = dialog.Options();

@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,30 @@ protected:
 };
 
 }   // namespace
+
+// The scale's trackbar: its left end is 100 % and every larger scale, each
+// step right one percent less; moving it sets the scale (and so the pages),
+// and typing a scale moves it at once.
+TEST_F(BookChartViewTest, ScaleTrackbarFollowsAndSetsTheScale)
+{
+    const struct { int percent, position; } positions[] = {{500, 1}, {100, 1}, {99, 2}, {50, 51}, {5, 96}};
+    for (const auto &c : positions)
+        EXPECT_EQ(CChartPageSelDlg::ScaleBarPosition(c.percent), c.position) << c.percent;
+
+    CRelTreeView *view = nullptr;
+    std::unique_ptr<CChartPageSelDlg> dlg = NewChooser(&view);
+    EXPECT_EQ(dlg->ScaleBar()->value(), 1) << "300 % stands at the 100 % end";
+    const int pagesAt300 = dlg->PageCount();
+    dlg->ScaleBar()->setValue(51);   // as the keyboard moves it
+    EXPECT_EQ(view->Options().scaling, 5000);
+    EXPECT_EQ(dlg->Scale()->value(), 50);
+    EXPECT_LT(dlg->PageCount(), pagesAt300) << "a smaller chart needs fewer pages";
+    dlg->Scale()->setValue(25);      // typed: the trackbar follows at once
+    EXPECT_EQ(dlg->ScaleBar()->value(), 76);
+    EXPECT_EQ(view->Options().scaling, 5000) << "the chart takes a typed scale on leaving the field";
+    emit dlg->Scale()->editingFinished();
+    EXPECT_EQ(view->Options().scaling, 2500);
+}
 
 TEST_F(BookChartViewTest, ViewShowsTheGridAndClicksChoosePages)
 {

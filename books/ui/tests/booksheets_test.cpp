@@ -11,6 +11,7 @@
 #include "books/ui/booklistdlg.h"
 #include "books/ui/booksettings.h"
 #include "books/ui/booksui.h"
+#include "report/ui/rptoptspages.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selecttreedlg.h"
@@ -29,12 +30,16 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -90,8 +95,8 @@ TEST_F(BookSheetsTest, ItemPageRefusesStartsTheKindDoesNotAllow)
         CQkBookItem *item = book->NewItem(c.kind);
         const QString heading = item->heading;
         std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, nullptr));
-        // The book's own parts show their Item page alone.
-        ASSERT_EQ(sheet->PageCount(), 1);
+        // The Item page comes first.
+        ASSERT_GE(sheet->PageCount(), 1);
         auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Item Settings"));
@@ -149,6 +154,157 @@ TEST_F(BookSheetsTest, ItemFormatsAndDefaults)
     page = qobject_cast<CRptPageItem *>(sheet->Page(0));
     EXPECT_FALSE(page->Format()->isEnabled());
     book->Release();
+}
+
+// The sheets of a book keep the pages whose options the book uses: Book
+// Settings has no Index page (the index item has it), a report item only its
+// contents, pictures and section headings (its fonts, styles, sources,
+// layout, index and privacy are the book's), the index item its Index and
+// index fonts, the bibliography its fonts, the other parts their Item page.
+// What the index item edits reaches the book's options.
+TEST_F(BookSheetsTest, EachSheetKeepsThePagesItsItemUses)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Pages"));
+    ASSERT_NE(book, nullptr);
+    auto titles = [](const CRptOptsDlg &sheet) {
+        QStringList list;
+        for (int i = 0; i < sheet.PageCount(); ++i)
+            list << sheet.Page(i)->Title();
+        return list;
+    };
+    std::unique_ptr<CRptOptsDlg> settings(NewBookSettingsSheet(*book, nullptr));
+    EXPECT_EQ(titles(*settings),
+              (QStringList{"Page Layout", "Format", "Sources", "Privacy", "Language"}));
+    auto *layout = qobject_cast<CRptPageLayout *>(settings->Page(0));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(layout->StartingPage()->isEnabled()) << "the book numbers its own pages";
+
+    CQkBookItem *report = book->NewItem(BookItemKind::Report);
+    report->reportName = QStringLiteral("Individual Summary");
+    report->reportType = 0;
+    std::unique_ptr<CRptOptsDlg> reportSheet(NewItemSettingsSheet(*report, nullptr));
+    EXPECT_EQ(titles(*reportSheet), (QStringList{"Item", "Contents", "Format", "Pictures"}));
+    CRptPageFormat *format = nullptr;
+    for (int i = 0; i < reportSheet->PageCount() && !format; ++i)
+        format = qobject_cast<CRptPageFormat *>(reportSheet->Page(i));
+    ASSERT_NE(format, nullptr);
+    EXPECT_TRUE(format->FontList()->isHidden());
+    EXPECT_TRUE(format->StyleList()->isHidden());
+    EXPECT_FALSE(format->HeadingList()->isHidden());
+    EXPECT_FALSE(format->BookFontsNote()->isHidden());
+
+    const struct
+    {
+        int kind;
+        QStringList pages;
+    } parts[] = {{BookItemKind::Index, {"Item", "Format", "Index"}},
+                 {BookItemKind::Bibliography, {"Item", "Format"}},
+                 {BookItemKind::Title, {"Item"}},
+                 {BookItemKind::Chart, {"Item"}}};
+    for (const auto &c : parts) {
+        SCOPED_TRACE(c.kind);
+        CQkBookItem *item = book->NewItem(c.kind);
+        std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, nullptr));
+        EXPECT_EQ(titles(*sheet), c.pages);
+        if (c.kind != BookItemKind::Index)
+            continue;
+        CRptPageIndex *index = nullptr;
+        for (int i = 0; i < sheet->PageCount() && !index; ++i)
+            index = qobject_cast<CRptPageIndex *>(sheet->Page(i));
+        ASSERT_NE(index, nullptr);
+        index->Heading()->setText(QStringLiteral("Names"));
+        sheet->accept();
+        ASSERT_EQ(sheet->result(), QDialog::Accepted);
+        TakeItemSettings(*item, *sheet);
+        EXPECT_EQ(book->options.idxHdg, QStringLiteral("Names"));
+    }
+    book->Release();
+}
+
+// The bibliography item follows Book Settings: shown sources with a
+// bibliography add one (once), either switched off removes it.
+TEST_F(BookSheetsTest, BookSettingsAddAndRemoveTheBibliography)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Bibliography"));
+    ASSERT_NE(book, nullptr);
+    book->options.includeSources = true;
+    book->options.includeBibliography = true;
+    ASSERT_EQ(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    auto settle = [&](const std::function<void(CRptPageSources &)> &edit) {
+        std::unique_ptr<CRptOptsDlg> sheet(NewBookSettingsSheet(*book, nullptr));
+        CRptPageSources *sources = nullptr;
+        for (int i = 0; i < sheet->PageCount() && !sources; ++i)
+            sources = qobject_cast<CRptPageSources *>(sheet->Page(i));
+        ASSERT_NE(sources, nullptr);
+        edit(*sources);
+        sheet->accept();
+        ASSERT_EQ(sheet->result(), QDialog::Accepted);
+        TakeBookSettings(*book, *sheet);
+    };
+    settle([](CRptPageSources &) {});
+    EXPECT_NE(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    settle([](CRptPageSources &) {});
+    EXPECT_EQ(book->CountItems(true), 1) << "one bibliography only";
+    settle([](CRptPageSources &page) { page.CheckBox(CRptPageSources::kBibliography)->setChecked(false); });
+    EXPECT_EQ(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_EQ(book->CountItems(false), 0) << "the deleted item is gone";
+    // Read back: the book file holds no bibliography either.
+    const QString name = book->Name();
+    book->Release();
+    CQkBook *again = CQkBook::OpenBook(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_FALSE(again->options.includeBibliography);
+    again->Release();
+}
+
+// Book Settings' Format page lists the book's six text styles after the
+// report's; a changed title font reaches the book file, and Restore Defaults
+// puts the book's default back.
+TEST_F(BookSheetsTest, BookSettingsEditTheBooksTextStyles)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Styles"));
+    ASSERT_NE(book, nullptr);
+    std::unique_ptr<CRptOptsDlg> sheet(NewBookSettingsSheet(*book, nullptr));
+    CRptPageFormat *format = nullptr;
+    int formatIndex = -1;
+    for (int i = 0; i < sheet->PageCount() && !format; ++i)
+        if ((format = qobject_cast<CRptPageFormat *>(sheet->Page(i))))
+            formatIndex = i;
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(format->HasBookStyles());
+    QStringList names;
+    for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
+        names << format->FontList()->topLevelItem(i)->text(0);
+    EXPECT_EQ(names.mid(10), (QStringList{"Title", "Subtitle", "Author", "Publication", "Table of Contents Heading",
+                                          "Table of Contents Line"}));
+    EXPECT_EQ(format->RowTexts(10).at(2), QStringLiteral("20"));
+
+    LogFont title = format->BookStyleFont(0);
+    title.lfFaceName = QStringLiteral("Serif");
+    title.lfHeight = 28;
+    format->SetStyleFont(10, title, Rgb(0, 0, 128));
+    sheet->accept();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    TakeBookSettings(*book, *sheet);
+    EXPECT_EQ(book->styleFonts[0].lfFaceName, QStringLiteral("Serif"));
+    EXPECT_EQ(book->styleColours[0], Rgb(0, 0, 128));
+    const QString name = book->Name();
+    book->Release();
+    CQkBook *again = CQkBook::OpenBook(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->styleFonts[0].lfHeight, 28);
+
+    std::unique_ptr<CRptOptsDlg> second(NewBookSettingsSheet(*again, nullptr));
+    CRptPageFormat *page = nullptr;
+    for (int i = 0; i < second->PageCount() && !page; ++i)
+        page = qobject_cast<CRptPageFormat *>(second->Page(i));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->BookStyleFont(0).lfFaceName, QStringLiteral("Serif"));
+    second->RestorePageDefaults(formatIndex);
+    EXPECT_EQ(page->BookStyleFont(0).lfHeight, 20);
+    EXPECT_EQ(page->BookStyleColour(0), 0u);
+    again->Release();
 }
 
 TEST_F(BookSheetsTest, BookSettingsReachTheBookFile)

@@ -58,7 +58,7 @@ TEST_F(AncestorsPageTest, ShowsTheFirstParentFamiliesGenerationByGeneration)
     ASSERT_NE(page, nullptr);
     ASSERT_GE(page->GenerationsShown(), 3);
     for (int g = 1; g <= page->GenerationsShown(); ++g) {
-        const std::vector<CRsAncBox *> boxes = page->Generation(g);
+        const std::vector<CRsAncsBox *> boxes = page->Generation(g);
         ASSERT_EQ(int(boxes.size()), 1 << (g - 1));
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_EQ(boxes[i]->record, Ind(int((1u << (g - 1)) + i))) << g << " " << i;
@@ -111,7 +111,7 @@ TEST_F(AncestorsPageTest, PruningASelectedAncestorSelectsItsSurvivingDescendant)
     CRsPageAncs *page = Open(1, QSize(1200, 1000));
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GenerationsShown(), 5);
-    CRsAncBox *fifth = page->Generation(5)[3];   // person 19: 19 -> 9 -> 4
+    CRsAncsBox *fifth = page->Generation(5)[3];   // person 19: 19 -> 9 -> 4
     page->Select(fifth, false);
     EXPECT_EQ(m_wnd->GetCurrentObject("CIndRec"), Ind(19));
     Prefs::fwAncGens = 3;
@@ -141,7 +141,7 @@ TEST_F(AncestorsPageTest, FocusButtonsAndKeysMoveThroughThePedigree)
     EXPECT_EQ(m_wnd->GetCurrentObject("CIndRec"), Ind(1));
     // The focus button of a grandfather makes him the focus person; the
     // page then shows his pedigree with him selected.
-    CRsAncBox *grandfather = page->Generation(3)[0];
+    CRsAncsBox *grandfather = page->Generation(3)[0];
     ASSERT_EQ(grandfather->record, Ind(4));
     QTest::mouseClick(page, Qt::LeftButton, {}, CRsPageAncs::GetIconRect(grandfather).center());
     EXPECT_EQ(m_wnd->FocusPerson(), Ind(4));

@@ -160,11 +160,15 @@ TEST(RptOptsDlg, EachPageShowsAndTakesItsValuesWhichSurviveTheDefinition)
              RoPrivacy(d)->ExcludePrivate()->setChecked(true);
              RoPrivacy(d)->ExcludePrivateFacts()->setChecked(false);
              RoPrivacy(d)->HideDetails()->setChecked(true);
+             RoPrivacy(d)->FlagName()->setEditText(QStringLiteral("  Recent "));
+             RoPrivacy(d)->HideLinkedPictures()->setChecked(true);
          },
          [](const CRptSettings &o) {
              EXPECT_TRUE(o.excludePrivate);
              EXPECT_FALSE(o.excPrivateFacts);
              EXPECT_TRUE(o.hideDetails);
+             EXPECT_EQ(o.hideDetailsFlag, QStringLiteral("Recent"));
+             EXPECT_TRUE(o.hideLinkedPics);
          }},
         {"format", [](CRptOptsDlg &d) {
              RoFormat(d)->DateFormat()->setCurrentIndex(0);
@@ -313,6 +317,149 @@ TEST(RptOptsDlg, MarginsWithoutRoomForTextKeepTheSheetOpenAndTakeNothing)
         EXPECT_FALSE(dialog.Options().excludePrivate);
         EXPECT_EQ(dialog.Options().marginLeft, 750);
     }
+}
+
+// Page Layout shows and takes every layout value: symmetry, orientation,
+// margins and depths to the thousandth, header and footer fonts and lines,
+// column indents (never going back), tab width, paragraph indent, numbering
+// widths and record start.
+TEST(RptOptsDlg, PageLayoutShowsAndTakesEveryLayoutValue)
+{
+    CRptSettings options = RoSampleOptions();
+    options.mirrorPages = true;
+    options.landscape = true;
+    options.marginTop = 1234;
+    options.minHeaderDepth = 620;
+    options.minFooterDepth = 410;
+    options.headerFonts[1].lfFaceName = QStringLiteral("Serif");
+    options.headerFonts[1].lfHeight = 12;
+    options.footerColours[2] = Rgb(10, 20, 30);
+    options.headerLine = true;
+    options.footerLine = false;
+    options.tabWidth = 480;
+    options.paraIndent = 310;
+    options.mainNumberingWidth = 4250;
+    options.srcNumberingWidth = 3000;
+    options.recordStart = false;
+    CRptOptsDlg dialog(nullptr, options, QString(), 0);
+    dialog.SetPageSize(8500, 11000);
+    CRptPageLayout *page = RoLayout(dialog);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Symmetry()->currentIndex(), 1);
+    EXPECT_TRUE(page->Landscape()->isChecked());
+    EXPECT_DOUBLE_EQ(page->Margin(0)->value(), 1.234);
+    EXPECT_DOUBLE_EQ(page->Depth(0)->value(), 0.62);
+    EXPECT_EQ(page->FontButton(1)->text(), QStringLiteral("Serif 12 pt"));
+    EXPECT_TRUE(page->HeaderLine()->isChecked());
+    EXPECT_DOUBLE_EQ(page->NumberingWidth(0)->value(), 4.25);
+    EXPECT_FALSE(page->RecordStart()->isChecked());
+
+    page->Symmetry()->setCurrentIndex(0);
+    page->Portrait()->setChecked(true);
+    const double starts[4] = {1.0, 0.5, 2.0, 1.5};
+    for (int i = 0; i < 4; ++i)
+        page->ColumnStart(i)->setValue(starts[i]);
+    LogFont font = options.footerFonts[0];
+    font.lfFaceName = QStringLiteral("Sans");
+    font.lfHeight = 7;
+    page->SetTextFont(3, font, Rgb(200, 0, 0));
+    EXPECT_EQ(page->FontButton(3)->text(), QStringLiteral("Sans 7 pt"));
+    page->FooterLine()->setChecked(true);
+    page->Depth(1)->setValue(0.5);
+    page->NumberingWidth(1)->setValue(2.5);
+    page->RecordStart()->setChecked(true);
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const CRptSettings &taken = dialog.Options();
+    EXPECT_FALSE(taken.mirrorPages);
+    EXPECT_FALSE(taken.landscape);
+    EXPECT_EQ(taken.marginTop, 1234) << "a thousandth of an inch survives the page";
+    EXPECT_EQ(taken.minHeaderDepth, 620);
+    EXPECT_EQ(taken.minFooterDepth, 500);
+    const int expectedStarts[4] = {1000, 1000, 2000, 2000};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(taken.colStarts[i], expectedStarts[i]) << i;
+    EXPECT_EQ(taken.headerFonts[1].lfFaceName, QStringLiteral("Serif"));
+    EXPECT_EQ(taken.footerFonts[0].lfFaceName, QStringLiteral("Sans"));
+    EXPECT_EQ(taken.footerFonts[0].lfHeight, 7);
+    EXPECT_EQ(taken.footerColours[0], Rgb(200, 0, 0));
+    EXPECT_EQ(taken.footerColours[2], Rgb(10, 20, 30));
+    EXPECT_TRUE(taken.headerLine);
+    EXPECT_TRUE(taken.footerLine);
+    EXPECT_EQ(taken.tabWidth, 480);
+    EXPECT_EQ(taken.paraIndent, 310);
+    EXPECT_EQ(taken.srcNumberingWidth, 2500);
+    EXPECT_TRUE(taken.recordStart);
+}
+
+// The report type decides which column indents, gap and paragraph indent
+// are offered; margins are checked against the page as the chosen
+// orientation turns it.
+TEST(RptOptsDlg, PageLayoutIndentsByReportTypeAndMarginsByOrientation)
+{
+    const struct
+    {
+        int type, indents;
+        bool gap, para;
+    } cases[] = {{0, 4, true, true}, {3, 1, false, true}, {4, 0, false, true}, {7, 3, true, false},
+                 {2, 2, true, false}, {12, 0, false, false}, {-1, 4, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type);
+        CRptPageLayout *page = RoLayout(dialog);
+        ASSERT_NE(page, nullptr);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(page->ColumnStart(i)->isEnabled(), i < c.indents) << i;
+        EXPECT_EQ(page->ColumnGap()->isEnabled(), c.gap);
+        EXPECT_EQ(page->ParagraphIndent()->isEnabled(), c.para);
+    }
+
+    CUtMessageScript messages;
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString());
+    dialog.SetPageSize(8500, 11000);   // Letter portrait
+    CRptPageLayout *page = RoLayout(dialog);
+    page->Margin(0)->setValue(4.2);
+    page->Margin(2)->setValue(4.2);
+    page->Landscape()->setChecked(true);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "8.4 inches of margins leave no text on a landscape Letter page";
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.Texts().constFirst().startsWith(QStringLiteral("The top and bottom margins")));
+    page->Portrait()->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Options().marginTop, 4200);
+}
+
+// Privacy: the flag name is offered only with basic details, the linked
+// pictures only when someone is left out or shown in brief; basic details
+// without a flag name keep the sheet open on that page.
+TEST(RptOptsDlg, PrivacyFlagNameIsNeededForBasicDetails)
+{
+    CUtMessageScript messages;
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+    CRptPagePriv *page = RoPrivacy(dialog);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->FlagName()->isEnabled());
+    EXPECT_FALSE(page->HideLinkedPictures()->isEnabled());
+    page->ExcludePrivate()->setChecked(true);
+    EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
+    EXPECT_FALSE(page->FlagName()->isEnabled());
+    page->ExcludePrivate()->setChecked(false);
+    page->HideDetails()->setChecked(true);
+    EXPECT_TRUE(page->FlagName()->isEnabled());
+    EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
+    page->FlagName()->setEditText(QStringLiteral("   "));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Texts().constFirst(), QStringLiteral("Missing flag name."));
+    EXPECT_FALSE(dialog.Options().hideDetails) << "nothing taken";
+    page->FlagName()->setEditText(QStringLiteral("Living"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Options().hideDetails);
+    EXPECT_EQ(dialog.Options().hideDetailsFlag, QStringLiteral("Living"));
 }
 
 TEST(RptOptsDlg, DateFormatItemsAndStoredValues)

@@ -337,6 +337,31 @@ TEST_F(RptWndTest, ZoomStepsGoToTheNextTenWithinTheLimits)
     }
 }
 
+// A typed zoom takes the number it starts with, held within 5..500; text
+// that does not start with a digit leaves the zoom alone; either way the box
+// then shows the zoom in force.
+TEST_F(RptWndTest, TypedZoomTakesItsLeadingNumberWithinTheLimits)
+{
+    window->SetReport(MakeReport());
+    const struct
+    {
+        const char *typed;
+        int zoom;
+    } cases[] = {{"75%", 75}, {" 120 percent", 120}, {"0", 5}, {"2", 5}, {"9000", 500}, {"abc", 60}, {"", 60},
+                 {"-50", 60}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        window->SetZoom(0, 60);
+        window->Pane()->UpdatePageDisplay();
+        QComboBox *box = window->Pane()->ZoomBox();
+        box->setEditText(QString::fromLatin1(c.typed));
+        emit box->lineEdit()->editingFinished();
+        EXPECT_EQ(window->ZoomMode(), 0);
+        EXPECT_EQ(window->GetZoomPercent(), c.zoom);
+        EXPECT_EQ(box->currentText(), QStringLiteral("%1%").arg(c.zoom));
+    }
+}
+
 } // namespace
 
 // A short pane: the buttons from Close upwards give way so that the

@@ -324,9 +324,17 @@ TEST_F(WebWizardTest, ReportTypeSwitchAsksBeforeGivingUpChangedOptions)
     int sheets = 0;
     bool accept = false;
     CWebDialogDriver driver([&](QDialog &dialog) {
-        if (qobject_cast<CRptOptsDlg *>(&dialog)) {
+        if (auto *sheet = qobject_cast<CRptOptsDlg *>(&dialog)) {
             ++sheets;
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Report Options"));
+            // The site's own privacy, index and language hold for its pages.
+            for (int i = 0; i < sheet->PageCount(); ++i) {
+                const QString title = sheet->Page(i)->Title();
+                EXPECT_NE(title, QStringLiteral("Privacy"));
+                EXPECT_NE(title, QStringLiteral("Index"));
+                EXPECT_NE(title, QStringLiteral("Language"));
+            }
+            EXPECT_GT(sheet->PageCount(), 0);
         }
         if (accept)
             dialog.accept();
