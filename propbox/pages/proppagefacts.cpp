@@ -233,10 +233,6 @@ void CQkPropPageFacts::CreateContent(int *nextControlId, const CQkPropItemDef *f
     layout()->addWidget(m_splitter);
     CreateDetails();
 
-    // Ctrl+I adds a fact from anywhere on the page.
-    auto *insert = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
-    insert->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(insert, &QShortcut::activated, this, [this] { AddFactCommand(); });
     SetColumnWidths();
 }
 

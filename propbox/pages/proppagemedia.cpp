@@ -1264,6 +1264,12 @@ bool CQkPropPageMedia::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
     }
 }
 
+void CQkPropPageMedia::OnInsertCommand()
+{
+    CommitEdits(true);
+    OnCmdMsg(CommandId::MediaAdd);
+}
+
 bool CQkPropPageMedia::OnCmdMsg(int commandId)
 {
     switch (commandId) {

@@ -14,6 +14,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QStringList>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -294,3 +297,70 @@ TEST_F(PropTabsTest, TextSizeLarge_EnlargesAtOnce)
 }
 
 } // namespace
+
+// Ctrl+I pressed in a field of the Facts, Notes or Media tab runs that page's
+// insert command (the Fact Types dialog, the Add Note dialog, the Add Media
+// menu); on the All tab it opens nothing.
+TEST_F(PropTabsTest, CtrlI_RunsThePagesInsertCommand)
+{
+    box->ShowRecord(Ind(1));
+    QWidget *window = box->window();
+    const struct
+    {
+        int pageKind;
+        const char *opened;   // class of the modal window or pop-up, "" for none
+    } cases[] = {{kPropPageFacts, "CAddFactDlg"},
+                 {kPropPageNotes, "CNoteAddDlg"},
+                 {kPropPageMedia, "QMenu"},
+                 {kPropPageAll, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pageKind);
+        const int tab = box->FindTabByPageKind(c.pageKind);
+        ASSERT_GE(tab, 0);
+        box->SelectTab(tab);
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        // (Again: the window closed by the previous case took the activation.)
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The key goes to a child of the page that takes the focus (not a
+        // rich-text editor, whose Ctrl+I is italic).
+        QWidget *target = nullptr;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QTextEdit *>(w)
+                || (w->parentWidget() && qobject_cast<QTextEdit *>(w->parentWidget())))
+                continue;
+            w->setFocus(Qt::OtherFocusReason);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && page->isAncestorOf(focus) && !qobject_cast<QTextEdit *>(focus)
+                && !(focus->parentWidget() && qobject_cast<QTextEdit *>(focus->parentWidget()))) {
+                target = focus;
+                break;
+            }
+        }
+        ASSERT_NE(target, nullptr);
+        QString opened;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activePopupWidget();
+            if (!w)
+                w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            opened = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        poll.start();
+        // Record dialogs (Add Note) run through the record dialogs' hook.
+        SetRecordDialogHook([&opened](QDialog *dialog) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(target, Qt::Key_I, Qt::ControlModifier);
+        SetRecordDialogHook({});
+        QTest::qWait(60);
+        poll.stop();
+        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+    }
+}
