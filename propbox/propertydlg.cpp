@@ -1535,10 +1535,14 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     // follow it (a renamed person), and so may what the other pages and the
     // page's other parts show of it (a spouse tab's caption, a fact typed on
     // the Main tab in the Facts tab's list).
+    // The side panel and the side windows show the record too (the names
+    // window its names, the parents window its parents): they follow it
+    // like any other commit.
     if (m_committing && hint == BroadcastHint::DataChanged) {
         if (m_updating)
             return;
         PropDlgFlagGuard updating(m_updating);
+        UpdateSideDialogs(sender, hint, object);
         for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
         UpdateTitle();
@@ -1547,32 +1551,7 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (m_updating)
         return;   // a broadcast caused by handling one
     PropDlgFlagGuard updating(m_updating);
-    if (m_sidePanel)
-        m_sidePanel->OnUpdate(sender, int(hint), object);
-    if (m_parentsWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseSideDialogs();
-        else
-            m_parentsWnd->OnUpdate(hint);
-    }
-    if (m_witnessesWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseWitnesses();
-        else
-            m_witnessesWnd->OnUpdate(hint);
-    }
-    if (m_mediaViewWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseMediaViewer();
-        else
-            m_mediaViewWnd->OnUpdate(hint);
-    }
-    if (m_namesWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseNamesWindow();
-        else
-            m_namesWnd->OnBroadcast(hint);
-    }
+    UpdateSideDialogs(sender, hint, object);
     switch (hint) {
     case BroadcastHint::ClearContents:
     case BroadcastHint::DataReloaded:
@@ -1633,6 +1612,37 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
         return;
+    }
+}
+
+void CPropertyDlg::UpdateSideDialogs(void *sender, BroadcastHint hint, void *object)
+{
+    if (m_sidePanel)
+        m_sidePanel->OnUpdate(sender, int(hint), object);
+    const bool emptied = hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded;
+    if (m_parentsWnd) {
+        if (emptied)
+            CloseSideDialogs();
+        else
+            m_parentsWnd->OnUpdate(hint);
+    }
+    if (m_witnessesWnd) {
+        if (emptied)
+            CloseWitnesses();
+        else
+            m_witnessesWnd->OnUpdate(hint);
+    }
+    if (m_mediaViewWnd) {
+        if (emptied)
+            CloseMediaViewer();
+        else
+            m_mediaViewWnd->OnUpdate(hint);
+    }
+    if (m_namesWnd) {
+        if (emptied)
+            CloseNamesWindow();
+        else
+            m_namesWnd->OnBroadcast(hint);
     }
 }
 

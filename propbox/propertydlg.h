@@ -175,6 +175,9 @@ public:
     virtual void OnUpdate(void *sender, BroadcastHint hint, void *object);
     // What the closed, hidden box keeps up with: its history.
     void OnUpdateHidden(void *sender, BroadcastHint hint, void *object);
+    // Passes a broadcast to the side panel and the side windows (parents,
+    // witnesses, media viewer, names); hints 2 and 3 close the windows.
+    void UpdateSideDialogs(void *sender, BroadcastHint hint, void *object);
     // Makes the fonts again from the settings and shows the record anew on
     // the same tab.
     void RebuildFonts();

@@ -313,3 +313,34 @@ TEST_F(NamesWindowTest, FollowsTheBox)
 }
 
 } // namespace
+
+namespace {
+
+// A name typed on the box's main tab reaches the open names window at once:
+// the box's own commit is passed on to its side windows like any other.
+TEST_F(NamesWindowTest, FollowsANameEditedInTheBox)
+{
+    CPdNamePlusDlg *dlg = Open(1);
+    ASSERT_NE(dlg, nullptr);
+    CQkPropPage *page = box->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    auto *ctl = page->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
+    ASSERT_NE(ctl, nullptr);
+    QWidget *edit = ctl->GetEditWnd();
+    ASSERT_NE(edit, nullptr);
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    edit->setFocus();
+    ctl->SelectAll();
+    QTest::keyClicks(edit, QStringLiteral("Anna Maria /Berg/"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    CDataNode *name = Record(0, 1)->FindChild(TypeId::NAME);
+    ASSERT_NE(name, nullptr);
+    QString stored;
+    name->GetText(stored);
+    ASSERT_EQ(stored, QStringLiteral("Anna Maria /Berg/"));
+    EXPECT_EQ(Shown(dlg->PrimaryControl(CPdNamePlusDlg::CtlName)), QStringLiteral("Anna Maria Berg"));
+    EXPECT_TRUE(dlg->windowTitle().contains(QStringLiteral("Anna Maria"))) << dlg->windowTitle().toStdString();
+}
+
+} // namespace
