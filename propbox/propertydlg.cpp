@@ -1796,6 +1796,23 @@ CDataNode *CPropertyDlg::GetHistoryRecord() const
     return m_history.GetCurrent(&entry) && entry ? entry->m_record : nullptr;
 }
 
+void CPropertyDlg::ShowRecentIndividual()
+{
+    // Only entries at or before the current one count: the individual the
+    // user last stood on, not one reached again by going back.
+    if ((m_record && m_record->GetTypeId() == TypeId::INDI) || m_history.GetCount() == 0)
+        return;
+    for (int i = m_history.GetCurrentIndex(); i >= 0; --i) {
+        CPropGoBackRec *entry = nullptr;
+        if (!m_history.GetAt(i, &entry) || !entry || !entry->m_record)
+            continue;
+        if (entry->m_record->GetTypeId() == TypeId::INDI && !entry->m_record->IsDeleted()) {
+            ShowRecord(entry->m_record);
+            return;
+        }
+    }
+}
+
 void CPropertyDlg::GetRecentRecords(std::vector<CDataNode *> *list, int index)
 {
     for (int i = m_history.GetCount() - 1; i >= 0; --i) {

@@ -190,6 +190,9 @@ public:
     void Navigate(bool back);
     void CheckHistory();
     CDataNode *GetHistoryRecord() const;
+    // When no individual is shown: shows the individual of the nearest
+    // history entry at or before the current one, if any.
+    void ShowRecentIndividual();
     // Records shown, newest first, at most 15; with index >= 0 the record at
     // that place is shown instead of being listed further.
     void GetRecentRecords(std::vector<CDataNode *> *list, int index);
