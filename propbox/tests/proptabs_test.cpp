@@ -16,6 +16,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <QLineEdit>
@@ -364,3 +365,43 @@ TEST_F(PropTabsTest, CtrlI_RunsThePagesInsertCommand)
         EXPECT_EQ(opened, QString::fromLatin1(c.opened));
     }
 }
+
+namespace {
+
+// The All tab heads its tree "Record", then "Record Id" and "Updated" (the
+// file header only "Updated"); no heading sorts, also after another record
+// of the kind is loaded into the page.
+TEST_F(PropTabsTest, AllTab_HeadingsAndNoSorting)
+{
+    const struct
+    {
+        CDataNode *first;
+        CDataNode *second;
+        QStringList headings;
+    } cases[] = {{Ind(1), Ind(2), {QStringLiteral("Record"), QStringLiteral("Record Id"), QStringLiteral("Updated")}},
+                 {CDataNode::GetRecordRoot(11)->GetFirstChild(), nullptr,
+                  {QStringLiteral("Record"), QStringLiteral("Updated")}}};
+    for (const auto &c : cases) {
+        ASSERT_NE(c.first, nullptr);
+        SCOPED_TRACE(c.headings.join(u'|').toStdString());
+        for (CDataNode *record : {c.first, c.second}) {
+            if (!record)
+                continue;
+            box->ShowRecord(record);
+            box->SelectTab(box->FindTabByPageKind(kPropPageAll));
+            auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+            ASSERT_NE(all, nullptr);
+            ASSERT_NE(all->Grid(), nullptr);
+            CColumnHeader *header = all->Grid()->Header();
+            ASSERT_NE(header, nullptr);
+            QStringList headings;
+            for (int i = 0; i < header->GetColumnCount(); ++i) {
+                headings << header->GetColumn(i)->text;
+                EXPECT_FALSE(header->GetColumn(i)->clickable) << i;
+            }
+            EXPECT_EQ(headings, c.headings);
+        }
+    }
+}
+
+} // namespace
