@@ -1458,8 +1458,35 @@ void CPropertyDlg::ShowNoRecord(bool multiple)
         m_multiple = multiple;
         UpdateTitle();
         update();
+        if (m_tabs)
+            m_tabs->update();
     }
+    // The windows that follow the record have nothing left to follow.
+    CloseSideDialogs();
     UpdateToolBarState();
+}
+
+QString CPropertyDlg::EmptyBoxText() const
+{
+    if (m_record)
+        return QString();
+    if (m_citationMode)
+        return tr("No citation");
+    return m_multiple ? tr("Multiple record selection") : tr("No record selection");
+}
+
+void CPropertyDlg::AfterPaint(CUTabCtl *strip, QPainter *painter)
+{
+    if (!strip || !painter || strip->Count() > 0)
+        return;
+    const QString text = EmptyBoxText();
+    if (text.isEmpty())
+        return;
+    painter->save();
+    painter->setFont(m_mainFont);
+    painter->setPen(palette().color(QPalette::WindowText));
+    painter->drawText(strip->rect(), int(Qt::AlignCenter | Qt::TextSingleLine), text);
+    painter->restore();
 }
 
 void CPropertyDlg::DropRecord()

@@ -376,6 +376,10 @@ public:
     void ForwardClicked(CUTabCtl *strip) override { Navigate(false); }
     ColorRef SelectedFill() override;
     ColorRef BackgroundColour() override;
+    // Without a record the tab row says why: "No record selection",
+    // "Multiple record selection", in the Citation Window "No citation".
+    void AfterPaint(CUTabCtl *strip, QPainter *painter) override;
+    QString EmptyBoxText() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

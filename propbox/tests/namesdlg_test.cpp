@@ -344,3 +344,28 @@ TEST_F(NamesWindowTest, FollowsANameEditedInTheBox)
 }
 
 } // namespace
+
+namespace {
+
+// Emptying the box closes the windows that follow its record, and the box
+// says why it is empty.
+TEST_F(NamesWindowTest, ShowNoRecord_ClosesTheWindowAndSaysWhy)
+{
+    const struct
+    {
+        bool multiple;
+        const char *text;
+    } cases[] = {{false, "No record selection"}, {true, "Multiple record selection"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(Open(1), nullptr);
+        box->ShowNoRecord(c.multiple);
+        EXPECT_EQ(box->NamesWindow(), nullptr);
+        EXPECT_EQ(box->GetRecord(), nullptr);
+        EXPECT_EQ(box->TabCount(), 0);
+        EXPECT_EQ(box->EmptyBoxText(), QString::fromLatin1(c.text));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
