@@ -21,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QStringList>
 #include <QTest>
 #include <QTextEdit>
@@ -401,6 +402,40 @@ TEST_F(PropTabsTest, AllTab_HeadingsAndNoSorting)
             }
             EXPECT_EQ(headings, c.headings);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The split bars of the Notes and Media tabs: dragged to the very bottom,
+// 46 pixels stay below the list; dragged to the top, the list keeps 6.
+TEST_F(PropTabsTest, ListSplitBars_KeepTheirLeastSizes)
+{
+    box->ShowRecord(Ind(1));
+    box->resize(420, 600);
+    for (const auto &[pageKind, name] : {std::pair{kPropPageNotes, "notesSplit"}, std::pair{kPropPageMedia, "mediaTabSplit"}}) {
+        SCOPED_TRACE(name);
+        box->SelectTab(box->FindTabByPageKind(pageKind));
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        auto *split = page->findChild<QSplitter *>(QString::fromLatin1(name));
+        ASSERT_NE(split, nullptr);
+        QApplication::processEvents();
+        ASSERT_GT(split->height(), 100);
+        const auto moveTo = [split](int y) {
+            // What a drag of the bar does.
+            struct Mover : QSplitter
+            {
+                using QSplitter::moveSplitter;
+            };
+            static_cast<Mover *>(split)->moveSplitter(y, 1);
+        };
+        moveTo(split->height());
+        EXPECT_GE(split->height() - split->sizes().at(0), 46);
+        moveTo(0);
+        EXPECT_GE(split->sizes().at(0), 6);
     }
 }
 
