@@ -1,4 +1,5 @@
 #include "propbox/propertydlg.h"
+#include "propbox/panels/citationlistwnd.h"
 
 #include "ui/accentpopup.h"
 
@@ -1408,6 +1409,7 @@ void CPropertyDlg::ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPart
     if (onAllTab) {
         showRecord(record);
         focusOn(FindTabByPageKind(kPropPageAll), node);
+        ShowCitationInSidePanel(node);
         return;
     }
     if (node == record) {
@@ -1444,11 +1446,54 @@ void CPropertyDlg::ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPart
     } else if (typeId == TypeId::TEXT) {
         pageKind = record->GetTypeId() == TypeId::NOTE ? kPropPageGeneric : kPropPageAll;
     }
+    // A family's event or note is shown among a partner's (the Facts and
+    // Notes tabs of an individual list the family's too); a family without
+    // partners shows it itself.
+    if (record->GetTypeId() == TypeId::FAM && (pageKind == kPropPageFacts || typeId == TypeId::NOTEInline))
+        if (CDataNode *partner = PropPartnerOf(record, secondPartnerFirst))
+            record = partner;
     showRecord(record);
     int tab = pageKind == kPropPageAll ? -1 : FindTabByPageKind(pageKind);
     if (tab < 0)
         tab = FindTabForField(node);
     focusOn(tab, node);
+    ShowCitationInSidePanel(node);
+}
+
+void CPropertyDlg::ShowCitationInSidePanel(CDataNode *node)
+{
+    // A source citation is shown in the citations panel too: opened when
+    // closed, following the page that now shows its field, with the
+    // citation selected.
+    if (m_citationMode || !node || node->IsRecord() || node->GetTypeId() != TypeId::SOUR)
+        return;
+    if (!m_sidePanel)
+        ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(m_sidePanel.data());
+    if (!panel)
+        return;
+    CDataNode *record = m_record;
+    CDataNode *field = nullptr;
+    CDataRefPath *path = nullptr;
+    if (CQkPropPage *page = GetCurrentPage()) {
+        SetActiveEditor(page, true, true, true);
+        page->GetEditContext(&record, &field, &path);
+    }
+    panel->SetRecord(m_record);
+    panel->SetCurrentField(record ? record : m_record, field, path, false, false);
+    bool listed = false;
+    for (int row = 0; row < panel->RowCount() && !listed; ++row)
+        listed = panel->RowNode(row) == node;
+    if (!listed) {
+        // The page's field is not the one the citation belongs to (the All
+        // tab's caret on the citation itself): list the citation's owner.
+        panel->SetCurrentField(m_record, node->GetParent(), nullptr, false, false);
+    }
+    for (int row = 0; row < panel->RowCount(); ++row)
+        if (panel->RowNode(row) == node) {
+            panel->SelectRow(row);
+            break;
+        }
 }
 
 void CPropertyDlg::ShowNoRecord(bool multiple)

@@ -394,6 +394,9 @@ private:
     void StoreFloatingPlacement();
     void ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options, int tabIndex = -1,
                         CPropGoBackRec *entry = nullptr);
+    // A source citation shown by ShowField: the citations panel opens on
+    // its field and selects it (Property Box only).
+    void ShowCitationInSidePanel(CDataNode *node);
     void ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPartnerFirst);
     void BuildTabs(int tabIndex);
     void AddCustomTabs();

@@ -466,7 +466,8 @@ TEST_F(FactsPageTest, GoTo_FamilyFactOnTheOtherPartner)
     EXPECT_TRUE(Enabled(page, CQkPropPageFacts::CmdGoTo));
     CDataNode *marr = page->GetSelectedFact();
     page->GoToFact();
-    EXPECT_EQ(box->GetRecord(), Family());
+    // John is the family's first partner: the fact is shown among Mary's.
+    EXPECT_EQ(box->GetRecord(), Ind(2));
     auto *shown = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetSelectedFact(), marr);

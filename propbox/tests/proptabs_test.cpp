@@ -4,6 +4,7 @@
 // once.
 
 #include "propbox/pages/proppageall.h"
+#include "propbox/panels/citationlistwnd.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
@@ -437,6 +438,36 @@ TEST_F(PropTabsTest, ListSplitBars_KeepTheirLeastSizes)
         moveTo(0);
         EXPECT_GE(split->sizes().at(0), 6);
     }
+}
+
+} // namespace
+
+namespace {
+
+// ShowField of a family's event shows it among the first partner's facts;
+// of a source citation, the citations panel opens with that citation
+// selected.
+TEST_F(PropTabsTest, ShowField_FamilyEventOnAPartnerAndCitationInThePanel)
+{
+    CDataNode *marriage = Family()->FindChild(TypeId::MARR);
+    ASSERT_NE(marriage, nullptr);
+    box->ShowRecord(Ind(3));
+    box->ShowField(marriage);
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    EXPECT_EQ(box->GetCurrentTab(), box->FindTabByPageKind(kPropPageFacts));
+    box->ShowField(marriage, false, true);
+    EXPECT_EQ(box->GetRecord(), Ind(2));
+
+    CDataNode *citation = Ind(5)->FindChild(TypeId::SOUR);
+    ASSERT_NE(citation, nullptr);
+    if (box->SidePanel())
+        box->ToggleSidePanel();
+    ASSERT_EQ(box->SidePanel(), nullptr);
+    box->ShowField(citation);
+    EXPECT_EQ(box->GetRecord(), Ind(5));
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSelectedCitation(), citation);
 }
 
 } // namespace
