@@ -479,18 +479,8 @@ void ApplyPropertyBoxWorkspace(CQkApp *app, CSubView *activated)
         box = FindPropertyBox(app);
         // The Web Search Window searches for an individual: a box showing
         // another record goes back to the last individual it showed.
-        if (kind == SubViewKind::WebSearch && IsPropertyBoxShown(box)) {
-            CDataNode *shown = box->GetRecord();
-            if (!shown || shown->GetTypeId() != 3069) {
-                std::vector<CDataNode *> recent;
-                box->GetRecentRecords(&recent, -1);
-                for (CDataNode *record : recent)
-                    if (record && record->GetTypeId() == 3069) {
-                        box->ShowRecord(record);
-                        break;
-                    }
-            }
-        }
+        if (kind == SubViewKind::WebSearch && IsPropertyBoxShown(box))
+            box->ShowRecentIndividual();
     }
     // The first time a window sees the box it keeps the box's state.
     if (!activated->m_rememberPropertyBoxState)

@@ -1,4 +1,5 @@
 #include "propbox/propertydlg.h"
+#include "propbox/panels/citationlistwnd.h"
 
 #include "ui/accentpopup.h"
 
@@ -1408,6 +1409,7 @@ void CPropertyDlg::ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPart
     if (onAllTab) {
         showRecord(record);
         focusOn(FindTabByPageKind(kPropPageAll), node);
+        ShowCitationInSidePanel(node);
         return;
     }
     if (node == record) {
@@ -1444,11 +1446,54 @@ void CPropertyDlg::ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPart
     } else if (typeId == TypeId::TEXT) {
         pageKind = record->GetTypeId() == TypeId::NOTE ? kPropPageGeneric : kPropPageAll;
     }
+    // A family's event or note is shown among a partner's (the Facts and
+    // Notes tabs of an individual list the family's too); a family without
+    // partners shows it itself.
+    if (record->GetTypeId() == TypeId::FAM && (pageKind == kPropPageFacts || typeId == TypeId::NOTEInline))
+        if (CDataNode *partner = PropPartnerOf(record, secondPartnerFirst))
+            record = partner;
     showRecord(record);
     int tab = pageKind == kPropPageAll ? -1 : FindTabByPageKind(pageKind);
     if (tab < 0)
         tab = FindTabForField(node);
     focusOn(tab, node);
+    ShowCitationInSidePanel(node);
+}
+
+void CPropertyDlg::ShowCitationInSidePanel(CDataNode *node)
+{
+    // A source citation is shown in the citations panel too: opened when
+    // closed, following the page that now shows its field, with the
+    // citation selected.
+    if (m_citationMode || !node || node->IsRecord() || node->GetTypeId() != TypeId::SOUR)
+        return;
+    if (!m_sidePanel)
+        ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(m_sidePanel.data());
+    if (!panel)
+        return;
+    CDataNode *record = m_record;
+    CDataNode *field = nullptr;
+    CDataRefPath *path = nullptr;
+    if (CQkPropPage *page = GetCurrentPage()) {
+        SetActiveEditor(page, true, true, true);
+        page->GetEditContext(&record, &field, &path);
+    }
+    panel->SetRecord(m_record);
+    panel->SetCurrentField(record ? record : m_record, field, path, false, false);
+    bool listed = false;
+    for (int row = 0; row < panel->RowCount() && !listed; ++row)
+        listed = panel->RowNode(row) == node;
+    if (!listed) {
+        // The page's field is not the one the citation belongs to (the All
+        // tab's caret on the citation itself): list the citation's owner.
+        panel->SetCurrentField(m_record, node->GetParent(), nullptr, false, false);
+    }
+    for (int row = 0; row < panel->RowCount(); ++row)
+        if (panel->RowNode(row) == node) {
+            panel->SelectRow(row);
+            break;
+        }
 }
 
 void CPropertyDlg::ShowNoRecord(bool multiple)
@@ -1458,8 +1503,35 @@ void CPropertyDlg::ShowNoRecord(bool multiple)
         m_multiple = multiple;
         UpdateTitle();
         update();
+        if (m_tabs)
+            m_tabs->update();
     }
+    // The windows that follow the record have nothing left to follow.
+    CloseSideDialogs();
     UpdateToolBarState();
+}
+
+QString CPropertyDlg::EmptyBoxText() const
+{
+    if (m_record)
+        return QString();
+    if (m_citationMode)
+        return tr("No citation");
+    return m_multiple ? tr("Multiple record selection") : tr("No record selection");
+}
+
+void CPropertyDlg::AfterPaint(CUTabCtl *strip, QPainter *painter)
+{
+    if (!strip || !painter || strip->Count() > 0)
+        return;
+    const QString text = EmptyBoxText();
+    if (text.isEmpty())
+        return;
+    painter->save();
+    painter->setFont(m_mainFont);
+    painter->setPen(palette().color(QPalette::WindowText));
+    painter->drawText(strip->rect(), int(Qt::AlignCenter | Qt::TextSingleLine), text);
+    painter->restore();
 }
 
 void CPropertyDlg::DropRecord()
@@ -1535,10 +1607,14 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     // follow it (a renamed person), and so may what the other pages and the
     // page's other parts show of it (a spouse tab's caption, a fact typed on
     // the Main tab in the Facts tab's list).
+    // The side panel and the side windows show the record too (the names
+    // window its names, the parents window its parents): they follow it
+    // like any other commit.
     if (m_committing && hint == BroadcastHint::DataChanged) {
         if (m_updating)
             return;
         PropDlgFlagGuard updating(m_updating);
+        UpdateSideDialogs(sender, hint, object);
         for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
         UpdateTitle();
@@ -1547,32 +1623,7 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (m_updating)
         return;   // a broadcast caused by handling one
     PropDlgFlagGuard updating(m_updating);
-    if (m_sidePanel)
-        m_sidePanel->OnUpdate(sender, int(hint), object);
-    if (m_parentsWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseSideDialogs();
-        else
-            m_parentsWnd->OnUpdate(hint);
-    }
-    if (m_witnessesWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseWitnesses();
-        else
-            m_witnessesWnd->OnUpdate(hint);
-    }
-    if (m_mediaViewWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseMediaViewer();
-        else
-            m_mediaViewWnd->OnUpdate(hint);
-    }
-    if (m_namesWnd) {
-        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
-            CloseNamesWindow();
-        else
-            m_namesWnd->OnBroadcast(hint);
-    }
+    UpdateSideDialogs(sender, hint, object);
     switch (hint) {
     case BroadcastHint::ClearContents:
     case BroadcastHint::DataReloaded:
@@ -1633,6 +1684,37 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
         return;
+    }
+}
+
+void CPropertyDlg::UpdateSideDialogs(void *sender, BroadcastHint hint, void *object)
+{
+    if (m_sidePanel)
+        m_sidePanel->OnUpdate(sender, int(hint), object);
+    const bool emptied = hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded;
+    if (m_parentsWnd) {
+        if (emptied)
+            CloseSideDialogs();
+        else
+            m_parentsWnd->OnUpdate(hint);
+    }
+    if (m_witnessesWnd) {
+        if (emptied)
+            CloseWitnesses();
+        else
+            m_witnessesWnd->OnUpdate(hint);
+    }
+    if (m_mediaViewWnd) {
+        if (emptied)
+            CloseMediaViewer();
+        else
+            m_mediaViewWnd->OnUpdate(hint);
+    }
+    if (m_namesWnd) {
+        if (emptied)
+            CloseNamesWindow();
+        else
+            m_namesWnd->OnBroadcast(hint);
     }
 }
 
@@ -1784,6 +1866,23 @@ CDataNode *CPropertyDlg::GetHistoryRecord() const
 {
     CPropGoBackRec *entry = nullptr;
     return m_history.GetCurrent(&entry) && entry ? entry->m_record : nullptr;
+}
+
+void CPropertyDlg::ShowRecentIndividual()
+{
+    // Only entries at or before the current one count: the individual the
+    // user last stood on, not one reached again by going back.
+    if ((m_record && m_record->GetTypeId() == TypeId::INDI) || m_history.GetCount() == 0)
+        return;
+    for (int i = m_history.GetCurrentIndex(); i >= 0; --i) {
+        CPropGoBackRec *entry = nullptr;
+        if (!m_history.GetAt(i, &entry) || !entry || !entry->m_record)
+            continue;
+        if (entry->m_record->GetTypeId() == TypeId::INDI && !entry->m_record->IsDeleted()) {
+            ShowRecord(entry->m_record);
+            return;
+        }
+    }
 }
 
 void CPropertyDlg::GetRecentRecords(std::vector<CDataNode *> *list, int index)

@@ -175,6 +175,9 @@ public:
     virtual void OnUpdate(void *sender, BroadcastHint hint, void *object);
     // What the closed, hidden box keeps up with: its history.
     void OnUpdateHidden(void *sender, BroadcastHint hint, void *object);
+    // Passes a broadcast to the side panel and the side windows (parents,
+    // witnesses, media viewer, names); hints 2 and 3 close the windows.
+    void UpdateSideDialogs(void *sender, BroadcastHint hint, void *object);
     // Makes the fonts again from the settings and shows the record anew on
     // the same tab.
     void RebuildFonts();
@@ -187,6 +190,9 @@ public:
     void Navigate(bool back);
     void CheckHistory();
     CDataNode *GetHistoryRecord() const;
+    // When no individual is shown: shows the individual of the nearest
+    // history entry at or before the current one, if any.
+    void ShowRecentIndividual();
     // Records shown, newest first, at most 15; with index >= 0 the record at
     // that place is shown instead of being listed further.
     void GetRecentRecords(std::vector<CDataNode *> *list, int index);
@@ -370,6 +376,10 @@ public:
     void ForwardClicked(CUTabCtl *strip) override { Navigate(false); }
     ColorRef SelectedFill() override;
     ColorRef BackgroundColour() override;
+    // Without a record the tab row says why: "No record selection",
+    // "Multiple record selection", in the Citation Window "No citation".
+    void AfterPaint(CUTabCtl *strip, QPainter *painter) override;
+    QString EmptyBoxText() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -384,6 +394,9 @@ private:
     void StoreFloatingPlacement();
     void ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options, int tabIndex = -1,
                         CPropGoBackRec *entry = nullptr);
+    // A source citation shown by ShowField: the citations panel opens on
+    // its field and selects it (Property Box only).
+    void ShowCitationInSidePanel(CDataNode *node);
     void ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPartnerFirst);
     void BuildTabs(int tabIndex);
     void AddCustomTabs();

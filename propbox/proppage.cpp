@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,6 +57,11 @@ CQkPropPage::CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
+    // Ctrl+I reaches the page's command from any of its controls (a list or
+    // an edit would otherwise keep the key).
+    auto *insert = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+    insert->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(insert, &QShortcut::activated, this, [this] { OnInsertCommand(); });
 }
 
 QString CQkPropPage::HelpTopic(const CDataNode *record, int tabIndex) const

@@ -78,6 +78,10 @@ public:
     // Gives the focus to the control that shows node; nothing when none does.
     virtual void FocusField(CDataNode *node);
     virtual void OnBeforeCommit() {}
+    // The page's command for Ctrl+I (pressed anywhere on the page): the
+    // Facts tab adds a fact, the Notes tab a note, the Media tab shows its
+    // Add Media menu. Other pages have none.
+    virtual void OnInsertCommand() {}
     // Which part of a citation's source the page lists in the Citation
     // Window: 1 the source record and the citation, 2 the source record
     // only, 3 the citation only. Pages without such a choice ignore it.

@@ -6,6 +6,7 @@
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/recordkind.h"
+#include "propbox/propboxhost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,8 +253,17 @@ CPdCustomizeDlg::CPdCustomizeDlg(QWidget *parent, int recordKind, int tabId, boo
     auto *ok = MakeButton(this, tr("OK"), 1);
     ok->setDefault(true);
     auto *cancel = MakeButton(this, tr("Cancel"), 2);
+    // Help opens the Property Box page's part on this dialog; where the
+    // help pages are not installed the button says why it is off.
+    auto *help = MakeButton(this, tr("Help"), 57670);
+    const QString helpOff = GetPropBoxHost().HelpUnavailableReason();
+    help->setEnabled(helpOff.isEmpty());
+    help->setToolTip(helpOff);
+    connect(help, &QPushButton::clicked, this,
+            [] { GetPropBoxHost().ShowHelpTopic(QStringLiteral("propertybox.html#customize")); });
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
+    bottom->addWidget(help);
     outer->addLayout(bottom);
 
     m_oldVersions = oldVersions;

@@ -1,4 +1,5 @@
 #include "propbox/pages/proppageall.h"
+#include "ui/columnheader.h"
 
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
@@ -51,6 +52,12 @@ void CQkPropPageAll::CreateContent(int *nextControlId, const CQkPropItemDef *fir
         m_grid->AddColumn(QStringLiteral("=RecordId()"), QStringLiteral("+Record Id+"), tr("Record Id"), 0, true);
     m_grid->AddColumn(QStringLiteral("=LastUpdated()"), QStringLiteral("+31/12/88 12:24+"), tr("Updated"), 0, false);
     m_grid->SetRecordList(nullptr);
+    // The first column heads the record's tree of fields; the headings do
+    // not sort (the fields keep their order in the record).
+    if (CColumnHeader *header = m_grid->Header()) {
+        header->SetColumn(0, tr("Record"), 0, false);
+        header->SetAllClickable(false);
+    }
     WidenLabels();
 }
 

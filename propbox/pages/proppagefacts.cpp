@@ -233,10 +233,6 @@ void CQkPropPageFacts::CreateContent(int *nextControlId, const CQkPropItemDef *f
     layout()->addWidget(m_splitter);
     CreateDetails();
 
-    // Ctrl+I adds a fact from anywhere on the page.
-    auto *insert = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
-    insert->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(insert, &QShortcut::activated, this, [this] { AddFactCommand(); });
     SetColumnWidths();
 }
 
@@ -1696,15 +1692,30 @@ bool CQkPropPageFacts::BuildFactMenu(QMenu *menu, int variant, std::vector<std::
             addFamilies->push_back(nullptr);
         return true;
     }
+    // The items show the pictures of the buttons that do the same: the
+    // list's tool bar, and the box's Show Sources.
+    auto iconOf = [this](int commandId) {
+        if (CDlgToolBar *bar = m_list ? m_list->ToolBar() : nullptr)
+            for (int i = 0; i < bar->ButtonCount(); ++i)
+                if (QAction *a = bar->ButtonAt(i); a && !a->isSeparator() && a->data().toInt() == commandId)
+                    return a->icon();
+        if (CPropertyDlg *owner = Owner(); owner && owner->ToolBar())
+            for (QAction *a : owner->ToolBar()->actions())
+                if (a->data().toInt() == commandId || a->objectName() == QString::number(commandId))
+                    return a->icon();
+        return QIcon();
+    };
     const bool single = selected == 1;
-    add(menu, ItemShowWitnesses, tr("Show Witnesses..."), single && GetSelectedFact() != nullptr);
-    add(menu, ItemShowMedia, tr("Show Media"), single && GetSelectedFact() != nullptr);
-    add(menu, ItemShowSources, tr("Show Sources"), single && GetSelectedFact() != nullptr);
+    add(menu, ItemShowWitnesses, tr("Show Witnesses..."), single && GetSelectedFact() != nullptr)
+        ->setIcon(iconOf(CmdWitnesses));
+    add(menu, ItemShowMedia, tr("Show Media"), single && GetSelectedFact() != nullptr)->setIcon(iconOf(CmdShowMedia));
+    add(menu, ItemShowSources, tr("Show Sources"), single && GetSelectedFact() != nullptr)
+        ->setIcon(iconOf(CPropertyDlg::CmdShowSources));
     menu->addSeparator();
-    add(menu, ItemCopy, tr("Copy"), selected > 0);
-    add(menu, ItemGoTo, tr("Go To"), single && one && one->relationCode != kExtOwn);
+    add(menu, ItemCopy, tr("Copy"), selected > 0)->setIcon(iconOf(CmdCopyFact));
+    add(menu, ItemGoTo, tr("Go To"), single && one && one->relationCode != kExtOwn)->setIcon(iconOf(CmdGoTo));
     menu->addSeparator();
-    add(menu, ItemDelete, tr("Delete Fact"), selected > 0);
+    add(menu, ItemDelete, tr("Delete Fact"), selected > 0)->setIcon(iconOf(CmdDeleteFact));
     if (variant == MenuMenu) {
         menu->addSeparator();
         add(menu, ItemTimelineFacts, tr("Timeline Facts..."), dynamic_cast<CIndRec *>(GetRecord()) != nullptr);

@@ -94,6 +94,8 @@ public:
     void Activate() override;
     void SetInitialFocus() override;
     void FocusField(CDataNode *node) override;
+    // Ctrl+I: Add Fact.
+    void OnInsertCommand() override { AddFactCommand(); }
     CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
     void UpdateGoBackRec(CPropGoBackRec *entry) override;
     void RestoreGoBackRec(CPropGoBackRec *entry) override;

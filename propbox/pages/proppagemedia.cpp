@@ -298,6 +298,9 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_lower->addWidget(m_grid);
     m_lower->addWidget(m_viewer);
     m_lower->setCurrentWidget(m_pictureView ? static_cast<QWidget *>(m_viewer) : m_grid);
+    // The bar and the pictures below it keep 46 pixels however far the
+    // bar is dragged down.
+    m_lower->setMinimumHeight(46 - m_splitter->handleWidth());
     m_splitter->addWidget(m_lower);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
@@ -1262,6 +1265,12 @@ bool CQkPropPageMedia::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
     default:
         return false;
     }
+}
+
+void CQkPropPageMedia::OnInsertCommand()
+{
+    CommitEdits(true);
+    OnCmdMsg(CommandId::MediaAdd);
 }
 
 bool CQkPropPageMedia::OnCmdMsg(int commandId)

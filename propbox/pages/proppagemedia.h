@@ -118,6 +118,8 @@ public:
     void Reload() override;
     int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
     void FocusField(CDataNode *node) override;
+    // Ctrl+I: the Add Media menu, as the tool bar's Add button shows it.
+    void OnInsertCommand() override;
     CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
     void UpdateGoBackRec(CPropGoBackRec *entry) override;
     void RestoreGoBackRec(CPropGoBackRec *entry) override;

@@ -233,7 +233,9 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_editor->Create(true, Rect(0, 0, 300, 150), m_splitter, nullptr, kEditorId, &f, this, nullptr,
                      CDataCtl::StyleNormal);
     m_editor->setObjectName(QStringLiteral("notesEditor"));
-    m_editor->setMinimumHeight(40);
+    // The bar and the editor below it keep 46 pixels however far the bar
+    // is dragged down.
+    m_editor->setMinimumHeight(46 - m_splitter->handleWidth());
     m_splitter->addWidget(m_editor);
     m_editor->show();
     m_splitter->setStretchFactor(0, 1);

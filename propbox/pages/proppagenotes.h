@@ -77,6 +77,8 @@ public:
     void Reload() override;
     int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
     void FocusField(CDataNode *node) override;
+    // Ctrl+I: the Add Note dialog.
+    void OnInsertCommand() override { AddNoteWithDialog(); }
     CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
     void UpdateGoBackRec(CPropGoBackRec *entry) override;
     void RestoreGoBackRec(CPropGoBackRec *entry) override;

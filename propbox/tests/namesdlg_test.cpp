@@ -313,3 +313,59 @@ TEST_F(NamesWindowTest, FollowsTheBox)
 }
 
 } // namespace
+
+namespace {
+
+// A name typed on the box's main tab reaches the open names window at once:
+// the box's own commit is passed on to its side windows like any other.
+TEST_F(NamesWindowTest, FollowsANameEditedInTheBox)
+{
+    CPdNamePlusDlg *dlg = Open(1);
+    ASSERT_NE(dlg, nullptr);
+    CQkPropPage *page = box->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    auto *ctl = page->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
+    ASSERT_NE(ctl, nullptr);
+    QWidget *edit = ctl->GetEditWnd();
+    ASSERT_NE(edit, nullptr);
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    edit->setFocus();
+    ctl->SelectAll();
+    QTest::keyClicks(edit, QStringLiteral("Anna Maria /Berg/"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    CDataNode *name = Record(0, 1)->FindChild(TypeId::NAME);
+    ASSERT_NE(name, nullptr);
+    QString stored;
+    name->GetText(stored);
+    ASSERT_EQ(stored, QStringLiteral("Anna Maria /Berg/"));
+    EXPECT_EQ(Shown(dlg->PrimaryControl(CPdNamePlusDlg::CtlName)), QStringLiteral("Anna Maria Berg"));
+    EXPECT_TRUE(dlg->windowTitle().contains(QStringLiteral("Anna Maria"))) << dlg->windowTitle().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Emptying the box closes the windows that follow its record, and the box
+// says why it is empty.
+TEST_F(NamesWindowTest, ShowNoRecord_ClosesTheWindowAndSaysWhy)
+{
+    const struct
+    {
+        bool multiple;
+        const char *text;
+    } cases[] = {{false, "No record selection"}, {true, "Multiple record selection"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(Open(1), nullptr);
+        box->ShowNoRecord(c.multiple);
+        EXPECT_EQ(box->NamesWindow(), nullptr);
+        EXPECT_EQ(box->GetRecord(), nullptr);
+        EXPECT_EQ(box->TabCount(), 0);
+        EXPECT_EQ(box->EmptyBoxText(), QString::fromLatin1(c.text));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace

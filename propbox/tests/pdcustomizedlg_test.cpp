@@ -5,6 +5,7 @@
 
 #include "propbox/proppage.h"
 #include "propbox/custom/pdcustomizedlg.h"
+#include "propbox/propboxhost.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/proppage.h"
 
@@ -548,6 +549,51 @@ TEST_F(PdCustomizeTest, OldVersionsListedAndRestored)
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("(no old versions found)"));
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+class CustomizeHelpHost final : public CPropBoxHost
+{
+public:
+    CustomizeHelpHost() { SetPropBoxHost(this); }
+    ~CustomizeHelpHost() override { SetPropBoxHost(nullptr); }
+    int TrackPopupMenuWithData(QMenu *, const QPoint &) override { return 0; }
+    void GoToRecord(CRecordNode *) override {}
+    void ShowInFocusWindow(CRecordNode *) override {}
+    void PostFrameMessage(int) override {}
+    void Broadcast(BroadcastHint) override {}
+    QString HelpUnavailableReason() const override { return reason; }
+    void ShowHelpTopic(const QString &topic) override { topics << topic; }
+    QString reason;
+    QStringList topics;
+};
+
+// Help opens the Property Box page at its part on this dialog; without the
+// help pages the button is off and says why.
+TEST_F(PdCustomizeTest, HelpOpensTheCustomizePartOrSaysWhyNot)
+{
+    CustomizeHelpHost host;
+    const struct
+    {
+        const char *reason;
+        bool enabled;
+    } cases[] = {{"", true}, {"The help pages are not installed.", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        host.reason = QString::fromLatin1(c.reason);
+        host.topics.clear();
+        auto dlg = Open(0, 1);
+        auto *help = dlg->findChild<QPushButton *>(QStringLiteral("57670"));
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->text(), QStringLiteral("Help"));
+        EXPECT_EQ(help->isEnabled(), c.enabled);
+        EXPECT_EQ(help->toolTip(), host.reason);
+        help->click();
+        EXPECT_EQ(host.topics, c.enabled ? QStringList{QStringLiteral("propertybox.html#customize")} : QStringList{});
+    }
 }
 
 } // namespace

@@ -274,3 +274,29 @@ TEST_F(PropHistoryTest, FocusKeeper_ReturnsFocusToBox)
 }
 
 } // namespace
+
+namespace {
+
+// The web search asks the box for an individual: the one of the nearest
+// entry at or before the current one, never one that lies ahead; nothing
+// while an individual is shown.
+TEST_F(PropHistoryTest, ShowRecentIndividual_LooksBackOnly)
+{
+    CDataNode *source = FindRecordById(3, 1);
+    ASSERT_NE(source, nullptr);
+    box->ShowRecord(Ind(1));
+    box->ShowRecord(Family());
+    box->ShowRecord(Ind(2));
+    box->ShowRecord(source);
+    Back();
+    Back();
+    ASSERT_EQ(box->GetRecord(), Family());
+    box->ShowRecentIndividual();
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    const int entries = box->History().GetCount();
+    box->ShowRecentIndividual();
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    EXPECT_EQ(box->History().GetCount(), entries);
+}
+
+} // namespace

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <map>
+
 namespace {
 
 using PropBoxTest::BoxFixture;
@@ -464,7 +466,8 @@ TEST_F(FactsPageTest, GoTo_FamilyFactOnTheOtherPartner)
     EXPECT_TRUE(Enabled(page, CQkPropPageFacts::CmdGoTo));
     CDataNode *marr = page->GetSelectedFact();
     page->GoToFact();
-    EXPECT_EQ(box->GetRecord(), Family());
+    // John is the family's first partner: the fact is shown among Mary's.
+    EXPECT_EQ(box->GetRecord(), Ind(2));
     auto *shown = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetSelectedFact(), marr);
@@ -665,3 +668,28 @@ TEST_F(FactsSentenceTest, Menu_ExcludeAndReset)
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(PropBoxTest::DumpWholeTree(), excluded);
 }
+
+namespace {
+
+// The context menu's items carry the pictures of the buttons that do the
+// same (the list's tool bar, the box's Show Sources).
+TEST_F(FactsPageTest, ContextMenu_ItemsShowTheirButtonsPictures)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);
+    QMenu menu;
+    ASSERT_TRUE(page->BuildFactMenu(&menu, CQkPropPageFacts::MenuContext, nullptr, nullptr));
+    std::map<int, QAction *> items;
+    for (QAction *a : menu.actions())
+        items[a->data().toInt()] = a;
+    for (int id : {int(CQkPropPageFacts::ItemShowWitnesses), int(CQkPropPageFacts::ItemShowMedia),
+                   int(CQkPropPageFacts::ItemShowSources), int(CQkPropPageFacts::ItemCopy),
+                   int(CQkPropPageFacts::ItemGoTo), int(CQkPropPageFacts::ItemDelete)}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(items.count(id));
+        EXPECT_FALSE(items[id]->icon().isNull());
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // once.
 
 #include "propbox/pages/proppageall.h"
+#include "propbox/panels/citationlistwnd.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
@@ -14,13 +15,18 @@
 #include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QStringList>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -291,6 +297,177 @@ TEST_F(PropTabsTest, TextSizeLarge_EnlargesAtOnce)
     }
     Prefs::razFont = savedMain;
     Prefs::razTitleFont = savedTitle;
+}
+
+} // namespace
+
+// Ctrl+I pressed in a field of the Facts, Notes or Media tab runs that page's
+// insert command (the Fact Types dialog, the Add Note dialog, the Add Media
+// menu); on the All tab it opens nothing.
+TEST_F(PropTabsTest, CtrlI_RunsThePagesInsertCommand)
+{
+    box->ShowRecord(Ind(1));
+    QWidget *window = box->window();
+    const struct
+    {
+        int pageKind;
+        const char *opened;   // class of the modal window or pop-up, "" for none
+    } cases[] = {{kPropPageFacts, "CAddFactDlg"},
+                 {kPropPageNotes, "CNoteAddDlg"},
+                 {kPropPageMedia, "QMenu"},
+                 {kPropPageAll, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pageKind);
+        const int tab = box->FindTabByPageKind(c.pageKind);
+        ASSERT_GE(tab, 0);
+        box->SelectTab(tab);
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        // (Again: the window closed by the previous case took the activation.)
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The key goes to a child of the page that takes the focus (not a
+        // rich-text editor, whose Ctrl+I is italic).
+        QWidget *target = nullptr;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QTextEdit *>(w)
+                || (w->parentWidget() && qobject_cast<QTextEdit *>(w->parentWidget())))
+                continue;
+            w->setFocus(Qt::OtherFocusReason);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && page->isAncestorOf(focus) && !qobject_cast<QTextEdit *>(focus)
+                && !(focus->parentWidget() && qobject_cast<QTextEdit *>(focus->parentWidget()))) {
+                target = focus;
+                break;
+            }
+        }
+        ASSERT_NE(target, nullptr);
+        QString opened;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activePopupWidget();
+            if (!w)
+                w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            opened = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        poll.start();
+        // Record dialogs (Add Note) run through the record dialogs' hook.
+        SetRecordDialogHook([&opened](QDialog *dialog) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(target, Qt::Key_I, Qt::ControlModifier);
+        SetRecordDialogHook({});
+        QTest::qWait(60);
+        poll.stop();
+        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+    }
+}
+
+namespace {
+
+// The All tab heads its tree "Record", then "Record Id" and "Updated" (the
+// file header only "Updated"); no heading sorts, also after another record
+// of the kind is loaded into the page.
+TEST_F(PropTabsTest, AllTab_HeadingsAndNoSorting)
+{
+    const struct
+    {
+        CDataNode *first;
+        CDataNode *second;
+        QStringList headings;
+    } cases[] = {{Ind(1), Ind(2), {QStringLiteral("Record"), QStringLiteral("Record Id"), QStringLiteral("Updated")}},
+                 {CDataNode::GetRecordRoot(11)->GetFirstChild(), nullptr,
+                  {QStringLiteral("Record"), QStringLiteral("Updated")}}};
+    for (const auto &c : cases) {
+        ASSERT_NE(c.first, nullptr);
+        SCOPED_TRACE(c.headings.join(u'|').toStdString());
+        for (CDataNode *record : {c.first, c.second}) {
+            if (!record)
+                continue;
+            box->ShowRecord(record);
+            box->SelectTab(box->FindTabByPageKind(kPropPageAll));
+            auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+            ASSERT_NE(all, nullptr);
+            ASSERT_NE(all->Grid(), nullptr);
+            CColumnHeader *header = all->Grid()->Header();
+            ASSERT_NE(header, nullptr);
+            QStringList headings;
+            for (int i = 0; i < header->GetColumnCount(); ++i) {
+                headings << header->GetColumn(i)->text;
+                EXPECT_FALSE(header->GetColumn(i)->clickable) << i;
+            }
+            EXPECT_EQ(headings, c.headings);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The split bars of the Notes and Media tabs: dragged to the very bottom,
+// 46 pixels stay below the list; dragged to the top, the list keeps 6.
+TEST_F(PropTabsTest, ListSplitBars_KeepTheirLeastSizes)
+{
+    box->ShowRecord(Ind(1));
+    box->resize(420, 600);
+    for (const auto &[pageKind, name] : {std::pair{kPropPageNotes, "notesSplit"}, std::pair{kPropPageMedia, "mediaTabSplit"}}) {
+        SCOPED_TRACE(name);
+        box->SelectTab(box->FindTabByPageKind(pageKind));
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        auto *split = page->findChild<QSplitter *>(QString::fromLatin1(name));
+        ASSERT_NE(split, nullptr);
+        QApplication::processEvents();
+        ASSERT_GT(split->height(), 100);
+        const auto moveTo = [split](int y) {
+            // What a drag of the bar does.
+            struct Mover : QSplitter
+            {
+                using QSplitter::moveSplitter;
+            };
+            static_cast<Mover *>(split)->moveSplitter(y, 1);
+        };
+        moveTo(split->height());
+        EXPECT_GE(split->height() - split->sizes().at(0), 46);
+        moveTo(0);
+        EXPECT_GE(split->sizes().at(0), 6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ShowField of a family's event shows it among the first partner's facts;
+// of a source citation, the citations panel opens with that citation
+// selected.
+TEST_F(PropTabsTest, ShowField_FamilyEventOnAPartnerAndCitationInThePanel)
+{
+    CDataNode *marriage = Family()->FindChild(TypeId::MARR);
+    ASSERT_NE(marriage, nullptr);
+    box->ShowRecord(Ind(3));
+    box->ShowField(marriage);
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    EXPECT_EQ(box->GetCurrentTab(), box->FindTabByPageKind(kPropPageFacts));
+    box->ShowField(marriage, false, true);
+    EXPECT_EQ(box->GetRecord(), Ind(2));
+
+    CDataNode *citation = Ind(5)->FindChild(TypeId::SOUR);
+    ASSERT_NE(citation, nullptr);
+    if (box->SidePanel())
+        box->ToggleSidePanel();
+    ASSERT_EQ(box->SidePanel(), nullptr);
+    box->ShowField(citation);
+    EXPECT_EQ(box->GetRecord(), Ind(5));
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSelectedCitation(), citation);
 }
 
 } // namespace
