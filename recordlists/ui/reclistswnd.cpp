@@ -11,6 +11,8 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/configcolshook.h"
+#include "recordlists/ui/namedlistsflagsdlg.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "core/startup.h"
@@ -634,7 +636,8 @@ QList<int> CRecordsWnd::WindowCommands()
             CommandId::ListsDeleteNamedList,
             CommandId::ListsEmptyNamedList,
             CommandId::ListsDeleteListedRecords,
-            CommandId::ListsNamedListProperties};
+            CommandId::ListsNamedListProperties,
+            CommandId::ToolsNamedListsAndFlags};
 }
 
 bool CRecordsWnd::RunCommand(int command)
@@ -695,6 +698,14 @@ bool CRecordsWnd::RunCommand(int command)
         return true;
     case CommandId::ListsDeleteListedRecords: m_lists->DeleteListedRecords(list); return true;
     case CommandId::ListsNamedListProperties: m_lists->EditListProperties(list); return true;
+    case CommandId::ToolsNamedListsAndFlags: {
+        // Here the dialog starts on the pane's current list.
+        CNamedListsAndFlagsDlg dialog(this);
+        if (IsListsPaneVisible() && list)
+            dialog.listName = list->GetName();
+        RunRecordDialog(&dialog);
+        return true;
+    }
     default: return true;
     }
 }
@@ -789,6 +800,9 @@ bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
     case CommandId::ListsDeleteListedRecords:
         ui.enabled = named && list && list->GetCount() > 0;
         ui.reason = ListsCommandReason(pane, named, list, true);
+        return true;
+    case CommandId::ToolsNamedListsAndFlags:
+        ui.enabled = true;
         return true;
     default: return false;
     }
