@@ -274,9 +274,16 @@ void CRecListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
         }
         if (hint == BroadcastHint::DataReloaded || hint == BroadcastHint::RecordDisplayChanged
             || hint == BroadcastHint::RecordListOptionsChanged) {
-            for (int kind = 0; kind < kKindCount; ++kind)
-                if (m_grids[size_t(kind)]->CurrentNode())
+            for (int kind = 0; kind < kKindCount; ++kind) {
+                if (!m_grids[size_t(kind)]->CurrentNode())
+                    continue;
+                // Display options and Window > Refresh keep the rows the
+                // user selected; new data starts the lists afresh.
+                if (hint == BroadcastHint::RecordDisplayChanged)
+                    RefillKeepingSelection(kind);
+                else
                     m_grids[size_t(kind)]->SetRecord(CDataNode::GetRecordRoot(kind));
+            }
             if (hint == BroadcastHint::RecordListOptionsChanged)
                 m_tabs->setFont(m_grids[0]->font());
             RebuildTabs();

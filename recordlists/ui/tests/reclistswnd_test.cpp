@@ -192,6 +192,25 @@ TEST_F(RecordsWindowTest, SelectionDrivesTheOwnerAndDoubleClickOpens)
     EXPECT_EQ(sink.opened.first(), ShownIds(grid).at(1));
 }
 
+// Window > Refresh and changed display options (hint 6) list the records
+// again without losing the row the user selected; a reload starts afresh.
+TEST_F(RecordsWindowTest, RefreshKeepsTheSelectedRow)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    const QList<int> before = ShownIds(grid);
+    const int id2 = before.at(2);
+    ClickRow(grid, 2);
+    ASSERT_EQ(Pane()->SelectedRecord()->GetRecordId(), id2);
+    const int notices = int(sink.selected.size());
+    window->OnUpdate(nullptr, BroadcastHint::RecordDisplayChanged, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(Pane()->SelectedRecord(), nullptr);
+    EXPECT_EQ(Pane()->SelectedRecord()->GetRecordId(), id2);
+    EXPECT_EQ(int(sink.selected.size()), notices);   // the owner was not told of a change
+    EXPECT_EQ(ShownIds(grid), before);
+}
+
 TEST_F(RecordsWindowTest, GoingToAHiddenKindAddsItsTab)
 {
     Open();
