@@ -691,10 +691,19 @@ bool CRecordsWnd::RunCommand(int command)
         ShowListsPane(!IsListsPaneVisible(), true);
         return true;
     case CommandId::ListsConfigureColumns:
-        if (named && list)
+        if (named && list) {
             m_lists->ConfigureColumns();
-        else if (grid)
-            RunConfigureColumns(this, 1, GridKind(m_records, grid), QString());
+        } else if (grid) {
+            const int kind = GridKind(m_records, grid);
+            if (kind < 0 || kind > 10) {
+                UtMessageBox(this, QStringLiteral("You cannot configure the columns of this list."));
+                return true;
+            }
+            // The dialog saves the sets: the widths on screen go into them
+            // first, or the lists would come back with the old widths.
+            StoreColumnWidths();
+            RunConfigureColumns(this, 1, kind, QString());
+        }
         return true;
     case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
     case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;

@@ -6,6 +6,9 @@
 
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/nodeimages.h"
+#include "recordlists/ui/configcolshook.h"
+#include "prefs/prefs.h"
+#include "ui/commandids.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
@@ -209,6 +212,38 @@ TEST_F(RecordsWindowTest, RefreshKeepsTheSelectedRow)
     EXPECT_EQ(Pane()->SelectedRecord()->GetRecordId(), id2);
     EXPECT_EQ(int(sink.selected.size()), notices);   // the owner was not told of a change
     EXPECT_EQ(ShownIds(grid), before);
+}
+
+// Configure Columns on a record list starts from the widths on screen: the
+// set the dialog saves holds a column the user widened; the header list
+// cannot be configured at all.
+TEST_F(RecordsWindowTest, ConfigureColumnsTakesTheWidthsOnScreenFirst)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    ASSERT_GE(grid->Header()->GetColumnCount(), 2);
+    grid->Header()->SetColumnWidth(1, 173, true);
+    static int seenWidth;
+    static int calls;
+    seenWidth = -1;
+    calls = 0;
+    SetConfigureColumnsRunner([](QWidget *, int target, int kind, const QString &) {
+        ++calls;
+        if (target == 1 && kind == 0 && CPrefs::GetColumnSet(0) && CPrefs::GetColumnSet(0)->size() > 1)
+            seenWidth = (*CPrefs::GetColumnSet(0))[1].pixelWidth;
+        return false;
+    });
+    EXPECT_TRUE(window->RunCommand(CommandId::ListsConfigureColumns));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenWidth, 173);
+
+    ASSERT_TRUE(Pane()->SelectKindTab(int(RecordKind::Header)));
+    ASSERT_EQ(Pane()->CurrentGrid(), Pane()->Grid(11));
+    CUtMessageScript refused({kIdOk});
+    EXPECT_TRUE(window->RunCommand(CommandId::ListsConfigureColumns));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("You cannot configure the columns of this list.")});
+    SetConfigureColumnsRunner(nullptr);
 }
 
 TEST_F(RecordsWindowTest, GoingToAHiddenKindAddsItsTab)
