@@ -611,6 +611,9 @@ void CMainFrame::EnableMainMenus(bool enable)
     }
     // The tool bar's buttons follow the menus at once.
     UpdateCommands();
+    // A disabled command's reason shown on hover ("Open a project or a file
+    // first") no longer holds once the data is open or closed: it goes.
+    ShowStatusTip(QString());
 }
 
 bool CMainFrame::CommandGate(int id, QString *reason) const

@@ -606,6 +606,7 @@ QWidget *CQkApp::OpenToolWindow(int window, bool focus)
     if (window < 0 || window >= ToolWindow::Count || !d->frame)
         return nullptr;
     QWidget *widget = d->toolWindows[window];
+    const bool shownAlready = widget && widget->isVisible();
     if (!widget) {
         auto it = toolWindowFactories().constFind(window);
         if (it != toolWindowFactories().cend())
@@ -625,6 +626,10 @@ QWidget *CQkApp::OpenToolWindow(int window, bool focus)
     widget->raise();
     if (focus)
         widget->activateWindow();
+    // A window that acts on the current selection when its command is given
+    // again while it is open says so with OnCommandAgain().
+    if (shownAlready && widget->metaObject()->indexOfMethod("OnCommandAgain()") >= 0)
+        QMetaObject::invokeMethod(widget, "OnCommandAgain", Qt::DirectConnection);
     return widget;
 }
 

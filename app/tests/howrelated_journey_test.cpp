@@ -438,3 +438,39 @@ TEST_F(Journey, HowRelatedViewsItsReport)
     EXPECT_EQ(report->SecondPerson(), picked[1]);
     EXPECT_GT(report->PageCount(), 0);
 }
+
+// Tools > How Related given again while the window is open takes the persons
+// anew from what is selected now: the record picked in the Records Window
+// becomes the first person and the root individual the second.
+TEST_F(Journey, HowRelatedCommandAgainTakesTheNewSelection)
+{
+    Start();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CIndRec *other = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !other; n = n->GetNextSibling())
+        if (n != root)
+            other = dynamic_cast<CIndRec *>(n);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(Run(CommandId::ViewRecordsWindow));
+    m_app->GoToRecord(root);
+    Settle();
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    EXPECT_EQ(related->FirstPerson(), root);
+    EXPECT_EQ(related->SecondPerson(), nullptr);
+
+    QApplication::setActiveWindow(m_frame);
+    m_app->GoToRecord(other);
+    Settle();
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    EXPECT_EQ(related->FirstPerson(), other);
+    EXPECT_EQ(related->SecondPerson(), root);
+    EXPECT_FALSE(related->DetailsText().isEmpty());
+}

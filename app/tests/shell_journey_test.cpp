@@ -493,3 +493,22 @@ TEST_F(ShellJourney, DisabledCommands_ShowTheirReasonOnHoverAndInTheStatusBar)
             EXPECT_FALSE(m_frame->Commands()->DisabledReason(id).isEmpty()) << qPrintable(action->text());
     }
 }
+
+// The reason "Open a project or a file first" shown while no data was open
+// does not stay in the status bar once the data is open again (the mouse
+// rested on a greyed button while the project opened).
+TEST_F(ShellJourney, NoDataReason_LeavesTheStatusBarWhenDataOpens)
+{
+    Start();
+    m_frame->EnableMainMenus(false);
+    QToolButton *button = m_frame->GetToolBarButton(CommandId::ViewProperties);
+    ASSERT_TRUE(button && !button->isEnabled());
+    QStatusBar *bar = m_frame->GetMessageBar();
+    ASSERT_NE(bar, nullptr);
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(bar->currentMessage().startsWith(QStringLiteral("Open a project or a file first")))
+        << qPrintable(bar->currentMessage());
+    m_frame->EnableMainMenus(true);
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << qPrintable(bar->currentMessage());
+}

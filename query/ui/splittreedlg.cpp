@@ -338,6 +338,14 @@ bool CDeleteUnwantedRecsDlg::PerformTasks()
                         StCollect(r, TypeId::NOTEInline, fields);
                         for (CDataNode *n : fields)
                             StDelete(n);
+                        // A media frame's note is emptied; the frame stays.
+                        std::vector<CDataNode *> frames;
+                        StCollect(r, TypeId::MediaFrame, frames);
+                        for (CDataNode *frame : frames) {
+                            QString text;
+                            if (!frame->GetText(text).isEmpty())
+                                frame->SetTextValue(QString());
+                        }
                     } else if (notes == kDeletePrivateText) {
                         RemovePrivateNoteText(r);
                     } else if (notes == kNotesToPlainText) {

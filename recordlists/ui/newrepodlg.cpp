@@ -6,6 +6,9 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/values/textnode.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/richlink.h"
+#include "richtext/richtext.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -58,7 +61,12 @@ CNewRepoDlg::CNewRepoDlg(QWidget *parent) : CRecDlgBase(parent)
     m_phone = AddLine(form, this, "1397", QStringLiteral("&Telephone:"));
     m_email = AddLine(form, this, "2266", QStringLiteral("&Email:"));
     m_web = AddLine(form, this, "1399", QStringLiteral("&Website:"));
-    m_note = AddMulti(form, this, "1333", QStringLiteral("N&ote:"));
+    // The note is rich text, as the Property Box's note fields are.
+    m_note = new CQkRichEditCtrl(this);
+    m_note->setObjectName(QStringLiteral("1333"));
+    m_note->setMinimumHeight(80);
+    m_note->setTabChangesFocus(true);
+    form->addRow(QStringLiteral("N&ote:"), m_note);
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(this);
     m_create = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
@@ -108,14 +116,22 @@ void CNewRepoDlg::accept()
         setText(TypeId::PHON, m_phone->text().trimmed());
         setText(TypeId::EMAIL, m_email->text().trimmed());
         setText(TypeId::WWW, m_web->text().trimmed());
-        QString note = m_note->toPlainText();
-        UtNormaliseToLf(note);
-        if (!note.trimmed().isEmpty()) {
+        if (!m_note->toPlainText().trimmed().isEmpty()) {
+            // The note's markup and its link table.
+            CRichText value;
             CDataNode *field = record->AddChildOfType(TypeId::NOTEInline, true);
-            if (auto *multi = dynamic_cast<CEditMultiNode *>(field))
-                multi->SetText(note);
-            else
+            if (!m_note->GetRichTextValue(value, true)) {
                 ok = false;
+            } else if (auto *rich = dynamic_cast<CEditRichNode *>(field)) {
+                rich->SetText(value.text);
+                ok = value.links.WriteToNode(rich) && ok;
+            } else if (auto *multi = dynamic_cast<CEditMultiNode *>(field)) {
+                QString note = m_note->toPlainText();
+                UtNormaliseToLf(note);
+                multi->SetText(note);
+            } else {
+                ok = false;
+            }
         }
     }
     CDataNode::BroadcastAndCommit();

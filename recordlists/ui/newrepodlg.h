@@ -8,6 +8,8 @@
 
 #include "recordlists/ui/recdlgbase.h"
 
+class CQkRichEditCtrl;
+
 class CDataNode;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +33,6 @@ private:
     QLineEdit *m_phone = nullptr;      // 1397
     QLineEdit *m_email = nullptr;      // 2266
     QLineEdit *m_web = nullptr;        // 1399
-    QPlainTextEdit *m_note = nullptr;  // 1333
+    CQkRichEditCtrl *m_note = nullptr;  // 1333: the note as rich text
     QPushButton *m_create = nullptr;   // 1
 };

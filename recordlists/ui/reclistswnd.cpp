@@ -11,6 +11,8 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/configcolshook.h"
+#include "recordlists/ui/namedlistsflagsdlg.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "core/startup.h"
@@ -272,9 +274,16 @@ void CRecListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
         }
         if (hint == BroadcastHint::DataReloaded || hint == BroadcastHint::RecordDisplayChanged
             || hint == BroadcastHint::RecordListOptionsChanged) {
-            for (int kind = 0; kind < kKindCount; ++kind)
-                if (m_grids[size_t(kind)]->CurrentNode())
+            for (int kind = 0; kind < kKindCount; ++kind) {
+                if (!m_grids[size_t(kind)]->CurrentNode())
+                    continue;
+                // Display options and Window > Refresh keep the rows the
+                // user selected; new data starts the lists afresh.
+                if (hint == BroadcastHint::RecordDisplayChanged)
+                    RefillKeepingSelection(kind);
+                else
                     m_grids[size_t(kind)]->SetRecord(CDataNode::GetRecordRoot(kind));
+            }
             if (hint == BroadcastHint::RecordListOptionsChanged)
                 m_tabs->setFont(m_grids[0]->font());
             RebuildTabs();
@@ -634,7 +643,8 @@ QList<int> CRecordsWnd::WindowCommands()
             CommandId::ListsDeleteNamedList,
             CommandId::ListsEmptyNamedList,
             CommandId::ListsDeleteListedRecords,
-            CommandId::ListsNamedListProperties};
+            CommandId::ListsNamedListProperties,
+            CommandId::ToolsNamedListsAndFlags};
 }
 
 bool CRecordsWnd::RunCommand(int command)
@@ -681,10 +691,19 @@ bool CRecordsWnd::RunCommand(int command)
         ShowListsPane(!IsListsPaneVisible(), true);
         return true;
     case CommandId::ListsConfigureColumns:
-        if (named && list)
+        if (named && list) {
             m_lists->ConfigureColumns();
-        else if (grid)
-            RunConfigureColumns(this, 1, GridKind(m_records, grid), QString());
+        } else if (grid) {
+            const int kind = GridKind(m_records, grid);
+            if (kind < 0 || kind > 10) {
+                UtMessageBox(this, QStringLiteral("You cannot configure the columns of this list."));
+                return true;
+            }
+            // The dialog saves the sets: the widths on screen go into them
+            // first, or the lists would come back with the old widths.
+            StoreColumnWidths();
+            RunConfigureColumns(this, 1, kind, QString());
+        }
         return true;
     case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
     case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;
@@ -695,6 +714,14 @@ bool CRecordsWnd::RunCommand(int command)
         return true;
     case CommandId::ListsDeleteListedRecords: m_lists->DeleteListedRecords(list); return true;
     case CommandId::ListsNamedListProperties: m_lists->EditListProperties(list); return true;
+    case CommandId::ToolsNamedListsAndFlags: {
+        // Here the dialog starts on the pane's current list.
+        CNamedListsAndFlagsDlg dialog(this);
+        if (IsListsPaneVisible() && list)
+            dialog.listName = list->GetName();
+        RunRecordDialog(&dialog);
+        return true;
+    }
     default: return true;
     }
 }
@@ -789,6 +816,9 @@ bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
     case CommandId::ListsDeleteListedRecords:
         ui.enabled = named && list && list->GetCount() > 0;
         ui.reason = ListsCommandReason(pane, named, list, true);
+        return true;
+    case CommandId::ToolsNamedListsAndFlags:
+        ui.enabled = true;
         return true;
     default: return false;
     }

@@ -78,6 +78,9 @@ public:
     void SetSelectionSource(std::function<QList<CRecordNode *>()> source) { m_selection = std::move(source); }
     // Takes the two persons anew (selection, root individual, previous).
     void PickPersons();
+    // The command given again while the window is open: the persons are
+    // taken anew from what is selected now.
+    Q_INVOKABLE void OnCommandAgain() { PickPersons(); }
     void SetPersons(CIndRec *first, CIndRec *second);
     // "Select...": both persons chosen in the multi-record selector; false when cancelled.
     bool SelectBothPersons();

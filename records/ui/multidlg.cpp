@@ -1,8 +1,10 @@
 #include "records/ui/multidlg.h"
 
+#include "core/geometry.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/ui/datarefdlg.h"
+#include "recordlists/ui/recordwindowoptions.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -78,6 +80,13 @@ bool CMultiDlg::OnInitDialog()
     m_richText->setVisible(showRichText);
     m_richText->setChecked(richText);
     m_dataRef->setVisible(dataRefButton != -1);
+    // The text in the user's list font (its size is kept in tenths of a point).
+    LogFont font = RecordWindowOptions().font;
+    if (font.lfHeight > 0 && !font.lfFaceName.isEmpty()) {
+        font.lfHeight = UtTenthPointsToFontHeight(logicalDpiY(), font.lfHeight);
+        m_edit->setFont(UtLogFontToQFont(font, logicalDpiY()));
+        m_edit->setTabStopDistance(m_edit->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    }
     m_edit->setPlainText(text.left(kMaxLength));
     if (closeOnly) {
         m_ok->setText(QStringLiteral("&Close"));

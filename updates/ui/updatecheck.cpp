@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -52,40 +53,78 @@ bool updTrustedAddress(const QString &address)
            (host.isLoopback() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
 }
 
-// The answer shown to the user: mode 0 latest version, 1 free upgrade, 2 new version.
+// "Version Status": the answer shown to the user. Status 0 latest version,
+// 1 free upgrade, 2 new version. One action button (2907) reads "Upgrade Now"
+// when a free upgrade can be downloaded, else "How to Upgrade"; "What's New"
+// (2906) opens the service's page; both are shown, and greyed where they have
+// nothing to do.
 class CVersionUpdateDlg : public QDialog
 {
 public:
-    CVersionUpdateDlg(QWidget *parent, const QString &text, int mode, const QString &howTo, const QString &whatsNew)
-        : QDialog(parent)
+    CVersionUpdateDlg(QWidget *parent, const QString &text, int status, const QString &howTo,
+                      const QString &whatsNew, const QString &download)
+        : QDialog(parent), m_status(status), m_howTo(howTo), m_download(download)
     {
         setObjectName(QStringLiteral("VersionUpdate"));
-        setWindowTitle(QStringLiteral("Check for Updates"));
+        setWindowTitle(QStringLiteral("Version Status"));
         auto *layout = new QVBoxLayout(this);
         auto *label = new QLabel(text, this);
-        label->setObjectName(QStringLiteral("Text"));
+        label->setObjectName(QStringLiteral("2321"));
         label->setWordWrap(true);
         label->setMinimumWidth(360);
         layout->addWidget(label);
-        auto *buttons = new QDialogButtonBox(this);
-        if (mode == 1) {
-            QPushButton *upgrade = buttons->addButton(QStringLiteral("Upgrade Now"), QDialogButtonBox::AcceptRole);
-            upgrade->setObjectName(QStringLiteral("1"));
-            upgrade->setDefault(true);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        auto *action = new QPushButton(this);
+        action->setObjectName(QStringLiteral("2907"));
+        auto *news = new QPushButton(QStringLiteral("What's New"), this);
+        news->setObjectName(QStringLiteral("2906"));
+        auto *close = new QPushButton(QStringLiteral("Close"), this);
+        close->setObjectName(QStringLiteral("2"));
+        row->addWidget(action);
+        row->addWidget(news);
+        row->addWidget(close);
+        row->addStretch(1);
+        layout->addLayout(row);
+        if (status == 1) {
+            action->setText(!download.isEmpty() || howTo.isEmpty() ? QStringLiteral("Upgrade Now")
+                                                                    : QStringLiteral("How to Upgrade"));
+            action->setEnabled(!download.isEmpty() || !howTo.isEmpty());
+        } else if (status == 2) {
+            action->setText(QStringLiteral("How to Upgrade"));
+            action->setEnabled(!howTo.isEmpty());
+        } else {
+            action->setText(QStringLiteral("Upgrade Now"));
+            action->setEnabled(false);
         }
-        if (mode != 0 && !howTo.isEmpty()) {
-            QPushButton *how = buttons->addButton(QStringLiteral("How to Upgrade"), QDialogButtonBox::ActionRole);
-            connect(how, &QPushButton::clicked, this, [this, howTo] { UtOpenUrl(this, howTo); });
-        }
-        if (mode != 0 && !whatsNew.isEmpty()) {
-            QPushButton *news = buttons->addButton(QStringLiteral("What's New"), QDialogButtonBox::ActionRole);
-            connect(news, &QPushButton::clicked, this, [this, whatsNew] { UtOpenUrl(this, whatsNew); });
-        }
-        buttons->addButton(mode == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Close);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
+        news->setEnabled((status == 1 || status == 2) && !whatsNew.isEmpty());
+        (action->isEnabled() ? action : close)->setDefault(true);
+        connect(action, &QPushButton::clicked, this, [this] {
+            if (m_status == 1 && !m_download.isEmpty())
+                accept();
+            else if (!m_howTo.isEmpty())
+                UtOpenUrl(this, m_howTo);
+        });
+        connect(news, &QPushButton::clicked, this, [this, whatsNew] {
+            if (!whatsNew.isEmpty())
+                UtOpenUrl(this, whatsNew);
+        });
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
     }
+
+    // Ending with OK is "Upgrade Now": only a free upgrade with its download.
+    void accept() override
+    {
+        upgradeNow = m_status == 1 && !m_download.isEmpty();
+        QDialog::accept();
+    }
+
+    bool upgradeNow = false;
+
+private:
+    int m_status;
+    QString m_howTo;
+    QString m_download;
 };
 
 QString g_lastOfferText;
@@ -171,8 +210,8 @@ bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSp
     }
     g_lastOfferText = text;
     g_lastOfferMode = mode;
-    CVersionUpdateDlg dialog(parent, text, mode, reply.howToUpgrade, reply.whatsNew);
-    const bool upgradeNow = AppExecDialog(&dialog) == QDialog::Accepted && mode == 1;
+    CVersionUpdateDlg dialog(parent, text, mode, reply.howToUpgrade, reply.whatsNew, reply.upgradeFile);
+    const bool upgradeNow = AppExecDialog(&dialog) == QDialog::Accepted && dialog.upgradeNow;
     if (kind != UpdateCheckKind::User)
         Prefs::lastCheckUpdates = QDateTime::currentDateTime();
     if (!upgradeNow)

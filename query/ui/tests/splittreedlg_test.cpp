@@ -45,6 +45,7 @@ const char kStFile[] =
     "0 @R1@ REPO\n1 NAME County archive\n"
     "0 @N1@ NOTE Nobody points here\n"
     "0 @U1@ SUBM\n1 NAME Compiler\n"
+    "0 @O1@ OBJE\n1 FILE ann.jpg\n1 _FRAME Ann at the mill door\n2 _FRID 1\n"
     "0 TRLR\n";
 
 class SplitTreeTest : public QueryFoldersTest
@@ -137,6 +138,14 @@ TEST_F(SplitTreeTest, FactsNotesAndFlags)
     // The records of other kinds were kept.
     EXPECT_EQ(Count(3), 1);
     EXPECT_EQ(Count(2), 1);
+    // A media frame keeps its place with its note emptied.
+    const CDataNode *media = CDataNode::GetRecordRoot(7)->GetFirstChild();
+    ASSERT_NE(media, nullptr);
+    const CDataNode *frame = media->FindChild(TypeId::MediaFrame);
+    ASSERT_NE(frame, nullptr);
+    QString text;
+    EXPECT_TRUE(frame->GetText(text).isEmpty()) << qPrintable(text);
+    EXPECT_NE(frame->FindChild(TypeId::FrameId), nullptr);
 }
 
 // The notes choices that edit the text of every note: private passages out,

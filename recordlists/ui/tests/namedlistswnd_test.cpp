@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -363,3 +364,29 @@ TEST(NamedListDialogsTest, PropertiesAndDeleteRecordsDialogs)
 }
 
 } // namespace
+
+// "Named Lists and Record Flags..." given in the Records Window starts on the
+// pane's current list; with the pane hidden the list field stays empty.
+TEST_F(NamedListsPaneTest, NamedListsAndFlagsStartsOnThePanesCurrentList)
+{
+    Open();
+    QString shown;
+    SetRecordDialogHook([&shown](QDialog *d) {
+        if (auto *base = dynamic_cast<CRecDlgBase *>(d))
+            base->Initialise();
+        if (auto *combo = d->findChild<QComboBox *>(QStringLiteral("1840")))
+            shown = combo->currentText();
+        return int(QDialog::Rejected);
+    });
+    CCmdUI ui;
+    ASSERT_TRUE(window->UpdateCommand(CommandId::ToolsNamedListsAndFlags, ui));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(window->RunCommand(CommandId::ToolsNamedListsAndFlags));
+    EXPECT_EQ(shown, QStringLiteral("Research"));
+
+    window->ShowListsPane(false, true);
+    QApplication::processEvents();
+    shown = QStringLiteral("?");
+    EXPECT_TRUE(window->RunCommand(CommandId::ToolsNamedListsAndFlags));
+    EXPECT_EQ(shown, QString());
+}

@@ -9,6 +9,8 @@
 #include "recordlists/ui/namedlistsflagsdlg.h"
 #include "recordlists/ui/newfamdlg.h"
 #include "recordlists/ui/newrepodlg.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "model/values/textnode.h"
 #include "recordlists/ui/recordflagsdlg.h"
 #include "recordlists/ui/recseldlg.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -44,12 +46,16 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QLabel>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextCharFormat>
 
 namespace {
 
@@ -531,6 +537,39 @@ TEST_F(PickersTest, NewRepositoryRefusesABlankNameAndTrimsTheAddressEnd)
     dialog.created->FindChild(TypeId::ADDR)->GetText(address);
     EXPECT_EQ(address, QStringLiteral("  1 High St\nLeeds"));
     EXPECT_EQ(dialog.created->FindChild(TypeId::PHON), nullptr);
+}
+
+// The new repository's note is rich text: a bold word keeps its formatting
+// in the stored note, and characters that the markup uses are kept as text.
+TEST_F(PickersTest, NewRepositoryNoteIsRichText)
+{
+    CNewRepoDlg dialog;
+    ASSERT_TRUE(dialog.Initialise());
+    Child<QLineEdit>(&dialog, "1395")->setText(QStringLiteral("Parish Chest"));
+    auto *note = Child<CQkRichEditCtrl>(&dialog, "1333");
+    note->setPlainText(QStringLiteral("Open <Tuesdays> only"));
+    QTextCursor cursor(note->document());
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    Press(&dialog, "1");
+    ASSERT_NE(dialog.created, nullptr);
+    auto *field = dynamic_cast<CEditRichNode *>(dialog.created->FindChild(TypeId::NOTEInline));
+    ASSERT_NE(field, nullptr);
+    const QString markup = field->GetValue();
+    EXPECT_NE(markup, QStringLiteral("Open <Tuesdays> only")) << qPrintable(markup);   // formatted, not plain
+    // Read back through the control: the same words, the first one bold.
+    CQkRichEditCtrl back;
+    ASSERT_TRUE(back.SetRichText(&markup, field, true));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Open <Tuesdays> only"));
+    QTextCursor first(back.document());
+    first.setPosition(2);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+    QTextCursor later(back.document());
+    later.setPosition(9);
+    EXPECT_NE(later.charFormat().fontWeight(), QFont::Bold);
 }
 
 TEST_F(PickersTest, NamedListsAndFlagsCopiesFlaggedIndividualsOnce)

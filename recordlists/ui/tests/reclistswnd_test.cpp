@@ -6,6 +6,9 @@
 
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/nodeimages.h"
+#include "recordlists/ui/configcolshook.h"
+#include "prefs/prefs.h"
+#include "ui/commandids.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
@@ -190,6 +193,57 @@ TEST_F(RecordsWindowTest, SelectionDrivesTheOwnerAndDoubleClickOpens)
     QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_EQ(sink.opened.size(), 1);
     EXPECT_EQ(sink.opened.first(), ShownIds(grid).at(1));
+}
+
+// Window > Refresh and changed display options (hint 6) list the records
+// again without losing the row the user selected; a reload starts afresh.
+TEST_F(RecordsWindowTest, RefreshKeepsTheSelectedRow)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    const QList<int> before = ShownIds(grid);
+    const int id2 = before.at(2);
+    ClickRow(grid, 2);
+    ASSERT_EQ(Pane()->SelectedRecord()->GetRecordId(), id2);
+    const int notices = int(sink.selected.size());
+    window->OnUpdate(nullptr, BroadcastHint::RecordDisplayChanged, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(Pane()->SelectedRecord(), nullptr);
+    EXPECT_EQ(Pane()->SelectedRecord()->GetRecordId(), id2);
+    EXPECT_EQ(int(sink.selected.size()), notices);   // the owner was not told of a change
+    EXPECT_EQ(ShownIds(grid), before);
+}
+
+// Configure Columns on a record list starts from the widths on screen: the
+// set the dialog saves holds a column the user widened; the header list
+// cannot be configured at all.
+TEST_F(RecordsWindowTest, ConfigureColumnsTakesTheWidthsOnScreenFirst)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    ASSERT_GE(grid->Header()->GetColumnCount(), 2);
+    grid->Header()->SetColumnWidth(1, 173, true);
+    static int seenWidth;
+    static int calls;
+    seenWidth = -1;
+    calls = 0;
+    SetConfigureColumnsRunner([](QWidget *, int target, int kind, const QString &) {
+        ++calls;
+        if (target == 1 && kind == 0 && CPrefs::GetColumnSet(0) && CPrefs::GetColumnSet(0)->size() > 1)
+            seenWidth = (*CPrefs::GetColumnSet(0))[1].pixelWidth;
+        return false;
+    });
+    EXPECT_TRUE(window->RunCommand(CommandId::ListsConfigureColumns));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenWidth, 173);
+
+    ASSERT_TRUE(Pane()->SelectKindTab(int(RecordKind::Header)));
+    ASSERT_EQ(Pane()->CurrentGrid(), Pane()->Grid(11));
+    CUtMessageScript refused({kIdOk});
+    EXPECT_TRUE(window->RunCommand(CommandId::ListsConfigureColumns));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("You cannot configure the columns of this list.")});
+    SetConfigureColumnsRunner(nullptr);
 }
 
 TEST_F(RecordsWindowTest, GoingToAHiddenKindAddsItsTab)

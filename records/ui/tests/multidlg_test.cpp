@@ -4,7 +4,9 @@
 
 #include "records/ui/multidlg.h"
 
+#include "core/geometry.h"
 #include "core/startup.h"
+#include "recordlists/ui/recordwindowoptions.h"
 #include "core/ui/messageservice.h"
 
 #include <QCloseEvent>
@@ -149,3 +151,18 @@ TEST_F(MultiDlgTest, SecondOpeningTakesTheLastRectangle)
 }
 
 } // namespace
+
+// The edit box shows the text in the user's list font: a changed face and
+// size reach the next opening.
+TEST_F(MultiDlgTest, EditBoxTakesTheListFont)
+{
+    const LogFont saved = RecordWindowOptions().font;
+    LogFont font = saved;
+    font.lfFaceName = QStringLiteral("Courier New");
+    font.lfHeight = 140;   // 14 points, in tenths
+    RecordWindowOptions().font = font;
+    auto dialog = Open(QStringLiteral("a"));
+    EXPECT_EQ(dialog->Edit()->font().family(), QStringLiteral("Courier New"));
+    EXPECT_NEAR(dialog->Edit()->font().pointSizeF(), 14.0, 0.6);
+    RecordWindowOptions().font = saved;
+}

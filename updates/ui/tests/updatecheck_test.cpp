@@ -5,6 +5,7 @@
 
 #include "updates/ui/downloaddlg.h"
 #include "updates/ui/updatecheck.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/utmd5.h"
 #include "testing/localhttpserver.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -196,6 +198,55 @@ TEST_F(UpdateCheck, UserCheck_OffersByVersion)
     Prefs::lastCheckUpdates = QDateTime::currentDateTime().addDays(-40);
     EXPECT_FALSE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::Automatic, false));
     EXPECT_EQ(Script().Count(), asked);
+}
+
+// "Version Status" shows its two action buttons for every answer, greyed
+// where there is nothing to do: the latest version greys both; a free upgrade
+// without a download offers "How to Upgrade" and never downloads.
+TEST_F(UpdateCheck, VersionStatusButtonsFollowTheAnswer)
+{
+    struct Seen
+    {
+        QString title, action;
+        bool actionOn = false, newsOn = false;
+    } seen;
+    AppSetDialogPreparer([&seen](QDialog *d) {
+        seen.title = d->windowTitle();
+        auto *action = d->findChild<QPushButton *>(QStringLiteral("2907"));
+        auto *news = d->findChild<QPushButton *>(QStringLiteral("2906"));
+        seen.action = action ? action->text() : QString();
+        seen.actionOn = action && action->isEnabled();
+        seen.newsOn = news && news->isEnabled();
+    });
+    struct Case
+    {
+        const char *reply;
+        const char *action;
+        bool actionOn, newsOn;
+    };
+    const Case cases[] = {
+        {"Ver=7.0.7\r\nWhatsNew=https://x/new\r\n", "Upgrade Now", false, false},
+        {"Ver=7.0.9\r\nHowToUpgrade=https://x/how\r\nWhatsNew=https://x/new\r\n", "How to Upgrade", true, true},
+        {"Ver=7.0.9\r\nMinorUpgradeFile=https://x/up.exe\r\n", "Upgrade Now", true, false},
+        {"Ver=8.0.0\r\n", "How to Upgrade", false, false},
+    };
+    for (const Case &c : cases) {
+        seen = Seen();
+        Reply(c.reply);
+        CUtDialogScript dialogs{QStringLiteral("cancel")};
+        CheckForUpdates(nullptr, nullptr, UpdateCheckKind::User, false);
+        EXPECT_EQ(seen.title, QStringLiteral("Version Status")) << c.reply;
+        EXPECT_EQ(seen.action, QString::fromLatin1(c.action)) << c.reply;
+        EXPECT_EQ(seen.actionOn, c.actionOn) << c.reply;
+        EXPECT_EQ(seen.newsOn, c.newsOn) << c.reply;
+    }
+    // OK on a free upgrade without its file is no upgrade: nothing is fetched.
+    Reply("Ver=7.0.9\r\nHowToUpgrade=https://x/how\r\n");
+    {
+        CUtDialogScript dialogs{QStringLiteral("ok")};
+        EXPECT_TRUE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::User, false));
+    }
+    AppSetDialogPreparer(nullptr);
 }
 
 // The fault: the service's answer had no overall deadline (a server that
