@@ -100,6 +100,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Separator, 0, "&Edit", "", nullptr},
     {AppMenuRow::Command, CommandId::EditCopy, "&Edit", "&Copy\tCtrl+C", "copying in the active window"},
     {AppMenuRow::Command, CommandId::EditPaste, "&Edit", "&Paste\tCtrl+V", "pasting in the active window"},
+    {AppMenuRow::Command, CommandId::EditDelete, "&Edit", "&Delete\tDel", "deleting in the active window"},
     {AppMenuRow::Separator, 0, "&Edit", "", nullptr},
     {AppMenuRow::Command, CommandId::EditFind, "&Edit", "&Find...\tCtrl+F", "the Find window"},
     {AppMenuRow::Command, CommandId::EditFindAndReplace, "&Edit", "Find and &Replace...", "the search and replace dialogs"},

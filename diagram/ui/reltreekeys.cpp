@@ -1,6 +1,6 @@
 // The Diagram Window's view: the keys it handles itself (Space for panning,
-// Page Up and Page Down, the arrows, Enter on the selected box's branch
-// button, Esc), and the end of transient modes when the focus goes.
+// Page Up and Page Down, the arrows, Delete, Enter on the selected box's
+// branch button, Esc), and the end of transient modes when the focus goes.
 
 #include "diagram/ui/reltreedragstate.h"
 
@@ -54,6 +54,13 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         ArrowKey(key == Qt::Key_Left ? 37 : key == Qt::Key_Up ? 38 : key == Qt::Key_Right ? 39 : 40);
+        return true;
+    case Qt::Key_Delete:
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+            return false;
+        // The Edit menu's Delete, on the current selection.
+        if (!m_selBoxes.empty() || !SelectedItems().empty())
+            DeleteSelection();
         return true;
     default:
         return OnChar(event);
