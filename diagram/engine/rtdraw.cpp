@@ -285,9 +285,11 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
     const bool blackWhite = personBoxes && personBoxes->blackAndWhite;
     const QColor normalColour = blackWhite ? QColor(Qt::black) : QColor::fromRgb(o.colours[2].colour);
     const QColor dottedColour = blackWhite ? QColor(Qt::black) : QColor::fromRgb(o.colours[3].colour);
-    const QPen solid = CreateLinePen(true, false, o.lineThickness, normalColour, dpi, false);
-    QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, dottedColour, dpi, false);
-    QPen crossing = RtCrossingPen(o, dpi);
+    // "Printer default line thickness": thin dashed lines are not thickened.
+    const bool keepThin = o.printerDefaultLineThickness != 0;
+    const QPen solid = CreateLinePen(true, false, o.lineThickness, normalColour, dpi, keepThin);
+    QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, dottedColour, dpi, keepThin);
+    QPen crossing = RtCrossingPen(o, dpi, blackWhite);
     // On paper the dotted lines take the print options' style.
     if (printing) {
         dotted = RtPrintDottedPen(dotted, o.dottedLine);
