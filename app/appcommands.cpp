@@ -314,6 +314,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::DiagramOptions, "", "Diagram &Options...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramPageSetup, "", "Page Set&up...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramScale, "", "Diagram &Scale...", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramResetScaling, "", "Reset Diagram Scaling", nullptr},
     // The Diagram menu (mainframemenus.cpp).
     {AppMenuRow::Command, CommandId::DiagramSave, "", "&Save Diagram", nullptr},
     {AppMenuRow::Command, CommandId::DiagramSaveAsChart, "", "Lindorel Chart...", nullptr},

@@ -574,6 +574,19 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
+    // Reset Diagram Scaling stands on the menu beside Diagram Scale..., and
+    // is enabled only while the scale is not 100%.
+    QAction *resetScaling = commands->Action(CommandId::DiagramResetScaling);
+    ASSERT_NE(resetScaling, nullptr);
+    EXPECT_TRUE(diagram->actions().contains(resetScaling));
+    EXPECT_EQ(resetScaling->text(), QStringLiteral("Reset Diagram Scaling"));
+    commands->Update(CommandId::DiagramResetScaling);
+    EXPECT_FALSE(resetScaling->isEnabled());
+    view->Options().scaling = 7500;
+    commands->Update(CommandId::DiagramResetScaling);
+    EXPECT_TRUE(resetScaling->isEnabled());
+    view->Options().scaling = 10000;
+
     // Scale to fit rows per page speaks of rows for a vertical tree.
     commands->Update(CommandId::DiagramScaleToFitRows);
     EXPECT_TRUE(commands->Action(CommandId::DiagramScaleToFitRows)->isEnabled());

@@ -37,6 +37,28 @@ bool RtExpansionButton(const CRtNode &n, const CTreeOpts &o, QPoint *centre, int
     return true;
 }
 
+// The outline of an expansion button: the connector pen, but never so wide
+// that a thick line setting fills the circle and hides its plus sign.
+QPen RtButtonPen(const QPen &linePen, int radius)
+{
+    QPen pen = linePen;
+    pen.setStyle(Qt::SolidLine);
+    const int widest = std::max(1, radius / 4);
+    if (pen.width() > widest)
+        pen.setWidth(widest);
+    return pen;
+}
+
+// The fill of an expansion button: the "Buttons" colour, hollow when that
+// colour is transparent; white (or hollow) in black and white.
+QBrush RtButtonBrush(const CTreeOpts &o, bool blackWhite)
+{
+    const CTreeColour &c = o.colours[4];
+    if (c.mayBeTransparent && c.transparent)
+        return Qt::NoBrush;
+    return blackWhite ? QBrush(Qt::white) : QBrush(QColor::fromRgb(c.colour));
+}
+
 } // namespace
 
 namespace {
@@ -259,9 +281,15 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
     }
     const CTreeOpts &o = Options();
     const int dpi = o.logicalDpi > 0 ? o.logicalDpi : 300;
-    const QPen solid = CreateLinePen(true, false, o.lineThickness, QColor::fromRgb(o.colours[2].colour), dpi, false);
-    QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
-    QPen crossing = RtCrossingPen(o, dpi);
+    // In black and white the connectors are black and the buttons white.
+    const bool blackWhite = personBoxes && personBoxes->blackAndWhite;
+    const QColor normalColour = blackWhite ? QColor(Qt::black) : QColor::fromRgb(o.colours[2].colour);
+    const QColor dottedColour = blackWhite ? QColor(Qt::black) : QColor::fromRgb(o.colours[3].colour);
+    // "Printer default line thickness": thin dashed lines are not thickened.
+    const bool keepThin = o.printerDefaultLineThickness != 0;
+    const QPen solid = CreateLinePen(true, false, o.lineThickness, normalColour, dpi, keepThin);
+    QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, dottedColour, dpi, keepThin);
+    QPen crossing = RtCrossingPen(o, dpi, blackWhite);
     // On paper the dotted lines take the print options' style.
     if (printing) {
         dotted = RtPrintDottedPen(dotted, o.dottedLine);
@@ -308,8 +336,8 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
     pass.finished = true;
     if (o.showExpansionButtons) {
         p.save();
-        p.setPen(solid);
-        p.setBrush(QColor(255, 255, 255));
+        p.setPen(RtButtonPen(solid, o.Dim(kDimButtonRadius)));
+        p.setBrush(RtButtonBrush(o, blackWhite));
         for (const CRtNode *n : pass.boxes) {
             QPoint c;
             int r = 0;

@@ -82,10 +82,11 @@ void RtDrawZigzag(QPainter &painter, const CRtOrientation &orientation, QPoint f
     painter.drawPolyline(poly);
 }
 
-QPen RtCrossingPen(const CTreeOpts &o, int scale)
+QPen RtCrossingPen(const CTreeOpts &o, int scale, bool blackWhite)
 {
-    return CreateLinePen(true, o.xingLineType == 1, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), scale,
-                         false);
+    return CreateLinePen(true, o.xingLineType == 1, o.dottedLineThickness,
+                         blackWhite ? QColor(Qt::black) : QColor::fromRgb(o.colours[3].colour), scale,
+                         o.printerDefaultLineThickness != 0);
 }
 
 QPen RtPrintDottedPen(QPen pen, int style)

@@ -27,8 +27,9 @@ void PaintDiagram(const CRtTreeGroup &group, QPainter &p, int dpi)
     const CTreeOpts &o = group.Options();
     const QColor lineColour = QColor::fromRgb(o.colours[2].colour);
     const QColor dottedColour = QColor::fromRgb(o.colours[3].colour);
-    const QPen solid = CreateLinePen(true, false, o.lineThickness, lineColour, dpi, false);
-    const QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, dottedColour, dpi, false);
+    const bool keepThin = o.printerDefaultLineThickness != 0;
+    const QPen solid = CreateLinePen(true, false, o.lineThickness, lineColour, dpi, keepThin);
+    const QPen dotted = CreateLinePen(true, true, o.dottedLineThickness, dottedColour, dpi, keepThin);
     const QPen crossing = RtCrossingPen(o, dpi);
     for (const CRtLine &l : group.CollectLines()) {
         p.setPen(l.crossing ? crossing : l.dotted ? dotted : solid);

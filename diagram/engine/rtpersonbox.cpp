@@ -1486,10 +1486,16 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         p.drawPath(RtBoxShapePath(sr, shape, corner));
     }
     QBrush fill = a.enabled[kFeatFill] ? a.fillBrush : QBrush(Qt::NoBrush);
+    // The hidden-box and marked-box brushes, hollow when their colour is
+    // transparent.
+    auto markBrush = [&o](int index) {
+        const CTreeColour &c = o.colours[size_t(index)];
+        return c.mayBeTransparent && c.transparent ? QBrush(Qt::NoBrush) : QBrush(QColor::fromRgb(c.colour));
+    };
     if ((box.flags & kBoxHiddenBox) && box.tree && box.tree->group && box.tree->group->showHiddenBoxes)
-        fill = QColor::fromRgb(o.colours[1].colour);
+        fill = markBrush(1);
     else if (box.flags & 0x2)
-        fill = QColor::fromRgb(o.colours[0].colour);   // marked by a search
+        fill = markBrush(0);   // marked by a search
     else if (blackAndWhite)
         fill = Qt::white;
     const QPainterPath outline = RtBoxShapePath(r, shape, corner);

@@ -249,6 +249,19 @@ TEST_F(AnchorLineTest, CrossingAndPrintedDottedPens)
     EXPECT_NE(RtCrossingPen(m_options, 300).style(), Qt::SolidLine);
     m_options.xingLineType = 0;
     EXPECT_EQ(RtCrossingPen(m_options, 300).style(), Qt::SolidLine);
+    // A quarter-point dashed pen is thickened to half a point unless the
+    // print options keep the printer's default (thin) lines; black and
+    // white makes it black.
+    m_options.xingLineType = 1;
+    m_options.dottedLineThickness = 1;
+    m_options.colours[3].colour = qRgb(10, 200, 30);
+    m_options.printerDefaultLineThickness = 0;
+    EXPECT_EQ(RtCrossingPen(m_options, 288).width(), 2);
+    EXPECT_EQ(RtCrossingPen(m_options, 288).color(), QColor(qRgb(10, 200, 30)));
+    m_options.printerDefaultLineThickness = 1;
+    EXPECT_EQ(RtCrossingPen(m_options, 288).width(), 1);
+    EXPECT_EQ(RtCrossingPen(m_options, 288, true).color(), QColor(Qt::black));
+    m_options.xingLineType = 0;
     QPen dashed(Qt::black);
     dashed.setWidth(4);
     dashed.setDashPattern({3, 3});

@@ -131,3 +131,55 @@ TEST_F(DiagramFixture, DrawPass_SlicedPassDrawsTheSamePicture)
     EXPECT_GT(slices, 2);
     EXPECT_EQ(sliced, whole);
 }
+
+// An expansion button stays a button under the thickest connectors: inside
+// it shows the "Buttons" fill, not the outline or the line drawn through it,
+// and a transparent "Buttons" colour lets the thick line show.
+TEST_F(DiagramFixture, DrawPass_ButtonsStayVisibleUnderThickLines)
+{
+    Load(Descendants(5, 3));
+    m_options.showExpansionButtons = 1;
+    const QRgb lineColour = qRgb(10, 20, 30);
+    const QRgb buttonColour = qRgb(200, 150, 100);
+    m_options.colours[2].colour = lineColour;
+    m_options.colours[4].colour = buttonColour;
+    auto g = BuildPerson(kKindDescendants, 1, 0, 4);
+    const CRtNode *open = nullptr;
+    for (const CRtNode *n : g->VisibleBoxes())
+        if (n->GetBoxKind() == kBoxFamily && n->expansion == kExpShown)
+            open = n;
+    ASSERT_TRUE(open);
+    QPoint centre;
+    int radius = 0;
+    ASSERT_TRUE(g->ExpansionButtonOf(*open, &centre, &radius));
+    ASSERT_GT(radius, 4);
+    const QPoint drawn = g->orientation.ToDrawing(centre);
+    auto middle = [&] {
+        QImage image(4 * radius, 4 * radius, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.translate(2 * radius - drawn.x(), 2 * radius + drawn.y());
+        EXPECT_TRUE(g->Draw(p, QRect()));
+        p.end();
+        // Three quarters of the way to the rim, beside the line.
+        return image.pixel(2 * radius + 3 * radius / 4, 2 * radius) & 0xffffff;
+    };
+    const struct
+    {
+        const char *name;
+        int quarterPoints;
+        bool transparent;
+        QRgb expected;
+    } cases[] = {
+        {"thin lines", 4, false, buttonColour},
+        {"lines as wide as the button's radius", radius * 288 / 300, false, buttonColour},
+        {"lines thicker than the button", 200, false, buttonColour},
+        {"transparent buttons", 200, true, lineColour},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_options.lineThickness = c.quarterPoints;
+        m_options.colours[4].transparent = c.transparent;
+        EXPECT_EQ(middle(), c.expected & 0xffffff);
+    }
+}

@@ -175,3 +175,47 @@ TEST_F(PersonBoxFixture, SpouseNumbers_ShownOnceTheOrderDiffers)
     for (const auto &b : s.boxes)
         EXPECT_EQ(room(*b->spouse), 0);
 }
+
+// A marked box takes the "Marked Boxes" colour as its fill; with that colour
+// transparent the box is hollow and what lies under it shows through.
+TEST_F(PersonBoxFixture, MarkedBoxFill_HollowWhenTransparent)
+{
+    Ged ged;
+    const int husband = ged.AddPerson(0);
+    ged.AddFamily(husband, ged.AddPerson(1));
+    Load(ged);
+    m_options.spouseOption = 2;
+    const QRgb marked = qRgb(250, 240, 10);
+    const QRgb background = qRgb(0, 0, 200);
+    m_options.colours[0].colour = marked;
+    auto g = BuildPerson(kKindDescendants, husband, 0, 1);
+    g->personBoxes = m_boxes.get();
+    auto *f = const_cast<CRtNode *>(BoxOfRecord(*g, husband, kBoxFamily));
+    ASSERT_TRUE(f);
+    f->flags |= 0x2;
+    auto insideCorner = [&] {
+        const RtRect b = g->GetRect();
+        QImage img(b.Width() + 400, b.Height() + 400, QImage::Format_RGB32);
+        img.fill(background);
+        QPainter p(&img);
+        p.translate(-b.left + 200, b.top + 200);
+        g->Draw(p, QRect());
+        p.end();
+        const RtRect d = g->orientation.ToDrawing(f->rect);
+        const QRect box(d.left - b.left + 200, -d.top + b.top + 200, d.Width(), d.Height());
+        // Inside the frame, below the text, away from the corner's rounding.
+        return img.pixel(box.left() + box.width() / 10, box.bottom() - box.height() / 8) & 0xffffff;
+    };
+    m_options.colours[0].transparent = false;
+    EXPECT_EQ(insideCorner(), marked & 0xffffff);
+    // Hollow: neither the mark's colour nor the box's own fill, but what lies
+    // under the box (its shadow here).
+    f->flags &= ~0x2;
+    const QRgb ownFill = insideCorner();
+    EXPECT_NE(ownFill, marked & 0xffffff);
+    f->flags |= 0x2;
+    m_options.colours[0].transparent = true;
+    const QRgb hollow = insideCorner();
+    EXPECT_NE(hollow, marked & 0xffffff);
+    EXPECT_NE(hollow, ownFill);
+}

@@ -206,6 +206,9 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
     }
     m_layers = std::move(items);
     ShowLoadedDiagram(true);
+    // A type opened on a root shows it selected, as a diagram built on it.
+    if (code == RtDiagramFile::kCodeTree)
+        SelectRootBoxes(m_builtFromCouple);
     if (typeName)
         m_customTypeName = *typeName;
     m_edited = false;

@@ -288,7 +288,7 @@ void RegisterDiagramWindowService(CCommandRegistry &registry)
         item.text = QString::fromLatin1(d.text);
         mode.menu.append(item);
     }
-    mode.Add({C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
+    mode.Add({C::DiagramPageSetup, C::DiagramScale, C::DiagramResetScaling, 0, C::DiagramStatistics});
     mode.Checkable({C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
                     C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving,
                     C::DiagramMovementControlBox});

@@ -752,21 +752,8 @@ bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut)
 {
     RelayoutTrees(!laidOut);
     emit titleChanged();
-    if (selectRoot && m_mainTree && m_mainTree->mainTree) {
-        if (!coupleRoot) {
-            SelectBox(GetRootBox(), false);
-        } else {
-            // The couple's boxes: the first alone, the second added.
-            std::vector<CRtNode *> roots;
-            for (const CRtNode *b : m_mainTree->VisibleBoxes())
-                if (b->generation == 0 && b->tree == m_mainTree->mainTree.get() && (b->flags & kBoxRoot))
-                    roots.push_back(const_cast<CRtNode *>(b));
-            if (roots.empty() && m_mainTree->mainTree->rootBox)
-                roots.push_back(m_mainTree->mainTree->rootBox);
-            for (size_t i = 0; i < roots.size() && i < 2; ++i)
-                SelectBox(roots[i], i > 0);
-        }
-    }
+    if (selectRoot)
+        SelectRootBoxes(coupleRoot);
     if (!m_rebuilding) {
         CentrePageGrid();
         CentreOnRoot(true);
@@ -775,6 +762,25 @@ bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut)
     m_scrollDirty = true;
     InvalidateDiagram();
     return true;
+}
+
+void CRelTreeView::SelectRootBoxes(bool coupleRoot)
+{
+    if (!m_mainTree || !m_mainTree->mainTree)
+        return;
+    if (!coupleRoot) {
+        SelectBox(GetRootBox(), false);
+        return;
+    }
+    // The couple's boxes: the first alone, the second added.
+    std::vector<CRtNode *> roots;
+    for (const CRtNode *b : m_mainTree->VisibleBoxes())
+        if (b->generation == 0 && b->tree == m_mainTree->mainTree.get() && (b->flags & kBoxRoot))
+            roots.push_back(const_cast<CRtNode *>(b));
+    if (roots.empty() && m_mainTree->mainTree->rootBox)
+        roots.push_back(m_mainTree->mainTree->rootBox);
+    for (size_t i = 0; i < roots.size() && i < 2; ++i)
+        SelectBox(roots[i], i > 0);
 }
 
 void CRelTreeView::BuildEmptyDiagram()

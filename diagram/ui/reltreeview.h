@@ -394,6 +394,8 @@ private:
     void DeleteAllLayers();
     // `laidOut`: every group is laid out where it stands (see RelayoutTrees).
     bool FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut = false);
+    // Selects the main tree's root box alone, or the root couple's two boxes.
+    void SelectRootBoxes(bool coupleRoot);
     void BuildFailed();
     // The linked trees of BuildMultiTreeDiagram, planned, built, laid out
     // and placed, before the final steps every build shares.

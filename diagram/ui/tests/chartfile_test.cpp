@@ -346,6 +346,9 @@ TEST_F(ChartFileTest, DiagramTypesKeepTheTreePlace)
     EXPECT_EQ(view->RootIndividual(), Ind(2));
     EXPECT_EQ(view->CustomTypeName(), QStringLiteral("Framed"));
     EXPECT_EQ(view->GetLayerAt(0)->Kind(), kLayerText);
+    // The new root's box is selected alone, as after building on it.
+    ASSERT_NE(view->MainTree()->FindBox(Ind(2)), nullptr);
+    EXPECT_EQ(view->SelectedBoxes(), (std::vector<CRtNode *>{view->MainTree()->FindBox(Ind(2))}));
 
     // Items only: no root needed, every item back.
     auto items = MakeView();

@@ -1202,3 +1202,36 @@ TEST_F(RelTreeItemsTest, HandlesShowOverItemsInFrontAndNeverInPictures)
     m_view->viewport()->repaint();
     EXPECT_EQ(m_view->viewport()->grab().toImage().pixel(rightMiddle), white) << "the screen shows handles again";
 }
+
+// The Delete key runs the Edit menu's Delete on the selection: selected items
+// go after the question, unselected ones stay, and with nothing selected the
+// key asks nothing.
+TEST_F(RelTreeItemsTest, DeleteKeyDeletesTheSelection)
+{
+    CRtLayer *kept = AddRect(0, 0);
+    CRtLayer *gone = AddRect(300, 0);
+    m_view->setFocus();
+    {
+        m_view->ClearSelection();
+        CUtMessageScript script({kIdOk});
+        QTest::keyClick(m_view.get(), Qt::Key_Delete);
+        EXPECT_EQ(script.Count(), 0);
+        EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{gone, kept}));
+    }
+    {
+        Select({gone});
+        CUtMessageScript script({kIdCancel});
+        QTest::keyClick(m_view.get(), Qt::Key_Delete);
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{gone, kept})) << "Cancel keeps the item";
+    }
+    {
+        Select({gone});
+        CUtMessageScript script({kIdOk});
+        QTest::keyClick(m_view.get(), Qt::Key_Delete);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().front().contains(QStringLiteral("Delete selected items?")));
+        EXPECT_EQ(Layers(), (std::vector<CRtLayer *>{kept}));
+        EXPECT_TRUE(m_view->IsEdited());
+    }
+}
