@@ -65,13 +65,6 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
             return false;
         ArrowKey(key == Qt::Key_Left ? 37 : key == Qt::Key_Up ? 38 : key == Qt::Key_Right ? 39 : 40);
         return true;
-    case Qt::Key_Delete:
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
-            return false;
-        // The Edit menu's Delete, on the current selection.
-        if (!m_selBoxes.empty() || !SelectedItems().empty())
-            DeleteSelection();
-        return true;
     default:
         return OnChar(event);
     }
