@@ -601,8 +601,12 @@ TEST_F(TextSchemeUiTest, ItemEditorChecksAndConditions)
         }
         EXPECT_EQ(seen, QStringList({QStringLiteral("any"), QStringLiteral("males only"),
                                      QStringLiteral("females only"), QStringLiteral("any")}));
+        // Settings made on a row are kept when the row is then unticked.
+        sex->click();   // four clicks left it on "males only"
+        ctl<QPushButton>(&dlg, D::ButtonId(2, 2))->click();
         ctl<QCheckBox>(&dlg, D::RowCheckId(2))->click();
         EXPECT_FALSE(sex->isEnabled());
+        EXPECT_EQ(sex->text(), QStringLiteral("females only"));
         // Ancestors have no display buttons.
         EXPECT_EQ(D::ButtonId(2, 1), 0);
         // "Only output if previous item blank" takes the conditions away.
@@ -626,8 +630,7 @@ TEST_F(TextSchemeUiTest, ItemEditorChecksAndConditions)
         dlg.accept();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_TRUE(dlg.line.flagName.isEmpty());
-        EXPECT_FALSE(dlg.line.boxKinds[2].enabled);
-        EXPECT_EQ(dlg.line.boxKinds[2].sex, 0);
+        EXPECT_EQ(dlg.line.boxKinds[2], (CTextBoxCondition{false, 2, 1, 0}));
     }
     {
         CTextTemplateLine gap;

@@ -879,9 +879,8 @@ void CEditTempLineDlg::accept()
             line.factAddrs = ctl<QCheckBox>(this, 1733)->isChecked();
         }
     }
-    for (int k = 1; k <= 5; ++k)
-        if (!line.boxKinds[size_t(k)].enabled)
-            line.boxKinds[size_t(k)] = CTextBoxCondition();
+    // An unticked row keeps its sex and display settings: ticking it again
+    // later brings them back.
     QDialog::accept();
 }
 
