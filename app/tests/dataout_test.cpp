@@ -206,6 +206,29 @@ TEST_F(DataOut, PedigreeAndFanCharts_BuildFromTheirDialogs)
     EXPECT_EQ(sub->View()->CountLayers(), 1);
 }
 
+// Catches View > Charts > Fan Chart... run from a pedigree chart with no box
+// selected opening with an empty Root Person (OK then refuses): it starts
+// from the chart's root; a selected person still wins.
+TEST_F(DataOut, FanChartFromAPedigreeWindow_StartsOnTheChartRoot)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(Run(CommandId::ChartPedigree));
+    auto *pedigree = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(pedigree, nullptr);
+    ASSERT_EQ(pedigree->View()->RootIndividual(), m_john);
+    pedigree->View()->ClearSelection();
+    ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(Run(CommandId::ChartFan));
+    auto *fan = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(fan, nullptr);
+    ASSERT_NE(fan, pedigree) << "the dialog was refused: no root person";
+    EXPECT_EQ(fan->View()->Options().special, 2);
+    EXPECT_EQ(fan->View()->RootIndividual(), m_john);
+}
+
 // Catches chart kinds of the Charts menu left disabled with a person current
 // now that each has its builder.
 TEST_F(DataOut, ChartCommandsOfEveryKind_AreEnabledWithAPersonCurrent)

@@ -867,7 +867,14 @@ void CSubViewRelTree::Register(CCommandRegistry &registry)
                             registry.WhenDataOpen());
     registry.AddCommand(CommandId::ChartPedigree, registry.IfDataOpen([] { OpenPedigreeChart(); }),
                         registry.WhenDataOpen());
-    registry.AddCommand(CommandId::ChartFan, registry.IfDataOpen([] { OpenFanChart(); }), registry.WhenDataOpen());
+    // Run from a Diagram Window with no one selected, the fan chart starts
+    // from that diagram's root rather than from nobody.
+    registry.AddCommand(CommandId::ChartFan, registry.IfDataOpen([&registry] {
+                            auto *diagram =
+                                dynamic_cast<CSubViewRelTree *>(registry.ActiveWindow(SubViewKind::Diagram));
+                            OpenFanChart(diagram ? diagram->View()->RootIndividual() : nullptr);
+                        }),
+                        registry.WhenDataOpen());
 
     // Silhouette pictures: the shared "General" folder, then the program's.
     QStringList folders;
@@ -1264,12 +1271,14 @@ CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
     return sub;
 }
 
-CSubViewRelTree *CSubViewRelTree::OpenFanChart()
+CSubViewRelTree *CSubViewRelTree::OpenFanChart(CIndRec *fallbackRoot)
 {
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return nullptr;
     CPickTreeDlg dlg(host->MainWindow());
+    if (!dlg.rootPerson)
+        dlg.SetRootPerson(fallbackRoot);
     if (AppExecDialog(&dlg) != QDialog::Accepted)
         return nullptr;
     auto *sub =

@@ -107,10 +107,12 @@ public:
     static void OpenSavedCharts();
     // View > Charts > Pedigree Chart... and Fan Chart...: the chart's dialog,
     // then the chart in a Diagram Window (open kinds 5 and 6). Null when
-    // cancelled.
+    // cancelled. The fan chart's dialog starts on the current person; when
+    // there is none it starts on fallbackRoot (the root of the active
+    // diagram, given by the command).
     enum : int { kOpenPedigreeChart = 5, kOpenFanChart = 6 };
     static CSubViewRelTree *OpenPedigreeChart();
-    static CSubViewRelTree *OpenFanChart();
+    static CSubViewRelTree *OpenFanChart(CIndRec *fallbackRoot = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
