@@ -70,18 +70,20 @@ CFamConnMapDlg *&TheMapper()
     return mapper;
 }
 
-// Kept while the program runs: the window's offset from the top left of its
-// diagram's client area, and its last size.
+// Kept while the program runs (never saved): the window's offset from the
+// top left of its diagram's client area (0, 0 at first), remembered as it
+// moves, and the screen rectangle it had when it was last sized (empty at
+// first).
 QPoint &MapperOffset()
 {
     static QPoint offset;
     return offset;
 }
 
-QSize &MapperSize()
+QRect &MapperRect()
 {
-    static QSize size;
-    return size;
+    static QRect rect;
+    return rect;
 }
 
 }   // namespace
@@ -199,19 +201,25 @@ void CFamConnMapDlg::Toggle(CRelTreeView *view, QWidget *parent)
     auto *mapper = new CFamConnMapDlg(parent);
     TheMapper() = mapper;
     mapper->Bind(view);
-    // No smaller than it opens the first time; as large as it was left.
+    // Never sized smaller than it first opens; back on the rectangle it was
+    // last sized to, when there is one.
     const QSize least = mapper->sizeHint();
     mapper->setMinimumSize(least);
-    const QSize size = MapperSize().isValid() ? MapperSize().expandedTo(least) : least;
-    mapper->resize(size);
-    // At its place inside the view's client area (top left at first).
+    if (MapperRect().isEmpty())
+        mapper->resize(least);
+    else
+        mapper->setGeometry(MapperRect());
+    // Then at its offset inside the view's client area, cut so that it fits.
+    // That placing is the window's own move, not part of setting it up, so
+    // the offset it ends at is the one remembered.
     const QPoint offset = MapperOffset();
     const QPoint origin = view->viewport()->mapToGlobal(QPoint(0, 0));
-    const QSize room = view->viewport()->size() - size;
-    mapper->move(origin + QPoint(qBound(0, offset.x(), qMax(0, room.width())),
-                                 qBound(0, offset.y(), qMax(0, room.height()))));
+    const QSize room = view->viewport()->size() - mapper->size();
+    const QPoint placed(qBound(0, offset.x(), qMax(0, room.width())), qBound(0, offset.y(), qMax(0, room.height())));
+    mapper->move(origin + placed);
     mapper->show();
     mapper->m_initialising = false;
+    MapperOffset() = placed;
 }
 
 void CFamConnMapDlg::moveEvent(QMoveEvent *event)
@@ -225,7 +233,7 @@ void CFamConnMapDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (!m_initialising && !isMaximized())
-        MapperSize() = size();
+        MapperRect() = geometry();
 }
 
 void CFamConnMapDlg::Rebind(CRelTreeView *view)

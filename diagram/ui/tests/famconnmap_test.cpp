@@ -135,6 +135,52 @@ TEST_F(FamConnMapTest, ReopensWhereAndAsLargeAsItWasLeft)
     EXPECT_EQ(CFamConnMapDlg::Instance(), nullptr);
 }
 
+// The remembered rectangle comes back exactly; a diagram too small for the
+// remembered offset cuts it, and the cut offset is what is remembered next.
+TEST_F(FamConnMapTest, ReopensOnItsLastRectangleAndKeepsTheCutOffset)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->resize(1000, 800);
+    m_view->show();
+    QCoreApplication::processEvents();
+    CFamConnMapDlg *mapper = Open();
+    ASSERT_TRUE(mapper);
+    const QPoint origin = m_view->viewport()->mapToGlobal(QPoint(0, 0));
+    const QRect last(origin + QPoint(300, 200), mapper->minimumSize() + QSize(37, 23));
+    mapper->setGeometry(last);
+    QCoreApplication::processEvents();
+    CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+    ASSERT_EQ(CFamConnMapDlg::Instance(), nullptr);
+
+    mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_EQ(mapper->geometry(), last);
+    CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+
+    // A narrow, low diagram: the window is pushed back inside it.
+    m_view->resize(last.width() + 120, last.height() + 90);
+    QCoreApplication::processEvents();
+    const QSize room = m_view->viewport()->size() - last.size();
+    ASSERT_LT(room.width(), 300);
+    ASSERT_LT(room.height(), 200);
+    const QPoint cut(qMax(0, room.width()), qMax(0, room.height()));
+    mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_EQ(mapper->pos() - m_view->viewport()->mapToGlobal(QPoint(0, 0)), cut);
+    EXPECT_EQ(mapper->size(), last.size());
+    CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+
+    // Back in a large diagram it opens where it was last put, not at the
+    // offset it was cut from.
+    m_view->resize(1000, 800);
+    QCoreApplication::processEvents();
+    mapper = Open();
+    ASSERT_TRUE(mapper);
+    EXPECT_EQ(mapper->pos() - m_view->viewport()->mapToGlobal(QPoint(0, 0)), cut);
+    CFamConnMapDlg::Toggle(m_view.get(), nullptr);
+}
+
 // Routes R1, R2, R3 are listed R3, R2, R1; Move Up on R2 lists R2 first and
 // puts it after R3 in the window's list; Move Down undoes it.
 TEST_F(FamConnMapTest, ListIsReversedAndMovesFollowIt)
