@@ -145,13 +145,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
 
     // Other Report...: standard, custom and plugin reports by location.
     CReportListDlg reports;
-    bool sawStandard = false;
-    for (int i = 0; i < reports.List()->count(); ++i) {
-        const QString text = reports.List()->item(i)->text();
-        if (text == QStringLiteral("Individual Summary"))
-            sawStandard = true;
-    }
-    EXPECT_TRUE(sawStandard);
+    EXPECT_TRUE(reports.RowTexts().contains(QStringLiteral("Individual Summary")));
     ASSERT_TRUE(reports.SelectReport(QStringLiteral("Individual Summary")));
     reports.accept();
     EXPECT_EQ(reports.Chosen(), QStringLiteral("Individual Summary"));
