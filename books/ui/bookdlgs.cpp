@@ -241,6 +241,23 @@ void CReportListDlg::resizeEvent(QResizeEvent *event)
         ReportListRect() = geometry();
 }
 
+void CReportListDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The rows' scroll range once the window has its first real size; the
+    // range is set with the bar's signals held, so the bar is laid out again
+    // here to appear when the rows do not fit.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (!m_list)
+                return;
+            CTreeBox *tree = m_list->Tree();
+            tree->Refresh();
+            tree->setVerticalScrollBarPolicy(tree->verticalScrollBarPolicy());
+        },
+        Qt::QueuedConnection);
+}
+
 QStringList CReportListDlg::RowTexts() const
 {
     QStringList out;

@@ -23,6 +23,7 @@ class QMoveEvent;
 class QPushButton;
 class QRadioButton;
 class QResizeEvent;
+class QShowEvent;
 class QSpinBox;
 
 class CBkItemTitleDlg : public QDialog
@@ -105,6 +106,7 @@ public:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void SelChanged(CColBox *box) override;
     bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;
 
