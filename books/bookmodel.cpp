@@ -226,7 +226,7 @@ QString CQkBookItem::DisplayHeading() const
 {
     if (m_kind == BookItemKind::BlankPages)
         return QStringLiteral("Blank Pages (%1)").arg(pageCount);
-    return heading;
+    return ExpandText(heading);
 }
 
 namespace {

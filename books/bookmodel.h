@@ -56,8 +56,9 @@ public:
     int OrderClass() const;
     // "Title", "Free Text", ... with the report's name for a report item.
     QString KindName() const;
-    // The heading as the editor lists it (blank pages: "Blank Pages (n)");
-    // the generated book numbers chapters (NumberedHeading).
+    // The heading as the editor lists it (blank pages: "Blank Pages (n)"; a
+    // report item's template expanded, ExpandText); the generated book
+    // numbers chapters (NumberedHeading).
     QString DisplayHeading() const;
     // A heading text as the book shows it: for a report item its expressions
     // expanded for the item's first subject; any other text as it stands.

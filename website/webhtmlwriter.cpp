@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -663,7 +664,9 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         QString surname = ind->GetName(16);
         surname.remove(QLatin1Char('/'));
         const QString dates = IsBasicOnly(ind) ? QStringLiteral(" - ") : ind->GetLifeDatesText();
-        entries.append({surname.trimmed().toUpper(), ind->GetName(19).trimmed(), dates, PageOf(ind), own});
+        // The index lists a person under the first given name only.
+        const QString given = ind->GetName(19).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        entries.append({surname.trimmed().toUpper(), given, dates, PageOf(ind), own});
     };
     for (CIndRec *ind : featured)
         addEntry(ind, true);

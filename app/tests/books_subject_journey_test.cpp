@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -112,6 +113,21 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
     ASSERT_EQ(book->LiveItems().size(), 1);
     EXPECT_EQ(book->LiveItems()[0]->subjectIds, QList<int>{other->GetRecordId()});
     EXPECT_EQ(book->LiveItems()[0]->location, 0);
+    // The item keeps its heading as a template about its subject; the editor
+    // lists it expanded for that subject.
+    {
+        CQkBookItem *summary = book->LiveItems()[0];
+        EXPECT_TRUE(summary->heading.contains(QStringLiteral("%INDI"))) << summary->heading.toStdString();
+        const QString shown = summary->DisplayHeading();
+        EXPECT_FALSE(shown.contains(u'%')) << shown.toStdString();
+        QString surname = other->GetName(16);
+        surname.remove(u'/');
+        surname = surname.trimmed();
+        ASSERT_FALSE(surname.isEmpty());
+        EXPECT_TRUE(shown.contains(surname, Qt::CaseInsensitive)) << shown.toStdString();
+        ASSERT_GE(editor->Items()->topLevelItemCount(), 1);
+        EXPECT_EQ(editor->Items()->topLevelItem(0)->text(0), shown);
+    }
 
     // Cancel: nothing added, nothing said.
     const qsizetype said = Script().Texts().size();
@@ -145,13 +161,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
 
     // Other Report...: standard, custom and plugin reports by location.
     CReportListDlg reports;
-    bool sawStandard = false;
-    for (int i = 0; i < reports.List()->count(); ++i) {
-        const QString text = reports.List()->item(i)->text();
-        if (text == QStringLiteral("Individual Summary"))
-            sawStandard = true;
-    }
-    EXPECT_TRUE(sawStandard);
+    EXPECT_TRUE(reports.RowTexts().contains(QStringLiteral("Individual Summary")));
     ASSERT_TRUE(reports.SelectReport(QStringLiteral("Individual Summary")));
     reports.accept();
     EXPECT_EQ(reports.Chosen(), QStringLiteral("Individual Summary"));

@@ -9,7 +9,6 @@
 
 #include <QDialogButtonBox>
 #include <QMoveEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRect>
 #include <QResizeEvent>
@@ -17,13 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -176,31 +173,15 @@ bool CBookBuildDlg::FullRebuild() const
 
 namespace {
 
+// What follows a custom or plugin report's name in the report chooser.
+const char kCustomSuffix[] = " (custom)";
+
 // Where the report chooser was last left, while the program runs.
 QRect &ReportListRect()
 {
     static QRect rect;
     return rect;
 }
-
-// The list with its text for no rows drawn over it.
-class CReportListWidget final : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QListWidget::paintEvent(event);
-        if (count() > 0)
-            return;
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("No Reports Found"));
-    }
-};
 
 }   // namespace
 
@@ -210,42 +191,40 @@ CReportListDlg::CReportListDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("725"));
     setProperty("templateId", 725);
     auto *layout = new QVBoxLayout(this);
-    m_list = new CReportListWidget(this);
-    m_list->setObjectName(QStringLiteral("1021"));
-    // Standard, custom and plugin reports in one alphabetical order; the
-    // custom and plugin ones carry " (custom)".
-    struct Row
-    {
-        QString text;
-        QString name;
-        int location;
-    };
-    QList<Row> rows;
+    // One column headed "Report"; rows go in by their text, ignoring case,
+    // so standard, custom and plugin reports stand in one alphabetical order.
+    m_list = new CColBox;
+    m_list->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleTextSortOnly, true, Rect(0, 0, 320, 360), this,
+                   1021, this);
+    const int edges[] = {-1};
+    m_list->SetColumns(QStringLiteral("Report"), 0, 1, edges);
+    m_list->SetFont(font(), false);
+    m_list->Tree()->emptyText = QStringLiteral("No Reports Found");
     for (int location : {kRptStandard, kRptCustom, kRptPlugin}) {
         QStringList names;
         ListReportFiles(names, location);
         for (const QString &n : names)
-            rows.append({location == kRptStandard ? n : n + QStringLiteral(" (custom)"), n, location});
+            m_list->Tree()->InsertItem(nullptr, 2, 0, false,
+                                       location == kRptStandard ? n : n + QString::fromLatin1(kCustomSuffix), 0,
+                                       0, quintptr(location), 0, true);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Row &a, const Row &b) { return a.text.compare(b.text, Qt::CaseInsensitive) < 0; });
-    for (const Row &r : rows) {
-        auto *row = new QListWidgetItem(r.text, m_list);
-        row->setData(Qt::UserRole, r.location);
-        row->setData(Qt::UserRole + 1, r.name);
-    }
+    m_list->Tree()->Refresh();
     m_list->setMinimumSize(320, 360);
-    layout->addWidget(m_list);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    layout->addWidget(m_list, 1);
     auto *buttons = OkCancel(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setEnabled(false);
-    connect(m_list, &QListWidget::itemSelectionChanged, this,
-            [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
     layout->addWidget(buttons);
     // Where it was last left (centred over its parent the first time).
     if (!ReportListRect().isNull())
         setGeometry(ReportListRect());
+}
+
+CReportListDlg::~CReportListDlg()
+{
+    // The list reports to this object while it is destroyed: it goes first.
+    delete m_list;
+    m_list = nullptr;
 }
 
 void CReportListDlg::moveEvent(QMoveEvent *event)
@@ -262,23 +241,74 @@ void CReportListDlg::resizeEvent(QResizeEvent *event)
         ReportListRect() = geometry();
 }
 
+void CReportListDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The rows' scroll range once the window has its first real size; the
+    // range is set with the bar's signals held, so the bar is laid out again
+    // here to appear when the rows do not fit.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (!m_list)
+                return;
+            CTreeBox *tree = m_list->Tree();
+            tree->Refresh();
+            tree->setVerticalScrollBarPolicy(tree->verticalScrollBarPolicy());
+        },
+        Qt::QueuedConnection);
+}
+
+QStringList CReportListDlg::RowTexts() const
+{
+    QStringList out;
+    CTreeBox *tree = m_list->Tree();
+    for (int i = 0; i < tree->ShownRowCount(); ++i)
+        if (CTreeBoxItem *row = tree->GetItemAtRow(i))
+            out.append(row->text);
+    return out;
+}
+
 bool CReportListDlg::SelectReport(const QString &name)
 {
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (m_list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
-            m_list->setCurrentRow(i);
+    CTreeBox *tree = m_list->Tree();
+    for (int i = 0; i < tree->ShownRowCount(); ++i) {
+        CTreeBoxItem *row = tree->GetItemAtRow(i);
+        if (row && row->text.compare(name, Qt::CaseInsensitive) == 0) {
+            tree->SelectItem(row, true, true);
+            SelChanged(m_list);
             return true;
         }
     }
     return false;
 }
 
+CTreeBoxItem *CReportListDlg::ChosenRow() const
+{
+    return m_list ? m_list->Tree()->GetNextSelectedItem(nullptr) : nullptr;
+}
+
+void CReportListDlg::SelChanged(CColBox *)
+{
+    if (m_ok)
+        m_ok->setEnabled(ChosenRow() != nullptr);
+}
+
+bool CReportListDlg::LButtonDblClk(CColBox *, CTreeBoxItem *row, int)
+{
+    if (row)
+        accept();
+    return true;
+}
+
 void CReportListDlg::accept()
 {
-    QListWidgetItem *row = m_list->currentItem();
-    if (!row || !row->isSelected())
+    CTreeBoxItem *row = ChosenRow();
+    if (!row)
         return;
-    m_chosen = row->data(Qt::UserRole + 1).toString();
-    m_location = row->data(Qt::UserRole).toInt();
+    m_location = int(row->data);
+    m_chosen = row->text;
+    const QString suffix = QString::fromLatin1(kCustomSuffix);
+    if (m_location != kRptStandard && m_chosen.endsWith(suffix))
+        m_chosen.chop(suffix.size());
     QDialog::accept();
 }

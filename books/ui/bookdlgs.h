@@ -8,19 +8,22 @@
 // CBookTextDlg ("Free Text"): the heading and the text of a free-text item.
 // CGetNumberDlg: one whole number in a range (the blank pages' count).
 // CBookBuildDlg ("Build Book"): Standard Build or Full Rebuild.
-// CReportListDlg ("Choose Report"): one report definition of the program's
-// standard reports.
+// CReportListDlg ("Select Report"): one report definition of the program's
+// standard, custom or plugin reports.
+
+#include "ui/colbox.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QMoveEvent;
 class QPushButton;
 class QRadioButton;
 class QResizeEvent;
+class QShowEvent;
 class QSpinBox;
 
 class CBkItemTitleDlg : public QDialog
@@ -79,11 +82,12 @@ private:
     QRadioButton *m_full = nullptr;
 };
 
-class CReportListDlg : public QDialog
+class CReportListDlg : public QDialog, public CColBoxSink
 {
     Q_OBJECT
 public:
     explicit CReportListDlg(QWidget *parent = nullptr);
+    ~CReportListDlg() override;
     // "Select Report": every report definition in one alphabetical order,
     // custom and plugin ones followed by " (custom)"; OK only with a row
     // chosen; the dialog opens where it was last left while the program
@@ -91,7 +95,10 @@ public:
     // location (standard, custom, plugin).
     QString Chosen() const { return m_chosen; }
     int ChosenLocation() const { return m_location; }
-    QListWidget *List() const { return m_list; }
+    // One column headed "Report"; a heading click sorts the rows.
+    CColBox *List() const { return m_list; }
+    // The row texts from top to bottom.
+    QStringList RowTexts() const;
     bool SelectReport(const QString &name);
     void accept() override;
     QPushButton *OkButton() const { return m_ok; }
@@ -99,9 +106,14 @@ public:
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void SelChanged(CColBox *box) override;
+    bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;
 
 private:
-    QListWidget *m_list = nullptr;
+    CTreeBoxItem *ChosenRow() const;
+
+    CColBox *m_list = nullptr;
     QPushButton *m_ok = nullptr;
     QString m_chosen;
     int m_location = 0;

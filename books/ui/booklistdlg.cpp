@@ -682,21 +682,14 @@ QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
         item->location = location;
         item->reportType = report->TypeIndex();
         item->recordKind = report->recordKind;
-        // A display name that is a heading template (the summary's "%INDI...%")
-        // is not shown as it stands: the definition's name instead.
-        QString heading = report->DisplayName();
-        if (heading.contains(u'%') || heading.contains(u'='))
-            heading = report->GetReportName();
+        // The heading is the report's display name as written (for the
+        // summary a template about the subject); the book expands it for the
+        // item's first subject wherever it shows it.
         if (!ids.isEmpty()) {
             item->subjectIds = ids;
             report->SetSubjectsFromIds(ids, report->recordKind);
-            if (report->EntryCount() > 0) {
-                const QString who = report->EntryTitle(*report->Entry(0));
-                if (!who.isEmpty())
-                    heading = QStringLiteral("%1: %2").arg(heading, who);
-            }
         }
-        item->heading = heading;
+        item->heading = report->DisplayName();
         // The item's own copy of the definition holds its report options.
         item->fileName = QStringLiteral("R%1-%2.qkb").arg(item->Number(), 2, 10, QLatin1Char('0')).arg(name);
         const QString copy = m_book->Folder() + u'/' + item->fileName;

@@ -1097,25 +1097,26 @@ QString HeadingRules(const CRptSettings &options)
 QString SubstituteVarsTagged(const QString &line, const ColorRef *colours, int count, int logoWidth, int headerHeight);
 
 // The colours a page gets when the caller gives none (a report saved as a web
-// page): back, footer link and hover, header text, unused index letter, link
-// and hover, menu text and hover, menu bar, text.
-const ColorRef kDefaultWebColours[11] = {0xFFFFFF, 0x800000, 0xFF0000, 0x000000, 0xA0A0A0, 0x800000,
-                                         0xFF0000, 0xFFFFFF, 0x80FFFF, 0x804040, 0x000000};
+// page), in the site table's order: text, background, menu text and hover,
+// menu bar, link and hover, unused index letter, footer link and hover,
+// header text (each 0x00BBGGRR).
+const ColorRef kDefaultWebColours[11] = {0x000000, 0xFFFFFF, 0xE3E7EC, 0xE3E7EC, 0x808080, 0x808080,
+                                         0x515151, 0xE9E9E9, 0xB1B1B1, 0x808080, 0x808080};
 
 QString SubstituteVars(const QString &line, const ColorRef *colours, int count, int logoWidth, int headerHeight)
 {
-    QString out = SubstituteVarsTagged(line, colours, count, logoWidth, headerHeight);
     if (!colours) {
         colours = kDefaultWebColours;
         count = 11;
     }
+    QString out = SubstituteVarsTagged(line, colours, count, logoWidth, headerHeight);
     // The shipped template names its variables bare (as the website generator
     // writes them): whole upper-case words, the longest names first.
     static const struct { const char *name; int colour; } bare[] = {
-        {"FOOTER_LINK_HOVER_COL", 2}, {"MENU_TEXT_HOVER_COL", 8}, {"FOOTER_LINK_COL", 1}, {"HEADER_TEXT_COL", 3},
-        {"INDEX_UNUSED_COL", 4},      {"LINK_HOVER_COL", 6},      {"MENU_TEXT_COL", 7},   {"MENU_BAR_COL", 9},
-        {"HEADER_HEIGHT", -1},        {"LOGO_WIDTH", -2},         {"BACK_COL", 0},        {"LINK_COL", 5},
-        {"TEXT_COL", 10}};
+        {"FOOTER_LINK_HOVER_COL", 9}, {"MENU_TEXT_HOVER_COL", 3}, {"FOOTER_LINK_COL", 8}, {"HEADER_TEXT_COL", 10},
+        {"INDEX_UNUSED_COL", 7},      {"LINK_HOVER_COL", 6},      {"MENU_TEXT_COL", 2},   {"MENU_BAR_COL", 4},
+        {"HEADER_HEIGHT", -1},        {"LOGO_WIDTH", -2},         {"BACK_COL", 1},        {"LINK_COL", 5},
+        {"TEXT_COL", 0}};
     for (const auto &b : bare) {
         const QString name = QLatin1String(b.name);
         qsizetype at = 0;
@@ -1149,8 +1150,8 @@ QString SubstituteVarsTagged(const QString &line, const ColorRef *colours, int c
                                         "LINK_COL",          "LINK_HOVER_COL",  "LOGO_WIDTH",
                                         "MENU_TEXT_COL",     "MENU_TEXT_HOVER_COL", "MENU_BAR_COL",
                                         "TEXT_COL"};
-    // Colour index of each name (-1: a number).
-    static const int colourIndex[] = {0, 1, 2, 3, -1, 4, 5, 6, -1, 7, 8, 9, 10};
+    // Colour index of each name in the site table (-1: a number).
+    static const int colourIndex[] = {1, 8, 9, 10, -1, 7, 5, 6, -1, 2, 3, 4, 0};
     QString out;
     qsizetype pos = 0;
     for (;;) {

@@ -381,7 +381,8 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
 {
     ASSERT_TRUE(ReadWebGedcom("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1 JAN 1900\n"
                               "2 PLAC Leeds\n1 FAMC @F1@\n0 @I2@ INDI\n1 NAME Bob /Lee/\n1 FAMS @F1@\n"
-                              "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n0 TRLR\n"));
+                              "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+                              "0 @I3@ INDI\n1 NAME Carl  James Edward /Lee/\n0 TRLR\n"));
     CWebPackageSettings s;
     s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
     s.featureAll = true;
@@ -411,6 +412,11 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
     EXPECT_FALSE(ReadText(dir.filePath(QStringLiteral("ind2.html"))).contains(QStringLiteral("See also")));
     EXPECT_FALSE(page.contains(QStringLiteral("_contact.html")));
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("qkstyle.css"))).contains(QStringLiteral("min-height: 96px")));
+    // The index names a person by the first given name only.
+    const QString index = ReadText(dir.filePath(QStringLiteral("_nameindex.html")));
+    EXPECT_TRUE(index.contains(QStringLiteral("<li><a href=\"ind3.html\">LEE, Carl ()</a><sup>*</sup></li>")))
+        << index.toStdString();
+    EXPECT_FALSE(index.contains(QStringLiteral("James"))) << index.toStdString();
     const SiteCheck check = CheckSite(site);
     EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
 }

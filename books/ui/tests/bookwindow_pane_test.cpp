@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/rptpagedlgs.h"
+#include "ui/colbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -383,8 +385,9 @@ void Touch(const QString &path)
 
 }   // namespace
 
-// Other Report...'s chooser: one alphabetical list, " (custom)" after the
-// user's own reports, OK only with a row chosen, and the place it was left.
+// Other Report...'s chooser: one alphabetical list under the heading
+// "Report", " (custom)" after the user's own reports, OK only with a row
+// chosen, a double click choosing, and the place it was left.
 TEST_F(BookPaneTest, SelectReportListsEveryDefinitionInOneOrder)
 {
     {
@@ -392,12 +395,16 @@ TEST_F(BookPaneTest, SelectReportListsEveryDefinitionInOneOrder)
         SetRptFolderSink(&none);
         CReportListDlg empty;
         EXPECT_EQ(empty.windowTitle(), QStringLiteral("Select Report"));
-        EXPECT_EQ(empty.List()->count(), 0);
+        EXPECT_TRUE(empty.RowTexts().isEmpty());
+        EXPECT_EQ(empty.List()->Tree()->emptyText, QStringLiteral("No Reports Found"));
         EXPECT_FALSE(empty.OkButton()->isEnabled());
+        empty.accept();
+        EXPECT_EQ(empty.result(), int(QDialog::Rejected));
         SetRptFolderSink(nullptr);
     }
     const QString root = m_dir.filePath(QStringLiteral("reports"));
-    for (const char *file : {"standard/Zeta.qkr", "standard/Alpha.qkr", "custom/Beta.qkr", "custom/Alpha.qkr"})
+    for (const char *file :
+         {"standard/Zeta.qkr", "standard/Alpha.qkr", "custom/beta.qkr", "custom/Alpha.qkr", "standard/Gamma.qkr"})
         Touch(root + u'/' + QString::fromLatin1(file));
     QDir().mkpath(root + QStringLiteral("/shipped"));
     ReportFolders folders(root);
@@ -405,11 +412,15 @@ TEST_F(BookPaneTest, SelectReportListsEveryDefinitionInOneOrder)
     QRect left;
     {
         CReportListDlg dlg;
-        QStringList rows;
-        for (int i = 0; i < dlg.List()->count(); ++i)
-            rows.append(dlg.List()->item(i)->text());
-        EXPECT_EQ(rows, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Alpha (custom)"),
-                                     QStringLiteral("Beta (custom)"), QStringLiteral("Zeta")}));
+        // One column, headed "Report", whose heading sorts when clicked.
+        CColumnHeader *header = dlg.List()->Header();
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->GetColumnCount(), 1);
+        EXPECT_EQ(header->GetColumn(0)->text, QStringLiteral("Report"));
+        EXPECT_TRUE(header->GetColumn(0)->clickable);
+        const QStringList sorted{QStringLiteral("Alpha"), QStringLiteral("Alpha (custom)"),
+                                 QStringLiteral("beta (custom)"), QStringLiteral("Gamma"), QStringLiteral("Zeta")};
+        EXPECT_EQ(dlg.RowTexts(), sorted);
         EXPECT_FALSE(dlg.OkButton()->isEnabled());
         ASSERT_TRUE(dlg.SelectReport(QStringLiteral("Alpha (custom)")));
         EXPECT_TRUE(dlg.OkButton()->isEnabled());
@@ -419,6 +430,25 @@ TEST_F(BookPaneTest, SelectReportListsEveryDefinitionInOneOrder)
         dlg.accept();
         EXPECT_EQ(dlg.Chosen(), QStringLiteral("Alpha"));
         EXPECT_EQ(dlg.ChosenLocation(), 1);
+    }
+    {
+        // A double click on a row chooses it.
+        CReportListDlg dlg;
+        dlg.show();
+        CTreeBox *tree = dlg.List()->Tree();
+        CTreeBoxItem *gamma = tree->GetItemAtRow(3);
+        ASSERT_NE(gamma, nullptr);
+        ASSERT_EQ(gamma->text, QStringLiteral("Gamma"));
+        tree->EnsureVisible(gamma);
+        Rect r;
+        ASSERT_TRUE(tree->GetItemRect(gamma, &r, 1));
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+        EXPECT_EQ(dlg.Chosen(), QStringLiteral("Gamma"));
+        EXPECT_EQ(dlg.ChosenLocation(), 0);
     }
     CReportListDlg again;
     EXPECT_EQ(again.geometry(), left);

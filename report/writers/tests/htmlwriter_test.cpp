@@ -150,7 +150,9 @@ TEST(HtmlWriter, PageAndStyleSheetFilesAndAnUnwritableFolder)
     ASSERT_TRUE(QDir().mkpath(web));
     ASSERT_TRUE(UtSaveTextFile(web + QStringLiteral("/qkstyle.css"),
                                QStringLiteral("body { color: <<~TEXT_COL~>>; }\n<<~DYNAMIC_GRID_CSS~>>\n"
-                                              ".x { width: <<~LOGO_WIDTH~>>px; }\n"),
+                                              ".x { width: <<~LOGO_WIDTH~>>px; }\n"
+                                              "a { color: <<~LINK~>>; } .m { color: <<~MENU_TEXT_COL~>>; }\n"
+                                              ".f { color: <<~FOOTER_LINK_HOVER_COL~>>; } .n { color: <<~NOPE~>>; }\n"),
                                CUtTextFile::Utf8));
     CNewRptFormatterHtml::SetTemplateFolder(web);
     CNewRptFormatterHtml writer;
@@ -166,8 +168,12 @@ TEST(HtmlWriter, PageAndStyleSheetFilesAndAnUnwritableFolder)
     ASSERT_TRUE(UtLoadTextFile(page, &text, CUtTextFile::Utf8));
     EXPECT_TRUE(text.contains(QStringLiteral("Tom &lt;Ash&gt; &amp; {Co} \\ Ltd")));
     ASSERT_TRUE(UtLoadTextFile(css, &text, CUtTextFile::Utf8));
-    // No colour table: the colour stays as written; the number is filled.
-    EXPECT_TRUE(text.contains(QStringLiteral("color: <<~TEXT_COL~>>;"))) << text.toStdString();
+    // No colour table: the default colours; a name that starts a known one
+    // takes its colour, an unknown one stays as written; the number is filled.
+    EXPECT_TRUE(text.contains(QStringLiteral("body { color: 000000; }"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("a { color: 808080; } .m { color: ECE7E3; }"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".f { color: 808080; } .n { color: <<~NOPE~>>; }")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(".x { width: 0px; }"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(".QkHdg1 {"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(".qkcolw32 { width: 32%; }\r\n.b { font-weight: bold; }")))
@@ -201,7 +207,11 @@ TEST(HtmlWriter, ShippedTemplateColoursAndTableGrids)
     ASSERT_TRUE(UtSaveTextFile(web + QStringLiteral("/qkstyle.css"),
                                QStringLiteral("body { color: TEXT_COL; background: BACK_COL; }\n"
                                               "a:hover { color: LINK_HOVER_COL; }\n.logo { max-width: LOGO_WIDTHpx; }\n"
-                                              ".MY_TEXT_COLOUR { }\n"),
+                                              ".MY_TEXT_COLOUR { }\n"
+                                              ".c2 { color: MENU_TEXT_COL; }\n.c3 { color: MENU_TEXT_HOVER_COL; }\n"
+                                              ".c4 { color: MENU_BAR_COL; }\n.c5 { color: LINK_COL; }\n"
+                                              ".c7 { color: INDEX_UNUSED_COL; }\n.c8 { color: FOOTER_LINK_COL; }\n"
+                                              ".c9 { color: FOOTER_LINK_HOVER_COL; }\n.c10 { color: HEADER_TEXT_COL; }\n"),
                                CUtTextFile::Utf8));
     CNewRptFormatterHtml::SetTemplateFolder(web);
     CNewRptFormatterHtml writer;
@@ -217,7 +227,12 @@ TEST(HtmlWriter, ShippedTemplateColoursAndTableGrids)
     ASSERT_TRUE(UtLoadTextFile(css, &text, CUtTextFile::Utf8));
     EXPECT_TRUE(text.contains(QStringLiteral("body { color: #000000; background: #ffffff; }"), Qt::CaseInsensitive))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("a:hover { color: #")) && !text.contains(QStringLiteral("LINK_HOVER_COL")));
+    EXPECT_TRUE(text.contains(QStringLiteral("a:hover { color: #515151; }"))) << text.toStdString();
+    // The default colour of every site colour.
+    for (const char *rule : {".c2 { color: #ECE7E3; }", ".c3 { color: #ECE7E3; }", ".c4 { color: #808080; }",
+                             ".c5 { color: #808080; }", ".c7 { color: #E9E9E9; }", ".c8 { color: #B1B1B1; }",
+                             ".c9 { color: #808080; }", ".c10 { color: #808080; }"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(rule))) << rule;
     EXPECT_TRUE(text.contains(QStringLiteral(".logo { max-width: 0px; }")));
     EXPECT_TRUE(text.contains(QStringLiteral(".MY_TEXT_COLOUR { }")));   // not a variable
     EXPECT_TRUE(text.contains(QStringLiteral("ul.qkTable {")));
