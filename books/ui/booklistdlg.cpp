@@ -690,6 +690,18 @@ QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
             report->SetSubjectsFromIds(ids, report->recordKind);
         }
         item->heading = report->DisplayName();
+        // A template that names the report's second subject (How Related's
+        // "%CUR_OTHER_INDI%") cannot be expanded by the book for its first
+        // subject alone: such an item is headed with the report's name and
+        // its first entry as written.
+        if (item->heading.contains(QLatin1String("CUR_OTHER_"), Qt::CaseInsensitive)) {
+            item->heading = report->GetReportName();
+            if (report->EntryCount() > 0) {
+                const QString who = report->EntryTitle(*report->Entry(0));
+                if (!who.isEmpty())
+                    item->heading = QStringLiteral("%1: %2").arg(item->heading, who);
+            }
+        }
         // The item's own copy of the definition holds its report options.
         item->fileName = QStringLiteral("R%1-%2.qkb").arg(item->Number(), 2, 10, QLatin1Char('0')).arg(name);
         const QString copy = m_book->Folder() + u'/' + item->fileName;
