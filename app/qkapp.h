@@ -367,7 +367,10 @@ public:
     bool AnyToolWindowOpen() const;
     bool IsPropertyBoxOpen() const;
     void ShowPropertyBox();
-    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode);
+    // Shows the record in the Property Box (opened when needed; mode != 0
+    // gives it the focus). highlight: a docked box frames the record's name
+    // field, where a new individual's name is typed.
+    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight = false);
     void ShowNotifications(int kind, const QString &id, int subCode);
     void ShowTrackingTip(QWidget *control, const QString &text);
     void HideTrackingTip(QWidget *control);

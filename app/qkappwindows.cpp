@@ -388,7 +388,8 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
                 ShowInFocusWindow(record, 0, nullptr);
             else
                 ShowInRecordsWindow(record);
-            ShowRecordInPropertyBoxEx(record, 0);
+            // A new individual's name field is framed in a docked box.
+            ShowRecordInPropertyBoxEx(record, 0, record->GetTypeId() == 3069);
         }
     } catch (...) {
         record = nullptr;
@@ -694,7 +695,7 @@ void CQkApp::ShowPropertyBox()
     }
 }
 
-void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode)
+void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight)
 {
     Q_UNUSED(mode);
     if (!record)
@@ -706,7 +707,7 @@ void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode)
             // show where it is.
             if (box->GetRecord() == record)
                 box->Flash();
-            box->ShowRecord(record, mode != 0);
+            box->ShowRecord(record, mode != 0, nullptr, highlight);
         }
         else if (window)   // a stand-in window registered by a test
             window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));

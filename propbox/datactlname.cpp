@@ -2,8 +2,21 @@
 
 #include "core/utstring.h"
 #include "model/values/namenode.h"
+#include "propbox/propertydlg.h"
 
 #include <QLineEdit>
+
+bool CDataCtlName::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                          CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlEdit::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    connect(LineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (CPropertyDlg *box = CPropertyDlg::BoxOf(this))
+            box->SetHighlight(false);
+    });
+    return true;
+}
 
 bool CDataCtlName::ShowsSlashes() const
 {

@@ -16,6 +16,10 @@ class CDataCtlName : public CDataCtlEdit
 {
     Q_OBJECT
 public:
+    // Every change of the shown text takes the Property Box's highlight off.
+    bool Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                CDataCtlSink *sink, CDataRefPath *path, int style) override;
+
     void SetKeepSlashes(bool keep) { m_keepSlashes = keep; }
     bool KeepsSlashes() const { return m_keepSlashes; }
     // The user typed one word (no slash, no blank) with the preference on;

@@ -554,6 +554,53 @@ void CPropertyDlg::Flash()
     });
 }
 
+CPropertyDlg *CPropertyDlg::BoxOf(const QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *box = qobject_cast<CPropertyDlg *>(p))
+            return box;
+    return nullptr;
+}
+
+QRect CPropertyDlg::HighlightRect(const QWidget *w) const
+{
+    CQkPropPage *page = m_highlight && w ? GetCurrentPage() : nullptr;
+    if (!page)
+        return {};
+    for (CQkPropPageBlock *b = page->Blocks(); b; b = b->next) {
+        if (b->kind != CQkPropPageBlock::Name)
+            continue;
+        // The first name row decides, even when its field is not shown.
+        const CDataCtl *ctl = static_cast<CQkPropPageBlock_Std *>(b)->part1.control;
+        if (!ctl || !ctl->isVisibleTo(page))
+            return {};
+        const QPoint at = w->isAncestorOf(ctl) ? ctl->mapTo(w, QPoint(0, 0))
+                                               : w->mapFromGlobal(ctl->mapToGlobal(QPoint(0, 0)));
+        return QRect(at, ctl->size()).adjusted(-3, -3, 3, 3);
+    }
+    return {};
+}
+
+void CPropertyDlg::SetHighlight(bool on)
+{
+    // Floating, the box has no frame to draw.
+    if (on && !m_docked)
+        return;
+    if (on == m_highlight)
+        return;
+    // The frame's place: while on (the rectangle is empty while off).
+    CQkPropPage *page = GetCurrentPage();
+    QWidget *panel = page && page->Panel() ? page->Panel()->Inner() : nullptr;
+    QRect area;
+    if (m_highlight && panel)
+        area = HighlightRect(panel);
+    m_highlight = on;
+    if (m_highlight && panel)
+        area = HighlightRect(panel);
+    if (panel && !area.isEmpty())
+        panel->update(area);
+}
+
 ColorRef CPropertyDlg::SelectedFill()
 {
     return ColorRefFromQColor(palette().color(QPalette::Base));
@@ -566,7 +613,10 @@ ColorRef CPropertyDlg::BackgroundColour()
 
 void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
 {
-    if (m_citationMode || docked == m_docked)
+    if (m_citationMode)
+        return;
+    SetHighlight(false);
+    if (docked == m_docked)
         return;
     if (docked && !m_dockHost)
         return;   // nowhere to dock into
@@ -637,6 +687,14 @@ void CPropertyDlg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     StoreFloatingPlacement();
+    // A size change takes the highlight off, except the docked box's own
+    // widening to the least width of the page just shown (FitDockedWidth):
+    // that one follows the show that asked for the highlight.
+    const QSize before = event->oldSize();
+    const bool ownFit = m_docked && before.height() == height() && before.width() < width()
+                        && width() == minimumWidth();
+    if (!ownFit)
+        SetHighlight(false);
 }
 
 void CPropertyDlg::ShowWindowEx(bool show)
@@ -774,6 +832,8 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
                 ctl->OnFocusPlaced();
         }
     }
+    if (m_docked && highlight != m_highlight)
+        SetHighlight(highlight);
     UpdateToolBarState();
     return 1;
 }
@@ -2198,7 +2258,8 @@ CIndRec *CPropertyDlg::AskToAddParent(CIndRec *individual, CFamRec *family)
     if (parent) {
         CPropShowOptions options;
         options.family = family;
-        ShowRecord(parent, true, &options);
+        // A parent made here still needs a name: a docked box frames the field.
+        ShowRecord(parent, true, &options, choice != CPdAddParentDlg::ChoiceLinkExisting);
     }
     return parent;
 }

@@ -127,6 +127,8 @@ public:
 
     // Showing records (null empties the box). Pending edits are committed
     // first; a show request during a show is ignored. Returns 1 when shown.
+    // highlight: the docked box frames the record's name field (SetHighlight);
+    // a show without it takes an earlier frame off.
     int ShowRecord(CDataNode *record, bool setFocus = false, const CPropShowOptions *options = nullptr,
                    bool highlight = false, CDataNode *citation = nullptr);
     // Shows the record that holds node on the tab that shows the node's
@@ -183,6 +185,19 @@ public:
     void RebuildFonts();
     // Lets the application flash the docked box (a show of the same record).
     void Flash();
+    // The highlight of the docked box: a frame of the highlight colour, 3
+    // pixels wide, around the name field of the current page (its first
+    // name row), painted behind the field by the page's panel. A show
+    // request asks for it; only a docked box takes it on. Any size change,
+    // SetDocked, a later show request without it and a change of the name's
+    // text take it off. Each change repaints the frame's rectangle.
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return m_highlight; }
+    // The frame's rectangle in w's coordinates; empty while the highlight is
+    // off or when the current page shows no name row.
+    QRect HighlightRect(const QWidget *w) const;
+    // The box that w lies in (null when none).
+    static CPropertyDlg *BoxOf(const QWidget *w);
 
     // History (Go Back / Go Forward, Recent).
     void RecordHistory(bool reuseOnly, bool storeFocus);
@@ -470,6 +485,7 @@ private:
     bool m_updating = false;
     bool m_menuOpen = false;
     bool m_flash = false;
+    bool m_highlight = false;
     bool m_restoreFocus = false;
     QFont m_mainFont;
     std::map<int, CQkPropPage *> m_pages;        // tab number -> page (child widgets of the tab row)

@@ -1,5 +1,8 @@
 #include "propbox/scrollablepanel.h"
 
+#include "propbox/propertydlg.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -19,9 +22,14 @@ void CQkScrollablePanelInner::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     if (!m_highlight)
         return;
+    // The box's highlight: filled behind the name field, so that the field
+    // itself covers the middle and a frame shows round it.
+    const CPropertyDlg *box = CPropertyDlg::BoxOf(this);
+    const QRect frame = box ? box->HighlightRect(this) : QRect();
+    if (frame.isEmpty() || !frame.intersects(event->rect()))
+        return;
     QPainter p(this);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    p.drawRect(rect().adjusted(1, 1, -1, -1));
+    p.fillRect(frame, palette().color(QPalette::Highlight));
 }
 
 CQkScrollablePanel::CQkScrollablePanel(QWidget *parent) : QScrollArea(parent)

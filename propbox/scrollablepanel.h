@@ -28,7 +28,9 @@ public:
 };
 
 // The widget that holds a panel's content; moved by the panel, never
-// scrolled itself. A page may mark it highlighted (drawn with a frame).
+// scrolled itself. A page whose panel shows the box's highlight marks it
+// (the individual's main tab): the frame the box gives (HighlightRect) is
+// then painted behind the fields while the box's highlight is on.
 class CQkScrollablePanelInner : public QWidget
 {
     Q_OBJECT

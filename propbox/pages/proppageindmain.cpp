@@ -31,6 +31,8 @@ void CQkPropPageIndMain::CreateContent(int *nextControlId, const CQkPropItemDef 
     m_spouse = new CQkSpouseTab(this, Owner(), Panel()->Content());
     m_spouse->setFont(font());
     CQkPropPage::CreateContent(nextControlId, first);
+    // The box's highlight frames this page's name field.
+    Panel()->Inner()->SetHighlight(true);
     if (Owner()) {
         const QString file = Owner()->LayoutFile(0);
         if (!file.isEmpty())

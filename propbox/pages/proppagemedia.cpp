@@ -294,6 +294,8 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_viewer = new CMeViewer(m_lower);
     m_viewer->setObjectName(QStringLiteral("9999"));
     m_viewer->SetSink(this);
+    // The picture (or the message of a missing file) in the middle.
+    m_viewer->centre = true;
     m_viewer->SetFitToWindow(true);
     m_lower->addWidget(m_grid);
     m_lower->addWidget(m_viewer);

@@ -50,6 +50,8 @@ void CQkPropPageObjLinks::CreateContent(int *nextControlId, const CQkPropItemDef
     m_viewer = new CMeViewer(m_splitter);
     m_viewer->setObjectName(QStringLiteral("9999"));
     m_viewer->SetSink(this);
+    // The picture (or the message of a missing file) in the middle.
+    m_viewer->centre = true;
     m_viewer->SetFitToWindow(true);
     m_viewer->setMinimumHeight(20);
     m_form->SetHostViewer(m_viewer);

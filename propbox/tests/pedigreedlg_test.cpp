@@ -318,4 +318,25 @@ TEST_F(ParentDialogsTest, GoToParent_AddsAParent)
     ExpectOneStepUndone(before, steps);
 }
 
+// In the docked box a new parent made by Go to Parent is shown with its name
+// field framed (it has no given name yet); a linked existing person is not.
+TEST_F(ParentDialogsTest, GoToParent_NewParentFramedWhenDocked)
+{
+    box->SetDocked(true);
+    box->ShowRecord(Ind(5));
+    Answer([](QDialog *d) { qobject_cast<CPdAddParentDlg *>(d)->Choose(CPdAddParentDlg::ChoiceMother); });
+    box->GoToParent();
+    ASSERT_NE(box->GetRecord(), Ind(5));
+    EXPECT_TRUE(box->IsHighlighted());
+    EXPECT_FALSE(box->HighlightRect(box.get()).isEmpty());
+
+    box->ShowRecord(Ind(2));
+    EXPECT_FALSE(box->IsHighlighted());
+    picker.pick = Person(5);
+    Answer([](QDialog *d) { qobject_cast<CPdAddParentDlg *>(d)->Choose(CPdAddParentDlg::ChoiceLinkExisting); });
+    box->GoToParent();
+    EXPECT_EQ(box->GetRecord(), Ind(5));
+    EXPECT_FALSE(box->IsHighlighted());
+}
+
 } // namespace

@@ -287,6 +287,78 @@ TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
     EXPECT_EQ(Hint1Count(), 0);
 }
 
+// The highlight a show request asks for: the docked box frames the current
+// page's name field in the highlight colour (a band of 3 pixels round the
+// field, painted behind it); a floating box takes none. A show without it,
+// a change of the name's text, a size change and a docking switch take the
+// frame off again.
+TEST_F(PropertyBoxTest, Highlight_FramesNameFieldWhileDocked)
+{
+    box->SetDocked(true);
+    QCoreApplication::processEvents();
+    const QColor mark = box->palette().color(QPalette::Highlight);
+    // The colour just outside the name field's top-left corner, inside the band.
+    const auto bandColour = [&] {
+        auto *name = box->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
+        if (!name)
+            return QColor();
+        const QImage shot = box->grab().toImage();
+        return shot.pixelColor(name->mapTo(box.get(), QPoint(-2, -2)));
+    };
+
+    EXPECT_EQ(box->ShowRecord(Ind(1), false, nullptr, true), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->IsHighlighted());
+    auto *name = box->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
+    ASSERT_NE(name, nullptr);
+    CQkPropPage *page = box->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    const QRect expected = QRect(name->mapTo(page, QPoint(0, 0)), name->size()).adjusted(-3, -3, 3, 3);
+    EXPECT_EQ(box->HighlightRect(page), expected);
+    EXPECT_EQ(bandColour(), mark);
+
+    // Another individual without the highlight: the frame goes.
+    box->ShowRecord(Ind(3));
+    EXPECT_FALSE(box->IsHighlighted());
+    EXPECT_TRUE(box->HighlightRect(page).isEmpty());
+    EXPECT_NE(bandColour(), mark);
+
+    // Typing into the name takes it off; so does a show that does not ask.
+    box->ShowRecord(Ind(1), false, nullptr, true);
+    ASSERT_TRUE(box->IsHighlighted());
+    QApplication::setActiveWindow(box->window());
+    Field("INDI.NAME")->setFocus();
+    QTest::keyClick(Field("INDI.NAME"), Qt::Key_End);
+    EXPECT_TRUE(box->IsHighlighted());
+    QTest::keyClicks(Field("INDI.NAME"), QStringLiteral("x"));
+    EXPECT_FALSE(box->IsHighlighted());
+    QTest::keyClick(Field("INDI.NAME"), Qt::Key_Escape);
+
+    // A size change, and a docking switch (even to the present layout).
+    box->ShowRecord(Ind(2), false, nullptr, true);
+    ASSERT_TRUE(box->IsHighlighted());
+    dockHost->resize(dockHost->width(), dockHost->height() - 40);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->IsHighlighted());
+    box->ShowRecord(Ind(1), false, nullptr, true);
+    ASSERT_TRUE(box->IsHighlighted());
+    box->SetDocked(true);
+    EXPECT_FALSE(box->IsHighlighted());
+
+    // A record without a name row: on, but nothing to frame.
+    CDataNode *source = CDataNode::GetRecordRoot(3)->GetFirstChild();
+    ASSERT_NE(source, nullptr);
+    box->ShowRecord(source, false, nullptr, true);
+    EXPECT_TRUE(box->HighlightRect(box.get()).isEmpty());
+
+    // Floating, the request is not taken up.
+    box->SetDocked(false);
+    box->ShowRecord(Ind(1), false, nullptr, true);
+    EXPECT_FALSE(box->IsHighlighted());
+    box->SetHighlight(true);
+    EXPECT_FALSE(box->IsHighlighted());
+}
+
 } // namespace
 
 namespace {

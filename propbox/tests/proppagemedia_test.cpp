@@ -6,6 +6,8 @@
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/tests/propboxfixture.h"
 
+#include "media/ui/meviewer.h"
+
 #include "core/ui/messageservice.h"
 #include "media/ui/mediainsert.h"
 #include "model/records/mediaobject.h"
@@ -384,6 +386,11 @@ TEST_F(MediaPageTest, PictureView_ShowsTheCurrentLinksMedia)
     EXPECT_TRUE(Prefs::pdOnePicOnly);
     EXPECT_TRUE(page->Viewer()->isVisibleTo(page));
     EXPECT_EQ(page->Viewer()->GetMediaObject(), dynamic_cast<CMediaObject *>(Record(7, 1)));
+    // The picture (here the mark of a missing file) stands in the middle.
+    CMeViewer *viewer = page->Viewer();
+    viewer->ComputeView(false);
+    ASSERT_GT(viewer->viewport()->width(), 2 * viewer->DisplayedSize().cx);
+    EXPECT_EQ(viewer->Origin().x, (viewer->viewport()->width() - viewer->DisplayedSize().cx) / 2);
     page->SelectRow(0);
     EXPECT_EQ(page->Viewer()->GetMediaObject(), dynamic_cast<CMediaObject *>(Record(7, 2)));
     page->OnCmdMsg(CommandId::MediaToggleThumbnails);

@@ -6,6 +6,8 @@
 #include "propbox/pages/proppageobjlinks.h"
 #include "propbox/tests/propboxfixture.h"
 
+#include "media/ui/meviewer.h"
+
 #include "media/ui/medisplaypane.h"
 #include "model/records/filenode.h"
 #include "model/records/mediaobject.h"
@@ -76,6 +78,13 @@ TEST_F(LinksPageTest, ListsTheLinksAndShowsThePicture)
     EXPECT_EQ(page->Form()->Page2()->RowCount(), 2);
     EXPECT_EQ(page->Viewer()->GetMediaObject(), dynamic_cast<CMediaObject *>(Record(7, 1)));
     EXPECT_EQ(page->Form()->Viewer(), page->Viewer());
+    // The picture (here the mark of a missing file) stands in the middle.
+    CMeViewer *viewer = page->Viewer();
+    viewer->ComputeView(false);
+    ASSERT_GT(viewer->viewport()->width(), 2 * viewer->DisplayedSize().cx);
+    ASSERT_GT(viewer->viewport()->height(), 2 * viewer->DisplayedSize().cy);
+    EXPECT_EQ(viewer->Origin().x, (viewer->viewport()->width() - viewer->DisplayedSize().cx) / 2);
+    EXPECT_EQ(viewer->Origin().y, (viewer->viewport()->height() - viewer->DisplayedSize().cy) / 2);
     // The frame of Rolf's link ({top,left,bottom,right}) is found under a
     // point inside it.
     Rect hit;
