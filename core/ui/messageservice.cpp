@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtGlobal>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -47,17 +53,9 @@ int showBox(QWidget *parent, const QString &text, const QString &caption, int fl
         qWarning("Message not shown (no screen): %s", qUtf8Printable(text));
         return UtDefaultMessageAnswer(flags);
     }
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
-    box.setIcon(iconFor(flags));
-    box.setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
-    box.setText(text);
     const std::vector<ButtonSpec> buttons = buttonsFor(flags);
-    QMessageBox::StandardButtons all;
-    for (const ButtonSpec &b : buttons)
-        all |= b.button;
-    box.setStandardButtons(all);
-    const size_t def = size_t((flags & 0xF00) >> 8);
-    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    std::unique_ptr<QMessageBox> made = UtNewMessageBox(parent, text, caption, flags);
+    QMessageBox &box = *made;
     const int pressed = box.exec();
     for (const ButtonSpec &b : buttons)
         if (b.button == pressed)
@@ -84,6 +82,37 @@ public:
 MessageService g_service;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &text, const QString &caption, int flags)
+{
+    auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
+    box->setIcon(iconFor(flags));
+    box->setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
+    box->setText(text);
+    const std::vector<ButtonSpec> buttons = buttonsFor(flags);
+    QMessageBox::StandardButtons all;
+    for (const ButtonSpec &b : buttons)
+        all |= b.button;
+    box->setStandardButtons(all);
+    const size_t def = size_t((flags & 0xF00) >> 8);
+    box->setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    // The box sizes itself to its text: the text label is at least as wide
+    // as its longest line in the box's own font (up to half the screen, where
+    // longer lines wrap), so no window manager or style can make the box
+    // narrower than the words it shows.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        label->ensurePolished();
+        const QFontMetrics fm(label->font());
+        int longest = 0;
+        for (const QString &line : text.split(u'\n'))
+            longest = std::max(longest, fm.horizontalAdvance(line));
+        int limit = 500;
+        if (const QScreen *screen = box->screen())
+            limit = std::max(limit, screen->availableGeometry().width() / 2);
+        label->setMinimumWidth(std::min(longest + 2 * label->margin() + 1, limit));
+    }
+    return box;
+}
 
 bool UtCanShowModalBoxes()
 {

@@ -16,7 +16,9 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // Shows the text in a box with the caption (empty: the application's name).
@@ -28,6 +30,12 @@ inline int UtMessageBox(const QString &text, int flags = kMbOk)
 {
     return UtMessageBox(nullptr, text, QString(), flags);
 }
+
+// The box UtMessageBox shows, made but not shown: the icon, caption (empty:
+// the application's name), text and buttons of the flags, its text label at
+// least as wide as the text's longest line (up to half the screen).
+std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &text, const QString &caption,
+                                             int flags);
 
 // Registers / unregisters the service as the core's message sink.
 void UtInitMessageService();

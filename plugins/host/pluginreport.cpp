@@ -531,9 +531,12 @@ QString CNewReportPlugin::DisplayName() const
 
 QString CNewReportPlugin::GetTitle() const
 {
-    if (!m_title.isEmpty())
-        return m_title;
-    return m_plugin ? DisplayName() : GetReportName();
+    // The script's "title" names the report in the window caption and in the
+    // page header's "=Title()"; the generation's title is only the report
+    // (file) name, so it stands only while there is no script.
+    if (m_plugin)
+        return DisplayName();
+    return m_title.isEmpty() ? GetReportName() : m_title;
 }
 
 bool CNewReportPlugin::WriteEntry(CNewRptEntry &entry)

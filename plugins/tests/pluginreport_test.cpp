@@ -177,6 +177,34 @@ TEST_F(PluginReportTest, RequirementsAreReadWithTheirTypes)
     EXPECT_EQ(message, QStringLiteral("Depth must be 9 or less"));
 }
 
+TEST_F(PluginReportTest, ScriptTitleNamesTheReportWhereTheUserReadsIt)
+{
+    // The script file is "rpt"; its "title" is what the caption, the subject
+    // dialog and the page header's =Title() show, before and after a
+    // generation. Without a title the file name stands.
+    WritePlugin(QStringLiteral("rpt"), "function QK_Requirements() return { record_type = 'INDI', "
+                                       "title = 'Family Chronicle' } end\n"
+                                       "function QK_GetRecordSectionContent(s) end\n");
+    WritePlugin(QStringLiteral("untitled"), "function QK_GetRecordSectionContent(s) end\n");
+    const struct {
+        const char *file, *shown;
+    } cases[] = {{"rpt", "Family Chronicle"}, {"untitled", "untitled"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        auto report = Open(QString::fromLatin1(c.file));
+        ASSERT_TRUE(report) << m_error.toStdString();
+        EXPECT_EQ(report->GetTitle(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(report->ShownName(), QString::fromLatin1(c.shown));
+        // The report is still found again by its file name.
+        EXPECT_EQ(report->GetReportName(), QString::fromLatin1(c.file));
+        // A generation sets the report's title from its name; the header's
+        // =Title() is given GetTitle after it.
+        report->SetSubjectsFromIds({1}, 0);
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        EXPECT_EQ(report->GetTitle(), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(PluginReportTest, RecordAndMiscellaneousSectionsComeFromTheScriptOncePerGeneration)
 {
     WritePlugin(QStringLiteral("People"), kPersonReport);

@@ -218,6 +218,12 @@ TEST_F(ScriptGroupsTest, DatesDatePointsAndAges)
         {"approximate date", "local t = qkNewDate(1850, 0, 0, 'approx') return t:GetType() .. t:GetSubtype() .. t:GetValueAsText()",
          "SimpleApproximatecirca 1850"},
         {"date method count", "qkNewDate():GetValueAsText(1)", "ERR:date:GetValueAsText - Invalid number of arguments"},
+        // Format names are the data-reference qualifier keywords: the first
+        // letter must be a capital; a lower-case name is unknown and gives the
+        // long form, as an unknown name does.
+        {"format names", "local t = qkNewDate(1850, 3, 4) return t:GetDisplayText('YEAR') .. '|' .. t:GetDisplayText('Year')"
+         " .. '|' .. t:GetDisplayText('year') .. '|' .. t:GetDisplayText('NOSUCH') .. '|' .. t:GetDisplayText(6)",
+         "1850|1850|4 March 1850|4 March 1850|1850"},
         {"new age", "local a = qkNewAge() return '[' .. a:GetType() .. ']' .. tostring(a:IsNull())", "[]true"},
         {"age with years only", "local a = qkNewAge(); a:SetValue('=', 30) return a:GetYears() .. a:GetMonths() .. a:GetDays()",
          "30-1-1"},

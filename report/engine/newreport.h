@@ -130,6 +130,10 @@ public:
     virtual bool Start(QString &error) { return true; }
     virtual QString GetDefinitionPath() const;
     virtual QString GetReportName() const { return m_name; }
+    // The name the user reads in captions and headers: a plugin report's
+    // script title (its display name), every other report's name. The report
+    // name itself stays the key by which the report is found again.
+    QString ShownName() const { return GetPlugin() ? DisplayName() : GetReportName(); }
     virtual QString GetTitle() const { return m_title; }
     // The running-head text of "=Record()" for an entry.
     virtual QString EntryTitle(const CNewRptEntry &entry) const;

@@ -144,7 +144,7 @@ bool CSelectRptRootDlg::OnInitDialog()
         return false;
     const int kind = report->recordKind < 0 ? 0 : report->recordKind;
     m_multiple = kind == 1 || startMultiple;
-    setWindowTitle(TitleFor(report->GetReportName()));
+    setWindowTitle(TitleFor(report->ShownName()));
 
     QString singular = GetRecordKindName(kind, false, true);
     QString plural = GetRecordKindName(kind, true, true);

@@ -207,7 +207,7 @@ QString CRptRtfWriter::ExpandHeaderFields(const QString &text, CNewReport *repor
         record = report->EntryTitle(*report->Entry(0));
     out.replace(QStringLiteral("=Record()"), record);
     out.replace(QStringLiteral("=Page()"), QStringLiteral("\\chpgn "));
-    out.replace(QStringLiteral("=Title()"), report ? report->GetReportName() : QString());
+    out.replace(QStringLiteral("=Title()"), report ? report->ShownName() : QString());
     out.replace(QStringLiteral("=Chapter()"), QString());
     return out;
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +36,58 @@ TEST(MessageService, Offscreen_NoScript_NeverBlocks)
     EXPECT_EQ(UtMessageBox(nullptr, "Continue?", "", kMbYesNo | kMbDefButton2), kIdNo);
     EXPECT_EQ(UtCoreMessageBox("Retry?", "", kMbRetryCancel), kIdRetry);
     UtShutdownMessageService();
+}
+
+// The box is as wide as its text: a short confirmation shows every word on
+// one line, a long one wraps and is as tall as its wrapped lines; in the
+// owner's larger font too.
+TEST(MessageService, BoxSizesItselfToItsText)
+{
+    struct Case
+    {
+        const char *text;
+        int pointSize;   // of the owner; 0 the application's font
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {"Plugin \"hdr\" will be deleted", 0, true},
+        {"Plugin \"hdr\" will be deleted", 16, true},
+        {"Plugin \"Census transcriptions for the Calder valley\" will be deleted", 0, true},
+        {"First line\nA second line that is a good deal longer than the first", 0, true},
+        {"The plugin's list could not be saved because the folder it is kept in cannot be written to; "
+         "its entries stay as they were until the program closes, and the change will be lost then.",
+         0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QWidget owner;
+        if (c.pointSize) {
+            QFont font = owner.font();
+            font.setPointSize(c.pointSize);
+            owner.setFont(font);
+        }
+        const QString text = QString::fromUtf8(c.text);
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(&owner, text, QString(), kMbOkCancel);
+        box->show();
+        QApplication::processEvents();
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), text);
+        const QFontMetrics fm(label->font());
+        const QRect room = label->contentsRect();
+        if (c.oneLine) {
+            int longest = 0;
+            for (const QString &line : text.split(u'\n'))
+                longest = std::max(longest, fm.horizontalAdvance(line));
+            EXPECT_GE(room.width(), longest);
+        } else {
+            EXPECT_GE(room.height(), fm.boundingRect(room, Qt::TextWordWrap, text).height());
+        }
+        // The label lies inside the box.
+        EXPECT_LE(label->geometry().right(), box->contentsRect().right());
+        EXPECT_LE(label->geometry().bottom(), box->contentsRect().bottom());
+        box->hide();
+    }
 }
 
 // The chooser script answers in order and records where each chooser started.
