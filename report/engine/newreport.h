@@ -383,6 +383,10 @@ public:
     // parentage form ("dau. of") and a full stop.
     void WritePersonName(QString &out, CRptSection &section, CIndRec *person, int mode, bool bold,
                          bool withParentage) const;
+    // The life dates that follow a person's name, " (1850-1920)" escaped for
+    // the markup: empty when "Dates with Names" is off, the person is
+    // withheld or has no dates.
+    QString NameDatesText(const CIndRec *person) const;
     // "son of Father and Mother": excluded parents left out, withheld ones
     // without dates; nothing when no parent remains.
     QString ParentageText(const CIndRec *person, bool withDates, bool shortForm, bool leadingComma) const;

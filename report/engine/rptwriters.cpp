@@ -960,6 +960,17 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
     return out;
 }
 
+QString CNewReport::NameDatesText(const CIndRec *person) const
+{
+    if (!person || !options.flags[RptFlag::DatesWithNames] || IsWithheld(person))
+        return QString();
+    const QString dates = person->GetLifeDatesText();
+    if (dates.isEmpty())
+        return QString();
+    QString text = QStringLiteral(" (") + dates + u')';
+    return KwtEncode(text);
+}
+
 void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *person, int mode, bool bold,
                                  bool withParentage) const
 {

@@ -228,6 +228,10 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             QString tag;
             FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(o));
             text += first ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
+            // The first mention carries the life dates, as a paragraph that
+            // opens with the name and parentage does.
+            if (first)
+                text += NameDatesText(who);
             if (first && options.flags[RptFlag::RecordIds])
                 text += QStringLiteral(" [%1]").arg(who->GetRecordId());
         }
@@ -243,6 +247,8 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         IndexMarkForPerson(text, who);
         QString tag;
         text += FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(DisplayNameOptions()));
+        if (first)
+            text += NameDatesText(who);
         if (first && options.flags[RptFlag::RecordIds])
             text += QStringLiteral(" [%1]").arg(who->GetRecordId());
         return text;
@@ -472,6 +478,8 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
         if (!facts.isEmpty()) {
             out += NarrRowStart(0);
             WriteFactSentences(out, section, spouse, facts, false);
+            if (!m_mentioned.contains(spouse))
+                m_mentioned.append(spouse);
             rowOpen = true;
             openFor = spouse;
         }
@@ -480,6 +488,8 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
         !ParentageText(spouse, false, false, false).isEmpty()) {
         out += NarrRowStart(0);
         WritePersonName(out, section, spouse, 0, false, true);
+        if (!m_mentioned.contains(spouse))
+            m_mentioned.append(spouse);
         rowOpen = true;
         openFor = spouse;
     }
@@ -506,6 +516,10 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
                 QString tag;
                 IndexMarkForPerson(out, spouse);
                 out += FormatRecLinkTag(spouse, tag, section.body.links, spouse->GetDisplayName(DisplayNameOptions()));
+                if (spouse != placedPartner && !m_mentioned.contains(spouse)) {   // not named yet
+                    m_mentioned.append(spouse);
+                    out += NameDatesText(spouse);
+                }
                 out += NarrEsc(Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and "));
             }
             out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));

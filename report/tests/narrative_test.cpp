@@ -325,3 +325,79 @@ TEST_F(NarrativeTest, RecordReport_LongNoteHeadingCutAtAWord)
     }
     ASSERT_TRUE(note->GetTextField()->SetTextValue(shortText));
 }
+
+// With "Dates with Names", a person's first naming carries life dates
+// however the paragraph opens: with the parentage phrase or straight with
+// a fact sentence (a person without parents, an ancestor past the first
+// generation); a partner named first in the children intro gets them too.
+TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
+{
+    const struct
+    {
+        const char *name;
+        int type;
+        int subject;
+        bool dates;
+        bool recordIds;
+        std::vector<const char *> present;
+        std::vector<const char *> absent;
+    } cases[] = {
+        {"no parents: opens with a fact", 10, 1, true, false,
+         {"\"George HALE\",text></b> (1850- ) was born in 1850."},
+         {}},
+        {"dates before the record id", 10, 1, true, true,
+         {"\"George HALE\",text></b> (1850- ) [1] was born in 1850."},
+         {}},
+        {"option off: no dates", 10, 1, false, false,
+         {"\"George HALE\",text></b> was born in 1850."},
+         {"</b> (1850- )"}},
+        {"opens with parentage: dates once", 10, 3, true, false,
+         {"\"Walter HALE\",text></b> (1880-1950) was the son of George HALE (1850- )",
+          " He was born on 3 March 1880 in Ashby."},
+         {"He (1880-1950)"}},
+        {"partner first named in the children intro", 10, 4, true, false,
+         {"\"Ivy HALE\",text></b> (1885- ) was the daughter of",
+          "\"Alan HALE\",text> (1906- ) and Ivy HALE had the following children:"},
+         {}},
+        {"ancestors past the first generation", 9, 8, true, false,
+         {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906.",
+          "<row>3.|<b><rec=1,\"Ivy HALE\",text></b> (1885- ) was born in 1885."},
+         // Alan, told just above, is not dated again in the couple's intro.
+         {"\"Alan HALE\",text> (1906- ) and"}},
+        {"descendants: the continued child's own block", 8, 3, true, false,
+         {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906."},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto report = Make(c.type);
+        ASSERT_TRUE(report);
+        report->options.flags[RptFlag::DatesWithNames] = c.dates;
+        report->options.flags[RptFlag::RecordIds] = c.recordIds;
+        report->options.flags[RptFlag::ParentInfo] = false;   // later generations open with a fact
+        report->options.gens = 2;
+        const QString text = Generate(*report, Person(c.subject));
+        SCOPED_TRACE(text.toStdString());
+        for (const char *want : c.present)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+        for (const char *not_wanted : c.absent)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(not_wanted))) << not_wanted;
+    }
+
+    // A withheld subject is named without dates.
+    CTypeNode *priv = FindFlagType(QStringLiteral("Private"), false);
+    ASSERT_NE(priv, nullptr);
+    CIndRec *george = Person(1);
+    CDataNode *flags = george->AddChildOfType(TypeId::Flags);
+    ASSERT_TRUE(flags && flags->AddChild(priv));
+    CDataNode::BroadcastAndCommit();
+    auto report = Make(10);
+    report->options.flags[RptFlag::DatesWithNames] = true;
+    report->options.hideDetails = true;
+    report->options.hideDetailsFlag = QStringLiteral("Private");
+    const QString text = Generate(*report, george);
+    george->DeleteChild(george->FindChild(TypeId::Flags));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_TRUE(text.contains(QStringLiteral("George HALE"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1850"))) << text.toStdString();
+}
