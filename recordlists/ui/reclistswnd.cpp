@@ -1,5 +1,6 @@
 #include "recordlists/ui/reclistswnd.h"
 
+#include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -678,7 +679,8 @@ QList<int> CRecordsWnd::WindowCommands()
             CommandId::ListsEmptyNamedList,
             CommandId::ListsDeleteListedRecords,
             CommandId::ListsNamedListProperties,
-            CommandId::ToolsNamedListsAndFlags};
+            CommandId::ToolsNamedListsAndFlags,
+            CommandId::WindowRefresh};
 }
 
 bool CRecordsWnd::RunCommand(int command)
@@ -738,6 +740,19 @@ bool CRecordsWnd::RunCommand(int command)
             StoreColumnWidths();
             RunConfigureColumns(this, 1, kind, QString());
         }
+        return true;
+    case CommandId::WindowRefresh:
+        // Every record list listed again (the selection stays), the box of
+        // lists filled again from the document's lists, then the rest of
+        // the program.
+        {
+            CAppWaitCursor wait;
+            m_records->RefreshAll();
+        }
+        if (IsListsPaneVisible())
+            m_lists->RefillListsBox();
+        if (m_sink)
+            m_sink->RefreshAllWindows();
         return true;
     case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
     case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;
@@ -823,6 +838,9 @@ bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
                                        "part of this version.");
         else if (!ui.enabled)
             ui.reason = named ? QStringLiteral("Select a named list first.") : QStringLiteral("No list is shown.");
+        return true;
+    case CommandId::WindowRefresh:
+        ui.enabled = true;
         return true;
     case CommandId::ListsKeepCurrentOrder:
     case CommandId::ListsDeleteNamedList:
