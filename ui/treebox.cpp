@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -1166,6 +1167,14 @@ void CTreeBox::UpdateScrollBars()
     const int shown = int(Shown().size());
     const int page = RowsInView();
     QScrollBar *v = verticalScrollBar();
+    // The vertical bar is set with its signals blocked (the rows scroll by
+    // m_vpos, not by the bar's moves); the scroll area must still hear of a
+    // new range, as it shows the bar only while there is something to scroll.
+    const int oldVMax = v->maximum();
+    const auto announceRange = qScopeGuard([v, oldVMax] {
+        if (v->maximum() != oldVMax)
+            emit v->rangeChanged(v->minimum(), v->maximum());
+    });
     const QSignalBlocker bv(v);
     v->setRange(0, qMax(0, shown - page));
     v->setPageStep(page);

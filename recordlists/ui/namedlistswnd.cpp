@@ -260,6 +260,23 @@ void CNamedListsWnd::FillListsBox()
     OnListSelChanged(true);
 }
 
+void CNamedListsWnd::RefillListsBox()
+{
+    if (!m_box)
+        return;
+    CTreeBoxItem *selected = m_box->Tree()->GetNextSelectedItem(nullptr);
+    const CNamedList *list = ListOfRow(selected);
+    FillListsBox();
+    if (!selected) {
+        m_box->Tree()->DeselectAll(nullptr, true, false);
+    } else if (CTreeBoxItem *row = RowOfList(list)) {
+        m_inSelChange = true;
+        m_box->Tree()->SelectItem(row, true, true);
+        m_inSelChange = false;
+    }
+    OnListSelChanged(true);
+}
+
 void CNamedListsWnd::ClearListsBox()
 {
     if (!m_box)
@@ -1033,17 +1050,7 @@ void CNamedListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
             RepaintBox();
             break;
         }
-        CTreeBoxItem *selected = m_box->Tree()->GetNextSelectedItem(nullptr);
-        const CNamedList *list = ListOfRow(selected);
-        FillListsBox();
-        if (!selected) {
-            m_box->Tree()->DeselectAll(nullptr, true, false);
-        } else if (CTreeBoxItem *row = RowOfList(list)) {
-            m_inSelChange = true;
-            m_box->Tree()->SelectItem(row, true, true);
-            m_inSelChange = false;
-        }
-        OnListSelChanged(true);
+        RefillListsBox();
         break;
     }
     default:

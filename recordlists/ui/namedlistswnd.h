@@ -76,6 +76,10 @@ public:
     // The list whose items the grid shows; null when none.
     CNamedList *GetCurrentList() const;
     void FillListsBox();
+    // Fills the box again from the chain of lists (new lists, counts, names)
+    // keeping the list of the selected row selected when it still exists;
+    // with no row selected the box is left with none.
+    void RefillListsBox();
     void ClearListsBox();
     // Selects the list's row, shows its items and focuses the box.
     void SelectList(CNamedList *list);

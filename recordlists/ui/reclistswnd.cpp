@@ -1,5 +1,6 @@
 #include "recordlists/ui/reclistswnd.h"
 
+#include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -30,6 +31,7 @@
 #include <QResizeEvent>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -222,6 +224,20 @@ void CRecListsWnd::RefillKeepingSelection(int kind)
     if (grid->Mode() != 2 || !grid->CurrentNode())
         return;
     CDataNode *selected = grid->GetSelectedObject();
+    // Every selected row and the caret come back on the new rows; the list
+    // is built again from its records, so a row whose record is gone has no
+    // place any more.
+    std::vector<CDataNode *> marked;
+    for (CTreeBoxItem *row = grid->Box()->GetNextSelectedItem(nullptr); row;
+         row = grid->Box()->GetNextSelectedItem(row))
+        if (CDataNode *object = grid->RowObject(row); object && object->IsRecord())
+            marked.push_back(object);
+    CTreeBoxItem *caretRow = grid->Box()->Caret();
+    CDataNode *caret = caretRow ? grid->RowObject(caretRow) : nullptr;
+    const bool caretSelected = caretRow && caretRow->selected;
+    if (caret && !caret->IsRecord())
+        caret = nullptr;
+    const auto alive = [](CDataNode *object) { return object && !object->IsDeleted() && object->GetParent(); };
     {
         // The rebuild selects its first row on the way; that is not the
         // user's choice and must not reach the owner (the Property Box would
@@ -230,8 +246,20 @@ void CRecListsWnd::RefillKeepingSelection(int kind)
         m_refilling = true;
         grid->Rebuild();
         grid->RestoreSort();
-        if (selected && !selected->IsDeleted() && selected->GetParent())
-            grid->SelectObjectRow(selected);
+        std::vector<CTreeBoxItem *> rows;
+        for (CDataNode *object : marked)
+            if (alive(object))
+                if (CTreeBoxItem *row = grid->FindRecordRow(object))
+                    rows.push_back(row);
+        CTreeBoxItem *newCaret = alive(caret) ? grid->FindRecordRow(caret) : nullptr;
+        if (!newCaret && !rows.empty())
+            newCaret = rows.front();
+        if (newCaret) {
+            grid->SelectRow(newCaret, false, caretSelected || rows.empty() || rows.front() == newCaret, true);
+            for (CTreeBoxItem *row : rows)
+                if (row != newCaret)
+                    grid->Box()->SetItemSelected(row, true, false);
+        }
         m_refilling = wasRefilling;
     }
     // Only a record that is gone moves the selection the owner knows about.
@@ -275,14 +303,21 @@ void CRecListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
         if (hint == BroadcastHint::DataReloaded || hint == BroadcastHint::RecordDisplayChanged
             || hint == BroadcastHint::RecordListOptionsChanged) {
             for (int kind = 0; kind < kKindCount; ++kind) {
-                if (!m_grids[size_t(kind)]->CurrentNode())
+                CTagGrid *grid = m_grids[size_t(kind)];
+                if (!grid->CurrentNode())
                     continue;
-                // Display options and Window > Refresh keep the rows the
-                // user selected; new data starts the lists afresh.
-                if (hint == BroadcastHint::RecordDisplayChanged)
-                    RefillKeepingSelection(kind);
-                else
-                    m_grids[size_t(kind)]->SetRecord(CDataNode::GetRecordRoot(kind));
+                // Display options, the window's own options and Window >
+                // Refresh keep the rows the user selected; new data starts
+                // the lists afresh.
+                if (hint == BroadcastHint::DataReloaded) {
+                    grid->SetRecord(CDataNode::GetRecordRoot(kind));
+                    continue;
+                }
+                if (hint == BroadcastHint::RecordListOptionsChanged) {
+                    // The grid takes the new font and columns first.
+                    grid->DoCommand(sender, hint, object);
+                }
+                RefillKeepingSelection(kind);
             }
             if (hint == BroadcastHint::RecordListOptionsChanged)
                 m_tabs->setFont(m_grids[0]->font());
@@ -644,7 +679,8 @@ QList<int> CRecordsWnd::WindowCommands()
             CommandId::ListsEmptyNamedList,
             CommandId::ListsDeleteListedRecords,
             CommandId::ListsNamedListProperties,
-            CommandId::ToolsNamedListsAndFlags};
+            CommandId::ToolsNamedListsAndFlags,
+            CommandId::WindowRefresh};
 }
 
 bool CRecordsWnd::RunCommand(int command)
@@ -704,6 +740,19 @@ bool CRecordsWnd::RunCommand(int command)
             StoreColumnWidths();
             RunConfigureColumns(this, 1, kind, QString());
         }
+        return true;
+    case CommandId::WindowRefresh:
+        // Every record list listed again (the selection stays), the box of
+        // lists filled again from the document's lists, then the rest of
+        // the program.
+        {
+            CAppWaitCursor wait;
+            m_records->RefreshAll();
+        }
+        if (IsListsPaneVisible())
+            m_lists->RefillListsBox();
+        if (m_sink)
+            m_sink->RefreshAllWindows();
         return true;
     case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
     case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;
@@ -789,6 +838,9 @@ bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
                                        "part of this version.");
         else if (!ui.enabled)
             ui.reason = named ? QStringLiteral("Select a named list first.") : QStringLiteral("No list is shown.");
+        return true;
+    case CommandId::WindowRefresh:
+        ui.enabled = true;
         return true;
     case CommandId::ListsKeepCurrentOrder:
     case CommandId::ListsDeleteNamedList:

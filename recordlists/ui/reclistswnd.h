@@ -43,6 +43,9 @@ public:
     // the research-note templates...): whether one can run now, and running it.
     virtual bool CanRunAppCommand(int command) { return false; }
     virtual bool RunAppCommand(int command) { return false; }
+    // Window > Refresh, after the Records Window refreshed its own lists:
+    // the application refreshes every window.
+    virtual void RefreshAllWindows() {}
 };
 
 class CRecListsWnd : public QWidget, public CTagGridSink

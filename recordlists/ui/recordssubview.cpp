@@ -112,6 +112,12 @@ bool CRecordsSubView::RunAppCommand(int command)
     return host && host->RunFrameCommand(command);
 }
 
+void CRecordsSubView::RefreshAllWindows()
+{
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->RefreshAllWindows();
+}
+
 void CRecordsSubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
     m_window->OnUpdate(sender, hint, object);

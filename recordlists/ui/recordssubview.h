@@ -44,6 +44,7 @@ public:
     void OnOpenProperties(CRecordNode *record) override;
     bool CanRunAppCommand(int command) override;
     bool RunAppCommand(int command) override;
+    void RefreshAllWindows() override;
 
     // Registers the window kind and its window commands (the Records
     // Window's part of RegisterRecordListsUi).

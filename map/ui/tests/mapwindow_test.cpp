@@ -21,6 +21,7 @@
 #include "ui/uiappsink.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QMimeData>
 #include <QSet>
@@ -1134,6 +1135,66 @@ TEST_F(MapBalloonTest, PlaceSetsListAllEventsAndTheMapCentres)
     ASSERT_TRUE(york->GetLatLong(&lat, &lon));
     EXPECT_NEAR(window->MapCtrl()->Centre().latitude, lat, 1e-6);
     EXPECT_NEAR(window->MapCtrl()->Centre().longitude, lon, 1e-6);
+}
+
+} // namespace MapWindowTests
+
+namespace MapWindowTests {
+using namespace MapTest;
+using namespace LindorelTest;
+
+// The individuals list shows a vertical scroll bar only while its rows do not
+// fit: none for a set of one individual; opening individuals' rows past the
+// list's height brings the bar, closing them again takes it away (no empty
+// bar left behind).
+TEST_F(MapSideListTest, VerticalScrollBarOnlyWhenRowsDoNotFit)
+{
+    CDataNode *fact = nullptr;
+    CIndRec *person = PersonWithLocatedFact(&fact);
+    ASSERT_TRUE(person);
+    window->BeginIndividualsSet(QStringLiteral("One"));
+    window->AddIndividual(person);
+    window->EndIndividualsSet();
+    QApplication::processEvents();
+    CTreeBox *tree = IndividualsList();
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(tree->isVisible());
+    QScrollBar *bar = tree->verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible());
+    PersonRow(tree, person);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+
+    window->ShowAllIndividuals();
+    QApplication::processEvents();
+    tree = IndividualsList();
+    ASSERT_TRUE(tree);
+    bar = tree->verticalScrollBar();
+    for (CTreeBoxItem *row = tree->HeadItem(); row; row = row->nextSibling)
+        tree->ExpandItem(row, false);
+    const int closed = tree->ShownRowCount();
+    ASSERT_GT(closed, 6);
+    // Half the rows in view: a bar; then room for all of them and two more:
+    // none (the list's new size must not leave the bar behind, empty).
+    const int frame = 2 * tree->frameWidth() + 4;
+    tree->resize(tree->width(), closed / 2 * tree->RowHeight() + frame);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    tree->resize(tree->width(), (closed + 2) * tree->RowHeight() + frame);
+    QApplication::processEvents();
+    ASSERT_LT(closed * tree->RowHeight(), tree->viewport()->height());
+    EXPECT_FALSE(bar->isVisible());
+    for (CTreeBoxItem *row = tree->HeadItem(); row; row = row->nextSibling)
+        tree->ExpandItem(row, true);
+    QApplication::processEvents();
+    ASSERT_GT(tree->ShownRowCount() * tree->RowHeight(), tree->viewport()->height() + tree->RowHeight());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    for (CTreeBoxItem *row = tree->HeadItem(); row; row = row->nextSibling)
+        tree->ExpandItem(row, false);
+    QApplication::processEvents();
+    EXPECT_EQ(tree->ShownRowCount(), closed);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 } // namespace MapWindowTests

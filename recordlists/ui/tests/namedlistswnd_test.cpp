@@ -73,9 +73,9 @@ protected:
         SetRecordMenuHook({});
     }
 
-    CNamedListsWnd *Open()
+    CNamedListsWnd *Open(CRecListsWndSink *sink = nullptr)
     {
-        window = new CRecordsWnd(nullptr, nullptr);
+        window = new CRecordsWnd(nullptr, sink);
         window->resize(900, 500);
         window->show();
         QApplication::processEvents();
@@ -247,6 +247,50 @@ TEST_F(NamedListsPaneTest, AnEditedItemNoteIsStoredWhenTheRowChanges)
     EXPECT_EQ(list->FindItem(Person(1))->text, QStringLiteral("Ask cousin\nabout letters"));
     EXPECT_EQ(pane->ShownRecord(), Person(3));
     EXPECT_TRUE(note->toPlainText().isEmpty());
+}
+
+// Window > Refresh in the Records Window fills the box of lists again: a list
+// made and items added without a notice show, the list the user was looking
+// at stays current, and the rest of the program is refreshed after.
+TEST_F(NamedListsPaneTest, WindowRefreshRefillsTheBoxOfLists)
+{
+    struct RefreshSink : CRecListsWndSink
+    {
+        int refreshes = 0;
+        void RefreshAllWindows() override { ++refreshes; }
+    } sink;
+    Open(&sink);
+    auto boxRows = [this] {
+        QStringList rows;
+        for (int i = 0; CTreeBoxItem *row = pane->Box()->Tree()->GetTopLevelItemAt(i); ++i)
+            rows << row->text.section(QLatin1Char('\t'), 0, 1);
+        return rows;
+    };
+    ASSERT_EQ(pane->GetCurrentList(), list);
+    ASSERT_TRUE(boxRows().contains(QStringLiteral("Research\t2")));
+    // Changes that announce nothing.
+    CNamedList *later = FindOrCreateNamedList(QStringLiteral("Zeta letters"), false);
+    later->AddRecord(Person(2), false, true);
+    list->AddRecord(Person(4), false, true);
+    ASSERT_FALSE(boxRows().contains(QStringLiteral("Zeta letters\t1")));
+
+    CCmdUI ui;
+    ASSERT_TRUE(window->UpdateCommand(CommandId::WindowRefresh, ui));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(window->RunCommand(CommandId::WindowRefresh));
+    const QStringList rows = boxRows();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Zeta letters\t1"))) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Research\t3"))) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(rows.first(), QStringLiteral("Research\t3"));   // not simply the first row again
+    EXPECT_EQ(pane->GetCurrentList(), list);
+    EXPECT_EQ(RowCount(), 3);
+    EXPECT_EQ(sink.refreshes, 1);
+
+    // With the pane hidden the box stays empty; the program is still refreshed.
+    window->ShowListsPane(false, true);
+    window->RunCommand(CommandId::WindowRefresh);
+    EXPECT_TRUE(boxRows().isEmpty());
+    EXPECT_EQ(sink.refreshes, 2);
 }
 
 TEST_F(NamedListsPaneTest, F4AddsTheSelectedRecordsOfTheRecordGrid)

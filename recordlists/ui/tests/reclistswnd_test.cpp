@@ -214,6 +214,43 @@ TEST_F(RecordsWindowTest, RefreshKeepsTheSelectedRow)
     EXPECT_EQ(ShownIds(grid), before);
 }
 
+// The window's own options (Preferences, hint 10) take effect on the lists
+// already shown without losing what the user selected there: every selected
+// row and the caret stay, and the owner hears of no change.
+TEST_F(RecordsWindowTest, WindowOptionsKeepTheSelectedRows)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    ASSERT_GE(grid->Box()->ShownRowCount(), 4);
+    const QList<int> before = ShownIds(grid);
+    ClickRow(grid, 1);
+    ClickRow(grid, 3, Qt::ControlModifier);
+    auto selectedIds = [grid] {
+        QList<int> ids;
+        for (CTreeBoxItem *row = grid->Box()->GetNextSelectedItem(nullptr); row;
+             row = grid->Box()->GetNextSelectedItem(row))
+            ids << RowId(row);
+        return ids;
+    };
+    const QList<int> chosen{before.at(1), before.at(3)};
+    ASSERT_EQ(selectedIds(), chosen);
+    ASSERT_EQ(RowId(grid->Box()->Caret()), before.at(3));
+    const int notices = int(sink.selected.size());
+    for (BroadcastHint hint : {BroadcastHint::RecordListOptionsChanged, BroadcastHint::RecordDisplayChanged}) {
+        SCOPED_TRACE(int(hint));
+        window->OnUpdate(nullptr, hint, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(ShownIds(grid), before);
+        EXPECT_EQ(selectedIds(), chosen);
+        ASSERT_NE(grid->Box()->Caret(), nullptr);
+        EXPECT_EQ(RowId(grid->Box()->Caret()), before.at(3));
+        EXPECT_EQ(int(sink.selected.size()), notices);
+    }
+    // New data still starts the list afresh.
+    window->OnUpdate(nullptr, BroadcastHint::DataReloaded, nullptr);
+    EXPECT_NE(selectedIds(), chosen);
+}
+
 // Configure Columns on a record list starts from the widths on screen: the
 // set the dialog saves holds a column the user widened; the header list
 // cannot be configured at all.
