@@ -1012,6 +1012,7 @@ void CMainFrame::OnFilePrint()
         return;
     if (QPrinter *printer = sub->GetPrinter())
         sub->PrintTo(*printer);
+    sub->OnEndPrinting();
 }
 
 // ---------------------------------------------------------------------------

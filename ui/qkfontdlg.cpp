@@ -97,17 +97,17 @@ bool CQkFontPage::EditSelected()
     const int row = item->data(0, Qt::UserRole).toInt();
     FontSetting &record = m_working[row];
     LogFont lf;
-    lf.lfHeight = -int(std::lround(record.size / 20.0 * kChooserDpi / 72.0));
+    lf.lfHeight = UtTenthPointsToFontHeight(kChooserDpi, record.size / 2);
     lf.lfWeight = record.weight;
     lf.lfItalic = record.italic;
     lf.lfUnderline = record.underline;
     lf.lfCharSet = record.charSet;
     lf.lfPitchAndFamily = record.pitchAndFamily;
     lf.lfFaceName = record.face;
-    if (!UtChooseFont(this, &lf, nullptr, true))
+    // The chooser's size box in tenths of a point (halves kept), stored in twentieths.
+    int tenths = record.size / 2;
+    if (!UtChooseFont(this, &lf, nullptr, true, &tenths))
         return false;
-    // The chooser's size in tenths of a point, kept in twentieths.
-    const int tenths = int(std::lround(std::abs(lf.lfHeight) * 720.0 / kChooserDpi));
     record.size = tenths * 2;
     record.face = lf.lfFaceName.left(kLogFontFaceMax);
     record.weight = lf.lfWeight;

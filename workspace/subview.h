@@ -119,6 +119,9 @@ public:
     virtual void OnPlacementRestored() {}
     virtual bool QueryClose(bool closingFile) { return true; }
     virtual void OnPrinterChanged() {}
+    // A print job (not a preview) has ended: the window may keep what its
+    // print dialog chose (the Query Window keeps the orientation).
+    virtual void OnEndPrinting() {}
     virtual bool OnPreparePrinting() { return false; }
     // A real print job (not a preview) is about to ask for its pages: false
     // stops it (the window has told the user why, or the user said no).

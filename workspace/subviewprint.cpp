@@ -169,7 +169,8 @@ bool CSubView::RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info)
     }
     if (CUtDialogScript *script = CUtDialogScript::Active()) {
         // Tests answer Print Setup with "portrait" or "landscape", Print with
-        // "all" or "pages 2-3" (empty: Cancel).
+        // "all" or "pages 2-3", either perhaps followed by an orientation
+        // (empty: Cancel).
         QString answer;
         if (!script->Answer(setupOnly ? QStringLiteral("Print Setup") : QStringLiteral("Print"), &answer))
             return false;
@@ -178,6 +179,17 @@ bool CSubView::RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info)
                                               ? QPageLayout::Landscape
                                               : QPageLayout::Portrait);
         } else if (info) {
+            // A Print answer may end in the orientation chosen in the dialog
+            // ("all landscape", "pages 2-3 portrait").
+            static const QRegularExpression turned(QStringLiteral("\\s+(portrait|landscape)\\s*$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = turned.match(answer);
+            if (m.hasMatch()) {
+                m_printer->setPageOrientation(m.captured(1).compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0
+                                                  ? QPageLayout::Landscape
+                                                  : QPageLayout::Portrait);
+                answer.truncate(m.capturedStart());
+            }
             int from = 0, to = 0;
             if (readPageRangeAnswer(answer, &from, &to)) {
                 m_printer->setPrintRange(QPrinter::PageRange);

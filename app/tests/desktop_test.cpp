@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -582,6 +583,52 @@ TEST_F(Desktop, Printers_TheQueryWindowsPageFollowsItsQuery)
     EXPECT_TRUE(sub->IsReadyToPreview());
     EXPECT_EQ(sub->ReadOrientation(), 2);
     EXPECT_EQ(sub->GetPreviewPageLayout().orientation(), QPageLayout::Landscape);
+}
+
+// Catches a print job whose dialog turned the page without the query keeping
+// it: the printer takes the query's orientation before the dialog, the job
+// prints in the one the dialog ended with, and the query (and its General
+// page) keeps that afterwards, so the next idle pass does not turn it back.
+// A cancelled dialog changes nothing.
+TEST_F(Desktop, Printers_TheQueryKeepsThePrintDialogsOrientation)
+{
+    InstallPrinters();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    SpinIdle(5);
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQkQuery *query = sub->Window()->GetQuery();
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(query->orientation, 0);   // landscape
+    ASSERT_TRUE(sub->GetDefaultPrinter());
+    QTemporaryDir dir;
+    sub->GetPrinter()->setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
+    QComboBox *box = sub->Window()->GeneralPage()->OrientationBox();
+
+    const struct
+    {
+        const char *answer;   // empty: Cancel
+        int after;            // the query's orientation afterwards (0 landscape, 1 portrait)
+    } cases[] = {
+        {"all portrait", 1},
+        {"pages 1 landscape", 0},
+        {"", 0},   // cancelled: as it was
+        {"all", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_dialogs->Push(QString::fromLatin1(c.answer));
+        const int dialogsBefore = int(m_dialogs->Starts().size());
+        ASSERT_TRUE(Run(CommandId::FilePrint));
+        ASSERT_EQ(int(m_dialogs->Starts().size()), dialogsBefore + 1);
+        EXPECT_EQ(query->orientation, c.after);
+        EXPECT_EQ(box->currentIndex(), c.after);
+        SpinIdle(3);
+        EXPECT_EQ(sub->ReadOrientation(), c.after == 1 ? 1 : 2);
+        EXPECT_EQ(sub->GetPreviewPageLayout().orientation(),
+                  c.after == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    }
 }
 
 // Catches a print dialog that fails on a printer removed since it was

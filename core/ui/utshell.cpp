@@ -13,6 +13,10 @@
 #include <QMimeDatabase>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -425,29 +429,121 @@ bool UtPromptSaveFileName(QWidget *parent, const QString &title, const QString &
     return true;
 }
 
-bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects)
+namespace {
+
+// Tenths of a point from the box's text; 0 when it holds no size.
+int tenthsFromText(QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double points = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && points > 0 ? qRound(points * 10.0) : 0;
+}
+
+// The dialog's size box: the line edit that holds a whole number of points.
+QLineEdit *fontDialogSizeEdit(const QFontDialog &dialog)
+{
+    if (QLineEdit *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LindorelFontSize")))
+        return edit;
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+        if (qobject_cast<const QIntValidator *>(edit->validator())) {
+            // One decimal, with a point or (as some locales write it) a comma.
+            static const QRegularExpression form(QStringLiteral("^\\d{0,3}([.,]\\d?)?$"));
+            edit->setValidator(new QRegularExpressionValidator(form, edit));
+            edit->setObjectName(QStringLiteral("LindorelFontSize"));
+            // The dialog reads its box as whole points; after it has, the
+            // sample (which is the dialog's current font) takes the size
+            // typed, halves included.
+            QLineEdit *sample = dialog.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"));
+            if (sample)
+                QObject::connect(edit, &QLineEdit::textChanged, sample, [sample](const QString &text) {
+                    if (const int tenths = tenthsFromText(text)) {
+                        QFont font = sample->font();
+                        font.setPointSizeF(tenths / 10.0);
+                        sample->setFont(font);
+                    }
+                });
+            return edit;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+void UtSetFontDialogPointSize(QFontDialog &dialog, int tenths)
+{
+    if (tenths <= 0)
+        return;
+    if (QLineEdit *edit = fontDialogSizeEdit(dialog)) {
+        edit->setText(QLocale::c().toString(tenths / 10.0, 'g', 4));
+        edit->selectAll();
+    }
+}
+
+int UtFontDialogPointSize(const QFontDialog &dialog)
+{
+    if (QLineEdit *edit = fontDialogSizeEdit(dialog))
+        if (const int tenths = tenthsFromText(edit->text()))
+            return tenths;
+    const QFont font = dialog.result() == QDialog::Accepted ? dialog.selectedFont() : dialog.currentFont();
+    if (font.pointSizeF() > 0)
+        return qRound(font.pointSizeF() * 10.0);
+    return font.pixelSize() > 0 ? qRound(font.pixelSize() * 720.0 / 96.0) : 0;
+}
+
+bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects, int *pointSize)
 {
     Q_UNUSED(colour);
+    const int startSize = pointSize && *pointSize > 0 ? *pointSize : 0;
+    QString start = UtFormatLogFont(*font);
+    if (startSize > 0)
+        start = QString::number(startSize) + QLatin1Char(';') + start;
     QString answer;
-    if (!choose(UtFormatLogFont(*font), &answer))
+    if (!choose(start, &answer))
         return false;
     if (!answer.isEmpty()) {
+        int tenths = 0;
+        const qsizetype semicolon = answer.indexOf(QLatin1Char(';'));
+        const qsizetype comma = answer.indexOf(QLatin1Char(','));
+        if (semicolon > 0 && (comma < 0 || semicolon < comma)) {
+            tenths = answer.left(semicolon).trimmed().toInt();
+            answer = answer.mid(semicolon + 1);
+        }
         LogFont chosen = *font;
         if (!UtParseLogFont(answer, chosen))
             return false;
+        if (tenths <= 0)
+            tenths = qRound(qAbs(chosen.lfHeight) * 720.0 / 96.0);
         *font = chosen;
+        if (pointSize)
+            *pointSize = tenths;
         return true;
     }
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, UtLogFontToQFont(*font, 96), parent);
-    if (!ok)
+    QFont initial = UtLogFontToQFont(*font, 96);
+    if (startSize > 0)
+        initial.setPointSizeF(startSize / 10.0);
+    // Qt's own dialog, whose size box is made to take halves (a system
+    // dialog would leave the box unread).
+    QFontDialog dialog(initial, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    dialog.setCurrentFont(initial);
+    UtSetFontDialogPointSize(dialog, startSize > 0 ? startSize : qRound(initial.pointSizeF() * 10.0));
+    if (dialog.exec() != QDialog::Accepted)
         return false;
+    const int tenths = UtFontDialogPointSize(dialog);
+    QFont chosen = dialog.selectedFont();
+    if (tenths > 0)
+        chosen.setPointSizeF(tenths / 10.0);
     LogFont result = UtLogFontFromQFont(chosen, 96);
+    if (tenths > 0)
+        result.lfHeight = UtTenthPointsToFontHeight(96, tenths);
     if (!effects) {
         result.lfUnderline = font->lfUnderline;
         result.lfStrikeOut = font->lfStrikeOut;
     }
     *font = result;
+    if (pointSize)
+        *pointSize = tenths > 0 ? tenths : qRound(qAbs(result.lfHeight) * 720.0 / 96.0);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QFontDialog;
 class QUrl;
 class QWidget;
 
@@ -106,7 +107,21 @@ QString UtQtFileFilter(const QString &windowsFilter);
 
 // The font chooser on a copy of the font; on OK stores the font back (the
 // colour, when given, is kept: the chooser has no colour). True on OK.
-bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects);
+// The font's height is in pixels of a 96 dpi screen, which cannot hold a
+// size such as 11.5 point (15.33 pixels): pointSize, when given, is the size
+// in tenths of a point as the chooser's size box holds it. Positive on entry,
+// the chooser opens at that size rather than at the pixel height's; on OK it
+// receives the size chosen, halves included (the pixel height is that size
+// rounded at 96 dpi). Scripted answers may put the size in front of the font
+// text: "115;-15,0,0,0,400,...,Tahoma"; without it the size is the pixel
+// height's, to the nearest tenth.
+bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects, int *pointSize = nullptr);
+// The chooser's size box takes sizes with one decimal ("11.5" or "11,5"):
+// opens the dialog at the size in tenths of a point, and reads the size the
+// user chose back in tenths (the dialog's own font size, whole points only,
+// when its box holds no number).
+void UtSetFontDialogPointSize(QFontDialog &dialog, int tenths);
+int UtFontDialogPointSize(const QFontDialog &dialog);
 
 // With code 0 takes errno; without a code shows the text (or the caption
 // alone, or "An unknown error has occurred") in a warning box titled by the

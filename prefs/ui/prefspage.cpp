@@ -88,14 +88,14 @@ QString PrefsFontDescription(const LogFont &font, int heightUnit)
 
 bool PrefsChooseFont(QWidget *parent, LogFont *font, int unitsPerPoint)
 {
-    // The chooser works in logical units of a 96 dpi screen.
+    // The chooser's font is in logical units of a 96 dpi screen; its size
+    // box holds tenths of a point (11.5 point stays 11.5, not 15 pixels).
     LogFont logical = *font;
-    logical.lfHeight = -qRound(double(font->lfHeight) * 96.0 / (72.0 * unitsPerPoint));
-    if (!UtChooseFont(parent, &logical, nullptr, true))
+    int tenths = qRound(qAbs(double(font->lfHeight)) * 10.0 / unitsPerPoint);
+    logical.lfHeight = UtTenthPointsToFontHeight(96, tenths);
+    if (!UtChooseFont(parent, &logical, nullptr, true, &tenths))
         return false;
-    const double points = qAbs(double(logical.lfHeight)) * 72.0 / 96.0;
-    // The chooser reports tenths of a point.
-    logical.lfHeight = qRound(points * 10.0) * unitsPerPoint / 10;
+    logical.lfHeight = tenths * unitsPerPoint / 10;
     *font = logical;
     return true;
 }

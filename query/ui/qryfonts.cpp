@@ -170,12 +170,15 @@ bool CQryOptsDlg::EditSelected()
     if (selected.isEmpty())
         return false;
     const int index = selected.front()->data(0, Qt::UserRole).toInt();
-    // The chooser works in pixels of a 96 dpi screen; the record in tenths of a point.
+    // The chooser's font is in pixels of a 96 dpi screen; the record keeps
+    // the size in tenths of a point that the chooser's size box holds, so
+    // 11.5 point stays 115 (its 15 pixels would read back as 113).
     LogFont font = working.fonts[index];
-    font.lfHeight = -qRound(font.lfHeight * 96.0 / 720.0);
-    if (!UtChooseFont(this, &font, nullptr, true))
+    int tenths = font.lfHeight;
+    font.lfHeight = UtTenthPointsToFontHeight(96, tenths);
+    if (!UtChooseFont(this, &font, nullptr, true, &tenths))
         return false;
-    font.lfHeight = qRound(qAbs(font.lfHeight) * 720.0 / 96.0);
+    font.lfHeight = tenths;
     working.fonts[index] = font;
     FillList();
     m_apply->setEnabled(true);

@@ -394,6 +394,12 @@ void CQuerySubView::OnPrinterChanged()
     m_window->GeneralPage()->OrientationBox()->setCurrentIndex(value);
 }
 
+void CQuerySubView::OnEndPrinting()
+{
+    m_printLayout.reset();
+    OnPrinterChanged();
+}
+
 bool CQuerySubView::IsReadyToPrint()
 {
     FollowContentOrientation();

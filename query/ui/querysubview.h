@@ -79,6 +79,9 @@ public:
     int ContentOrientation() const;   // 1 portrait, 2 landscape, 0 with nothing shown
     void FollowContentOrientation();
     void OnPrinterChanged() override;
+    // After a print job the query (or result set) keeps the orientation the
+    // print dialog ended with, as after a Print Setup.
+    void OnEndPrinting() override;
     // The page the Result Set is paginated for: the window's printer, else A4
     // in the query's orientation.
     QPageLayout GetPreviewPageLayout() const override;

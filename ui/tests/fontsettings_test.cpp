@@ -219,4 +219,23 @@ TEST_F(FontSettingsTest, FontPage_CancelAndRefusal)
     EXPECT_EQ(sink.hints, std::vector<BroadcastHint>{BroadcastHint::FontsChanged});
 }
 
+// Catches a half point lost through the chooser's pixels: 11.5 point is kept
+// as 230 twentieths (its 15 pixels read back 11.3 point), and the chooser
+// opens at the row's own size.
+TEST_F(FontSettingsTest, FontPage_HalfPointKept)
+{
+    UiTest::RecordingAppSink sink;
+    CQkFontDlg dialog(QStringLiteral("Fonts"));
+    dialog.Page()->SetFontSlots({0});
+    QTreeWidget *list = dialog.Page()->List();
+    list->setCurrentItem(list->topLevelItem(0));
+    const int before = FontSettingsTable()[0].size;
+    CUtDialogScript script({QStringLiteral("115;-15,0,0,0,400,0,0,0,0,1,2,5,32,Verdana")});
+    ASSERT_TRUE(dialog.Page()->EditSelected());
+    EXPECT_TRUE(script.Starts().at(0).startsWith(QString::number(before / 2) + QLatin1Char(';')));
+    dialog.accept();
+    EXPECT_EQ(FontSettingsTable()[0].size, 230);
+    EXPECT_EQ(FontSettingsTable()[0].face, QStringLiteral("Verdana"));
+}
+
 } // namespace

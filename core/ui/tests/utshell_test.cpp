@@ -7,7 +7,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QValidator>
 #include <QTemporaryDir>
 
 namespace {
@@ -116,6 +119,61 @@ TEST(UtShell, ChooseFont_ScriptedAnswer)
     EXPECT_EQ(font.lfFaceName, QString("Tahoma"));
     EXPECT_EQ(font.lfWeight, 700);
     EXPECT_TRUE(script.Starts().at(0).endsWith("Arial"));
+}
+
+// Catches a half point lost on the way through the chooser: the size in
+// tenths of a point goes in (the start says it) and comes back apart from
+// the pixel height, which cannot hold it; an answer without it takes the
+// pixel height's size.
+TEST(UtShell, ChooseFont_PointSizeInTenths)
+{
+    const struct
+    {
+        const char *answer;
+        int size;   // tenths of a point afterwards
+        int height;
+    } cases[] = {
+        {"115;-15,0,0,0,400,0,0,0,0,1,2,5,32,Tahoma", 115, -15},
+        {"100;-13,0,0,0,400,0,0,0,0,1,2,5,32,Tahoma", 100, -13},
+        {"-16,0,0,0,400,0,0,0,0,1,2,5,32,Tahoma", 120, -16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        CUtDialogScript script{QString::fromLatin1(c.answer)};
+        LogFont font;
+        font.lfHeight = -15;
+        font.lfFaceName = "Arial";
+        int size = 115;
+        EXPECT_TRUE(UtChooseFont(nullptr, &font, nullptr, true, &size));
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(font.lfHeight, c.height);
+        EXPECT_EQ(script.Starts().at(0), QString("115;-15,0,0,0,0,0,0,0,0,0,0,0,0,Arial"));
+    }
+}
+
+// Catches Qt's dialog rounding the size to whole points: it opens at 11.5,
+// its size box takes a half (with a point or a comma) and the size read
+// back keeps it; a second decimal is refused.
+TEST(UtShell, FontDialog_SizeBoxTakesHalves)
+{
+    QFont start(QStringLiteral("DejaVu Sans"));
+    start.setPointSizeF(11.5);
+    QFontDialog dialog(start);
+    dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    UtSetFontDialogPointSize(dialog, 115);
+    EXPECT_EQ(UtFontDialogPointSize(dialog), 115);
+    EXPECT_DOUBLE_EQ(dialog.currentFont().pointSizeF(), 11.5);
+    auto *box = dialog.findChild<QLineEdit *>(QStringLiteral("LindorelFontSize"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString("11.5"));
+    box->setText(QStringLiteral("9,5"));
+    EXPECT_EQ(UtFontDialogPointSize(dialog), 95);
+    EXPECT_DOUBLE_EQ(dialog.currentFont().pointSizeF(), 9.5);
+    QString twoDecimals = QStringLiteral("9.55");
+    int at = 0;
+    EXPECT_EQ(box->validator()->validate(twoDecimals, at), QValidator::Invalid);
+    dialog.accept();
+    EXPECT_EQ(UtFontDialogPointSize(dialog), 95);
 }
 
 TEST(UtShell, ShowErrorMessage_Texts)

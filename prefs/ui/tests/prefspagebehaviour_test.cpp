@@ -379,6 +379,19 @@ TEST_F(PrefsUiTest, PropertyBox_ChosenFontIsKeptInTwentieths)
     EXPECT_TRUE(HasHint(sink, BroadcastHint::PropertyBoxFontsChanged));
 }
 
+// Catches a half point lost through the chooser's pixels: 11.5 point is
+// 230 twentieths, not the 226 of its 15 pixels.
+TEST_F(PrefsUiTest, PropertyBox_ChosenHalfPointKept)
+{
+    CUtDialogScript fonts({QStringLiteral("115;-15,0,0,0,400,0,0,0,0,0,0,0,0,Arial")});
+    CPrefsDlg dlg(6, nullptr, false);
+    CPrefsPage *page = dlg.GetCurrentPage();
+    QTest::mouseClick(Ctl<QPushButton>(page, 1012), Qt::LeftButton);
+    EXPECT_EQ(Ctl<QLabel>(page, 1884)->text(), QStringLiteral("Arial, 11 pt"));
+    dlg.accept();
+    EXPECT_EQ(Prefs::razFont.lfHeight, 230);
+}
+
 // Catches a changed caption not stored, or stored without re-creating the Property Box.
 TEST_F(PrefsUiTest, PropertyBox_CaptionsDialog)
 {

@@ -105,4 +105,38 @@ TEST_F(QryFontsTest, SheetEditsACopyAndOkSavesAndTells)
     EXPECT_EQ(CQryFonts::Loaded().fonts[CQryFonts::kResults].lfFaceName, QStringLiteral("Verdana"));
 }
 
+// Catches a font chosen at a half point stored rounded through whole pixels
+// (11.5 point as 113, 10 point as 98): the record takes the chooser's size
+// in tenths of a point and the list shows whole points; the chooser opens at
+// the row's own size.
+TEST_F(QryFontsTest, ChosenSizeKeptInTenthsOfAPoint)
+{
+    const struct
+    {
+        const char *answer;
+        int stored;
+        const char *shown;
+    } cases[] = {
+        {"115;-15,0,0,0,400,0,0,0,0,1,2,5,32,Tahoma", 115, "11"},
+        {"100;-13,0,0,0,400,0,0,0,0,1,2,5,32,Tahoma", 100, "10"},
+        {"75;-10,0,0,0,400,0,0,0,0,1,2,5,32,Tahoma", 75, "7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        CQryOptsDlg sheet(QStringLiteral("Fonts"), nullptr);
+        sheet.working.fonts[CQryFonts::kResults].lfHeight = 115;
+        sheet.FillList();
+        sheet.List()->setCurrentItem(sheet.List()->topLevelItem(0));
+        CUtDialogScript chooser({QString::fromLatin1(c.answer)});
+        ASSERT_TRUE(sheet.EditSelected());
+        EXPECT_TRUE(chooser.Starts().at(0).startsWith(QStringLiteral("115;-15,")));
+        EXPECT_EQ(sheet.working.fonts[CQryFonts::kResults].lfHeight, c.stored);
+        EXPECT_EQ(sheet.List()->topLevelItem(0)->text(2), QString::fromLatin1(c.shown));
+        sheet.accept();
+        CQryFonts fresh;
+        fresh.Load();
+        EXPECT_EQ(fresh.fonts[CQryFonts::kResults].lfHeight, c.stored);
+    }
+}
+
 } // namespace
