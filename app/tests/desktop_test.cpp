@@ -209,6 +209,22 @@ protected:
         return dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     }
 
+    // The Query Window opened on the stand-in printers, with its shipped
+    // query (landscape); null when it did not open.
+    CQuerySubView *OpenQueryWindowWithPrinters()
+    {
+        InstallPrinters();
+        Start();
+        if (HasFatalFailure() || !Run(CommandId::ViewQueryWindow))
+            return nullptr;
+        SpinIdle(5);
+        auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+        if (!sub || !sub->Window()->GetQuery())
+            return nullptr;
+        EXPECT_EQ(sub->Window()->GetQuery()->orientation, 0);   // landscape
+        return sub->GetDefaultPrinter() ? sub : nullptr;
+    }
+
     // Printers stand in for the system's: each one a PDF printer of its own.
     void InstallPrinters()
     {
@@ -556,16 +572,10 @@ TEST_F(Desktop, Printers_EachWindowKeepsItsOwnSettings)
 // gives the query the new orientation, shown on the General page.
 TEST_F(Desktop, Printers_TheQueryWindowsPageFollowsItsQuery)
 {
-    InstallPrinters();
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
-    SpinIdle(5);
-    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    CQuerySubView *sub = OpenQueryWindowWithPrinters();
     ASSERT_NE(sub, nullptr);
     CQkQuery *query = sub->Window()->GetQuery();
-    ASSERT_NE(query, nullptr);
-    ASSERT_EQ(query->orientation, 0);   // landscape
-    ASSERT_TRUE(sub->GetDefaultPrinter());   // the stand-in printer is portrait
+    ASSERT_EQ(query->orientation, 0);   // landscape; the stand-in printer is portrait
     EXPECT_EQ(sub->ReadOrientation(), 2);
 
     QComboBox *box = sub->Window()->GeneralPage()->OrientationBox();
@@ -592,16 +602,10 @@ TEST_F(Desktop, Printers_TheQueryWindowsPageFollowsItsQuery)
 // A cancelled dialog changes nothing.
 TEST_F(Desktop, Printers_TheQueryKeepsThePrintDialogsOrientation)
 {
-    InstallPrinters();
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
-    SpinIdle(5);
-    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    CQuerySubView *sub = OpenQueryWindowWithPrinters();
     ASSERT_NE(sub, nullptr);
     CQkQuery *query = sub->Window()->GetQuery();
-    ASSERT_NE(query, nullptr);
     ASSERT_EQ(query->orientation, 0);   // landscape
-    ASSERT_TRUE(sub->GetDefaultPrinter());
     QTemporaryDir dir;
     sub->GetPrinter()->setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
     QComboBox *box = sub->Window()->GeneralPage()->OrientationBox();

@@ -7,6 +7,20 @@
 
 #include "app/tests/journey.h"
 
+namespace {
+
+// The How Related window shown, the last one when there are several.
+CHowRelatedDlg *ShownHowRelated()
+{
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    return related;
+}
+
+} // namespace
+
 // Charts > Ancestors and Descendants, then File > Print Preview: the pages
 // show over the main window without its navigation bar and window menu;
 // Next Page pages on, Close brings both back. File > Backup/Restore > Backup
@@ -85,10 +99,7 @@ TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
     Start();
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();
-    CHowRelatedDlg *related = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
-            related = d;
+    CHowRelatedDlg *related = ShownHowRelated();
     ASSERT_NE(related, nullptr);
     CDataNode *first = CDataNode::GetRecordRoot(0)->GetFirstChild();
     ASSERT_NE(first, nullptr);
@@ -141,10 +152,7 @@ TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
     ASSERT_NE(subject, nullptr);
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();
-    CHowRelatedDlg *related = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
-            related = d;
+    CHowRelatedDlg *related = ShownHowRelated();
     ASSERT_NE(related, nullptr);
     bool listsPage = false;
     QStringList question;
@@ -238,10 +246,7 @@ TEST_F(Journey, HowRelatedDisplaysThePathInADiagram)
     ASSERT_TRUE(child && father) << "the sample has a person with a father";
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();
-    CHowRelatedDlg *related = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
-            related = d;
+    CHowRelatedDlg *related = ShownHowRelated();
     ASSERT_NE(related, nullptr);
     related->SetPersons(child, father);
     related->pathChooser = [](int) { return 0; };
@@ -294,10 +299,7 @@ TEST_F(Journey, HowRelatedHidesTheBoxesOffThePath)
         SCOPED_TRACE(choice);
         ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
         Settle();
-        CHowRelatedDlg *related = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
-                related = d;
+        CHowRelatedDlg *related = ShownHowRelated();
         ASSERT_NE(related, nullptr);
         related->SetPersons(child, father);
         related->pathChooser = [](int) { return 0; };
@@ -366,10 +368,7 @@ TEST_F(Journey, HowRelatedViewsItsReport)
     Start();
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();
-    CHowRelatedDlg *related = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
-            related = d;
+    CHowRelatedDlg *related = ShownHowRelated();
     ASSERT_NE(related, nullptr);
     auto *first = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
     ASSERT_NE(first, nullptr);
@@ -457,10 +456,7 @@ TEST_F(Journey, HowRelatedCommandAgainTakesTheNewSelection)
     Settle();
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();
-    CHowRelatedDlg *related = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
-            related = d;
+    CHowRelatedDlg *related = ShownHowRelated();
     ASSERT_NE(related, nullptr);
     EXPECT_EQ(related->FirstPerson(), root);
     EXPECT_EQ(related->SecondPerson(), nullptr);

@@ -21,6 +21,27 @@ const CRtNode *BoxOfRecord(const CRtTreeGroup &g, int id, int kind)
     return nullptr;
 }
 
+// The diagram drawn on a background with a margin of 200 pixels all round,
+// and where a box of it lies in that picture.
+struct DrawnDiagram
+{
+    QImage image;
+    QRect box;
+};
+DrawnDiagram DrawWithMargin(CRtTreeGroup &g, const CRtNode &node, const QColor &background)
+{
+    const RtRect b = g.GetRect();
+    DrawnDiagram out{QImage(b.Width() + 400, b.Height() + 400, QImage::Format_RGB32), QRect()};
+    out.image.fill(background);
+    QPainter p(&out.image);
+    p.translate(-b.left + 200, b.top + 200);
+    g.Draw(p, QRect());
+    p.end();
+    const RtRect d = g.orientation.ToDrawing(node.rect);
+    out.box = QRect(d.left - b.left + 200, -d.top + b.top + 200, d.Width(), d.Height());
+    return out;
+}
+
 } // namespace
 
 TEST_F(PersonBoxFixture, NoOffspring_MarkFollowsTheRecords)
@@ -107,17 +128,11 @@ TEST_F(PersonBoxFixture, NoOffspring_MarkIsDrawnOnTheChildrensSide)
         ASSERT_TRUE(f);
         EXPECT_EQ(RtNoOffspringMarked(*f, m_options), c.marked);
         EXPECT_EQ(f->extents.bottom >= 2 * m_options.scaledNoChildOffset, c.marked) << "room on the layout's lower side";
-        const RtRect b = g->GetRect();
-        QImage img(b.Width() + 400, b.Height() + 400, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.translate(-b.left + 200, b.top + 200);
-        g->Draw(p, QRect());
-        p.end();
         // The drawn box in the image, then a point the offset beyond each of
         // its two sides across the generations.
-        const RtRect d = g->orientation.ToDrawing(f->rect);
-        const QRect box(d.left - b.left + 200, -d.top + b.top + 200, d.Width(), d.Height());
+        const DrawnDiagram drawn = DrawWithMargin(*g, *f, Qt::white);
+        const QImage &img = drawn.image;
+        const QRect &box = drawn.box;
         const int off = m_options.scaledNoChildOffset;
         auto beyond = [&](int sx, int sy) {
             const QPoint centre = box.center();
@@ -194,15 +209,9 @@ TEST_F(PersonBoxFixture, MarkedBoxFill_HollowWhenTransparent)
     ASSERT_TRUE(f);
     f->flags |= 0x2;
     auto insideCorner = [&] {
-        const RtRect b = g->GetRect();
-        QImage img(b.Width() + 400, b.Height() + 400, QImage::Format_RGB32);
-        img.fill(background);
-        QPainter p(&img);
-        p.translate(-b.left + 200, b.top + 200);
-        g->Draw(p, QRect());
-        p.end();
-        const RtRect d = g->orientation.ToDrawing(f->rect);
-        const QRect box(d.left - b.left + 200, -d.top + b.top + 200, d.Width(), d.Height());
+        const DrawnDiagram drawn = DrawWithMargin(*g, *f, background);
+        const QImage &img = drawn.image;
+        const QRect &box = drawn.box;
         // Inside the frame, below the text, away from the corner's rounding.
         return img.pixel(box.left() + box.width() / 10, box.bottom() - box.height() / 8) & 0xffffff;
     };
