@@ -129,14 +129,7 @@ bool CommandDialogsScene()
                 shown->close();
         }
         // Anything still modal is closed before the next command.
-        for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i) {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-            else
-                QApplication::activeModalWidget()->close();
-            Spin();
-        }
-        if (QApplication::activeModalWidget()) {
+        if (!CloseModalsLeft()) {
             std::fprintf(stderr, "shots: %s left a dialog open\n", command.name);
             ok = false;
             break;

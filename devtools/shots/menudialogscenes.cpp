@@ -190,14 +190,7 @@ public:
             if (shown != m_frame)
                 shown->close();
         }
-        for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i) {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-            else
-                QApplication::activeModalWidget()->close();
-            Spin();
-        }
-        if (QApplication::activeModalWidget()) {
+        if (!CloseModalsLeft()) {
             std::fprintf(stderr, "shots: %s left a dialog open\n", command.name);
             return false;
         }

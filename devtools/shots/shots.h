@@ -283,6 +283,20 @@ inline void DismissModal(QWidget *modal)
         QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
 }
 
+// Closes what is still modal (a dialog a command or scene left open, and the
+// ones it opened), at most five deep; true when nothing modal is left.
+inline bool CloseModalsLeft()
+{
+    for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i) {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+        else
+            QApplication::activeModalWidget()->close();
+        Spin();
+    }
+    return !QApplication::activeModalWidget();
+}
+
 inline void FitPropertyBox(QWidget *box, int width, int height)
 {
     QWidget *up = box->parentWidget();

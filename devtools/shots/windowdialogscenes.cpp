@@ -132,14 +132,7 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
     }
     AppSetDialogPreparer({});
     SetRecordDialogHook({});
-    for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i) {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->reject();
-        else
-            QApplication::activeModalWidget()->close();
-        Spin();
-    }
-    return QApplication::activeModalWidget() ? -1 : pictured;
+    return CloseModalsLeft() ? pictured : -1;
 }
 
 // Commands never run here: they end the session, close the window, print, or
