@@ -17,12 +17,6 @@
 
 namespace {
 
-struct ShotCommand
-{
-    int id;
-    const char *name;
-};
-
 const ShotCommand kShotCommands[] = {
     {CommandId::FileStatistics, "file-statistics"},
     {CommandId::BackupOptions, "backup-options"},
@@ -95,42 +89,18 @@ bool CommandDialogsScene()
     for (const ShotCommand &command : kShotCommands) {
         base = QStringLiteral("command-") + QString::fromLatin1(command.name);
         pictured = 0;
-        CSettledModal settled;
-        QTimer watcher;
-        watcher.setInterval(100);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget *modal = settled.Take(frame, 500);
-            if (!modal)
-                return;
-            ++pictured;
-            const QString name = pictured == 1 ? base : base + QStringLiteral("-%1").arg(pictured);
-            modal->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
-            DismissModal(modal);
-        });
-        watcher.start();
-        frame->Commands()->Update(command.id);
-        QAction *action = frame->Commands()->Action(command.id);
-        if (!action || !action->isEnabled()) {
-            std::fprintf(stderr, "shots: %s is not enabled\n", command.name);
-            watcher.stop();
-            continue;
-        }
-        frame->ExecuteCommand(command.id);
-        Spin();
-        Wait(800);
-        Spin();
-        watcher.stop();
-        if (pictured == 0) {
-            // A window or a modeless dialog: the main window with what it shows.
-            QWidget *top = QApplication::activeWindow();
-            QWidget *shown = top && top != frame ? top : frame;
-            shown->grab().save(g_out + QLatin1Char('/') + base + QStringLiteral(".png"));
-            if (shown != frame)
-                shown->close();
-        }
-        // Anything still modal is closed before the next command.
-        if (!CloseModalsLeft()) {
-            std::fprintf(stderr, "shots: %s left a dialog open\n", command.name);
+        const auto save = [&](QWidget *window, bool numbered) {
+            const QString name = numbered && pictured > 1 ? base + QStringLiteral("-%1").arg(pictured) : base;
+            window->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        };
+        const int ran = RunShotCommand(
+            frame, command,
+            [&](QWidget *modal) {
+                ++pictured;
+                save(modal, true);
+            },
+            [&](QWidget *shown) { save(shown, false); }, [&] { return pictured > 0; });
+        if (ran < 0) {
             ok = false;
             break;
         }

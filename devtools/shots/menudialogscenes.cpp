@@ -21,14 +21,8 @@
 
 namespace {
 
-struct MenuCommand
-{
-    int id;
-    const char *name;
-};
-
 // Commands whose dialogs no other scene pictures, in menu order.
-const MenuCommand kFileCommands[] = {
+const ShotCommand kFileCommands[] = {
     {CommandId::FileMergeCompare, "merge-compare-file"},
     {CommandId::BackupSmall, "backup-small"},
     {CommandId::BackupFull, "backup-full"},
@@ -70,7 +64,7 @@ const MenuCommand kFileCommands[] = {
     {CommandId::FilePrint, "print"},
 };
 
-const MenuCommand kEditAndViewCommands[] = {
+const ShotCommand kEditAndViewCommands[] = {
     {CommandId::EditFind, "find"},
     {CommandId::EditAddToNamedList, "add-to-named-list"},
     {CommandId::EditUnlinkFromParents, "unlink-from-parents"},
@@ -98,7 +92,7 @@ const MenuCommand kEditAndViewCommands[] = {
     {CommandId::ListsDeleteListedRecords, "delete-named-list-records"},
 };
 
-const MenuCommand kAddAndToolsCommands[] = {
+const ShotCommand kAddAndToolsCommands[] = {
     {CommandId::AddChild, "add-child"},
     {CommandId::AddParent, "add-parent"},
     {CommandId::AddSpouse, "add-spouse"},
@@ -121,7 +115,7 @@ const MenuCommand kAddAndToolsCommands[] = {
     {CommandId::HelpCheckForUpdates, "check-for-updates"},
 };
 
-const MenuCommand kPreferencesCommand[] = {{CommandId::ToolsPreferences, "preferences"}};
+const ShotCommand kPreferencesCommand[] = {{CommandId::ToolsPreferences, "preferences"}};
 
 // Runs the commands on the sample project in the main window, picturing
 // every dialog each one opens (then cancelling it); a command that opens a
@@ -147,7 +141,7 @@ public:
     MenuDialogDriver(const MenuDialogDriver &) = delete;
     MenuDialogDriver &operator=(const MenuDialogDriver &) = delete;
 
-    bool Run(const MenuCommand &command)
+    bool Run(const ShotCommand &command)
     {
         m_base = QStringLiteral("menu-") + QString::fromLatin1(command.name);
         m_pictured = 0;
@@ -155,46 +149,13 @@ public:
             Picture(&dialog);
             return int(QDialog::Rejected);
         });
-        CSettledModal settled;
-        QTimer watcher;
-        watcher.setInterval(100);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget *modal = settled.Take(m_frame, 500);
-            if (!modal)
-                return;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
+        const auto picture = [this](QWidget *window) {
+            if (auto *dialog = qobject_cast<QDialog *>(window))
                 Picture(dialog);
             else
-                SaveNext(modal);
-            DismissModal(modal);
-        });
-        watcher.start();
-        m_frame->Commands()->Update(command.id);
-        QAction *action = m_frame->Commands()->Action(command.id);
-        if (!action || !action->isEnabled()) {
-            std::fprintf(stderr, "shots: %s is not enabled\n", command.name);
-            return true;
-        }
-        m_frame->ExecuteCommand(command.id);
-        Spin();
-        Wait(800);
-        Spin();
-        watcher.stop();
-        if (m_pictured == 0) {
-            QWidget *top = QApplication::activeWindow();
-            QWidget *shown = top && top != m_frame ? top : m_frame;
-            if (auto *dialog = qobject_cast<QDialog *>(shown))
-                Picture(dialog);
-            else
-                SaveNext(shown);
-            if (shown != m_frame)
-                shown->close();
-        }
-        if (!CloseModalsLeft()) {
-            std::fprintf(stderr, "shots: %s left a dialog open\n", command.name);
-            return false;
-        }
-        return true;
+                SaveNext(window);
+        };
+        return RunShotCommand(m_frame, command, picture, picture, [this] { return m_pictured > 0; }) >= 0;
     }
 
     // Pictures the dialog, and each of its pages: the Preferences pages, the
@@ -306,7 +267,7 @@ private:
 // The sample project shown, the Records Window open (its record selected is
 // where the Add and Edit commands act) and the commands run.
 template <size_t N>
-bool RunMenuCommands(const MenuCommand (&commands)[N])
+bool RunShotCommands(const ShotCommand (&commands)[N])
 {
     Session s(true);
     CMainFrame *frame = s.StartShown();
@@ -316,7 +277,7 @@ bool RunMenuCommands(const MenuCommand (&commands)[N])
     Wait(500);
     CUtDialogScript cancelAll;
     MenuDialogDriver driver(frame);
-    for (const MenuCommand &command : commands)
+    for (const ShotCommand &command : commands)
         if (!driver.Run(command))
             return false;
     return true;
@@ -326,21 +287,21 @@ bool RunMenuCommands(const MenuCommand (&commands)[N])
 
 bool MenuDialogsFileScene()
 {
-    return RunMenuCommands(kFileCommands);
+    return RunShotCommands(kFileCommands);
 }
 
 bool MenuDialogsEditViewScene()
 {
-    return RunMenuCommands(kEditAndViewCommands);
+    return RunShotCommands(kEditAndViewCommands);
 }
 
 bool MenuDialogsAddToolsScene()
 {
-    return RunMenuCommands(kAddAndToolsCommands);
+    return RunShotCommands(kAddAndToolsCommands);
 }
 
 // Preferences with every page, as Tools > Preferences opens it.
 bool MenuDialogsPreferencesScene()
 {
-    return RunMenuCommands(kPreferencesCommand);
+    return RunShotCommands(kPreferencesCommand);
 }

@@ -42,6 +42,7 @@
 #include "diagram/ui/diagramsubview.h"
 #include "app/previewview.h"
 #include "app/mainframe.h"
+#include "app/commandtable.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "query/ui/querysubview.h"
@@ -213,6 +214,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 inline QString g_out;   // the output folder
@@ -295,6 +297,59 @@ inline bool CloseModalsLeft()
         Spin();
     }
     return !QApplication::activeModalWidget();
+}
+
+// A main-window command that a scene runs, and the name its pictures take.
+struct ShotCommand
+{
+    int id;
+    const char *name;
+};
+
+// Runs a command as a user would from its menu. Each modal window that
+// settles on top while it runs goes to `modal` and is then cancelled; when
+// nothing was pictured (`pictured` says), the window it brought up (a window,
+// a modeless dialog, else the main window) goes to `shown` and is closed
+// unless it is the main window. 0: the command was not enabled; -1: it left
+// a modal window open; 1 otherwise.
+inline int RunShotCommand(CMainFrame *frame, const ShotCommand &command, const std::function<void(QWidget *)> &modal,
+                          const std::function<void(QWidget *)> &shown, const std::function<bool()> &pictured)
+{
+    CSettledModal settled;
+    QTimer watcher;
+    watcher.setInterval(100);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget *settledModal = settled.Take(frame, 500);
+        if (!settledModal)
+            return;
+        modal(settledModal);
+        DismissModal(settledModal);
+    });
+    watcher.start();
+    frame->Commands()->Update(command.id);
+    QAction *action = frame->Commands()->Action(command.id);
+    if (!action || !action->isEnabled()) {
+        std::fprintf(stderr, "shots: %s is not enabled\n", command.name);
+        return 0;
+    }
+    frame->ExecuteCommand(command.id);
+    Spin();
+    Wait(800);
+    Spin();
+    watcher.stop();
+    if (!pictured()) {
+        QWidget *top = QApplication::activeWindow();
+        QWidget *window = top && top != frame ? top : frame;
+        shown(window);
+        if (window != frame)
+            window->close();
+    }
+    // Anything still modal is closed before the next command.
+    if (!CloseModalsLeft()) {
+        std::fprintf(stderr, "shots: %s left a dialog open\n", command.name);
+        return -1;
+    }
+    return 1;
 }
 
 inline void FitPropertyBox(QWidget *box, int width, int height)
