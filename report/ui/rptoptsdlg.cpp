@@ -670,24 +670,30 @@ void CRptOptsDlg::RestorePageDefaults(int index)
     CRptPage *page = Page(index < 0 ? m_tabs->currentIndex() : index);
     if (!page)
         return;
+    const int group = page->Group();
+    // The report shown takes the restored group too, in memory only: its
+    // definition file changes only when the sheet is applied, but a Cancel
+    // leaves the report with the group restored.
+    if (m_report && group > 0)
+        m_report->options.RestoreStandardGroup(group);
     // A plugin report's script may reset the group in its definition itself;
-    // the group is then read back from there.
-    const bool scriptReset = m_report && m_report->ResetOptionTab(page->Group());
+    // the report's options are then read back from there.
+    const bool scriptReset = m_report && m_report->ResetOptionTab(group);
+    QString resetPath;
+    if (scriptReset) {
+        resetPath = m_report->GetDefinitionPath();
+        if (!resetPath.isEmpty())
+            m_report->options.Load(resetPath);
+    }
     if (page->ShowDefaults())
         return;
     // The other pages' edits stay as they are: only this group changes.
     CRptSettings current = m_options;
     page->Take(current);
     CRptSettings defaults = m_options;
-    defaults.RestoreStandardGroup(page->Group());
-    if (scriptReset) {
-        const QString path = m_report->GetDefinitionPath();
-        if (!path.isEmpty()) {
-            CRptSettings stored;
-            stored.Load(path);
-            defaults.CopyGroups(stored, page->Group(), true);
-        }
-    }
+    defaults.RestoreStandardGroup(group);
+    if (!resetPath.isEmpty())
+        defaults.CopyGroups(m_report->options, group, true);
     page->KeepOnRestore(current, defaults);
     page->Show(defaults);
 }

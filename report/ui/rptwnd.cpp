@@ -1042,7 +1042,10 @@ bool CRptWnd::ApplyReportOptions(const CRptSettings &options)
 {
     if (!m_report)
         return false;
-    const bool turned = m_report->options.landscape != options.landscape;
+    // Turned against the pages shown: the window's printer when it has one
+    // (Restore Defaults may have changed the report's own options already).
+    const bool shownLandscape = HasPrintSettings() ? m_print.orientation == 2 : m_report->options.landscape;
+    const bool turned = shownLandscape != options.landscape;
     m_report->options = options;
     if (turned && m_sink)
         m_sink->OnReportOrientationChanged(options.landscape);

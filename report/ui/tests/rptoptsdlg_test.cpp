@@ -18,6 +18,7 @@
 #include "model/tree/datatree.h"
 #include "model/ui/eventlistdlg.h"
 #include "prefs/prefvalues.h"
+#include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -599,6 +601,49 @@ TEST(RptOptsDlg, RestoreDefaultsOfTheIndexKeepsWhetherItIsEnabled)
         EXPECT_EQ(p->Heading()->text(), QStringLiteral("Index"));
         EXPECT_DOUBLE_EQ(p->LeastColumnWidth()->value(), 0.8);
     }
+}
+
+// Restore Defaults with a report attached: the report's own options take
+// the restored group at once (a Cancel keeps that), its definition file is
+// written only by OK or Apply; the other groups stay as they were.
+TEST(RptOptsDlg, RestoreDefaultsRestoresTheGroupInTheReportButNotItsFile)
+{
+    RoStandardFolder folder;
+    QTemporaryDir dir;
+    const QString definition = dir.filePath(QStringLiteral("Mine.qkr"));
+    class CDefinedReport : public CNewReport
+    {
+    public:
+        explicit CDefinedReport(QString path) : CNewReport(0, QStringLiteral("Mine"), 1), m_path(std::move(path)) {}
+        QString GetDefinitionPath() const override { return m_path; }
+
+    private:
+        QString m_path;
+    } report(definition);
+    report.options = RoSampleOptions();
+    report.options.templ = QStringLiteral("Test Summary");
+    report.options.idxHdg = QStringLiteral("People and Places");
+    report.options.idxMinColWidth = 1500;
+    report.options.Save(definition);
+    QFile file(definition);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    CRptOptsDlg dialog(nullptr, report.options, QString());
+    dialog.SetReport(&report);
+    int index = -1;
+    CRptPageIndex *p = RoPage<CRptPageIndex>(dialog, &index);
+    dialog.RestorePageDefaults(index);
+    EXPECT_EQ(p->Heading()->text(), QStringLiteral("Index"));
+    EXPECT_EQ(report.options.idxHdg, QStringLiteral("Index"));
+    EXPECT_EQ(report.options.idxMinColWidth, 800);
+    // Other groups of the report are untouched.
+    EXPECT_EQ(report.options.marginLeft, 750);
+    EXPECT_EQ(report.options.dateFormat, 9);
+    dialog.reject();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before) << "the definition file is written only by OK or Apply";
 }
 
 TEST(RptOptsDlg, ReportLanguageChoosesWhichUntranslatedTextCanBeMarked)
