@@ -171,13 +171,15 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     row->addWidget(scaleLabel);
     m_scale = new QSpinBox(this);
     scaleLabel->setBuddy(m_scale);
-    m_scale->setRange(5, 500);
+    m_scale->setRange(1, 500);
     m_scale->setSuffix(QStringLiteral("%"));
     m_scale->setObjectName(QStringLiteral("2668"));
     row->addWidget(m_scale);
     m_scaleBar = new QSlider(Qt::Horizontal, this);
     m_scaleBar->setObjectName(QStringLiteral("2665"));
-    m_scaleBar->setRange(1, 96);
+    // One step a percent, from 100 % at the left end to 1 % at the right.
+    m_scaleBar->setRange(1, 100);
+    m_scaleBar->setSingleStep(1);
     m_scaleBar->setPageStep(10);
     m_scaleBar->setMinimumWidth(120);
     m_scaleBar->setToolTip(QStringLiteral("Scale of the chart on the pages: larger to the left"));
@@ -232,7 +234,7 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     m_view->viewport()->installEventFilter(this);
 
     int scaling = m_view->Options().scaling;
-    if (scaling < 500 || scaling > 50000)
+    if (scaling < 100 || scaling > 50000)
         scaling = 10000;
     m_view->Options().scaling = scaling;
     ShowScale(scaling / 100);
@@ -338,7 +340,7 @@ int CChartPageSelDlg::ScaleBarPosition(int percent)
 {
     if (percent >= 100)
         return 1;
-    return std::clamp(101 - percent, 1, 96);
+    return std::clamp(101 - percent, 1, 100);
 }
 
 void CChartPageSelDlg::ShowScale(int percent)
@@ -351,7 +353,7 @@ void CChartPageSelDlg::ShowScale(int percent)
 
 void CChartPageSelDlg::SetScale(int percent)
 {
-    percent = std::clamp(percent, 5, 500);
+    percent = std::clamp(percent, 1, 500);
     ShowScale(percent);
     if (percent * 100 == m_view->Options().scaling)
         return;
@@ -399,7 +401,7 @@ bool CChartPageSelDlg::ShowOptions()
     const bool ok = RunDiagramOptions(m_view.get(), this, false);
     if (ok) {
         // The sheet may have changed the scale: the field and trackbar follow.
-        ShowScale(std::clamp(m_view->Options().scaling / 100, 5, 500));
+        ShowScale(std::clamp(m_view->Options().scaling / 100, 1, 500));
     }
     Repaginate();
     return ok;

@@ -70,7 +70,8 @@ public:
     QListWidget *Pages() const { return m_pages; }
     QSpinBox *Scale() const { return m_scale; }
     // The scale's trackbar: position n stands for 101 - n percent, so the
-    // left end is 100 % (and every larger scale) and the right end 5 %.
+    // left end is 100 % (and every larger scale) and the right end 1 %,
+    // one percent a step.
     class QSlider *ScaleBar() const { return m_scaleBar; }
     static int ScaleBarPosition(int percent);
     CRelTreeView *View() const { return m_view.get(); }
@@ -79,7 +80,7 @@ public:
 
     void SelectAll();
     void ClearAll();
-    // The scale of the chart on the page in percent (5-500): the pages again.
+    // The scale of the chart on the page in percent (1-500): the pages again.
     void SetScale(int percent);
     // "Avoid Page Boundaries": the diagram laid out again with no box cut
     // by a page edge (or as it was); the pages again.
@@ -133,7 +134,7 @@ private:
     QString m_title;
     QListWidget *m_pages = nullptr;   // children
     QSpinBox *m_scale = nullptr;
-    class QSlider *m_scaleBar = nullptr;   // child: 1 the largest scale, 96 the smallest
+    class QSlider *m_scaleBar = nullptr;   // child: 1 the largest scale (100 %), 100 the smallest (1 %)
     QLabel *m_count = nullptr;
     QCheckBox *m_avoid = nullptr;
     QRadioButton *m_selectMode = nullptr, *m_positionMode = nullptr;

@@ -90,7 +90,7 @@ protected:
 // and typing a scale moves it at once.
 TEST_F(BookChartViewTest, ScaleTrackbarFollowsAndSetsTheScale)
 {
-    const struct { int percent, position; } positions[] = {{500, 1}, {100, 1}, {99, 2}, {50, 51}, {5, 96}};
+    const struct { int percent, position; } positions[] = {{500, 1}, {100, 1}, {99, 2}, {50, 51}, {5, 96}, {4, 97}, {1, 100}};
     for (const auto &c : positions)
         EXPECT_EQ(CChartPageSelDlg::ScaleBarPosition(c.percent), c.position) << c.percent;
 
@@ -107,6 +107,15 @@ TEST_F(BookChartViewTest, ScaleTrackbarFollowsAndSetsTheScale)
     EXPECT_EQ(view->Options().scaling, 5000) << "the chart takes a typed scale on leaving the field";
     emit dlg->Scale()->editingFinished();
     EXPECT_EQ(view->Options().scaling, 2500);
+    // The right end is 1 %, and each step on the way is one percent.
+    EXPECT_EQ(dlg->ScaleBar()->maximum(), 100);
+    EXPECT_EQ(dlg->ScaleBar()->singleStep(), 1);
+    dlg->ScaleBar()->setValue(100);
+    EXPECT_EQ(view->Options().scaling, 100);
+    EXPECT_EQ(dlg->Scale()->value(), 1);
+    dlg->ScaleBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(view->Options().scaling, 200);
+    EXPECT_EQ(dlg->Scale()->value(), 2);
 }
 
 TEST_F(BookChartViewTest, ViewShowsTheGridAndClicksChoosePages)
