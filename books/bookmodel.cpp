@@ -80,11 +80,11 @@ CQkBookItem::CQkBookItem(CQkBook *book, int kind, int number) : m_book(book), m_
 {
     switch (kind) {
     case BookItemKind::Title:
-        headingFormat = BookHeading::None;
+        headingFormat = BookHeading::Title;
         heading = QStringLiteral("Title Page");
         break;
     case BookItemKind::Contents:
-        headingFormat = BookHeading::None;
+        headingFormat = BookHeading::Contents;
         heading = QStringLiteral("Contents");
         break;
     case BookItemKind::FreeText:
@@ -95,9 +95,11 @@ CQkBookItem::CQkBookItem(CQkBook *book, int kind, int number) : m_book(book), m_
         heading = QStringLiteral("Blank Pages");
         break;
     case BookItemKind::Index:
+        headingFormat = BookHeading::Index;
         heading = QStringLiteral("Index");
         break;
     case BookItemKind::Bibliography:
+        headingFormat = BookHeading::Bibliography;
         heading = QStringLiteral("Bibliography");
         break;
     case BookItemKind::Chart:
@@ -201,7 +203,11 @@ int CQkBookItem::AllowedHeadingFormats() const
     case BookItemKind::BlankPages: return 0x03;
     case BookItemKind::FreeText:
     case BookItemKind::Chart: return 0x1F;
-    default: return 0;   // title, contents, index, bibliography: their own
+    case BookItemKind::Title: return 1 << BookHeading::Title;
+    case BookItemKind::Contents: return 1 << BookHeading::Contents;
+    case BookItemKind::Index: return 1 << BookHeading::Index;
+    case BookItemKind::Bibliography: return 1 << BookHeading::Bibliography;
+    default: return 0;
     }
 }
 
@@ -326,8 +332,11 @@ bool CQkBookItem::Read(CUtStdioFile &f, int version)
         return false;
     headingFormat = f.ReadInt32();
     startOn = f.ReadInt32();
-    if (headingFormat < 0 || headingFormat > BookHeading::Level3)
-        headingFormat = BookHeading::Chapter;
+    // A format the kind does not allow is the kind's own (books written
+    // before the title, contents, index and bibliography formats were
+    // stored hold 0 or 1 for those).
+    if (headingFormat < 0 || headingFormat > 30 || !(AllowedHeadingFormats() & (1 << headingFormat)))
+        headingFormat = CQkBookItem(nullptr, m_kind, 0).headingFormat;
     if (startOn < 0 || startOn > 2)
         startOn = 0;
     switch (m_kind) {

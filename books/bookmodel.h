@@ -39,7 +39,10 @@ enum : int { Title = 1, FreeText = 2, Contents = 3, Report = 4, Chart = 5, Blank
 
 // Heading formats of an item.
 namespace BookHeading {
-enum : int { None = 0, Chapter = 1, Level1 = 2, Level2 = 3, Level3 = 4 };
+// Stored in the book file. Title, contents, index and bibliography items
+// each have their own format, the only one they allow.
+enum : int { None = 0, Chapter = 1, Level1 = 2, Level2 = 3, Level3 = 4, Title = 5, Contents = 6, Index = 7,
+             Bibliography = 8 };
 }
 
 class CQkBook;

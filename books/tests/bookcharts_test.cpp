@@ -79,7 +79,8 @@ TEST(BookItemPage, AllowedFormatsAndStarts)
     } cases[] = {
         {BookItemKind::Report, 0x06, true, true},     {BookItemKind::FreeText, 0x1F, true, true},
         {BookItemKind::Chart, 0x1F, true, false},     {BookItemKind::BlankPages, 0x03, false, false},
-        {BookItemKind::Title, 0, true, false},        {BookItemKind::Index, 0, true, false},
+        {BookItemKind::Title, 0x20, true, false},     {BookItemKind::Index, 0x80, true, false},
+        {BookItemKind::Contents, 0x40, true, false},  {BookItemKind::Bibliography, 0x100, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);

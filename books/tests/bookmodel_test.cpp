@@ -149,6 +149,60 @@ TEST_F(BookModelTest, WrittenAndReadBackGivesTheSameBytes)
     again->Release();
 }
 
+// The heading format each kind stores, and what a stored format reads as:
+// one the kind allows stays; any other (books written before the title,
+// contents, index and bibliography formats were stored hold 0 or 1 for
+// them) becomes the kind's own.
+TEST_F(BookModelTest, HeadingFormatsOfTheKindsAndOnReading)
+{
+    struct Case
+    {
+        int kind;
+        int made;      // format of a new item
+        int allowed;   // its allowed formats
+        int stored;    // a format written to the file
+        int read;      // and read back
+    };
+    const Case cases[] = {
+        {BookItemKind::Title, BookHeading::Title, 0x20, BookHeading::None, BookHeading::Title},
+        {BookItemKind::Contents, BookHeading::Contents, 0x40, BookHeading::None, BookHeading::Contents},
+        {BookItemKind::Index, BookHeading::Index, 0x80, BookHeading::Chapter, BookHeading::Index},
+        {BookItemKind::Bibliography, BookHeading::Bibliography, 0x100, BookHeading::Chapter,
+         BookHeading::Bibliography},
+        {BookItemKind::Report, BookHeading::Chapter, 0x06, BookHeading::Level1, BookHeading::Level1},
+        {BookItemKind::Report, BookHeading::Chapter, 0x06, BookHeading::Level3, BookHeading::Chapter},
+        {BookItemKind::BlankPages, BookHeading::None, 0x03, BookHeading::Chapter, BookHeading::Chapter},
+        {BookItemKind::FreeText, BookHeading::Chapter, 0x1F, BookHeading::Level3, BookHeading::Level3},
+        {BookItemKind::FreeText, BookHeading::Chapter, 0x1F, BookHeading::Index, BookHeading::Chapter},
+        {BookItemKind::Chart, BookHeading::Chapter, 0x1F, -3, BookHeading::Chapter},
+        {BookItemKind::Chart, BookHeading::Chapter, 0x1F, 1000, BookHeading::Chapter},
+    };
+    EXPECT_EQ(int(BookHeading::Title), 5);
+    EXPECT_EQ(int(BookHeading::Contents), 6);
+    EXPECT_EQ(int(BookHeading::Index), 7);
+    EXPECT_EQ(int(BookHeading::Bibliography), 8);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " stored " << c.stored);
+        CQkBook *book = CQkBook::CreateBook(QStringLiteral("Formats %1").arg(++n));
+        ASSERT_NE(book, nullptr);
+        CQkBookItem *item = book->NewItem(c.kind);
+        EXPECT_EQ(item->headingFormat, c.made);
+        EXPECT_EQ(item->AllowedHeadingFormats(), c.allowed);
+        item->headingFormat = c.stored;
+        if (c.kind == BookItemKind::Report) {
+            item->reportName = QStringLiteral("Individual Summary");
+            item->fileName = QStringLiteral("R01-Individual Summary.qkb");
+            item->recordKind = 0;
+        }
+        const QByteArray bytes = Bytes(*book);
+        ASSERT_TRUE(Read(*book, bytes));
+        ASSERT_EQ(book->LiveItems().size(), 1);
+        EXPECT_EQ(book->LiveItems()[0]->headingFormat, c.read);
+        book->Release();
+    }
+}
+
 // Version 5 and no items: the head is fixed field by field.
 TEST_F(BookModelTest, EmptyBookHeadLayout)
 {

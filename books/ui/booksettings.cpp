@@ -26,7 +26,21 @@
 
 namespace {
 
-const char *const kFormats[] = {"No heading", "Chapter", "Heading Level 1", "Heading Level 2", "Heading Level 3"};
+// The heading formats in the order the Format list offers them, each with
+// the value the item stores.
+const struct
+{
+    int format;
+    const char *text;
+} kFormats[] = {{BookHeading::Chapter, "Chapter"},
+                {BookHeading::Level1, "Heading Level 1"},
+                {BookHeading::Level2, "Heading Level 2"},
+                {BookHeading::Level3, "Heading Level 3"},
+                {BookHeading::Title, "Title"},
+                {BookHeading::Contents, "Table of Contents"},
+                {BookHeading::Bibliography, "Bibliography"},
+                {BookHeading::Index, "Index"},
+                {BookHeading::None, "No heading"}};
 const char *const kStarts[] = {"New Page", "Odd Page", "Same Page"};
 
 QString ItemFilePath(const CQkBookItem &item)
@@ -84,19 +98,12 @@ CRptPageItem::CRptPageItem(QWidget *parent, CQkBookItem *item) : CRptPage(parent
     m_insertHeading->hide();
     m_insertShort->hide();
 
+    // Only the formats the kind allows (title, contents, index and
+    // bibliography items have one each, their own).
     const int allowed = item->AllowedHeadingFormats();
-    for (int f = 0; f < 5; ++f)
-        if (allowed & (1 << f))
-            m_format->addItem(QString::fromLatin1(kFormats[f]), f);
-    // Title, contents, index and bibliography keep the format of their kind:
-    // the one row names it.
-    if (m_format->count() == 0) {
-        const char *own = item->Kind() == BookItemKind::Title          ? "Title"
-                          : item->Kind() == BookItemKind::Contents     ? "Table of Contents"
-                          : item->Kind() == BookItemKind::Bibliography ? "Bibliography"
-                                                                       : "Index";
-        m_format->addItem(QString::fromLatin1(own), item->headingFormat);
-    }
+    for (const auto &f : kFormats)
+        if (allowed & (1 << f.format))
+            m_format->addItem(QString::fromLatin1(f.text), f.format);
     m_format->setEnabled(m_format->count() > 1);
     for (int s = 0; s < 3; ++s)
         m_start->addItem(QString::fromLatin1(kStarts[s]), s);

@@ -149,10 +149,35 @@ TEST_F(BookSheetsTest, ItemFormatsAndDefaults)
     EXPECT_TRUE(page->ShortHeading()->text().isEmpty());
     EXPECT_EQ(text->shortHeading, QStringLiteral("Intro"));
 
-    CQkBookItem *index = book->NewItem(BookItemKind::Index);
-    sheet.reset(NewItemSettingsSheet(*index, nullptr));
-    page = qobject_cast<CRptPageItem *>(sheet->Page(0));
-    EXPECT_FALSE(page->Format()->isEnabled());
+    // Each kind's rows, in the list's order, with the values they store.
+    const struct
+    {
+        int kind;
+        QList<QPair<QString, int>> rows;
+    } offered[] = {
+        {BookItemKind::FreeText,
+         {{QStringLiteral("Chapter"), 1}, {QStringLiteral("Heading Level 1"), 2}, {QStringLiteral("Heading Level 2"), 3},
+          {QStringLiteral("Heading Level 3"), 4}, {QStringLiteral("No heading"), 0}}},
+        {BookItemKind::Report, {{QStringLiteral("Chapter"), 1}, {QStringLiteral("Heading Level 1"), 2}}},
+        {BookItemKind::BlankPages, {{QStringLiteral("Chapter"), 1}, {QStringLiteral("No heading"), 0}}},
+        {BookItemKind::Title, {{QStringLiteral("Title"), 5}}},
+        {BookItemKind::Contents, {{QStringLiteral("Table of Contents"), 6}}},
+        {BookItemKind::Bibliography, {{QStringLiteral("Bibliography"), 8}}},
+        {BookItemKind::Index, {{QStringLiteral("Index"), 7}}},
+    };
+    for (const auto &o : offered) {
+        SCOPED_TRACE(o.kind);
+        CQkBookItem *item = book->NewItem(o.kind);
+        sheet.reset(NewItemSettingsSheet(*item, nullptr));
+        page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+        ASSERT_NE(page, nullptr);
+        QList<QPair<QString, int>> rows;
+        for (int i = 0; i < page->Format()->count(); ++i)
+            rows.append({page->Format()->itemText(i), page->Format()->itemData(i).toInt()});
+        EXPECT_EQ(rows, o.rows);
+        EXPECT_EQ(page->Format()->isEnabled(), o.rows.size() > 1);
+        EXPECT_EQ(page->Format()->currentData().toInt(), item->headingFormat);
+    }
     book->Release();
 }
 
