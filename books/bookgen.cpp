@@ -181,6 +181,9 @@ void ApplyBookOptions(const CQkBook &book, CNewReport &report, bool withIndex)
 {
     for (int group : {11, 5, 7, 9, 8})
         report.options.CopyGroups(book.options, group, true);
+    // The book's pages turn with its printer, not with the orientation
+    // option (which Book Settings greys).
+    report.options.landscape = book.print.orientation == 2;
     report.options.idxEnabled = withIndex;
     report.options.includeBibliography = false;
 }
@@ -235,7 +238,8 @@ QSize BookChartPixels(const CQkBook &book, int dpi)
 {
     int width = book.print.paperWidth > 0 ? book.print.paperWidth : 2100;     // tenths of a millimetre
     int length = book.print.paperLength > 0 ? book.print.paperLength : 2970;
-    if (book.options.landscape != (width > length))
+    // The paper as the book's printer turns it.
+    if ((book.print.orientation == 2) != (width > length))
         std::swap(width, length);
     // The text area: the margins and the running heads' least depths off.
     const double inchW = width / 254.0 - (book.options.marginLeft + book.options.marginRight) / 1000.0;
@@ -288,7 +292,7 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
     const bool hasBibliography = book.FindItemOfKind(BookItemKind::Bibliography) != nullptr;
     CPrintSettings print = book.print;
     if (print.resolutionX < 1 || print.paperLength <= 0)
-        print.SetPaper(2970, 2100, book.options.landscape ? 2 : 1);
+        print.SetPaper(2970, 2100, print.orientation == 2 ? 2 : 1);
 
     std::unique_ptr<CRptSrcArr> citations;
     QMap<QString, QPair<QString, QStringList>> index;   // sort key -> text, page texts

@@ -480,7 +480,8 @@ bool CQkBook::InitNewBook()
     const QString defaults = statics().defaultOptions;
     if (!defaults.isEmpty() && QFile::exists(defaults))
         options.Load(defaults);
-    print.SetPaper(2970, 2100, options.landscape ? 2 : 1);
+    // A4 portrait until Printer Setup turns it.
+    print.SetPaper(2970, 2100, 1);
     return WriteBookData(true);
 }
 

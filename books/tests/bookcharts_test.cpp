@@ -210,6 +210,25 @@ int BlueRun(const CBookDocument &doc, int page)
 
 }   // namespace
 
+// The text area a chart is laid out for turns with the book's printer; the
+// orientation option (greyed in Book Settings) has no say.
+TEST_F(BookChartsTest, ChartAreaTurnsWithThePrinterNotTheOption)
+{
+    CQkBook *book = ChartBook(QStringLiteral("Turned"));
+    ASSERT_NE(book, nullptr);
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        book->options.landscape = option;
+        book->print.SetPaper(2970, 2100, 1);
+        const QSize portrait = BookChartPixels(*book, 96);
+        EXPECT_LT(portrait.width(), portrait.height());
+        book->print.SetPaper(2970, 2100, 2);
+        const QSize landscape = BookChartPixels(*book, 96);
+        EXPECT_GT(landscape.width(), landscape.height());
+    }
+    book->Release();
+}
+
 TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
 {
     CQkBook *book = ChartBook(QStringLiteral("Charts"));

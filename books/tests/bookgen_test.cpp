@@ -252,6 +252,35 @@ TEST_F(BookGenTest, PdfAndRtfOfTheBook)
     book->Release();
 }
 
+// The book's pages and its RTF turn with its printer: the orientation option
+// (greyed in Book Settings) does not turn them.
+TEST_F(BookGenTest, OrientationComesFromTheBooksPrinter)
+{
+    CQkBook *book = AshworthBook(QStringLiteral("Turned"));
+    ASSERT_NE(book, nullptr);
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        book->options.landscape = !landscape;
+        book->print.SetPaper(2970, 2100, landscape ? 2 : 1);
+        CBookDocument doc;
+        ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+        const QString rtf = QString::fromLatin1(WrittenRtf(doc, m_dir.path() + QStringLiteral("/turned.rtf")));
+        EXPECT_EQ(rtf.contains(QStringLiteral("\\lndscpsxn")), landscape);
+        const qsizetype w = rtf.indexOf(QStringLiteral("\\paperw"));
+        const qsizetype h = rtf.indexOf(QStringLiteral("\\paperh"));
+        ASSERT_GE(w, 0);
+        ASSERT_GE(h, 0);
+        auto number = [&](qsizetype at) {
+            qsizetype end = at;
+            while (end < rtf.size() && rtf[end].isDigit())
+                ++end;
+            return rtf.mid(at, end - at).toInt();
+        };
+        EXPECT_EQ(number(w + 7) > number(h + 7), landscape);
+    }
+    book->Release();
+}
+
 // The RTF of a book holds the contents as a TOC field and the index as an
 // INDEX field, each showing the lines the book generated until the word
 // processor updates it; the reports' index marks are \xe entries of the

@@ -255,9 +255,14 @@ void CRptPageLayout::SetUse(int use)
 {
     if (use != 1)
         return;
+    // A book's pages turn with its printer (Printer Setup), it numbers its
+    // own pages and its parts start as their items say.
     m_startPage->setEnabled(false);
     if (QWidget *label = m_startPageLabel)
         label->setEnabled(false);
+    if (QWidget *orientation = findChild<QWidget *>(QStringLiteral("Orientation")))
+        orientation->setEnabled(false);
+    m_recordStart->setEnabled(false);
 }
 
 QString CRptPageLayout::FontCaption(const LogFont &font)

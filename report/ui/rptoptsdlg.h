@@ -86,8 +86,9 @@ public:
     // paragraph indent; an unknown type (-1) or a plugin report uses all.
     static int ColumnIndentsOfType(int reportType);
     static bool ParagraphIndentOfType(int reportType);
-    // A book's settings (use 1): the book numbers its own pages, so the
-    // start page number is greyed.
+    // A book's settings (use 1): the start page number, the orientation and
+    // "Start records on new page" are greyed (the book numbers its own
+    // pages, its printer decides the orientation); their stored values stay.
     void SetUse(int use);
     // "%s %ld pt": the caption of a header or footer font button.
     static QString FontCaption(const LogFont &font);

@@ -203,6 +203,17 @@ TEST_F(BookSheetsTest, EachSheetKeepsThePagesItsItemUses)
     auto *layout = qobject_cast<CRptPageLayout *>(settings->Page(0));
     ASSERT_NE(layout, nullptr);
     EXPECT_FALSE(layout->StartingPage()->isEnabled()) << "the book numbers its own pages";
+    EXPECT_FALSE(layout->Portrait()->isEnabled()) << "the book's printer turns its pages";
+    EXPECT_FALSE(layout->Landscape()->isEnabled());
+    EXPECT_FALSE(layout->RecordStart()->isEnabled());
+    // A report's own sheet keeps all three.
+    CRptOptsDlg reportOptions(nullptr, book->options, QStringLiteral("Individual Summary"), 0);
+    for (int i = 0; i < reportOptions.PageCount(); ++i)
+        if (auto *own = qobject_cast<CRptPageLayout *>(reportOptions.Page(i))) {
+            EXPECT_TRUE(own->Landscape()->isEnabled());
+            EXPECT_TRUE(own->RecordStart()->isEnabled());
+            EXPECT_TRUE(own->StartingPage()->isEnabled());
+        }
 
     CQkBookItem *report = book->NewItem(BookItemKind::Report);
     report->reportName = QStringLiteral("Individual Summary");
