@@ -903,30 +903,343 @@ CRptPageFacts::CRptPageFacts(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupItems, QStringLiteral("Data Items"))
 {
     setObjectName(QStringLiteral("579"));
-    auto *grid = new QGridLayout(this);
     // The sections a multimedia report prints, in display order.
-    const struct { int list; const char *name; } sections[] = {
-        {CRptSettings::kObjItems, "Main"}, {CRptSettings::kIndItems, "Individual"},
-        {CRptSettings::kFamItems, "Family"}, {CRptSettings::kSrcItems, "Source"}};
-    for (int i = 0; i < 4; ++i) {
-        m_boxes[i] = new CRptItemBox(this, sections[i].list, QString::fromLatin1(sections[i].name));
-        m_boxes[i]->setObjectName(QStringLiteral("DataItems%1").arg(QString::fromLatin1(sections[i].name)));
-        grid->addWidget(m_boxes[i], i / 2, i % 2);
+    m_sections = {{QStringLiteral("Main"), CRptSettings::kObjItems, 7},
+                  {QStringLiteral("Individual"), CRptSettings::kIndItems, 0},
+                  {QStringLiteral("Family"), CRptSettings::kFamItems, 1},
+                  {QStringLiteral("Source"), CRptSettings::kSrcItems, 3}};
+    auto *layout = new QVBoxLayout(this);
+    m_box = new QTreeWidget(this);
+    m_box->setObjectName(QString::number(kBoxId));
+    m_box->setRootIsDecorated(false);
+    m_box->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_box->setHeaderLabels({QStringLiteral("Section"), QStringLiteral("Label"), QStringLiteral("Show/Hide"),
+                            QStringLiteral("Custom Expression")});
+    m_box->header()->setSectionsClickable(false);
+    m_box->header()->setStretchLastSection(true);
+    layout->addWidget(m_box, 1);
+    auto *buttons = new QHBoxLayout;
+    m_add = new QPushButton(QStringLiteral("&Add..."), this);
+    m_add->setObjectName(QString::number(kAddId));
+    m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
+    m_edit->setObjectName(QString::number(kEditId));
+    m_delete = new QPushButton(QStringLiteral("&Delete"), this);
+    m_delete->setObjectName(QString::number(kDeleteId));
+    m_up = new QPushButton(this);
+    m_up->setObjectName(QString::number(kUpId));
+    m_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_up->setToolTip(QStringLiteral("Move Up"));
+    m_down = new QPushButton(this);
+    m_down->setObjectName(QString::number(kDownId));
+    m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_down->setToolTip(QStringLiteral("Move Down"));
+    for (QPushButton *b : {m_add, m_edit, m_delete}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
     }
+    buttons->addStretch(1);
+    for (QPushButton *b : {m_up, m_down}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(m_add, &QPushButton::clicked, this, [this] { AddItem(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { EditItem(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { DeleteItems(); });
+    connect(m_up, &QPushButton::clicked, this, [this] { MoveItems(true); });
+    connect(m_down, &QPushButton::clicked, this, [this] { MoveItems(false); });
+    connect(m_box, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateEnabled(); });
+    connect(m_box, &QTreeWidget::itemDoubleClicked, this, [this] { EditItem(); });
+    UpdateEnabled();
+}
+
+int CRptPageFacts::RowList(const QTreeWidgetItem *row)
+{
+    return (row->data(0, kRcpStateRole).toInt() >> 16) & 0xFFFF;
+}
+
+int CRptPageFacts::RowState(const QTreeWidgetItem *row)
+{
+    return row->data(0, kRcpStateRole).toInt() & 0xFFFF;
+}
+
+int CRptPageFacts::RowIndex(const QTreeWidgetItem *row)
+{
+    return row->data(0, kRcpIndexRole).toInt();
+}
+
+const CRptSnDets *CRptPageFacts::SectionOfList(int list) const
+{
+    for (const CRptSnDets &section : m_sections)
+        if (section.list == list)
+            return &section;
+    return nullptr;
+}
+
+QTreeWidgetItem *CRptPageFacts::AddRow(int at, int list, const CBOOL3Item &item)
+{
+    int count = 0;
+    RcpTable(list, &count);
+    const CRptSnDets *section = SectionOfList(list);
+    if (!section || item.index < -1 || item.index >= count)
+        return nullptr;
+    auto *row = new QTreeWidgetItem;
+    row->setData(0, kRcpIndexRole, item.index);
+    row->setData(0, kRcpStateRole, list << 16);
+    row->setText(kColSection, section->name);
+    if (item.index < 0) {
+        row->setText(kColLabel, item.label);
+        row->setText(kColExpression, item.expression);
+    } else {
+        row->setText(kColLabel, CRptItemBox::ItemLabel(list, item.index));
+    }
+    if (at < 0 || at > m_box->topLevelItemCount())
+        m_box->addTopLevelItem(row);
+    else
+        m_box->insertTopLevelItem(at, row);
+    SetRowState(row, item.state);
+    return row;
+}
+
+void CRptPageFacts::SetRowState(QTreeWidgetItem *row, int state)
+{
+    const int list = RowList(row), index = RowIndex(row);
+    // A standard row that cannot show when empty takes 2 as 1.
+    if (state == 2 && !CRptItemBox::ItemAllowsShowEmpty(list, index))
+        state = 1;
+    state = std::clamp(state, 0, 2);
+    row->setData(0, kRcpStateRole, (list << 16) | state);
+    row->setText(kColState, CRptItemBox::StateText(list, index, state));
 }
 
 void CRptPageFacts::Show(const CRptSettings &options)
 {
-    static const int lists[4] = {CRptSettings::kObjItems, CRptSettings::kIndItems, CRptSettings::kFamItems,
-                                 CRptSettings::kSrcItems};
-    for (int i = 0; i < 4; ++i)
-        m_boxes[i]->Show(options.itemLists[lists[i]]);
+    m_box->clear();
+    for (const CRptSnDets &section : m_sections)
+        for (const CBOOL3Item &item : options.itemLists[section.list])
+            AddRow(-1, section.list, item);
+    // The section and label columns fit their texts; the expression has the rest.
+    for (int c = kColSection; c < kColExpression; ++c)
+        m_box->resizeColumnToContents(c);
+    UpdateEnabled();
 }
 
 void CRptPageFacts::Take(CRptSettings &options) const
 {
-    static const int lists[4] = {CRptSettings::kObjItems, CRptSettings::kIndItems, CRptSettings::kFamItems,
-                                 CRptSettings::kSrcItems};
-    for (int i = 0; i < 4; ++i)
-        options.itemLists[lists[i]] = m_boxes[i]->Items();
+    // Each list is made again from its rows, in the box's order; the lists
+    // of no section here are left as they are.
+    int current = -1;
+    for (int i = 0; i < m_box->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = m_box->topLevelItem(i);
+        const int list = RowList(row);
+        if (list < 0 || list >= int(std::size(options.itemLists)))
+            continue;
+        if (list != current) {
+            options.itemLists[list].clear();
+            current = list;
+        }
+        CBOOL3Item item;
+        item.index = RowIndex(row);
+        item.state = RowState(row);
+        if (item.index < 0) {
+            item.label = row->text(kColLabel);
+            item.expression = row->text(kColExpression);
+        }
+        options.itemLists[list].append(item);
+    }
+}
+
+QList<QTreeWidgetItem *> CRptPageFacts::SelectedRows() const
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < m_box->topLevelItemCount(); ++i)
+        if (m_box->topLevelItem(i)->isSelected())
+            rows.append(m_box->topLevelItem(i));
+    return rows;
+}
+
+void CRptPageFacts::UpdateEnabled()
+{
+    const int selected = int(SelectedRows().size());
+    m_edit->setEnabled(selected == 1);
+    m_delete->setEnabled(selected > 0);
+    m_up->setEnabled(selected > 0);
+    m_down->setEnabled(selected > 0);
+}
+
+bool CRptPageFacts::AddItem()
+{
+    CRptSectionItemDlg dialog(this);
+    dialog.adding = true;
+    dialog.custom = true;
+    dialog.showMode = 1;
+    dialog.canShowEmpty = true;
+    dialog.sections = m_sections;
+    // The first selected row's section is offered; else none.
+    const QList<QTreeWidgetItem *> selected = SelectedRows();
+    if (!selected.isEmpty()) {
+        dialog.sectionValue = RowList(selected.constFirst());
+        dialog.recordKind = RcpRecordKind(dialog.sectionValue);
+    }
+    dialog.Prepare();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    // After the section's last row (its rows are together).
+    int at = -1;
+    for (int i = 0; i < m_box->topLevelItemCount(); ++i)
+        if (RowList(m_box->topLevelItem(i)) == dialog.sectionValue)
+            at = i + 1;
+    if (at < 0) {
+        // A section without rows: after the rows of the sections before it.
+        at = 0;
+        for (const CRptSnDets &section : m_sections) {
+            if (section.list == dialog.sectionValue)
+                break;
+            for (int i = 0; i < m_box->topLevelItemCount(); ++i)
+                if (RowList(m_box->topLevelItem(i)) == section.list)
+                    at = i + 1;
+        }
+    }
+    CBOOL3Item item;
+    item.label = dialog.label;
+    item.expression = dialog.expression;
+    item.state = dialog.showMode;
+    QTreeWidgetItem *row = AddRow(at, dialog.sectionValue, item);
+    if (!row)
+        return false;
+    m_box->clearSelection();
+    row->setSelected(true);
+    m_box->setCurrentItem(row);
+    m_box->scrollToItem(row);
+    UpdateEnabled();
+    return true;
+}
+
+bool CRptPageFacts::EditItem()
+{
+    const QList<QTreeWidgetItem *> rows = SelectedRows();
+    if (rows.size() != 1)
+        return false;
+    QTreeWidgetItem *row = rows.constFirst();
+    const int list = RowList(row), index = RowIndex(row);
+    CRptSectionItemDlg dialog(this);
+    dialog.sections = m_sections;
+    dialog.sectionValue = list;
+    dialog.recordKind = RcpRecordKind(list);
+    dialog.custom = index < 0;
+    dialog.label = dialog.custom ? row->text(kColLabel) : CRptItemBox::ItemLabel(list, index);
+    dialog.expression = dialog.custom ? row->text(kColExpression) : QStringLiteral("n/a");
+    dialog.showMode = RowState(row);
+    dialog.canShowEmpty = CRptItemBox::ItemAllowsShowEmpty(list, index);
+    dialog.Prepare();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    if (dialog.custom) {
+        row->setText(kColLabel, dialog.label);
+        row->setText(kColExpression, dialog.expression);
+    }
+    SetRowState(row, dialog.showMode);
+    return true;
+}
+
+bool CRptPageFacts::DeleteItems()
+{
+    const QList<QTreeWidgetItem *> rows = SelectedRows();
+    if (rows.isEmpty())
+        return false;
+    int standard = 0, custom = 0;
+    for (const QTreeWidgetItem *row : rows)
+        (RowIndex(row) < 0 ? custom : standard) += 1;
+    QString text;
+    if (custom == 0)
+        text = QStringLiteral("Selection contains standard items only - no custom items.  Standard items cannot be "
+                              "deleted, but they will be hidden (if not already hidden).");
+    else if (standard > 0)
+        text = QStringLiteral("Selection contains a mixture of standard and custom items.  The custom items will be "
+                              "deleted.  The standard items cannot be deleted, but they will be hidden (if not "
+                              "already hidden).");
+    else
+        text = QStringLiteral("The selected item(s) will be deleted.");
+    if (UtMessageBox(this, text, QString(), kMbOkCancel) != kIdOk)
+        return false;
+    for (QTreeWidgetItem *row : rows) {
+        if (RowIndex(row) < 0)
+            delete row;
+        else
+            SetRowState(row, 0);
+    }
+    UpdateEnabled();
+    return true;
+}
+
+bool CRptPageFacts::MoveItems(bool up)
+{
+    const int count = m_box->topLevelItemCount();
+    int first = -1, last = -1, selected = 0;
+    bool mixed = false;
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem *row = m_box->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        if (first < 0)
+            first = i;
+        else if (RowList(row) != RowList(m_box->topLevelItem(first)))
+            mixed = true;
+        last = i;
+        ++selected;
+    }
+    if (first < 0)
+        return false;
+    if (mixed) {
+        UtMessageBox(this, QStringLiteral("You can only move multiple items if they are all in the same section."));
+        return false;
+    }
+    const bool contiguous = last - first + 1 == selected;
+    const int list = RowList(m_box->topLevelItem(first));
+    const int neighbour = up ? first - 1 : last + 1;
+    if (contiguous && neighbour >= 0 && neighbour < count && RowList(m_box->topLevelItem(neighbour)) != list) {
+        UtMessageBox(this, QStringLiteral("You cannot move items from one section into another.  You can only "
+                                          "move items within their own section."));
+        return false;
+    }
+    // Each selected row changes places with the unselected row before (or
+    // after) it within the section; a gapped selection closes up.
+    QList<QTreeWidgetItem *> rows;
+    QList<bool> chosen;
+    for (int i = 0; i < count; ++i) {
+        rows.append(m_box->topLevelItem(i));
+        chosen.append(rows.constLast()->isSelected());
+    }
+    bool moved = false;
+    auto step = [&](int i, int j) {
+        if (chosen[i] && !chosen[j] && RowList(rows[j]) == list) {
+            std::swap(rows[i], rows[j]);
+            std::swap(chosen[i], chosen[j]);
+            moved = true;
+        }
+    };
+    if (up) {
+        for (int i = 1; i < count; ++i)
+            step(i, i - 1);
+    } else {
+        for (int i = count - 2; i >= 0; --i)
+            step(i, i + 1);
+    }
+    if (!moved)
+        return false;
+    QTreeWidgetItem *current = m_box->currentItem();
+    {
+        const QSignalBlocker block(m_box);
+        while (m_box->topLevelItemCount() > 0)
+            m_box->takeTopLevelItem(0);
+        for (QTreeWidgetItem *row : rows)
+            m_box->addTopLevelItem(row);
+        for (int i = 0; i < count; ++i)
+            rows[i]->setSelected(chosen[i]);
+        if (current)
+            m_box->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    }
+    m_box->scrollToItem(rows[chosen.indexOf(true)]);
+    UpdateEnabled();
+    return true;
 }

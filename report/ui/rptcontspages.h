@@ -9,6 +9,7 @@
 // contents page, each layout showing its own controls. UI thread only.
 
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptpagedlgs.h"
 
 #include <QGroupBox>
 
@@ -195,18 +196,61 @@ private:
 
 // The multimedia report's Data Items page: the item lists of the sections it
 // prints, the media record's own ("Main") and those of the individuals,
-// families and sources linked to it, one box each, so items move only within
-// their section.
+// families and sources linked to it, in one list grouped by section. Items
+// are added to a section (Edit Item Details with sections), edited, deleted
+// (custom) or hidden (standard) and moved within their own section only.
 class CRptPageFacts : public CRptPage
 {
     Q_OBJECT
 public:
+    enum : int { kColSection, kColLabel, kColState, kColExpression };
+    enum : int { kBoxId = 1742, kAddId = 1766, kEditId = 1765, kDeleteId = 1767, kUpId = 1022, kDownId = 1023 };
+
     explicit CRptPageFacts(QWidget *parent);
     void Show(const CRptSettings &options) override;
     void Take(CRptSettings &options) const override;
-    // 0 Main, 1 Individual, 2 Family, 3 Source.
-    CRptItemBox *Section(int i) const { return m_boxes[i]; }
+
+    // The sections in display order: Main, Individual, Family, Source.
+    const QList<CRptSnDets> &Sections() const { return m_sections; }
+    QTreeWidget *Box() const { return m_box; }
+    QPushButton *AddButton() const { return m_add; }
+    QPushButton *EditButton() const { return m_edit; }
+    QPushButton *DeleteButton() const { return m_delete; }
+    QPushButton *UpButton() const { return m_up; }
+    QPushButton *DownButton() const { return m_down; }
+
+    // Add...: a custom item for a section (the first selected row's, else
+    // chosen in the dialog), put after that section's last row.
+    bool AddItem();
+    // Edit...: the one selected row.
+    bool EditItem();
+    // Delete: custom rows go, standard ones are hidden (after asking).
+    bool DeleteItems();
+    // The arrows: the selected rows one place up or down within their
+    // section; false (with the message) when they would leave it or belong
+    // to more than one section.
+    bool MoveItems(bool up);
+    void UpdateEnabled();
+
+    // A row's item list and state (its stored value: list in the upper 16
+    // bits, state in the lower) and its standard item index (-1 custom).
+    static int RowList(const QTreeWidgetItem *row);
+    static int RowState(const QTreeWidgetItem *row);
+    static int RowIndex(const QTreeWidgetItem *row);
 
 private:
-    CRptItemBox *m_boxes[4] = {};   // children
+    const CRptSnDets *SectionOfList(int list) const;
+    // A row for the item at the position (-1 at the end); null when the
+    // item cannot be shown (an index outside its table, or no section).
+    QTreeWidgetItem *AddRow(int at, int list, const CBOOL3Item &item);
+    void SetRowState(QTreeWidgetItem *row, int state);
+    QList<QTreeWidgetItem *> SelectedRows() const;
+
+    QList<CRptSnDets> m_sections;
+    QTreeWidget *m_box = nullptr;   // children
+    QPushButton *m_add = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_up = nullptr;
+    QPushButton *m_down = nullptr;
 };

@@ -549,3 +549,154 @@ void CRptShowHideDlg::accept()
     showMode = m_show->isChecked() ? 1 : m_showEmpty->isChecked() ? 2 : 0;
     QDialog::accept();
 }
+
+// ---------------------------------------------------------------------------
+// Edit Item Details with sections
+
+CRptSectionItemDlg::CRptSectionItemDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Edit Item Details"));
+    setWindowTitle(QStringLiteral("Edit Item Details"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_section = new QComboBox(this);
+    m_section->setObjectName(QString::number(kSectionId));
+    m_label = new QLineEdit(this);
+    m_label->setObjectName(QString::number(kLabelId));
+    m_expression = new QLineEdit(this);
+    m_expression->setObjectName(QString::number(kExpressionId));
+    m_expression->setMinimumWidth(300);
+    m_insert = new QPushButton(QStringLiteral("<< &Insert Data Ref..."), this);
+    m_insert->setObjectName(QString::number(kInsertId));
+    m_insert->setAutoDefault(false);
+    auto label = [this](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("&Section:"), m_section), 0, 0);
+    grid->addWidget(m_section, 0, 1, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("&Label:"), m_label), 1, 0);
+    grid->addWidget(m_label, 1, 1);
+    grid->addWidget(label(QStringLiteral("&Expression:"), m_expression), 2, 0);
+    grid->addWidget(m_expression, 2, 1);
+    grid->addWidget(m_insert, 2, 2);
+    layout->addLayout(grid);
+    auto *group = new QGroupBox(QStringLiteral("Hide/Show Item"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    m_show = new QRadioButton(QStringLiteral("Show if not empty"), group);
+    m_show->setObjectName(QString::number(kShowId));
+    m_showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), group);
+    m_showEmpty->setObjectName(QString::number(kShowEmptyId));
+    m_hide = new QRadioButton(QStringLiteral("Hide"), group);
+    m_hide->setObjectName(QString::number(kHideId));
+    for (QRadioButton *b : {m_show, m_showEmpty, m_hide})
+        groupLayout->addWidget(b);
+    layout->addWidget(group);
+    QDialogButtonBox *buttons = RptPageDlgButtons(this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(m_insert, &QPushButton::clicked, this, [this] { InsertDataRef(); });
+}
+
+void CRptSectionItemDlg::Prepare()
+{
+    setWindowTitle(adding ? QStringLiteral("Add Item") : QStringLiteral("Edit Item Details"));
+    if (adding && m_ok)
+        m_ok->setText(QStringLiteral("Add"));
+    // The sections in table order; the one of the item's record kind chosen
+    // (the first when none is).
+    m_section->clear();
+    int chosen = -1;
+    for (int i = 0; i < sections.size(); ++i) {
+        m_section->addItem(sections[i].name, sections[i].list);
+        if (chosen < 0 && sections[i].recordKind == recordKind)
+            chosen = i;
+    }
+    if (chosen < 0 && !sections.isEmpty())
+        chosen = 0;
+    m_section->setCurrentIndex(chosen);
+    m_section->setEnabled(adding);
+    m_label->setText(label);
+    m_expression->setText(expression);
+    // A standard item keeps its label and expression.
+    m_label->setEnabled(custom);
+    m_expression->setEnabled(custom);
+    m_insert->setEnabled(custom && (adding || recordKind >= 0));
+    m_showEmpty->setEnabled(canShowEmpty);
+    if (showMode == 0)
+        m_hide->setChecked(true);
+    else if (showMode == 2 && canShowEmpty)
+        m_showEmpty->setChecked(true);
+    else
+        m_show->setChecked(true);
+}
+
+const CRptSnDets *CRptSectionItemDlg::ChosenSection()
+{
+    const int i = m_section->currentIndex();
+    const CRptSnDets *section = i >= 0 && i < sections.size() ? &sections[i] : nullptr;
+    if (!section || section->recordKind < 0 || section->recordKind > 11) {
+        UtMessageBox(this, QStringLiteral("Please select a section"));
+        m_section->setFocus();
+        return nullptr;
+    }
+    return section;
+}
+
+bool CRptSectionItemDlg::InsertDataRef()
+{
+    if (!m_insert->isEnabled())
+        return false;
+    // In add mode the section chosen decides whose fields can be named.
+    if (adding) {
+        const CRptSnDets *section = ChosenSection();
+        if (!section)
+            return false;
+        recordKind = section->recordKind;
+    }
+    if (recordKind < 0 || recordKind > 11)
+        return false;
+    const QString text = RptChooseDataRef(this, RptRecordKindMask(recordKind));
+    if (text.isEmpty())
+        return false;
+    // In place of the selection, undoable.
+    m_expression->insert(text);
+    m_expression->setFocus();
+    return true;
+}
+
+void CRptSectionItemDlg::accept()
+{
+    int kind = recordKind, value = sectionValue;
+    if (adding) {
+        const CRptSnDets *section = ChosenSection();
+        if (!section)
+            return;
+        kind = section->recordKind;
+        value = section->list;
+    }
+    QString labelText = label, expressionText = expression;
+    if (custom) {
+        labelText = m_label->text().trimmed();
+        expressionText = m_expression->text().trimmed();
+        if (expressionText.isEmpty()) {
+            UtMessageBox(this, QStringLiteral("Expression is missing"));
+            m_expression->setFocus();
+            return;
+        }
+        if (labelText.isEmpty() &&
+            UtMessageBox(this, QStringLiteral("Label is missing.  Proceed anyway?"), QString(), kMbOkCancel) !=
+                kIdOk) {
+            m_label->setFocus();
+            return;
+        }
+    }
+    // Nothing is stored until every check passed.
+    recordKind = kind;
+    sectionValue = value;
+    label = labelText;
+    expression = expressionText;
+    showMode = m_show->isChecked() ? 1 : m_showEmpty->isChecked() ? 2 : 0;
+    QDialog::accept();
+}

@@ -209,3 +209,65 @@ private:
     QPushButton *m_insert = nullptr;
     QPushButton *m_ok = nullptr;
 };
+
+// One section of a report whose item lists are edited together (the
+// multimedia report's Data Items): the name shown, its item list (the
+// options' CRptSettings::ItemList) and the record kind of its records.
+struct CRptSnDets
+{
+    QString name;
+    int list = 0;
+    int recordKind = -1;
+};
+
+// Edit Item Details with sections (Add Item in add mode): as
+// CRptShowHideDlg, with the section the item belongs to. In add mode the
+// section is chosen in the dialog (OK refuses none); otherwise it is shown
+// greyed. OK checks a custom item's expression (required) and label (asks
+// before going on without one).
+class CRptSectionItemDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum : int { kSectionId = 1998, kLabelId = 1764, kExpressionId = 1536, kInsertId = 1737, kShowId = 1734,
+                 kShowEmptyId = 1735, kHideId = 1736 };
+    CRptSectionItemDlg(QWidget *parent = nullptr);
+
+    // Fields: set before Prepare, read after OK.
+    QString expression;
+    QString label;
+    int showMode = 1;          // 0 hide, 1 show if not empty, 2 show even if empty
+    bool canShowEmpty = true;
+    bool custom = false;
+    bool adding = false;
+    int sectionValue = 0;      // the chosen section's list (written in add mode)
+    int recordKind = -1;       // 0-11 for data references, -1 none
+    QList<CRptSnDets> sections;
+
+    void Prepare();
+    void accept() override;
+    bool InsertDataRef();
+
+    QComboBox *SectionCombo() const { return m_section; }
+    QLineEdit *LabelEdit() const { return m_label; }
+    QLineEdit *ExpressionEdit() const { return m_expression; }
+    QRadioButton *ShowButton() const { return m_show; }
+    QRadioButton *ShowEmptyButton() const { return m_showEmpty; }
+    QRadioButton *HideButton() const { return m_hide; }
+    QPushButton *InsertButton() const { return m_insert; }
+    QPushButton *OkButton() const { return m_ok; }
+
+private:
+    // The chosen section, after telling the user when there is none (or its
+    // record kind is unknown); null then.
+    const CRptSnDets *ChosenSection();
+
+    QComboBox *m_section = nullptr;   // children
+    QLineEdit *m_label = nullptr;
+    QLineEdit *m_expression = nullptr;
+    QRadioButton *m_show = nullptr;
+    QRadioButton *m_showEmpty = nullptr;
+    QRadioButton *m_hide = nullptr;
+    QPushButton *m_insert = nullptr;
+    QPushButton *m_ok = nullptr;
+};

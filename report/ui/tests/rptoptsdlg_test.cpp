@@ -1317,6 +1317,193 @@ TEST_F(RptContentsTest, AddAndEditGoThroughTheItemDialogAndEditListThroughTheEve
     EXPECT_EQ(taken.indEvents[0], (CRptOptsEvent{0, QStringLiteral("Height"), 2}));
 }
 
+QList<CRptSnDets> RoMediaSections()
+{
+    return {{QStringLiteral("Main"), CRptSettings::kObjItems, 7},
+            {QStringLiteral("Individual"), CRptSettings::kIndItems, 0},
+            {QStringLiteral("Family"), CRptSettings::kFamItems, 1},
+            {QStringLiteral("Source"), CRptSettings::kSrcItems, 3}};
+}
+
+// Edit Item Details with sections: the section list offers the item's
+// section and is open only when adding; a standard item keeps its label and
+// expression; OK wants an expression, asks before an empty label and, when
+// adding, a section.
+TEST(RptSectionItemDlg, SectionsAndChecksOnOk)
+{
+    {
+        CRptSectionItemDlg dialog;
+        dialog.adding = true;
+        dialog.custom = true;
+        dialog.recordKind = 1;
+        dialog.sections = RoMediaSections();
+        dialog.Prepare();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Item"));
+        EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("Add"));
+        EXPECT_TRUE(dialog.SectionCombo()->isEnabled());
+        ASSERT_EQ(dialog.SectionCombo()->count(), 4);
+        EXPECT_EQ(dialog.SectionCombo()->currentText(), QStringLiteral("Family"));
+        EXPECT_TRUE(dialog.InsertButton()->isEnabled());
+        EXPECT_TRUE(dialog.ShowButton()->isChecked());
+    }
+    {
+        // Not adding, a standard item: only whether it shows can change.
+        CRptSectionItemDlg dialog;
+        dialog.sections = RoMediaSections();
+        dialog.recordKind = 3;
+        dialog.label = QStringLiteral("Title");
+        dialog.expression = QStringLiteral("n/a");
+        dialog.showMode = 2;
+        dialog.canShowEmpty = false;
+        dialog.Prepare();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Item Details"));
+        EXPECT_EQ(dialog.SectionCombo()->currentText(), QStringLiteral("Source"));
+        EXPECT_FALSE(dialog.SectionCombo()->isEnabled());
+        EXPECT_FALSE(dialog.LabelEdit()->isEnabled());
+        EXPECT_FALSE(dialog.ExpressionEdit()->isEnabled());
+        EXPECT_FALSE(dialog.InsertButton()->isEnabled());
+        EXPECT_FALSE(dialog.ShowEmptyButton()->isEnabled());
+        EXPECT_TRUE(dialog.ShowButton()->isChecked()) << "2 where showing empty is not allowed";
+        dialog.HideButton()->setChecked(true);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+        EXPECT_EQ(dialog.showMode, 0);
+        EXPECT_EQ(dialog.label, QStringLiteral("Title"));
+        EXPECT_EQ(dialog.expression, QStringLiteral("n/a"));
+    }
+    const struct
+    {
+        const char *label, *expression;
+        int answer;   // to "Label is missing"
+        bool sections, accepted;
+        QStringList messages;
+    } cases[] = {
+        {"Place", "%FAM.MARR.PLAC%", 0, true, true, {}},
+        {"  Place ", "   ", 0, true, false, {"Expression is missing"}},
+        {" ", "%FAM.MARR.PLAC%", kIdCancel, true, false, {"Label is missing.  Proceed anyway?"}},
+        {"", "%FAM.MARR.PLAC%", kIdOk, true, true, {"Label is missing.  Proceed anyway?"}},
+        {"Place", "%FAM.MARR.PLAC%", 0, false, false, {"Please select a section"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.label << "|" << c.expression << "|" << c.sections);
+        CRptSectionItemDlg dialog;
+        dialog.adding = true;
+        dialog.custom = true;
+        dialog.recordKind = 1;
+        if (c.sections)
+            dialog.sections = RoMediaSections();
+        dialog.Prepare();
+        dialog.LabelEdit()->setText(QString::fromLatin1(c.label));
+        dialog.ExpressionEdit()->setText(QString::fromLatin1(c.expression));
+        dialog.ShowEmptyButton()->setChecked(true);
+        CUtMessageScript script{c.answer ? c.answer : kIdOk};
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(script.Texts(), c.messages);
+        if (c.accepted) {
+            EXPECT_EQ(dialog.sectionValue, int(CRptSettings::kFamItems));
+            EXPECT_EQ(dialog.recordKind, 1);
+            EXPECT_EQ(dialog.label, QString::fromLatin1(c.label).trimmed());
+            EXPECT_EQ(dialog.expression, QStringLiteral("%FAM.MARR.PLAC%"));
+            EXPECT_EQ(dialog.showMode, 2);
+        } else {
+            EXPECT_TRUE(dialog.label.isEmpty()) << "nothing is stored until OK succeeds";
+        }
+    }
+}
+
+// Data Items: Add... offers the first selected row's section (else the
+// first) and puts the new item after that section's last row; Edit... of a
+// custom row changes its texts in place, its section fixed.
+TEST(RptOptsDlg, DataItemsAddAndEditThroughTheSectionDialog)
+{
+    CRptSettings options;
+    options.Load(QString());
+    CRptPageFacts page(nullptr);
+    page.Show(options);
+    QTreeWidget *box = page.Box();
+    auto lastOf = [box](const QString &section) {
+        int last = -1;
+        for (int i = 0; i < box->topLevelItemCount(); ++i)
+            if (box->topLevelItem(i)->text(0) == section)
+                last = i;
+        return last;
+    };
+    const int family = lastOf(QStringLiteral("Family"));
+    box->topLevelItem(family - 1)->setSelected(true);
+    QString offered;
+    bool comboOpen = false;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *item = dynamic_cast<CRptSectionItemDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        offered = item->SectionCombo()->currentText();
+        comboOpen = item->SectionCombo()->isEnabled();
+        item->LabelEdit()->setText(QStringLiteral("Place"));
+        item->ExpressionEdit()->setText(QStringLiteral("%FAM.MARR.PLAC%"));
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.AddItem());
+    EXPECT_EQ(offered, QStringLiteral("Family"));
+    EXPECT_TRUE(comboOpen);
+    EXPECT_EQ(lastOf(QStringLiteral("Family")), family + 1);
+    QTreeWidgetItem *added = box->topLevelItem(family + 1);
+    EXPECT_EQ(added->text(1), QStringLiteral("Place"));
+    EXPECT_EQ(added->text(3), QStringLiteral("%FAM.MARR.PLAC%"));
+    EXPECT_TRUE(added->isSelected());
+    EXPECT_EQ(box->topLevelItem(family + 2)->text(0), QStringLiteral("Source"));
+
+    // No selection: the first section is offered; the user picks Source.
+    box->clearSelection();
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *item = dynamic_cast<CRptSectionItemDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        offered = item->SectionCombo()->currentText();
+        item->SectionCombo()->setCurrentIndex(3);
+        item->LabelEdit()->setText(QStringLiteral("Call No."));
+        item->ExpressionEdit()->setText(QStringLiteral("%SOUR.CALN%"));
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.AddItem());
+    EXPECT_EQ(offered, QStringLiteral("Main"));
+    EXPECT_EQ(lastOf(QStringLiteral("Source")), box->topLevelItemCount() - 1);
+    EXPECT_EQ(box->topLevelItem(box->topLevelItemCount() - 1)->text(1), QStringLiteral("Call No."));
+
+    // Edit of the custom family row.
+    box->clearSelection();
+    box->topLevelItem(family + 1)->setSelected(true);
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *item = dynamic_cast<CRptSectionItemDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        offered = item->SectionCombo()->currentText();
+        comboOpen = item->SectionCombo()->isEnabled();
+        item->LabelEdit()->setText(QStringLiteral("Wedding Place"));
+        item->HideButton()->setChecked(true);
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.EditItem());
+    SetRecordDialogHook({});
+    EXPECT_EQ(offered, QStringLiteral("Family"));
+    EXPECT_FALSE(comboOpen);
+    EXPECT_EQ(box->topLevelItem(family + 1)->text(1), QStringLiteral("Wedding Place"));
+    EXPECT_EQ(box->topLevelItem(family + 1)->text(2), QStringLiteral("Hide"));
+
+    CRptSettings taken = options;
+    page.Take(taken);
+    ASSERT_EQ(taken.itemLists[CRptSettings::kFamItems].size(), options.itemLists[CRptSettings::kFamItems].size() + 1);
+    const CBOOL3Item &place = taken.itemLists[CRptSettings::kFamItems].constLast();
+    EXPECT_EQ(place.index, -1);
+    EXPECT_EQ(place.label, QStringLiteral("Wedding Place"));
+    EXPECT_EQ(place.state, 0);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems].constLast().label, QStringLiteral("Call No."));
+    EXPECT_EQ(taken.itemLists[CRptSettings::kRepItems], options.itemLists[CRptSettings::kRepItems]);
+}
+
 TEST(RptShowHideDlg, CustomItemsNeedLabelAndExpression)
 {
     const struct
@@ -1568,26 +1755,70 @@ TEST(RptOptsDlg, MultimediaMainAndDataItemsPages)
     EXPECT_TRUE(main->Flag(36)->isEnabled());
     EXPECT_FALSE(main->Flag(16)->isEnabled());
 
-    // Main lists the media items in their table's order.
-    QTreeWidget *media = items->Section(0)->Box();
-    ASSERT_GE(media->topLevelItemCount(), 8);
-    EXPECT_EQ(media->topLevelItem(0)->text(0), QStringLiteral("Title"));
-    EXPECT_EQ(media->topLevelItem(1)->text(0), QStringLiteral("Date"));
-    EXPECT_EQ(media->topLevelItem(4)->text(0), QStringLiteral("File"));
-    QTreeWidget *family = items->Section(2)->Box();
-    ASSERT_EQ(family->topLevelItemCount(), 7);
-    EXPECT_EQ(family->topLevelItem(0)->text(0), QStringLiteral("Husband"));
+    // One list, grouped by section: the media record's items first, in
+    // their table's order, then the individual, family and source items.
+    QTreeWidget *box = items->Box();
+    const int perSection[4] = {int(options.itemLists[CRptSettings::kObjItems].size()),
+                               int(options.itemLists[CRptSettings::kIndItems].size()),
+                               int(options.itemLists[CRptSettings::kFamItems].size()),
+                               int(options.itemLists[CRptSettings::kSrcItems].size())};
+    ASSERT_EQ(box->topLevelItemCount(), perSection[0] + perSection[1] + perSection[2] + perSection[3]);
+    EXPECT_EQ(box->headerItem()->text(0), QStringLiteral("Section"));
+    EXPECT_EQ(box->headerItem()->text(3), QStringLiteral("Custom Expression"));
+    EXPECT_EQ(box->topLevelItem(0)->text(0), QStringLiteral("Main"));
+    EXPECT_EQ(box->topLevelItem(0)->text(1), QStringLiteral("Title"));
+    EXPECT_EQ(box->topLevelItem(1)->text(1), QStringLiteral("Date"));
+    EXPECT_EQ(box->topLevelItem(4)->text(1), QStringLiteral("File"));
+    const int firstInd = perSection[0], firstFam = firstInd + perSection[1], firstSrc = firstFam + perSection[2];
+    EXPECT_EQ(box->topLevelItem(firstInd)->text(0), QStringLiteral("Individual"));
+    EXPECT_EQ(box->topLevelItem(firstFam)->text(0), QStringLiteral("Family"));
+    EXPECT_EQ(box->topLevelItem(firstFam)->text(1), QStringLiteral("Husband"));
+    EXPECT_EQ(box->topLevelItem(firstSrc - 1)->text(1), QStringLiteral("Place"));
+    EXPECT_EQ(box->topLevelItem(firstSrc - 1)->text(3), QStringLiteral("%FAM.MARR.PLAC%"));
+    EXPECT_EQ(box->topLevelItem(firstSrc)->text(0), QStringLiteral("Source"));
+    auto select = [box](std::initializer_list<int> rows) {
+        box->clearSelection();
+        for (int r : rows)
+            box->topLevelItem(r)->setSelected(true);
+    };
+    select({});
+    EXPECT_FALSE(items->EditButton()->isEnabled());
+    EXPECT_FALSE(items->UpButton()->isEnabled());
+    select({1, 2});
+    EXPECT_FALSE(items->EditButton()->isEnabled());
+    EXPECT_TRUE(items->DeleteButton()->isEnabled());
+    EXPECT_TRUE(items->DownButton()->isEnabled());
+
+    // Moving: within a section only, and only one section at a time.
+    {
+        CUtMessageScript answers{kIdOk, kIdOk};
+        select({firstInd});
+        EXPECT_FALSE(items->MoveItems(true));
+        select({0, firstFam});
+        EXPECT_FALSE(items->MoveItems(false));
+        ASSERT_EQ(answers.Texts().size(), 2);
+        EXPECT_TRUE(answers.Texts()[0].contains(QStringLiteral("within their own section")));
+        EXPECT_TRUE(answers.Texts()[1].contains(QStringLiteral("all in the same section")));
+    }
+    EXPECT_EQ(box->topLevelItem(firstInd)->text(0), QStringLiteral("Individual"));
+    select({1, 2});
+    EXPECT_TRUE(items->MoveItems(false));
+    EXPECT_EQ(box->topLevelItem(1)->text(1), QStringLiteral("Format"));
+    EXPECT_EQ(box->topLevelItem(2)->text(1), QStringLiteral("Date"));
+    EXPECT_EQ(box->topLevelItem(3)->text(1), QStringLiteral("Type"));
+    EXPECT_TRUE(box->topLevelItem(2)->isSelected() && box->topLevelItem(3)->isSelected());
+    EXPECT_TRUE(items->MoveItems(true));
+    EXPECT_EQ(box->topLevelItem(1)->text(1), QStringLiteral("Date"));
 
     // Deleting the custom family item removes it; deleting a standard one hides it.
     {
         CUtMessageScript answers{kIdOk, kIdOk};
-        family->clearSelection();
-        family->topLevelItem(6)->setSelected(true);
-        EXPECT_TRUE(items->Section(2)->DeleteItems());
-        family->clearSelection();
-        family->topLevelItem(3)->setSelected(true);
-        EXPECT_TRUE(items->Section(2)->DeleteItems());
+        select({firstSrc - 1});
+        EXPECT_TRUE(items->DeleteItems());
+        select({firstFam + 3});
+        EXPECT_TRUE(items->DeleteItems());
     }
+    EXPECT_EQ(box->topLevelItem(firstFam + 3)->text(2), QStringLiteral("Hide"));
     dialog.accept();
     ASSERT_EQ(dialog.result(), int(QDialog::Accepted));
     const CRptSettings &taken = dialog.Options();
