@@ -480,6 +480,7 @@ OTHER = [
     ('row-images.svg', '996', 'Record rows (24 x 16): individual of unknown sex, male, female',
      'level-0 individuals of the Records Window and of grids that load them'),
     ('treebox-states.svg', '891, 908-910', 'Tree box built-in images', 'tree boxes'),
+    ('report-zoom.svg', '-', 'Page Width, Whole Page, Reset Zoom to 100%', 'the Report and Book Window pane'),
     ('toolbar-710.svg', '710', 'Property Box tool bar at 16 px', 'Property Box'),
     ('toolbar-834.svg', '834', 'Property Box tool bar, disabled looks', 'Property Box'),
     ('query-bar.svg', '-', 'Query bar (24 px)', 'Query Window'),

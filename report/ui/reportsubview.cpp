@@ -131,6 +131,12 @@ void CReportSubView::Register(CCommandRegistry &registry)
         {CommandId::ReportRefresh, Needs::Report, [](CReportSubView &w) { w.OnReportCommand(RptCmd::Refresh); }},
         {CommandId::ReportZoomIn, Needs::Report, [](CReportSubView &w) { w.Window()->ZoomStep(true); }},
         {CommandId::ReportZoomOut, Needs::Report, [](CReportSubView &w) { w.Window()->ZoomStep(false); }},
+        // The zoom tool bars' commands, from the menus and keys too.
+        {CommandId::ZoomIn, Needs::Report, [](CReportSubView &w) { w.Window()->Pane()->OnCmdMsg(CommandId::ZoomIn); }},
+        {CommandId::ZoomOut, Needs::Report,
+         [](CReportSubView &w) { w.Window()->Pane()->OnCmdMsg(CommandId::ZoomOut); }},
+        {CommandId::DiagramZoom100, Needs::Report,
+         [](CReportSubView &w) { w.Window()->Pane()->OnCmdMsg(CommandId::DiagramZoom100); }},
         {CommandId::ReportWholePage, Needs::Report,
          [](CReportSubView &w) {
              if (w.Window()->SetZoom(2, 0))

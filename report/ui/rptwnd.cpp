@@ -11,6 +11,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <climits>
@@ -393,6 +394,38 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     grid->addWidget(zoomLabel, 1, 0);
     grid->addWidget(m_zoom, 1, 1, 1, 2);
     layout->addLayout(grid);
+    // The zoom tool bars, one under the other below the zoom box, their
+    // pictures at the "Toolbar Size" preference's size.
+    const int iconSize = Prefs::toolbarSize == 1 ? 24 : Prefs::toolbarSize == 2 ? 32 : Prefs::toolbarSize == 3 ? 48 : 16;
+    const qreal dpr = devicePixelRatioF();
+    const QString strip = QStringLiteral("report-zoom.svg");
+    const struct
+    {
+        int bar;
+        int id;
+        const char *tip;
+        int cell;   // of the strip; -1 the command's own picture
+    } tools[] = {{0, CommandId::ZoomIn, "Zoom In", -1},
+                 {0, CommandId::ZoomOut, "Zoom Out", -1},
+                 {1, CommandId::ReportPageWidth, "Page Width", 0},
+                 {1, CommandId::ReportWholePage, "Whole Page", 1},
+                 {1, CommandId::DiagramZoom100, "Reset Zoom to 100%", 2}};
+    for (int b = 0; b < 2; ++b) {
+        auto *bar = new CDlgToolBar(this);
+        bar->setObjectName(b == 0 ? QStringLiteral("ZoomBar") : QStringLiteral("FitBar"));
+        bar->setIconSize(QSize(iconSize, iconSize));
+        bar->SetCommandOwner(this);
+        for (const auto &t : tools) {
+            if (t.bar != b)
+                continue;
+            const QIcon icon = t.cell < 0 ? UiCommandIcon(t.id, dpr) : UiStripIcon(strip, t.cell, {iconSize}, dpr);
+            QAction *action = bar->AddButton(t.id, icon, QString::fromLatin1(t.tip));
+            action->setText(QString::fromLatin1(t.tip));
+            action->setObjectName(QString::number(t.id));
+        }
+        (b == 0 ? m_zoomBar : m_fitBar) = bar;
+        layout->addWidget(bar);
+    }
     m_twoPages = new QCheckBox(QStringLiteral("Two Pages"), this);
     m_twoPages->setObjectName(QStringLiteral("TwoPages"));
     layout->addWidget(m_twoPages);
@@ -539,6 +572,39 @@ void CRptPaneDlg::FitButtonsToHeight(int paneHeight)
 QPushButton *CRptPaneDlg::Button(int commandId) const
 {
     return findChild<QPushButton *>(QString::number(commandId));
+}
+
+bool CRptPaneDlg::OnCmdMsg(int commandId)
+{
+    int mode = -1, percent = 0;
+    switch (commandId) {
+    case CommandId::ZoomIn:
+    case CommandId::ReportZoomIn: m_owner->ZoomStep(true); return true;
+    case CommandId::ZoomOut:
+    case CommandId::ReportZoomOut: m_owner->ZoomStep(false); return true;
+    case CommandId::ReportPageWidth: mode = 1; break;
+    case CommandId::ReportWholePage: mode = 2; break;
+    case CommandId::DiagramZoom100: mode = 0, percent = 100; break;
+    default: return false;
+    }
+    if (m_owner->HasDocument() && m_owner->SetZoom(mode, percent))
+        UpdatePageDisplay();
+    return true;
+}
+
+bool CRptPaneDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
+{
+    switch (commandId) {
+    case CommandId::ZoomIn:
+    case CommandId::ZoomOut:
+    case CommandId::ReportPageWidth:
+    case CommandId::ReportWholePage:
+    case CommandId::DiagramZoom100:
+        *enabled = m_owner->HasDocument();
+        *checked = false;
+        return true;
+    default: return false;
+    }
 }
 
 void CRptPaneDlg::OnZoomEntered()
@@ -729,6 +795,11 @@ void CRptPaneDlg::UpdateButtons()
     CNewReport *report = m_owner->Report();
     Button(RptCmd::Records)->setVisible(!m_owner->IsBook());
     Button(RptCmd::Records)->setEnabled(!m_owner->IsBook() && report && report->RecordKindValid());
+    // The zoom tools while a report or book is shown (also before the pane
+    // is first shown, which the bars' own idle update waits for).
+    for (CDlgToolBar *bar : {m_zoomBar, m_fitBar})
+        for (QAction *action : bar->actions())
+            action->setEnabled(hasReport);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "document/printsettings.h"
 #include "ui/commandids.h"
+#include "ui/dlgtoolbar.h"
 
 #include <QAbstractScrollArea>
 #include <QWidget>
@@ -159,7 +160,7 @@ private:
     int m_wheelRemainder = 0;
 };
 
-class CRptPaneDlg : public QWidget
+class CRptPaneDlg : public QWidget, public CDlgCmdTarget
 {
     Q_OBJECT
 public:
@@ -192,6 +193,14 @@ public:
     QCheckBox *TwoPagesCheck() const { return m_twoPages; }
     QListWidget *PageRecords() const { return m_records; }
     QPushButton *Button(int commandId) const;
+    // The zoom tool bars under the zoom box: Zoom In and Zoom Out; Page
+    // Width, Whole Page and Reset Zoom to 100%.
+    CDlgToolBar *ZoomBar() const { return m_zoomBar; }
+    CDlgToolBar *FitBar() const { return m_fitBar; }
+    // The tool bars' commands (and the window's zoom menu commands): false
+    // for any other command. Nothing happens without a report or book.
+    bool OnCmdMsg(int commandId) override;
+    bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
 
     // A short pane: the buttons from Copy Page down to Close give way to the
     // page-records list, from Close upwards, until the list keeps its home
@@ -210,6 +219,8 @@ private:
     QSpinBox *m_page = nullptr;
     QLabel *m_pageOf = nullptr;
     QComboBox *m_zoom = nullptr;
+    CDlgToolBar *m_zoomBar = nullptr;
+    CDlgToolBar *m_fitBar = nullptr;
     QCheckBox *m_twoPages = nullptr;
     QLabel *m_recordsLabel = nullptr;
     QListWidget *m_records = nullptr;

@@ -337,6 +337,55 @@ TEST_F(RptWndTest, ZoomStepsGoToTheNextTenWithinTheLimits)
     }
 }
 
+// The pane's two zoom tool bars under the zoom box: Zoom In and Zoom Out;
+// Page Width, Whole Page and Reset Zoom to 100%. Greyed without a report;
+// with one, each sets the zoom and the box shows it.
+TEST_F(RptWndTest, ZoomToolBarsZoomStepFitAndReset)
+{
+    CRptPaneDlg *pane = window->Pane();
+    ASSERT_NE(pane->ZoomBar(), nullptr);
+    ASSERT_NE(pane->FitBar(), nullptr);
+    auto ids = [](CDlgToolBar *bar) {
+        QList<int> out;
+        for (QAction *a : bar->actions())
+            out.append(a->data().toInt());
+        return out;
+    };
+    EXPECT_EQ(ids(pane->ZoomBar()), (QList<int>{CommandId::ZoomIn, CommandId::ZoomOut}));
+    EXPECT_EQ(ids(pane->FitBar()),
+              (QList<int>{CommandId::ReportPageWidth, CommandId::ReportWholePage, CommandId::DiagramZoom100}));
+    EXPECT_EQ(pane->FitBar()->actions()[2]->toolTip(), QStringLiteral("Reset Zoom to 100%"));
+    // Both stand under the zoom box, the first above the second, above Two Pages.
+    const int zoomBottom = pane->ZoomBox()->geometry().bottom();
+    EXPECT_GT(pane->ZoomBar()->geometry().top(), zoomBottom);
+    EXPECT_GT(pane->FitBar()->geometry().top(), pane->ZoomBar()->geometry().top());
+    EXPECT_GT(pane->TwoPagesCheck()->geometry().top(), pane->FitBar()->geometry().top());
+    for (CDlgToolBar *bar : {pane->ZoomBar(), pane->FitBar()})
+        for (QAction *a : bar->actions())
+            EXPECT_FALSE(a->isEnabled()) << a->toolTip().toStdString();
+    pane->ZoomBar()->actions()[0]->trigger();
+    EXPECT_EQ(window->GetZoomPercent(), 50) << "nothing without a report";
+
+    window->SetReport(MakeReport());
+    for (QAction *a : pane->FitBar()->actions())
+        EXPECT_TRUE(a->isEnabled());
+    window->SetZoom(0, 100);
+    pane->ZoomBar()->actions()[0]->trigger();
+    EXPECT_EQ(window->GetZoomPercent(), 110);
+    EXPECT_EQ(pane->ZoomBox()->currentText(), QStringLiteral("110%"));
+    pane->ZoomBar()->actions()[1]->trigger();
+    pane->ZoomBar()->actions()[1]->trigger();
+    EXPECT_EQ(window->GetZoomPercent(), 90);
+    pane->FitBar()->actions()[0]->trigger();
+    EXPECT_EQ(window->ZoomMode(), 1);
+    pane->FitBar()->actions()[1]->trigger();
+    EXPECT_EQ(window->ZoomMode(), 2);
+    pane->FitBar()->actions()[2]->trigger();
+    EXPECT_EQ(window->ZoomMode(), 0);
+    EXPECT_EQ(window->GetZoomPercent(), 100);
+    EXPECT_EQ(pane->ZoomBox()->currentText(), QStringLiteral("100%"));
+}
+
 // A typed zoom takes the number it starts with, held within 5..500; text
 // that does not start with a digit leaves the zoom alone; either way the box
 // then shows the zoom in force.
