@@ -275,12 +275,36 @@ class RecordingSink : public CRptWndSink
 {
 public:
     QStringList dumps;
+    QList<bool> turns;
     bool ShowReportDump(const QString &text) override
     {
         dumps << text;
         return true;
     }
+    void OnReportOrientationChanged(bool landscape) override { turns << landscape; }
 };
+
+// Options OK turns the window's printer when the options' orientation
+// differs from the pages shown, even when the report's own options already
+// hold it (Restore Defaults puts a group there before OK).
+TEST_F(RptWndTest, OptionsTurnThePrinterWhenThePagesShowTheOtherOrientation)
+{
+    RecordingSink sink;
+    CRptWnd owned(nullptr, false, &sink);
+    CFixtureReport *report = MakeReport();
+    owned.SetReport(report);
+    CPrintSettings print;
+    print.SetPaper(2970, 2100, 2);
+    owned.SetPrintSettings(print);
+    report->options.landscape = false;   // restored in memory, pages still landscape
+    CRptSettings options = report->options;
+    owned.ApplyReportOptions(options);
+    EXPECT_EQ(sink.turns, QList<bool>{false});
+    print.SetPaper(2970, 2100, 1);
+    owned.SetPrintSettings(print);
+    owned.ApplyReportOptions(options);
+    EXPECT_EQ(sink.turns, QList<bool>{false}) << "portrait pages, portrait options: nothing turns";
+}
 
 TEST_F(RptWndTest, ShiftRightClickShowsTheReportDumpAndLeavesThePages)
 {
