@@ -47,8 +47,8 @@ constexpr double kRptA4HeightDips = 297.0 / 25.4 * 96.0;
 constexpr int kRptMinZoom = 5;
 constexpr int kRptMaxZoom = 500;
 
-const char *const kRptZoomChoices[] = {"Page Width", "Whole Page", "500%", "200%", "150%", "100%",
-                                       "75%", "50%", "25%", "10%"};
+// The zoom box's percentages (Page Width and Whole Page are on the tool bar).
+const char *const kRptZoomChoices[] = {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%"};
 
 struct RptPaneButton
 {
@@ -612,20 +612,14 @@ void CRptPaneDlg::OnZoomEntered()
     if (m_updating)
         return;
     const QString text = m_zoom->currentText().trimmed();
-    if (text.compare(QLatin1String("Page Width"), Qt::CaseInsensitive) == 0) {
-        m_owner->SetZoom(1, 0);
-    } else if (text.compare(QLatin1String("Whole Page"), Qt::CaseInsensitive) == 0) {
-        m_owner->SetZoom(2, 0);
-    } else {
-        // A typed zoom is the number it starts with ("75%" and "75 percent"
-        // are 75), held within the limits; text that does not start with a
-        // digit changes nothing and the box shows the zoom in force again.
-        qsizetype digits = 0;
-        while (digits < text.size() && digits < 6 && text[digits].isDigit() && text[digits].unicode() < 128)
-            ++digits;
-        if (digits > 0)
-            m_owner->SetZoom(0, std::clamp(text.left(digits).toInt(), kRptMinZoom, kRptMaxZoom));
-    }
+    // A typed zoom is the number it starts with ("75%" and "75 percent" are
+    // 75), held within the limits; text that does not start with a digit
+    // changes nothing and the box shows the zoom in force again.
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 6 && text[digits].isDigit() && text[digits].unicode() < 128)
+        ++digits;
+    if (digits > 0)
+        m_owner->SetZoom(0, std::clamp(text.left(digits).toInt(), kRptMinZoom, kRptMaxZoom));
     UpdatePageDisplay();
 }
 
@@ -731,13 +725,9 @@ void CRptPaneDlg::UpdatePageDisplay()
         m_page->setValue(m_owner->GetPageNumber(current));
         m_pageOf->setText(QStringLiteral("of %1").arg(lastNumber));
     }
-    if (!m_zoom->lineEdit()->hasFocus()) {
-        switch (m_owner->ZoomMode()) {
-        case 1: m_zoom->setEditText(QStringLiteral("Page Width")); break;
-        case 2: m_zoom->setEditText(QStringLiteral("Whole Page")); break;
-        default: m_zoom->setEditText(QStringLiteral("%1%").arg(m_owner->GetZoomPercent())); break;
-        }
-    }
+    // The zoom in force; in the fitted modes the percentage they show.
+    if (!m_zoom->lineEdit()->hasFocus())
+        m_zoom->setEditText(QStringLiteral("%1%").arg(m_owner->GetZoomPercent()));
     // The records of the entries on the visible pages.
     m_records->clear();
     int first = -1, last = -1;

@@ -400,10 +400,18 @@ TEST_F(RptWndTest, ZoomToolBarsZoomStepFitAndReset)
     pane->ZoomBar()->actions()[1]->trigger();
     pane->ZoomBar()->actions()[1]->trigger();
     EXPECT_EQ(window->GetZoomPercent(), 90);
+    // The fitted zooms: the box shows the percentage they show; it offers
+    // percentages only.
     pane->FitBar()->actions()[0]->trigger();
     EXPECT_EQ(window->ZoomMode(), 1);
+    EXPECT_EQ(pane->ZoomBox()->currentText(), QStringLiteral("%1%").arg(window->GetZoomPercent()));
     pane->FitBar()->actions()[1]->trigger();
     EXPECT_EQ(window->ZoomMode(), 2);
+    EXPECT_EQ(pane->ZoomBox()->currentText(), QStringLiteral("%1%").arg(window->GetZoomPercent()));
+    QStringList offered;
+    for (int i = 0; i < pane->ZoomBox()->count(); ++i)
+        offered << pane->ZoomBox()->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%"}));
     pane->FitBar()->actions()[2]->trigger();
     EXPECT_EQ(window->ZoomMode(), 0);
     EXPECT_EQ(window->GetZoomPercent(), 100);
