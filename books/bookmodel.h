@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class CIndRec;
 class CUtStdioFile;
 
 namespace BookItemKind {
@@ -63,6 +64,11 @@ public:
     // A heading text as the book shows it: for a report item its expressions
     // expanded for the item's first subject; any other text as it stands.
     QString ExpandText(const QString &text) const;
+    // A How Related item's two persons, from its subject text ("first,second"
+    // record ids, the parameter) through the report; false for any other
+    // item or without a first person.
+    bool HowRelatedPersons(CIndRec **first, CIndRec **second) const;
+    static constexpr int kHowRelatedReportType = 12;
     // This item's 1-based place among the book's chapters (heading format
     // Chapter; the index and the bibliography have their own formats and
     // are not counted); 0 when it is not one or has no book.
