@@ -137,6 +137,12 @@ QString CQkBookItem::KindName() const
     case BookItemKind::FreeText: return QStringLiteral("Free Text");
     case BookItemKind::Contents: return QStringLiteral("Table of Contents");
     case BookItemKind::Report:
+        if (reportType == kPluginReportType && !reportName.isEmpty()) {
+            // A plugin report is known by its script's report name, not by
+            // its file's.
+            const QString name = PluginReportName();
+            return QStringLiteral("Report (%1)").arg(name.isEmpty() ? reportName : name);
+        }
         return reportName.isEmpty() ? QStringLiteral("Report") : QStringLiteral("Report (%1)").arg(reportName);
     case BookItemKind::Chart: return QStringLiteral("Chart");
     case BookItemKind::BlankPages: return QStringLiteral("Blank Pages");
@@ -238,6 +244,20 @@ private:
 };
 
 }   // namespace
+
+QString CQkBookItem::PluginReportName() const
+{
+    if (m_pluginNameFor != reportName) {
+        // The report opened for the moment, its script started and asked for
+        // its requirements; kept for the definition name.
+        QString error;
+        std::unique_ptr<CNewReport> report(
+            OpenReport(reportName, location, error, 0, parameter, const_cast<CQkBookItem *>(this)));
+        m_pluginName = report && report->GetPlugin() ? report->ShownName() : QString();
+        m_pluginNameFor = reportName;
+    }
+    return m_pluginName;
+}
 
 bool CQkBookItem::HowRelatedPersons(CIndRec **first, CIndRec **second) const
 {

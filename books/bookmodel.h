@@ -69,6 +69,11 @@ public:
     // item or without a first person.
     bool HowRelatedPersons(CIndRec **first, CIndRec **second) const;
     static constexpr int kHowRelatedReportType = 12;
+    // A plugin report item's report name: the script's title (its file name
+    // when it gives none), as the report shows it; empty when the script
+    // cannot be started. Asked once per definition name.
+    QString PluginReportName() const;
+    static constexpr int kPluginReportType = 14;
     // This item's 1-based place among the book's chapters (heading format
     // Chapter; the index and the bibliography have their own formats and
     // are not counted); 0 when it is not one or has no book.
@@ -138,6 +143,8 @@ private:
     CQkBook *m_book;
     int m_kind;
     int m_number;
+    mutable QString m_pluginName;      // PluginReportName's answer
+    mutable QString m_pluginNameFor;   // for this definition name
 };
 
 class CQkBook
