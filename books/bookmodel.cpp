@@ -4,6 +4,11 @@
 #include "core/stdiofile.h"
 #include "core/utfile.h"
 #include "model/facts/templatestring.h"
+#include "model/records/indrec.h"
+#include "model/tree/datarefpath.h"
+#include "query/qkexpr.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/howrelated.h"
 #include "model/tree/recordids.h"
 #include "richtext/kwtwriters.h"
 
@@ -134,6 +139,12 @@ QString CQkBookItem::KindName() const
     case BookItemKind::FreeText: return QStringLiteral("Free Text");
     case BookItemKind::Contents: return QStringLiteral("Table of Contents");
     case BookItemKind::Report:
+        if (reportType == kPluginReportType && !reportName.isEmpty()) {
+            // A plugin report is known by its script's report name, not by
+            // its file's.
+            const QString name = PluginReportName();
+            return QStringLiteral("Report (%1)").arg(name.isEmpty() ? reportName : name);
+        }
         return reportName.isEmpty() ? QStringLiteral("Report") : QStringLiteral("Report (%1)").arg(reportName);
     case BookItemKind::Chart: return QStringLiteral("Chart");
     case BookItemKind::BlankPages: return QStringLiteral("Blank Pages");
@@ -220,9 +231,71 @@ bool CQkBookItem::StartOnAllowed(int start) const
     return start == 0;
 }
 
+namespace {
+
+// A report item as the expressions of its texts see it: a How Related item
+// answers the other individual ("%CUR_OTHER_INDI%") with its report's second
+// person; nothing else.
+class CBookItemExprSink : public CQkExprSink
+{
+public:
+    explicit CBookItemExprSink(CDataNode *other) : m_other(other) {}
+    CDataNode *GetContextObject(int rootKind) override
+    {
+        return rootKind == kRefRootOtherIndividual ? m_other : nullptr;
+    }
+
+private:
+    CDataNode *m_other;
+};
+
+}   // namespace
+
+QString CQkBookItem::PluginReportName() const
+{
+    if (m_pluginNameFor != reportName) {
+        // The report opened for the moment, its script started and asked for
+        // its requirements; kept for the definition name.
+        QString error;
+        std::unique_ptr<CNewReport> report(
+            OpenReport(reportName, location, error, 0, parameter, const_cast<CQkBookItem *>(this)));
+        m_pluginName = report && report->GetPlugin() ? report->ShownName() : QString();
+        m_pluginNameFor = reportName;
+    }
+    return m_pluginName;
+}
+
+bool CQkBookItem::HowRelatedPersons(CIndRec **first, CIndRec **second) const
+{
+    *first = *second = nullptr;
+    if (m_kind != BookItemKind::Report || reportType != kHowRelatedReportType)
+        return false;
+    // The report made from the item's subject text, as generation makes it.
+    QString error;
+    std::unique_ptr<CNewReport> report(
+        OpenReport(reportName, location, error, 0, parameter, const_cast<CQkBookItem *>(this)));
+    const auto *howRelated = dynamic_cast<const CNewReportHowRelated *>(report.get());
+    if (!howRelated)
+        return false;
+    *first = howRelated->FirstPerson();
+    *second = howRelated->SecondPerson();
+    return *first != nullptr;
+}
+
 QString CQkBookItem::ExpandText(const QString &text) const
 {
-    if (m_kind != BookItemKind::Report || subjectIds.isEmpty() || (!text.contains(u'%') && !text.contains(u'=')))
+    if (m_kind != BookItemKind::Report || (!text.contains(u'%') && !text.contains(u'=')))
+        return text;
+    if (reportType == kHowRelatedReportType) {
+        // Expanded for the first person, the second answering the
+        // expressions about the other individual.
+        CIndRec *first = nullptr, *second = nullptr;
+        if (!HowRelatedPersons(&first, &second))
+            return text;
+        CBookItemExprSink sink(second);
+        return CTemplateString(text).ExpandWithSink(first, &sink);
+    }
+    if (subjectIds.isEmpty())
         return text;
     CRecordNode *record = FindRecordById(recordKind, subjectIds.first());
     return record ? CTemplateString(text).Expand(record) : text;

@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class CIndRec;
 class CUtStdioFile;
 
 namespace BookItemKind {
@@ -66,6 +67,16 @@ public:
     // A heading text as the book shows it: for a report item its expressions
     // expanded for the item's first subject; any other text as it stands.
     QString ExpandText(const QString &text) const;
+    // A How Related item's two persons, from its subject text ("first,second"
+    // record ids, the parameter) through the report; false for any other
+    // item or without a first person.
+    bool HowRelatedPersons(CIndRec **first, CIndRec **second) const;
+    static constexpr int kHowRelatedReportType = 12;
+    // A plugin report item's report name: the script's title (its file name
+    // when it gives none), as the report shows it; empty when the script
+    // cannot be started. Asked once per definition name.
+    QString PluginReportName() const;
+    static constexpr int kPluginReportType = 14;
     // This item's 1-based place among the book's chapters (heading format
     // Chapter; the index and the bibliography have their own formats and
     // are not counted); 0 when it is not one or has no book.
@@ -135,6 +146,8 @@ private:
     CQkBook *m_book;
     int m_kind;
     int m_number;
+    mutable QString m_pluginName;      // PluginReportName's answer
+    mutable QString m_pluginNameFor;   // for this definition name
 };
 
 class CQkBook

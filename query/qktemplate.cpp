@@ -3,9 +3,21 @@
 #include "query/qkdataexpr.h"
 #include "query/qkexpr.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
+
+// A context sink that is no expression sink itself: its context objects only.
+class CDataRefExprSink : public CQkExprSink
+{
+public:
+    explicit CDataRefExprSink(CDataRefSink *sink) : m_sink(sink) {}
+    CDataNode *GetContextObject(int rootKind) override { return m_sink->GetContextObject(rootKind); }
+
+private:
+    CDataRefSink *m_sink;
+};
 
 class QueryTemplateEvaluator : public CTemplateEvaluator
 {
@@ -50,12 +62,19 @@ public:
 
     QString Expand(const CTemplateExpandContext &context, int bufferSize, int) const override
     {
+        // The caller's context objects reach every expression.
+        CQkExprSink *sink = dynamic_cast<CQkExprSink *>(context.sink);
+        std::unique_ptr<CDataRefExprSink> adapter;
+        if (!sink && context.sink) {
+            adapter = std::make_unique<CDataRefExprSink>(context.sink);
+            sink = adapter.get();
+        }
         QString out;
         for (const Item &item : m_items) {
             if (item.expr.Kind() == CQkDataExpr::Empty)
                 out += item.literal;
             else
-                out += item.expr.EvaluateToBuffer(bufferSize, context.record);
+                out += item.expr.EvaluateToBuffer(bufferSize, context.record, sink);
             if (out.size() >= bufferSize)
                 break;
         }

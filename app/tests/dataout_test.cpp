@@ -229,6 +229,43 @@ TEST_F(DataOut, FanChartFromAPedigreeWindow_StartsOnTheChartRoot)
     EXPECT_EQ(fan->View()->RootIndividual(), m_john);
 }
 
+// Catches the chart commands of View > Charts run from a diagram with no box
+// selected starting on nobody (the pedigree chart's Root Person empty, OK
+// refused) or on the file's root: each starts from the diagram's root.
+TEST_F(DataOut, ChartCommandsFromADiagramWithNoSelection_StartOnItsRoot)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    m_dialogs->Push(QStringLiteral("ok"));
+    ASSERT_TRUE(Run(CommandId::ChartFan));
+    auto *start = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->View()->RootIndividual(), m_john);
+    const struct
+    {
+        int id;
+        const char *name;
+    } commands[] = {
+        {CommandId::ChartPedigree, "Pedigree Chart"},
+        {CommandId::ChartAncestors, "Ancestors"},
+        {CommandId::ChartDescendants, "Descendants"},
+        {CommandId::ChartSharedYChromosome, "Shared Y Chromosome"},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        auto *from = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+        ASSERT_NE(from, nullptr);
+        from->View()->ClearSelection();
+        ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+        ASSERT_EQ(from->View()->RootIndividual(), m_john);
+        m_dialogs->Push(QStringLiteral("ok"));
+        ASSERT_TRUE(Run(c.id)) << m_frame->Commands()->DisabledReason(c.id).toStdString();
+        auto *made = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made, from) << "the dialog was refused: no root person";
+        EXPECT_EQ(made->View()->RootIndividual(), m_john);
+    }
+}
+
 // Catches chart kinds of the Charts menu left disabled with a person current
 // now that each has its builder.
 TEST_F(DataOut, ChartCommandsOfEveryKind_AreEnabledWithAPersonCurrent)

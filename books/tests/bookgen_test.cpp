@@ -7,6 +7,9 @@
 #include "books/bookmodel.h"
 #include "core/utfile.h"
 #include "model/datamodel.h"
+#include "model/facts/templatestring.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "query/queryservices.h"
 #include "report/engine/reportfactory.h"
@@ -461,4 +464,56 @@ TEST(BookTitleBlocks, BlocksOnlyForLinesGiven)
     };
     for (const Case &c : cases)
         EXPECT_EQ(BookTitleBlocks(c.lines), c.blocks);
+}
+
+// A How Related item holds its two persons as its subject text; its heading
+// "How %INDI% is related to %CUR_OTHER_INDI%" expands for the first person
+// with the second as the other individual, in the editor's list and in the
+// generated book alike. An item without a second person leaves that part
+// empty; any other report item knows no other individual.
+TEST_F(BookGenTest, HowRelatedItemHeadingNamesBothPersons)
+{
+    CDataNode *first = FindRecordById(int(RecordKind::Individual), 1);
+    CDataNode *second = FindRecordById(int(RecordKind::Individual), 2);
+    ASSERT_TRUE(first && second);
+    const QString firstName = CTemplateString(QStringLiteral("%INDI%")).Expand(first);
+    const QString secondName = CTemplateString(QStringLiteral("%INDI%")).Expand(second);
+    ASSERT_FALSE(firstName.isEmpty());
+    ASSERT_FALSE(secondName.isEmpty());
+
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Related"));
+    ASSERT_NE(book, nullptr);
+    book->NewItem(BookItemKind::Contents);
+    CQkBookItem *item = book->NewItem(BookItemKind::Report);
+    item->reportName = QStringLiteral("How Related");
+    item->reportType = CQkBookItem::kHowRelatedReportType;
+    item->parameter = QStringLiteral("1,2");
+    item->heading = QStringLiteral("How %INDI% is related to %CUR_OTHER_INDI%");
+    const QString expected = QStringLiteral("How %1 is related to %2").arg(firstName, secondName);
+    EXPECT_EQ(item->DisplayHeading(), expected);
+    CIndRec *a = nullptr, *b = nullptr;
+    ASSERT_TRUE(item->HowRelatedPersons(&a, &b));
+    EXPECT_EQ(static_cast<CDataNode *>(a), first);
+    EXPECT_EQ(static_cast<CDataNode *>(b), second);
+
+    CBookDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+    const QByteArray rtf = WrittenRtf(doc, m_dir.filePath(QStringLiteral("related.rtf")));
+    const QString text = LindorelTest::RtfPlainText(rtf, 0, rtf.size());
+    EXPECT_TRUE(text.contains(QStringLiteral("1.  ") + expected)) << text.toStdString();   // the contents
+    EXPECT_FALSE(text.contains(QStringLiteral("CUR_OTHER_INDI")));
+
+    CQkBookItem lone(nullptr, BookItemKind::Report, 9);
+    lone.reportName = item->reportName;
+    lone.reportType = item->reportType;
+    lone.parameter = QStringLiteral("1,0");
+    EXPECT_EQ(lone.ExpandText(item->heading), QStringLiteral("How %1 is related to ").arg(firstName));
+
+    CQkBookItem summary(nullptr, BookItemKind::Report, 10);
+    summary.reportName = QStringLiteral("Individual Summary");
+    summary.recordKind = int(RecordKind::Individual);
+    summary.subjectIds = {1};
+    EXPECT_EQ(summary.ExpandText(QStringLiteral("%INDI% and [%CUR_OTHER_INDI%]")), firstName + QStringLiteral(" and []"));
+    book->Release();
 }

@@ -144,3 +144,41 @@ TEST_F(BookPluginItemsTest, PluginItemsSeeTheirBookAndHeading)
     book->Release();
 }
 
+
+// A plugin report item is known in the book's list by its script's report
+// name (its "title" requirement), as the report itself shows it; a script
+// without one by its file name, as is a script that cannot be started.
+TEST_F(BookPluginItemsTest, PluginItemKindNamesTheScriptsReportName)
+{
+    WritePlugin(QStringLiteral("wedcol"),
+                "--[[\n@Title: Wedding Colours\n@Type: Report\n]]\n"
+                "function QK_Requirements() return { record_type = 'INDI', title = 'Wedding Colours Report' } end\n");
+    WritePlugin(QStringLiteral("untitled"),
+                "--[[\n@Title: Untitled\n@Type: Report\n]]\n"
+                "function QK_Requirements() return { record_type = 'INDI' } end\n");
+    WritePlugin(QStringLiteral("broken"), "--[[\n@Title: Broken\n@Type: Report\n]]\nthis is not lua\n");
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Named"));
+    ASSERT_NE(book, nullptr);
+    struct Case
+    {
+        const char *file;
+        const char *kindName;
+    } cases[] = {
+        {"wedcol", "Report (Wedding Colours Report)"},
+        {"untitled", "Report (untitled)"},
+        {"broken", "Report (broken)"},
+    };
+    for (const Case &c : cases) {
+        CQkBookItem *item = book->NewItem(BookItemKind::Report);
+        item->reportName = QString::fromLatin1(c.file);
+        item->location = kRptPlugin;
+        item->reportType = CQkBookItem::kPluginReportType;
+        item->recordKind = 0;
+        EXPECT_EQ(item->KindName(), QString::fromLatin1(c.kindName)) << c.file;
+    }
+    // Other report kinds keep their definition's name.
+    CQkBookItem *summary = book->NewItem(BookItemKind::Report);
+    summary->reportName = QStringLiteral("Individual Summary");
+    EXPECT_EQ(summary->KindName(), QStringLiteral("Report (Individual Summary)"));
+    book->Release();
+}

@@ -666,8 +666,11 @@ QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
         else
             groups.append(QList<int>{id});
     }
+    // A report whose subjects are a text of its own (How Related's two
+    // persons) is one item about them.
+    const QString subjectText = report->GetSubjectText();
     if (groups.isEmpty()) {
-        if (!plugin) {
+        if (!plugin && subjectText.isEmpty()) {
             UtMessageBox(this, QStringLiteral("Please select a subject for this report"));
             return {};
         }
@@ -682,6 +685,7 @@ QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
         item->location = location;
         item->reportType = report->TypeIndex();
         item->recordKind = report->recordKind;
+        item->parameter = subjectText;
         // The heading is the report's display name as written (for the
         // summary a template about the subject); the book expands it for the
         // item's first subject wherever it shows it.
@@ -689,19 +693,10 @@ QList<CQkBookItem *> CEditBookDlg::AddReport(const QString &name, int location)
             item->subjectIds = ids;
             report->SetSubjectsFromIds(ids, report->recordKind);
         }
+        // (How Related's "How %INDI% is related to %CUR_OTHER_INDI%" is
+        // expanded for its first person with the second as the other
+        // individual, CQkBookItem::ExpandText.)
         item->heading = report->DisplayName();
-        // A template that names the report's second subject (How Related's
-        // "%CUR_OTHER_INDI%") cannot be expanded by the book for its first
-        // subject alone: such an item is headed with the report's name and
-        // its first entry as written.
-        if (item->heading.contains(QLatin1String("CUR_OTHER_"), Qt::CaseInsensitive)) {
-            item->heading = report->GetReportName();
-            if (report->EntryCount() > 0) {
-                const QString who = report->EntryTitle(*report->Entry(0));
-                if (!who.isEmpty())
-                    item->heading = QStringLiteral("%1: %2").arg(item->heading, who);
-            }
-        }
         // The item's own copy of the definition holds its report options.
         item->fileName = QStringLiteral("R%1-%2.qkb").arg(item->Number(), 2, 10, QLatin1Char('0')).arg(name);
         const QString copy = m_book->Folder() + u'/' + item->fileName;

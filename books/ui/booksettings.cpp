@@ -130,6 +130,9 @@ CDataNode *CRptPageItem::SubjectRecord() const
 
 QString CRptPageItem::ExpandText(const CTemplateString &text) const
 {
+    // A How Related item expands for its two persons, as the book does.
+    if (m_item->reportType == CQkBookItem::kHowRelatedReportType)
+        return m_item->ExpandText(text.Text());
     if (m_recordKind < 0)
         return text.Text();
     CDataNode *record = SubjectRecord();

@@ -167,7 +167,9 @@ QList<QPair<QString, QString>> LoadPluginReportList(const QString &folder)
     const QDir dir(folder);
     for (const QString &file : dir.entryList({QStringLiteral("*.qk_lua")}, QDir::Files)) {
         PluginHeaderInfo header;
-        if (!ReadPluginHeader(dir.filePath(file), header) || header.keywords.trimmed().isEmpty() ||
+        // The type as written, letter case counting: a script of the type
+        // "Report" is not listed here (it is still a report plugin elsewhere).
+        if (!ReadPluginHeader(dir.filePath(file), header, true) || header.keywords.trimmed().isEmpty() ||
             !header.type.contains(QStringLiteral("report")))
             continue;
         list.append({file.left(file.size() - 7), header.keywords});

@@ -197,6 +197,9 @@ CSubView *OpenDiagramTypeWindow(const QString &typeName, bool custom, bool *foun
     CIndRec *person = nullptr;
     CFamRec *couple = nullptr;
     host->CurrentIndividualOrFamily(&person, &couple);
+    // Run from a Diagram Window with nobody selected: that diagram's root.
+    if (!person && !couple)
+        CSubViewRelTree::ActiveDiagramRoot(&person, &couple);
     // The root (and the generations of a tree type) from the root dialog.
     CDiagramTypeRoot root;
     if (!ChooseDiagramTypeRoot(host->MainWindow(), path, person, couple, &root))

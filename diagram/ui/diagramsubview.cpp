@@ -865,15 +865,18 @@ void CSubViewRelTree::Register(CCommandRegistry &registry)
                                                  QStringLiteral("The %1 diagram type is not installed.").arg(type));
                             }),
                             registry.WhenDataOpen());
-    registry.AddCommand(CommandId::ChartPedigree, registry.IfDataOpen([] { OpenPedigreeChart(); }),
+    // Run from a Diagram Window with no one selected, the pedigree and fan
+    // charts start from that diagram's root rather than from nobody.
+    auto diagramRoot = [] {
+        CIndRec *person = nullptr;
+        CFamRec *family = nullptr;
+        ActiveDiagramRoot(&person, &family);
+        return person;
+    };
+    registry.AddCommand(CommandId::ChartPedigree,
+                        registry.IfDataOpen([diagramRoot] { OpenPedigreeChart(diagramRoot()); }),
                         registry.WhenDataOpen());
-    // Run from a Diagram Window with no one selected, the fan chart starts
-    // from that diagram's root rather than from nobody.
-    registry.AddCommand(CommandId::ChartFan, registry.IfDataOpen([&registry] {
-                            auto *diagram =
-                                dynamic_cast<CSubViewRelTree *>(registry.ActiveWindow(SubViewKind::Diagram));
-                            OpenFanChart(diagram ? diagram->View()->RootIndividual() : nullptr);
-                        }),
+    registry.AddCommand(CommandId::ChartFan, registry.IfDataOpen([diagramRoot] { OpenFanChart(diagramRoot()); }),
                         registry.WhenDataOpen());
 
     // Silhouette pictures: the shared "General" folder, then the program's.
@@ -1250,12 +1253,28 @@ void CSubViewRelTree::SettleAfterBuild()
     UpdateStatusPanes();
 }
 
-CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart()
+bool CSubViewRelTree::ActiveDiagramRoot(CIndRec **person, CFamRec **family)
+{
+    *person = nullptr;
+    *family = nullptr;
+    CWorkspaceHost *host = WorkspaceHost();
+    const auto *diagram = host ? dynamic_cast<const CSubViewRelTree *>(host->ActiveSubView()) : nullptr;
+    if (!diagram)
+        return false;
+    *person = diagram->m_view->RootIndividual();
+    if (!*person)
+        *family = diagram->m_view->RootFamily();
+    return *person || *family;
+}
+
+CSubViewRelTree *CSubViewRelTree::OpenPedigreeChart(CIndRec *fallbackRoot)
 {
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return nullptr;
     CPedigreeChartDlg dlg(host->MainWindow());
+    if (!dlg.rootPerson)
+        dlg.SetRootPerson(fallbackRoot);
     if (AppExecDialog(&dlg) != QDialog::Accepted)
         return nullptr;
     auto *sub = dynamic_cast<CSubViewRelTree *>(

@@ -14,6 +14,8 @@
 #include <vector>
 
 class CCommandRegistry;
+class CFamRec;
+class CIndRec;
 class CRelTreeView;
 class CRecordNode;
 struct CCmdUI;
@@ -107,12 +109,17 @@ public:
     static void OpenSavedCharts();
     // View > Charts > Pedigree Chart... and Fan Chart...: the chart's dialog,
     // then the chart in a Diagram Window (open kinds 5 and 6). Null when
-    // cancelled. The fan chart's dialog starts on the current person; when
-    // there is none it starts on fallbackRoot (the root of the active
-    // diagram, given by the command).
+    // cancelled. The dialog starts on the current person; when there is
+    // none it starts on fallbackRoot (the commands give the root of the
+    // active diagram, ActiveDiagramRoot).
     enum : int { kOpenPedigreeChart = 5, kOpenFanChart = 6 };
-    static CSubViewRelTree *OpenPedigreeChart();
+    static CSubViewRelTree *OpenPedigreeChart(CIndRec *fallbackRoot = nullptr);
     static CSubViewRelTree *OpenFanChart(CIndRec *fallbackRoot = nullptr);
+    // The root person (or, without one, the root couple) of the active
+    // Diagram Window: where a chart command run from a diagram with nobody
+    // selected starts. False, both null, when no Diagram Window is active or
+    // its diagram has no root.
+    static bool ActiveDiagramRoot(CIndRec **person, CFamRec **family);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -109,11 +109,14 @@ void openDiagram(CCommandRegistry &registry, int verb, int number, CRecordNode *
     registry.OpenWindow(request);
 }
 
-// The root of a new diagram: the current person or couple, else the file
-// root. False when there is none.
+// The root of a new diagram: the current person or couple, else the root of
+// the active diagram, else the file root. False when there is none.
 bool chartRoot(const CCommandRegistry &registry, CIndRec **person, CFamRec **family)
 {
     registry.CurrentIndividualOrFamily(person, family);
+    // Run from a Diagram Window with nobody selected: that diagram's root.
+    if (!*person && !*family)
+        CSubViewRelTree::ActiveDiagramRoot(person, family);
     if (!*person && !*family)
         *person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     return *person || *family;

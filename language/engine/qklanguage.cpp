@@ -13,6 +13,7 @@
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 #include "model/records/indrec.h"
+#include "model/records/witnesslinknode.h"
 #include "model/values/agevalue.h"
 #include "model/values/enumnode.h"
 #include "model/values/namenode.h"
@@ -758,7 +759,23 @@ public:
         language->LangPackEnd();
         delete language;
     }
-    void TranslateText(CQkLanguage *language, QString &text) override { language->TranslateMiscText(text, 0, false); }
+    void TranslateText(CQkLanguage *language, QString &text, bool mark) override
+    {
+        language->TranslateMiscText(text, 0, mark);
+    }
+    bool FactLabel(CQkLanguage *language, const CDataNode &fact, QString *out) override
+    {
+        out->clear();
+        if (const auto *link = dynamic_cast<const CWitnessLinkNode *>(&fact)) {
+            // The role as the pack words it for the witnessed fact.
+            link->GetRoleLabel(*out);
+            if (const CDataNode *witnessed = link->GetParent())
+                language->TranslateRoleName(*witnessed, *out);
+            return true;
+        }
+        const CTypeNode *type = fact.GetFieldType();
+        return type && language->GetFactLabel(*type, out, false);
+    }
     QString ChildOfPhrase(CQkLanguage *language, int sex) override
     {
         CLangModeGuard unmarked(language, 1);   // a report's markup carries no marks

@@ -98,6 +98,16 @@ QString CTemplateString::Expand(CDataNode *record, int flag, qintptr context, in
     return out;
 }
 
+QString CTemplateString::ExpandWithSink(CDataNode *record, CDataRefSink *sink) const
+{
+    if (!m_template)
+        return m_text;
+    CTemplateExpandContext ctx;
+    ctx.record = record;
+    ctx.sink = sink;
+    return m_template->Expand(ctx, kExpandBufferSize, 1).left(kExpandBufferSize - 1);
+}
+
 void CTemplateString::ExpandTo(QString *destination, int size, CDataNode *record, int flag,
                                qintptr context) const
 {

@@ -18,6 +18,7 @@
 #include <memory>
 
 class CDataNode;
+class CDataRefSink;
 
 // What an expansion is for: the record, the caller's context value and,
 // when hasLanguage is set, the output language.
@@ -26,6 +27,9 @@ struct CTemplateExpandContext {
     qintptr context = 0;
     int language = 0;
     bool hasLanguage = false;
+    // Who answers the context roots of the expressions ("%CUR_OTHER_INDI%",
+    // the base person, ...); null: none answers. Not owned.
+    CDataRefSink *sink = nullptr;
 };
 
 // One parsed text template, implemented by the template engine.
@@ -82,6 +86,9 @@ public:
     // text when there is no template.
     void Expand(QString *out, CDataNode *record, int flag, qintptr context, int language) const;
     QString Expand(CDataNode *record, int flag = 1, qintptr context = 0, int language = 0) const;
+    // Expand for the record with a sink that gives the context objects of
+    // the expressions (a book item gives its report's second person).
+    QString ExpandWithSink(CDataNode *record, CDataRefSink *sink) const;
     // The same into a caller buffer of size characters (no language): the
     // result is cut to size - 1 characters; nothing happens when size < 1.
     void ExpandTo(QString *destination, int size, CDataNode *record, int flag, qintptr context) const;

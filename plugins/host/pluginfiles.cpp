@@ -52,7 +52,7 @@ const QString kPluginListHeader = QStringLiteral("Header");
 
 } // namespace
 
-bool ReadPluginHeader(const QString &path, PluginHeaderInfo &header)
+bool ReadPluginHeader(const QString &path, PluginHeaderInfo &header, bool typeAsWritten)
 {
     header.Clear();
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -97,7 +97,7 @@ bool ReadPluginHeader(const QString &path, PluginHeaderInfo &header)
             QString &field = header.*(match->field);
             const bool alreadySet = !field.isEmpty();
             QString value = line.mid(int(qstrlen(match->key))).trimmed();
-            if (match->lower)
+            if (match->lower && !typeAsWritten)
                 value = value.toLower();
             if (!match->continues) {
                 if (!alreadySet)

@@ -17,8 +17,8 @@
 struct PluginHeaderInfo
 {
     QString title;
-    QString type;       // lower case
-    QString subtype;    // lower case
+    QString type;       // lower case (as written when asked)
+    QString subtype;    // lower case (as written when asked)
     QString author;
     QString contributors;
     QString version;
@@ -31,8 +31,10 @@ struct PluginHeaderInfo
 };
 
 // True when the file's first line opens a header block (the record is filled
-// from it); false with the record empty otherwise.
-bool ReadPluginHeader(const QString &path, PluginHeaderInfo &header);
+// from it); false with the record empty otherwise. Type and subtype are
+// lower-cased unless typeAsWritten (the Publishing Tools Finder tests the
+// type as the author wrote it: "@type: Report" is no report there).
+bool ReadPluginHeader(const QString &path, PluginHeaderInfo &header, bool typeAsWritten = false);
 bool IsReportPlugin(const QString &path);
 bool IsSourceEntryPlugin(const QString &type);
 // The plugin serves sources of the template (templateName null: sources

@@ -14,6 +14,9 @@
 #include "model/values/agevalue.h"
 #include "model/values/datenode.h"
 #include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
+#include "report/tests/sectiontext.h"
 #include "report/engine/rptsection.h"
 
 namespace PluginTest {
@@ -284,6 +287,65 @@ TEST_F(LanguagePackTest, ReportUsesThePackPhrasesAndDateFormats)
     english.options.languageId = QStringLiteral("0");
     ASSERT_TRUE(english.Generate(nullptr, true));
     EXPECT_EQ(english.Entry(0)->Sections()->FirstChild()->heading.text, QStringLiteral("Notes"));
+}
+
+
+// A report in the pack's language labels facts by the pack's fact
+// definitions and marks, when its options ask for it, what the pack left
+// untranslated: fact labels in the language-variant colour, headings and
+// row labels in the miscellaneous colour. The marks become highlight tags
+// of the markup; no marker character is left in it.
+TEST_F(LanguagePackTest, ReportLabelsFactsInThePackLanguageAndMarksWhatIsMissing)
+{
+    RegisterStandardReportKinds();
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    CDataNode *birth = john->FindChildByTag(QStringLiteral("BIRT"));
+    ASSERT_TRUE(birth && birth->GetFieldType() && birth->GetFieldType()->FactType());
+    QFile facts(m_langHost.packs + QStringLiteral("/FRA/lang_facts.qkf"));
+    ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
+    facts.write(("[" + birth->GetFieldType()->FactType()->GetKey() + "]\nLabel=Naissance\n").toUtf8());
+    facts.close();
+
+    auto generate = [&](bool marks, const QString &languageId) {
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(0, QStringLiteral("Lang"), kRptCustom, 0, 0, error));
+        EXPECT_TRUE(report) << error.toStdString();
+        if (!report)
+            return QString();
+        report->options.languageId = languageId;
+        for (bool &m : report->options.untranslatedMarkers)
+            m = marks;
+        report->SetSingleSubject(dynamic_cast<CRecordNode *>(john));
+        EXPECT_TRUE(report->Generate(nullptr, true));
+        QString text;
+        if (report->EntryCount() > 0)
+            RptCollectSectionText(report->Entry(0)->Sections(), text);
+        return text;
+    };
+
+    const QString marked = generate(true, QStringLiteral("FRA"));
+    EXPECT_TRUE(marked.contains(QStringLiteral("\n<row>Naissance|"))) << marked.toStdString();
+    EXPECT_FALSE(marked.contains(QStringLiteral("<row>Birth|")));
+    // Death has no definition in the pack: the English label, marked.
+    EXPECT_TRUE(marked.contains(QStringLiteral("<row><dh=\"99FF99\">Death</dh>|"))) << marked.toStdString();
+    // An untranslated row label and a heading, marked as program texts.
+    EXPECT_TRUE(marked.contains(QStringLiteral("<dh=\"FFCCFF\">Spouse:</dh>|"))) << marked.toStdString();
+    EXPECT_TRUE(marked.contains(QStringLiteral("\n#1 <dh=\"FFCCFF\">Individual Events and Attributes</dh>")));
+    // The entry heading is the person's name: no program text, never marked.
+    EXPECT_TRUE(marked.startsWith(QStringLiteral("\n#0 ")));
+    EXPECT_FALSE(marked.section(u'\n', 1, 1).contains(QStringLiteral("<dh=")));
+    EXPECT_FALSE(marked.contains(QChar(4)));
+
+    // Without the options' marks the texts stay as they are, the pack's
+    // labels still used.
+    const QString plain = generate(false, QStringLiteral("FRA"));
+    EXPECT_TRUE(plain.contains(QStringLiteral("\n<row>Naissance|")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("<row>Death|")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("<dh=")));
+    // Untranslated: the program's own labels, never marked.
+    const QString english = generate(true, QStringLiteral("0"));
+    EXPECT_TRUE(english.contains(QStringLiteral("<row>Birth|")));
+    EXPECT_FALSE(english.contains(QStringLiteral("<dh=")));
 }
 
 

@@ -8,6 +8,7 @@
 #include "query/queryservices.h"
 
 #include "model/schema/typenode.h"
+#include "model/tree/datarefpath.h"
 
 namespace {
 
@@ -113,6 +114,30 @@ TEST_F(DataExprTest, TemplateStringsExpandThroughTheRegisteredEvaluator)
     EXPECT_EQ(t.Expand(Ind(5)), QStringLiteral("Born Paris, France (6) 100% sure"));
     CTemplateString plain(QStringLiteral("no = expressions % here"));
     EXPECT_FALSE(plain.HasTemplate());
+    UnregisterQueryServices();
+}
+
+// The caller's context sink reaches the expressions of a template: "the
+// other individual" is whoever the sink names, and nobody without a sink.
+TEST_F(DataExprTest, TemplateStringsPassTheCallersContextSink)
+{
+    struct OtherSink : CDataRefSink
+    {
+        CDataNode *other = nullptr;
+        QList<int> asked;
+        CDataNode *GetContextObject(int rootKind) override
+        {
+            asked.append(rootKind);
+            return rootKind == kRefRootOtherIndividual ? other : nullptr;
+        }
+    } sink;
+    sink.other = Ind(5);
+    RegisterQueryServices();
+    CTemplateString t(QStringLiteral("[%CUR_OTHER_INDI.BIRT.PLAC%] [%CUR_BASE.BIRT.PLAC%]"));
+    EXPECT_EQ(t.ExpandWithSink(Ind(1), &sink), QStringLiteral("[Paris, France] []"));
+    EXPECT_TRUE(sink.asked.contains(kRefRootOtherIndividual));
+    EXPECT_EQ(t.Expand(Ind(1)), QStringLiteral("[] []"));
+    EXPECT_EQ(t.ExpandWithSink(Ind(1), nullptr), QStringLiteral("[] []"));
     UnregisterQueryServices();
 }
 

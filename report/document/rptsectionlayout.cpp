@@ -269,7 +269,14 @@ void CRptSection::Draw(CNewRptFormatter &paginator, int onPage)
         }
         painter->save();
         painter->setPen(Qt::black);
-        m_headingPara->Blocks()->layout->draw(painter, QPointF(m_headingPara->Blocks()->x, y + ruleAbove));
+        // The heading's highlighted runs (an untranslated text's mark, say)
+        // under its text, as a body paragraph draws them.
+        const CFdTextBlock *block = m_headingPara->Blocks();
+        const QPointF at(block->x, y + ruleAbove);
+        for (const CFdHighlightRect &r : block->highlights)
+            painter->fillRect(QRectF(at.x() + r.left, at.y() + r.top, r.right - r.left, r.bottom - r.top),
+                              ColorRefToQColor(r.colour));
+        block->layout->draw(painter, at);
         painter->restore();
         if (ruleBelow > 0) {
             QPen pen(colour);

@@ -297,6 +297,10 @@ public:
     // ---- texts ----
     // A fixed label in the report's language (English without one).
     QString Tr(const QString &label) const;
+    // The same, marked as untranslated when the report's options ask for it:
+    // only for a text that is written through KwtEncode (row labels,
+    // headings), which turns the mark into a highlight.
+    QString TrMarked(const QString &label) const;
     // A numbered label ("Marriage (%d)") translated as a format and filled
     // (LangFormatTranslated): a translation whose placeholders differ is
     // not used.
@@ -315,6 +319,11 @@ public:
     // A heading setting's text expanded for the record with the first
     // "{default}" replaced by defaultWording; empty when its Show value is 2.
     QString HeadingText(int heading, CDataNode *record, const QString &defaultWording = QString()) const;
+    // The language to translate that heading in: the report's when the
+    // setting's text is a fixed text; none when it takes words from a record
+    // (a template) or a wording the caller put in the language already
+    // ("{default}"): names and record texts are no program texts.
+    CQkLanguage *HeadingLanguage(int heading) const;
     // The entry section's heading (show value 0 only); a withheld subject
     // gets its plain title.
     void SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
@@ -363,8 +372,10 @@ public:
     QList<CDataNode *> CollectPersonFacts(const CIndRec *person, bool withFamilies,
                                           const CFamRec *onlyFamily = nullptr) const;
     QList<CDataNode *> CollectFamilyFacts(const CFamRec *family) const;
-    // Label, date and place (or value and place) of a fact.
-    static QString FactLabel(const CDataNode *fact);
+    // Label, date and place (or value and place) of a fact. The label is the
+    // report language's (a witness link: the witness's role), marked when it
+    // stayed untranslated and the options ask for it: KwtEncode it.
+    QString FactLabel(const CDataNode *fact) const;
     static QString FactDate(const CDataNode *fact);
     QString FactPlaceText(const CDataNode *fact) const;
     // A witness link's fact as the witness sees it: the role, the fact and

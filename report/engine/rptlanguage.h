@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class CDataNode;
 class CQkLanguage;
 class CRptSettings;
 
@@ -18,9 +19,17 @@ public:
     // it back through ReleaseLanguage when its generation ends.
     virtual CQkLanguage *CreateForReport(const CRptSettings &options) { return nullptr; }
     virtual void ReleaseLanguage(CQkLanguage *language) {}
-    // A program text (a heading) in the report's language; the text is left
-    // as it is when untranslated.
-    virtual void TranslateText(CQkLanguage *language, QString &text) {}
+    // A program text (a heading, a label) in the report's language; the text
+    // is left as it is when untranslated. With mark, an untranslated text
+    // comes back marked (U+0004 and a default-highlight tag) when the
+    // report's options ask for it: only for texts that go through KwtEncode.
+    virtual void TranslateText(CQkLanguage *language, QString &text, bool mark = false) {}
+    // A fact's label in the report's language: the pack's label of the fact
+    // type, or for a witness link (type id 3157) the witness's role through
+    // the pack's role verbs. The English label comes back, marked when the
+    // options ask for it, where the pack has none. False when the sink does
+    // not word fact labels (the report then uses the program's label).
+    virtual bool FactLabel(CQkLanguage *language, const CDataNode &fact, QString *out) { return false; }
     // The phrase layer's words, through the engine's cached phrases: "son of",
     // "daughter of" or "child of" by sex (0 male, 1 female, else unknown),
     // without blanks; " and " with a blank on each side; the lead-in of a

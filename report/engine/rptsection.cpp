@@ -35,7 +35,7 @@ QString PrepareHeading(const QString &headingText, bool translate, CQkLanguage *
     QString text = headingText;
     if (translate) {
         if (language)
-            GetRptLanguageSink().TranslateText(language, text);
+            GetRptLanguageSink().TranslateText(language, text, true);   // escaped below: a mark shows
         KwtEncode(text);
     }
     return text;

@@ -35,7 +35,8 @@ public:
     CRptSection &operator=(const CRptSection &) = delete;
 
     // Appends a subsection (level + 1). With translate, the heading is
-    // translated (when a language is given) and escaped for the markup;
+    // translated (when a language is given; marked when it stays untranslated
+    // and the options ask for it) and escaped for the markup;
     // otherwise it is markup as given.
     CRptSection *AddSubsection(const QString &headingText, bool translate = false, CQkLanguage *language = nullptr);
     void SetText(const QString &headingText, bool translate = false, CQkLanguage *language = nullptr);

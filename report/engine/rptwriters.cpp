@@ -119,6 +119,14 @@ QString CNewReport::Tr(const QString &label) const
     return text;
 }
 
+QString CNewReport::TrMarked(const QString &label) const
+{
+    QString text = label;
+    if (Language())
+        GetRptLanguageSink().TranslateText(Language(), text, true);
+    return text;
+}
+
 QString CNewReport::TrFormat(const QString &format, const QStringList &args) const
 {
     return LangFormatTranslated(format, args, Language());
@@ -208,14 +216,21 @@ QString CNewReport::HeadingText(int heading, CDataNode *record, const QString &d
     return text;
 }
 
+CQkLanguage *CNewReport::HeadingLanguage(int heading) const
+{
+    const QString &text = options.headings[heading].text;
+    return text.contains(u'%') || text.contains(QStringLiteral("{default}")) ? nullptr : Language();
+}
+
 void CNewReport::SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
                                      const QString &defaultWording) const
 {
     if (options.headings[heading].show != 0)
         return;
-    const QString text = IsWithheld(subject) ? RptNodeText(subject) : HeadingText(heading, subject, defaultWording);
+    const bool withheld = IsWithheld(subject);
+    const QString text = withheld ? RptNodeText(subject) : HeadingText(heading, subject, defaultWording);
     if (!text.isEmpty())
-        section.SetText(text, true, Language());
+        section.SetText(text, true, withheld ? nullptr : HeadingLanguage(heading));
 }
 
 QString CNewReport::RecordTitle(const CRecordNode *record)
@@ -392,8 +407,11 @@ QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
     return list;
 }
 
-QString CNewReport::FactLabel(const CDataNode *fact)
+QString CNewReport::FactLabel(const CDataNode *fact) const
 {
+    QString label;
+    if (Language() && GetRptLanguageSink().FactLabel(Language(), *fact, &label))
+        return label;
     // A witnessed fact is labelled by the witness's role ("Witness",
     // "Godparent"): the fact itself is someone else's.
     if (const auto *link = dynamic_cast<const CWitnessLinkNode *>(fact)) {
@@ -616,7 +634,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
             value = def;
         else if (indexMark)
             IndexMarkForPerson(mark, field);
-        WriteMarkupRow(out, columns, Tr(label), mark + KwtEncode(value));
+        WriteMarkupRow(out, columns, TrMarked(label), mark + KwtEncode(value));
     };
     auto personRow = [&](const QString &label, CIndRec *who) {
         QString value = QStringLiteral("-");
@@ -633,7 +651,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
             QString value = CTemplateString(item.expression).Expand(person).trimmed();
             if (value.isEmpty() && item.state != 2)
                 return;
-            QString label = item.label.isEmpty() ? QString() : Tr(item.label) + u':';
+            QString label = item.label.isEmpty() ? QString() : TrMarked(item.label) + u':';
             WriteMarkupRow(out, columns, label, value.isEmpty() ? QStringLiteral("-") : KwtEncode(value));
             return;
         }
@@ -654,7 +672,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     fieldRow(QStringLiteral("Alt. Name:"), n, 1, QString());
             break;
         case 6: fieldRow(QStringLiteral("Given Name Used:"), name ? name->FindChild(RecTypeId::KnownAs) : nullptr, item.state, QStringLiteral("-")); break;
-        case 7: WriteMarkupRow(out, columns, Tr(QStringLiteral("Record Id:")), QString::number(person->GetRecordId())); break;
+        case 7: WriteMarkupRow(out, columns, TrMarked(QStringLiteral("Record Id:")), QString::number(person->GetRecordId())); break;
         case 8: fieldRow(QStringLiteral("Custom Id:"), person->FindChild(3102), item.state, QStringLiteral("-")); break;
         case 9:
             if (familyContext != 2) {
@@ -669,9 +687,9 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                 if (mother && IsExcluded(mother))
                     mother = nullptr;
                 if (father || item.state == 2)
-                    personRow(Tr(QStringLiteral("Father:")), father);
+                    personRow(TrMarked(QStringLiteral("Father:")), father);
                 if (mother || item.state == 2)
-                    personRow(Tr(QStringLiteral("Mother:")), mother);
+                    personRow(TrMarked(QStringLiteral("Mother:")), mother);
             }
             break;
         case 10:
@@ -696,7 +714,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     CIndRec *spouse = person->GetSpouseInFamily(families[i]);
                     if (!spouse || IsExcluded(spouse))
                         continue;
-                    personRow(families.size() == 1 ? Tr(QStringLiteral("Spouse:"))
+                    personRow(families.size() == 1 ? TrMarked(QStringLiteral("Spouse:"))
                                                    : TrFormat(QStringLiteral("Spouse (%d):"), {QString::number(i + 1)}),
                               spouse);
                 }
@@ -715,7 +733,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     for (CIndRec *child : fam->GetChildren()) {
                         if (done.contains(child) || IsExcluded(child))
                             continue;
-                        personRow(done.isEmpty() ? Tr(QStringLiteral("Children:")) : QString(), child);
+                        personRow(done.isEmpty() ? TrMarked(QStringLiteral("Children:")) : QString(), child);
                         done.append(child);
                     }
                 }
@@ -729,13 +747,13 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
             for (int i = 0; i < notes.size(); ++i) {
                 const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
                 QString label = notes.size() == 1
-                                    ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                                    ? TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
                                     : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
                 const QString t = NoteMarkup(notes[i], section.body.links);
                 WriteMarkupRow(out, columns, label, t.isEmpty() ? QStringLiteral("-") : t);
             }
             if (notes.isEmpty() && item.state == 2)
-                WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+                WriteMarkupRow(out, columns, TrMarked(QStringLiteral("Note:")), QStringLiteral("-"));
             break;
         }
         default:
@@ -758,7 +776,7 @@ void CNewReport::WriteItemNotes(CRptSection &section, const CDataNode *record, i
         if (body.text.isEmpty())
             continue;
         const QString heading = HeadingText(hdg, headingRecord, labelFor(i + 1, int(notes.size()), shared));
-        CRptSection *sub = section.AddSubsection(heading, true, Language());
+        CRptSection *sub = section.AddSubsection(heading, true, HeadingLanguage(hdg));
         sub->record = section.record;
         sub->body = body;   // with the note's citations
     }
@@ -784,7 +802,7 @@ void CNewReport::WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNod
     const QString date = RptNodeText(ordinance->FindDate());
     const QString temple = RptNodeText(ordinance->FindChild(3124));
     const QString place = RptNodeText(ordinance->FindChild(kRptTypeIdPlace));
-    WriteRow(out, 4, false, ordinance->GetTypeLabel(), &date, &temple, place.isEmpty() ? nullptr : &place, true);
+    WriteRow(out, 4, false, FactLabel(ordinance), &date, &temple, place.isEmpty() ? nullptr : &place, true);
     QString cites;
     AddCitations(cites, links, ordinance);
     if (!cites.isEmpty()) {
@@ -803,7 +821,7 @@ void CNewReport::WriteLdsSection(CRptSection &section, const QList<const CRecord
     const RptHeadingOpt &h = options.headings[RptHdg::LdsOrd];
     if (ordinances.isEmpty() && h.show != 1)
         return;
-    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : h.text, true, Language());
+    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : h.text, true, HeadingLanguage(RptHdg::LdsOrd));
     sub->record = section.record;
     if (ordinances.isEmpty()) {
         GiveEmptyText(*sub);
@@ -835,14 +853,14 @@ void CNewReport::WriteLdsNotes(CRptSection &section, const QList<const CDataNode
         if (texts.isEmpty())
             continue;
         QString value = texts.join(u'\n');
-        WriteMarkupRow(body, 2, ordinance->GetTypeLabel(), KwtEncode(value));
+        WriteMarkupRow(body, 2, FactLabel(ordinance), KwtEncode(value));
         any = true;
     }
     CloseLabelTable(body);
     if (!any)
         return;
     const RptHeadingOpt &h = options.headings[RptHdg::Add];
-    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : HeadingText(RptHdg::Add, nullptr), true, Language());
+    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : HeadingText(RptHdg::Add, nullptr), true, HeadingLanguage(RptHdg::Add));
     sub->record = section.record;
     sub->body.text = body;
 }
@@ -869,7 +887,7 @@ bool CNewReport::WriteAdditionalInfo(CRptSection &section, const QList<CDataNode
     }
     CloseLabelTable(body);
     if (any) {
-        CRptSection *sub = section.AddSubsection(HeadingText(RptHdg::Add, nullptr), true, Language());
+        CRptSection *sub = section.AddSubsection(HeadingText(RptHdg::Add, nullptr), true, HeadingLanguage(RptHdg::Add));
         sub->body.text = body;
     }
     return options.flags[RptFlag::IncFactNotes];

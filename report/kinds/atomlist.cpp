@@ -45,7 +45,7 @@ bool CNewReportAtomList::WriteEntry(CNewRptEntry &entry)
     if (options.headings[RptHdg::ListNam].show == 0) {
         QString text = options.headings[RptHdg::ListNam].text;
         text.replace(QStringLiteral("{default}"), Tr(ListTitle(m_list)));
-        root->SetText(text, true, Language());
+        root->SetText(text, true, HeadingLanguage(RptHdg::ListNam));
     }
     const CAtomMgr *list = CAtomMgr::Get(m_list);
     QString &out = root->body.text;

@@ -45,7 +45,7 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
     if (options.headings[RptHdg::RecFam].show == 0) {
         const QString text = HeadingText(RptHdg::RecFam, family, familyText);
         if (!text.isEmpty())
-            root->SetText(text, true, Language());
+            root->SetText(text, true, HeadingLanguage(RptHdg::RecFam));
     }
 
     const QList<CDataNode *> facts = hidden ? QList<CDataNode *>() : CollectFamilyFacts(family);
@@ -56,17 +56,17 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
         OpenLabelTable(out, 3);
         QString value;
         AppendPersonLink(value, *root, p1);
-        WriteMarkupRow(out, 3, Tr(oneKind ? QStringLiteral("Partner:") : QStringLiteral("Husband:")), value);
+        WriteMarkupRow(out, 3, TrMarked(oneKind ? QStringLiteral("Partner:") : QStringLiteral("Husband:")), value);
         value.clear();
         AppendPersonLink(value, *root, p2);
-        WriteMarkupRow(out, 3, Tr(oneKind ? QStringLiteral("Partner:") : QStringLiteral("Wife:")), value);
+        WriteMarkupRow(out, 3, TrMarked(oneKind ? QStringLiteral("Partner:") : QStringLiteral("Wife:")), value);
         bool first = true;
         for (CIndRec *child : children) {
             if (IsExcluded(child))
                 continue;
             value.clear();
             AppendPersonLink(value, *root, child);
-            WriteMarkupRow(out, 3, first ? Tr(QStringLiteral("Children:")) : QString(), value);
+            WriteMarkupRow(out, 3, first ? TrMarked(QStringLiteral("Children:")) : QString(), value);
             first = false;
         }
         if (!hidden) {
@@ -74,7 +74,7 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
                 QString text;
                 status->GetDisplayText(text, 0);
                 if (!text.trimmed().isEmpty())
-                    WriteMarkupRow(out, 3, Tr(QStringLiteral("Status:")), KwtEncode(text));
+                    WriteMarkupRow(out, 3, TrMarked(QStringLiteral("Status:")), KwtEncode(text));
             }
             for (const CDataNode *fact : facts)
                 WriteFactRow(out, root->body.links, 3, fact, options.addInfoLoc != 1);

@@ -382,7 +382,7 @@ bool CNewReportHowRelated::WriteEntry(CNewRptEntry &entry)
         QString text = options.headings[RptHdg::ListNam].text;
         text.replace(QStringLiteral("{default}"), QStringLiteral("How ") + HeadingName(m_first) +
                                                       QStringLiteral(" is related to ") + HeadingName(m_second));
-        root->SetText(text, true, Language());
+        root->SetText(text, true, HeadingLanguage(RptHdg::ListNam));
     }
     const RptHeadingOpt &summaryHeading = options.headings[RptHdg::Summary];
     const QString summaryTitle = summaryHeading.show == 2

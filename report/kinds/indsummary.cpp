@@ -60,7 +60,7 @@ void CNewReportIndSum::WriteEventsSection(CRptSection &root, CIndRec *subject)
     const RptHeadingOpt &h = options.headings[RptHdg::IndEvn];
     if (facts.isEmpty() && h.show != 1)
         return;
-    CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::IndEvn, subject), true, Language());
+    CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::IndEvn, subject), true, HeadingLanguage(RptHdg::IndEvn));
     sec->record = subject;
     if (facts.isEmpty()) {
         GiveEmptyText(*sec);
@@ -88,27 +88,27 @@ void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, 
         const bool hidden = !partner ? IsExcluded(subject->GetSpouseInFamily(family)) : IsWithheld(partner);
         const QString wording = families.size() > 1 ? TrFormat(QStringLiteral("Marriage (%d)"), {QString::number(i + 1)})
                                                     : Tr(QStringLiteral("Marriage"));
-        CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::Marr, family, wording), true, Language());
+        CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::Marr, family, wording), true, HeadingLanguage(RptHdg::Marr));
         sec->record = family;
         QString &out = sec->body.text;
         OpenLabelTable(out, 3);
         QString value;
         AppendPersonLink(value, *sec, partner);
-        WriteMarkupRow(out, 3, Tr(QStringLiteral("Spouse:")), value);
+        WriteMarkupRow(out, 3, TrMarked(QStringLiteral("Spouse:")), value);
         bool first = true;
         for (CIndRec *child : family->GetChildren()) {
             if (IsExcluded(child))
                 continue;
             value.clear();
             AppendPersonLink(value, *sec, child);
-            WriteMarkupRow(out, 3, first ? Tr(QStringLiteral("Children:")) : QString(), value);
+            WriteMarkupRow(out, 3, first ? TrMarked(QStringLiteral("Children:")) : QString(), value);
             first = false;
         }
         if (const CDataNode *status = family->FindChild(RecTypeId::Status)) {
             QString text;
             status->GetDisplayText(text, 0);
             if (!text.trimmed().isEmpty())
-                WriteMarkupRow(out, 3, Tr(QStringLiteral("Status:")), KwtEncode(text));
+                WriteMarkupRow(out, 3, TrMarked(QStringLiteral("Status:")), KwtEncode(text));
         }
         QList<CDataNode *> facts;
         if (!withheld && !hidden) {

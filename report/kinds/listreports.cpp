@@ -165,7 +165,7 @@ void WriteRecordItemRows(const CNewReport &report, QString &out, int columns, in
     for (const CBOOL3Item &item : report.options.itemLists[list]) {
         if (item.state == 0)
             continue;
-        QString label = item.label.isEmpty() ? QString() : report.Tr(item.label) + u':';
+        QString label = item.label.isEmpty() ? QString() : report.TrMarked(item.label) + u':';
         if (item.index < 0) {
             const QString value = record ? CTemplateString(item.expression).Expand(const_cast<CRecordNode *>(record)).trimmed() : QString();
             if (!value.isEmpty() || item.state == 2) {
@@ -178,7 +178,7 @@ void WriteRecordItemRows(const CNewReport &report, QString &out, int columns, in
             continue;
         const RecordItemRow &row = rows[item.index];
         if (item.label.isEmpty())
-            label = report.Tr(QLatin1String(row.label)) + u':';
+            label = report.TrMarked(QLatin1String(row.label)) + u':';
         QString value;
         switch (row.kind) {
         case 0: value = record ? ListRptNodeText(record->FindChild(row.typeId)) : QString(); break;
@@ -195,13 +195,13 @@ void WriteRecordItemRows(const CNewReport &report, QString &out, int columns, in
             for (int i = 0; i < notes.size(); ++i) {
                 const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
                 const QString noteLabel =
-                    notes.size() == 1 ? report.Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                    notes.size() == 1 ? report.TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
                                       : report.TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
                 QString t = report.ApplyNoteOptions(CNewReport::NoteText(notes[i]));
                 report.WriteMarkupRow(out, columns, noteLabel, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
             }
             if (notes.isEmpty() && item.state == 2)
-                report.WriteMarkupRow(out, columns, report.Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+                report.WriteMarkupRow(out, columns, report.TrMarked(QStringLiteral("Note:")), QStringLiteral("-"));
             continue;
         }
         default: break;
@@ -239,7 +239,7 @@ bool CNewReportSrcSum::WriteEntry(CNewRptEntry &entry)
         CRecordNode *repository = link ? link->GetLinkedRecord() : nullptr;
         const RptHeadingOpt &h = options.headings[RptHdg::Repo];
         if (repository || h.show == 1) {
-            CRptSection *sub = root->AddSubsection(h.show == 2 ? QString() : h.text, true, Language());
+            CRptSection *sub = root->AddSubsection(h.show == 2 ? QString() : h.text, true, HeadingLanguage(RptHdg::Repo));
             sub->record = repository;
             QString &out = sub->body.text;
             OpenLabelTable(out, 2);

@@ -134,7 +134,7 @@ bool CNewReportMedia::WriteEntry(CNewRptEntry &entry)
     if (!people.isEmpty()) {
         CRptSection *sub = root->AddSubsection(QString());
         if (options.headings[RptHdg::People].show == 0)
-            sub->SetText(HeadingText(RptHdg::People, media), true, Language());
+            sub->SetText(HeadingText(RptHdg::People, media), true, HeadingLanguage(RptHdg::People));
         int n = 0;
         for (const Link *l : people)
             WriteLink(*sub, media, *l, &n);
@@ -142,7 +142,7 @@ bool CNewReportMedia::WriteEntry(CNewRptEntry &entry)
     if (!details.isEmpty()) {
         CRptSection *sub = root->AddSubsection(QString());
         if (options.headings[RptHdg::Details].show == 0)
-            sub->SetText(HeadingText(RptHdg::Details, nullptr), true, Language());
+            sub->SetText(HeadingText(RptHdg::Details, nullptr), true, HeadingLanguage(RptHdg::Details));
         int n = 0;
         for (const Link *l : details)
             WriteLink(*sub, media, *l, &n);
@@ -162,7 +162,7 @@ void CNewReportMedia::WriteObjItemTable(QString &out, CObjRec *media)
             WriteNoteRows(rows, 2, media, item.state == 2);
             continue;
         }
-        const QString label = Tr(item.label.isEmpty() ? QLatin1String(row.label) : item.label) + u':';
+        const QString label = TrMarked(item.label.isEmpty() ? QLatin1String(row.label) : item.label) + u':';
         QString value;
         switch (row.kind) {
         case 0: value = MediaNodeText(media->FindChild(row.typeId)); break;
@@ -209,14 +209,14 @@ void CNewReportMedia::WriteNoteRows(QString &out, int columns, const CRecordNode
     for (int i = 0; i < notes.size(); ++i) {
         const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
         const QString label =
-            notes.size() == 1 ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+            notes.size() == 1 ? TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
                               : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
                                          {QString::number(i + 1)});
         const QString text = ApplyNoteOptions(NoteText(notes[i]));
         WriteMarkupRow(out, columns, label, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));
     }
     if (notes.isEmpty() && placeholder && !skipped)
-        WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+        WriteMarkupRow(out, columns, TrMarked(QStringLiteral("Note:")), QStringLiteral("-"));
 }
 
 void CNewReportMedia::WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec *husband, bool husbandWithheld,
@@ -234,7 +234,7 @@ void CNewReportMedia::WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec
         if (item.index < 0) {
             const QString value = CTemplateString(item.expression).Expand(family).trimmed();
             if (!value.isEmpty() || item.state == 2)
-                WriteMarkupRow(out, 2, item.label.isEmpty() ? QString() : Tr(item.label) + u':',
+                WriteMarkupRow(out, 2, item.label.isEmpty() ? QString() : TrMarked(item.label) + u':',
                                value.isEmpty() ? QStringLiteral("-") : MediaEsc(value));
             continue;
         }
@@ -243,7 +243,7 @@ void CNewReportMedia::WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec
         const auto &row = kRows[item.index];
         if (reduced && row.privateItem)
             continue;
-        const QString label = Tr(item.label.isEmpty() ? QLatin1String(row.label) : item.label) + u':';
+        const QString label = TrMarked(item.label.isEmpty() ? QLatin1String(row.label) : item.label) + u':';
         if (row.kind == 7 && item.index < 2) {
             CIndRec *partner = item.index == 0 ? husband : wife;
             if (partner)
@@ -266,14 +266,14 @@ void CNewReportMedia::WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec
             for (int i = 0; i < notes.size(); ++i) {
                 const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
                 const QString noteLabel =
-                    notes.size() == 1 ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                    notes.size() == 1 ? TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
                                       : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
                                                  {QString::number(i + 1)});
                 const QString text = ApplyNoteOptions(NoteText(notes[i]));
                 WriteMarkupRow(out, 2, noteLabel, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));
             }
             if (notes.isEmpty() && item.state == 2)
-                WriteMarkupRow(out, 2, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+                WriteMarkupRow(out, 2, TrMarked(QStringLiteral("Note:")), QStringLiteral("-"));
         } else {
             // A fact gives its date and place.
             const CDataNode *field = family->FindChild(row.typeId);

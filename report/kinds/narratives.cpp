@@ -652,7 +652,7 @@ bool CNewReportAncsGen::WriteEntry(CNewRptEntry &entry)
                 if (!father && !mother)
                     return;
                 if (!section)
-                    section = root->AddSubsection(GenerationTitle(g), true, Language());
+                    section = root->AddSubsection(GenerationTitle(g), true);   // in the language already
                 auto tell = [&](CIndRec *who, CIndRec *partner, CFamRec *skip) {
                     CNewRdg_Desc *d = who ? FindNumbered(who) : nullptr;
                     if (!d || d->written)
@@ -703,7 +703,7 @@ bool CNewReportDescsGen::WriteEntry(CNewRptEntry &entry)
             d->written = true;
             const int number = d->number;
             if (!section)
-                section = root->AddSubsection(GenerationTitle(g), true, Language());
+                section = root->AddSubsection(GenerationTitle(g), true);   // in the language already
             WritePersonBlock(*section, person, number, g, nullptr, nullptr, g < gens);
         }
         current = m_nextGeneration;

@@ -90,7 +90,7 @@ bool CNewReportRec::WriteEntry(CNewRptEntry &entry)
         const QString title = RecordHeadingText(record);
         QString text = withheld ? title : HeadingText(0, record, title);
         if (!text.trimmed().isEmpty())
-            root->SetText(text, true, Language());
+            root->SetText(text, true, withheld ? nullptr : HeadingLanguage(0));
     }
     // Pictures of the records written in detail: a person's own and its
     // facts', a family's, source's or place's own, a media record itself.
@@ -120,7 +120,10 @@ void CNewReportRec::WriteFieldOutline(QString &out, CRptSection &section, const 
     if (depth == 0) {
         line = RecordHeadingText(dynamic_cast<const CRecordNode *>(node));
     } else {
-        const QString label = Tr(node->GetTypeLabel());
+        // A fact by its label in the report's language, any other field by its
+        // type's label as a program text.
+        const QString label = node->GetFieldType() && node->GetFieldType()->IsFact() ? FactLabel(node)
+                                                                                      : TrMarked(node->GetTypeLabel());
         target = node->GetLinkedRecord();
         if (target) {
             const auto *person = dynamic_cast<const CIndRec *>(target);

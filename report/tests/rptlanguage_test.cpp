@@ -49,7 +49,7 @@ public:
 
     CQkLanguage *CreateForReport(const CRptSettings &) override { return reinterpret_cast<CQkLanguage *>(&words); }
     void ReleaseLanguage(CQkLanguage *) override { ++released; }
-    void TranslateText(CQkLanguage *language, QString &text) override
+    void TranslateText(CQkLanguage *language, QString &text, bool) override
     {
         EXPECT_EQ(language, reinterpret_cast<CQkLanguage *>(&words));
         text = words.value(text, text);

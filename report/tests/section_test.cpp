@@ -4,6 +4,8 @@
 
 #include "layouttestsupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -153,4 +155,33 @@ TEST(SectionLayout, TwoColumns_FlowLeftThenRight)
     bench.Lay(s);
     for (const CFdTextBlock *b = p->Blocks(); b; b = b->next)
         EXPECT_LT(b->x, 50.0f);
+}
+
+// A heading's highlighted run (the mark of an untranslated text) is drawn
+// under its text, as in a body paragraph; a heading without one has none.
+TEST(SectionLayout, HeadingHighlight_IsDrawn)
+{
+    auto pinkPixels = [](const QString &heading) {
+        LayoutBench bench;
+        CRptSection *s = bench.entry.AppendSection(heading, nullptr);
+        s->SetLevels(&bench.entry, 1);
+        s->body.text = QStringLiteral("Body text.");
+        s->ParseText(nullptr);
+        bench.Lay(s, 0, 0);
+        QImage image(int(bench.TextWidth()) + 4, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(1, 1);
+        bench.paginator.SetPainter(&painter);
+        s->Draw(bench.paginator, 0);
+        bench.paginator.SetPainter(nullptr);
+        painter.end();
+        int pink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                pink += image.pixel(x, y) == qRgb(255, 204, 255);
+        return pink;
+    };
+    EXPECT_GT(pinkPixels(QStringLiteral("<dh=\"FFCCFF\">Untranslated</dh> heading")), 50);
+    EXPECT_EQ(pinkPixels(QStringLiteral("Untranslated heading")), 0);
 }

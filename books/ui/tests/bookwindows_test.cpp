@@ -270,6 +270,9 @@ TEST_F(BookWindowsTest, FinderListsPluginReportsByKeyword)
                              "@description: The colours of each wedding.\n]]\n");
     write("No Keywords", "--[[\n@title: No Keywords\n@type: report\n@description: x\n]]\n");
     write("A Tool", "--[[\n@title: A Tool\n@type: utility\n@keywords: Named Lists\n]]\n");
+    // The finder's type test counts letter case: "Report" stays out.
+    write("Capital Report", "--[[\n@title: Capital Report\n@TYPE: Report\n@keywords: Family, Named Lists\n]]\n");
+    write("Sub Report", "--[[\n@title: Sub Report\n@type: custom report\n@keywords: Family\n]]\n");
 
     const int saved = Prefs::language;
     Prefs::language = 1;
@@ -293,6 +296,8 @@ TEST_F(BookWindowsTest, FinderListsPluginReportsByKeyword)
 
         ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Family Reports")));
         EXPECT_TRUE(finder.SelectTool(QStringLiteral("Wedding Colours (custom)")));
+        EXPECT_TRUE(finder.SelectTool(QStringLiteral("Sub Report (custom)")));   // a type that holds "report"
+        EXPECT_FALSE(finder.SelectTool(QStringLiteral("Capital Report (custom)")));
         ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Source Reports")));
         EXPECT_FALSE(finder.SelectTool(QStringLiteral("Wedding Colours (custom)")));
 
