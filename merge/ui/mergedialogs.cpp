@@ -1,6 +1,7 @@
 #include "merge/ui/mergedialogs.h"
 
 #include "core/ui/messageservice.h"
+#include "ui/scrollframe.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace MergeKinds;
 
@@ -107,6 +110,7 @@ CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDi
     m_note = new QPlainTextEdit(details);
     m_note->setPlainText(QStringLiteral("Merged ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_note->setMaximumHeight(60);
+    UiKeepScrollAreaFrame(m_note);
     form->addRow(QStringLiteral("Short Title:"), m_shortTitle);
     form->addRow(QStringLiteral("Title:"), m_title);
     form->addRow(QStringLiteral("Note:"), m_note);
@@ -168,6 +172,15 @@ CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDi
     for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged, m_linkFields})
         connect(box, &QCheckBox::toggled, this, &CMrgDialogOpts::UpdateEnabling);
     UpdateEnabling();
+    // Tall enough for the asterisk's note as it wraps at the dialog's width
+    // (a window's own size does not follow its texts' wrapping).
+    layout->activate();
+    const int width = sizeHint().width();
+    if (hasHeightForWidth()) {
+        const int height = std::max(sizeHint().height(), heightForWidth(width));
+        setMinimumHeight(height);
+        resize(width, height);
+    }
 }
 
 void CMrgDialogOpts::UpdateEnabling()

@@ -552,8 +552,11 @@ void CMrgDialog::BuildTabs()
         for (bool left : {true, false}) {
             QTreeView *grid = twin->Grid(left);
             grid->header()->resizeSection(left ? kCurrentColumn : kIncomingColumn, 300);
-            grid->header()->resizeSection(left ? kCurrentIdColumn : kIncomingIdColumn,
-                                          metrics.horizontalAdvance(QStringLiteral("+Record Id+")));
+            // The id column holds its caption whole ("Original Record Id" on
+            // the right).
+            const int idColumn = left ? kCurrentIdColumn : kIncomingIdColumn;
+            grid->header()->resizeSection(idColumn, std::max(metrics.horizontalAdvance(QStringLiteral("+Record Id+")),
+                                                             grid->header()->sectionSizeHint(idColumn)));
             grid->header()->resizeSection(left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn,
                                           metrics.horizontalAdvance(QStringLiteral("+31/12/88 12:24+")));
             grid->header()->setSectionsClickable(true);
