@@ -334,9 +334,10 @@ bool FileProjectScene()
             for (int page = 2; page <= 3 && wizard->currentPage(); ++page) {
                 if (auto *empty = wizard->findChild<QRadioButton *>(QStringLiteral("1110")))
                     empty->setChecked(true);
-                if (auto *person = wizard->currentPage()->findChild<QLineEdit *>())
-                    if (person->text().isEmpty())
-                        person->setText(QStringLiteral("Ann /Lee/"));
+                if (auto *root = qobject_cast<CProjPageRoot *>(wizard->currentPage())) {
+                    root->PersonEdit()->setText(QStringLiteral("Ann /Lee/"));
+                    root->SexCombo()->setCurrentIndex(1);
+                }
                 wizard->next();
                 Spin();
                 Save(wizard, QStringLiteral("file-%1-page%2").arg(base).arg(page));
