@@ -1,6 +1,7 @@
 #include "merge/ui/mergedialogs.h"
 
 #include "core/ui/messageservice.h"
+#include "ui/dialogsize.h"
 #include "ui/scrollframe.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ CMatchDlg::CMatchDlg(QWidget *parent) : QDialog(parent)
     inner->addWidget(m_none);
     layout->addWidget(group);
     layout->addWidget(OkCancel(this));
+    UiFixDialogSize(this);
 }
 
 bool CMatchDlg::SuggestMatches() const
@@ -85,6 +87,7 @@ CMergeOpts2Dlg::CMergeOpts2Dlg(bool projectOpen, QWidget *parent) : QDialog(pare
     layout->addWidget(m_media);
     layout->addWidget(m_source);
     layout->addWidget(OkCancel(this));
+    UiFixDialogSize(this);
 }
 
 bool CMergeOpts2Dlg::CreateSource() const
@@ -308,6 +311,7 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     box->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(box);
+    UiFixDialogSize(this);
 }
 
 QString CMrgResultsDlg::CellText(int kind, int column) const

@@ -13,6 +13,7 @@
 #include "core/utnetwait.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/dialogsize.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -113,6 +114,7 @@ public:
                 UtOpenUrl(this, whatsNew);
         });
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
+        UiFixDialogSize(this);
     }
 
     // Ending with OK is "Upgrade Now": only a free upgrade with its download.
