@@ -9,3 +9,9 @@
 class QDialog;
 
 void UiFixDialogSize(QDialog *dialog, int minWidth = 0);
+
+// The smallest size of a resizable dialog with wrapped texts: minWidth (or
+// its layout's smallest width, when wider) and the height its texts need at
+// that width, so that made small it never cuts or overlaps them. Returns the
+// height needed at the given width (to size the dialog at first).
+int UiSetDialogMinimumSize(QDialog *dialog, int minWidth, int width);

@@ -29,6 +29,29 @@
 
 namespace {
 
+// A resizable dialog pictured again at its smallest size and wide, as
+// "<name>-narrow.png" and "<name>-wide.png", then put back.
+void SaveNarrowAndWide(QWidget *dialog, const QString &name)
+{
+    if (dialog->minimumSize() == dialog->maximumSize())
+        return;
+    const QSize was = dialog->size();
+    const QSize smallest = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+    const struct
+    {
+        QSize size;
+        const char *suffix;
+    } sizes[] = {{smallest, "-narrow"}, {QSize(std::max(1400, was.width()), was.height()), "-wide"}};
+    for (const auto &size : sizes) {
+        dialog->resize(size.size);
+        Spin();
+        Wait(100);
+        dialog->grab().save(g_out + QLatin1Char('/') + name + QString::fromLatin1(size.suffix) + QStringLiteral(".png"));
+    }
+    dialog->resize(was);
+    Spin();
+}
+
 // Pictures every dialog that AppExecDialog answers from the script while it
 // is alive, as "file-<base>.png", "file-<base>-2.png" ..., the pages of a
 // tabbed dialog as "...-pageNN.png".
@@ -59,6 +82,7 @@ public:
         ++m_count;
         const QString name = m_count == 1 ? m_base : m_base + QStringLiteral("-%1").arg(m_count);
         dialog->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        SaveNarrowAndWide(dialog, name);
         const QList<QTabWidget *> tabs = dialog->findChildren<QTabWidget *>();
         if (tabs.isEmpty())
             return;
@@ -86,6 +110,7 @@ private:
 void Shoot(QWidget *dialog, const QString &name)
 {
     Save(dialog, QStringLiteral("file-") + name);
+    SaveNarrowAndWide(dialog, QStringLiteral("file-") + name);
     dialog->close();
 }
 

@@ -254,6 +254,8 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     intro->setWordWrap(true);
     layout->addWidget(intro);
     m_tabs = new QTabWidget(this);
+    // Made small, the review still shows a dozen rows of each list.
+    m_tabs->setMinimumHeight(fontMetrics().height() * 16);
     layout->addWidget(m_tabs, 1);
     auto *buttons = new QHBoxLayout;
     auto add = [&](const QString &text, const QString &tip, std::function<void()> fn) {
