@@ -257,8 +257,19 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     layout->addWidget(intro);
     auto *grid = new QGridLayout;
     const char *const heads[] = {"RECORDS", "MERGED", "DELETED", "NEW", "OTHER UPDATED"};
-    for (int c = 0; c < 5; ++c)
-        grid->addWidget(new QLabel(QString::fromLatin1(heads[c]), this), 0, c);
+    // The four counts in columns of one width (the widest heading's), each
+    // heading over the right-aligned numbers.
+    int countWidth = 0;
+    for (int c = 0; c < 5; ++c) {
+        auto *head = new QLabel(QString::fromLatin1(heads[c]), this);
+        if (c > 0) {
+            head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            countWidth = std::max(countWidth, head->sizeHint().width() + fontMetrics().averageCharWidth() * 2);
+        }
+        grid->addWidget(head, 0, c);
+    }
+    for (int c = 1; c < 5; ++c)
+        grid->setColumnMinimumWidth(c, countWidth);
     const int rows[] = {kIndividual, kFamily, kNote, kSource, kRepository, kSubmitter,
                         kSubmission, kMedia, kPlace, kResearchNote, kSourceTemplate};
     int r = 1;
