@@ -10,9 +10,11 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +48,47 @@ constexpr LinkKind kLinkKinds[] = {
     {kSubmitter, "Submitter Records*"},  {kSource, "Source Records*"},
 };
 
+// A check box whose long text wraps beside it (a check box's own text never
+// wraps): a click on the text toggles the box, and the text is greyed with it.
+class CWrappedCheckText final : public QLabel
+{
+public:
+    CWrappedCheckText(QCheckBox *box, const QString &text, QWidget *parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+        box->setAccessibleName(text);
+        box->installEventFilter(this);
+        setEnabled(box->isEnabled());
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_box->isEnabled() && rect().contains(event->position().toPoint()))
+            m_box->toggle();
+        QLabel::mouseReleaseEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::EnabledChange)
+            setEnabled(m_box->isEnabled());
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QCheckBox *m_box;
+};
+
+// The box and its wrapped text in one row of the layout.
+void AddWrappedCheck(QVBoxLayout *layout, QCheckBox *box, const QString &text)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(new CWrappedCheckText(box, text, box->parentWidget()), 1);
+    layout->addLayout(row);
+}
+
 } // namespace
 
 CMatchDlg::CMatchDlg(QWidget *parent) : QDialog(parent)
@@ -75,19 +118,20 @@ CMergeOpts2Dlg::CMergeOpts2Dlg(bool projectOpen, QWidget *parent) : QDialog(pare
     setObjectName(QStringLiteral("650"));
     setWindowTitle(QStringLiteral("Merge Options"));
     auto *layout = new QVBoxLayout(this);
-    m_media = new QCheckBox(QStringLiteral("Copy any linked multimedia files into the current project folder "
-                                           "(recommended)"),
-                            this);
+    m_media = new QCheckBox(this);
     m_media->setChecked(projectOpen);
     m_media->setEnabled(projectOpen);
-    m_source = new QCheckBox(QStringLiteral("Create a new Source record to represent the file being merged, and "
-                                            "link record and/or field changes to the new source record"),
-                             this);
+    m_source = new QCheckBox(this);
     m_source->setChecked(true);
-    layout->addWidget(m_media);
-    layout->addWidget(m_source);
+    // The long texts wrap: the dialog stays narrow enough for a small
+    // screen at a large scale.
+    AddWrappedCheck(layout, m_media,
+                    QStringLiteral("Copy any linked multimedia files into the current project folder (recommended)"));
+    AddWrappedCheck(layout, m_source,
+                    QStringLiteral("Create a new Source record to represent the file being merged, and link record "
+                                   "and/or field changes to the new source record"));
     layout->addWidget(OkCancel(this));
-    UiFixDialogSize(this);
+    UiFixDialogSize(this, fontMetrics().averageCharWidth() * 64);
 }
 
 bool CMergeOpts2Dlg::CreateSource() const
