@@ -72,6 +72,8 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     layout->addWidget(buttons);
     dialog->resize(760, 520);
+    // Made small, a few lines and the Close button still show.
+    dialog->setMinimumSize(360, 240);
     dialog->show();
     // Now only: a later activation could land while a question's box is up.
     raiseAndActivate(dialog);

@@ -5,7 +5,8 @@
 // state and application), and the scenes, one file per window or group of
 // windows (shellscenes.cpp, reportscenes.cpp, recordsscenes.cpp,
 // queryscenes.cpp, propboxscenes.cpp, notescenes.cpp, diagramscenes.cpp,
-// sourcescenes.cpp, commandscenes.cpp, factscenes.cpp); main.cpp runs them in order.
+// sourcescenes.cpp, commandscenes.cpp, factscenes.cpp, filescenes.cpp, ...); main.cpp
+// runs them in order.
 
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptpagedlgs.h"
@@ -601,3 +602,9 @@ bool MenuDialogsFileScene();
 bool MenuDialogsEditViewScene();
 bool MenuDialogsAddToolsScene();
 bool MenuDialogsPreferencesScene();
+bool FileMergeScene();
+bool FileBackupScene();
+bool FileImportExportScene();
+bool FileUpdatesScene();
+bool FileProjectScene();
+bool FileLoadReportScene();

@@ -1,5 +1,7 @@
 #include "import/ui/importdlg.h"
 
+#include "ui/dialogsize.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +41,7 @@ CImportDlg::CImportDlg(QWidget *parent) : QDialog(parent)
     connect(merge, &QPushButton::clicked, this, &CImportDlg::OnFileMergeCompare);
     connect(open, &QPushButton::clicked, this, &CImportDlg::OnOpenGedcomFile);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    UiFixDialogSize(this);
 }
 
 void CImportDlg::SetMergeAvailable(bool available, const QString &reason)

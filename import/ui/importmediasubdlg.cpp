@@ -7,6 +7,7 @@
 #include "core/utpath.h"
 #include "core/utstring.h"
 #include "import/genbox/importgdb.h"
+#include "ui/dialogsize.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -86,10 +87,9 @@ CImportMediaSubDlg::CImportMediaSubDlg(const QString &code, const QString &examp
     connect(skip, &QPushButton::clicked, this, [this] { OnSkip(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateOkButton();
-    setMinimumWidth(520);
-    // As tall as its contents: nothing to gain from more height.
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
-    resize(560, sizeHint().height());
+    // Made narrow, the wrapped texts keep their room; as tall as its contents
+    // at first: nothing to gain from more height.
+    resize(560, UiSetDialogMinimumSize(this, 520, 560));
 }
 
 void CImportMediaSubDlg::UpdateOkButton() { m_ok->setEnabled(!m_folder->text().isEmpty()); }

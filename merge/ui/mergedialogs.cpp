@@ -1,6 +1,8 @@
 #include "merge/ui/mergedialogs.h"
 
 #include "core/ui/messageservice.h"
+#include "ui/dialogsize.h"
+#include "ui/scrollframe.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -8,13 +10,17 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace MergeKinds;
 
@@ -42,6 +48,47 @@ constexpr LinkKind kLinkKinds[] = {
     {kSubmitter, "Submitter Records*"},  {kSource, "Source Records*"},
 };
 
+// A check box whose long text wraps beside it (a check box's own text never
+// wraps): a click on the text toggles the box, and the text is greyed with it.
+class CWrappedCheckText final : public QLabel
+{
+public:
+    CWrappedCheckText(QCheckBox *box, const QString &text, QWidget *parent) : QLabel(text, parent), m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+        box->setAccessibleName(text);
+        box->installEventFilter(this);
+        setEnabled(box->isEnabled());
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_box->isEnabled() && rect().contains(event->position().toPoint()))
+            m_box->toggle();
+        QLabel::mouseReleaseEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::EnabledChange)
+            setEnabled(m_box->isEnabled());
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QCheckBox *m_box;
+};
+
+// The box and its wrapped text in one row of the layout.
+void AddWrappedCheck(QVBoxLayout *layout, QCheckBox *box, const QString &text)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(new CWrappedCheckText(box, text, box->parentWidget()), 1);
+    layout->addLayout(row);
+}
+
 } // namespace
 
 CMatchDlg::CMatchDlg(QWidget *parent) : QDialog(parent)
@@ -58,6 +105,7 @@ CMatchDlg::CMatchDlg(QWidget *parent) : QDialog(parent)
     inner->addWidget(m_none);
     layout->addWidget(group);
     layout->addWidget(OkCancel(this));
+    UiFixDialogSize(this);
 }
 
 bool CMatchDlg::SuggestMatches() const
@@ -70,18 +118,20 @@ CMergeOpts2Dlg::CMergeOpts2Dlg(bool projectOpen, QWidget *parent) : QDialog(pare
     setObjectName(QStringLiteral("650"));
     setWindowTitle(QStringLiteral("Merge Options"));
     auto *layout = new QVBoxLayout(this);
-    m_media = new QCheckBox(QStringLiteral("Copy any linked multimedia files into the current project folder "
-                                           "(recommended)"),
-                            this);
+    m_media = new QCheckBox(this);
     m_media->setChecked(projectOpen);
     m_media->setEnabled(projectOpen);
-    m_source = new QCheckBox(QStringLiteral("Create a new Source record to represent the file being merged, and "
-                                            "link record and/or field changes to the new source record"),
-                             this);
+    m_source = new QCheckBox(this);
     m_source->setChecked(true);
-    layout->addWidget(m_media);
-    layout->addWidget(m_source);
+    // The long texts wrap: the dialog stays narrow enough for a small
+    // screen at a large scale.
+    AddWrappedCheck(layout, m_media,
+                    QStringLiteral("Copy any linked multimedia files into the current project folder (recommended)"));
+    AddWrappedCheck(layout, m_source,
+                    QStringLiteral("Create a new Source record to represent the file being merged, and link record "
+                                   "and/or field changes to the new source record"));
     layout->addWidget(OkCancel(this));
+    UiFixDialogSize(this, fontMetrics().averageCharWidth() * 64);
 }
 
 bool CMergeOpts2Dlg::CreateSource() const
@@ -107,6 +157,7 @@ CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDi
     m_note = new QPlainTextEdit(details);
     m_note->setPlainText(QStringLiteral("Merged ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_note->setMaximumHeight(60);
+    UiKeepScrollAreaFrame(m_note);
     form->addRow(QStringLiteral("Short Title:"), m_shortTitle);
     form->addRow(QStringLiteral("Title:"), m_title);
     form->addRow(QStringLiteral("Note:"), m_note);
@@ -168,6 +219,15 @@ CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDi
     for (QCheckBox *box : {m_linkNew, m_linkUpdated, m_linkUnchanged, m_linkFields})
         connect(box, &QCheckBox::toggled, this, &CMrgDialogOpts::UpdateEnabling);
     UpdateEnabling();
+    // Tall enough for the asterisk's note as it wraps at the dialog's width
+    // (a window's own size does not follow its texts' wrapping).
+    layout->activate();
+    const int width = sizeHint().width();
+    if (hasHeightForWidth()) {
+        const int height = std::max(sizeHint().height(), heightForWidth(width));
+        setMinimumHeight(height);
+        resize(width, height);
+    }
 }
 
 void CMrgDialogOpts::UpdateEnabling()
@@ -241,8 +301,19 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     layout->addWidget(intro);
     auto *grid = new QGridLayout;
     const char *const heads[] = {"RECORDS", "MERGED", "DELETED", "NEW", "OTHER UPDATED"};
-    for (int c = 0; c < 5; ++c)
-        grid->addWidget(new QLabel(QString::fromLatin1(heads[c]), this), 0, c);
+    // The four counts in columns of one width (the widest heading's), each
+    // heading over the right-aligned numbers.
+    int countWidth = 0;
+    for (int c = 0; c < 5; ++c) {
+        auto *head = new QLabel(QString::fromLatin1(heads[c]), this);
+        if (c > 0) {
+            head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            countWidth = std::max(countWidth, head->sizeHint().width() + fontMetrics().averageCharWidth() * 2);
+        }
+        grid->addWidget(head, 0, c);
+    }
+    for (int c = 1; c < 5; ++c)
+        grid->setColumnMinimumWidth(c, countWidth);
     const int rows[] = {kIndividual, kFamily, kNote, kSource, kRepository, kSubmitter,
                         kSubmission, kMedia, kPlace, kResearchNote, kSourceTemplate};
     int r = 1;
@@ -295,6 +366,7 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     box->addButton(QStringLiteral("Close"), QDialogButtonBox::AcceptRole);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(box);
+    UiFixDialogSize(this);
 }
 
 QString CMrgResultsDlg::CellText(int kind, int column) const

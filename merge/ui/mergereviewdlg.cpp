@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -242,7 +244,12 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
 {
     setObjectName(QStringLiteral("197"));
     setWindowTitle(session.IsRecordMode() ? QStringLiteral("Merge Records") : QStringLiteral("Merge File"));
-    resize(1100, 700);
+    // 1100 x 700, or 90% of a smaller screen (a 150% scale leaves about
+    // 1070 x 670 of a 1600 x 1000 one): the buttons stay on the screen.
+    QSize size(1100, 700);
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(session.IsRecordMode()
                                  ? QStringLiteral("Basic Record Merging: the record on the right is merged into "
@@ -254,6 +261,8 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     intro->setWordWrap(true);
     layout->addWidget(intro);
     m_tabs = new QTabWidget(this);
+    // Made small, the review still shows a dozen rows of each list.
+    m_tabs->setMinimumHeight(fontMetrics().height() * 16);
     layout->addWidget(m_tabs, 1);
     auto *buttons = new QHBoxLayout;
     auto add = [&](const QString &text, const QString &tip, std::function<void()> fn) {
@@ -552,8 +561,11 @@ void CMrgDialog::BuildTabs()
         for (bool left : {true, false}) {
             QTreeView *grid = twin->Grid(left);
             grid->header()->resizeSection(left ? kCurrentColumn : kIncomingColumn, 300);
-            grid->header()->resizeSection(left ? kCurrentIdColumn : kIncomingIdColumn,
-                                          metrics.horizontalAdvance(QStringLiteral("+Record Id+")));
+            // The id column holds its caption whole ("Original Record Id" on
+            // the right).
+            const int idColumn = left ? kCurrentIdColumn : kIncomingIdColumn;
+            grid->header()->resizeSection(idColumn, std::max(metrics.horizontalAdvance(QStringLiteral("+Record Id+")),
+                                                             grid->header()->sectionSizeHint(idColumn)));
             grid->header()->resizeSection(left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn,
                                           metrics.horizontalAdvance(QStringLiteral("+31/12/88 12:24+")));
             grid->header()->setSectionsClickable(true);
@@ -601,6 +613,14 @@ void CMrgDialog::BuildTabs()
                               + 4;
         const int rest = std::max(400, width() - listWidth - 40);
         twin->Splitter()->setSizes({listWidth, rest / 2, rest / 2});
+        // Each grid's names leave room for its record id beside them (the
+        // update times may need a scroll).
+        for (bool left : {true, false}) {
+            QHeaderView *header = twin->Grid(left)->header();
+            const int id = header->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn);
+            header->resizeSection(left ? kCurrentColumn : kIncomingColumn,
+                                  std::clamp(rest / 2 - id - metrics.height() * 2, 200, 300));
+        }
         // A tab added during the review takes the others' widths.
         for (CMrgTwinListWnd *other : m_twins) {
             if (!other || other == twin || m_initialising)

@@ -1,6 +1,7 @@
 #include "model/ui/gedcomexportdlg.h"
 
 #include "core/ui/appmodal.h"
+#include "ui/dialogsize.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -158,6 +159,7 @@ CExportFmtDlg::CExportFmtDlg(QWidget *parent, int format) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    UiFixDialogSize(this);
 }
 
 int CExportFmtDlg::Format() const { return m_group->checkedId(); }

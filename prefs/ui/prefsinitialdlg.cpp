@@ -7,6 +7,7 @@
 #include "prefs/ui/prefscolours_p.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/checklistbox.h"
+#include "ui/scrollframe.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -67,6 +68,8 @@ CPrefsInitialDlg::CPrefsInitialDlg(QWidget *parent) : QDialog(parent)
     m_providers->SetCheck(0, Prefs::wdFmpMatching ? 1 : 0);
     m_providers->SetCheck(1, Prefs::wdMhMatching ? 1 : 0);
     m_providers->setMaximumHeight(m_providers->sizeHintForRow(0) * 2 + 8);
+    // Its bottom and right frame lines stay drawn at a 150% scale.
+    UiKeepScrollAreaFrame(m_providers);
     providerRow->addWidget(m_providers, 1);
     auto *buttons = new QVBoxLayout;
     auto *enable = new QPushButton(QStringLiteral("Enable All"), matching);

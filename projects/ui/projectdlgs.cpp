@@ -7,6 +7,7 @@
 #include "core/utpath.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/dialogsize.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -353,6 +354,7 @@ CProjectPropertiesDlg::CProjectPropertiesDlg(const QString &name, QWidget *paren
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    UiFixDialogSize(this, 400);
 }
 
 void CProjectPropertiesDlg::accept()
@@ -420,6 +422,7 @@ CProjAutosaveDlg::CProjAutosaveDlg(QWidget *parent) : QDialog(parent)
     m_minutes->setText(QString::number(Prefs::autosaveMins <= 0 ? 5 : Prefs::autosaveMins));
     connect(m_enable, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
     UpdateEnabled();
+    UiFixDialogSize(this);
 }
 
 void CProjAutosaveDlg::UpdateEnabled()

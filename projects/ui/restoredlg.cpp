@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 CRestoreLocationDlg::CRestoreLocationDlg(QWidget *parent, const QString &originalName, const QString &location)
     : QDialog(parent)
 {
@@ -28,7 +30,11 @@ CRestoreLocationDlg::CRestoreLocationDlg(QWidget *parent, const QString &origina
     m_location = new QLineEdit(location, this);
     m_location->setObjectName(QStringLiteral("2245"));
     m_location->setMaxLength(512);
-    m_location->setMinimumWidth(300);
+    // Wide enough for the projects folder's path as it usually is (up to
+    // about 60 characters).
+    const QFontMetrics metrics = m_location->fontMetrics();
+    m_location->setMinimumWidth(std::clamp(metrics.horizontalAdvance(location) + metrics.averageCharWidth() * 3, 300,
+                                           metrics.averageCharWidth() * 64));
     auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("2460"));
     connect(browse, &QPushButton::clicked, this, [this] {

@@ -13,6 +13,7 @@
 #include "core/utnetwait.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/dialogsize.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -71,8 +72,11 @@ public:
         auto *label = new QLabel(text, this);
         label->setObjectName(QStringLiteral("2321"));
         label->setWordWrap(true);
-        label->setMinimumWidth(360);
+        // Wide enough that the longest answer wraps to two or three lines,
+        // with a gap before the buttons.
+        label->setMinimumWidth(qMax(420, label->fontMetrics().averageCharWidth() * 60));
         layout->addWidget(label);
+        layout->addSpacing(label->fontMetrics().height() / 2);
         auto *row = new QHBoxLayout;
         row->addStretch(1);
         auto *action = new QPushButton(this);
@@ -110,6 +114,7 @@ public:
                 UtOpenUrl(this, whatsNew);
         });
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
+        UiFixDialogSize(this);
     }
 
     // Ending with OK is "Upgrade Now": only a free upgrade with its download.

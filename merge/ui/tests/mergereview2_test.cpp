@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -339,6 +340,27 @@ TEST_F(MergeReview2Test, MediaCopiedThroughMergeOptions)
         CMergeOpts2Dlg project(true);
         EXPECT_TRUE(project.CopyMediaBox()->isEnabled());
         EXPECT_TRUE(project.CopyMedia());
+        // Each option's wrapped text toggles its box when clicked, and is
+        // greyed with it.
+        for (CMergeOpts2Dlg *dialog : {&none, &project}) {
+            dialog->show();
+            for (QCheckBox *box : {dialog->CopyMediaBox(), dialog->CreateSourceBox()}) {
+                QLabel *text = nullptr;
+                for (QLabel *label : dialog->findChildren<QLabel *>())
+                    if (label->buddy() == box)
+                        text = label;
+                ASSERT_NE(text, nullptr);
+                EXPECT_FALSE(text->text().isEmpty());
+                EXPECT_EQ(text->isEnabled(), box->isEnabled());
+                const bool was = box->isChecked();
+                QTest::mouseClick(text, Qt::LeftButton);
+                EXPECT_EQ(box->isChecked(), box->isEnabled() ? !was : was);
+            }
+        }
+        project.CopyMediaBox()->setEnabled(false);
+        for (QLabel *label : project.findChildren<QLabel *>())
+            if (label->buddy() == project.CopyMediaBox())
+                EXPECT_FALSE(label->isEnabled());
     }
     const QString picture = m_dir.path() + QStringLiteral("/cousin/pics/farm.jpg");
     QDir().mkpath(QFileInfo(picture).absolutePath());
