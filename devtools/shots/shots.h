@@ -601,3 +601,8 @@ bool MenuDialogsFileScene();
 bool MenuDialogsEditViewScene();
 bool MenuDialogsAddToolsScene();
 bool MenuDialogsPreferencesScene();
+bool BookDialogsScene();
+bool WebsiteDialogsScene();
+bool PluginDialogsScene();
+bool DiagramOptionsDialogsScene();
+bool TextSchemeDialogsScene();
