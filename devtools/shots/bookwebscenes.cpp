@@ -106,6 +106,11 @@ bool WebsiteDialogsScene()
         }
         return ExploreDriven(dialog);
     });
+    // The wizard's people step is given everyone so that it lets the user on.
+    ShotsExplore::BeforeNext() = [](QWizard *wizard) {
+        if (auto *people = qobject_cast<CWebWizPage1 *>(wizard->currentPage()))
+            people->AddAll(false);
+    };
     auto *list = qobject_cast<CWebSiteListDlg *>(s.App()->OpenToolWindow(ToolWindow::WebsiteList, true));
     if (!list) {
         std::fprintf(stderr, "shots: the websites window did not open\n");
@@ -121,6 +126,7 @@ bool WebsiteDialogsScene()
         sheet.show();
         Spin();
         for (int i = 0; i < 8 && sheet.currentPage() != sheet.ContentsPage(); ++i) {
+            ShotsExplore::BeforeNext()(&sheet);
             sheet.next();
             Spin();
         }
@@ -152,6 +158,7 @@ bool WebsiteDialogsScene()
     }
     list->close();
     Spin();
+    ShotsExplore::BeforeNext() = nullptr;
     return true;
 }
 
@@ -222,8 +229,7 @@ bool PluginDialogsScene()
         CChooseHelpPageDlg help(editor, name, letters.isEmpty() ? QStringLiteral("FP") : letters);
         Explore(&help, QStringLiteral("plugin-editor-choose-help-page"), 0);
     }
-    editor->close();
-    Spin();
+    RunCatching([editor] { editor->close(); }, QStringLiteral("plugin-editor-closing"), 0, editor);
     DestroyAllPluginEditors();
     Spin();
     return true;

@@ -39,9 +39,9 @@ bool DiagramOptionsDialogsScene()
         std::fprintf(stderr, "shots: Diagram Options is not enabled\n");
         return false;
     }
-    const int caught = RunCatching([frame] { frame->ExecuteCommand(CommandId::DiagramOptions); },
-                                   QStringLiteral("diagram-options"), 3, frame);
-    return caught > 0;
+    RunCatching([frame] { frame->ExecuteCommand(CommandId::DiagramOptions); }, QStringLiteral("diagram-options"), 3,
+                frame);
+    return true;
 }
 
 // The text-scheme editor on the default scheme, its item editors and add

@@ -97,6 +97,14 @@ inline bool OpensDialog(const QString &raw)
 
 void Explore(QWidget *w, const QString &base, int depth);
 
+// Called before a wizard is moved on a step: a scene fills in what the step
+// needs before it lets the user go on.
+inline std::function<void(QWizard *)> &BeforeNext()
+{
+    static std::function<void(QWizard *)> hook;
+    return hook;
+}
+
 // Runs act (which opens dialogs) and pictures and explores each dialog that
 // comes up, then cancels it; modeless windows it opened are pictured and
 // closed. owner: the window act was started from (never pictured again).
@@ -152,9 +160,10 @@ inline int RunCatching(const std::function<void()> &act, const QString &base, in
             continue;
         ++caught;
         Explore(w, base, depth);
+        // What closing asks (a save question, a name) is pictured too.
+        QWidget *closing = w;
         if (w)
-            w->close();
-        Spin();
+            RunCatching([closing] { closing->close(); }, base + QStringLiteral("-closing"), 0, closing);
     }
     // Anything still modal above the window it started from.
     for (int i = 0; i < 5; ++i) {
@@ -201,7 +210,8 @@ inline void ExploreButtons(QWidget *scope, QWidget *window, const QString &base,
             continue;
         if (!OpensDialog(button->text()))
             continue;
-        presses.append({child, Part(button->text()), false});
+        const QString part = Part(button->text());
+        presses.append({child, part.isEmpty() ? QStringLiteral("browse") : part, false});
     }
     for (const Press &press : presses) {
         if (!press.button || !press.button->isVisible() || !press.button->isEnabled())
@@ -259,6 +269,8 @@ inline void Explore(QWidget *w, const QString &base, int depth)
                 ExploreButtons(wizard->currentPage(), w, name, depth);
             if (!guard || wizard->nextId() < 0)
                 break;
+            if (BeforeNext())
+                BeforeNext()(wizard);
             wizard->next();
             Spin();
             Wait(150);
