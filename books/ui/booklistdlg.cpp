@@ -399,7 +399,7 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("Edit Book: %1").arg(book->Name()));
     setObjectName(QStringLiteral("716"));
     setModal(false);
-    resize(820, 480);
+    resize(960, 480);
     auto *layout = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
@@ -408,7 +408,10 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     m_items->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Type")});
     m_items->setRootIsDecorated(false);
     m_items->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The type takes what its texts need, the heading the rest.
+    m_items->header()->setStretchLastSection(false);
     m_items->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_items->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     left->addWidget(m_items, 1);
     layout->addLayout(left, 3);
 
