@@ -20,6 +20,7 @@
 #include "website/ui/webwizard.h"
 #include "website/ui/webwizcontents.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -85,7 +86,8 @@ bool BookDialogsScene()
     return true;
 }
 
-// The websites list, a new package through its wizard, each contents entry's
+// The websites list, a new package through its wizard (people and contact
+// details given so that every step is reached), each contents entry's
 // dialog and the export choice.
 bool WebsiteDialogsScene()
 {
@@ -110,6 +112,10 @@ bool WebsiteDialogsScene()
     ShotsExplore::BeforeNext() = [](QWizard *wizard) {
         if (auto *people = qobject_cast<CWebWizPage1 *>(wizard->currentPage()))
             people->AddAll(false);
+        // The contact page wants some contact details.
+        if (auto *pages = qobject_cast<CWebWizPage5 *>(wizard->currentPage()))
+            if (auto *email = pages->findChild<QLineEdit *>())
+                email->setText(QStringLiteral("ann.ashworth@example.org"));
     };
     auto *list = qobject_cast<CWebSiteListDlg *>(s.App()->OpenToolWindow(ToolWindow::WebsiteList, true));
     if (!list) {
