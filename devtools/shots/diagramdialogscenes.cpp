@@ -9,7 +9,10 @@
 
 #include "devtools/shots/dialogexplorer.h"
 
+#include "diagram/options/boxfeatures.h"
 #include "diagram/textschemes/textschemelist.h"
+#include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/options/treepages.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 
 #include <QTreeWidget>
@@ -41,6 +44,29 @@ bool DiagramOptionsDialogsScene()
     }
     RunCatching([frame] { frame->ExecuteCommand(CommandId::DiagramOptions); }, QStringLiteral("diagram-options"), 3,
                 frame);
+    // The Boxes page's condition editors, which "<< Add Condition" opens
+    // from its menu: each kind added on a sheet of the defaults.
+    CTreeOpts options = CRelTreeView::DefaultOptions();
+    CSubViewRelTreeDefSink sink;
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &options, &sink, frame, CTreeOptsDlg::kPageBox, false,
+                       nullptr, false, false, false, false);
+    sheet.Start();
+    sheet.setWindowModality(Qt::ApplicationModal);
+    sheet.show();
+    Spin();
+    if (CTreePageBox *box = sheet.BoxPage()) {
+        const struct
+        {
+            int kind;
+            const char *name;
+        } kinds[] = {{kCondBox, "box-type"}, {kCondGen, "generation"}, {kCondFlag, "record-flag"},
+                     {kCondExpr, "expression"}};
+        for (const auto &k : kinds)
+            RunCatching([box, &k] { box->AddCondition(k.kind); },
+                        QStringLiteral("diagram-options-boxes-add-condition-") + QString::fromLatin1(k.name), 1,
+                        &sheet);
+    }
+    sheet.hide();
     return true;
 }
 
