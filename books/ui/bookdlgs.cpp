@@ -92,6 +92,9 @@ CBookTextDlg::CBookTextDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_heading = new QLineEdit(this);
+    // Wide enough for a heading (or its expression) also when the text is
+    // hidden (Item Heading).
+    m_heading->setMinimumWidth(m_heading->fontMetrics().averageCharWidth() * 50);
     form->addRow(QStringLiteral("Heading:"), m_heading);
     layout->addLayout(form);
     m_text = new QPlainTextEdit(this);
