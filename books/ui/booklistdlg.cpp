@@ -23,6 +23,8 @@
 #include "prefs/prefs.h"
 #include "ui/commandregistry.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
@@ -413,7 +415,7 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     m_items->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_items->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     left->addWidget(m_items, 1);
-    layout->addLayout(left, 3);
+    layout->addLayout(left, 2);
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -465,8 +467,14 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     for (const AvailableRow &row : kAvailable)
         m_available->addItem(QString::fromLatin1(row.text));
     m_available->setCurrentRow(0);
+    // The available items take what their longest name needs; the book's
+    // items the rest.
+    int widest = 0;
+    for (const AvailableRow &row : kAvailable)
+        widest = std::max(widest, m_available->fontMetrics().horizontalAdvance(QString::fromLatin1(row.text)));
+    m_available->setMinimumWidth(widest + 2 * m_available->frameWidth() + 16);
     right->addWidget(m_available, 1);
-    layout->addLayout(right, 2);
+    layout->addLayout(right, 1);
 
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddRow(m_available->currentRow()); });
     connect(m_items, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
