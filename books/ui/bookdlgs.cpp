@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 
@@ -91,6 +92,9 @@ CBookTextDlg::CBookTextDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_heading = new QLineEdit(this);
+    // Wide enough for a heading (or its expression) also when the text is
+    // hidden (Item Heading).
+    m_heading->setMinimumWidth(m_heading->fontMetrics().averageCharWidth() * 50);
     form->addRow(QStringLiteral("Heading:"), m_heading);
     layout->addLayout(form);
     m_text = new QPlainTextEdit(this);
@@ -200,16 +204,20 @@ CReportListDlg::CReportListDlg(QWidget *parent) : QDialog(parent)
     m_list->SetColumns(QStringLiteral("Report"), 0, 1, edges);
     m_list->SetFont(font(), false);
     m_list->Tree()->emptyText = QStringLiteral("No Reports Found");
+    // Wide enough for the longest report name beside the scroll bar.
+    int widest = 0;
     for (int location : {kRptStandard, kRptCustom, kRptPlugin}) {
         QStringList names;
         ListReportFiles(names, location);
-        for (const QString &n : names)
-            m_list->Tree()->InsertItem(nullptr, 2, 0, false,
-                                       location == kRptStandard ? n : n + QString::fromLatin1(kCustomSuffix), 0,
-                                       0, quintptr(location), 0, true);
+        for (const QString &n : names) {
+            const QString text = location == kRptStandard ? n : n + QString::fromLatin1(kCustomSuffix);
+            widest = qMax(widest, fontMetrics().horizontalAdvance(text));
+            m_list->Tree()->InsertItem(nullptr, 2, 0, false, text, 0, 0, quintptr(location), 0, true);
+        }
     }
     m_list->Tree()->Refresh();
-    m_list->setMinimumSize(320, 360);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_list->setMinimumSize(qBound(320, widest + scrollBar + 32, 640), 360);
     layout->addWidget(m_list, 1);
     auto *buttons = OkCancel(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

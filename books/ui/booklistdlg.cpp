@@ -23,6 +23,8 @@
 #include "prefs/prefs.h"
 #include "ui/commandregistry.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
@@ -399,7 +401,7 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("Edit Book: %1").arg(book->Name()));
     setObjectName(QStringLiteral("716"));
     setModal(false);
-    resize(820, 480);
+    resize(960, 480);
     auto *layout = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
@@ -408,9 +410,12 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     m_items->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Type")});
     m_items->setRootIsDecorated(false);
     m_items->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The type takes what its texts need, the heading the rest.
+    m_items->header()->setStretchLastSection(false);
     m_items->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_items->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     left->addWidget(m_items, 1);
-    layout->addLayout(left, 3);
+    layout->addLayout(left, 2);
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -462,8 +467,14 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     for (const AvailableRow &row : kAvailable)
         m_available->addItem(QString::fromLatin1(row.text));
     m_available->setCurrentRow(0);
+    // The available items take what their longest name needs; the book's
+    // items the rest.
+    int widest = 0;
+    for (const AvailableRow &row : kAvailable)
+        widest = std::max(widest, m_available->fontMetrics().horizontalAdvance(QString::fromLatin1(row.text)));
+    m_available->setMinimumWidth(widest + 2 * m_available->frameWidth() + 16);
     right->addWidget(m_available, 1);
-    layout->addLayout(right, 2);
+    layout->addLayout(right, 1);
 
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddRow(m_available->currentRow()); });
     connect(m_items, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });

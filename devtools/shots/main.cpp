@@ -204,7 +204,12 @@ int main(int argc, char **argv)
                   {"file import and export", FileImportExportScene},
                   {"file version status", FileUpdatesScene},
                   {"file project window", FileProjectScene},
-                  {"file load report", FileLoadReportScene}};
+                  {"file load report", FileLoadReportScene},
+                  {"book dialogs", BookDialogsScene},
+                  {"website dialogs", WebsiteDialogsScene},
+                  {"plugin dialogs", PluginDialogsScene},
+                  {"diagram options dialogs", DiagramOptionsDialogsScene},
+                  {"text scheme dialogs", TextSchemeDialogsScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

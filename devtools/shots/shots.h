@@ -608,3 +608,8 @@ bool FileImportExportScene();
 bool FileUpdatesScene();
 bool FileProjectScene();
 bool FileLoadReportScene();
+bool BookDialogsScene();
+bool WebsiteDialogsScene();
+bool PluginDialogsScene();
+bool DiagramOptionsDialogsScene();
+bool TextSchemeDialogsScene();

@@ -115,7 +115,11 @@ CRtFmtPageText::CRtFmtPageText(CRtFmtTextValues &values, QWidget *parent) : QWid
     connect(fontButton, &QPushButton::clicked, this, [this] {
         LogFont f = m_v.font;
         ColorRef c = m_v.colour;
-        if (UtChooseFont(this, &f, &c, true)) {
+        // The items keep their font height in twips; the chooser works in
+        // tenths of a point.
+        int tenths = std::max(1, std::abs(f.lfHeight) / 2);
+        if (UtChooseFont(this, &f, &c, true, &tenths)) {
+            f.lfHeight = std::max(1, tenths) * 2;
             m_v.font = f;
             m_v.mixedFont = false;
             if (c != m_v.colour || !m_v.mixedColour)

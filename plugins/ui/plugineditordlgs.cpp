@@ -374,6 +374,9 @@ CPluginReplaceDlg::CPluginReplaceDlg(CPluginEditorWnd *editor, const QString &te
     m_what->setObjectName(QStringLiteral("2560"));
     m_with = new QLineEdit(this);
     m_with->setObjectName(QStringLiteral("2562"));
+    // The two texts as wide as Find's one (about 30 characters).
+    for (QLineEdit *edit : {m_what, m_with})
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 30);
     m_wholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), this);
     m_wholeWord->setObjectName(QStringLiteral("2561"));
     m_wholeWord->setChecked(search.replaceWholeWord);

@@ -248,11 +248,18 @@ CWebWizPage3::CWebWizPage3(CWebWizSheet *sheet) : m_sheet(sheet)
     m_available->header()->setStretchLastSection(false);
     m_available->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_available->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Wide enough for the longest standard report's name beside its type.
+    m_available->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("Individual Summary Report (for Web, CD or DVD)")) +
+        fontMetrics().horizontalAdvance(QStringLiteral("Link to website")) + 48);
     row->addWidget(m_available, 3);
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
     auto *add = webButton(this, QStringLiteral(">"), kAddId);
     auto *remove = webButton(this, QStringLiteral("<"), kRemoveId);
+    // The arrow buttons are as narrow as their arrows allow.
+    for (QPushButton *arrow : {add, remove})
+        arrow->setMaximumWidth(fontMetrics().height() * 3);
     middle->addWidget(add);
     middle->addWidget(remove);
     middle->addStretch(1);
@@ -716,7 +723,7 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
             connect(select, &QPushButton::clicked, this, &CWebTocRptDlg::OnSelect);
         }
         layout->addWidget(m_options, 0, Qt::AlignLeft);
-        resize(560, 380);
+        resize(720, 400);
     }
     webOkCancel(this, layout);
 }

@@ -18,6 +18,8 @@
 #include "core/utformat.h"
 #include "prefs/prefvalues.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -633,8 +635,13 @@ void CTreePageMain::ChooseFont(QString *font, QRgb *colour)
     if (!UtParseLogFont(*font, lf))
         UtParseLogFont(QString::fromLatin1(CTreeOpts::DefaultFontText()), lf);
     ColorRef c = TreeOptsToColorRef(*colour);
-    if (!UtChooseFont(this, &lf, &c, false))
+    // The diagram's fonts keep their height in twips; the chooser works in
+    // tenths of a point (a twip height taken as pixels would open the
+    // chooser at 120 points and store a chosen 8 points as 11 twips).
+    int tenths = std::max(1, std::abs(lf.lfHeight) / 2);
+    if (!UtChooseFont(this, &lf, &c, false, &tenths))
         return;
+    lf.lfHeight = std::max(1, tenths) * 2;
     *font = UtFormatLogFont(lf);
     *colour = TreeOptsFromColorRef(c);
     SetModified();

@@ -9,6 +9,8 @@
 #include "diagram/ui/rtfmtpagetext.h"
 #include "prefs/measure.h"
 #include "core/startup.h"
+#include "core/geometry.h"
+#include "core/ui/messageservice.h"
 #include "ui/comboptsize.h"
 #include "ui/fontcombo.h"
 #include "diagram/ui/rtfmtpagedata.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +320,21 @@ TEST(FormatTextPage, ScalableFacesOnlyForOutlineTexts)
         for (int i = 1; outlines && i < page.faceCombo->count(); ++i)
             EXPECT_TRUE(page.faceCombo->itemData(i).toInt() & CUFontCombo::kScalableBit);
     }
+}
+
+// Font... keeps the item's height in twips: the chooser starts at the
+// font's size in points and a chosen size comes back in twips (taken as
+// pixels it opened 12 points as 180 and stored a few twips).
+TEST(FormatTextPage, FontChooserKeepsTwips)
+{
+    CRtFmtTextValues values;
+    values.filledIn = true;
+    ASSERT_TRUE(UtParseLogFont(QStringLiteral("240,0,0,0,400,0,0,0,0,3,2,5,34,Georgia"), values.font));
+    CRtFmtPageText page(values);
+    CUtDialogScript script({QStringLiteral("140;-19,0,0,0,700,0,0,0,0,3,2,5,34,Georgia")});
+    page.fontButton->click();
+    ASSERT_EQ(script.Starts().size(), 1);
+    EXPECT_TRUE(script.Starts().first().startsWith(QStringLiteral("120;"))) << script.Starts().first().toStdString();
+    EXPECT_EQ(std::abs(page.Values().font.lfHeight), 280);   // 14 points
+    EXPECT_EQ(page.Values().font.lfWeight, 700);
 }

@@ -8,13 +8,16 @@
 #include "diagram/ui/textschemes/treepagetext.h"
 #include "testing/diagramfixture.h"
 
+#include "core/geometry.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "language/packs/langfiles.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
+#include "ui/ttfontdialog.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -865,3 +868,22 @@ TEST_F(TextSchemeUiTest, Pictures)
     editor.grab().save(folder + QStringLiteral("/editor-shown.png"));
 }
 } // namespace
+
+// The scheme font chooser opens at the font's size in points (the scheme
+// keeps twips) and an unchanged choice goes back as the same twips.
+TEST_F(TextSchemeUiTest, FontChooserStartsAtTheFontsPointSize)
+{
+    CTextFont font;
+    ASSERT_TRUE(UtParseLogFont(QStringLiteral("160,0,0,0,700,0,0,0,0,3,2,5,34,Tahoma"), font.logFont));
+    double started = 0;
+    const bool chosen = chooseTextSchemeFont(nullptr, font, [&started](QDialog *dialog) {
+        auto *chooser = qobject_cast<CTTFontDialog *>(dialog);
+        if (!chooser)
+            return false;
+        started = chooser->SelectedFont().pointSizeF();
+        return true;
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_DOUBLE_EQ(started, 8.0);
+    EXPECT_EQ(std::abs(font.logFont.lfHeight), 160);
+}

@@ -9,6 +9,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "testing/diagramfixture.h"
 
+#include "core/geometry.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -830,5 +833,33 @@ TEST_F(TreeOptsSheetTest, DuplicateOptionsDialogFromTheGeneralPage)
         EXPECT_EQ(m_target.dupHookWidth, 50);
         EXPECT_EQ(m_target.dupOvalDepth, 0);
         EXPECT_EQ(m_target.dupFamFill[2], qRgb(1, 2, 3));
+    }
+}
+
+// The General page's fonts keep the diagram's twip heights: the chooser
+// starts at the font's size in points and a chosen size comes back in twips
+// (not the chooser's pixels, which made 8 points open as 120 and come back
+// as a few twips).
+TEST_F(TreeOptsSheetTest, GeneralPageFontsKeepTwipHeights)
+{
+    const struct
+    {
+        int button;
+        QString CTreeOpts::*font;
+    } cases[] = {{1011, &CTreeOpts::relTextFont}, {2135, &CTreeOpts::numSpousesFont}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto sheet = Sheet();
+        CTreePageMain *page = sheet->MainPage();
+        sheet->Working().*c.font = QString::fromLatin1(CTreeOpts::DefaultFontText());   // Tahoma 8 points
+        CUtDialogScript script({QStringLiteral("110;-15,0,0,0,700,0,0,0,0,3,2,5,34,Tahoma")});
+        emit page->Ctl<QPushButton>(c.button)->clicked();
+        ASSERT_EQ(script.Starts().size(), 1);
+        EXPECT_TRUE(script.Starts().first().startsWith(QStringLiteral("80;"))) << script.Starts().first().toStdString();
+        LogFont chosen;
+        ASSERT_TRUE(UtParseLogFont(sheet->Working().*c.font, chosen));
+        EXPECT_EQ(std::abs(chosen.lfHeight), 220);   // 11 points
+        EXPECT_EQ(chosen.lfWeight, 700);
+        EXPECT_EQ(chosen.lfFaceName, QStringLiteral("Tahoma"));
     }
 }

@@ -91,9 +91,12 @@ void ddxMeasure(QWidget *dlg, bool save, int id, int &value)
 
 bool chooseTextSchemeFont(QWidget *parent, CTextFont &font, const TextSchemeDialogRunner &runner)
 {
-    LogFont lf = font.logFont;
-    lf.lfHeight = -std::abs(lf.lfHeight) / 20;   // twips to points for the chooser
-    CTTFontDialog dlg(UtLogFontToQFont(font.logFont, 0), parent);
+    // The chooser starts at the scheme font's size in points (kept in twips).
+    QFont initial = UtLogFontToQFont(font.logFont, 0);
+    const int twips = std::abs(font.logFont.lfHeight);
+    if (twips > 0)
+        initial.setPointSizeF(twips / 20.0);
+    CTTFontDialog dlg(initial, parent);
     dlg.colour = font.colour;
     dlg.allowColourOverride = font.allowOverride;
     if (!runner(&dlg))

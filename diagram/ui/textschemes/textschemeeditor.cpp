@@ -241,8 +241,8 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_used->setHeaderLabels({QStringLiteral("Used Items"), QStringLiteral("Box Types"), QStringLiteral("Conditions")});
     m_used->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_used->header()->setStretchLastSection(true);
-    m_used->header()->resizeSection(0, 200);
-    m_used->header()->resizeSection(1, 150);
+    m_used->header()->resizeSection(0, 300);
+    m_used->header()->resizeSection(1, 120);
     usedSide->addWidget(m_used, 1);
     lists->addLayout(usedSide, 3);
     layout->addLayout(lists, 1);
