@@ -504,6 +504,7 @@ void ApplyPreferencesToModel()
 
     // Life spans and the ages at birth and marriage that estimates and
     // plausibility checks assume.
+    LifeDateSettings::stdLifespanAvg = Prefs::stdLifespanAvg;
     LifeDateSettings::stdLifespanMax = Prefs::stdLifespanMax;
     LifeDateSettings::stdMumsAgeBirthMin = Prefs::stdMumsAgeBirthMin;
     LifeDateSettings::stdMumsAgeBirthMax = Prefs::stdMumsAgeBirthMax;

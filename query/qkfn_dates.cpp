@@ -7,6 +7,7 @@
 #include "model/dates/dtdate.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
+#include "model/relations/relatives.h"
 #include "model/values/datenode.h"
 #include "model/tree/recordnode.h"
 
@@ -84,39 +85,18 @@ void QkLifeDates(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o, bool e
         o.text = QStringLiteral(" - ");
 }
 
-// The dated fact fields the life dates show: birth, baptism or christening;
-// death, burial or cremation (the first that is dated).
-const CDateNode *QkLifeDateNode(const CIndRec *ind, bool death)
-{
-    CDateNode *const nodes[3] = {death ? ind->GetDeathDate() : ind->GetBirthDate(),
-                                 death ? ind->GetBurialDate() : ind->GetBaptismDate(),
-                                 death ? ind->GetCremationDate() : ind->GetChristeningDate()};
-    for (const CDateNode *node : nodes)
-        if (node && node->IsDated() && !node->GetFirstDate().empty)
-            return node;
-    return nullptr;
-}
-
 } // namespace
 
 int QkCompareLifeDates(const CQkExpr &n, const CQkEvalContext &a, const CQkEvalContext &b)
 {
-    const CIndRec *ia = IndArg(n, 0, a);
-    const CIndRec *ib = IndArg(n, 0, b);
-    if (!ia || !ib)
-        return (ia ? 1 : 0) - (ib ? 1 : 0);
-    for (const bool death : {false, true}) {
-        const CDateNode *da = QkLifeDateNode(ia, death);
-        const CDateNode *db = QkLifeDateNode(ib, death);
-        if (!da || !db) {
-            if (da || db)
-                return da ? 1 : -1;
-            continue;
-        }
-        if (const int r = da->CompareText(db, 0))
-            return r < 0 ? -1 : 1;
-    }
-    return 0;
+    // Each individual stands at its birth (baptism, christening), else at its
+    // death or burial moved back by the average life span; with EXT the
+    // estimates fill in where nothing is recorded.
+    bool isNull = true;
+    const int option = Arg(n, 1).GetOption(a, isNull);
+    const bool estimates = !isNull && option == 1;
+    const int r = CompareByLifeDates(IndArg(n, 0, a), IndArg(n, 0, b), estimates, LifeDateSettings::stdLifespanAvg);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 void Today(const CQkExpr &n, const CQkEvalContext &, CQkResult &o)

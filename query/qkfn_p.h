@@ -37,10 +37,11 @@ inline QString Cut(const QString &text, const CQkResult &out) { return text.left
 
 // The individual record an argument gives (null when none).
 CIndRec *IndArg(const CQkExpr &node, int i, const CQkEvalContext &c);
-// The order of two LifeDates()/LifeDates2() calls by the dates they show
-// (birth or its substitute, then death or its substitute), not by their text:
-// "c. 1845" sorts with 1845, "aft 1869" with 1869. An individual without
-// those dates sorts before one with them. 0 when neither call has an individual.
+// The order of two LifeDates()/LifeDates2() calls by the individuals' life
+// dates (CompareByLifeDates with the "Std Lifespan Avg" setting; estimates
+// with the EXT option), not by their text: "c. 1845" sorts with 1845, "aft
+// 1869" with 1869. An individual without dates sorts first; 0 when neither
+// call has an individual.
 int QkCompareLifeDates(const CQkExpr &n, const CQkEvalContext &a, const CQkEvalContext &b);
 
 #define QKFN_BODY(name) void name(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)

@@ -157,9 +157,12 @@ TEST_F(Wiring, Preferences_CopiedAtStartupAndAfterSave)
 
     Prefs::surnamesInUpperCase = true;
     Prefs::defaultYearRange = 5;
+    Prefs::stdLifespanAvg = 62;   // the life-date order of LifeDates() columns
     SaveAndApplyPreferences();
     EXPECT_TRUE(CNameNode::surnamesInUpperCase);
     EXPECT_EQ(dateSettings().defaultYearRange, 5);
+    EXPECT_EQ(LifeDateSettings::stdLifespanAvg, 62);
+    LifeDateSettings::Reset();
 }
 
 // Catches a family of node classes or a record service not set up with the

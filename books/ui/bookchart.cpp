@@ -8,6 +8,7 @@
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/diagramopen.h"
 #include "diagram/ui/diagramui.h"
+#include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/reltreeview.h"
@@ -35,7 +36,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSlider>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -169,11 +170,11 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     auto *row = new QHBoxLayout;
     auto *scaleLabel = new QLabel(QStringLiteral("&Scale:"), this);
     row->addWidget(scaleLabel);
-    m_scale = new QSpinBox(this);
+    m_scale = new QLineEdit(this);
     scaleLabel->setBuddy(m_scale);
-    m_scale->setRange(1, 500);
-    m_scale->setSuffix(QStringLiteral("%"));
     m_scale->setObjectName(QStringLiteral("2668"));
+    m_scale->setMaxLength(16);
+    m_scale->setFixedWidth(m_scale->fontMetrics().horizontalAdvance(QStringLiteral("0000.00%")) + 16);
     row->addWidget(m_scale);
     m_scaleBar = new QSlider(Qt::Horizontal, this);
     m_scaleBar->setObjectName(QStringLiteral("2665"));
@@ -234,16 +235,14 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     m_view->viewport()->installEventFilter(this);
 
     int scaling = m_view->Options().scaling;
-    if (scaling < 100 || scaling > 50000)
+    if (scaling < 1 || scaling > kMaxZoom)
         scaling = 10000;
     m_view->Options().scaling = scaling;
-    ShowScale(scaling / 100);
-    connect(m_scale, &QSpinBox::editingFinished, this, [this] { SetScale(m_scale->value()); });
-    // Typing follows on the trackbar at once; the chart takes it on leaving.
-    connect(m_scale, &QSpinBox::valueChanged, this, [this](int percent) {
-        const QSignalBlocker block(m_scaleBar);
-        m_scaleBar->setValue(ScaleBarPosition(percent));
-    });
+    ShowScale(scaling);
+    // Typing a scale of 5-500 % sets it at once (the text stays as typed);
+    // leaving the field takes whatever it holds and shows it in full.
+    connect(m_scale, &QLineEdit::textEdited, this, [this] { OnScaleTyped(); });
+    connect(m_scale, &QLineEdit::editingFinished, this, [this] { OnScaleLeft(); });
     // The trackbar sets the scale when it is let go (a drag lays the pages
     // out once) or moved by the keyboard.
     connect(m_scaleBar, &QSlider::valueChanged, this, [this](int position) {
@@ -336,28 +335,70 @@ void CChartPageSelDlg::ClearAll()
     m_pages->clearSelection();
 }
 
-int CChartPageSelDlg::ScaleBarPosition(int percent)
+int CChartPageSelDlg::ScaleBarPosition(int zoom)
 {
-    if (percent >= 100)
+    if (zoom > 9999)
         return 1;
-    return std::clamp(101 - percent, 1, 100);
+    if (zoom > 100)
+        return 101 - zoom / 100;
+    return 100;
 }
 
-void CChartPageSelDlg::ShowScale(int percent)
+void CChartPageSelDlg::ShowScale(int zoom, bool withText)
 {
     const QSignalBlocker blockField(m_scale);
     const QSignalBlocker blockBar(m_scaleBar);
-    m_scale->setValue(percent);
-    m_scaleBar->setValue(ScaleBarPosition(percent));
+    if (withText)
+        m_scale->setText(CDgmDisplayOrderDlg::PercentText(zoom));
+    m_scaleBar->setValue(ScaleBarPosition(zoom));
 }
 
-void CChartPageSelDlg::SetScale(int percent)
+namespace {
+
+// The zoom (hundredths of a percent) a scale text stands for: "33.33",
+// "33.33%" or " 600 % "; 0 when it is no number.
+int ZoomFromText(QString text)
 {
-    percent = std::clamp(percent, 1, 500);
-    ShowScale(percent);
-    if (percent * 100 == m_view->Options().scaling)
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char('%')))
+        text.chop(1);
+    bool ok = false;
+    const double x = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(x))
+        return 0;
+    return int(std::lround(std::clamp(x * 100, -1e9, 1e9)));   // "12.34" is 1234, not 1233.99...
+}
+
+} // namespace
+
+void CChartPageSelDlg::OnScaleTyped()
+{
+    // Only typing edits the text (textEdited), so the field has the focus.
+    const int zoom = ZoomFromText(m_scale->text());
+    if (zoom >= 500 && zoom <= 50000) {
+        m_typing = true;   // the text stays as typed
+        SetZoom(zoom);
+        m_typing = false;
+    }
+}
+
+void CChartPageSelDlg::OnScaleLeft()
+{
+    const int zoom = ZoomFromText(m_scale->text());
+    // Nothing below a hundredth of a percent, and no more pages than can be
+    // offered; the field then shows the scale kept.
+    if (zoom >= 1 && zoom <= kMaxZoom && zoom != m_view->Options().scaling)
+        SetZoom(zoom);
+    ShowScale(m_view->Options().scaling);
+}
+
+void CChartPageSelDlg::SetZoom(int zoom)
+{
+    zoom = std::clamp(zoom, 1, kMaxZoom);
+    ShowScale(zoom, !m_typing);
+    if (zoom == m_view->Options().scaling)
         return;
-    m_view->Options().scaling = percent * 100;
+    m_view->Options().scaling = zoom;
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     m_view->CentrePageGrid();
     // The page grid changed: every page again.
@@ -401,7 +442,7 @@ bool CChartPageSelDlg::ShowOptions()
     const bool ok = RunDiagramOptions(m_view.get(), this, false);
     if (ok) {
         // The sheet may have changed the scale: the field and trackbar follow.
-        ShowScale(std::clamp(m_view->Options().scaling / 100, 1, 500));
+        ShowScale(m_view->Options().scaling);
     }
     Repaginate();
     return ok;

@@ -35,7 +35,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class QLineEdit;
 
 class CChartPageSelDlg;
 
@@ -68,20 +68,29 @@ public:
     QList<QPair<int, int>> Ranges() const;
     int PageCount() const;
     QListWidget *Pages() const { return m_pages; }
-    QSpinBox *Scale() const { return m_scale; }
+    // The scale field: typing a scale of 5-500 % (fractions allowed) sets it
+    // at once; leaving the field takes any larger-than-zero scale up to
+    // kMaxZoom. It shows "100%", "33.33%", "12.5%".
+    QLineEdit *Scale() const { return m_scale; }
     // The scale's trackbar: position n stands for 101 - n percent, so the
     // left end is 100 % (and every larger scale) and the right end 1 %,
     // one percent a step.
     class QSlider *ScaleBar() const { return m_scaleBar; }
-    static int ScaleBarPosition(int percent);
+    // The trackbar position for a zoom in hundredths of a percent.
+    static int ScaleBarPosition(int zoom);
+    // The largest zoom (hundredths of a percent) the scale field takes: a
+    // larger chart would need more pages than can be offered.
+    static constexpr int kMaxZoom = 200000;
     CRelTreeView *View() const { return m_view.get(); }
     // The diagram's title when OK saved it.
     QString ChartTitle() const { return m_title; }
 
     void SelectAll();
     void ClearAll();
-    // The scale of the chart on the page in percent (1-500): the pages again.
-    void SetScale(int percent);
+    // The scale of the chart on the page in percent: the pages again.
+    void SetScale(int percent) { SetZoom(percent * 100); }
+    // The same in hundredths of a percent (10000 = 100 %), 1 to kMaxZoom.
+    void SetZoom(int zoom);
     // "Avoid Page Boundaries": the diagram laid out again with no box cut
     // by a page edge (or as it was); the pages again.
     void SetAvoidPageBoundaries(bool avoid);
@@ -120,8 +129,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The scale field and trackbar show a scale (no signals).
-    void ShowScale(int percent);
+    // The scale field and trackbar show a zoom (no signals); the field keeps
+    // its text while it is being typed in unless asked to refresh anyway.
+    void ShowScale(int zoom, bool withText = true);
+    void OnScaleTyped();
+    void OnScaleLeft();
     void FillPages(const QList<int> &chosen);
     void UpdateCount();
     // The pages drawn again after the chart changed on them.
@@ -133,7 +145,8 @@ private:
     QString m_savePath;
     QString m_title;
     QListWidget *m_pages = nullptr;   // children
-    QSpinBox *m_scale = nullptr;
+    QLineEdit *m_scale = nullptr;
+    bool m_typing = false;   // a typed scale is being applied: its text stays
     class QSlider *m_scaleBar = nullptr;   // child: 1 the largest scale (100 %), 100 the smallest (1 %)
     QLabel *m_count = nullptr;
     QCheckBox *m_avoid = nullptr;

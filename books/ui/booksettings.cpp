@@ -244,11 +244,7 @@ bool CRptPageItem::ShowDefaults()
     m_insertHeading->hide();
     m_insertShort->hide();
     ShowTexts();
-    const CQkBookItem fresh(nullptr, m_item->Kind(), 0);
-    const int f = m_format->findData(fresh.headingFormat);
-    if (f >= 0)
-        m_format->setCurrentIndex(f);
-    m_start->setCurrentIndex(0);
+    // The heading format and the start stay as chosen.
     return true;
 }
 

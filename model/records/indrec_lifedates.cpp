@@ -18,6 +18,7 @@
 
 void LifeDateSettings::Reset()
 {
+    stdLifespanAvg = 50;
     stdLifespanMax = 100;
     stdMumsAgeBirthMin = 12;
     stdMumsAgeBirthMax = 45;

@@ -11,6 +11,7 @@
 
 struct LifeDateSettings
 {
+    static inline int stdLifespanAvg = 50;        // "Std Lifespan Avg"
     static inline int stdLifespanMax = 100;       // "Std Lifespan Max"
     static inline int stdMumsAgeBirthMin = 12;    // "Std Mums Age Birth Min"
     static inline int stdMumsAgeBirthMax = 45;    // "Std Mums Age Birth Max"

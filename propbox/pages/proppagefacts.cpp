@@ -1968,10 +1968,11 @@ void CQkPropPageFacts::LoadFamilyLine(CDataNode *fact, bool editable)
         m_familyLine->setText(text);
         m_familyLine->setCursorPosition(0);
     }
-    // "<<" also makes the first link, so it is offered whenever the fact can
-    // be edited; "by:" needs a linked family to live under.
+    // "<<" replaces or clears a linked family; the first link is made in the
+    // All tab (the adoption's "Link to Existing Family Record"). "by:" lives
+    // under the link too.
     if (m_familyButton)
-        m_familyButton->setEnabled(show && editable);
+        m_familyButton->setEnabled(show && editable && family);
     if (m_byCtl) {
         CDataNode *by = family ? link->FindChild(kFtAdop) : nullptr;
         m_byCtl->SetNode(by);

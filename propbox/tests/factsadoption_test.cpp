@@ -147,8 +147,8 @@ TEST_F(FactsAdoptionTest, AdoptionShowsTheFamilyLineOnlyForAnAdoption)
     EXPECT_TRUE(page->IsFamilyRowShown());
     EXPECT_TRUE(page->FamilyLine()->isVisibleTo(page));
     EXPECT_TRUE(page->FamilyLine()->text().isEmpty());
-    // "<<" makes the first link; "by:" waits for a family.
-    EXPECT_TRUE(page->FamilyButton()->isEnabled());
+    // "<<" and "by:" wait for a family (the first link is made in the All tab).
+    EXPECT_FALSE(page->FamilyButton()->isEnabled());
     ASSERT_TRUE(page->AdoptedByControl());
     EXPECT_FALSE(page->AdoptedByControl()->isEnabled());
 
@@ -168,7 +168,7 @@ TEST_F(FactsAdoptionTest, ChooseReplaceAndClearTheFamilyEachOneUndoStep)
     SelectFact(page, adoption);
     const QString bare = AdoptionDump(Ind(4));
 
-    // No family yet: "<<" goes straight to the picker.
+    // No family yet: the page's choice goes straight to the picker.
     const QString family = AdoptionDump(Family());
     PickFamily(Family());
     const int steps = CUndoLog::GetStepCount();
@@ -185,6 +185,7 @@ TEST_F(FactsAdoptionTest, ChooseReplaceAndClearTheFamilyEachOneUndoStep)
     Family()->GetDisplayText(familyText);
     EXPECT_EQ(page->FamilyLine()->text(), familyText);
     EXPECT_TRUE(page->AdoptedByControl()->isEnabled());
+    EXPECT_TRUE(page->FamilyButton()->isEnabled());
 
     // Linked: the menu offers Replace and Clear; nothing chosen changes nothing.
     // (The button itself, through the panel's command to the page.)
@@ -202,6 +203,8 @@ TEST_F(FactsAdoptionTest, ChooseReplaceAndClearTheFamilyEachOneUndoStep)
     EXPECT_FALSE(adoption->FindChild(kAdoptionFamc) && !adoption->FindChild(kAdoptionFamc)->IsDeleted());
     EXPECT_TRUE(page->FamilyLine()->text().isEmpty());
     EXPECT_EQ(AdoptionDump(Ind(4)), bare);
+    EXPECT_FALSE(page->FamilyButton()->isEnabled());
+    EXPECT_FALSE(page->AdoptedByControl()->isEnabled());
 
     ASSERT_TRUE(CUndoLog::Undo());   // the clear
     ASSERT_TRUE(adoption->FindChild(kAdoptionFamc));

@@ -4,6 +4,7 @@
 #include "functions_fixture.h"
 
 #include "model/records/indrec.h"
+#include "model/records/lifedatesettings.h"
 #include "model/values/datenode.h"
 
 #include <QDate>
@@ -166,6 +167,36 @@ TEST_F(FnDatesTest, LifeDatesCompareByTheirDates)
     EXPECT_EQ(ids, (std::vector<int>{5, 3, 1, 6, 2}));
     mary->SetFromGedcomValue(maryWas);
     william->SetFromGedcomValue(williamWas);
+}
+
+// An individual known only by a death stands a life span earlier: with the
+// average life span 50, John (no birth, d 1910) sorts as 1860, after Pierre
+// (1849) and before William (1880); with 70 he sorts as 1840, first. With
+// EXT the estimates place Alice (no dates, daughter of parents born 1850)
+// after Pierre; without them she has no date and sorts first.
+TEST_F(FnDatesTest, LifeDatesSortByAverageLifeSpanAndEstimates)
+{
+    CDateNode *john = Ind(1)->GetBirthDate();
+    ASSERT_TRUE(john);
+    const QString johnWas = john->ToGedcom();
+    const int avgWas = LifeDateSettings::stdLifespanAvg;
+    john->SetFromGedcomValue(QString());
+    auto compare = [&](const char *text, int a, int b) {
+        CQkExpr expr;
+        EXPECT_TRUE(expr.Compile(QString::fromLatin1(text)));
+        return expr.CompareRecords(CQkEvalContext{Ind(a), 0, nullptr, nullptr},
+                                   CQkEvalContext{Ind(b), 0, nullptr, nullptr});
+    };
+    LifeDateSettings::stdLifespanAvg = 50;
+    EXPECT_EQ(compare("=LifeDates(%INDI%)", 1, 6), 1);
+    EXPECT_EQ(compare("=LifeDates(%INDI%)", 1, 3), -1);
+    EXPECT_EQ(compare("=LifeDates2(%INDI%)", 1, 6), 1);
+    LifeDateSettings::stdLifespanAvg = 70;
+    EXPECT_EQ(compare("=LifeDates(%INDI%)", 1, 6), -1);
+    EXPECT_EQ(compare("=LifeDates(%INDI%)", 4, 6), -1);
+    EXPECT_EQ(compare("=LifeDates(%INDI%,EXT)", 4, 6), 1);
+    LifeDateSettings::stdLifespanAvg = avgWas;
+    john->SetFromGedcomValue(johnWas);
 }
 
 } // namespace

@@ -21,7 +21,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,36 +87,72 @@ protected:
 }   // namespace
 
 // The scale's trackbar: its left end is 100 % and every larger scale, each
-// step right one percent less; moving it sets the scale (and so the pages),
-// and typing a scale moves it at once.
-TEST_F(BookChartViewTest, ScaleTrackbarFollowsAndSetsTheScale)
+// step right one percent less; moving it sets the scale (and so the pages).
+// Typing a scale of 5-500 % sets it at once, the text left as typed;
+// leaving the field takes any scale above zero and shows it in full, with
+// fractions ("33.33%").
+TEST_F(BookChartViewTest, ScaleTrackbarAndFieldSetTheScale)
 {
-    const struct { int percent, position; } positions[] = {{500, 1}, {100, 1}, {99, 2}, {50, 51}, {5, 96}, {4, 97}, {1, 100}};
+    // Zoom in hundredths of a percent -> trackbar position.
+    const struct { int zoom, position; } positions[] = {{50000, 1}, {10000, 1}, {9999, 2}, {9900, 2}, {5000, 51},
+                                                        {3333, 68}, {500, 96}, {400, 97}, {150, 100}, {100, 100}};
     for (const auto &c : positions)
-        EXPECT_EQ(CChartPageSelDlg::ScaleBarPosition(c.percent), c.position) << c.percent;
+        EXPECT_EQ(CChartPageSelDlg::ScaleBarPosition(c.zoom), c.position) << c.zoom;
 
     CRelTreeView *view = nullptr;
     std::unique_ptr<CChartPageSelDlg> dlg = NewChooser(&view);
     EXPECT_EQ(dlg->ScaleBar()->value(), 1) << "300 % stands at the 100 % end";
+    EXPECT_EQ(dlg->Scale()->text(), QStringLiteral("300%"));
     const int pagesAt300 = dlg->PageCount();
     dlg->ScaleBar()->setValue(51);   // as the keyboard moves it
     EXPECT_EQ(view->Options().scaling, 5000);
-    EXPECT_EQ(dlg->Scale()->value(), 50);
+    EXPECT_EQ(dlg->Scale()->text(), QStringLiteral("50%"));
     EXPECT_LT(dlg->PageCount(), pagesAt300) << "a smaller chart needs fewer pages";
-    dlg->Scale()->setValue(25);      // typed: the trackbar follows at once
-    EXPECT_EQ(dlg->ScaleBar()->value(), 76);
-    EXPECT_EQ(view->Options().scaling, 5000) << "the chart takes a typed scale on leaving the field";
-    emit dlg->Scale()->editingFinished();
-    EXPECT_EQ(view->Options().scaling, 2500);
+
+    // Typed: taken at once when within 5-500 %, the text as typed.
+    QLineEdit *field = dlg->Scale();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("33.33"));
+    EXPECT_EQ(view->Options().scaling, 3333);
+    EXPECT_EQ(field->text(), QStringLiteral("33.33"));
+    EXPECT_EQ(dlg->ScaleBar()->value(), 68);
+    emit field->editingFinished();   // leaving: the text in full
+    EXPECT_EQ(field->text(), QStringLiteral("33.33%"));
+    EXPECT_EQ(view->Options().scaling, 3333);
+
+    // 600 is outside the range while typing ("60" was within it) ...
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("600"));
+    EXPECT_EQ(view->Options().scaling, 6000);
+    EXPECT_EQ(field->text(), QStringLiteral("600"));
+    // ... and taken on leaving.
+    emit field->editingFinished();
+    EXPECT_EQ(view->Options().scaling, 60000);
+    EXPECT_EQ(field->text(), QStringLiteral("600%"));
+    EXPECT_EQ(dlg->ScaleBar()->value(), 1);
+    EXPECT_GT(dlg->PageCount(), pagesAt300) << "a larger chart needs more pages";
+
+    // Below 5 % too, on leaving; what is no scale leaves the scale as it was.
+    const struct { const char *typed; int zoom; const char *shown; } left[] = {
+        {"1.5", 150, "1.5%"}, {"12.5 %", 1250, "12.5%"}, {"abc", 1250, "12.5%"}, {"0", 1250, "12.5%"},
+        {"-20", 1250, "12.5%"}, {"100000", 1250, "12.5%"}, {"100", 10000, "100%"}};
+    for (const auto &c : left) {
+        SCOPED_TRACE(c.typed);
+        field->setText(QString::fromLatin1(c.typed));
+        emit field->editingFinished();
+        EXPECT_EQ(view->Options().scaling, c.zoom);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+    }
+
     // The right end is 1 %, and each step on the way is one percent.
     EXPECT_EQ(dlg->ScaleBar()->maximum(), 100);
     EXPECT_EQ(dlg->ScaleBar()->singleStep(), 1);
     dlg->ScaleBar()->setValue(100);
     EXPECT_EQ(view->Options().scaling, 100);
-    EXPECT_EQ(dlg->Scale()->value(), 1);
+    EXPECT_EQ(field->text(), QStringLiteral("1%"));
     dlg->ScaleBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(view->Options().scaling, 200);
-    EXPECT_EQ(dlg->Scale()->value(), 2);
+    EXPECT_EQ(field->text(), QStringLiteral("2%"));
 }
 
 TEST_F(BookChartViewTest, ViewShowsTheGridAndClicksChoosePages)

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTest>
 #include <QDir>
@@ -140,13 +141,16 @@ TEST_F(BookSheetsTest, ItemFormatsAndDefaults)
     EXPECT_EQ(m_hints, QList<int>{17});
     EXPECT_TRUE(book->needsRegeneration);
 
-    // Restore Defaults: the kind's heading and format again (not yet taken).
+    // Restore Defaults: the kind's heading again and no short heading (not
+    // yet taken); the format and the start stay as chosen.
     sheet.reset(NewItemSettingsSheet(*text, nullptr));
     page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    page->StartOn()->setCurrentIndex(1);
     sheet->RestorePageDefaults(0);
     EXPECT_EQ(page->Heading()->text(), QStringLiteral("Introduction"));
-    EXPECT_EQ(page->Format()->currentData().toInt(), int(BookHeading::Chapter));
     EXPECT_TRUE(page->ShortHeading()->text().isEmpty());
+    EXPECT_EQ(page->Format()->currentData().toInt(), int(BookHeading::Level2));
+    EXPECT_EQ(page->StartOn()->currentIndex(), 1);
     EXPECT_EQ(text->shortHeading, QStringLiteral("Intro"));
 
     // Each kind's rows, in the list's order, with the values they store.
