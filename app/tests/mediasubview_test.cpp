@@ -46,6 +46,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -288,6 +289,18 @@ TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndRelo
         EXPECT_EQ(thomasFrames.last(), second);
         EXPECT_EQ(viewer->GetCurrentFrame(), second);
         EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
+        // On screen the question's box closes after the band is done and
+        // the links grid, which took the new row, gets the focus back with
+        // the window: the frame keeps its handles. The user clicking into a
+        // grid ends the frame editing.
+        QWidget *links = wnd->DisplayPane()->Form()->Page2()->Grid()->Box();
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(links, &back);
+        EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
+        EXPECT_EQ(viewer->GetCurrentFrame(), second);
+        QFocusEvent clicked(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(links, &clicked);
+        EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeNormal));
     }
 
     // Saved and reopened: William's media data still holds the framed link.

@@ -141,6 +141,7 @@ CMeListPane::CMeListPane(CMediaWnd *wnd, QWidget *parent) : QWidget(parent), m_w
                    unsigned(std::max(0, GetRecordFilterBarTemplate(7, true))), false, 0);
     m_grid->setObjectName(QStringLiteral("2452"));
     m_grid->SetRecordType(GetRecordTypeNode(7));
+    m_gridFocus = new CMeFocusReasonWatch(m_grid->Box());
     filterLayout->addWidget(m_grid, 1);
     m_pages->addWidget(m_filterPage);
 
@@ -868,6 +869,8 @@ void CMeListPane::OnSetFocus(CTagGrid *)
     if (!m_wnd)
         return;
     m_wnd->SetFocusedPane(1);
+    if (m_gridFocus && m_gridFocus->CameBackWithWindow())
+        return;
     m_wnd->Viewer()->SetFrameDisplay(CMeViewer::kModeNormal);
 }
 
