@@ -265,11 +265,16 @@ void CMeLinkToolDlg::OnSimpleButton()
     m_wnd->AddFrameLink(object, m_wnd->Viewer()->GetMediaObject(), Rect());
 }
 
-void CMeLinkToolDlg::OnSelChanged(CTagGrid *)
+void CMeLinkToolDlg::OnSelChanged(CTagGrid *grid)
 {
     m_frameMode = false;
     // The individuals' grid has shown the new selection's close relatives.
     UpdateButtons();
+    // The Property Box follows a selected record row.
+    bool selected = false;
+    CDataNode *caret = grid ? grid->GetCaretRecord(&selected) : nullptr;
+    if (caret && selected && caret->IsRecord() && m_wnd)
+        emit m_wnd->RecordSelected(static_cast<CRecordNode *>(caret));
 }
 
 void CMeLinkToolDlg::OnSetFocus(CTagGrid *)

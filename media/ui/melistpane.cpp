@@ -851,6 +851,11 @@ void CMeListPane::OnSelChanged(CTagGrid *)
     if (m_linkTool)
         m_linkTool->UpdateButtons();
     emit m_wnd->TitleChanged();
+    // The Property Box follows a selected record row.
+    bool selected = false;
+    CDataNode *caret = m_grid ? m_grid->GetCaretRecord(&selected) : nullptr;
+    if (caret && selected && caret->IsRecord())
+        emit m_wnd->RecordSelected(static_cast<CRecordNode *>(caret));
 }
 
 bool CMeListPane::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
