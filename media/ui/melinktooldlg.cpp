@@ -272,7 +272,7 @@ void CMeLinkToolDlg::OnSelChanged(CTagGrid *grid)
     UpdateButtons();
     // The Property Box follows a selected record row.
     bool selected = false;
-    CDataNode *caret = grid ? grid->GetCaretRecord(&selected) : nullptr;
+    CDataNode *caret = grid && !m_refreshing ? grid->GetCaretRecord(&selected) : nullptr;
     if (caret && selected && caret->IsRecord() && m_wnd)
         emit m_wnd->RecordSelected(static_cast<CRecordNode *>(caret));
 }
@@ -286,6 +286,15 @@ void CMeLinkToolDlg::OnSetFocus(CTagGrid *)
 
 void CMeLinkToolDlg::DoGridCommand(void *sender, BroadcastHint hint, void *object)
 {
+    // Lists brought up to date by a broadcast do not move the Property Box.
+    const bool wasRefreshing = m_refreshing;
+    m_refreshing = true;
+    struct Restore
+    {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_refreshing, wasRefreshing};
     for (CTagGrid *grid : m_grids)
         if (grid)
             grid->DoCommand(sender, hint, object);

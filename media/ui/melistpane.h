@@ -138,6 +138,7 @@ private:
     CMeLinkToolDlg *m_linkTool = nullptr;     // child, made on first use
     CMeKeywordFilter m_filter;
     bool m_updating = false;
+    bool m_selectingByCode = false;   // SelectRow / SelectMedia under way
     bool m_rowsDeleted = false;
     int m_keywordIndex = 0;
 };
