@@ -182,8 +182,7 @@ public:
     bool IsProjectOpen() const override { return m_app->IsProjectOpen(); }
     void RunValidation(int flags) override
     {
-        Q_UNUSED(flags);   // the validation corrects what it can either way
-        RunValidationAndShow(m_app, m_app->GetMainFrame());
+        RunValidationAndShow(m_app, m_app->GetMainFrame(), flags);
     }
 
 private:

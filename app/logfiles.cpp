@@ -194,10 +194,10 @@ void CarryLoadNotice(const QString &path)
         RememberLoadNotice(path);
 }
 
-int RunValidationAndShow(CQkApp *app, QWidget *parent)
+int RunValidationAndShow(CQkApp *app, QWidget *parent, int flags)
 {
     QString report;
-    const int problems = ValidateData(0, 0, false, &report, LogFilesFolder(app));
+    const int problems = ValidateData(0, flags, false, &report, LogFilesFolder(app));
     if (problems > 0 && !report.isEmpty())
         ShowTextFileViewer(parent, report);
     else if (problems > 0)

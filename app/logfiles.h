@@ -64,7 +64,7 @@ void CarryLoadNotice(const QString &path);
 
 // Runs the validation of the open tree, keeps its report in the Log Files
 // folder and shows it, or says that nothing was found. The number of problems.
-int RunValidationAndShow(CQkApp *app, QWidget *parent);
+int RunValidationAndShow(CQkApp *app, QWidget *parent, int flags = 0);
 
 // The diagnostic log: noteworthy background events (online services'
 // errors and time-outs, installation errors found while loading) written

@@ -136,6 +136,10 @@ void MigrateFromPreviousVersion(CProjectHost *app, int previousMajor)
 {
     const PreviousVersion previous = ReadPreviousVersion();
     UpgradeStandardSet();
+    // A set the program ships and the user's folder lacks comes with the
+    // installation.
+    if (!InstallShippedFactSets().isEmpty())
+        ReloadAllFactSetsAndBind();
     // 0: no earlier version was installed, so there is nothing of one to
     // migrate (and plugins installed with this version must stay enabled).
     if (!app || previousMajor > 6 || previousMajor <= 0)

@@ -10,6 +10,8 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/propertyboxhost.h"
+#include "propbox/propertydlg.h"
 #include "app/tests/urlcatcher.h"
 #include "core/ui/messageservice.h"
 #include "media/thumbloader.h"
@@ -46,6 +48,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QFile>
@@ -288,6 +291,18 @@ TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndRelo
         EXPECT_EQ(thomasFrames.last(), second);
         EXPECT_EQ(viewer->GetCurrentFrame(), second);
         EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
+        // On screen the question's box closes after the band is done and
+        // the links grid, which took the new row, gets the focus back with
+        // the window: the frame keeps its handles. The user clicking into a
+        // grid ends the frame editing.
+        QWidget *links = wnd->DisplayPane()->Form()->Page2()->Grid()->Box();
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(links, &back);
+        EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeEdit));
+        EXPECT_EQ(viewer->GetCurrentFrame(), second);
+        QFocusEvent clicked(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(links, &clicked);
+        EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeNormal));
     }
 
     // Saved and reopened: William's media data still holds the framed link.
@@ -398,6 +413,55 @@ TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
     EXPECT_FALSE(tool->FrameButton()->isEnabled());
     EXPECT_FALSE(tool->SimpleButton()->isEnabled());
     EXPECT_EQ(tool->FrameButton()->text(), QStringLiteral("Add Frame Link >>"));
+}
+
+// A record row clicked in the link tool's list, or a media record clicked in
+// the media list, is shown in the Property Box once the program is idle.
+TEST_F(MediaWindowTest, PropertyBoxFollowsTheLinkToolAndTheMediaList)
+{
+    ASSERT_TRUE(StartApp());
+    Prefs::enableMediaLinkTool = true;
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    auto clickRow = [](CTagGrid *grid, const CDataNode *object) {
+        CTreeBoxItem *row = grid->FindRecordRow(object);
+        if (!row)
+            return false;
+        CTreeBox *tree = grid->Box();
+        tree->EnsureVisible(row);
+        Rect r;
+        if (!tree->GetItemRect(row, &r, 1))
+            return false;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return true;
+    };
+
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    wnd->ListPane()->SelectTab(1);
+    CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    tool->UpdateAvailability();
+    ASSERT_TRUE(tool->IsAvailable());
+    for (const QString &name : {QStringLiteral("Walter"), QStringLiteral("Thomas")}) {
+        CIndRec *person = Person(name);
+        ASSERT_NE(person, nullptr);
+        ASSERT_TRUE(clickRow(tool->GetActiveList(), person)) << name.toStdString();
+        SpinIdle(10);
+        EXPECT_EQ(box->GetRecord(), person) << name.toStdString();
+    }
+
+    // The media list: its second record.
+    wnd->ListPane()->SelectTab(0);
+    CObjRec *cottages = MediaTitled(QStringLiteral("Mill Lane cottages"));
+    ASSERT_NE(cottages, nullptr);
+    ASSERT_TRUE(clickRow(wnd->ListPane()->Grid(), cottages));
+    SpinIdle(10);
+    EXPECT_EQ(box->GetRecord(), cottages);
 }
 
 // The link tool's fifth selector entry picks from the named lists: the

@@ -6,6 +6,8 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "model/facts/factset.h"
+#include "model/facts/facttype.h"
 #include "propbox/pages/proppageall.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/taggrid.h"
@@ -264,18 +266,22 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
 }
 
 // Tools > Fact Types... > Fact Sets...: the fact-sets dialog opens over the
-// Fact Types dialog and lists the Standard set as a system set.
+// Fact Types dialog and lists the Standard set and the shipped "Extended Set"
+// as system sets, in that order, both of which can be reset.
 TEST_F(Journey, FactTypesOpensTheFactSetsDialog)
 {
     Start();
     QStringList rows;
-    bool resetAllowed = false;
+    bool resetAllowed = false, extendedResetAllowed = false;
     SetRecordDialogHook([&](QDialog *dialog) {
         if (auto *sets = qobject_cast<CGroupsDlg *>(dialog)) {
             sets->Initialise();
             rows = sets->RowTexts();
+            auto *reset = sets->findChild<QPushButton *>(QString::number(CGroupsDlg::kResetId));
             sets->SelectRow(int(rows.indexOf(QStringLiteral("Standard\tSystem"))));
-            resetAllowed = sets->findChild<QPushButton *>(QString::number(CGroupsDlg::kResetId))->isEnabled();
+            resetAllowed = reset->isEnabled();
+            sets->SelectRow(int(rows.indexOf(QStringLiteral("Extended Set\tSystem"))));
+            extendedResetAllowed = reset->isEnabled();
         }
         return int(QDialog::Rejected);
     });
@@ -285,5 +291,12 @@ TEST_F(Journey, FactTypesOpensTheFactSetsDialog)
     }
     SetRecordDialogHook({});
     EXPECT_TRUE(rows.contains(QStringLiteral("Standard\tSystem"))) << rows.join(u',').toStdString();
+    EXPECT_LT(rows.indexOf(QStringLiteral("Standard\tSystem")), rows.indexOf(QStringLiteral("Extended Set\tSystem")))
+        << rows.join(u',').toStdString();
     EXPECT_TRUE(resetAllowed);
+    EXPECT_TRUE(extendedResetAllowed);
+    // Its fact types are offered with the others.
+    CFactType *service = CFactType::Find(QStringLiteral("EVEN-MILITARY_SERVICE"), false, false);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->Set()->Name(), QStringLiteral("Extended Set"));
 }

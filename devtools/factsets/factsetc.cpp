@@ -8,6 +8,8 @@
 // every key of every fact type, its note text and role sections.
 //
 //   factsetc <source.qkf> <output.qkf>
+//
+// It builds the Standard set and the other sets shipped with the program.
 
 #include "core/profile.h"
 #include "model/facts/factset.h"
@@ -78,6 +80,10 @@ int main(int argc, char **argv)
                 faults << QStringLiteral("[%1]: not a section of a listed fact type").arg(section);
         }
     }
+    // A shipped set other than the Standard one may say where it goes among
+    // the sets until the user orders them ("Default", read only by the program).
+    const int defaultOrder = UtGetProfileInt(nullptr, work, QStringLiteral(".index"), QStringLiteral("Default"), 0);
+    UtFlushProfile(nullptr, work);
     QFile::remove(work);
     if (!loaded || !faults.isEmpty()) {
         for (const QString &f : faults)
@@ -92,6 +98,9 @@ int main(int argc, char **argv)
     bool ok = set.WriteIndex();
     for (const auto &ft : set.FactTypes())
         ok = ft->Save() && ok;
+    if (ok && defaultOrder > 0)
+        ok = UtWriteProfileInt(nullptr, output, QStringLiteral(".index"), QStringLiteral("Default"), defaultOrder);
+    UtFlushProfile(nullptr, output);
     if (!ok) {
         QFile::remove(output);
         return Fail(QStringLiteral("%1: writing failed").arg(output));

@@ -385,8 +385,10 @@ bool CMapDlg::OnUpdateCommand(int id, bool *enabled, bool *checked)
     *checked = false;
     *enabled = true;
     switch (id) {
-    case kMapCmdZoomIn: *enabled = m_map->Zoom() < MapProj::kMaxZoom - 0.01; return true;
-    case kMapCmdZoomOut: *enabled = m_map->Zoom() > MapProj::kMinZoom + 0.01; return true;
+    // Zoom In and Out stay enabled at the limits: the step just keeps the
+    // zoom where it is.
+    case kMapCmdZoomIn:
+    case kMapCmdZoomOut: return true;
     case kMapCmdViewAllMarkers: *enabled = m_map->Markers().Count() > 0; return true;
     case kMapCmdMarkerDragging: *checked = m_map->Markers().NewMarkersDraggable(); return true;
     case kMapCmdSelectArea: *checked = m_selectArea; return true;
@@ -415,8 +417,6 @@ bool CMapDlg::OnUpdateCommand(int id, bool *enabled, bool *checked)
 QString CMapDlg::UnavailableReason(int id)
 {
     switch (id) {
-    case kMapCmdZoomIn: return QStringLiteral("The map is zoomed in as far as it goes.");
-    case kMapCmdZoomOut: return QStringLiteral("The map is zoomed out as far as it goes.");
     case kMapCmdLocateInMap: return QStringLiteral("Select one place with coordinates in the list first.");
     case kMapCmdViewAllMarkers: return QStringLiteral("The map shows no markers.");
     case kMapCmdSearch: return QStringLiteral("A place search is running.");

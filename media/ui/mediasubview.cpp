@@ -43,6 +43,11 @@ CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
             host->RequestWindow(request);
         }
     });
+    connect(m_window, &CMediaWnd::RecordSelected, this, [](CRecordNode *record) {
+        // The box follows at idle time, once the selection has settled.
+        if (CWorkspaceHost *host = WorkspaceHost(); host && record)
+            host->FollowInPropertyBox(record);
+    });
     m_window->ShowMediaOfKind(-1, false);
 }
 

@@ -185,6 +185,9 @@ signals:
     void ZoomChanged(const QString &text);
     // Ask the application to show a record's properties.
     void PropertiesRequested(CDataNode *record);
+    // The user selected a record in one of the window's lists: the Property
+    // Box follows it at idle time.
+    void RecordSelected(CRecordNode *record);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

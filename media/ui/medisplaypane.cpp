@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -588,6 +589,7 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
         if (CColHdg *h = m_grid->Header()->GetColumn(i))
             h->clickable = false;
     m_grid->Box()->emptyText = QStringLiteral("No Links");
+    m_gridFocus = new CMeFocusReasonWatch(m_grid->Box());
     const int size = Prefs::toolbarSize >= 2 ? 32 : (Prefs::toolbarSize == 1 ? 24 : 16);
     m_grid->CreateToolBar(15, kMeLinksToolIds, QStringLiteral("toolbar-753.svg"), this,
                           QStringLiteral("Add Frame Link"), QStringLiteral("Add Simple Link"), size, size);
@@ -1303,8 +1305,22 @@ void CMeFormPage2::OnProperties(CTagGrid *grid)
         m_form->RequestRecord(object);
 }
 
+CMeFocusReasonWatch::CMeFocusReasonWatch(QWidget *watched) : QObject(watched)
+{
+    watched->installEventFilter(this);
+}
+
+bool CMeFocusReasonWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        m_reason = static_cast<QFocusEvent *>(event)->reason();
+    return QObject::eventFilter(watched, event);
+}
+
 void CMeFormPage2::OnSetFocus(CTagGrid *)
 {
+    if (m_gridFocus && m_gridFocus->CameBackWithWindow())
+        return;
     if (CMeViewer *viewer = m_form->Viewer())
         viewer->SetFrameDisplay(CMeViewer::kModeNormal);
 }

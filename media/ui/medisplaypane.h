@@ -153,6 +153,23 @@ struct MeFrameCandidate
 // contains the point. The index in the list, -1 for none.
 int MePickFrame(const QList<MeFrameCandidate> &frames, Point point);
 
+// Remembers why a widget last got the focus. A grid whose focus only came
+// back with its window (a question or dialog closed, or the user switched
+// back to the program) leaves the viewer's frame as it was: a frame just
+// drawn keeps its handles.
+class CMeFocusReasonWatch : public QObject
+{
+public:
+    explicit CMeFocusReasonWatch(QWidget *watched);
+    bool CameBackWithWindow() const { return m_reason == Qt::ActiveWindowFocusReason; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+};
+
 class CMeFormPage2 : public QWidget, public CTagGridSink, public CDlgCmdTarget
 {
     Q_OBJECT
@@ -237,6 +254,7 @@ private:
 
     CMeForm *m_form = nullptr;                 // not owned
     CMeLinksListTagGrid *m_grid = nullptr;     // child, 108
+    CMeFocusReasonWatch *m_gridFocus = nullptr; // child of the grid's box
     QWidget *m_note = nullptr;                 // child, 109: the control's window or a QPlainTextEdit
     std::unique_ptr<CMeFieldControl> m_noteControl;   // null when the plain text box is used
     bool m_loadingNote = false;

@@ -265,11 +265,16 @@ void CMeLinkToolDlg::OnSimpleButton()
     m_wnd->AddFrameLink(object, m_wnd->Viewer()->GetMediaObject(), Rect());
 }
 
-void CMeLinkToolDlg::OnSelChanged(CTagGrid *)
+void CMeLinkToolDlg::OnSelChanged(CTagGrid *grid)
 {
     m_frameMode = false;
     // The individuals' grid has shown the new selection's close relatives.
     UpdateButtons();
+    // The Property Box follows a selected record row.
+    bool selected = false;
+    CDataNode *caret = grid && !m_refreshing ? grid->GetCaretRecord(&selected) : nullptr;
+    if (caret && selected && caret->IsRecord() && m_wnd)
+        emit m_wnd->RecordSelected(static_cast<CRecordNode *>(caret));
 }
 
 void CMeLinkToolDlg::OnSetFocus(CTagGrid *)
@@ -281,6 +286,15 @@ void CMeLinkToolDlg::OnSetFocus(CTagGrid *)
 
 void CMeLinkToolDlg::DoGridCommand(void *sender, BroadcastHint hint, void *object)
 {
+    // Lists brought up to date by a broadcast do not move the Property Box.
+    const bool wasRefreshing = m_refreshing;
+    m_refreshing = true;
+    struct Restore
+    {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_refreshing, wasRefreshing};
     for (CTagGrid *grid : m_grids)
         if (grid)
             grid->DoCommand(sender, hint, object);

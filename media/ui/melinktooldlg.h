@@ -88,6 +88,7 @@ private:
     QPushButton *m_simpleButton = nullptr;        // 2763
     QLabel *m_unavailable = nullptr;              // 2765
     bool m_frameMode = false;
+    bool m_refreshing = false;   // DoGridCommand under way
     bool m_available = false;
     bool m_firstUpdate = true;
 };

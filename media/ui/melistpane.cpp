@@ -141,6 +141,7 @@ CMeListPane::CMeListPane(CMediaWnd *wnd, QWidget *parent) : QWidget(parent), m_w
                    unsigned(std::max(0, GetRecordFilterBarTemplate(7, true))), false, 0);
     m_grid->setObjectName(QStringLiteral("2452"));
     m_grid->SetRecordType(GetRecordTypeNode(7));
+    m_gridFocus = new CMeFocusReasonWatch(m_grid->Box());
     filterLayout->addWidget(m_grid, 1);
     m_pages->addWidget(m_filterPage);
 
@@ -271,6 +272,8 @@ void CMeListPane::SelectRow(int index, bool select, bool exclusive, bool notify)
         return;
     const bool wasUpdating = m_updating;
     m_updating = !notify;
+    const bool wasByCode = m_selectingByCode;
+    m_selectingByCode = true;
     m_grid->SelectRow(row, false, select, exclusive);
     if (select)
         m_grid->Box()->SetCaretItem(row, true);
@@ -278,6 +281,7 @@ void CMeListPane::SelectRow(int index, bool select, bool exclusive, bool notify)
     m_updating = wasUpdating;
     if (notify)
         OnSelChanged(m_grid);
+    m_selectingByCode = wasByCode;
 }
 
 QList<CDataNode *> CMeListPane::SelectedRows() const
@@ -297,9 +301,12 @@ bool CMeListPane::SelectMedia(const CDataNode *object)
     CTreeBoxItem *row = m_grid ? m_grid->FindRecordRow(object) : nullptr;
     if (!row)
         return false;
+    const bool wasByCode = m_selectingByCode;
+    m_selectingByCode = true;
     m_grid->SelectRow(row, false, true, true);
     m_grid->Box()->SetCaretItem(row, true);
     m_grid->Box()->EnsureVisible(row);
+    m_selectingByCode = wasByCode;
     return true;
 }
 
@@ -850,6 +857,12 @@ void CMeListPane::OnSelChanged(CTagGrid *)
     if (m_linkTool)
         m_linkTool->UpdateButtons();
     emit m_wnd->TitleChanged();
+    // The Property Box follows a record row the user selects (not one the
+    // window selects itself, as for media just added).
+    bool selected = false;
+    CDataNode *caret = m_grid && !m_selectingByCode ? m_grid->GetCaretRecord(&selected) : nullptr;
+    if (caret && selected && caret->IsRecord())
+        emit m_wnd->RecordSelected(static_cast<CRecordNode *>(caret));
 }
 
 bool CMeListPane::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
@@ -868,6 +881,8 @@ void CMeListPane::OnSetFocus(CTagGrid *)
     if (!m_wnd)
         return;
     m_wnd->SetFocusedPane(1);
+    if (m_gridFocus && m_gridFocus->CameBackWithWindow())
+        return;
     m_wnd->Viewer()->SetFrameDisplay(CMeViewer::kModeNormal);
 }
 

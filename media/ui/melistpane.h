@@ -18,6 +18,7 @@
 class CDataNode;
 class CMediaObject;
 class CMediaWnd;
+class CMeFocusReasonWatch;
 class CMeLinkToolDlg;
 class CQkQuery;
 class CTagGrid;
@@ -133,9 +134,11 @@ private:
     QComboBox *m_keywordCombo = nullptr;      // child
     QPushButton *m_find = nullptr;            // child, 2451
     CTagGrid *m_grid = nullptr;               // child
+    CMeFocusReasonWatch *m_gridFocus = nullptr; // child of the grid's box
     CMeLinkToolDlg *m_linkTool = nullptr;     // child, made on first use
     CMeKeywordFilter m_filter;
     bool m_updating = false;
+    bool m_selectingByCode = false;   // SelectRow / SelectMedia under way
     bool m_rowsDeleted = false;
     int m_keywordIndex = 0;
 };

@@ -205,6 +205,15 @@ CFactType *CopyFactTypeToSet(const CFactType &factType, const QString &setName, 
 // the last); *setDeleted says so. Nothing for the Standard set.
 void DeleteFactType(CFactType *factType, bool *setDeleted);
 
+// --- the sets shipped with the program besides the Standard set ---
+// Their names: the ".qkf" files of the program's "Fact Types" folder other
+// than the master Standard set and its older versions.
+QStringList ShippedFactSetNames();
+// Copies each shipped set that the user's custom folder lacks into it (a new
+// user's folders, and after an installation or upgrade); the names copied.
+// The caller reloads the sets.
+QStringList InstallShippedFactSets();
+
 // --- upgrade of the user's Standard set from the master copy ---
 void UpgradeStandardSet();
 inline void FactSetUpgradeStandard() { UpgradeStandardSet(); }

@@ -195,6 +195,8 @@ void CFactSet::ReloadAll()
     if (!user.isEmpty() && !UtFileExists(user) && UtFileExists(master)) {
         UtCreateFolderPath(QFileInfo(user).absolutePath());
         UtCopyFile(master, user, false);
+        // A new user gets the program's other sets too.
+        InstallShippedFactSets();
     }
 
     const QString standardFolder = GetFactTypesStandardFolder();
@@ -214,6 +216,44 @@ void CFactSet::ReloadAll()
     RenumberPositions();
     for (const QString &p : CFactSetList::Problems())
         qWarning().noquote() << "Fact sets:" << p;
+}
+
+QStringList ShippedFactSetNames()
+{
+    QStringList names;
+    const QString program = GetFactTypesProgramFolder();
+    if (program.isEmpty() || !UtFolderExists(program))
+        return names;
+    QStringList files;
+    UtListFiles(&files, program + QStringLiteral("/*.qkf"), QString(), true);
+    for (const QString &file : files) {
+        const QString name = file.left(file.lastIndexOf(QLatin1Char('.'))).trimmed();
+        // The master Standard set and the older masters ("Standard.v5") are
+        // the Standard set's own.
+        if (name.isEmpty() || IsStandardName(name) || name.startsWith(kStandardName + QLatin1Char('.'), Qt::CaseInsensitive))
+            continue;
+        names << name;
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QStringList InstallShippedFactSets()
+{
+    QStringList installed;
+    const QString custom = GetFactTypesCustomFolder();
+    if (custom.isEmpty())
+        return installed;
+    const QString program = GetFactTypesProgramFolder();
+    for (const QString &name : ShippedFactSetNames()) {
+        const QString target = custom + QLatin1Char('/') + name + QStringLiteral(".qkf");
+        if (UtFileExists(target))
+            continue;
+        UtCreateFolderPath(custom);
+        if (UtCopyFile(program + QLatin1Char('/') + name + QStringLiteral(".qkf"), target, false))
+            installed << name;
+    }
+    return installed;
 }
 
 void ReloadProjectSets()

@@ -10,6 +10,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
+#include "model/records/objrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
@@ -160,6 +161,27 @@ QString FormOf(const CDataNode *object, const CDataNode *file)
     return DisplayTextOf(form).trimmed();
 }
 
+// A new link field of the type under the record, pointing at target, as an
+// edit; null when the record's type has no such field.
+CDataNode *AddLinkField(CRecordNode *record, int typeId, CRecordNode *target)
+{
+    CDataNode *link = record->AddChildOfType(typeId);
+    if (!link)
+        return nullptr;
+    if (!link->IsLinkType()) {
+        // No link class registered for the type yet: a reader link stands in.
+        auto *own = new CGedcomReaderLink(link->GetFieldType());
+        record->InsertChild(own, link, false);
+        CUndoLog::RecordInsert(own);
+        own->SetFlag(kNodeNew);
+        own->MarkChanged();
+        record->DeleteChild(link);
+        link = own;
+    }
+    PointLinkAt(link, target);
+    return link;
+}
+
 } // namespace
 
 int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, const QString &reportFolder,
@@ -167,14 +189,35 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
 {
     bool halted = false;
     size_t walked = 0;
-    Q_UNUSED(flags);
+    const bool correctGeneral = (flags & kValidateCorrectGeneral) != 0;
+    const bool correctMedia = (flags & kValidateCorrectMedia) != 0;
     QStringList lines;
     int problems = 0;
-    auto add = [&](const QString &line) {
+    // The report line of a problem (-1 when the report is full).
+    auto add = [&](const QString &line) -> int {
         ++problems;
-        if (lines.size() < 20000)
-            lines.append(line);
+        if (lines.size() >= 20000)
+            return -1;
+        lines.append(line);
+        return int(lines.size() - 1);
     };
+
+    // What the corrections will change, gathered during the walk (the tree is
+    // left as it is while it is walked), each with its report line.
+    struct BrokenLink { CDataNode *field; int line; };
+    struct MissingBack { CRecordNode *owner; CRecordNode *target; int backTypeId; int line; };
+    struct WrongPartner { CRecordNode *family; CDataNode *field; CRecordNode *person; int typeId; int line; };
+    struct MissingSex { CRecordNode *person; int sex; int line; };
+    std::vector<BrokenLink> broken;
+    std::vector<MissingBack> backs;
+    std::vector<WrongPartner> partners;
+    std::vector<MissingSex> sexes;
+    // Media issues in walk order: a local object (blob -1) or the index of an
+    // embedded-data media record in blobs.
+    struct MediaIssue { int line; int blob; };
+    std::vector<MediaIssue> mediaIssues;
+    std::vector<CObjRec *> blobs;
+    QSet<const CRecordNode *> sexAdded;
 
     QHash<int, QSet<int>> seenIds;
     int uncategorised = 0;
@@ -198,10 +241,13 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
                 CRecordNode *target = field->GetLinkedRecord();
                 const QString text = DisplayTextOf(field);
                 if (!target && !text.isEmpty() && !field->IsEmpty()) {
-                    add(QStringLiteral("%1: %2 points to a missing record %3")
-                            .arg(RecordLabel(record), type ? type->Tag() : QString(), text));
+                    const int line = add(QStringLiteral("%1: %2 points to a missing record %3")
+                                             .arg(RecordLabel(record), type ? type->Tag() : QString(), text));
+                    broken.push_back({field, line});
                 } else if (target && target->IsDeleted()) {
-                    add(QStringLiteral("%1: %2 points to a deleted record").arg(RecordLabel(record), type->Tag()));
+                    const int line = add(QStringLiteral("%1: %2 points to a deleted record")
+                                             .arg(RecordLabel(record), type ? type->Tag() : QString()));
+                    broken.push_back({field, line});
                 }
             }
             if (auto *date = dynamic_cast<CDateNode *>(field)) {
@@ -213,38 +259,81 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
                                                           : QString(),
                                  DisplayTextOf(field), message.trimmed()));
             }
+            // Media kept inside a record rather than as a media record (the
+            // media checks of the Validate command).
+            if (mode == 0 && field->GetTypeId() == TypeId::OBJEInline)
+                mediaIssues.push_back({add(QStringLiteral("%1: a media object is kept in the record rather than "
+                                                          "as a media record")
+                                               .arg(RecordLabel(record))),
+                                       -1});
         });
+        if (mode == 0 && kind == kMedia)
+            if (auto *media = dynamic_cast<CObjRec *>(record); media && media->GetBlobField()) {
+                mediaIssues.push_back({add(QStringLiteral("%1: the media is embedded data (BLOB) rather than a file")
+                                               .arg(RecordLabel(record))),
+                                       int(blobs.size())});
+                blobs.push_back(media);
+            }
 
         // Family links in both directions, and partners by sex.
         if (kind == kFamily) {
+            int husbands = 0, wives = 0;
+            for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
+                if (!c->IsDeleted() && c->GetLinkedRecord()) {
+                    husbands += c->GetTypeId() == TypeId::HUSB;
+                    wives += c->GetTypeId() == TypeId::WIFE;
+                }
             for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
                 const int tid = c->GetTypeId();
                 CRecordNode *person = c->GetLinkedRecord();
-                if (!person || c->IsDeleted())
+                if (!person || c->IsDeleted() || person->IsDeleted())
                     continue;
-                if ((tid == TypeId::HUSB || tid == TypeId::WIFE) && !HasLinkTo(person, TypeId::FAMS, record))
-                    add(QStringLiteral("%1: %2 %3 has no FAMS link back to the family")
-                            .arg(RecordLabel(record), c->GetFieldType()->Tag(), RecordLabel(person)));
-                if (tid == TypeId::CHIL && !HasLinkTo(person, TypeId::FAMC, record))
-                    add(QStringLiteral("%1: child %2 has no FAMC link back to the family")
-                            .arg(RecordLabel(record), RecordLabel(person)));
+                if ((tid == TypeId::HUSB || tid == TypeId::WIFE) && !HasLinkTo(person, TypeId::FAMS, record)) {
+                    const int line = add(QStringLiteral("%1: %2 %3 has no FAMS link back to the family")
+                                             .arg(RecordLabel(record), c->GetFieldType()->Tag(), RecordLabel(person)));
+                    backs.push_back({record, person, TypeId::FAMS, line});
+                }
+                if (tid == TypeId::CHIL && !HasLinkTo(person, TypeId::FAMC, record)) {
+                    const int line = add(QStringLiteral("%1: child %2 has no FAMC link back to the family")
+                                             .arg(RecordLabel(record), RecordLabel(person)));
+                    backs.push_back({record, person, TypeId::FAMC, line});
+                }
                 const int sex = SexOf(person);
-                if ((tid == TypeId::HUSB && sex == 1) || (tid == TypeId::WIFE && sex == 0))
-                    add(QStringLiteral("%1: %2 %3 is of the other sex")
-                            .arg(RecordLabel(record), c->GetFieldType()->Tag(), RecordLabel(person)));
+                if ((tid == TypeId::HUSB && sex == 1) || (tid == TypeId::WIFE && sex == 0)) {
+                    const int line = add(QStringLiteral("%1: %2 %3 is of the other sex")
+                                             .arg(RecordLabel(record), c->GetFieldType()->Tag(), RecordLabel(person)));
+                    // The partner's field becomes the one of the partner's sex
+                    // when that place is free (else a couple of one sex).
+                    const bool free = tid == TypeId::HUSB ? wives == 0 : husbands == 0;
+                    if (free && person->GetRecordKind() == kIndividual)
+                        partners.push_back({record, c, person, tid == TypeId::HUSB ? TypeId::WIFE : TypeId::HUSB, line});
+                }
+                if ((tid == TypeId::HUSB || tid == TypeId::WIFE) && sex == -1 && !sexAdded.contains(person)) {
+                    const int line = add(QStringLiteral("%1: %2 %3 has no sex")
+                                             .arg(RecordLabel(record), c->GetFieldType()->Tag(), RecordLabel(person)));
+                    sexAdded.insert(person);
+                    sexes.push_back({person, tid == TypeId::HUSB ? 0 : 1, line});
+                }
             }
         } else if (kind == kIndividual) {
+            const int sex = SexOf(record);
             for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
                 CRecordNode *family = c->GetLinkedRecord();
-                if (!family || c->IsDeleted())
+                if (!family || c->IsDeleted() || family->IsDeleted())
                     continue;
                 if (c->GetTypeId() == TypeId::FAMS && !HasLinkTo(family, TypeId::HUSB, record) &&
-                    !HasLinkTo(family, TypeId::WIFE, record))
-                    add(QStringLiteral("%1: spouse family %2 does not name the individual as a partner")
-                            .arg(RecordLabel(record), RecordLabel(family)));
-                if (c->GetTypeId() == TypeId::FAMC && !HasLinkTo(family, TypeId::CHIL, record))
-                    add(QStringLiteral("%1: parent family %2 does not list the individual as a child")
-                            .arg(RecordLabel(record), RecordLabel(family)));
+                    !HasLinkTo(family, TypeId::WIFE, record)) {
+                    const int line = add(QStringLiteral("%1: spouse family %2 does not name the individual as a partner")
+                                             .arg(RecordLabel(record), RecordLabel(family)));
+                    // The partner's place follows the individual's sex.
+                    if (sex == 0 || sex == 1)
+                        backs.push_back({record, family, sex == 0 ? TypeId::HUSB : TypeId::WIFE, line});
+                }
+                if (c->GetTypeId() == TypeId::FAMC && !HasLinkTo(family, TypeId::CHIL, record)) {
+                    const int line = add(QStringLiteral("%1: parent family %2 does not list the individual as a child")
+                                             .arg(RecordLabel(record), RecordLabel(family)));
+                    backs.push_back({record, family, TypeId::CHIL, line});
+                }
             }
         }
     });
@@ -259,11 +348,96 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
             reportPath->clear();
         return problems;
     }
+
+    // The corrections, as edits in one step, committed at the end.
+    int corrected = 0;
+    auto mark = [&](int line) {
+        ++corrected;
+        if (line >= 0 && line < lines.size())
+            lines[line] += QStringLiteral(" - corrected");
+    };
+    bool changed = false;
+    if (correctGeneral && (!broken.empty() || !backs.empty() || !partners.empty() || !sexes.empty())) {
+        const bool ownStep = CUndoLog::IsRecordingOn() && !CUndoLog::IsStepOpen();
+        if (ownStep)
+            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+        // A partner without sex gets the one of the place the family gives.
+        for (const MissingSex &m : sexes) {
+            bool set = false;
+            if (auto *person = dynamic_cast<CIndRec *>(m.person))
+                set = person->SetSex(m.sex, false);
+            else if (CDataNode *field = m.person->AddChildOfType(kSexTypeId))
+                set = field->SetFromGedcomValue(m.sex == 0 ? QStringLiteral("M") : QStringLiteral("F"));
+            if (set) {
+                mark(m.line);
+                changed = true;
+            }
+        }
+        // A link to a record that is not there is removed.
+        for (const BrokenLink &b : broken)
+            if (CDataNode *parent = b.field->GetParent(); parent && !b.field->IsDeleted() && parent->DeleteChild(b.field)) {
+                mark(b.line);
+                changed = true;
+            }
+        // A partner in the place of the other sex moves to the place of theirs;
+        // the individual keeps the spouse-family link.
+        for (const WrongPartner &w : partners) {
+            if (w.field->IsDeleted() || HasLinkTo(w.family, w.typeId, w.person))
+                continue;
+            if (!AddLinkField(w.family, w.typeId, w.person))
+                continue;
+            w.family->DeleteChild(w.field);
+            if (!HasLinkTo(w.person, TypeId::FAMS, w.family))
+                AddLinkField(w.person, TypeId::FAMS, w.family);
+            mark(w.line);
+            changed = true;
+        }
+        // A one-way family link gets its reciprocal; a family never gets a
+        // third partner.
+        for (const MissingBack &m : backs) {
+            if (m.owner->IsDeleted() || m.target->IsDeleted() || HasLinkTo(m.target, m.backTypeId, m.owner))
+                continue;
+            if (m.backTypeId == TypeId::HUSB || m.backTypeId == TypeId::WIFE) {
+                int partnersNow = 0;
+                for (const CDataNode *c = m.target->GetFirstChild(); c; c = c->GetNextSibling())
+                    partnersNow += !c->IsDeleted() && c->GetLinkedRecord() &&
+                                   (c->GetTypeId() == TypeId::HUSB || c->GetTypeId() == TypeId::WIFE);
+                if (partnersNow >= 2)
+                    continue;
+            }
+            if (AddLinkField(m.target, m.backTypeId, m.owner)) {
+                mark(m.line);
+                changed = true;
+            }
+        }
+        if (ownStep)
+            CUndoLog::EndStep();
+    }
+    if (changed)
+        CDataNode::BroadcastAndCommit();
+    // Media kept in records become media records; embedded data is saved in
+    // the project's media folder.
+    if (correctMedia && !mediaIssues.empty()) {
+        int count = 0;
+        CheckLocalMediaObjects(nullptr, false, &count);
+        std::vector<bool> saved;
+        for (CObjRec *media : blobs)
+            saved.push_back(!media->IsDeleted() && media->ConvertBlobToMediaFile());
+        for (const MediaIssue &issue : mediaIssues) {
+            if (issue.blob >= 0 ? saved[size_t(issue.blob)] : count-- > 0)
+                mark(issue.line);
+        }
+        if (std::find(saved.begin(), saved.end(), true) != saved.end())
+            CDataNode::BroadcastAndCommit();
+    }
+
     QString path;
     if (problems > 0) {
         lines.prepend(QStringLiteral("%1 problem(s) found%2.").arg(problems).arg(
             mode == 1 ? (importRequest ? QStringLiteral(" after the import") : QStringLiteral(" in the imported data"))
                       : QString()));
+        if (correctGeneral || correctMedia)
+            lines.insert(1, QStringLiteral("%1 problem(s) corrected.").arg(corrected));
         path = WriteReport(reportFolder, QStringLiteral("Validation Report"), lines);
     }
     if (reportPath)

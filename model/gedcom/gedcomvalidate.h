@@ -26,6 +26,18 @@ class IGedcomProgress;
 // it). Returns the number of problems; the report (written only when there are
 // problems) into *reportPath. stop, when given, is asked every few thousand
 // records: true ends the walk (no report; *stopped set).
+//
+// flags: kValidateCorrectGeneral removes links to missing or deleted records,
+// adds the missing reciprocal of one-way family links (a family never gets a
+// third partner; a spouse family whose partner has no sex is left), moves a
+// partner in the place of the other sex to the place of their own when that
+// is free, and gives a partner without sex the one of their place.
+// kValidateCorrectMedia (mode 0) turns media objects kept in records into
+// media records (CheckLocalMediaObjects) and saves embedded media data in the
+// media folder. Both report media kept in records and embedded data (mode 0
+// only). Corrections are edits in one undo step, committed; the report marks
+// each corrected line " - corrected" and says how many were corrected.
+enum ValidateFlags : int { kValidateCorrectGeneral = 1, kValidateCorrectMedia = 2 };
 int ValidateData(int mode, int flags, bool importRequest, QString *reportPath = nullptr,
                  const QString &reportFolder = QString(), const std::function<bool()> &stop = {},
                  bool *stopped = nullptr);

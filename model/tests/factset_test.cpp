@@ -218,6 +218,53 @@ TEST_F(FactSetList, ReloadAll_CopiesTheMasterForANewUser)
     EXPECT_EQ(FindNameClash(QStringLiteral("Census"), true, true), CFactType::Find(QStringLiteral("CENS"), false, false));
 }
 
+// Catches the shipped "Extended Set" not reaching a new user, an older master
+// of the Standard set taken for a shipped set, a set the user deleted coming
+// back at the next start, and one missing after an upgrade not installed.
+TEST_F(FactSetList, ShippedSets_InstalledForANewUserAndAfterAnUpgrade)
+{
+    const QString shipped = Current().program + QStringLiteral("/Extended Set.qkf");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Fact Types/Extended Set.qkf"), shipped));
+    ASSERT_TRUE(QFile::copy(MasterPath(), Current().program + QStringLiteral("/Standard.v5.qkf")));
+    EXPECT_EQ(ShippedFactSetNames(), QStringList{QStringLiteral("Extended Set")});
+
+    CFactSet::ReloadAll();
+    EXPECT_TRUE(CFactSet::LastReloadProblems().isEmpty()) << CFactSet::LastReloadProblems().join('\n').toStdString();
+    EXPECT_EQ(Names(false), (QStringList{QStringLiteral("Standard"), QStringLiteral("Extended Set")}));
+    EXPECT_EQ(ReadBytes(CustomPath(QStringLiteral("Extended Set"))), ReadBytes(shipped));
+    CFactSet *extended = FindSet(QStringLiteral("extended set"), false);
+    ASSERT_NE(extended, nullptr);
+    EXPECT_TRUE(extended->IsCustom());
+    EXPECT_GE(extended->CountFactTypes(), 15);
+    // Custom events and attributes of individuals and families, none of them
+    // standing in for a Standard one.
+    struct Case { const char *tag; bool family, attribute; const char *name; };
+    for (const Case &c : {Case{"EVEN-MILITARY_SERVICE", false, false, "Military Service"},
+                          Case{"_ATTR-MEDICAL_CONDITION", false, true, "Medical Condition"},
+                          Case{"EVEN-SEPARATION", true, false, "Separation"}}) {
+        SCOPED_TRACE(c.tag);
+        CFactType *ft = CFactType::Find(QLatin1String(c.tag), c.family, c.attribute);
+        ASSERT_NE(ft, nullptr);
+        EXPECT_EQ(ft->Set(), extended);
+        EXPECT_EQ(ft->Name(), QLatin1String(c.name));
+        EXPECT_FALSE(ft->IsStandard());
+    }
+    for (const auto &ft : extended->FactTypes())
+        EXPECT_EQ(FindStandardByName(ft->Name(), ft->IsFamily(), ft->IsAttribute()), nullptr) << ft->Name().toStdString();
+
+    // Deleted by the user: not back at the next start.
+    DeleteFactSet(extended);
+    CFactSet::FreeAll();
+    CFactSet::ReloadAll();
+    EXPECT_EQ(Names(false), QStringList{QStringLiteral("Standard")});
+    // After an installation or upgrade the missing set is installed again, once.
+    EXPECT_EQ(InstallShippedFactSets(), QStringList{QStringLiteral("Extended Set")});
+    EXPECT_TRUE(InstallShippedFactSets().isEmpty());
+    CFactSet::FreeAll();
+    CFactSet::ReloadAll();
+    EXPECT_EQ(Names(false), (QStringList{QStringLiteral("Standard"), QStringLiteral("Extended Set")}));
+}
+
 // Catches project sets not met first, and their fact types kept after the
 // project closed.
 TEST_F(FactSetList, ProjectSets_OverrideTheStandardOnes)

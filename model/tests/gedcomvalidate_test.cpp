@@ -42,6 +42,91 @@ TEST_F(GedcomValidate, FindsProblemsAndWritesReport)
     EXPECT_TRUE(report.isEmpty());
 }
 
+namespace {
+// A child field of the type that is not deleted (a correction deletes as an
+// edit; the field goes with the commit).
+CDataNode *Live(const CDataNode *parent, int typeId)
+{
+    for (CDataNode *c = parent->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->GetTypeId() == typeId && !c->IsDeleted())
+            return c;
+    return nullptr;
+}
+} // namespace
+
+// The two corrections of the Validate command, each alone and together, over
+// one small file with a problem of every kind they correct: a link to a missing
+// family, a child without FAMC, a female husband (the wife's place is free), a
+// husband without sex and a media object kept in a record. Without a flag
+// nothing changes; a second validation finds only what was not corrected.
+TEST_F(GedcomValidate, Corrections_GeneralAndMedia)
+{
+    const QByteArray file = "0 HEAD\n"
+                            "0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n1 FAMC @F9@\n1 BIRT\n2 DATE 31 FEB 1900\n"
+                            "0 @I2@ INDI\n1 SEX F\n"
+                            "0 @I3@ INDI\n1 FAMS @F2@\n"
+                            "0 @I4@ INDI\n1 SEX M\n1 OBJE\n2 FILE a.jpg\n3 FORM jpg\n"
+                            "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
+                            "0 @F2@ FAM\n1 HUSB @I3@\n"
+                            "0 TRLR\n";
+    struct Case
+    {
+        int flags;
+        bool general, media;
+    };
+    for (const Case c : {Case{0, false, false}, Case{kValidateCorrectGeneral, true, false},
+                         Case{kValidateCorrectMedia, false, true},
+                         Case{kValidateCorrectGeneral | kValidateCorrectMedia, true, true}}) {
+        SCOPED_TRACE(c.flags);
+        ReadBytes(file);
+        QString report;
+        const int found = ValidateData(0, c.flags, false, &report, m_dir.path());
+        EXPECT_GE(found, 6);
+        ASSERT_FALSE(report.isEmpty());
+        const QString text = QString::fromUtf8(GedioTest::ReadBytes(report));
+        EXPECT_EQ(text.contains(QStringLiteral("problem(s) corrected.")), c.flags != 0) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("@F9@ - corrected")), c.general) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("as a media record - corrected")), c.media) << text.toStdString();
+
+        CRecordNode *i1 = FindRecordById(0, 1), *i2 = FindRecordById(0, 2), *i3 = FindRecordById(0, 3),
+                    *i4 = FindRecordById(0, 4);
+        CRecordNode *f1 = FindRecordById(1, 1), *f2 = FindRecordById(1, 2);
+        ASSERT_TRUE(i1 && i2 && i3 && i4 && f1 && f2);
+        // The link to the missing family is gone; the child has its FAMC.
+        EXPECT_EQ(Live(i1, TypeId::FAMC) == nullptr, c.general);
+        const CDataNode *famc = Live(i2, TypeId::FAMC);
+        EXPECT_EQ(famc != nullptr, c.general);
+        if (famc)
+            EXPECT_EQ(famc->GetLinkedRecord(), f1);
+        // The female husband is the wife now, and still has her spouse family.
+        const CDataNode *wife = Live(f1, TypeId::WIFE);
+        EXPECT_EQ(wife != nullptr, c.general);
+        EXPECT_EQ(Live(f1, TypeId::HUSB) == nullptr, c.general);
+        if (wife)
+            EXPECT_EQ(wife->GetLinkedRecord(), i1);
+        ASSERT_NE(Live(i1, TypeId::FAMS), nullptr);
+        EXPECT_EQ(Live(i1, TypeId::FAMS)->GetLinkedRecord(), f1);
+        // The husband without sex is male.
+        const CDataNode *sex = Live(i3, TypeId::SEX);
+        EXPECT_EQ(sex != nullptr, c.general);
+        if (sex)
+            EXPECT_TRUE(RawText(sex).startsWith(u'M')) << RawText(sex).toStdString();
+        // The media object is a link to a media record.
+        EXPECT_EQ(Live(i4, TypeId::OBJEInline) == nullptr, c.media);
+        EXPECT_EQ(CDataNode::GetRecordCount(7), c.media ? 1 : 0);
+
+        // Validated again: what was corrected is not found again.
+        QString again;
+        const int left = ValidateData(0, 0, false, &again, m_dir.path());
+        if (c.flags == 0)
+            EXPECT_EQ(left, found);
+        else if (c.general && c.media)
+            EXPECT_EQ(left, 1);   // the invalid date alone
+        else
+            EXPECT_LT(left, found);
+    }
+}
+
 // A custom-tag field whose tag the parent's type knows becomes a typed field;
 // nothing to recover leaves no report.
 TEST_F(GedcomValidate, RecoverUdfs_TypesKnownTagsAndReports)

@@ -106,8 +106,12 @@ void *ActiveScriptDebugger();
 int ScriptEditCount();
 
 // Runs a plugin and tells the user the outcome (errors, the rollback offer).
-// parent owns the messages; extraModuleFolder may be empty.
-void RunPlugin(void *parent, const QString &path, const QString &extraModuleFolder = QString());
+// parent owns the messages; extraModuleFolder may be empty. scriptOwner owns
+// the script's own message boxes and dialogs (null: the main window); the
+// plugin editor gives itself, so that they do not bring the main window
+// over it.
+void RunPlugin(void *parent, const QString &path, const QString &extraModuleFolder = QString(),
+               void *scriptOwner = nullptr);
 
 // The inner run: the plugin's state must exist. True when the script ran to
 // its end. error is never empty after a failure past the state check;

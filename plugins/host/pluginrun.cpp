@@ -384,12 +384,13 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
     return ok;
 }
 
-void RunPlugin(void *parent, const QString &path, const QString &extraModuleFolder)
+void RunPlugin(void *parent, const QString &path, const QString &extraModuleFolder, void *scriptOwner)
 {
     if (path.isEmpty())
         return;
     auto plugin = std::make_unique<CQkPlugin>();
     plugin->extraModuleFolder = extraModuleFolder;
+    plugin->ownerWindow = scriptOwner;
     if (!plugin->InitLuaState()) {
         UtCoreMessageBox(QString::fromLatin1(kProblemText), QString(), kMbOk, parent);
         return;

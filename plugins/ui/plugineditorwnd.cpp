@@ -1193,7 +1193,9 @@ void CPluginEditorWnd::OnRun()
     }
     const QString folder = QFileInfo(m_path).absolutePath();
     const QString plugins = GetPluginHostSink().AppFolder(35);
-    RunPlugin(this, m_path, folder.compare(plugins, Qt::CaseInsensitive) != 0 ? folder : QString());
+    // The script's message boxes and dialogs belong to the editor, as in a
+    // run under the debugger.
+    RunPlugin(this, m_path, folder.compare(plugins, Qt::CaseInsensitive) != 0 ? folder : QString(), this);
 }
 
 void CPluginEditorWnd::OnInsertHeader()

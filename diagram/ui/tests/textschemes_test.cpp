@@ -680,6 +680,35 @@ TEST_F(TextSchemeUiTest, ItemEditorChecksAndConditions)
         EXPECT_FALSE(b.boxKinds[1].enabled);
         EXPECT_TRUE(a.boxKinds[2].enabled);
     }
+    // A mixed row whose lines also differ in sex: the first click leaves it
+    // unchecked and disabled but keeps the first line's sex, which its button
+    // shows; ticked again, every line gets the row as the first line has it.
+    {
+        CTextTemplateLine first(text), second(other);
+        first.boxKinds[1] = CTextBoxCondition{true, 2, 0, 0};
+        second.boxKinds[1] = CTextBoxCondition{false, 1, 0, 0};
+        D dlg(first);
+        dlg.multiple = true;
+        dlg.applyBoxKind[1] = false;
+        dlg.Load();
+        auto *row = ctl<QCheckBox>(&dlg, D::RowCheckId(1));
+        auto *sex = ctl<QPushButton>(&dlg, D::ButtonId(1, 1));
+        ASSERT_EQ(row->checkState(), Qt::PartiallyChecked);
+        row->click();
+        EXPECT_EQ(row->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(sex->isEnabled());
+        EXPECT_EQ(sex->text(), QStringLiteral("females only"));
+        row->click();
+        EXPECT_EQ(row->checkState(), Qt::Checked);
+        EXPECT_TRUE(sex->isEnabled());
+        dlg.accept();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        CTextTemplateLine a(first), b(second);
+        dlg.ApplyTo(a);
+        dlg.ApplyTo(b);
+        EXPECT_EQ(a.boxKinds[1], (CTextBoxCondition{true, 2, 0, 0}));
+        EXPECT_EQ(b.boxKinds[1], (CTextBoxCondition{true, 2, 0, 0}));
+    }
 }
 
 // The scheme editor opens where it was last left, at its size, with the used

@@ -772,11 +772,13 @@ void CEditTempLineDlg::OnConditionButton(int column, int row)
     auto *check = ctl<QCheckBox>(this, RowCheckId(row));
     if (column == 0) {
         if (multiple && !applyBoxKind[row]) {
-            // The first click on a mixed row: it applies, unchecked.
+            // The first click on a mixed row: it applies, unchecked and
+            // disabled; its sex and display settings stay those of the first
+            // line (its buttons show them from now on).
             applyBoxKind[row] = true;
             check->setTristate(false);
             check->setChecked(false);
-            cond = CTextBoxCondition();
+            cond.enabled = false;
         } else {
             cond.enabled = check->isChecked();
         }

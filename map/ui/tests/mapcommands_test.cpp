@@ -202,12 +202,25 @@ TEST_F(MapCommandsTest, ViewWorldFollowsTheWindowSizeAndZoomStepsClamp)
     window->OnCommand(kMapCmdViewWorld);
     EXPECT_EQ(Map()->Zoom(), MapCmd::WorldZoom(Map()->width(), Map()->height()));
     EXPECT_NEAR(Map()->Centre().latitude, 0, 1e-9);
+    // Both commands stay enabled at either limit, where a step keeps the zoom.
+    auto enabledAt = [this](int id) {
+        bool enabled = false, checked = false;
+        return window->OnUpdateCommand(id, &enabled, &checked) && enabled;
+    };
     Map()->SetZoom(17.6, false);
     window->OnCommand(kMapCmdZoomIn);
     EXPECT_DOUBLE_EQ(Map()->TargetZoom(), 18);
+    Map()->SetZoom(18, false);
+    EXPECT_TRUE(enabledAt(kMapCmdZoomIn));
+    EXPECT_TRUE(enabledAt(kMapCmdZoomOut));
     window->OnCommand(kMapCmdZoomIn);
     EXPECT_DOUBLE_EQ(Map()->TargetZoom(), 18);
     Map()->SetZoom(0.4, false);
+    window->OnCommand(kMapCmdZoomOut);
+    EXPECT_DOUBLE_EQ(Map()->TargetZoom(), 0);
+    Map()->SetZoom(0, false);
+    EXPECT_TRUE(enabledAt(kMapCmdZoomIn));
+    EXPECT_TRUE(enabledAt(kMapCmdZoomOut));
     window->OnCommand(kMapCmdZoomOut);
     EXPECT_DOUBLE_EQ(Map()->TargetZoom(), 0);
     // The keys: Ctrl+L zooms in, Ctrl+K out.

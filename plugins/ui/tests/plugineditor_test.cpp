@@ -364,6 +364,43 @@ TEST_F(PluginEditorTest, ScriptErrorIsShownAtItsLine)
     EXPECT_EQ(selection.selectedText(), QStringLiteral("error('boom')"));
 }
 
+// The script's message box belongs to the editor, whether the plugin runs
+// with Run or under the debugger (Go): a box owned by the main window would
+// bring the main window over the editor.
+TEST_F(PluginEditorTest, ScriptMessageBoxesBelongToTheEditor)
+{
+    struct OwnerSink final : CUtMessageSink
+    {
+        QList<void *> owners;
+        QStringList texts;
+        int ShowMessage(void *owner, const QString &text, const QString &, int) override
+        {
+            owners << owner;
+            texts << text;
+            return kIdOk;
+        }
+    } sink;
+    const QString path = m_host.folders.value(35) + QStringLiteral("/Hello.qk_lua");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("qkMessageBox('Hello')\r\n");
+    }
+    CPluginEditorWnd *editor = Open(path);
+    ASSERT_NE(editor, nullptr);
+    CUtMessageSink &previous = UtGetMessageSink();
+    UtSetMessageSink(&sink);
+    for (int command : {int(PluginEditorCmd::Run), int(PluginEditorCmd::Go)}) {
+        SCOPED_TRACE(command);
+        sink.owners.clear();
+        sink.texts.clear();
+        editor->ExecuteCommand(command);
+        ASSERT_EQ(sink.texts, QStringList{QStringLiteral("Hello")});
+        EXPECT_EQ(sink.owners.value(0), static_cast<void *>(editor));
+    }
+    UtSetMessageSink(&previous);
+}
+
 TEST_F(PluginEditorTest, FindAndReplace)
 {
     CPluginEditorWnd *editor = Open();
