@@ -601,3 +601,8 @@ bool MenuDialogsFileScene();
 bool MenuDialogsEditViewScene();
 bool MenuDialogsAddToolsScene();
 bool MenuDialogsPreferencesScene();
+bool ContextRecordsScene();
+bool ContextFocusScene();
+bool ContextDiagramScene();
+bool ContextMediaScene();
+bool ContextColumnsScene();
