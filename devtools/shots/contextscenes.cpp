@@ -309,7 +309,8 @@ private:
 
     void SaveMenu(QMenu *menu)
     {
-        QWidget *window = m_frame;
+        // Over the dialog it was opened from, else over the main window.
+        QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame;
         QPixmap shot = window->grab();
         QPainter p(&shot);
         p.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
@@ -606,11 +607,46 @@ bool ContextColumnsScene()
         };
     };
     ok = shooter.ShootMenu(pressOn(QStringLiteral("Records Window"), QStringLiteral("Columns...")),
-                           QStringLiteral("context-prefs-records-columns"), {QStringLiteral("Individuals")}) &&
+                           QStringLiteral("context-prefs-records-columns"), {QStringLiteral("Individual")}) &&
          ok;
     ok = shooter.ShootMenu(pressOn(QStringLiteral("Named Lists"), QStringLiteral("Named List Columns...")),
                            QStringLiteral("context-prefs-named-list-columns"), {QStringLiteral("*")}) &&
          ok;
     dialog.reject();
     return ok;
+}
+
+// The messages most often seen, each built as the message service builds it
+// (icon, caption, buttons, the text label as wide as its longest line):
+// questions before a change is lost or a record deleted, and errors.
+bool ContextMessagesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    Spin();
+    const struct
+    {
+        const char *text;
+        int flags;
+        const char *name;
+    } messages[] = {
+        {"Save changes?", kMbYesNoCancel | kMbIconQuestion, "save-changes"},
+        {"Careful!  Are you sure you wish to delete this record?", kMbYesNo | kMbIconQuestion | kMbDefButton2,
+         "confirm-delete"},
+        {"Delete selected snapshot(s)?  This action cannot be undone.", kMbYesNo | kMbIconWarning,
+         "confirm-delete-snapshots"},
+        {"An error has occurred - copy cannot be completed", kMbOk | kMbIconError, "error-copy"},
+        {"Cannot rename.  The name \"Sample Project\" is already in use.", kMbOk | kMbIconWarning, "error-rename"},
+        {"No printer detected.  Cannot print.\r\n\r\nDo you wish to save it as a PDF file instead?",
+         kMbYesNo | kMbIconQuestion, "no-printer"},
+        {"No named lists found", kMbOk, "information"},
+    };
+    for (const auto &m : messages) {
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(frame, QString::fromLatin1(m.text), QString(), m.flags);
+        Save(box.get(), QStringLiteral("context-message-") + QString::fromLatin1(m.name), 200);
+        box->hide();
+    }
+    return true;
 }

@@ -203,7 +203,8 @@ int main(int argc, char **argv)
                   {"context focus", ContextFocusScene},
                   {"context diagram", ContextDiagramScene},
                   {"context media", ContextMediaScene},
-                  {"context columns", ContextColumnsScene}};
+                  {"context columns", ContextColumnsScene},
+                  {"context messages", ContextMessagesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

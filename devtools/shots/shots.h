@@ -606,3 +606,4 @@ bool ContextFocusScene();
 bool ContextDiagramScene();
 bool ContextMediaScene();
 bool ContextColumnsScene();
+bool ContextMessagesScene();
