@@ -309,8 +309,10 @@ private:
 
     void SaveMenu(QMenu *menu)
     {
-        // Over the dialog it was opened from, else over the main window.
-        QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame;
+        // Over the window it was opened from, else over the main window.
+        QWidget *window = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+        if (!window || !window->isVisible() || qobject_cast<QMenu *>(window))
+            window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame;
         QPixmap shot = window->grab();
         QPainter p(&shot);
         p.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
@@ -649,4 +651,55 @@ bool ContextMessagesScene()
         box->hide();
     }
     return true;
+}
+
+// The Property Box's Media tab on the record with the most pictures: its Add
+// menu and the menu of a thumbnail, and what their items open (the media
+// properties, the file and link choosers).
+bool ContextPropBoxMediaScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewProperties);
+    if (!frame)
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!box || !root)
+        return false;
+    CRecordNode *best = nullptr;
+    int most = -1;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling())
+        if (r->CountChildren(3088) > most) {
+            most = r->CountChildren(3088);
+            best = static_cast<CRecordNode *>(r);
+        }
+    if (!best)
+        return false;
+    FitPropertyBox(box, 560, 520);
+    box->ShowRecord(best, false);
+    Spin();
+    const int tab = box->FindTabByPageKind(kPropPageMedia);
+    if (tab < 0)
+        return false;
+    box->SelectTab(tab);
+    Spin();
+    QPointer<CQkPropPageMedia> page(dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage()));
+    if (!page)
+        return false;
+    page->SetPictureView(false);
+    Spin();
+    CUtDialogScript cancelAll;
+    ContextShooter shooter(frame);
+    const auto menu = [&](int kind) {
+        return [&, kind]() -> bool {
+            if (!page)
+                return false;
+            page->ShowMediaMenu(kind, page->mapToGlobal(QPoint(40, 80)));
+            return true;
+        };
+    };
+    return shooter.ShootMenu(menu(CQkPropPageMedia::kMenuAdd), QStringLiteral("context-propbox-media-add")) &&
+           shooter.ShootMenu(menu(CQkPropPageMedia::kMenuThumbnail), QStringLiteral("context-propbox-media-thumbnail"),
+                             {QStringLiteral("Properties"), QStringLiteral("Edit")});
 }

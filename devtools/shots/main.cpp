@@ -204,7 +204,8 @@ int main(int argc, char **argv)
                   {"context diagram", ContextDiagramScene},
                   {"context media", ContextMediaScene},
                   {"context columns", ContextColumnsScene},
-                  {"context messages", ContextMessagesScene}};
+                  {"context messages", ContextMessagesScene},
+                  {"context property box media", ContextPropBoxMediaScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -607,3 +607,4 @@ bool ContextDiagramScene();
 bool ContextMediaScene();
 bool ContextColumnsScene();
 bool ContextMessagesScene();
+bool ContextPropBoxMediaScene();
