@@ -406,7 +406,8 @@ bool ContextRecordsScene()
             if (!row)
                 return false;
             auto *record = reinterpret_cast<CDataNode *>(row->data);
-            box->ExpandItem(row, true, 1);
+            if (row->expandState != 1)
+                box->ExpandItem(row, true, 1);
             box->ScrollItemToOffset(row, 1);
             Spin();
             CTreeBoxItem *at = row;
