@@ -202,6 +202,8 @@ public:
     }
 
     int Pictured() const { return m_pictured; }
+    // Only the items of these texts are chosen (all when empty).
+    void SetOnly(const QStringList &texts) { m_only = texts; }
 
 private:
     static void Trace(const QString &name)
@@ -291,6 +293,8 @@ private:
                 Q_EMIT sub->aboutToHide();
                 continue;
             }
+            if (!m_only.isEmpty() && !m_only.contains(text))
+                continue;
             if (m_also.contains(text) || m_also.contains(QStringLiteral("*")) || (OpensDialog(text) && !Skipped(text))) {
                 m_collected.append(prefix + QStringList{text});
                 m_data.append(action->data().toInt());
@@ -360,6 +364,7 @@ private:
     // Opening a menu for its items.
     bool m_collecting = false;
     QStringList m_also;
+    QStringList m_only;
     QList<QStringList> m_collected;
     QList<int> m_data;
 };
@@ -703,4 +708,53 @@ bool ContextPropBoxMediaScene()
     return shooter.ShootMenu(menu(CQkPropPageMedia::kMenuAdd), QStringLiteral("context-propbox-media-add")) &&
            shooter.ShootMenu(menu(CQkPropPageMedia::kMenuThumbnail), QStringLiteral("context-propbox-media-thumbnail"),
                              {QStringLiteral("Properties"), QStringLiteral("Edit")});
+}
+
+// The Property Box's Menu on each tab of an individual and of a source, and
+// what its items open (the Customize dialog of the tab, the options, the
+// custom text size, the accents and character map).
+bool ContextPropBoxMenuScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewProperties);
+    if (!frame)
+        return false;
+    Spin();
+    QPointer<CPropertyDlg> box(FindPropertyBox(s.App()));
+    if (!box)
+        return false;
+    FitPropertyBox(box, 560, 520);
+    CUtDialogScript cancelAll;
+    ContextShooter shooter(frame);
+    const auto menu = [&]() -> bool {
+        if (!box)
+            return false;
+        box->OnMenuButton();
+        return true;
+    };
+    const struct
+    {
+        int kind;
+        const char *name;
+    } records[] = {{0, "individual"}, {3, "source"}};
+    for (const auto &r : records) {
+        CDataNode *root = CDataNode::GetRecordRoot(r.kind);
+        auto *record = root ? dynamic_cast<CRecordNode *>(root->GetFirstChild()) : nullptr;
+        if (!record)
+            return false;
+        box->ShowRecord(record, false);
+        Spin();
+        for (int tab = 0; tab < box->TabCount(); ++tab) {
+            box->SelectTab(tab);
+            Spin();
+            Wait(250);   // the Menu button's own guard against reopening
+            const QString base = QStringLiteral("context-propbox-") + QString::fromLatin1(r.name) + u'-' +
+                                 FilePart(box->TabText(tab));
+            // The Menu's items but Customize are the same on every tab.
+            shooter.SetOnly(tab == 0 ? QStringList() : QStringList{QStringLiteral("Customize Property Box...")});
+            if (!shooter.ShootMenu(menu, base))
+                return false;
+        }
+    }
+    return true;
 }

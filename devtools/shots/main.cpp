@@ -205,7 +205,8 @@ int main(int argc, char **argv)
                   {"context media", ContextMediaScene},
                   {"context columns", ContextColumnsScene},
                   {"context messages", ContextMessagesScene},
-                  {"context property box media", ContextPropBoxMediaScene}};
+                  {"context property box media", ContextPropBoxMediaScene},
+                  {"context property box menu", ContextPropBoxMenuScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

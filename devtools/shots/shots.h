@@ -608,3 +608,4 @@ bool ContextMediaScene();
 bool ContextColumnsScene();
 bool ContextMessagesScene();
 bool ContextPropBoxMediaScene();
+bool ContextPropBoxMenuScene();
