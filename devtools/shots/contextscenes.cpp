@@ -204,6 +204,8 @@ public:
     int Pictured() const { return m_pictured; }
     // Only the items of these texts are chosen (all when empty).
     void SetOnly(const QStringList &texts) { m_only = texts; }
+    // The items of these submenus are not chosen.
+    void SetSkipSubmenus(const QStringList &texts) { m_skipSubmenus = texts; }
 
 private:
     static void Trace(const QString &name)
@@ -293,7 +295,8 @@ private:
                 Q_EMIT sub->aboutToHide();
                 continue;
             }
-            if (!m_only.isEmpty() && !m_only.contains(text))
+            if ((!m_only.isEmpty() && !m_only.contains(text)) ||
+                (!prefix.isEmpty() && m_skipSubmenus.contains(prefix.first())))
                 continue;
             if (m_also.contains(text) || m_also.contains(QStringLiteral("*")) || (OpensDialog(text) && !Skipped(text))) {
                 m_collected.append(prefix + QStringList{text});
@@ -365,6 +368,7 @@ private:
     bool m_collecting = false;
     QStringList m_also;
     QStringList m_only;
+    QStringList m_skipSubmenus;
     QList<QStringList> m_collected;
     QList<int> m_data;
 };
@@ -757,4 +761,71 @@ bool ContextPropBoxMenuScene()
         }
     }
     return true;
+}
+
+// The Note Window on an empty research note: the menus of its bar (Add Link,
+// Add Source Citation, Add Hashtag, Options) and the dialogs their items
+// open, and the menu of the text itself.
+bool ContextNoteWindowScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ResearchNotesEmpty);
+    if (!frame)
+        return false;
+    Spin();
+    QPointer<CQkRichEditDlg> window(s.App()->GetRichEditDlg());
+    if (!window)
+        return false;
+    window->RichEdit()->setFocus();
+    window->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
+    Spin();
+    CUtDialogScript cancelAll;
+    ContextShooter shooter(frame);
+    const auto barMenu = [&](int command) {
+        return [&, command]() -> bool {
+            if (!window)
+                return false;
+            for (QAction *action : window->findChildren<QAction *>())
+                if (action->data().toInt() == command && action->isEnabled()) {
+                    action->trigger();
+                    return true;
+                }
+            std::fprintf(stderr, "shots: the Note Window has no button %d\n", command);
+            return false;
+        };
+    };
+    const struct
+    {
+        int command;
+        const char *name;
+    } menus[] = {{CQkRichEditDlg::kBarAddLink, "add-link"},
+                 {CQkRichEditDlg::kBarAddCitation, "add-citation"},
+                 {CQkRichEditDlg::kBarAddHashtag, "add-hashtag"},
+                 {CQkRichEditDlg::kBarOptions, "options"}};
+    bool ok = true;
+    for (const auto &m : menus) {
+        if (!window)
+            break;
+        ok = shooter.ShootMenu(barMenu(m.command), QStringLiteral("context-note-") + QString::fromLatin1(m.name)) && ok;
+    }
+    if (window) {
+        // The text's own menu, at the first word.
+        const auto textMenu = [&]() -> bool {
+            if (!window)
+                return false;
+            QWidget *text = window->RichEdit()->viewport();
+            const QPoint point(20, 10);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, text->mapToGlobal(point));
+            QCoreApplication::sendEvent(text, &event);
+            return true;
+        };
+        // Its Add Link items are the Add Link button's.
+        shooter.SetSkipSubmenus({QStringLiteral("Add Link")});
+        ok = shooter.ShootMenu(textMenu, QStringLiteral("context-note-text")) && ok;
+        shooter.SetSkipSubmenus({});
+    }
+    if (window)
+        window->OnCloseButton();
+    Spin();
+    return ok;
 }

@@ -206,7 +206,8 @@ int main(int argc, char **argv)
                   {"context columns", ContextColumnsScene},
                   {"context messages", ContextMessagesScene},
                   {"context property box media", ContextPropBoxMediaScene},
-                  {"context property box menu", ContextPropBoxMenuScene}};
+                  {"context property box menu", ContextPropBoxMenuScene},
+                  {"context note window", ContextNoteWindowScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -609,3 +609,4 @@ bool ContextColumnsScene();
 bool ContextMessagesScene();
 bool ContextPropBoxMediaScene();
 bool ContextPropBoxMenuScene();
+bool ContextNoteWindowScene();
