@@ -24,7 +24,9 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordssubview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QToolButton>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -166,6 +168,44 @@ public:
         if (m_pictured == 0)
             std::fprintf(stderr, "shots: %s showed nothing\n", qPrintable(name));
         return CloseAll();
+    }
+
+    // Presses each shown, enabled button of the window that opens something
+    // (its text ends with "..." or it has a menu) and pictures what it opens
+    // as "<base>-<button>"; false when a dialog would not close.
+    bool ShootButtons(QWidget *window, const QString &base, const QStringList &skip = {},
+                      const QStringList &also = {})
+    {
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            buttons.append(b);
+        QStringList names;
+        for (const QPointer<QAbstractButton> &b : buttons) {
+            if (!b || !b->isVisible() || !b->isEnabled())
+                continue;
+            const QString text = b->text().remove(u'&').trimmed();
+            auto *push = qobject_cast<QPushButton *>(b.data());
+            auto *tool = qobject_cast<QToolButton *>(b.data());
+            const bool hasMenu = (push && push->menu()) || (tool && tool->menu());
+            if (!also.contains(text) && ((!OpensDialog(text) && !hasMenu) || Skipped(text) || skip.contains(text)))
+                continue;
+            QString name = base + u'-' + FilePart(text.isEmpty() ? b->toolTip() : text);
+            while (names.contains(name))
+                name += QStringLiteral("-again");
+            names << name;
+            if (!Shoot(
+                    [&] {
+                        if (push && push->menu())
+                            push->showMenu();
+                        else if (tool && tool->menu())
+                            tool->showMenu();
+                        else
+                            b->click();
+                    },
+                    name))
+                return false;
+        }
+        return true;
     }
 
     // The menu's item at the path chosen once the menu opens.
@@ -827,5 +867,52 @@ bool ContextNoteWindowScene()
     if (window)
         window->OnCloseButton();
     Spin();
+    return ok;
+}
+
+// The source template browser and the editor on a custom definition: what
+// each of their buttons opens (the field dialog, the formats' helpers, the
+// collections and the menus of the buttons that have one).
+bool ContextSourceTemplatesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    {
+        CSrcTemplateCollection mine(QStringLiteral("Custom"), true);
+        auto def = std::make_unique<CSrcTemplateDef>();
+        CSrcTemplateCollection essentials(QStringLiteral("Essentials"), false);
+        if (!essentials.Read(SrcTemplateFolder(false) + QStringLiteral("Essentials.qkst")) || !essentials.DefCount())
+            return false;
+        def->CopyFrom(*essentials.Def(0));
+        def->name = QStringLiteral("My Certificate");
+        mine.AppendDef(std::move(def));
+        if (!mine.Write())
+            return false;
+    }
+    CUtDialogScript cancelAll;
+    ContextShooter shooter(frame);
+    CSrcTempCollDlg browser(frame, 1);
+    CSrcTemplateDef *custom = nullptr;
+    for (int i = 0; i < browser.RowCount(); ++i)
+        if (browser.RowDef(i)->GetOwner() && browser.RowDef(i)->GetOwner()->custom)
+            custom = browser.RowDef(i);
+    if (!custom)
+        return false;
+    browser.SelectRows({browser.FindRow(custom)});
+    browser.show();
+    Spin();
+    // Edit... opens the editor pictured below; the others change the files.
+    if (!shooter.ShootButtons(&browser, QStringLiteral("context-srctemplates-browser"), {QStringLiteral("Edit...")}))
+        return false;
+    CSrcTemplateDlg editor(frame, custom, &browser, true);
+    editor.SelectFields({0});
+    editor.show();
+    Spin();
+    const bool ok = shooter.ShootButtons(&editor, QStringLiteral("context-srctemplates-editor"), {},
+                                         {QStringLiteral("Add Field"), QStringLiteral("Edit")});
+    editor.hide();
+    browser.hide();
     return ok;
 }

@@ -207,7 +207,8 @@ int main(int argc, char **argv)
                   {"context messages", ContextMessagesScene},
                   {"context property box media", ContextPropBoxMediaScene},
                   {"context property box menu", ContextPropBoxMenuScene},
-                  {"context note window", ContextNoteWindowScene}};
+                  {"context note window", ContextNoteWindowScene},
+                  {"context source templates", ContextSourceTemplatesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -610,3 +610,4 @@ bool ContextMessagesScene();
 bool ContextPropBoxMediaScene();
 bool ContextPropBoxMenuScene();
 bool ContextNoteWindowScene();
+bool ContextSourceTemplatesScene();
