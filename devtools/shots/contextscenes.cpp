@@ -18,7 +18,9 @@
 #include "focus/ui/focussubview.h"
 #include "media/ui/mediasubview.h"
 #include "media/ui/mediawnd.h"
+#include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
+#include "media/ui/meviewer.h"
 #include "prefs/ui/prefsdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -189,7 +191,10 @@ public:
             const bool hasMenu = (push && push->menu()) || (tool && tool->menu());
             if (!also.contains(text) && ((!OpensDialog(text) && !hasMenu) || Skipped(text) || skip.contains(text)))
                 continue;
-            QString name = base + u'-' + FilePart(text.isEmpty() ? b->toolTip() : text);
+            QString label = !text.isEmpty() ? text : !b->toolTip().isEmpty() ? b->toolTip() : b->objectName();
+            if (FilePart(label).isEmpty())
+                label = QStringLiteral("button");
+            QString name = base + u'-' + FilePart(label);
             while (names.contains(name))
                 name += QStringLiteral("-again");
             names << name;
@@ -620,7 +625,32 @@ bool ContextMediaScene()
         ClickAt(box->viewport(), point, Qt::RightButton);
         return true;
     };
-    return shooter.ShootMenu(listMenu, QStringLiteral("context-media-item"), {QStringLiteral("Properties")});
+    if (!shooter.ShootMenu(listMenu, QStringLiteral("context-media-item"), {QStringLiteral("Properties")}))
+        return false;
+    // The picture's own menu in the viewer.
+    if (!wnd->IsViewerShown())
+        wnd->ToggleViewPicture();
+    Spin();
+    Wait(300);
+    const auto viewerMenu = [&]() -> bool {
+        CMeViewer *viewer = wnd ? wnd->Viewer() : nullptr;
+        if (!viewer)
+            return false;
+        const QPoint point(viewer->viewport()->width() / 2, viewer->viewport()->height() / 2);
+        ClickAt(viewer->viewport(), point, Qt::RightButton);
+        return true;
+    };
+    if (!shooter.ShootMenu(viewerMenu, QStringLiteral("context-media-viewer")))
+        return false;
+    // The Media Link Tool tab (as the Media menu turns it on) and what its
+    // buttons open.
+    Prefs::enableMediaLinkTool = true;
+    wnd->ListPane()->UpdateLinkToolTab();
+    Spin();
+    Wait(300);
+    frame->grab().save(g_out + QStringLiteral("/context-media-link-tool.png"));
+    QWidget *tool = wnd->ListPane()->LinkTool();
+    return !tool || shooter.ShootButtons(tool, QStringLiteral("context-media-link-tool"));
 }
 
 // The column choosers of the Preferences pages: the Records Window's
