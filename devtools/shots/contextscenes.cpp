@@ -59,12 +59,12 @@ QString FilePart(const QString &text)
     return s;
 }
 
-// Items never chosen here: they end the session, close the window, print or
-// bring in other files.
+// Items never chosen here: they end the session, close the window, print,
+// bring in other files or open the desktop's web browser (help, look-ups).
 bool Skipped(const QString &text)
 {
-    static const char *const words[] = {"Exit", "Close", "Print", "Merge", "Restore", "Revert", "Backup",
-                                        "Import", "Refresh", "Export", "Delete", "Remove", "Cut"};
+    static const char *const words[] = {"Exit",   "Close",  "Print",  "Merge",  "Restore", "Revert", "Backup", "Import",
+                                        "Refresh", "Export", "Delete", "Remove", "Cut",     "Help",   "Lookup"};
     for (const char *word : words)
         if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
             return true;
@@ -247,6 +247,12 @@ public:
     }
 
     int Pictured() const { return m_pictured; }
+    // The name of the next pictures.
+    void SetName(const QString &name)
+    {
+        m_base = name;
+        m_pictured = 0;
+    }
     // Only the items of these texts are chosen (all when empty).
     void SetOnly(const QStringList &texts) { m_only = texts; }
     // The items of these submenus are not chosen.
@@ -839,18 +845,23 @@ bool ContextPropBoxMenuScene()
 bool ContextNoteWindowScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShownAndRun(CommandId::ResearchNotesEmpty);
+    CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
+    CUtDialogScript cancelAll;
+    ContextShooter shooter(frame);
+    // On a screen a new research note first shows its beginners' hint.
+    shooter.SetName(QStringLiteral("context-note-research-hint"));
+    if (!frame->ExecuteCommand(CommandId::ResearchNotesEmpty))
+        return false;
     Spin();
+    Wait(600);
     QPointer<CQkRichEditDlg> window(s.App()->GetRichEditDlg());
     if (!window)
         return false;
     window->RichEdit()->setFocus();
     window->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
     Spin();
-    CUtDialogScript cancelAll;
-    ContextShooter shooter(frame);
     const auto barMenu = [&](int command) {
         return [&, command]() -> bool {
             if (!window)
