@@ -1,5 +1,7 @@
 #include "propbox/datactlmisc.h"
 
+#include "core/ui/appmodal.h"
+
 #include "media/ui/keywordsdlg.h"
 
 #include "core/ui/messageservice.h"
@@ -135,9 +137,10 @@ void CDataCtlFile::BrowseFile()
     if (g_fileBrowseHook) {
         ok = g_fileBrowseHook(start, chosen);
     } else {
-        chosen = QFileDialog::getOpenFileName(window(), QStringLiteral("Select file"), start,
-                                              QStringLiteral("All Files (*)"));
-        ok = !chosen.isEmpty();
+        // The program's one file prompt: a test's script answers it.
+        ok = AppPromptOpenFile(window(), QStringLiteral("Select file"), QStringLiteral("All Files (*.*)|*.*||"), start,
+                               &chosen) &&
+             !chosen.isEmpty();
     }
     if (!self)
         return;

@@ -209,7 +209,17 @@ int main(int argc, char **argv)
                   {"website dialogs", WebsiteDialogsScene},
                   {"plugin dialogs", PluginDialogsScene},
                   {"diagram options dialogs", DiagramOptionsDialogsScene},
-                  {"text scheme dialogs", TextSchemeDialogsScene}};
+                  {"text scheme dialogs", TextSchemeDialogsScene},
+                  {"context records", ContextRecordsScene},
+                  {"context focus", ContextFocusScene},
+                  {"context diagram", ContextDiagramScene},
+                  {"context media", ContextMediaScene},
+                  {"context columns", ContextColumnsScene},
+                  {"context messages", ContextMessagesScene},
+                  {"context property box media", ContextPropBoxMediaScene},
+                  {"context property box menu", ContextPropBoxMenuScene},
+                  {"context note window", ContextNoteWindowScene},
+                  {"context source templates", ContextSourceTemplatesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

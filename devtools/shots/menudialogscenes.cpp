@@ -222,17 +222,21 @@ private:
                 continue;
             const QString text = button->text().remove(QLatin1Char('&'));
             // Select... and Fonts... ask for a file or a font (the desktop's
-            // choosers); Columns... runs a chooser of its own that the
-            // watcher cannot close.
+            // choosers). Columns... and Named List Columns... open a menu
+            // first (its chooser is pictured by the context columns scene).
             if (!button->isVisible() || !button->isEnabled() || !text.endsWith(QLatin1String("...")) ||
-                text == QLatin1String("Select...") || text == QLatin1String("Fonts...") ||
-                text.endsWith(QLatin1String("Columns...")))
+                text == QLatin1String("Select...") || text == QLatin1String("Fonts..."))
                 continue;
             m_base = base + QLatin1Char('-') + where + QLatin1Char('-') +
                      text.chopped(3).toLower().remove(QLatin1Char('.')).replace(QLatin1Char(' '), QLatin1Char('-'));
             m_pictured = 0;
             if (qEnvironmentVariableIsSet("LINDOREL_SHOTS_TRACE"))
                 std::fprintf(stderr, "shots: %s\n", qPrintable(m_base));
+            // A menu the button opens waits for a choice: it is closed.
+            QTimer::singleShot(300, [] {
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    popup->close();
+            });
             button->click();
             Spin();
             for (int i = 0; i < 5 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != dialog;

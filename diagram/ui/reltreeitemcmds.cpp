@@ -6,6 +6,8 @@
 
 #include "diagram/ui/reltreeview.h"
 
+#include "core/ui/appmodal.h"
+
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rtitems.h"
@@ -120,11 +122,16 @@ bool CRelTreeView::OnItemCommand(int id)
     }
     switch (id) {
     case CommandId::DrawImage: {
-        const QString path = askPictureFile ? askPictureFile(this)
-                                            : QFileDialog::getOpenFileName(
-                                                  this, QStringLiteral("Insert picture"), QString(),
-                                                  QStringLiteral("Image Files (*.bmp *.gif *.jpg *.jpeg *.pcx *.wmf "
-                                                                 "*.png *.tga *.tif *.tiff);;All Files (*)"));
+        // Asked through the program's one file prompt (a test's script answers it).
+        QString path;
+        if (askPictureFile)
+            path = askPictureFile(this);
+        else
+            AppPromptOpenFile(this, QStringLiteral("Insert picture"),
+                              QStringLiteral("Image Files (*.bmp *.gif *.jpg *.jpeg *.pcx *.wmf *.png *.tga *.tif "
+                                             "*.tiff)|*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.png;*.tga;*.tif;*.tiff|"
+                                             "All Files (*.*)|*.*||"),
+                              QString(), &path);
         if (!path.isEmpty())
             InsertPictureFile(path);
         return true;

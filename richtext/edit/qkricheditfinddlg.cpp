@@ -23,6 +23,8 @@ CQkRichEditFindDlg::CQkRichEditFindDlg(CQkRichEditDlg *owner) : QDialog(owner), 
     setAttribute(Qt::WA_DeleteOnClose);
     m_what = new QLineEdit(this);
     m_what->setObjectName(QString::number(kIdWhat));
+    // Room for a usual search phrase at any text size.
+    m_what->setMinimumWidth(m_what->fontMetrics().averageCharWidth() * 24);
     m_matchCase = new QCheckBox(QStringLiteral("Match &case"), this);
     m_matchCase->setObjectName(QString::number(kIdMatchCase));
     m_wholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), this);

@@ -140,6 +140,9 @@ CSrcTemplateFieldDlg::CSrcTemplateFieldDlg(QWidget *parent, CSrcTemplateDef *def
     m_prompt->setObjectName(QString::number(kPrompt));
     m_description = new QLineEdit(this);
     m_description->setObjectName(QString::number(kDescription));
+    // A prompt or description is a short sentence: the fields have room for
+    // one at any text size, whichever field the dialog opens on.
+    m_description->setMinimumWidth(m_description->fontMetrics().averageCharWidth() * 40);
     m_citation = new QCheckBox(QStringLiteral("Citation-specific"), this);
     m_citation->setObjectName(QString::number(kCitation));
     form->addRow(QStringLiteral("Field Name:"), m_name);

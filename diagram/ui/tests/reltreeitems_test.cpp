@@ -1163,6 +1163,17 @@ TEST_F(RelTreeItemsTest, InsertPictureAtItsNaturalSize)
     chosen.clear();
     Run(CommandId::DrawImage);
     EXPECT_EQ(m_view->CountLayers(), 2) << "Cancel does nothing";
+
+    // Without the hook the program's file prompt asks: a script answers it
+    // (no real file chooser opens), and its Cancel inserts nothing.
+    m_view->askPictureFile = nullptr;
+    {
+        CUtDialogScript files({good, QString()});
+        Run(CommandId::DrawImage);
+        EXPECT_EQ(m_view->CountLayers(), 3);
+        Run(CommandId::DrawImage);
+        EXPECT_EQ(m_view->CountLayers(), 3) << "Cancel does nothing";
+    }
 }
 
 // The handles of a selected item show over the items in front of it; a
