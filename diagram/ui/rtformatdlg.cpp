@@ -343,7 +343,10 @@ CRtFmtPageImage::CRtFmtPageImage(CRtFmtImageValues &values, QWidget *parent) : Q
     row->addWidget(fadeEdit);
     row->addWidget(spin);
     row->addStretch(1);
-    form->addRow(QStringLiteral("&Fade Image (%):"), row);
+    // A label with its buddy, so that its mnemonic works beside a row.
+    auto *label = new QLabel(QStringLiteral("&Fade Image (%):"), this);
+    label->setBuddy(fadeEdit);
+    form->addRow(label, row);
     connect(fadeEdit, &QLineEdit::textEdited, this, [this] { m_v.mixed = false; });
 }
 

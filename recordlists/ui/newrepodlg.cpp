@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,7 +81,9 @@ CNewRepoDlg::CNewRepoDlg(QWidget *parent) : CRecDlgBase(parent)
     noteRow->setSpacing(2);
     noteRow->addWidget(m_note, 1);
     noteRow->addWidget(m_noteButton, 0, Qt::AlignTop);
-    form->addRow(QStringLiteral("N&ote:"), noteRow);
+    auto *noteLabel = new QLabel(QStringLiteral("N&ote:"), this);
+    noteLabel->setBuddy(m_note);
+    form->addRow(noteLabel, noteRow);
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(this);
     m_create = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
