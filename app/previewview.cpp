@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CQkPreviewView::CQkPreviewView(QPrinter *printer, QWidget *parent) : QPrintPreviewWidget(printer, parent)
@@ -30,12 +31,7 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
     // The preview has a printer of its own made from the window's settings,
     // so that closing the window while the preview is shown leaves nothing
     // dangling; it prints through the window's own road.
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinter *own = subView->HasPrinterSettings() ? subView->GetPrinter() : nullptr)
-        m_printer->setPrinterName(own->printerName());
-    else
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setPageLayout(subView->GetPreviewPageLayout());
+    m_printer = MakePrinter(subView);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +48,7 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
         {"Print", "&Print...", &CQkPreviewFrame::Print},
         {"Next", "&Next Page", &CQkPreviewFrame::NextPage},
         {"Previous", "Pre&v Page", &CQkPreviewFrame::PreviousPage},
-        {"Pages", "&All Pages", &CQkPreviewFrame::ToggleAllPages},
+        {"Pages", "&Two Page", &CQkPreviewFrame::ToggleTwoPages},
         {"ZoomIn", "Zoom &In", &CQkPreviewFrame::ZoomIn},
         {"ZoomOut", "Zoom &Out", &CQkPreviewFrame::ZoomOut},
         {"Close", "&Close", &CQkPreviewFrame::Close},
@@ -71,8 +67,14 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
     row->addStretch(1);
     column->addWidget(bar);
 
-    m_view = new CQkPreviewView(m_printer.get(), this);
-    column->addWidget(m_view, 1);
+    m_pages = new QWidget(this);
+    auto *side = new QHBoxLayout(m_pages);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
+    m_view = new CQkPreviewView(m_printer.get(), m_pages);
+    m_view->installEventFilter(this);
+    side->addWidget(m_view, 1);
+    column->addWidget(m_pages, 1);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         if (m_subView)
             m_subView->PrintTo(*printer);
@@ -91,10 +93,30 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
     FollowWorkArea();
     m_view->setZoomMode(QPrintPreviewWidget::FitInView);
     m_view->updatePreview();
+    // Two pages side by side when the window asks for them and has them.
+    SetTwoPages(subView->GetPreviewPagesShown() >= 2 && m_view->pageCount() > 1);
     UpdateBar();
 }
 
-CQkPreviewFrame::~CQkPreviewFrame() = default;
+CQkPreviewFrame::~CQkPreviewFrame()
+{
+    // The views go before the printers their pages belong to.
+    delete m_second;
+    m_second = nullptr;
+    delete m_view;
+    m_view = nullptr;
+}
+
+std::unique_ptr<QPrinter> CQkPreviewFrame::MakePrinter(CSubView *subView) const
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinter *own = subView->HasPrinterSettings() ? subView->GetPrinter() : nullptr)
+        printer->setPrinterName(own->printerName());
+    else
+        printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageLayout(subView->GetPreviewPageLayout());
+    return printer;
+}
 
 int CQkPreviewFrame::PageCount() const
 {
@@ -103,7 +125,7 @@ int CQkPreviewFrame::PageCount() const
 
 int CQkPreviewFrame::CurrentPage() const
 {
-    return m_view->currentPage();
+    return m_current;
 }
 
 QPushButton *CQkPreviewFrame::Button(const QString &name) const
@@ -111,38 +133,84 @@ QPushButton *CQkPreviewFrame::Button(const QString &name) const
     return findChild<QPushButton *>(name);
 }
 
+int CQkPreviewFrame::PagesShown() const
+{
+    return m_twoPages ? 2 : 1;
+}
+
+void CQkPreviewFrame::ShowPages(int first)
+{
+    const int pages = m_view->pageCount();
+    // In two-page mode the last view shows the last two pages.
+    const int last = m_twoPages ? qMax(1, pages - 1) : qMax(1, pages);
+    m_current = qBound(1, first, last);
+    if (m_second)
+        m_second->setVisible(m_twoPages && m_current + 1 <= pages);
+    ApplyPages();
+    UpdateBar();
+}
+
+void CQkPreviewFrame::ApplyPages()
+{
+    m_view->setCurrentPage(m_current);
+    if (m_second && m_twoPages && m_current + 1 <= m_view->pageCount())
+        m_second->setCurrentPage(m_current + 1);
+}
+
+void CQkPreviewFrame::SetTwoPages(bool two)
+{
+    m_twoPages = two && m_view->pageCount() > 1;
+    if (m_twoPages && !m_second && m_subView) {
+        // The right-hand page: a second view of the same pages, on a printer
+        // of its own.
+        m_secondPrinter = MakePrinter(m_subView);
+        m_second = new CQkPreviewView(m_secondPrinter.get(), m_pages);
+        m_second->setObjectName(QStringLiteral("CQkPreviewViewRight"));
+        m_second->installEventFilter(this);
+        static_cast<QHBoxLayout *>(m_pages->layout())->addWidget(m_second, 1);
+        connect(m_second, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+            if (m_subView)
+                m_subView->PrintTo(*printer);
+        });
+        m_second->setZoomMode(QPrintPreviewWidget::FitInView);
+        m_second->updatePreview();
+    }
+    if (m_second) {
+        m_second->setZoomMode(QPrintPreviewWidget::FitInView);
+        m_second->setVisible(m_twoPages);
+    }
+    m_view->setZoomMode(QPrintPreviewWidget::FitInView);
+    ShowPages(m_current);
+}
+
 void CQkPreviewFrame::NextPage()
 {
-    m_view->setCurrentPage(qMin(m_view->pageCount(), m_view->currentPage() + 1));
-    UpdateBar();
+    ShowPages(m_current + 1);
 }
 
 void CQkPreviewFrame::PreviousPage()
 {
-    m_view->setCurrentPage(qMax(1, m_view->currentPage() - 1));
-    UpdateBar();
+    ShowPages(m_current - 1);
 }
 
-void CQkPreviewFrame::ToggleAllPages()
+void CQkPreviewFrame::ToggleTwoPages()
 {
-    m_allPages = !m_allPages;
-    if (m_allPages)
-        m_view->setAllPagesViewMode();
-    else
-        m_view->setSinglePageViewMode();
-    m_view->setZoomMode(QPrintPreviewWidget::FitInView);
-    UpdateBar();
+    SetTwoPages(!m_twoPages);
 }
 
 void CQkPreviewFrame::ZoomIn()
 {
     m_view->zoomIn();
+    if (m_second && m_twoPages)
+        m_second->setZoomFactor(m_view->zoomFactor());
     UpdateBar();
 }
 
 void CQkPreviewFrame::ZoomOut()
 {
     m_view->zoomOut();
+    if (m_second && m_twoPages)
+        m_second->setZoomFactor(m_view->zoomFactor());
     UpdateBar();
 }
 
@@ -167,18 +235,21 @@ void CQkPreviewFrame::Close()
 void CQkPreviewFrame::UpdateBar()
 {
     const int pages = m_view->pageCount();
-    const int current = m_view->currentPage();
+    const int current = m_current;
+    const bool second = m_twoPages && current + 1 <= pages;
+    const int lastShown = second ? current + 1 : current;
     if (QPushButton *b = Button(QStringLiteral("Next")))
-        b->setEnabled(current < pages);
+        b->setEnabled(lastShown < pages);
     if (QPushButton *b = Button(QStringLiteral("Previous")))
         b->setEnabled(current > 1);
     if (QPushButton *b = Button(QStringLiteral("Pages"))) {
-        b->setText(m_allPages ? QStringLiteral("&One Page") : QStringLiteral("&All Pages"));
-        b->setEnabled(pages > 1 || m_allPages);
+        b->setText(m_twoPages ? QStringLiteral("&One Page") : QStringLiteral("&Two Page"));
+        b->setEnabled(pages > 1);
     }
     if (QPushButton *b = Button(QStringLiteral("ZoomOut")))
         b->setEnabled(m_view->zoomFactor() > 0.05);
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(current).arg(pages));
+    m_pageLabel->setText(second ? QStringLiteral("Pages %1-%2 of %3").arg(current).arg(lastShown).arg(pages)
+                                : QStringLiteral("Page %1 of %2").arg(current).arg(pages));
 }
 
 void CQkPreviewFrame::FollowWorkArea()
@@ -191,6 +262,11 @@ void CQkPreviewFrame::FollowWorkArea()
 
 bool CQkPreviewFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    // A view refits its page when resized (the second view coming or going
+    // halves or doubles the width): the pages are put back once the layout
+    // has settled.
+    if ((watched == m_view || (m_second && watched == m_second)) && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &CQkPreviewFrame::ApplyPages);
     if (m_frame && watched == m_frame->centralWidget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         FollowWorkArea();

@@ -433,7 +433,11 @@ enum : int {
     ReportRefresh = 33349,
     ReportRecords = 33350,
     ReportCopyPage = 33351,
-    ReportGoToPage = 33352,
+    ReportGoToPage = 33069,
+    ReportSaveHtml = 33070,
+    ReportSaveRtf = 33071,
+    ReportSaveText = 33072,
+    ReportZoom100 = 33111,   // the Diagram menu's "Set Zoom to 100%" number, the Report Window's own handler
     ReportSaveAsPdf = 33346,
     ReportZoomIn = 33063,
     ReportZoomOut = 33064,

@@ -177,6 +177,9 @@ public:
     // Windows that show their pages in the print preview.
     virtual bool CanPrintPreview() const { return false; }
     virtual void OnEndPrintPreview() {}
+    // How many pages the print preview shows side by side when it opens (1
+    // or 2); it can be switched between one and two pages.
+    virtual int GetPreviewPagesShown() const { return 1; }
     // The page the print preview lays out: the window's printer settings,
     // else the PDF page below. A window that paginates for a page of its own
     // (the Query Window's orientation) gives that page.

@@ -4,6 +4,7 @@
 
 #include "workspace/subview.h"
 
+#include "workspace/printsetupdlg.h"
 #include "workspace/workspacehost.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -67,6 +69,14 @@ bool readPageRangeAnswer(const QString &answer, int *from, int *to)
 }
 
 } // namespace
+
+std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter *printer, QWidget *parent)
+{
+    auto dialog = std::make_unique<QPageSetupDialog>(printer, parent);
+    dialog->setObjectName(QStringLiteral("Print Setup"));
+    dialog->setWindowTitle(QStringLiteral("Print Setup"));
+    return dialog;
+}
 
 std::unique_ptr<QPrinter> CSubView::MakeDefaultPrinter()
 {
@@ -197,6 +207,13 @@ bool CSubView::RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info)
                                      qBound(info->minPage, qMax(from, to), info->maxPage));
             }
         }
+    } else if (setupOnly) {
+        // Print Setup: the page set-up of this window's printer.
+        if (!UtCanShowModalBoxes())
+            return false;
+        std::unique_ptr<QDialog> dialog = MakePrintSetupDialog(m_printer.get(), this);
+        if (dialog->exec() != QDialog::Accepted)
+            return false;
     } else {
         if (!UtCanShowModalBoxes())
             return false;
@@ -209,8 +226,6 @@ bool CSubView::RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info)
         } else {
             dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         }
-        if (setupOnly)
-            dialog.setWindowTitle(QStringLiteral("Print Setup"));
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }

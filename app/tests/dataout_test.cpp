@@ -423,6 +423,48 @@ TEST_F(DataOut, ReportSavedAsWebPageRtfAndTextFromTheMenu)
     }
 }
 
+// Catches a Report menu without the pane's file kinds, or menu commands that
+// do something else than the pane's: the Report menu's Save Report As submenu
+// lists the web page, RTF and text kinds, and its RTF and text commands write
+// the same files as the pane's menu.
+TEST_F(DataOut, ReportMenuSavesAsThePaneDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    ASSERT_TRUE(Run(CommandId::ReportIndividualSummary));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->Window()->Report(), nullptr) << sub->LastError().toStdString();
+    QMenu *saveAs = m_frame->FindMenuPath(QStringLiteral("&Report|Save Report &As"));
+    ASSERT_NE(saveAs, nullptr);
+    QStringList texts;
+    for (QAction *a : saveAs->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Web &Page (HTML)..."),
+                                  QStringLiteral("&Word-Processor Document (RTF)..."), QStringLiteral("&Text File...")}));
+    const QString out = Home() + QStringLiteral("/menuout");
+    QDir().mkpath(out);
+    const struct
+    {
+        int command;
+        const char *file;
+    } files[] = {{CommandId::ReportSaveRtf, "/John.rtf"}, {CommandId::ReportSaveText, "/John.txt"}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        const QString path = out + QString::fromLatin1(f.file);
+        m_dialogs->Push(path);
+        Script().Push(kIdNo);
+        ASSERT_TRUE(Run(f.command));
+        EXPECT_EQ(Script().Texts().last(), QStringLiteral("Do you wish to view the new file?"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = file.readAll();
+        if (f.command == CommandId::ReportSaveRtf)
+            EXPECT_TRUE(bytes.startsWith("{\\rtf1\\ansi"));
+        else
+            EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Thiepval")));
+    }
+}
+
 // Catches a family report that takes only the first family, or the file
 // root's family, when a person is current.
 TEST_F(DataOut, FamilyReport_CoversTheCurrentPersonsFamilies)

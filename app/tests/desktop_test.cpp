@@ -6,6 +6,7 @@
 #include "app/tests/appfixture.h"
 
 #include "diagram/ui/diagramsubview.h"
+#include "diagram/ui/reltreeview.h"
 #include "app/mainframe.h"
 #include "app/navigationwnd.h"
 #include "app/previewview.h"
@@ -14,6 +15,7 @@
 #include "query/qkquery.h"
 #include "query/ui/qrypagegen.h"
 #include "query/ui/querysubview.h"
+#include "workspace/printsetupdlg.h"
 #include "workspace/subview.h"
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
@@ -32,10 +34,15 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPicture>
+#include <QPageSetupDialog>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTcpServer>
@@ -566,6 +573,40 @@ TEST_F(Desktop, Printers_EachWindowKeepsItsOwnSettings)
     EXPECT_EQ(diagram->GetCachedPrinterDC(false), diagram->GetPrinter());
 }
 
+// Catches a Print Setup that is a print dialog instead of the page set-up,
+// or one that forgets what was chosen: File > Print Setup's dialog is the
+// page set-up of the window's printer, titled "Print Setup", and accepting it
+// keeps the orientation and paper chosen in the printer.
+TEST(PrintSetupDialog, IsAPageSetupThatKeepsOrientationAndPaper)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    std::unique_ptr<QDialog> dialog = MakePrintSetupDialog(&printer, nullptr);
+    ASSERT_NE(qobject_cast<QPageSetupDialog *>(dialog.get()), nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Print Setup"));
+    EXPECT_TRUE(dialog->findChildren<QPrintDialog *>().isEmpty());
+    QString chosenPaper;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        if (auto *landscape = dialog->findChild<QRadioButton *>(QStringLiteral("landscape")))
+            landscape->click();
+        if (auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"))) {
+            for (int i = 0; i < paper->count(); ++i)
+                if (paper->itemText(i).contains(QLatin1String("Letter")) && !paper->itemText(i).contains(QLatin1String("Legal"))) {
+                    paper->setCurrentIndex(i);
+                    chosenPaper = paper->itemText(i);
+                    break;
+                }
+        }
+        dialog->accept();
+    });
+    ASSERT_EQ(dialog->exec(), int(QDialog::Accepted));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    ASSERT_FALSE(chosenPaper.isEmpty()) << "the dialog offers the paper sizes";
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
+}
+
 // Catches the Query Window printing in an orientation other than its query's:
 // the printer follows the query (the shipped queries print landscape, the
 // General page's choice turns it), and a Print Setup that turns the page
@@ -848,6 +889,69 @@ TEST_F(Desktop, PrintPreview_ShowsTheDiagramsPagesAndRestoresTheFrame)
     EXPECT_TRUE(m_frame->GetNavigationBar()->isVisible());
     EXPECT_EQ(m_frame->GetMenuKind(), SubViewKind::Diagram);
     EXPECT_TRUE(Enabled(CommandId::FilePrintPreview));
+}
+
+// Catches a preview of a diagram of several pages that shows one page where
+// two belong side by side, Next and Prev that skip or overrun pages, and a
+// Two Page/One Page switch that does not switch: the preview opens on pages
+// 1-2, Next moves one page, the last view shows the last two pages, One Page
+// shows the current page alone; the Query Window (one page per view) opens on
+// one page.
+TEST_F(Desktop, PrintPreview_ShowsTwoPagesOfADiagramOfSeveral)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CSubViewRelTree *diagram = OpenDiagram();
+    ASSERT_NE(diagram, nullptr);
+    diagram->View()->Options().scaling = 40000;
+    diagram->View()->OnOptionsChanged(1, false);
+    const int pages = diagram->GetPrintPageCount();
+    ASSERT_GE(pages, 3) << "a diagram of several pages";
+    EXPECT_EQ(diagram->GetPreviewPagesShown(), 2);
+
+    ASSERT_TRUE(Run(CommandId::FilePrintPreview));
+    CQkPreviewFrame *preview = m_frame->PreviewFrame();
+    ASSERT_NE(preview, nullptr);
+    SpinIdle(3);
+    EXPECT_EQ(preview->PageCount(), pages);
+    EXPECT_EQ(preview->PagesShown(), 2);
+    ASSERT_NE(preview->SecondView(), nullptr);
+    EXPECT_TRUE(preview->SecondView()->isVisibleTo(preview));
+    EXPECT_EQ(preview->CurrentPage(), 1);
+    EXPECT_EQ(preview->View()->currentPage(), 1);
+    EXPECT_EQ(preview->SecondView()->currentPage(), 2);
+    EXPECT_EQ(preview->Button(QStringLiteral("Pages"))->text(), QStringLiteral("&One Page"));
+    EXPECT_EQ(preview->findChild<QLabel *>(QStringLiteral("PageLabel"))->text(),
+              QStringLiteral("Pages 1-2 of %1").arg(pages));
+
+    preview->Button(QStringLiteral("Next"))->click();
+    SpinIdle(2);
+    EXPECT_EQ(preview->CurrentPage(), 2);
+    EXPECT_EQ(preview->View()->currentPage(), 2);
+    EXPECT_EQ(preview->SecondView()->currentPage(), 3);
+    for (int i = 0; i < pages + 2; ++i)
+        if (preview->Button(QStringLiteral("Next"))->isEnabled())
+            preview->Button(QStringLiteral("Next"))->click();
+    SpinIdle(2);
+    EXPECT_EQ(preview->CurrentPage(), pages - 1) << "the last view shows the last two pages";
+    EXPECT_EQ(preview->findChild<QLabel *>(QStringLiteral("PageLabel"))->text(),
+              QStringLiteral("Pages %1-%2 of %2").arg(pages - 1).arg(pages));
+    EXPECT_FALSE(preview->Button(QStringLiteral("Next"))->isEnabled());
+
+    preview->Button(QStringLiteral("Pages"))->click();
+    SpinIdle(2);
+    EXPECT_EQ(preview->PagesShown(), 1);
+    EXPECT_EQ(preview->View()->currentPage(), pages - 1);
+    EXPECT_FALSE(preview->SecondView()->isVisibleTo(preview));
+    EXPECT_EQ(preview->Button(QStringLiteral("Pages"))->text(), QStringLiteral("&Two Page"));
+    EXPECT_TRUE(preview->Button(QStringLiteral("Next"))->isEnabled()) << "one page: the last page is still to come";
+    preview->Button(QStringLiteral("Next"))->click();
+    EXPECT_EQ(preview->CurrentPage(), pages);
+    preview->Button(QStringLiteral("Pages"))->click();
+    EXPECT_EQ(preview->PagesShown(), 2);
+    EXPECT_EQ(preview->CurrentPage(), pages - 1);
+    preview->Button(QStringLiteral("Close"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_frame->PreviewFrame(), nullptr);
 }
 
 // Catches a preview left pointing at a window that was closed.

@@ -8,12 +8,14 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "core/ui/messageservice.h"
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commandids.h"
 #include "workspace/subview.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -54,9 +56,11 @@ protected:
 TEST_F(ReportWindowCommandsApp, CommandsFollowWhatTheActiveWindowShows)
 {
     const int commands[] = {CommandId::ReportSaveAsPdf, CommandId::FilePrint,       CommandId::ReportCopyPage,
-                            CommandId::ReportRefresh,   CommandId::ReportZoomIn,    CommandId::ReportZoomOut,
-                            CommandId::ReportWholePage, CommandId::ReportPageWidth, CommandId::ReportOptions,
-                            CommandId::ReportCustomType, CommandId::ReportChooseRecords};
+                            CommandId::ReportGoToPage,  CommandId::ReportSaveRtf,   CommandId::ReportSaveHtml,
+                            CommandId::ReportSaveText,  CommandId::ReportRefresh,   CommandId::ReportZoomIn,
+                            CommandId::ReportZoomOut,   CommandId::ReportZoom100,   CommandId::ReportWholePage,
+                            CommandId::ReportPageWidth, CommandId::ReportOptions,   CommandId::ReportCustomType,
+                            CommandId::ReportChooseRecords};
     const struct Case
     {
         const char *name;
@@ -80,7 +84,9 @@ TEST_F(ReportWindowCommandsApp, CommandsFollowWhatTheActiveWindowShows)
         for (int id : commands) {
             SCOPED_TRACE(id);
             const bool pages = id == CommandId::ReportSaveAsPdf || id == CommandId::FilePrint ||
-                               id == CommandId::ReportCopyPage;
+                               id == CommandId::ReportCopyPage || id == CommandId::ReportGoToPage ||
+                               id == CommandId::ReportSaveRtf || id == CommandId::ReportSaveHtml ||
+                               id == CommandId::ReportSaveText;
             const bool reportOnly = id == CommandId::ReportOptions || id == CommandId::ReportCustomType ||
                                     id == CommandId::ReportChooseRecords;
             EXPECT_EQ(IsEnabled(id), pages ? c.pages : reportOnly ? c.reportOnly : c.viewing);
@@ -110,4 +116,29 @@ TEST_F(ReportWindowCommandsApp, DisabledZoomDoesNotChangeTheWindow)
     ASSERT_TRUE(shown->Window()->SetZoom(0, 80) || shown->Window()->GetZoomPercent() == 80);
     EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportZoomIn));
     EXPECT_EQ(shown->Window()->GetZoomPercent(), 90);
+}
+
+// The Report menu lists Go To Page and Set Zoom to 100% beside the zooms, as
+// the pane offers them: Set Zoom to 100% gives a fixed 100%, Go To Page opens
+// the pane's Go To Page dialog.
+TEST_F(ReportWindowCommandsApp, ReportMenuGoesToPageAndZoomsTo100)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenWindow(QStringLiteral("Individual Summary"), false);
+    ASSERT_NE(sub, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    QMenu *menu = frame->FindMenuPath(QStringLiteral("&Report"));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << a->text();
+    for (const char *text : {"&Go To Page...", "Set Zoom to 100%"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text << " in " << texts.join(u'|').toStdString();
+    ASSERT_TRUE(sub->Window()->SetZoom(2, 0) || sub->Window()->ZoomMode() == 2);
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportZoom100));
+    EXPECT_EQ(sub->Window()->ZoomMode(), 0);
+    EXPECT_EQ(sub->Window()->GetZoomPercent(), 100);
+    CUtDialogScript answers{QStringLiteral("cancel")};
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportGoToPage));
+    EXPECT_EQ(answers.Starts(), QStringList{QStringLiteral("Go To Page")});
 }

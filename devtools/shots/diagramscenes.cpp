@@ -242,9 +242,9 @@ bool PrintPreviewScene()
     DiagramShot(app, QStringLiteral("preview-page1"));
     CQkPreviewFrame *preview = frame->PreviewFrame();
     std::printf("shots: the preview shows %d pages\n", preview->PageCount());
-    preview->ToggleAllPages();
-    DiagramShot(app, QStringLiteral("preview-all-pages"));
-    preview->ToggleAllPages();
+    preview->ToggleTwoPages();
+    DiagramShot(app, QStringLiteral("preview-one-page"));
+    preview->ToggleTwoPages();
     preview->NextPage();
     preview->ZoomIn();
     DiagramShot(app, QStringLiteral("preview-page2-zoomed"));

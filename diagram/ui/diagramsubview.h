@@ -70,6 +70,8 @@ public:
     // "Inst Dgm Close Warning" preference counts changes after asking.
     int CheckReuse();
     bool CanPrintPreview() const override { return true; }
+    // Two pages side by side when the diagram prints on more than one.
+    int GetPreviewPagesShown() const override { return GetPrintPageCount() > 1 ? 2 : 1; }
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
 

@@ -7,16 +7,20 @@
 #include "ui/pensample.h"
 #include "ui/sglcolourdlg.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -313,9 +317,58 @@ CRtFmtPageImage::CRtFmtPageImage(CRtFmtImageValues &values, QWidget *parent) : Q
     setObjectName(QStringLiteral("CRtFmtPageImage"));
     auto *form = new QFormLayout(this);
     fadeEdit = new QLineEdit(this);
+    fadeEdit->setObjectName(QStringLiteral("2332"));
     fadeEdit->setText(m_v.mixed ? QString() : QString::number(m_v.fade));
-    form->addRow(QStringLiteral("&Fade Image (%):"), fadeEdit);
+    fadeEdit->installEventFilter(this);
+    // The up-down arrows beside the field (0 to 100).
+    auto *spin = new QWidget(this);
+    spin->setObjectName(QStringLiteral("2331"));
+    auto *arrows = new QVBoxLayout(spin);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    fadeUp = new QToolButton(spin);
+    fadeUp->setArrowType(Qt::UpArrow);
+    fadeDown = new QToolButton(spin);
+    fadeDown->setArrowType(Qt::DownArrow);
+    for (QToolButton *b : {fadeUp, fadeDown}) {
+        b->setAutoRepeat(true);
+        b->setFixedSize(18, 11);
+        b->setFocusPolicy(Qt::NoFocus);
+        arrows->addWidget(b);
+    }
+    connect(fadeUp, &QToolButton::clicked, this, [this] { StepFade(1); });
+    connect(fadeDown, &QToolButton::clicked, this, [this] { StepFade(-1); });
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(fadeEdit);
+    row->addWidget(spin);
+    row->addStretch(1);
+    // A label with its buddy, so that its mnemonic works beside a row.
+    auto *label = new QLabel(QStringLiteral("&Fade Image (%):"), this);
+    label->setBuddy(fadeEdit);
+    form->addRow(label, row);
     connect(fadeEdit, &QLineEdit::textEdited, this, [this] { m_v.mixed = false; });
+}
+
+void CRtFmtPageImage::StepFade(int delta)
+{
+    bool ok = false;
+    const int shown = fadeEdit->text().trimmed().toInt(&ok);
+    const int fade = ok ? std::clamp(shown, 0, 100) : 0;
+    fadeEdit->setText(QString::number(std::clamp(fade + delta, 0, 100)));
+    m_v.mixed = false;
+}
+
+bool CRtFmtPageImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fadeEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            StepFade(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CRtFmtPageImage::ReadValues(QString *message)

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class QTabWidget;
 
 class CRtFmtPageLine;
@@ -105,8 +106,16 @@ public:
     // Reads the field: false with a message for text that is no percentage.
     bool ReadValues(QString *message);
     CRtFmtImageValues &Values() { return m_v; }
+    // The up-down arrows (and the Up and Down keys in the field): whole
+    // percents from the field's whole number, kept within 0 to 100; a blank
+    // field counts as 0. The fade is then no longer mixed.
+    void StepFade(int delta);
 
-    QLineEdit *fadeEdit = nullptr;
+    QLineEdit *fadeEdit = nullptr;                          // 2332
+    QToolButton *fadeUp = nullptr, *fadeDown = nullptr;     // spin 2331
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CRtFmtImageValues &m_v;

@@ -70,49 +70,41 @@ bool zipPromptOpen(QWidget *parent, const QString &title, const QString &folder,
     return AppPromptOpenFile(parent, title, filter, folder, out, QFileDialog::ReadOnly);
 }
 
-// One question for the backup file's name; scripted answers in tests.
-bool zipChooseBackupName(QWidget *parent, const QString &filter, QString *name)
-{
-    const QString title = QStringLiteral("Enter Backup File Name");
-    if (CUtDialogScript::Active() || !UtCanShowModalBoxes())
-        return UtPromptSaveFileName(parent, title, QStringLiteral("zip"), filter, name, Prefs::backupDirectory);
-    const QString folder = QFileInfo(Prefs::backupDirectory).isDir() ? Prefs::backupDirectory : QString();
-    CSaveBackupDlg dialog(parent, title, folder, filter);
-    if (!name->isEmpty())
-        dialog.selectFile(*name);
-    if (AppExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    *name = dialog.selectedFiles().constFirst();
-    return true;
-}
-
-// The backup file's name: asks until the answer is acceptable or cancelled.
-// A backup may not replace the open file nor lie inside the project folder
-// (it would then back itself up next time).
+// The backup file's name. A backup may not replace the open file nor lie
+// inside the project folder (it would then back itself up next time): the
+// dialog refuses such a name and stays open with what the user chose.
+// Scripted answers in tests are asked again after a refusal, proposing the
+// refused name as the open dialog would show it.
 bool zipPromptBackupName(QWidget *parent, CProjectHost *app, const QString &source, bool project, QString *path)
 {
+    const QString title = QStringLiteral("Enter Backup File Name");
     const QString filter = project ? QStringLiteral("Zipped File (*.zip)|*.zip||")
                                    : QStringLiteral("Zipped File (*.zip)|*.zip|GEDCOM File (*.ged)|*.ged||");
     const QString openFile = app ? app->GetDocPathName() : QString();
     const QString projectFolder = project ? QFileInfo(source).absolutePath() : QString();
-    for (;;) {
+    if (CUtDialogScript::Active() || !UtCanShowModalBoxes()) {
         QString name = *path;
-        if (!zipChooseBackupName(parent, filter, &name))
-            return false;
-        const QString absolute = QFileInfo(name).absoluteFilePath();
-        if (!openFile.isEmpty() && zipSamePath(absolute, openFile)) {
-            zipSay(parent, QStringLiteral("File exists and may not be replaced.  Please choose another name."));
-            continue;
+        for (;;) {
+            if (!UtPromptSaveFileName(parent, title, QStringLiteral("zip"), filter, &name, Prefs::backupDirectory))
+                return false;
+            const QString refusal = CSaveBackupDlg::RefusalFor(name, projectFolder, openFile);
+            if (refusal.isEmpty())
+                break;
+            zipSay(parent, refusal);
         }
-        if (!projectFolder.isEmpty() &&
-            absolute.startsWith(projectFolder + QLatin1Char('/'), Qt::CaseInsensitive)) {
-            zipSay(parent, QStringLiteral("The backup file cannot be created within the project folder that is to "
-                                          "be backed up."));
-            continue;
-        }
-        *path = absolute;
+        *path = QFileInfo(name).absoluteFilePath();
         return true;
     }
+    const QString folder = QFileInfo(Prefs::backupDirectory).isDir() ? Prefs::backupDirectory : QString();
+    CSaveBackupDlg dialog(parent, title, folder, filter);
+    dialog.projectFolder = projectFolder;
+    dialog.protectedPath = openFile;
+    if (!path->isEmpty())
+        dialog.selectFile(*path);
+    if (AppExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    *path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    return true;
 }
 
 // Adds one file under its name relative to the base folder. Results: BackupResult.
@@ -258,8 +250,42 @@ CSaveBackupDlg::CSaveBackupDlg(QWidget *parent, const QString &title, const QStr
 {
     setAcceptMode(QFileDialog::AcceptSave);
     setOption(QFileDialog::DontConfirmOverwrite, false);
+    // The program's own dialog, so that a refused name keeps it open.
+    setOption(QFileDialog::DontUseNativeDialog, true);
     setDefaultSuffix(QStringLiteral("zip"));
     connect(this, &QFileDialog::filterSelected, this, &CSaveBackupDlg::OnTypeChange);
+}
+
+QString CSaveBackupDlg::RefusalFor(const QString &path, const QString &projectFolder, const QString &protectedPath)
+{
+    if (path.isEmpty() || (projectFolder.isEmpty() && protectedPath.isEmpty()))
+        return QString();
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!protectedPath.isEmpty() && zipSamePath(absolute, protectedPath))
+        return QStringLiteral("File exists and may not be replaced.  Please choose another name.");
+    if (!projectFolder.isEmpty()) {
+        // The project folder itself or any folder below it; a sibling whose
+        // name merely begins with the project folder's is another folder.
+        const QString folder = QDir::cleanPath(QFileInfo(absolute).absolutePath());
+        const QString project = QDir::cleanPath(QFileInfo(projectFolder).absoluteFilePath());
+        if (folder.compare(project, Qt::CaseInsensitive) == 0 ||
+            folder.startsWith(project + QLatin1Char('/'), Qt::CaseInsensitive))
+            return QStringLiteral("The backup file cannot be created within the project folder that is to be "
+                                  "backed up.");
+    }
+    return QString();
+}
+
+void CSaveBackupDlg::accept()
+{
+    const QStringList files = selectedFiles();
+    const QString refusal = RefusalFor(files.value(0), projectFolder, protectedPath);
+    if (!refusal.isEmpty()) {
+        // Refused: the dialog stays as the user left it.
+        zipSay(this, refusal);
+        return;
+    }
+    QFileDialog::accept();
 }
 
 void CSaveBackupDlg::OnTypeChange(const QString &nameFilter)

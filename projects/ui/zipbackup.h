@@ -36,13 +36,25 @@ enum : int { Ok = 0, Error = 1, Cancelled = 2 };
 
 // The chooser of a backup file's name (a save dialog): the proposed
 // extension follows the file type, "ged" for the second type of the list
-// (the GEDCOM file of a plain-file backup), "zip" otherwise.
+// (the GEDCOM file of a plain-file backup), "zip" otherwise. A name that
+// would destroy what is backed up (the protected file itself, or a file in
+// the project folder or below it) is refused with a message when the user
+// confirms it, and the dialog stays open with everything the user chose
+// (folder, name, file type).
 class CSaveBackupDlg : public QFileDialog
 {
     Q_OBJECT
 public:
     CSaveBackupDlg(QWidget *parent, const QString &title, const QString &folder, const QString &windowsFilter);
     void OnTypeChange(const QString &nameFilter);
+
+    QString projectFolder;   // empty when the backup is not of a project
+    QString protectedPath;   // a file that may not be chosen as the backup file
+
+    // The message that refuses path as the backup file; empty when it is
+    // acceptable (both checks are off while both strings are empty).
+    static QString RefusalFor(const QString &path, const QString &projectFolder, const QString &protectedPath);
+    void accept() override;
 };
 
 // The default backup file name (folder from "Backup Directory", prefix by

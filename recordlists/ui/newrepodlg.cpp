@@ -7,14 +7,18 @@
 #include "model/tree/datanode.h"
 #include "model/values/textnode.h"
 #include "richtext/edit/qkricheditctrl.h"
+#include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richlink.h"
 #include "richtext/richtext.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +70,20 @@ CNewRepoDlg::CNewRepoDlg(QWidget *parent) : CRecDlgBase(parent)
     m_note->setObjectName(QStringLiteral("1333"));
     m_note->setMinimumHeight(80);
     m_note->setTabChangesFocus(true);
-    form->addRow(QStringLiteral("N&ote:"), m_note);
+    // The button beside the note opens it in the Note Window.
+    m_noteButton = new QToolButton(this);
+    m_noteButton->setObjectName(QStringLiteral("1334"));
+    m_noteButton->setText(QStringLiteral("..."));
+    m_noteButton->setToolTip(QStringLiteral("Edit the note in the Note Window"));
+    m_noteButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_noteButton, &QToolButton::clicked, this, [this] { OpenNoteWindow(); });
+    auto *noteRow = new QHBoxLayout;
+    noteRow->setSpacing(2);
+    noteRow->addWidget(m_note, 1);
+    noteRow->addWidget(m_noteButton, 0, Qt::AlignTop);
+    auto *noteLabel = new QLabel(QStringLiteral("N&ote:"), this);
+    noteLabel->setBuddy(m_note);
+    form->addRow(noteLabel, noteRow);
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(this);
     m_create = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
@@ -80,6 +97,24 @@ CNewRepoDlg::CNewRepoDlg(QWidget *parent) : CRecDlgBase(parent)
     connect(m_name, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_create->setEnabled(!text.isEmpty()); });
     resize(420, sizeHint().height());
+}
+
+bool CNewRepoDlg::OpenNoteWindow()
+{
+    CRichText value;
+    if (!m_note->GetRichTextValue(value, true))
+        return false;
+    CQkRichEditDlg window(this);
+    window.SetInitialText(value.text, &value.links);
+    if (window.DoModal() != QDialog::Accepted)
+        return false;
+    QString text;
+    CRichLinkTable links;
+    if (!window.GetResultText(text, links) || !m_note->SetRichTextAndLinks(&text, &links, true))
+        return false;
+    m_note->SetModified(true);
+    m_note->setFocus();
+    return true;
 }
 
 void CNewRepoDlg::accept()

@@ -2,9 +2,9 @@
 
 // CNewRepoDlg ("New Repository"): makes a repository record with its name and
 // optional custom id, place, address, telephone, email, website and note.
-// After OK, created holds the new record. The note is a plain multi-line
-// edit: the rich-text field editor lives with the Property Box, above this
-// library.
+// After OK, created holds the new record. The note is a rich edit with a
+// "..." button beside it that opens the note in the Note Window (modal); OK
+// there brings the edited text and links back into the field.
 
 #include "recordlists/ui/recdlgbase.h"
 
@@ -14,6 +14,7 @@ class CDataNode;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 class CNewRepoDlg : public CRecDlgBase
 {
@@ -24,6 +25,9 @@ public:
     CDataNode *created = nullptr;   // out: the new repository (not owned)
 
     void accept() override;
+    // The note button: the Note Window on the field's text and links; true
+    // when its OK brought them back (the field is then modified).
+    bool OpenNoteWindow();
 
 private:
     QLineEdit *m_name = nullptr;       // 1395
@@ -34,5 +38,6 @@ private:
     QLineEdit *m_email = nullptr;      // 2266
     QLineEdit *m_web = nullptr;        // 1399
     CQkRichEditCtrl *m_note = nullptr;  // 1333: the note as rich text
+    QToolButton *m_noteButton = nullptr;  // 1334: "..." opens the Note Window
     QPushButton *m_create = nullptr;   // 1
 };

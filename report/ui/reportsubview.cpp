@@ -118,7 +118,7 @@ void CReportSubView::Register(CCommandRegistry &registry)
     // The commands the window takes while active, and when each is enabled:
     // with pages to show, with a report, or with a report that is not a book
     // (whose options and records are the book's own).
-    enum class Needs { Pages, Report, NotBook, Records };
+    enum class Needs { Pages, PagesNotBook, Report, NotBook, Records };
     const struct
     {
         int id;
@@ -128,6 +128,18 @@ void CReportSubView::Register(CCommandRegistry &registry)
         {CommandId::ReportSaveAsPdf, Needs::Pages, [](CReportSubView &w) { w.SaveReportAsPdf(); }},
         {CommandId::FilePrint, Needs::Pages, [](CReportSubView &w) { w.PrintReport(); }},
         {CommandId::ReportCopyPage, Needs::Pages, [](CReportSubView &w) { w.Window()->AskCopyPage(0); }},
+        {CommandId::ReportGoToPage, Needs::Pages, [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::GoToPage); }},
+        // Save Report As: the pane's file kinds (a book has no web page or text file).
+        {CommandId::ReportSaveHtml, Needs::PagesNotBook,
+         [](CReportSubView &w) { w.Window()->ExportReport(RptExportKind::Html); }},
+        {CommandId::ReportSaveRtf, Needs::Pages, [](CReportSubView &w) { w.Window()->ExportReport(RptExportKind::Rtf); }},
+        {CommandId::ReportSaveText, Needs::PagesNotBook,
+         [](CReportSubView &w) { w.Window()->ExportReport(RptExportKind::Text); }},
+        {CommandId::ReportZoom100, Needs::Report,
+         [](CReportSubView &w) {
+             if (w.Window()->SetZoom(0, 100))
+                 w.Window()->Pane()->UpdatePageDisplay();
+         }},
         {CommandId::ReportRefresh, Needs::Report, [](CReportSubView &w) { w.OnReportCommand(RptCmd::Refresh); }},
         {CommandId::ReportZoomIn, Needs::Report, [](CReportSubView &w) { w.Window()->ZoomStep(true); }},
         {CommandId::ReportZoomOut, Needs::Report, [](CReportSubView &w) { w.Window()->ZoomStep(false); }},
@@ -164,6 +176,7 @@ void CReportSubView::Register(CCommandRegistry &registry)
                 CNewReport *report = w->Report();
                 switch (needs) {
                 case Needs::Pages: ui.enabled = w->PageCount() > 0; break;
+                case Needs::PagesNotBook: ui.enabled = w->PageCount() > 0 && !w->IsBook(); break;
                 case Needs::Report:
                     // A report, or a Book Window's book.
                     ui.enabled = report != nullptr || (w->IsBook() && w->Book() && !w->Book()->BookTitle().isEmpty());

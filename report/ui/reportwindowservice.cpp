@@ -44,9 +44,14 @@ void RegisterReportWindowService(CCommandRegistry &registry)
     mode.picture = WindowKindsPicture::Report;
     mode.windowName = QStringLiteral("the Report Window");
     namespace C = CommandId;
-    mode.Add({C::FilePrint, C::FilePrintSetup, C::ReportSaveAsPdf, 0, C::ReportRefresh, C::ReportOptions,
-              C::ReportChooseRecords, C::ReportCopyPage, C::ReportCustomType, 0, C::ReportZoomIn, C::ReportZoomOut,
-              C::ReportWholePage, C::ReportPageWidth, 0, C::WindowRefresh});
+    mode.Add({C::FilePrint, C::FilePrintSetup, C::ReportSaveAsPdf});
+    mode.Add({C::ReportSaveHtml, C::ReportSaveRtf, C::ReportSaveText}, QStringLiteral("Save Report &As"));
+    mode.Add({0, C::ReportRefresh, C::ReportOptions, C::ReportChooseRecords, C::ReportCopyPage, C::ReportGoToPage,
+              C::ReportCustomType, 0, C::ReportZoomIn, C::ReportZoomOut, C::ReportZoom100, C::ReportWholePage,
+              C::ReportPageWidth, 0, C::WindowRefresh});
+    for (CWindowMenuItem &item : mode.menu)
+        if (item.id == C::ReportZoom100)
+            item.text = QStringLiteral("Set Zoom to 100%");
     registry.AddWindowMode(SubViewKind::Report, mode);
     mode.subKind = 2;
     mode.menuId = 743;
@@ -58,6 +63,8 @@ void RegisterReportWindowService(CCommandRegistry &registry)
             item.text = QStringLiteral("Refresh Book...");
         else if (item.id == C::ReportOptions)
             item.text = QStringLiteral("&Edit Book...");
+        else if (item.submenu.startsWith(QLatin1String("Save Report")))
+            item.submenu = QStringLiteral("Save Book &As");
     }
     registry.AddWindowMode(SubViewKind::Report, mode);
 }

@@ -11,6 +11,8 @@
 #include "ui/pensample.h"
 #include "ui/sglcolourdlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -41,6 +43,75 @@ QLineEdit *makeMeasure(QWidget *parent, int id)
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] { PrefsDdxOnKillFocus(edit); });
     return edit;
 }
+
+// One of More Dimensions' two explanatory pictures (top-down): a box with
+// the connecting line to an expansion button and the lettered dimensions of
+// the labels beside them. Up-expanding: line (a), button (b), line (c), box;
+// down-expanding: box, line (d), button (b), line (e).
+class MoreDimsPicture : public QWidget
+{
+public:
+    MoreDimsPicture(bool up, QWidget *parent) : QWidget(parent), m_up(up)
+    {
+        setObjectName(up ? QStringLiteral("UpButtonsPicture") : QStringLiteral("DownButtonsPicture"));
+        setFixedSize(92, 150);
+        setToolTip(up ? QStringLiteral("Up-expanding buttons: (a) line above, (b) button diameter, (c) line below")
+                      : QStringLiteral("Down-expanding buttons: (d) line above, (b) button diameter, (e) line below"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = palette().color(QPalette::WindowText);
+        const int cx = 30, boxW = 50, boxH = 26, line = 30, diam = 20, top = 10;
+        // The parts from the top: {kind, height, letter}; kind 0 line, 1 button, 2 box.
+        struct Part { int kind, height; char letter; };
+        const Part up[] = {{0, line, 'a'}, {1, diam, 'b'}, {0, line, 'c'}, {2, boxH, 0}};
+        const Part down[] = {{2, boxH, 0}, {0, line, 'd'}, {1, diam, 'b'}, {0, line, 'e'}};
+        const Part *parts = m_up ? up : down;
+        int y = top;
+        QFont small = font();
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+        p.setFont(small);
+        for (int i = 0; i < 4; ++i) {
+            const Part &part = parts[i];
+            p.setPen(QPen(ink, 1));
+            p.setBrush(Qt::NoBrush);
+            if (part.kind == 0) {
+                p.drawLine(cx, y, cx, y + part.height);
+            } else if (part.kind == 1) {
+                p.setBrush(palette().color(QPalette::Base));
+                p.drawEllipse(QRectF(cx - diam / 2.0, y, diam, diam));
+                p.drawLine(QPointF(cx - 5, y + diam / 2.0), QPointF(cx + 5, y + diam / 2.0));
+                p.drawLine(QPointF(cx, y + diam / 2.0 - 5), QPointF(cx, y + diam / 2.0 + 5));
+            } else {
+                p.setBrush(palette().color(QPalette::Base));
+                p.drawRect(QRectF(cx - boxW / 2.0, y, boxW, part.height));
+            }
+            if (part.letter) {
+                // The dimension: ticks at both ends, a line between, the letter.
+                const int x = 66;
+                p.setPen(QPen(ink, 1, Qt::DotLine));
+                p.drawLine(cx + 4, y, x + 4, y);
+                p.drawLine(cx + 4, y + part.height, x + 4, y + part.height);
+                p.setPen(QPen(ink, 1));
+                p.drawLine(x, y + 1, x, y + part.height - 1);
+                p.drawLine(x - 2, y + 3, x, y + 1);
+                p.drawLine(x + 2, y + 3, x, y + 1);
+                p.drawLine(x - 2, y + part.height - 3, x, y + part.height - 1);
+                p.drawLine(x + 2, y + part.height - 3, x, y + part.height - 1);
+                p.drawText(QRect(x + 5, y, 20, part.height), Qt::AlignLeft | Qt::AlignVCenter,
+                           QStringLiteral("(%1)").arg(QLatin1Char(part.letter)));
+            }
+            y += part.height;
+        }
+    }
+
+private:
+    bool m_up;
+};
 
 // OK, Cancel, the restore button when restoreId is set, and Help (which
 // opens the dialog's page) when asked for.
@@ -248,6 +319,11 @@ CMoreDimsDlg::CMoreDimsDlg(CTreeOptsDlg *sheet, QWidget *parent) : QDialog(paren
         vgrid->addWidget(label, r, 0);
         vgrid->addWidget(makeMeasure(vertical, v.id), r++, 1);
     }
+    // The two pictures beside the fields: up- and down-expanding buttons.
+    auto *pictures = new QHBoxLayout;
+    pictures->addWidget(new MoreDimsPicture(true, vertical));
+    pictures->addWidget(new MoreDimsPicture(false, vertical));
+    vgrid->addLayout(pictures, 0, 2, r, 1, Qt::AlignTop);
     layout->addWidget(vertical);
 
     auto *other = new QGroupBox(QStringLiteral("Other Dimensions"), this);

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -125,6 +127,35 @@ TEST(FormatSheet, FadeIsCheckedAndMixedFadesKept)
     ASSERT_TRUE(dlg.Apply());
     EXPECT_EQ(a.fade, 40);
     EXPECT_EQ(b.fade, 40);
+}
+
+// The fade field's up-down arrows: a mixed (blank) fade counts from 0, steps
+// stay within 0 to 100, the Up and Down keys in the field step too, and a
+// stepped fade is applied to every picture.
+TEST(FormatSheet, FadeSpinStepsWithinRange)
+{
+    CRtItemPic a, b;
+    a.fade = 10;
+    b.fade = 30;
+    CRtFormatDlg dlg({&a, &b}, nullptr, kFmtPageImage);
+    CRtFmtPageImage *page = dlg.ImagePage();
+    ASSERT_NE(page->fadeUp, nullptr);
+    ASSERT_NE(page->fadeDown, nullptr);
+    EXPECT_NE(page->findChild<QWidget *>(QStringLiteral("2331")), nullptr);
+    page->fadeUp->click();
+    EXPECT_EQ(page->fadeEdit->text(), QStringLiteral("1"));
+    page->fadeDown->click();
+    page->fadeDown->click();
+    EXPECT_EQ(page->fadeEdit->text(), QStringLiteral("0")) << "never below 0";
+    page->fadeEdit->setText(QStringLiteral("99"));
+    QTest::keyClick(page->fadeEdit, Qt::Key_Up);
+    QTest::keyClick(page->fadeEdit, Qt::Key_Up);
+    EXPECT_EQ(page->fadeEdit->text(), QStringLiteral("100")) << "never above 100";
+    QTest::keyClick(page->fadeEdit, Qt::Key_Down);
+    EXPECT_EQ(page->fadeEdit->text(), QStringLiteral("99"));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.fade, 99);
+    EXPECT_EQ(b.fade, 99);
 }
 
 // The Text page over two text items of different fonts: the font shows

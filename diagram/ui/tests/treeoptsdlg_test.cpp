@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -742,6 +744,31 @@ TEST_F(TreeOptsSheetTest, MoreDimensionsKeepsThePagesTypedValues)
     EXPECT_EQ(sheet->DimPage()->Ctl<QLineEdit>(104)->text(), FormatMeasure(1750));
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(m_target.dims[kDimSibGap], 1750);
+}
+
+// More Dimensions shows its two explanatory pictures in the Vertical
+// Dimensions group, each drawing its box, button and lettered dimensions.
+TEST_F(TreeOptsSheetTest, MoreDimensionsShowsItsTwoPictures)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageDim);
+    CMoreDimsDlg dlg(sheet.get());
+    dlg.show();
+    for (const char *name : {"UpButtonsPicture", "DownButtonsPicture"}) {
+        SCOPED_TRACE(name);
+        auto *picture = dlg.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->isVisible());
+        auto *group = qobject_cast<QGroupBox *>(picture->parentWidget());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), QStringLiteral("Vertical Dimensions"));
+        const QImage image = picture->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += image.pixel(x, y) != background;
+        EXPECT_GT(drawn, 200) << "the box, line, button and letters are drawn";
+    }
 }
 
 // What the General page asks of its owner after an apply, by what changed.

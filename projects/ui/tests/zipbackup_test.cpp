@@ -303,6 +303,58 @@ TEST_F(ZipBackup, BackupName_RefusedInsideTheProjectFolder)
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("The backup file cannot be created within the project folder that is to be backed up."));
 }
 
+// Catches a refused backup name that closes the dialog (losing the folder,
+// name and file type the user chose) and refusals that go too far or not far
+// enough: the open file and anything in the project folder or below it are
+// refused while the dialog stays open; a sibling folder whose name begins
+// with the project folder's name is accepted.
+TEST_F(ZipBackup, BackupName_RefusalKeepsTheDialogOpen)
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    const QString sibling = folder + QStringLiteral(" Backups");
+    QDir().mkpath(sibling);
+    QDir().mkpath(folder + QStringLiteral("/Sub"));
+    const struct
+    {
+        QString path;
+        const char *message;   // null: accepted
+    } cases[] = {
+        {project, "File exists and may not be replaced.  Please choose another name."},
+        {folder + QStringLiteral("/inside.zip"),
+         "The backup file cannot be created within the project folder that is to be backed up."},
+        {folder + QStringLiteral("/Sub/deeper.zip"),
+         "The backup file cannot be created within the project folder that is to be backed up."},
+        {sibling + QStringLiteral("/next door.zip"), nullptr},
+        {parent + QStringLiteral("/beside.zip"), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        CSaveBackupDlg dialog(nullptr, QStringLiteral("Enter Backup File Name"), parent,
+                              QStringLiteral("Zipped File (*.zip)|*.zip|GEDCOM File (*.ged)|*.ged||"));
+        dialog.projectFolder = folder;
+        dialog.protectedPath = project;
+        emit dialog.filterSelected(dialog.nameFilters().at(1));   // the user chose the GEDCOM type
+        dialog.show();
+        dialog.selectFile(c.path);
+        const int before = Script().Count();
+        dialog.accept();
+        if (c.message) {
+            ASSERT_EQ(Script().Count(), before + 1);
+            EXPECT_EQ(Script().Texts().last(), QString::fromLatin1(c.message));
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).absoluteFilePath(), QFileInfo(c.path).absoluteFilePath())
+                << "the chosen name is kept";
+            EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("ged")) << "the chosen type is kept";
+        } else {
+            EXPECT_EQ(Script().Count(), before);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+    }
+    // Without a project folder or a protected file nothing is refused.
+    EXPECT_TRUE(CSaveBackupDlg::RefusalFor(folder + QStringLiteral("/inside.zip"), QString(), QString()).isEmpty());
+}
+
 // Catches a default name that ignores the date setting or the prefixes.
 class ZipBackupNames : public AppTest
 {

@@ -10,6 +10,8 @@
 #include "recordlists/ui/newfamdlg.h"
 #include "recordlists/ui/newrepodlg.h"
 #include "richtext/edit/qkricheditctrl.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
 #include "model/values/textnode.h"
 #include "recordlists/ui/recordflagsdlg.h"
 #include "recordlists/ui/recseldlg.h"
@@ -570,6 +572,55 @@ TEST_F(PickersTest, NewRepositoryNoteIsRichText)
     QTextCursor later(back.document());
     later.setPosition(9);
     EXPECT_NE(later.charFormat().fontWeight(), QFont::Bold);
+}
+
+// The "..." button beside the new repository's note opens the Note Window on
+// the note: OK brings the edited text back into the field (and so into the
+// record), Cancel leaves the field as it was.
+TEST_F(PickersTest, NewRepositoryNoteButtonOpensTheNoteWindow)
+{
+    struct HookReset
+    {
+        ~HookReset() { SetRichEditDialogHook({}); }
+    } reset;
+    CNewRepoDlg dialog;
+    ASSERT_TRUE(dialog.Initialise());
+    Child<QLineEdit>(&dialog, "1395")->setText(QStringLiteral("Record Office"));
+    auto *note = Child<CQkRichEditCtrl>(&dialog, "1333");
+    note->setPlainText(QStringLiteral("Closed on Mondays"));
+    auto *button = Child<QToolButton>(&dialog, "1334");
+    ASSERT_TRUE(button->isEnabled());
+
+    QStringList seen;
+    bool accept = false;
+    SetRichEditDialogHook([&](QDialog *d) {
+        auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return int(QDialog::Rejected);
+        seen << window->RichEdit()->toPlainText();
+        window->RichEdit()->setPlainText(QStringLiteral("Closed on Mondays and Fridays"));
+        // The window's own OK (which keeps the text) or Cancel.
+        auto *button = d->findChild<QPushButton *>(QString::number(accept ? CQkRichEditDlg::kIdOk
+                                                                          : CQkRichEditDlg::kIdClose));
+        if (!button)
+            return int(QDialog::Rejected);
+        button->click();
+        return d->result();
+    });
+    button->click();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Closed on Mondays")}) << "the window opens on the note";
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Closed on Mondays")) << "Cancel keeps the field";
+    accept = true;
+    button->click();
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Closed on Mondays and Fridays"));
+    Press(&dialog, "1");
+    ASSERT_NE(dialog.created, nullptr);
+    auto *field = dynamic_cast<CEditRichNode *>(dialog.created->FindChild(TypeId::NOTEInline));
+    ASSERT_NE(field, nullptr);
+    CQkRichEditCtrl back;
+    const QString markup = field->GetValue();
+    ASSERT_TRUE(back.SetRichText(&markup, field, true));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Closed on Mondays and Fridays"));
 }
 
 TEST_F(PickersTest, NamedListsAndFlagsCopiesFlaggedIndividualsOnce)
