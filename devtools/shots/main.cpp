@@ -198,7 +198,9 @@ int main(int argc, char **argv)
                   {"menu dialogs file", MenuDialogsFileScene},
                   {"menu dialogs edit and view", MenuDialogsEditViewScene},
                   {"menu dialogs add and tools", MenuDialogsAddToolsScene},
-                  {"menu dialogs preferences", MenuDialogsPreferencesScene}};
+                  {"menu dialogs preferences", MenuDialogsPreferencesScene},
+                  {"window sizes", WindowSizesScene},
+                  {"docked property box", DockedPropertyBoxScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -601,3 +601,5 @@ bool MenuDialogsFileScene();
 bool MenuDialogsEditViewScene();
 bool MenuDialogsAddToolsScene();
 bool MenuDialogsPreferencesScene();
+bool WindowSizesScene();
+bool DockedPropertyBoxScene();
