@@ -455,7 +455,10 @@ bool CPropertyDlg::Create()
     layout->addWidget(m_body, 1);
     // The user's drag sets the panel's size in the present layout.
     connect(m_body, &QSplitter::splitterMoved, this, [this] {
-        if (m_fittingSidePanel || !m_sidePanel || m_sidePanel->IsFloating() || m_body->count() < 2)
+        // Below the pages only for want of room, the panel's height is its
+        // own, not the stored width beside them.
+        if (m_fittingSidePanel || !m_sidePanel || m_sidePanel->IsFloating() || m_body->count() < 2
+            || m_sidePanelBelowForRoom)
             return;
         const int size = m_body->orientation() == Qt::Vertical ? m_sidePanel->height() : m_sidePanel->width();
         (m_citationMode ? Prefs::citWndDim : m_docked ? Prefs::pdCitDockedDim : Prefs::pdCitUndockedDim) = size;

@@ -345,6 +345,9 @@ public:
     // The least height (panel below) or width (beside) the tab row and its
     // page keep while the panel is attached: the tabs and a few field rows.
     int MinPagesLength(bool below) const;
+    // The attached panel stands below the pages: its place says so, or the
+    // docked box is too narrow to have it beside them.
+    bool SidePanelBelow() const;
     // A page's rows changed their least width: an attached panel beside the
     // pages is fitted again (from the event loop).
     void PageNeedChanged();
@@ -426,8 +429,12 @@ private:
     void CreateSidePanel();
     void DestroySidePanel();
     // Gives the attached panel its size, the pages the rest (never less than
-    // MinPagesLength); run once the tab row has changed size.
+    // MinPagesLength); run once the tab row has changed size. A docked box
+    // too narrow for the panel beside its pages puts it below them.
     void FitSidePanel();
+    // Sets the attached panel below the pages or beside them, with the
+    // panel's own layout to match.
+    void SetSidePanelOrientation(bool below);
     // A floating box grows (or shrinks, delta < 0) by the panel's extent so
     // that opening it takes no room from the fields; kept on the screen.
     void ResizeForSidePanel(int delta, bool below);
@@ -438,6 +445,9 @@ private:
     bool m_showFormats = false;
     bool m_sidePanelUpdatePending = false;
     bool m_fittingSidePanel = false;
+    // Docked, the panel whose place is beside the pages stands below them
+    // while the box is too narrow for both (FitSidePanel).
+    bool m_sidePanelBelowForRoom = false;
     bool m_sidePanelFitPending = false;
     bool m_dockedWidthPending = false;
     int m_hostMinWidth = -1;            // the least width the host gave the box

@@ -154,10 +154,20 @@ int CPropertyDlg::SidePanelPlace() const
     return place >= 0 && place <= 2 ? place : 1;
 }
 
+bool CPropertyDlg::SidePanelBelow() const
+{
+    return !m_citationMode && (SidePanelPlace() == 1 || m_sidePanelBelowForRoom);
+}
+
 int CPropertyDlg::GetSidePanelSize()
 {
+    if (m_sidePanelBelowForRoom && m_sidePanel) {
+        // Below the pages only for want of room: the stored size is the
+        // width beside them, so the panel takes its own height.
+        return std::max({kMinSidePanel, m_sidePanel->minimumSizeHint().height(), m_sidePanel->GetPreferredHeight()});
+    }
     int &size = m_citationMode ? Prefs::citWndDim : m_docked ? Prefs::pdCitDockedDim : Prefs::pdCitUndockedDim;
-    const bool below = !m_citationMode && SidePanelPlace() == 1;
+    const bool below = SidePanelBelow();
     if (size < 0 && m_sidePanel) {
         const int preferred = below ? m_sidePanel->GetPreferredHeight() : m_sidePanel->GetPreferredWidth();
         if (preferred > 0)
@@ -212,6 +222,23 @@ void CPropertyDlg::FitSidePanel()
     if (m_fittingSidePanel || m_citationMode || !m_sidePanel || m_sidePanel->IsFloating() || !m_body
         || m_body->count() < 2)
         return;
+    if (m_sidePanelBelowForRoom && !(m_docked && SidePanelPlace() == 0)) {
+        m_sidePanelBelowForRoom = false;
+        SetSidePanelOrientation(SidePanelPlace() == 1);
+    }
+    if (m_docked && SidePanelPlace() == 0) {
+        // Beside the pages only while the box has room for the rows at their
+        // least width and the panel with its headings whole; otherwise the
+        // panel goes below the pages rather than both being cut (the place
+        // chosen comes back once the box is wide enough).
+        const int width = m_body->width() - m_body->handleWidth();
+        const int panelLeast = std::max(kMinSidePanel, m_sidePanel->GetHeadingsWidth());
+        const bool below = width > 0 && width < MinPagesLength(false) + panelLeast;
+        if (below != m_sidePanelBelowForRoom) {
+            m_sidePanelBelowForRoom = below;
+            SetSidePanelOrientation(below);
+        }
+    }
     const bool below = m_body->orientation() == Qt::Vertical;
     const int total = (below ? m_body->height() : m_body->width()) - m_body->handleWidth();
     if (total <= 0)
@@ -231,6 +258,23 @@ void CPropertyDlg::FitSidePanel()
     m_fittingSidePanel = true;
     m_body->setSizes({std::max(0, total - want), want});
     m_fittingSidePanel = false;
+}
+
+void CPropertyDlg::SetSidePanelOrientation(bool below)
+{
+    if (!m_body || !m_sidePanel || m_sidePanel->IsFloating())
+        return;
+    m_fittingSidePanel = true;
+    m_body->setOrientation(below ? Qt::Vertical : Qt::Horizontal);
+    m_fittingSidePanel = false;
+    m_sidePanel->SetStacked(!below);
+    if (m_tabs) {
+        m_tabs->setMinimumSize(0, 0);
+        if (below)
+            m_tabs->setMinimumHeight(MinPagesLength(true));
+        else
+            m_tabs->setMinimumWidth(MinPagesLength(false));
+    }
 }
 
 void CPropertyDlg::FitDockedWidth()
@@ -341,9 +385,10 @@ void CPropertyDlg::CreateSidePanel()
         panel->resize(panel->GetPreferredWidth(), panel->GetPreferredHeight() + 120);
         panel->move(mapToGlobal(QPoint(width(), 0)));
     } else {
-        const bool below = place == 1;
+        const bool below = place == 1 || (place == 0 && m_sidePanelBelowForRoom);
         m_body->setOrientation(below ? Qt::Vertical : Qt::Horizontal);
         m_body->addWidget(panel);
+        panel->SetStacked(!below);
         if (m_citationMode) {
             // The source's and the citation's fields take three fifths (a
             // usual title or publication line fits), the formatted texts,
@@ -386,6 +431,7 @@ void CPropertyDlg::DestroySidePanel()
         return;
     CPropBoxSidePanel *panel = m_sidePanel.data();
     m_sidePanel = nullptr;
+    m_sidePanelBelowForRoom = false;
     if (auto *editor = dynamic_cast<CQkPropEditSink *>(panel))
         RemoveEditor(editor);
     delete panel;

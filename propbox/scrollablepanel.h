@@ -124,6 +124,9 @@ public:
     // whole (0: no such need). The box gives it this much where the fields
     // keep their own least width; the controls' minimum stays the floor.
     virtual int GetHeadingsWidth() { return 0; }
+    // Beside the pages the panel's label stands above its chooser (stacked);
+    // below them and floating, the two share a row.
+    virtual void SetStacked(bool stacked) { (void)stacked; }
 
 private:
     CPropertyDlg *m_owner = nullptr;   // not owned

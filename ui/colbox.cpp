@@ -185,7 +185,10 @@ bool CColBox::SetColumns(const QString &headings, int mode, int count, const int
     if (!m_header->SetColumns(&array, mode))
         return false;
     m_tree->SetStateBit(CTreeBox::kStateResizing, false);
-    m_tree->UpdateScrollBars();
+    // The rows' widest text was measured under the old columns (a list made
+    // narrower kept a sideways scroll for text drawn further right before):
+    // measured again, and widened by the next paint where the rows need it.
+    m_tree->RecalcTextWidth();
     m_tree->viewport()->update();
     return true;
 }

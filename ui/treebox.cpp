@@ -1495,7 +1495,13 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
                 int right = 0;
                 const Rect cell(x, textTop, cellRight, textTop + m_textH);
                 Sink()->DrawItemText(this, row, i, sel, &p, x, textTop, &cell, t, &right);
-                rightMost = qMax(rightMost, right);
+                // A last column that runs to the end of the header ends
+                // where the view does: its cell adds nothing to the range
+                // (UpdateScrollBars), or a list would scroll sideways by the
+                // width of a vertical scroll bar it no longer shows.
+                const CColHdg *h = m_header->GetColumn(i);
+                const bool runsToEnd = i == columns - 1 && (h->right < 0 || h->stretch);
+                rightMost = qMax(rightMost, runsToEnd ? x : right);
             } else if (cellRight - 1 > x) {
                 const CColHdg *h = m_header->GetColumn(i);
                 const bool last = (i == columns - 1) && h->stretch;

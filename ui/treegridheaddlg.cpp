@@ -140,6 +140,7 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
             continue;
         }
         const bool year = t->years && (i == 2 || i == 3);
+        m_year[i] = year;
         if (year) {
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
             edit->setPlaceholderText(QStringLiteral("yyyy"));
@@ -200,8 +201,45 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
         hide();
         return false;
     }
+    m_wideForm = !t->compact;
+    if (m_wideForm)
+        m_wideLeast = minimumSizeHint().width();
     show();
     return true;
+}
+
+void CTreeGridHeadDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_wideForm && m_wideLeast > 0)
+        SetNarrow(width() < m_wideLeast);
+}
+
+void CTreeGridHeadDlg::SetNarrow(bool narrow)
+{
+    if (narrow == m_narrow || !m_wideForm)
+        return;
+    m_narrow = narrow;
+    for (int i = 0; i < 4; ++i) {
+        if (!m_fields[i] || !m_labels[i] || m_year[i] || m_labels[i]->text().isEmpty())
+            continue;
+        m_labels[i]->setVisible(!narrow);
+        m_fields[i]->setPlaceholderText(narrow ? m_labels[i]->text() : QString());
+    }
+    if (m_clear) {
+        m_clear->setText(narrow ? QStringLiteral("x") : tr("Clear"));
+        m_clear->setToolTip(narrow ? tr("Clear") : QString());
+        m_clear->setMinimumWidth(narrow ? 22 : 0);
+        m_clear->setMaximumWidth(narrow ? 22 : QWIDGETSIZE_MAX);
+    }
+    if (m_options) {
+        m_options->setText(narrow ? QStringLiteral("...") : tr("Options..."));
+        m_options->setToolTip(narrow ? tr("Options...") : QString());
+        m_options->setMinimumWidth(narrow ? 22 : 0);
+        m_options->setMaximumWidth(narrow ? 22 : QWIDGETSIZE_MAX);
+    }
+    if (m_goToCaption)
+        m_goToCaption->setVisible(!narrow);
 }
 
 QSize CTreeGridHeadDlg::sizeHint() const

@@ -65,8 +65,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The wide form in a pane narrower than it needs: the names of the
+    // fields go into them (the years keep theirs above), Clear and
+    // Options... become "x" and "...", and "Go To:" is hidden.
+    void SetNarrow(bool narrow);
     void OnFieldChanged(int index);
     bool HandleKey(QKeyEvent *event);
 
@@ -80,4 +85,8 @@ private:
     QLabel *m_goToCaption = nullptr;
     QPushButton *m_clear = nullptr;
     QPushButton *m_options = nullptr;
+    bool m_year[4] = {};
+    bool m_wideForm = false;   // labels above the fields, worded buttons
+    bool m_narrow = false;
+    int m_wideLeast = 0;       // the wide form's least width
 };

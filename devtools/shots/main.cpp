@@ -219,7 +219,9 @@ int main(int argc, char **argv)
                   {"context property box media", ContextPropBoxMediaScene},
                   {"context property box menu", ContextPropBoxMenuScene},
                   {"context note window", ContextNoteWindowScene},
-                  {"context source templates", ContextSourceTemplatesScene}};
+                  {"context source templates", ContextSourceTemplatesScene},
+                  {"window sizes", WindowSizesScene},
+                  {"docked property box", DockedPropertyBoxScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -623,3 +623,5 @@ bool ContextPropBoxMediaScene();
 bool ContextPropBoxMenuScene();
 bool ContextNoteWindowScene();
 bool ContextSourceTemplatesScene();
+bool WindowSizesScene();
+bool DockedPropertyBoxScene();

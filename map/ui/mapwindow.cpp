@@ -1374,12 +1374,18 @@ void CMapDlg::UpdateTileNote()
 void CMapDlg::Relayout()
 {
     const int w = width(), h = height();
-    // The list is at least as wide as its row of buttons.
+    const QWidget *const rowButtons[] = {m_checkAll, m_expand, m_factTypes, m_records};
+    // The list is at least as wide as its row of buttons; in a window too
+    // narrow for that row and the map's least width (200), the buttons take
+    // two rows so that the map keeps its width.
     int buttons = kMapMargin;
-    for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
-                       static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)})
+    for (const QWidget *b : rowButtons)
         buttons += b->sizeHint().width() + 4;
-    const int minimum = buttons + kMapGap;
+    const int twoRows = kMapMargin
+                        + qMax(rowButtons[0]->sizeHint().width() + rowButtons[1]->sizeHint().width(),
+                               rowButtons[2]->sizeHint().width() + rowButtons[3]->sizeHint().width())
+                        + 8;
+    const int minimum = qMin(buttons, qMax(twoRows, w - 200 - kMapGap)) + kMapGap;
     m_splitter = qBound(minimum, m_splitterWanted, qMax(minimum, w - 200));
     const int listRight = m_splitter - kMapGap;
     int y = 8;
@@ -1392,13 +1398,18 @@ void CMapDlg::Relayout()
     for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
                        static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)}) {
         const int bw = b->sizeHint().width();
+        if (x > kMapMargin && x + bw > listRight) {
+            x = kMapMargin;
+            y += 30;
+        }
         b->setGeometry(x, y, bw, 26);
         x += bw + 4;
     }
-    int listTop = 72;
+    int listTop = y + 32;
     if (!m_geoNote->text().isEmpty()) {
-        m_geoNote->setGeometry(kMapMargin, listTop, listRight - kMapMargin, 32);
-        listTop += 36;
+        const int noteHeight = qMax(32, m_geoNote->wordWrap() ? m_geoNote->heightForWidth(listRight - kMapMargin) : 0);
+        m_geoNote->setGeometry(kMapMargin, listTop, listRight - kMapMargin, noteHeight);
+        listTop += noteHeight + 4;
     }
     const QRect listRect(kMapMargin, listTop, qMax(10, listRight - kMapMargin), qMax(10, h - kMapMargin - listTop));
     for (const auto &set : m_sets)
@@ -1416,8 +1427,10 @@ void CMapDlg::Relayout()
     m_locationLabel->setVisible(editW > 40);
     int mapTop = 40;
     if (m_tileNote && !m_tileNote->text().isEmpty()) {
-        m_tileNote->setGeometry(mapLeft, mapTop, mapRight - mapLeft, 32);
-        mapTop += 36;
+        // The note's whole text, wrapped to the map's width.
+        const int noteHeight = qBound(32, m_tileNote->heightForWidth(mapRight - mapLeft), qMax(32, (h - mapTop) / 3));
+        m_tileNote->setGeometry(mapLeft, mapTop, mapRight - mapLeft, noteHeight);
+        mapTop += noteHeight + 4;
     }
     int mapBottom = h - kMapMargin;
     if (m_slider) {

@@ -145,15 +145,16 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     }
     column->addWidget(m_toolBar);
 
-    auto *forRow = new QHBoxLayout;
+    m_forRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_forRow->setSpacing(4);
     m_forLabel = new QLabel(tr("Sources For:"), this);
     m_chooser = new CCitationListCombo(this);
     m_chooser->recordForFill = [this] { return m_record; };
     m_chooser->fieldPicked = [this] { RebuildGrid(); };
     m_forLabel->setBuddy(m_chooser);
-    forRow->addWidget(m_forLabel);
-    forRow->addWidget(m_chooser, 1);
-    column->addLayout(forRow);
+    m_forRow->addWidget(m_forLabel);
+    m_forRow->addWidget(m_chooser, 1);
+    column->addLayout(m_forRow);
 
     m_grid = new QTreeWidget(this);
     m_grid->setObjectName(QStringLiteral("citationGrid"));
@@ -1104,6 +1105,19 @@ int CCitationListWnd::GetHeadingsWidth()
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
     return columns + 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width() + margins.left()
            + margins.right();
+}
+
+void CCitationListWnd::SetStacked(bool stacked)
+{
+    if (!m_forRow || stacked == IsStacked())
+        return;
+    m_forRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_forRow->setSpacing(stacked ? 2 : 4);
+}
+
+bool CCitationListWnd::IsStacked() const
+{
+    return m_forRow && m_forRow->direction() == QBoxLayout::TopToBottom;
 }
 
 void CCitationListWnd::SetDisplayForm(int form)

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CCitationListCombo;
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -123,6 +124,8 @@ public:
     int GetPreferredWidth() override { return 400; }
     int GetPreferredHeight() override { return 220; }
     int GetHeadingsWidth() override;
+    void SetStacked(bool stacked) override;
+    bool IsStacked() const;
     void UpdateToolbarState() override { UpdateCommandState(); }
     void UpdateCaption() override;
 
@@ -157,6 +160,7 @@ private:
     QString m_lastPath;
     CCitationListCombo *m_chooser = nullptr;   // child widget
     QLabel *m_forLabel = nullptr;              // child widget
+    QBoxLayout *m_forRow = nullptr;            // the label and the chooser, a row or stacked
     QLabel *m_notApplicable = nullptr;         // child widget
     QToolBar *m_toolBar = nullptr;             // child widget
     QTreeWidget *m_grid = nullptr;             // child widget

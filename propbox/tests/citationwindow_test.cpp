@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -1164,6 +1165,65 @@ TEST_F(CitationTest, PanelBesideShowsItsHeadingsWithoutSqueezingTheFields)
     }
     box->ToggleSidePanel();
     QApplication::processEvents();
+}
+
+// Docked, a panel set beside the pages stands below them while the box is
+// too narrow for the fields' least width and the panel's headings (no
+// sideways scroll of the fields, no cut headings), with its label and chooser
+// on one row; once the box is wide enough it goes back beside them, its label
+// above its chooser. The setting and the stored width stay as the user left
+// them.
+TEST_F(CitationTest, DockedPanelBesideGoesBelowWhileTheBoxIsTooNarrow)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitDockedPos2 = 0;
+    Prefs::pdCitDockedDim = 260;
+    box->SetDocked(true, false);
+    box->ShowRecord(Ind(1));
+    box->SelectTab(0);
+    box->ToggleSidePanel();
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    };
+    settle();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    auto *body = box->findChild<QSplitter *>(QStringLiteral("body"));
+    auto *tabs = box->findChild<QWidget *>(QStringLiteral("tabs"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    // Room for the fields alone, and for the fields and the panel's headings.
+    const int narrow = box->MinPagesLength(false) + 40;
+    const int roomy = box->MinPagesLength(false) + panel->GetHeadingsWidth() + body->handleWidth() + 80;
+    const struct
+    {
+        int width;
+        bool beside;
+    } cases[] = {{narrow, false}, {roomy, true}, {narrow, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        frame.resize(std::max(900, 2 * c.width + 100), 600);
+        dockHost->setGeometry(frame.width() - c.width, 0, c.width, 600);
+        settle();
+        const CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(body->orientation(), c.beside ? Qt::Horizontal : Qt::Vertical);
+        EXPECT_EQ(panel->IsStacked(), c.beside);
+        EXPECT_FALSE(page->Panel()->horizontalScrollBar()->isVisible());
+        if (c.beside) {
+            EXPECT_GE(panel->width(), panel->GetHeadingsWidth());
+            EXPECT_GE(tabs->width(), box->MinPagesLength(false));
+        } else {
+            EXPECT_GE(tabs->height(), box->MinPagesLength(true));
+            EXPECT_GT(panel->y(), tabs->y());
+        }
+        EXPECT_EQ(Prefs::pdCitDockedPos2, 0);
+    }
+    EXPECT_EQ(Prefs::pdCitDockedDim, 260);
+    box->ToggleSidePanel();
+    settle();
 }
 
 // The user's drag of the splitter sets the panel's height: it is stored, the

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <string>
@@ -502,4 +503,40 @@ TEST(ColBox_OwnerData, CellsDrawingRowCompareAndCursor)
 
     QTest::mouseMove(box->Tree()->viewport(), QPoint(30, 30));
     EXPECT_GT(sink.cursorCalls, 0);
+}
+
+// A list whose last column runs to the end of the view scrolls sideways only
+// for rows wider than their columns: not for its last cell, nor, once the
+// list is made narrower and its columns set again, for text drawn further
+// right before.
+TEST(ColBox_OwnerData, NoSidewaysScrollForTheLastColumnOrAfterNarrowing)
+{
+    OwnerDataSink sink;
+    QWidget window;
+    window.resize(500, 300);
+    auto *box = new CColBox;
+    ASSERT_TRUE(box->Create(CTreeBox::kStyleSinkText | CTreeBox::kStyleSinkDrawsText, false, Rect(0, 0, 480, 280),
+                            &window, 2102, &sink));
+    const int wide[] = {300, -1};
+    box->SetColumns(QStringLiteral("Row\tCell"), 0, 2, wide);
+    for (int i = 0; i < 5; ++i)
+        box->Tree()->InsertItem(nullptr, 1, 0, false, QString(), 0, 0, quintptr(i), 0, true);
+    box->Tree()->Refresh();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *sideways = box->Tree()->horizontalScrollBar();
+    struct Step {
+        int width;
+        int firstEdge;
+    };
+    for (const Step step : {Step{480, 300}, Step{260, 120}, Step{480, 300}}) {
+        SCOPED_TRACE(step.width);
+        box->setGeometry(0, 0, step.width, 280);
+        const int edges[] = {step.firstEdge, -1};
+        box->SetColumns(QStringLiteral("Row\tCell"), 0, 2, edges);
+        box->Tree()->viewport()->repaint();
+        box->Tree()->UpdateScrollBars();
+        EXPECT_GT(sink.drawCalls, 0);
+        EXPECT_EQ(sideways->maximum(), 0);
+    }
 }

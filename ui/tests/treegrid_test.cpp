@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -261,6 +262,41 @@ TEST_F(TreeGridTest, FilterBar_TemplatesShowTheirFields)
     QWidget host;
     RecordingGrid g;
     EXPECT_FALSE(g.Create(0, CTreeBox::kStyleTreeColumns, Rect(0, 0, 700, 300), &host, 1, 0, 0, nullptr, 12345));
+}
+
+// The wide filter bar in a pane narrower than it needs puts the names of its
+// text fields into them (the years keep theirs above), shortens Clear and
+// Options... to "x" and "..." and hides "Go To:", so that no label is cut;
+// widened again it is as it was.
+TEST_F(TreeGridTest, FilterBar_NarrowPaneMovesTheNamesIntoTheFields)
+{
+    Make(345);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    ASSERT_FALSE(bar->IsCompact());
+    auto *clear = bar->findChild<QPushButton *>(QString::number(CTreeGridHeadDlg::kClear));
+    auto *goTo = bar->findChild<QLabel *>(QStringLiteral("1178"));
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(goTo, nullptr);
+    struct Step {
+        int width;
+        bool narrow;
+    };
+    for (const Step step : {Step{1400, false}, Step{380, true}, Step{1400, false}}) {
+        SCOPED_TRACE(step.width);
+        parent.resize(step.width, 400);
+        grid->resize(step.width, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->width(), step.width);
+        EXPECT_EQ(bar->Field(0)->placeholderText(), step.narrow ? QStringLiteral("Last Name") : QString());
+        EXPECT_EQ(clear->text(), step.narrow ? QStringLiteral("x") : QStringLiteral("Clear"));
+        EXPECT_EQ(goTo->isVisible(), !step.narrow);
+        EXPECT_EQ(bar->Field(2)->placeholderText(), QStringLiteral("yyyy"));
+        // Every label shown is whole.
+        for (QLabel *label : bar->findChildren<QLabel *>())
+            if (label->isVisible())
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << label->text().toStdString();
+    }
 }
 
 // The grid window's tool-bar band, frame, command routing and tooltips.

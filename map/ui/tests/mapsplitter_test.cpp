@@ -127,6 +127,38 @@ TEST_F(MapSplitterTest, NarrowWindowSqueezesTheBarWithoutForgettingIt)
     EXPECT_EQ(CUSplitMgr::SavedPosition(kMapSplitSlot), 700);
 }
 
+// A window too narrow for the list's row of buttons beside the map's least
+// width puts the buttons on two rows: the map keeps its 200 pixels, no button
+// reaches past the bar, and the list starts below the last row.
+TEST_F(MapSplitterTest, NarrowWindowPutsTheListButtonsOnTwoRows)
+{
+    CUSplitMgr::SetSavedPosition(kMapSplitSlot, 100);
+    auto window = OpenWindow(1200);
+    const QList<QWidget *> buttons = {window->findChild<QWidget *>(QStringLiteral("2713")),
+                                      window->findChild<QWidget *>(QStringLiteral("2451")),
+                                      window->findChild<QWidget *>(QStringLiteral("1704"))};
+    for (QWidget *b : buttons)
+        ASSERT_NE(b, nullptr);
+    const int oneRow = buttons.front()->y();
+    for (QWidget *b : buttons)
+        EXPECT_EQ(b->y(), oneRow);
+    for (const int width : {440, 1200}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 640);
+        QApplication::processEvents();
+        EXPECT_LE(window->SplitterPosition(), width - 200);
+        int lowest = 0;
+        for (QWidget *b : buttons) {
+            EXPECT_LE(b->geometry().right(), window->SplitterPosition());
+            lowest = std::max(lowest, b->geometry().bottom());
+        }
+        if (width == 1200)
+            EXPECT_EQ(lowest, buttons.front()->geometry().bottom());
+        else
+            EXPECT_GT(lowest, buttons.front()->geometry().bottom());
+    }
+}
+
 TEST_F(MapSplitterTest, NoSavedPlaceStartsAtTheDefault)
 {
     auto window = OpenWindow(1200);
