@@ -837,6 +837,7 @@ struct PartShared
     // The workers begin once all of them are made: a thread is made while no
     // other faults in the pools' pages (both take the process's memory map).
     std::atomic<bool> go{false};
+    const GedcomStream *whole = nullptr;   // the file the parts are read from
 };
 
 // Where a part's reading may be taken up to: a record line, and how much of
@@ -1111,7 +1112,16 @@ private:
 struct ReadPart
 {
     size_t index = 0;   // in the file's order
-    qint64 from = 0;
+    // The part's ends: the first record line at or after aimFrom and the one
+    // at or after aimTo, found by the thread that reads it (each a look into
+    // a page of the file nothing has read yet); the first part begins at
+    // aimFrom, the last ends at the file's end.
+    qint64 aimFrom = 0;
+    qint64 aimTo = 0;
+    bool first = false;
+    bool last = false;
+    bool empty = false;   // no record line begins in it: nothing to read or take in
+    qint64 from = 0;   // set once the part is opened
     qint64 to = 0;
     GedcomStream stream;
     GedcomReadResult result;
@@ -1231,6 +1241,24 @@ qint64 NextRecordStart(const uchar *data, qint64 from, qint64 end)
     return end;
 }
 
+// Finds the part's ends and opens its stream; false when it cannot be read
+// as a part.
+bool OpenPart(ReadPart &part, const GedcomStream &whole)
+{
+    const uchar *data = whole.byteData();
+    const qint64 size = whole.byteSize();
+    part.from = part.first ? part.aimFrom : NextRecordStart(data, part.aimFrom, size);
+    part.to = part.last ? size : NextRecordStart(data, part.aimTo, size);
+    // Ends found from aims in order are in order; a record longer than a part
+    // leaves a part empty.
+    part.from = std::min(part.from, part.to);
+    return part.stream.openReadPart(whole, part.from, part.to);
+}
+
+// Parts smaller than this are cut before they are read (their ends lie in
+// the few pages of a small file); larger ones find their own ends.
+constexpr qint64 kCutAheadBytes = qint64(64) << 10;
+
 // A file this large is read in parts (what follows its header).
 constexpr qint64 kLargeFileBytes = qint64(8) << 20;
 
@@ -1260,6 +1288,12 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
         for (size_t i; (i = shared->next.fetch_add(1)) < parts->size();) {
             ReadPart &part = *(*parts)[i];
             try {
+                struct NotOpened
+                {
+                };
+                if (!OpenPart(part, *shared->whole))
+                    throw NotOpened();   // failed: the whole file's reader reads it
+                part.empty = part.from == part.to;
                 if (shared->cancel.load() || shared->abandon.load())
                     throw CancelLoad();
                 // A date continued over lines is matched by its node's address,
@@ -1267,8 +1301,10 @@ void ReadParts(std::vector<std::unique_ptr<ReadPart>> *parts, PartShared *shared
                 CDateNode::ForgetReadLine();
                 if (GedcomStepHooked())
                     GedcomStepMark(QStringLiteral("  part %1 begun").arg(i).toUtf8().constData());
-                part.reader = std::make_unique<Reader>(*main, shared, part);
-                part.reader->ReadPartLines();
+                if (!part.empty) {
+                    part.reader = std::make_unique<Reader>(*main, shared, part);
+                    part.reader->ReadPartLines();
+                }
                 if (GedcomStepHooked())
                     GedcomStepMark(QStringLiteral("  part %1 read").arg(i).toUtf8().constData());
             } catch (const CancelLoad &) {
@@ -1318,18 +1354,30 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     }
     if (threads < 2 || !m_stream->readsBytes() || !m_stream->byteData())
         return false;
+    // Where the parts begin: every cut is looked for here when the parts are
+    // small (a few pages hold them all); else only the second part's start
+    // (a file whose first part would hold it all is read on one thread), and
+    // every other end by the thread that reads the part.
     const uchar *data = m_stream->byteData();
-    std::vector<qint64> cuts{start};
-    for (qint64 at = start + partBytes; at < size;) {
-        const qint64 p = NextRecordStart(data, at, size);
-        if (p >= size)
-            break;
-        cuts.push_back(p);
-        at = p + partBytes;
+    std::vector<qint64> aims{start};
+    if (partBytes < kCutAheadBytes) {
+        for (qint64 at = start + partBytes; at < size;) {
+            const qint64 p = NextRecordStart(data, at, size);
+            if (p >= size)
+                break;
+            aims.push_back(p);
+            at = p + partBytes;
+        }
+        if (aims.size() < 2)
+            return false;
+    } else {
+        if (NextRecordStart(data, start + partBytes, size) >= size)
+            return false;
+        for (qint64 at = start + partBytes; at < size; at += partBytes)
+            aims.push_back(at);
     }
-    cuts.push_back(size);
-    if (cuts.size() < 3)
-        return false;
+    aims.push_back(size);
+    const size_t partCount = aims.size() - 1;
 
     // The record before is finished here, as its reader would at this line.
     CommitValues();
@@ -1337,13 +1385,16 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     GedcomStepMark("cut");
 
     std::vector<std::unique_ptr<ReadPart>> parts;
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    parts.reserve(partCount);
+    for (size_t i = 0; i < partCount; ++i) {
         auto part = std::make_unique<ReadPart>();
         part->index = i;
-        part->from = cuts[i];
-        part->to = cuts[i + 1];
-        if (!part->stream.openReadPart(*m_stream, part->from, part->to))
-            return false;
+        part->aimFrom = aims[i];
+        part->aimTo = aims[i + 1];
+        part->first = i == 0;
+        part->last = i + 1 == partCount;
+        part->from = part->aimFrom;   // until the part is opened
+        part->to = part->aimFrom;
         parts.push_back(std::move(part));
     }
 
@@ -1358,10 +1409,17 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     qint64 resumeAt = size;
     qint64 resumeLines = 0;
     PartShared shared;
+    shared.whole = m_stream;
     // Takes in the next part; true when this reader reads on from it.
     const auto takeNext = [&]() -> bool {
         std::unique_ptr<ReadPart> &partPtr = parts[taken++];
         ReadPart &part = *partPtr;
+        if (part.empty && !part.failed) {
+            resumeAt = part.to;
+            resumeLines = lineBase;
+            partPtr.reset();
+            return false;
+        }
         if (part.failed || !part.reader) {
             resumeAt = part.from;
             resumeLines = lineBase;
@@ -1392,9 +1450,13 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         // through pools of its own (the shared pools take no lock).
         CNodePoolScope pools;
         std::vector<std::thread> workers;
+        // The parts are read on the kept threads of the walks (made ahead
+        // while the header was read), else on threads made for the read.
+        std::shared_ptr<RecordChunks::RunPool::Batch> readers;
         struct Joiner
         {
             std::vector<std::thread> &workers;
+            std::shared_ptr<RecordChunks::RunPool::Batch> &readers;
             PartShared &shared;
             ~Joiner()
             {
@@ -1405,23 +1467,33 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 for (std::thread &t : workers)
                     if (t.joinable())
                         t.join();
+                if (readers) {
+                    readers->Work();   // runs no kept thread took: nothing left to read by now
+                    readers->Wait();
+                }
             }
-        } joiner{workers, shared};
-        // The threads of the walks after the read are made now too, before
-        // the reading threads fault their pages in.
+        } joiner{workers, readers, shared};
         RecordChunks::WarmRunPool();
         const size_t count = std::min(parts.size(), size_t(threads));
-        for (size_t i = 0; i < count; ++i) {
-            try {
-                workers.emplace_back(ReadParts, &parts, &shared, this);
-            } catch (const std::system_error &) {
-                break;
-            }
-        }
+        const int kept = RecordChunks::RunPool::Get().Threads();
         shared.go.store(true, std::memory_order_release);
-        shared.go.notify_all();
+        if (kept > 0) {
+            readers = std::make_shared<RecordChunks::RunPool::Batch>();
+            readers->runs = int(std::min(count, size_t(kept))) + 1;
+            readers->run = [&parts, &shared, this](int) { ReadParts(&parts, &shared, this); };
+            RecordChunks::RunPool::Get().Post(readers);
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                try {
+                    workers.emplace_back(ReadParts, &parts, &shared, this);
+                } catch (const std::system_error &) {
+                    break;
+                }
+            }
+            shared.go.notify_all();
+        }
         GedcomStepMark("workers started");
-        if (workers.empty())
+        if (workers.empty() && !readers)
             ReadParts(&parts, &shared, this);
         std::unique_lock<std::mutex> lock(shared.lock);
         for (bool first = true; shared.finishedParts < parts.size(); first = false) {
@@ -1441,6 +1513,13 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
                 break;
             if (!first)
                 shared.finished.wait_for(lock, std::chrono::milliseconds(50));
+            // The kept threads all busy with other walks: this thread reads.
+            if (!first && readers && shared.next.load() == 0 && readers->next.load() < readers->runs) {
+                lock.unlock();
+                readers->Work();
+                lock.lock();
+                continue;
+            }
             if (m_progress && shared.finishedParts < parts.size()) {
                 lock.unlock();
                 m_progress->SetProgress(start + shared.bytesDone.load(), size);
@@ -3848,6 +3927,10 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
         return int(cause);
     }
     t_sharedListsFilled = false;
+    // A large file is read in parts on the walks' kept threads: they are
+    // made while the header is read.
+    if (stream.byteSize() >= kLargeFileBytes)
+        RecordChunks::WarmRunPoolAhead();
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target && !t_sharedListsFilled)
         FillAtomLists();

@@ -28,15 +28,17 @@ int s_passId = 0;
 class PersonIndex
 {
 public:
-    explicit PersonIndex(const std::vector<CDataNode *> &people)
+    // ids: the people's record numbers, read by runs side by side (a cache
+    // miss per person on one thread).
+    PersonIndex(const std::vector<CDataNode *> &people, const std::vector<int> &ids)
     {
         int highest = 0;
-        for (const CDataNode *p : people)
-            highest = std::max(highest, static_cast<const CRecordNode *>(p)->GetRecordId());
+        for (const int id : ids)
+            highest = std::max(highest, id);
         if (highest > 0 && size_t(highest) <= 4 * people.size() + 65536)
             m_slots.assign(size_t(highest) + 1, 0);
         for (size_t i = 0; i < people.size(); ++i) {
-            const int id = static_cast<const CRecordNode *>(people[i])->GetRecordId();
+            const int id = ids[i];
             if (id > 0 && size_t(id) < m_slots.size() && !m_slots[size_t(id)])
                 m_slots[size_t(id)] = uint32_t(i + 1);
             else
@@ -226,7 +228,13 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, GedcomLoadCont
     if (context && context->Cancelled())
         return loops;
     const std::vector<CDataNode *> &people = RecordChunks::ListRecords({individualsRoot});
-    const PersonIndex index(people);
+    std::vector<int> ids(people.size());
+    RecordChunks::ForEachRun(people.size(), RecordChunks::RunsFor(people.size()),
+                             [&](int, size_t begin, size_t end) {
+                                 for (size_t i = begin; i < end; ++i)
+                                     ids[i] = static_cast<const CRecordNode *>(people[i])->GetRecordId();
+                             });
+    const PersonIndex index(people, ids);
     const ParentTable table = GatherParents(individualsRoot, people, index);
     // Depth-first over the parent links with an explicit stack. The state of
     // each person: 0 unseen, 1 + depth while on the path being walked, -1

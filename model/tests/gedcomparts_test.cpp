@@ -345,6 +345,23 @@ TEST_F(GedcomPartsModel, LargeParts_ManyBlocksPerThread)
     EXPECT_GT(*std::max_element(parts.pointerCounts.begin(), parts.pointerCounts.end()), 7000);
 }
 
+// Catches parts that find their own ends going wrong: a record several parts
+// long leaves the parts that fall inside it with no record line of their own
+// (nothing to read there), and the part before it reads it whole.
+TEST_F(GedcomParts, RecordLongerThanParts_ReadAsOneThread)
+{
+    QByteArray longNote = "0 @N9@ NOTE The start of a long note\r\n";
+    for (int i = 0; i < 6000; ++i)
+        longNote += "1 CONT line " + QByteArray::number(i) + " of a note that runs over several parts of the file\r\n";
+    const QByteArray text = Head() + People(600) + longNote + People(600) + "0 TRLR\r\n";
+    ASSERT_GT(longNote.size(), 4 * 64 * 1024);
+    GedcomReadOptions options;
+    options.foreignFile = true;
+    const PartsOutcome parts = Compare(WriteTempFile(QStringLiteral("longrecord.ged"), text), options, 64 * 1024);
+    EXPECT_GT(parts.partsRead, 3);
+    EXPECT_EQ(parts.counts[0], 1200);
+}
+
 namespace {
 
 // Cancels as soon as it is asked.

@@ -250,6 +250,20 @@ public:
         return m_threads > 0;
     }
 
+    // Whether Start has been called (its threads may still be being made).
+    bool Started()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_started;
+    }
+
+    // The kept threads (waits while another thread makes them).
+    int Threads()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_threads;
+    }
+
     // Hands runs [1, batch->runs) to the kept threads.
     void Post(const std::shared_ptr<Batch> &batch)
     {
@@ -295,6 +309,20 @@ inline void WarmRunPool()
 {
     if (Settings().maxRuns > 1)
         RunPool::Get().Start();
+}
+
+// Has the kept threads made on a thread of their own, while the caller goes
+// on (a load reads the file's header meanwhile); the first walk, or
+// WarmRunPool, waits for them.
+inline void WarmRunPoolAhead()
+{
+    if (Settings().maxRuns <= 1 || RunPool::Get().Started())
+        return;
+    try {
+        std::thread([] { RunPool::Get().Start(); }).detach();
+    } catch (const std::system_error &) {
+        // made at the first walk instead
+    }
 }
 
 // Calls work(run, begin, end) for `runs` consecutive ranges of [0, count),
