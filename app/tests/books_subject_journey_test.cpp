@@ -157,6 +157,25 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
         ASSERT_EQ(book->LiveItems().size(), qsizetype(1 + listed.size()));
         for (qsizetype i = 0; i < listed.size(); ++i)
             EXPECT_EQ(book->LiveItems()[1 + i]->subjectIds, QList<int>{listed[i]->GetRecordId()});
+        // Each heading names the family's partners (its default title's
+        // "%FAM.~SPOU[n]>%"), never the template text.
+        ASSERT_GE(editor->Items()->topLevelItemCount(), int(1 + listed.size()));
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            auto *family = dynamic_cast<CFamRec *>(listed[i]);
+            ASSERT_TRUE(family);
+            const QString shown = book->LiveItems()[1 + i]->DisplayHeading();
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Family of ")));
+            EXPECT_FALSE(shown.contains(u'%') || shown.contains(QStringLiteral("CombineText")));
+            for (CIndRec *partner : {family->GetPartner1(), family->GetPartner2()}) {
+                if (!partner)
+                    continue;
+                QString surname = partner->GetName(16);
+                surname.remove(u'/');
+                EXPECT_TRUE(shown.contains(surname.trimmed(), Qt::CaseInsensitive)) << surname.toStdString();
+            }
+            EXPECT_EQ(editor->Items()->topLevelItem(int(1 + i))->text(0), shown);
+        }
     }
 
     // Other Report...: standard, custom and plugin reports by location.

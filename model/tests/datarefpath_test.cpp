@@ -420,3 +420,63 @@ TEST_F(PathTest, Parse_FourLetterRelationsWithTheirArrow)
         EXPECT_FALSE(path.Parse(QString::fromLatin1(bad)));
     }
 }
+
+// Catches the spouse relation being refused after a family ("FAM.~SPOU[1]>",
+// the family group report's default title), partners coming in the wrong
+// order, and a missing partner shifting or inventing one. From a family the
+// n-th spouse is its n-th partner, the husband slot first.
+TEST_F(PathTest, Evaluate_FamilySpouseIsItsPartner)
+{
+    CRecordNode *wifeOnly = AddFamily();
+    Link(wifeOnly, kWife, cat);
+    CRecordNode *wifeFirst = AddFamily();
+    Link(wifeFirst, kWife, cat);
+    Link(wifeFirst, kHusb, dan);
+    CRecordNode *nobody = AddFamily();
+    Link(dan, kFams, wifeFirst);
+    Link(cat, kFams, wifeFirst);
+    CDataNode::BroadcastAndCommit();
+    const struct {
+        const char *path;
+        const char *code;   // the code text written back
+        CRecordNode **start;
+        CRecordNode **expected;   // null: no one
+    } cases[] = {
+        {"FAM.~SPOU[1]>", "FAM.~SPOUSE", &fam, &bob},
+        {"FAM.~SPOU[2]>", "FAM.~SPOUSE[2]", &fam, &cat},
+        {"FAM.~SPOUSE[last]", "FAM.~SPOUSE[last]", &fam, &cat},
+        {"FAM.~SPOU[3]>", "FAM.~SPOUSE[3]", &fam, nullptr},
+        {"FAM.~SPOU[1]>", "FAM.~SPOUSE", &wifeOnly, &cat},
+        {"FAM.~SPOU[2]>", "FAM.~SPOUSE[2]", &wifeOnly, nullptr},
+        {"FAM.~SPOU[1]>", "FAM.~SPOUSE", &wifeFirst, &dan},
+        {"FAM.~SPOU[2]>", "FAM.~SPOUSE[2]", &wifeFirst, &cat},
+        {"FAM.~SPOU[1]>", "FAM.~SPOUSE", &nobody, nullptr},
+        {"INDI.~SPOU[1]>", "INDI.~SPOUSE", &cat, &bob},
+        {"INDI.~SPOU[2]>", "INDI.~SPOUSE[2]", &cat, &dan},
+        {"INDI.~SPOU[3]>", "INDI.~SPOUSE[3]", &cat, nullptr},
+        {"INDI.~SPOU[1]>", "INDI.~SPOUSE", &dan, &cat},
+        {"INDI.FAMS>~SPOU[2]>", "INDI.FAMS>~SPOUSE[2]", &bob, &cat},
+        {"FAM.~SPOU[1]>", "FAM.~SPOUSE", &ann, nullptr},   // not a family
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        CDataRefPath path;
+        ASSERT_TRUE(path.Parse(QString::fromLatin1(c.path)));
+        EXPECT_EQ(path.GetCodeText(), QString::fromLatin1(c.code));
+        EXPECT_EQ(path.GetTargetType(), RecordType(0));
+        EXPECT_EQ(path.Evaluate(*c.start), c.expected ? *c.expected : nullptr);
+    }
+    // Fields of the partner, and the shortcut form relative to a family.
+    CDataRefPath name;
+    ASSERT_TRUE(name.Parse(QStringLiteral("FAM.~SPOU[2]>NAME")));
+    EXPECT_EQ(Text(name.Evaluate(fam)), QStringLiteral("Cat /Lee/"));
+    CDataRefPath relative;
+    ASSERT_TRUE(CDataRefPath::ParseWithShortcuts(relative, QStringLiteral("%~SPOU[2]>NAME"), RecordType(1)));
+    EXPECT_EQ(Text(relative.Evaluate(wifeFirst)), QStringLiteral("Cat /Lee/"));
+    // Only the spouse relation leads out of a family.
+    for (const char *bad : {"FAM.~FATHER", "FAM.~MOTH>", "FAM.~CHIL[1]>NAME", "FAM.~SPOU>:YEAR"}) {
+        SCOPED_TRACE(bad);
+        CDataRefPath path;
+        EXPECT_FALSE(path.Parse(QString::fromLatin1(bad)));
+    }
+}

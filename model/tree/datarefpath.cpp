@@ -167,12 +167,37 @@ CRecordNode *LinkedRecordOf(const CDataNode *link)
     return link ? link->GetLinkedRecord() : nullptr;
 }
 
-// The relatives of an individual that a relation step names, in family order.
+// A family's partners, as the family record lists them: the first two linked
+// HUSB/WIFE links, the husband slot first (a WIFE link written before the HUSB
+// link still gives the husband first); an unlinked or missing partner is left
+// out, so a family with only a wife has her as its first partner.
+std::vector<CDataNode *> FamilyPartners(CDataNode *family)
+{
+    std::vector<CDataNode *> out;
+    bool husband[2] = {true, true};
+    for (CDataNode *n = family->GetFirstChild(); n && out.size() < 2; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        CRecordNode *partner = (id == TypeId::HUSB || id == TypeId::WIFE) ? n->GetLinkedRecord() : nullptr;
+        if (!partner || partner->IsDeleted())
+            continue;
+        husband[out.size()] = id == TypeId::HUSB;
+        out.push_back(partner);
+    }
+    if (out.size() == 2 && !husband[0] && husband[1])
+        std::swap(out[0], out[1]);
+    return out;
+}
+
+// The relatives of an individual that a relation step names, in family order;
+// from a family record only the spouse relation reaches anyone: its partners.
 std::vector<CDataNode *> Relatives(CDataNode *individual, int relation)
 {
     std::vector<CDataNode *> out;
     if (!individual || !individual->IsRecord())
         return out;
+    const CTypeNode *startType = individual->GetFieldType();
+    if (startType && startType->GetRecordKind() == int(RecordKind::Family))
+        return relation == CDataRefStep::Spouse ? FamilyPartners(individual) : out;
     auto addUnique = [&out](CDataNode *n) {
         if (n && std::find(out.begin(), out.end(), n) == out.end())
             out.push_back(n);
@@ -440,10 +465,20 @@ bool CDataRefPath::Parse(const QString &text, const CTypeNode *startType, const 
                 if (word.compare(QLatin1String(r.code), Qt::CaseInsensitive) == 0)
                     step.relation = r.relation;
             }
-            if (!step.relation || ctx->GetRecordKind() != int(RecordKind::Individual))
+            if (!step.relation)
+                return fail();
+            // A relation stands on the relative's individual record. From an
+            // individual all four reach someone; from a family only the
+            // spouse relation does ("FAM.~SPOU[2]>": its second partner).
+            const CTypeNode *relative = nullptr;
+            if (ctx->GetRecordKind() == int(RecordKind::Individual))
+                relative = ctx;
+            else if (ctx->GetRecordKind() == int(RecordKind::Family) && step.relation == CDataRefStep::Spouse)
+                relative = schema->RecordType(int(RecordKind::Individual));
+            if (!relative)
                 return fail();
             step.kind = CDataRefStep::Relation;
-            step.type = ctx;
+            step.type = relative;
         } else {
             const QString tag = ReadTag(s, pos);
             if (tag.isEmpty())

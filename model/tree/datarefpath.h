@@ -13,7 +13,8 @@
 //   step  = TAG qualifier* | "~" RELATION qualifier*
 //   qualifier = "[" n "]" (1-based instance) | "[first]" | "[last]" | "[all]" |
 //               "[preferred]"
-//   RELATION  = FATHER | MOTHER | SPOUSE | CHILD (from an individual)
+//   RELATION  = FATHER | MOTHER | SPOUSE | CHILD (from an individual; also
+//               FATH, MOTH, SPOU, CHIL); from a family only SPOUSE, its partners
 // Example: "INDI.BIRT[preferred].DATE:COMPACT", "INDI~FATHER.NAME",
 // "INDI.FAMC>HUSB>NAME", "CUR~SPOU>BIRT.DATE".
 //

@@ -225,6 +225,19 @@ TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
 }
 
+// Catches the default title's partner references ("%FAM.~SPOU[1]>%") not
+// expanding, so the title fell back to the report's name (and books showed
+// the raw template as the heading).
+TEST_F(ReportKindsTest, FamilyGroup_DefaultTitleNamesBothPartners)
+{
+    auto report = Make(1, QStringLiteral("Family Group Sheet"));
+    ASSERT_TRUE(report);
+    CFamRec *family = Family(1);
+    ASSERT_TRUE(family);
+    report->SetSingleSubject(family);
+    EXPECT_EQ(report->GetTitle().toStdString(), "Family of Thomas ASHWORTH and Mary PRYCE");
+}
+
 TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
 {
     // Ancestors of a child of family 2: the child, William and Ann, Thomas and Mary.
