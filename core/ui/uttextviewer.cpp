@@ -1,6 +1,7 @@
 #include "core/ui/uttextviewer.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/scrollframe.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -72,6 +73,7 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view->setPlainText(text);
+    UiKeepScrollAreaFrame(view);
     layout->addWidget(view);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
