@@ -1,6 +1,7 @@
 #include "core/ui/uttextviewer.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/scrollframe.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,9 +66,14 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     auto *view = new QPlainTextEdit(dialog);
     view->setObjectName(QStringLiteral("text"));
     view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long report lines wrap at the window's width (at a space, or anywhere
+    // within a word too long for a line, such as a path) rather than needing
+    // a sideways scroll; a copy still gives the file's own lines.
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view->setPlainText(text);
+    UiKeepScrollAreaFrame(view);
     layout->addWidget(view);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);

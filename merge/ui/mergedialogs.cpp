@@ -2,7 +2,7 @@
 
 #include "core/ui/messageservice.h"
 #include "ui/dialogsize.h"
-#include "ui/scrollframe.h"
+#include "core/ui/scrollframe.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -237,6 +238,14 @@ private:
     std::unique_ptr<CUtProgressDlg> m_dialog;
 };
 
+// The list pane as wide as its first four columns.
+int ListPaneWidth(CMrgTwinListWnd *twin)
+{
+    const QHeaderView *header = twin->List()->header();
+    return header->sectionSize(CMrgDialog::kActionColumn) + header->sectionSize(CMrgDialog::kMatchColumn)
+           + header->sectionSize(CMrgDialog::kScoreColumn) + header->sectionSize(CMrgDialog::kCheckedColumn) + 4;
+}
+
 } // namespace
 
 CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWidget *parent)
@@ -298,6 +307,48 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     layout->addWidget(m_status);
     layout->addLayout(buttons);
     BuildTabs();
+    // Wider than the first size where the grids' usual texts want it and the
+    // screen has room (at 150% it has not: there the update times scroll).
+    {
+        int list = 0;
+        int grids = 0;
+        for (CMrgTwinListWnd *twin : m_twins) {
+            if (!twin)
+                continue;
+            list = std::max(list, ListPaneWidth(twin));
+            for (bool left : {true, false}) {
+                QTreeView *grid = twin->Grid(left);
+                QHeaderView *header = grid->header();
+                header->resizeSection(left ? kCurrentColumn : kIncomingColumn, m_namesWidth);
+                header->resizeSection(left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn, m_updatedWidth);
+                grids = std::max(grids, 2 * (m_namesWidth + header->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn)
+                                             + m_updatedWidth + grid->verticalScrollBar()->sizeHint().width()
+                                             + 2 * grid->frameWidth()));
+            }
+        }
+        int wanted = list + grids + 60;
+        const int needed = wanted;
+        if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            wanted = std::min(wanted, int(screen->availableGeometry().width() * 0.9));
+        if (wanted > width())
+            resize(wanted, height());
+        for (CMrgTwinListWnd *twin : m_twins) {
+            if (!twin)
+                continue;
+            SharePanes(twin);
+            // Short of room (a small screen, a large scale) the names leave
+            // room for the record id beside them; the update times scroll.
+            if (width() < needed)
+                for (bool left : {true, false}) {
+                    QTreeView *grid = twin->Grid(left);
+                    const int id = grid->header()->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn);
+                    const int room = std::max(400, width() - ListPaneWidth(twin) - 40) / 2 - id
+                                     - grid->verticalScrollBar()->sizeHint().width() - 2 * grid->frameWidth();
+                    grid->header()->resizeSection(left ? kCurrentColumn : kIncomingColumn,
+                                                  std::clamp(room, 200, m_namesWidth));
+                }
+        }
+    }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
         ApplySplitterSizes();
         UpdateButtons();
@@ -324,6 +375,13 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
         m_applyingWidths = false;
     }
     m_initialising = false;
+}
+
+void CMrgDialog::SharePanes(CMrgTwinListWnd *twin)
+{
+    const int listWidth = ListPaneWidth(twin);
+    const int rest = std::max(400, width() - listWidth - 40);
+    twin->Splitter()->setSizes({listWidth, rest / 2, rest / 2});
 }
 
 void CMrgDialog::ApplySplitterSizes()
@@ -607,20 +665,26 @@ void CMrgDialog::BuildTabs()
         m_twins[kind] = twin;
         m_tabs->insertTab(at++, twin, PluralName(kind));
         FillTree(kind);
-        // The list as wide as its first four columns, the grids sharing the rest.
-        const int listWidth = tree->header()->sectionSize(kActionColumn) + tree->header()->sectionSize(kMatchColumn)
-                              + tree->header()->sectionSize(kScoreColumn) + tree->header()->sectionSize(kCheckedColumn)
-                              + 4;
-        const int rest = std::max(400, width() - listWidth - 40);
-        twin->Splitter()->setSizes({listWidth, rest / 2, rest / 2});
-        // Each grid's names leave room for its record id beside them (the
-        // update times may need a scroll).
         for (bool left : {true, false}) {
-            QHeaderView *header = twin->Grid(left)->header();
-            const int id = header->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn);
-            header->resizeSection(left ? kCurrentColumn : kIncomingColumn,
-                                  std::clamp(rest / 2 - id - metrics.height() * 2, 200, 300));
+            QTreeView *grid = twin->Grid(left);
+            // The names as wide as their usual text (the longest of the first
+            // rows of any tab, 200 to 360 pixels: the tabs share their
+            // widths), the update times whole beside them.
+            const int nameColumn = left ? kCurrentColumn : kIncomingColumn;
+            const int updatedColumn = left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn;
+            int names = 0;
+            int updated = metrics.horizontalAdvance(QStringLiteral("31/12/88 12:24"));
+            const QAbstractItemModel *model = grid->model();
+            for (int row = 0, rows = std::min(model->rowCount(), 500); row < rows; ++row) {
+                names = std::max(names, metrics.horizontalAdvance(model->index(row, nameColumn).data().toString()));
+                updated = std::max(updated,
+                                   metrics.horizontalAdvance(model->index(row, updatedColumn).data().toString()));
+            }
+            const int gap = metrics.horizontalAdvance(QStringLiteral("xx"));
+            m_namesWidth = std::max(m_namesWidth, std::clamp(names + grid->indentation() + metrics.height() + gap, 200, 360));
+            m_updatedWidth = std::max({m_updatedWidth, updated + gap, grid->header()->sectionSizeHint(updatedColumn)});
         }
+        SharePanes(twin);
         // A tab added during the review takes the others' widths.
         for (CMrgTwinListWnd *other : m_twins) {
             if (!other || other == twin || m_initialising)

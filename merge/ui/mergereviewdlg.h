@@ -123,6 +123,8 @@ private:
     void StoreColumnWidths(const QTreeView *from, int pane);
     // The splitter's remembered place on the tab shown.
     void ApplySplitterSizes();
+    // The list as wide as its first four columns, the grids sharing the rest.
+    void SharePanes(CMrgTwinListWnd *twin);
     void FillTree(int kind);
     void FillPairRow(QTreeWidgetItem *item, const CMrgPair *pair);
     // The lines of two nodes' children: matched ones together, the others
@@ -195,6 +197,8 @@ private:
     CPrefsWndLayout *m_layout = nullptr;   // the preferences' (not owned)
     bool m_initialising = true;
     bool m_applyingWidths = false;
+    int m_namesWidth = 0;     // the grids' record columns, as their usual texts want
+    int m_updatedWidth = 0;   // and their update times
     QList<int> m_paneSizes;   // the splitter's place (list, left grid, right grid)
 };
 

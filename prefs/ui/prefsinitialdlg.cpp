@@ -7,7 +7,7 @@
 #include "prefs/ui/prefscolours_p.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/checklistbox.h"
-#include "ui/scrollframe.h"
+#include "core/ui/scrollframe.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

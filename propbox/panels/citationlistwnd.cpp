@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/scrollframe.h"
 #include "core/ui/utshell.h"
 #include "model/records/autocitation.h"
 #include "model/records/mediaobject.h"
@@ -161,6 +162,8 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     m_grid->setRootIsDecorated(false);
     m_grid->setColumnCount(3);
     m_grid->setHeaderLabels({TextHeading(), tr("Source Rec"), QString()});
+    // Its frame's bottom and right lines stay whole at 150%.
+    UiKeepScrollAreaFrame(m_grid);
     // The empty grid's text, over the rows' area while there are none.
     auto *empty = new QLabel(tr("No Source Citations"), m_grid->viewport());
     empty->setObjectName(QStringLiteral("citationEmptyText"));

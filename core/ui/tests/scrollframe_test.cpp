@@ -1,7 +1,7 @@
 // A list's frame drawn whole at a 150% scale: the viewport must not paint over
 // its bottom and right lines, whichever logical coordinate they fall on.
 
-#include "ui/scrollframe.h"
+#include "core/ui/scrollframe.h"
 
 #include <gtest/gtest.h>
 

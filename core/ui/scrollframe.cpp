@@ -1,4 +1,4 @@
-#include "ui/scrollframe.h"
+#include "core/ui/scrollframe.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
