@@ -17,12 +17,15 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recseldlg.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/commandids.h"
 #include "ui/subviewkind.h"
 #include "workspace/subview.h"
@@ -103,6 +106,9 @@ TEST_F(PropBoxEdgesJourney, MediaTabMenuShowsThePersonsMediaInTheMediaWindow)
     EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Media));
 }
 
+// An adoption's family: the Facts tab's "<<" waits for a first link, which
+// the All tab's "Link to Existing Family Record" makes with the record picker;
+// the link is saved first under the adoption, in the schema's order.
 TEST_F(PropBoxEdgesJourney, AdoptionFamilyChosenWithTheChooserIsSaved)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTree());
@@ -117,21 +123,32 @@ TEST_F(PropBoxEdgesJourney, AdoptionFamilyChosenWithTheChooserIsSaved)
     facts->SelectFacts({adoption});
     facts->LoadDetails();
     ASSERT_TRUE(facts->IsFamilyRowShown());
-    ASSERT_TRUE(facts->FamilyButton()->isEnabled());
+    EXPECT_FALSE(facts->FamilyButton()->isEnabled());   // no family linked yet
+
+    auto *all = ShowTab<CQkPropPageAll>(box, kPropPageAll);
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(all->Grid(), nullptr);
+    const CTypeNode *famc = adoption->GetFieldType() ? adoption->GetFieldType()->FindChildById(TypeId::FAMC) : nullptr;
+    ASSERT_NE(famc, nullptr);
     SetRecordDialogHook([family](QDialog *d) {
-        auto *picker = dynamic_cast<CRecSelDlg *>(d);
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);   // the families to choose from
         if (!picker)
             return int(QDialog::Rejected);
         picker->m_pResult = family;
         return int(QDialog::Accepted);
     });
-    QTest::mouseClick(facts->FamilyButton(), Qt::LeftButton);
+    EXPECT_TRUE(all->Grid()->ExecuteCommand(int(famc->GetCommandId(nullptr)), adoption, CTagGrid::kApplyNode));
     SetRecordDialogHook({});
     SpinIdle(5);
+
+    facts = ShowTab<CQkPropPageFacts>(box, kPropPageFacts);
+    ASSERT_NE(facts, nullptr);
+    facts->SelectFacts({adoption});
+    facts->LoadDetails();
     EXPECT_FALSE(facts->FamilyLine()->text().isEmpty());
+    EXPECT_TRUE(facts->FamilyButton()->isEnabled());
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::FileSave));
     const QByteArray saved = AppTestReadGedcom(m_path);
-    // The link stands first under the adoption, in the schema's order.
     EXPECT_TRUE(saved.contains("1 ADOP\n2 FAMC @F1@\n2 DATE 1905\n")) << saved.toStdString();
 }
 
