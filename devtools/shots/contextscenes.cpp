@@ -750,27 +750,7 @@ bool ContextPropBoxMediaScene()
         return false;
     Spin();
     CPropertyDlg *box = FindPropertyBox(s.App());
-    CDataNode *root = CDataNode::GetRecordRoot(0);
-    if (!box || !root)
-        return false;
-    CRecordNode *best = nullptr;
-    int most = -1;
-    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling())
-        if (r->CountChildren(3088) > most) {
-            most = r->CountChildren(3088);
-            best = static_cast<CRecordNode *>(r);
-        }
-    if (!best)
-        return false;
-    FitPropertyBox(box, 560, 520);
-    box->ShowRecord(best, false);
-    Spin();
-    const int tab = box->FindTabByPageKind(kPropPageMedia);
-    if (tab < 0)
-        return false;
-    box->SelectTab(tab);
-    Spin();
-    QPointer<CQkPropPageMedia> page(dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage()));
+    QPointer<CQkPropPageMedia> page(box ? ShowMostPicturedMediaTab(box) : nullptr);
     if (!page)
         return false;
     page->SetPictureView(false);

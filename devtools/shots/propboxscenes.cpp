@@ -494,18 +494,13 @@ bool PropBoxNotesScene()
     return true;
 }
 
-// The Property Box's Media tab on the sample person with the most media
-// links: the thumbnail grid under the list, then the picture view.
-bool PropBoxMediaScene()
+// Shows the person with the most media links on the box's Media tab (the
+// box sized for the pictures); null when there is none.
+CQkPropPageMedia *ShowMostPicturedMediaTab(CPropertyDlg *box)
 {
-    Session s(true);
-    if (!s.StartShownAndRun(CommandId::ViewProperties))
-        return false;
-    Spin();
-    CPropertyDlg *box = FindPropertyBox(s.App());
     CDataNode *root = CDataNode::GetRecordRoot(0);
-    if (!box || !root)
-        return false;
+    if (!root)
+        return nullptr;
     CRecordNode *best = nullptr;
     int most = -1;
     for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
@@ -515,16 +510,28 @@ bool PropBoxMediaScene()
         }
     }
     if (!best)
-        return false;
+        return nullptr;
     FitPropertyBox(box, 560, 520);
     box->ShowRecord(best, false);
     Spin();
     const int tab = box->FindTabByPageKind(kPropPageMedia);
     if (tab < 0)
-        return false;
+        return nullptr;
     box->SelectTab(tab);
     Spin();
-    auto *page = dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage());
+    return dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage());
+}
+
+// The Property Box's Media tab on the sample person with the most media
+// links: the thumbnail grid under the list, then the picture view.
+bool PropBoxMediaScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    auto *page = box ? ShowMostPicturedMediaTab(box) : nullptr;
     if (!page)
         return false;
     page->SetPictureView(false);
@@ -536,7 +543,7 @@ bool PropBoxMediaScene()
     box->window()->grab().save(g_out + QStringLiteral("/propbox-media-picture.png"));
     page->SetPictureView(false);
     // The Links tab of the person's first picture.
-    CDataNode *link = best->FindChild(3088);
+    CDataNode *link = box->GetRecord() ? box->GetRecord()->FindChild(3088) : nullptr;
     CDataNode *media = link ? link->GetLinkedRecord() : nullptr;
     if (!media)
         return false;

@@ -353,6 +353,12 @@ inline int RunShotCommand(CMainFrame *frame, const ShotCommand &command, const s
     return 1;
 }
 
+class CPropertyDlg;
+class CQkPropPageMedia;
+// The Property Box's Media tab on the person with the most media links
+// (propboxscenes.cpp); null when there is none.
+CQkPropPageMedia *ShowMostPicturedMediaTab(CPropertyDlg *box);
+
 inline void FitPropertyBox(QWidget *box, int width, int height)
 {
     QWidget *up = box->parentWidget();

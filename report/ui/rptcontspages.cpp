@@ -28,6 +28,26 @@
 
 namespace {
 
+// The selected rows of an item list, top to bottom.
+QList<QTreeWidgetItem *> RcpSelectedRows(const QTreeWidget *box)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < box->topLevelItemCount(); ++i)
+        if (box->topLevelItem(i)->isSelected())
+            rows.append(box->topLevelItem(i));
+    return rows;
+}
+
+// An item list's buttons for this many selected rows: Edit for one, the
+// others for any.
+void RcpEnableItemButtons(int selected, QPushButton *edit, QPushButton *remove, QPushButton *up, QPushButton *down)
+{
+    edit->setEnabled(selected == 1);
+    remove->setEnabled(selected > 0);
+    up->setEnabled(selected > 0);
+    down->setEnabled(selected > 0);
+}
+
 struct RcpItem
 {
     const char *label;
@@ -244,20 +264,12 @@ QList<CBOOL3Item> CRptItemBox::Items() const
 
 QList<QTreeWidgetItem *> CRptItemBox::SelectedRows() const
 {
-    QList<QTreeWidgetItem *> rows;
-    for (int i = 0; i < m_box->topLevelItemCount(); ++i)
-        if (m_box->topLevelItem(i)->isSelected())
-            rows.append(m_box->topLevelItem(i));
-    return rows;
+    return RcpSelectedRows(m_box);
 }
 
 void CRptItemBox::UpdateEnabled()
 {
-    const int selected = int(SelectedRows().size());
-    m_edit->setEnabled(selected == 1);
-    m_delete->setEnabled(selected > 0);
-    m_up->setEnabled(selected > 0);
-    m_down->setEnabled(selected > 0);
+    RcpEnableItemButtons(int(SelectedRows().size()), m_edit, m_delete, m_up, m_down);
 }
 
 bool CRptItemBox::AddItem()
@@ -1051,20 +1063,12 @@ void CRptPageFacts::Take(CRptSettings &options) const
 
 QList<QTreeWidgetItem *> CRptPageFacts::SelectedRows() const
 {
-    QList<QTreeWidgetItem *> rows;
-    for (int i = 0; i < m_box->topLevelItemCount(); ++i)
-        if (m_box->topLevelItem(i)->isSelected())
-            rows.append(m_box->topLevelItem(i));
-    return rows;
+    return RcpSelectedRows(m_box);
 }
 
 void CRptPageFacts::UpdateEnabled()
 {
-    const int selected = int(SelectedRows().size());
-    m_edit->setEnabled(selected == 1);
-    m_delete->setEnabled(selected > 0);
-    m_up->setEnabled(selected > 0);
-    m_down->setEnabled(selected > 0);
+    RcpEnableItemButtons(int(SelectedRows().size()), m_edit, m_delete, m_up, m_down);
 }
 
 bool CRptPageFacts::AddItem()

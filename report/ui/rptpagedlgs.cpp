@@ -25,8 +25,27 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// The "Hide/Show Item" choices of the item dialogs.
+// ids: the dialog's control ids of the three choices.
+QGroupBox *RptShowHideGroup(QWidget *parent, QRadioButton **show, QRadioButton **showEmpty, QRadioButton **hide,
+                            const std::array<int, 3> &ids)
+{
+    auto *group = new QGroupBox(QStringLiteral("Hide/Show Item"), parent);
+    auto *groupLayout = new QVBoxLayout(group);
+    *show = new QRadioButton(QStringLiteral("Show if not empty"), group);
+    (*show)->setObjectName(QString::number(ids[0]));
+    *showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), group);
+    (*showEmpty)->setObjectName(QString::number(ids[1]));
+    *hide = new QRadioButton(QStringLiteral("Hide"), group);
+    (*hide)->setObjectName(QString::number(ids[2]));
+    for (QRadioButton *b : {*show, *showEmpty, *hide})
+        groupLayout->addWidget(b);
+    return group;
+}
 
 QDialogButtonBox *RptPageDlgButtons(QDialog *dialog)
 {
@@ -478,17 +497,7 @@ CRptShowHideDlg::CRptShowHideDlg(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_expression, 1, 1);
     grid->addWidget(m_insert, 1, 2);
     layout->addLayout(grid);
-    auto *group = new QGroupBox(QStringLiteral("Hide/Show Item"), this);
-    auto *groupLayout = new QVBoxLayout(group);
-    m_show = new QRadioButton(QStringLiteral("Show if not empty"), group);
-    m_show->setObjectName(QString::number(kShowId));
-    m_showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), group);
-    m_showEmpty->setObjectName(QString::number(kShowEmptyId));
-    m_hide = new QRadioButton(QStringLiteral("Hide"), group);
-    m_hide->setObjectName(QString::number(kHideId));
-    for (QRadioButton *b : {m_show, m_showEmpty, m_hide})
-        groupLayout->addWidget(b);
-    layout->addWidget(group);
+    layout->addWidget(RptShowHideGroup(this, &m_show, &m_showEmpty, &m_hide, {kShowId, kShowEmptyId, kHideId}));
     QDialogButtonBox *buttons = RptPageDlgButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     layout->addWidget(buttons);
@@ -582,17 +591,7 @@ CRptSectionItemDlg::CRptSectionItemDlg(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_expression, 2, 1);
     grid->addWidget(m_insert, 2, 2);
     layout->addLayout(grid);
-    auto *group = new QGroupBox(QStringLiteral("Hide/Show Item"), this);
-    auto *groupLayout = new QVBoxLayout(group);
-    m_show = new QRadioButton(QStringLiteral("Show if not empty"), group);
-    m_show->setObjectName(QString::number(kShowId));
-    m_showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), group);
-    m_showEmpty->setObjectName(QString::number(kShowEmptyId));
-    m_hide = new QRadioButton(QStringLiteral("Hide"), group);
-    m_hide->setObjectName(QString::number(kHideId));
-    for (QRadioButton *b : {m_show, m_showEmpty, m_hide})
-        groupLayout->addWidget(b);
-    layout->addWidget(group);
+    layout->addWidget(RptShowHideGroup(this, &m_show, &m_showEmpty, &m_hide, {kShowId, kShowEmptyId, kHideId}));
     QDialogButtonBox *buttons = RptPageDlgButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     layout->addWidget(buttons);
