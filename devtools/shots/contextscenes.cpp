@@ -564,8 +564,7 @@ bool ContextDiagramScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    auto *sub = root ? dynamic_cast<CSubViewRelTree *>(s.App()->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+    CSubViewRelTree *sub = OpenSampleDiagram(s.App());
     if (!sub)
         return false;
     if (CChildFrame *child = sub->GetParentView()->GetFrame())
@@ -900,18 +899,8 @@ bool ContextSourceTemplatesScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    {
-        CSrcTemplateCollection mine(QStringLiteral("Custom"), true);
-        auto def = std::make_unique<CSrcTemplateDef>();
-        CSrcTemplateCollection essentials(QStringLiteral("Essentials"), false);
-        if (!essentials.Read(SrcTemplateFolder(false) + QStringLiteral("Essentials.qkst")) || !essentials.DefCount())
-            return false;
-        def->CopyFrom(*essentials.Def(0));
-        def->name = QStringLiteral("My Certificate");
-        mine.AppendDef(std::move(def));
-        if (!mine.Write())
-            return false;
-    }
+    if (!WriteCustomTemplateCollection())
+        return false;
     CUtDialogScript cancelAll;
     ContextShooter shooter(frame);
     CSrcTempCollDlg browser(frame, 1);

@@ -29,8 +29,7 @@ bool DiagramOptionsDialogsScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    auto *sub = root ? dynamic_cast<CSubViewRelTree *>(s.App()->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+    CSubViewRelTree *sub = OpenSampleDiagram(s.App());
     if (!sub)
         return false;
     Spin();

@@ -221,6 +221,12 @@ bool DiagramTreeRowsScene()
     return true;
 }
 
+CSubViewRelTree *OpenSampleDiagram(CQkApp *app)
+{
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    return root ? dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+}
+
 // File > Print Preview of the descendants diagram (two pages or more): the
 // first page, all pages, the second page zoomed in, and the frame after.
 bool PrintPreviewScene()
@@ -229,10 +235,7 @@ bool PrintPreviewScene()
     if (!s.Start())
         return false;
     CQkApp *app = s.App();
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    if (!root)
-        return false;
-    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, root, nullptr, true));
+    CSubViewRelTree *sub = OpenSampleDiagram(app);
     if (!sub)
         return false;
     ShootDiagram(app, sub, QStringLiteral("preview-diagram"));

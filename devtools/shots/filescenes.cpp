@@ -83,21 +83,10 @@ public:
         const QString name = m_count == 1 ? m_base : m_base + QStringLiteral("-%1").arg(m_count);
         dialog->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
         SaveNarrowAndWide(dialog, name);
-        const QList<QTabWidget *> tabs = dialog->findChildren<QTabWidget *>();
-        if (tabs.isEmpty())
-            return;
-        QTabWidget *outer = tabs.first();
-        const int was = outer->currentIndex();
-        for (int page = 0; page < outer->count(); ++page) {
-            if (page == was || !outer->isTabEnabled(page))
-                continue;
-            outer->setCurrentIndex(page);
-            Spin();
-            Wait(100);
+        ForEachOtherTabPage(dialog, 100, [&](int page) {
             dialog->grab().save(g_out + QLatin1Char('/') + name +
                                 QStringLiteral("-page%1.png").arg(page + 1, 2, 10, QLatin1Char('0')));
-        }
-        outer->setCurrentIndex(was);
+        });
         Spin();
     }
 

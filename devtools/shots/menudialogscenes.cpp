@@ -190,20 +190,7 @@ public:
         }
         if (qobject_cast<QWizard *>(dialog))
             return;
-        const QList<QTabWidget *> tabs = dialog->findChildren<QTabWidget *>();
-        if (tabs.isEmpty())
-            return;
-        QTabWidget *outer = tabs.first();
-        const int was = outer->currentIndex();
-        for (int page = 0; page < outer->count(); ++page) {
-            if (page == was || !outer->isTabEnabled(page))
-                continue;
-            outer->setCurrentIndex(page);
-            Spin();
-            Wait(150);
-            SavePage(dialog, page);
-        }
-        outer->setCurrentIndex(was);
+        ForEachOtherTabPage(dialog, 150, [&](int page) { SavePage(dialog, page); });
     }
 
 private:

@@ -496,6 +496,35 @@ inline CQuerySubView *StartInQueryWindow(Session &s, CMainFrame **frame)
     return view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
 }
 
+// Shows each other enabled page of the dialog's first tab row, after waitMs,
+// calls shoot(page) on it, and goes back to the page shown before.
+inline void ForEachOtherTabPage(QWidget *dialog, int waitMs, const std::function<void(int)> &shoot)
+{
+    const QList<QTabWidget *> tabs = dialog->findChildren<QTabWidget *>();
+    if (tabs.isEmpty())
+        return;
+    QTabWidget *outer = tabs.first();
+    const int was = outer->currentIndex();
+    for (int page = 0; page < outer->count(); ++page) {
+        if (page == was || !outer->isTabEnabled(page))
+            continue;
+        outer->setCurrentIndex(page);
+        Spin();
+        Wait(waitMs);
+        shoot(page);
+    }
+    outer->setCurrentIndex(was);
+}
+
+// Writes the user's "Custom" source template collection with one template
+// ("My Certificate", a copy of the first of "Essentials") (sourcescenes.cpp).
+bool WriteCustomTemplateCollection();
+
+class CSubViewRelTree;
+// The descendants diagram of the sample's root person, opened in a Diagram
+// Window (diagramscenes.cpp); null when it did not open.
+CSubViewRelTree *OpenSampleDiagram(CQkApp *app);
+
 // A mouse button pressed and released at a point of a widget.
 inline void ClickAt(QWidget *w, QPoint at, Qt::MouseButton button)
 {

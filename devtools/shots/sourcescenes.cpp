@@ -2,6 +2,19 @@
 
 #include "devtools/shots/shots.h"
 
+bool WriteCustomTemplateCollection()
+{
+    CSrcTemplateCollection mine(QStringLiteral("Custom"), true);
+    auto def = std::make_unique<CSrcTemplateDef>();
+    CSrcTemplateCollection essentials(QStringLiteral("Essentials"), false);
+    if (!essentials.Read(SrcTemplateFolder(false) + QStringLiteral("Essentials.qkst")) || !essentials.DefCount())
+        return false;
+    def->CopyFrom(*essentials.Def(0));
+    def->name = QStringLiteral("My Certificate");
+    mine.AppendDef(std::move(def));
+    return mine.Write();
+}
+
 // The source template windows on the sample project: the browser in both
 // forms, the editor on a standard and on a custom definition, the field
 // dialog and the start dialog.
@@ -10,18 +23,8 @@ bool SourceTemplatesScene()
     Session s(true);
     if (!s.Start())
         return false;
-    {
-        CSrcTemplateCollection mine(QStringLiteral("Custom"), true);
-        auto def = std::make_unique<CSrcTemplateDef>();
-        CSrcTemplateCollection essentials(QStringLiteral("Essentials"), false);
-        if (!essentials.Read(SrcTemplateFolder(false) + QStringLiteral("Essentials.qkst")) || !essentials.DefCount())
-            return false;
-        def->CopyFrom(*essentials.Def(0));
-        def->name = QStringLiteral("My Certificate");
-        mine.AppendDef(std::move(def));
-        if (!mine.Write())
-            return false;
-    }
+    if (!WriteCustomTemplateCollection())
+        return false;
     CSrcTempCollDlg less(nullptr, 0);
     less.SelectRows({2});
     Save(&less, QStringLiteral("srctemplates-browser-less"));

@@ -201,8 +201,7 @@ bool WindowDialogsDiagramScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    auto *sub = root ? dynamic_cast<CSubViewRelTree *>(s.App()->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+    CSubViewRelTree *sub = OpenSampleDiagram(s.App());
     if (!sub)
         return false;
     if (CChildFrame *child = sub->GetParentView()->GetFrame())
