@@ -350,6 +350,7 @@ TEST_F(PdCustomizeTest, AvailableRowsShownOnce)
         {3, false, {QStringLiteral("Template"), QStringLiteral("Text from Source")}},
         {0, false, {}},
         {1, false, {}},
+        {10, false, {QStringLiteral("Name"), QStringLiteral("Title")}},   // source templates
     };
     for (const auto &c : cases) {
         auto dlg = Open(c.kind, 1, c.usesTemplate);
