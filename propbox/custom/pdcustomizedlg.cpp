@@ -458,18 +458,33 @@ void CPdCustomizeDlg::SelectTabIndex(int index)
     UpdateButtons();
 }
 
+bool CPdCustomizeDlg::AvailableHas(const QString &text, int area) const
+{
+    for (int i = 0; i < m_available->count(); ++i) {
+        const QListWidgetItem *row = m_available->item(i);
+        if (RowArea(row) == area && row->text() == text)
+            return true;
+    }
+    return false;
+}
+
 void CPdCustomizeDlg::AddAvailable(CQkPropItemDef *def, int area)
 {
+    std::unique_ptr<CQkPropItemDef> owned(def);
     QString text;
     def->GetDisplayText(text, m_kind, area == AreaMain ? 1 : 2);
     if (m_kind == 0 && area == AreaSpouse && !text.startsWith(QStringLiteral("Spouse Details: ")))
         text.prepend(QStringLiteral("Spouse Details: "));
     if (m_kind == 0 && area == AreaShared)
         text.remove(QStringLiteral("Shared Details: "));
+    // The installed layout and the rows every kind adds may name the same
+    // item (a source's template and text are in both): one row each.
+    if (AvailableHas(text, area))
+        return;
     auto *row = new QListWidgetItem(text, m_available);
     row->setData(kRoleDef, QVariant::fromValue(quintptr(def)));
     row->setData(kRoleArea, area);
-    m_availableDefs.emplace_back(def);
+    m_availableDefs.push_back(std::move(owned));
 }
 
 void CPdCustomizeDlg::AddFacts(int area, bool individual, const QString &prefix)
@@ -494,7 +509,10 @@ void CPdCustomizeDlg::AddFacts(int area, bool individual, const QString &prefix)
             continue;
         QString text;
         def->GetDisplayText(text, m_kind, 1);
-        auto *row = new QListWidgetItem(prefix + text, m_available);
+        text.prepend(prefix);
+        if (AvailableHas(text, area))
+            continue;
+        auto *row = new QListWidgetItem(text, m_available);
         row->setData(kRoleDef, QVariant::fromValue(quintptr(def.get())));
         row->setData(kRoleArea, area);
         m_availableDefs.push_back(std::move(def));

@@ -145,7 +145,9 @@ private:
     void FillTabCombo(int selectIndex);
     void FillAvailable();
     void FillSelected(const CQkPropItemDef *select = nullptr);
+    // Adds a row for def (owned from here) unless a row of the area shows the same text.
     void AddAvailable(CQkPropItemDef *def, int area);
+    bool AvailableHas(const QString &text, int area) const;
     void AddFacts(int area, bool individual, const QString &prefix);
     void UpdateButtons();
     bool EditableTab();

@@ -337,6 +337,37 @@ TEST_F(PdCustomizeTest, SourceTabsAndTemplateFields)
     EXPECT_FALSE(dlg->IsChanged(3));
 }
 
+// The available list merges the installed layout with the rows a kind always
+// offers; an item in both is one row, on every kind and tab.
+TEST_F(PdCustomizeTest, AvailableRowsShownOnce)
+{
+    const struct {
+        int kind;
+        bool usesTemplate;
+        QStringList wanted;
+    } cases[] = {
+        {3, true, {QStringLiteral("Template"), QStringLiteral("<Template Fields>"), QStringLiteral("Text from Source")}},
+        {3, false, {QStringLiteral("Template"), QStringLiteral("Text from Source")}},
+        {0, false, {}},
+        {1, false, {}},
+        {10, false, {QStringLiteral("Name"), QStringLiteral("Title")}},   // source templates
+    };
+    for (const auto &c : cases) {
+        auto dlg = Open(c.kind, 1, c.usesTemplate);
+        for (int tab = 0; tab < dlg->TabCombo()->count(); ++tab) {
+            dlg->SelectTabIndex(tab);
+            const QStringList rows = Rows(dlg->AvailableList());
+            for (const QString &text : c.wanted)
+                EXPECT_EQ(rows.count(text), 1) << c.kind << " " << text.toStdString() << " in "
+                                               << rows.join(QLatin1Char('|')).toStdString();
+            for (int i = 0; i < dlg->AvailableList()->count(); ++i) {
+                const QListWidgetItem *row = dlg->AvailableList()->item(i);
+                EXPECT_EQ(rows.count(row->text()), 1) << c.kind << " tab " << tab << ": " << row->text().toStdString();
+            }
+        }
+    }
+}
+
 // From the box's menu: a tab made and filled in the dialog is on the box's
 // tab row after OK, its field shown.
 TEST_F(PdCustomizeTest, MenuOpensDialogAndTheBoxShowsTheNewTab)

@@ -107,7 +107,7 @@ CRecSelDlg::CRecSelDlg(QWidget *parent) : CRecDlgBase(parent)
             OnFilterChoice();
     });
     connect(m_menuButton, &QToolButton::clicked, this, &CRecSelDlg::OnMenuButton);
-    resize(780, 460);
+    resize(900, 460);
 }
 
 CRecSelDlg::~CRecSelDlg()

@@ -139,7 +139,7 @@ CRecSelExDlg::CRecSelExDlg(QWidget *parent) : CRecDlgBase(parent)
         ShowContextMenu(m_menuButton->mapToGlobal(QPoint(0, 0)), true);
         m_menuButton->setDown(false);
     });
-    resize(780, 460);
+    resize(900, 460);
 }
 
 CRecSelExDlg::~CRecSelExDlg()

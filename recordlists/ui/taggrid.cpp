@@ -809,6 +809,37 @@ void CTagGrid::FitColumnsToContent()
             changed = true;
         }
     }
+    // A column of short texts (dates, counts, years) still cut, the last
+    // one aside (it stretches to the edge), takes what it lacks from the
+    // widest column of long texts that is cut
+    // anyway (a place or a title, read in part and widened by the user):
+    // "aft1869-1883" cut to "aft1869-1..." says less than a place cut a
+    // little further. The giver keeps the start of its texts; the total stays.
+    const int shortText = qMax(8 * Header()->AverageCharWidth(), room / 8);
+    const int keep = 8 * Header()->AverageCharWidth();
+    for (int i = 1; i < columns - 1 && box->HeadItem(); ++i) {
+        if (!RecordColumn(i) || m_fitWanted[size_t(i)] > shortText)
+            continue;
+        int lack = m_fitWanted[size_t(i)] - Header()->GetColumnWidth(i, true);
+        while (lack > 0) {
+            int giver = -1;
+            for (int j = 1; j < columns; ++j) {
+                const int width = Header()->GetColumnWidth(j, true);
+                if (j != i && RecordColumn(j) && m_fitHasText[size_t(j)] && m_fitWanted[size_t(j)] > shortText
+                    && width < m_fitWanted[size_t(j)]
+                    && width > keep && (giver < 0 || width > Header()->GetColumnWidth(giver, true)))
+                    giver = j;
+            }
+            if (giver < 0)
+                break;
+            const int width = Header()->GetColumnWidth(giver, true);
+            const int give = qMin(lack, width - keep);
+            Header()->SetColumnWidth(giver, width - give, false);
+            Header()->SetColumnWidth(i, Header()->GetColumnWidth(i, true) + give, false);
+            lack -= give;
+            changed = true;
+        }
+    }
     // Still cut, a column with nothing in any measured row (no template on
     // any source, no status on any family) gives up all but the start of its
     // heading: the names are what the list is read by, and a heading cut

@@ -7,6 +7,8 @@
 #include "sources/ui/srctemplateui.h"
 #include "sources/ui/srctreerows.h"
 #include "ui/clipformats.h"
+#include "ui/colbox.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <QApplication>
@@ -318,6 +320,7 @@ CSrcTemplateDlg::CSrcTemplateDlg(QWidget *parent, CSrcTemplateDef *def, CSrcTemp
     // "Yes" in Citation does not need.
     const int edges[] = {95, 195, 275, 435, 585, -1};
     m_fields->SetColumns(QStringLiteral("Field\tCode\tType\tPrompt\tDescription\tCitation"), 0, 6, edges);
+    m_fields->Tree()->viewport()->installEventFilter(this);
     auto *toolRow = new QHBoxLayout;
     const struct
     {
@@ -518,6 +521,62 @@ void CSrcTemplateDlg::FillFieldList()
     for (int i = 0; i < m_work.FieldCount(); ++i)
         tree->InsertItem(nullptr, 1, 0, false, FieldRowText(m_work.Field(i)), 0, 0, quintptr(m_work.Field(i)), 0, true);
     tree->Refresh();
+    FitFieldColumns();
+}
+
+void CSrcTemplateDlg::FitFieldColumns()
+{
+    CColumnHeader *header = m_fields ? m_fields->Header() : nullptr;
+    if (!header || header->GetColumnCount() != 6)
+        return;
+    enum { kPromptColumn = 3, kDescriptionColumn = 4 };
+    CTreeBox *tree = m_fields->Tree();
+    const QFontMetrics fm(tree->font());
+    const QFontMetrics hm(header->font());
+    const int pad = 2 * header->AverageCharWidth();
+    int wanted[6] = {};
+    int heading[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        heading[i] = hm.horizontalAdvance(header->GetColumn(i)->text) + pad;
+        wanted[i] = heading[i];
+    }
+    for (int r = 0; r < tree->ShownRowCount(); ++r) {
+        const QStringList cells = tree->GetItemAtRow(r)->text.split(u'\t');
+        for (int i = 0; i < 6 && i < cells.size(); ++i)
+            wanted[i] = qMax(wanted[i], fm.horizontalAdvance(cells[i]) + pad);
+    }
+    // The names, codes, types and "Yes" are short and shown whole; the
+    // prompt and the description, short sentences, share what is left in
+    // proportion to their texts, the description taking any room to spare.
+    const int room = tree->viewport()->width() - 1;
+    int fixed = 0;
+    for (int i = 0; i < 6; ++i)
+        if (i != kPromptColumn && i != kDescriptionColumn)
+            fixed += wanted[i];
+    const int rest = room - fixed;
+    const int sentences = wanted[kPromptColumn] + wanted[kDescriptionColumn];
+    int prompt = wanted[kPromptColumn];
+    int description = rest - prompt;
+    if (sentences > rest) {
+        prompt = qMax(heading[kPromptColumn], int(qint64(rest) * wanted[kPromptColumn] / qMax(1, sentences)));
+        description = rest - prompt;
+    }
+    description = qMax(description, heading[kDescriptionColumn]);
+    const int widths[6] = {wanted[0], wanted[1], wanted[2], prompt, description, wanted[5]};
+    for (int i = 0; i < 6; ++i)
+        header->SetColumnWidth(i, widths[i], false);
+    tree->RecalcTextWidth();
+    header->update();
+    tree->viewport()->update();
+}
+
+bool CSrcTemplateDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list's own width decides: the dialog's layout gives it later than
+    // the dialog is resized, and at showing.
+    if (m_fields && watched == m_fields->Tree()->viewport() && event->type() == QEvent::Resize)
+        FitFieldColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 QStringList CSrcTemplateDlg::FieldRows() const

@@ -105,6 +105,10 @@ public:
     void OnNextPrevious(bool next);
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
     // CColBoxSink
     bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;
     void SelChanged(CColBox *box) override;
@@ -114,6 +118,8 @@ private:
     void LoadControls();
     void ReadControls();
     void FillFieldList();
+    // Sizes the field list's columns to their texts within the list's width.
+    void FitFieldColumns();
     QString FieldRowText(const CSrcTemplateDefField *f) const;
     void FillCategoryLists();
     void ApplyEditable();

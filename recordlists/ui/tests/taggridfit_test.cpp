@@ -152,6 +152,32 @@ TEST_F(TagGridFitTest, MiddleColumnKeepsItsShareBesideALongName)
     EXPECT_LE(grid->GetColumnWidth(0) + Width(1), room);
 }
 
+// Catches a short column (a picker's Dates, "aft1869-1..." ) left cut at its
+// first width while a column of long texts beside it took the room: with
+// less room than every column wants, the short texts and their heading show
+// whole and the long place gives what they lack, keeping its start.
+TEST_F(TagGridFitTest, ShortColumnWholeBeforeALongOneCutAnyway)
+{
+    for (int width : {700, 800}) {
+        Make(width, {{QStringLiteral("Birth place"), QStringLiteral("%INDI.BIRT.PLAC%")},
+                     {QStringLiteral("Birth date"), QStringLiteral("%INDI.BIRT.DATE%")},
+                     {QStringLiteral("Sex"), QStringLiteral("%INDI.SEX%")}},
+             40);
+        const int room = grid->Box()->viewport()->width();
+        const QFontMetrics fm(grid->Box()->font());
+        const QFontMetrics hm(grid->Header()->font());
+        const int place = fm.horizontalAdvance(QStringLiteral("St Mary the Virgin, Heptonstall, Yorkshire, England"));
+        ASSERT_GT(LongestLabel() + place, room) << "the names and the place must want more than the grid";
+        EXPECT_GE(Width(2), hm.horizontalAdvance(QStringLiteral("Birth date"))) << width;
+        for (CTreeBoxItem *r = grid->Box()->HeadItem(); r; r = r->nextSibling)
+            EXPECT_GE(Width(2), fm.horizontalAdvance(grid->CellText(r, 2))) << width;
+        EXPECT_GE(Width(1), 8 * grid->Header()->AverageCharWidth()) << width;
+        EXPECT_LE(grid->GetColumnWidth(0) + Width(1) + Width(2), room) << width;
+        delete grid;
+        grid = nullptr;
+    }
+}
+
 // Catches the names column cut beside columns nobody has a value in (no
 // occupation, no religion in the family): they kept their headings' width
 // while the long name was cut. Every column that has a text keeps it whole.

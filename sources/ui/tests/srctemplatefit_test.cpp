@@ -5,6 +5,7 @@
 
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplateui.h"
+#include "sources/ui/srctemplatedlg.h"
 
 #include "model/datamodel.h"
 #include "sources/srctemplates.h"
@@ -89,6 +90,54 @@ TEST_F(SourceTemplateFit, WideForm_TemplateNamesWholeBeforeOtherColumns)
                 EXPECT_GE(room(column), w) << "column " << column << " cuts \"" << text.toStdString() << "\"";
             }
         }
+    }
+}
+
+// The editor's field list at its first size and at a 1600-pixel screen's
+// width at 150%: field names, codes, types and "Yes" are whole, the prompt and
+// description keep at least their headings, and the columns end inside the
+// list (no sideways scroll for the room a "Yes" did not need).
+TEST_F(SourceTemplateFit, EditorFieldListShortColumnsWhole)
+{
+    CSrcTempCollDlg browser(nullptr, 1);
+    CSrcTemplateDef *def = nullptr;
+    int most = 0;
+    for (int row = 0; row < browser.RowCount(); ++row)
+        if (CSrcTemplateDef *d = browser.RowDef(row); d && d->FieldCount() > most) {
+            def = d;
+            most = d->FieldCount();
+        }
+    ASSERT_NE(def, nullptr);
+    ASSERT_GE(most, 4);
+    CSrcTemplateDlg editor(nullptr, def, &browser, false);
+    editor.show();
+    QApplication::processEvents();
+    for (const int width : {0, 1060}) {
+        SCOPED_TRACE(width);
+        if (width)
+            editor.resize(width, editor.height());
+        QApplication::processEvents();
+        CColBox *list = nullptr;
+        for (QWidget *w : editor.findChildren<QWidget *>())
+            if (auto *box = dynamic_cast<CColBox *>(w); box && box->Header()->GetColumnCount() == 6)
+                list = box;
+        ASSERT_NE(list, nullptr);
+        CColumnHeader *header = list->Header();
+        const QFontMetrics fm(list->Tree()->font());
+        const QFontMetrics hm(header->font());
+        const auto room = [&](int column) { return header->GetColumnWidth(column, true) - fm.averageCharWidth() - 1; };
+        int total = 0;
+        for (int column = 0; column < 6; ++column) {
+            total += header->GetColumnWidth(column, true);
+            EXPECT_GE(room(column), hm.horizontalAdvance(header->GetColumn(column)->text)) << "column " << column;
+        }
+        for (const QString &row : editor.FieldRows()) {
+            const QStringList cells = row.split(u'\t');
+            for (int column : {0, 1, 2, 5})
+                EXPECT_GE(room(column), fm.horizontalAdvance(cells.value(column)))
+                    << "column " << column << " cuts \"" << cells.value(column).toStdString() << "\"";
+        }
+        EXPECT_LE(total, list->Tree()->viewport()->width());
     }
 }
 
