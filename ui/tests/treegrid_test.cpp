@@ -366,3 +366,44 @@ TEST_F(TreeGridTest, GridWndPaintsTheBandRoutesCommandsAndGivesTips)
     EXPECT_TRUE(frame->ToolTipFor(0).isEmpty());
     EXPECT_TRUE(frame->ToolTipFor(999).isEmpty());
 }
+
+// The frame line stays whole over the header, the outline and the tool bar
+// when the grid is drawn at a fractional scale (the children's edges rounded
+// to whole pixels must not cover the right or bottom line).
+TEST_F(TreeGridTest, FrameLineIsWholeAtFractionalScale)
+{
+    Make(0, CTreeGrid::kGridFramed);
+    const int ids[] = {501, 502};
+    RecordingTarget owner;
+    grid->CreateToolBar(2, ids, QString(), &owner, QString(), QString(), 16, 16);
+    CGridWnd *frame = grid->InnerFrame();
+    const QRgb shadow = frame->palette().color(QPalette::Shadow).rgb() & 0xffffffu;
+    for (const QSize size : {QSize(601, 401), QSize(600, 400), QSize(333, 251)}) {
+        grid->resize(size);
+        QApplication::processEvents();
+        for (const qreal scale : {1.0, 1.5, 1.25}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(scale).toStdString());
+            QImage image((QSizeF(frame->size()) * scale).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            frame->render(&image);
+            auto rgb = [&image](int px, int py) { return image.pixel(px, py) & 0xffffffu; };
+            const int right = image.width() - 1;
+            const int bottom = image.height() - 1;
+            // Down the right line (past the header, the rows and the tool
+            // bar) and along the bottom line, some pixel of the outermost
+            // two is the frame's.
+            for (int y = 2; y < bottom - 1; y += 3)
+                EXPECT_TRUE(rgb(right, y) == shadow || rgb(right - 1, y) == shadow) << "right line at " << y;
+            for (int x = 2; x < right - 1; x += 7)
+                EXPECT_TRUE(rgb(x, bottom) == shadow || rgb(x, bottom - 1) == shadow) << "bottom line at " << x;
+            EXPECT_TRUE(rgb(0, image.height() / 2) == shadow);
+            EXPECT_TRUE(rgb(image.width() / 2, 0) == shadow);
+        }
+    }
+    // The strips let clicks through to the grid beneath.
+    for (int side = 0; side < 4; ++side) {
+        ASSERT_NE(frame->FrameEdge(side), nullptr);
+        EXPECT_TRUE(frame->FrameEdge(side)->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+}
