@@ -224,7 +224,7 @@ bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QW
             m_filterBar = nullptr;
             return false;
         }
-        m_filterBarHeight = m_filterBar->sizeHint().height();
+        m_filterBarHeight = m_filterBar->HeightFor(rect.Width());
     }
     m_frame = new CGridWnd(this, (gridFlags & kGridFramed) != 0);
     m_frame->show();
@@ -270,8 +270,10 @@ void CTreeGrid::Relayout()
     const int h = LayoutHeight();
     if (w <= 0 || h <= 0 || !m_frame)
         return;
-    if (m_filterBar)
+    if (m_filterBar) {
+        m_filterBarHeight = m_filterBar->HeightFor(w);
         m_filterBar->setGeometry(0, 0, w, m_filterBarHeight);
+    }
     m_frame->setGeometry(0, m_filterBarHeight, w, qMax(0, h - m_filterBarHeight));
     const QRect c = m_frame->contentsRect();
     const int W = c.width();

@@ -299,6 +299,61 @@ TEST_F(TreeGridTest, FilterBar_NarrowPaneMovesTheNamesIntoTheFields)
     }
 }
 
+// The compact bar (pickers, the Media Link Tool) in a narrow pane: the name
+// fields go on a line of their own rather than shrink below their cues, the
+// bar grows and the grid beneath moves down; wide again, one line.
+TEST_F(TreeGridTest, FilterBar_CompactStacksTheNamesInANarrowPane)
+{
+    struct Case {
+        unsigned templateId;
+        int names;   // leading name fields
+    };
+    for (const Case c : {Case{777, 2}, Case{770, 3}, Case{771, 2}}) {
+        SCOPED_TRACE(c.templateId);
+        Make(c.templateId);
+        CTreeGridHeadDlg *bar = grid->FilterBar();
+        ASSERT_TRUE(bar->IsCompact());
+        int lineHeight = 0;
+        for (const int width : {900, 260, 900}) {
+            SCOPED_TRACE(width);
+            parent.resize(width, 400);
+            grid->resize(width, 400);
+            QApplication::processEvents();
+            EXPECT_EQ(bar->IsStacked(), width == 260);
+            EXPECT_EQ(bar->height(), bar->HeightFor(width));
+            EXPECT_EQ(grid->InnerFrame()->y(), bar->height());   // the grid starts below the bar
+            if (!bar->IsStacked())
+                lineHeight = bar->height();
+            else
+                EXPECT_GT(bar->height(), lineHeight);
+            for (int i = 0; i < c.names; ++i) {
+                QLineEdit *name = bar->Field(i);
+                ASSERT_FALSE(name->placeholderText().isEmpty());
+                EXPECT_GE(name->width(), qMin(name->fontMetrics().horizontalAdvance(name->placeholderText()),
+                                              8 * name->fontMetrics().averageCharWidth()))
+                    << name->placeholderText().toStdString();
+            }
+            // Nothing overlaps and nothing runs past the bar's right edge.
+            QList<QWidget *> shown;
+            for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    shown.append(w);
+            for (int a = 0; a < shown.size(); ++a) {
+                EXPECT_LE(shown[a]->geometry().right(), bar->width()) << shown[a]->objectName().toStdString();
+                for (int b = a + 1; b < shown.size(); ++b)
+                    EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                        << shown[a]->objectName().toStdString() << " / " << shown[b]->objectName().toStdString();
+            }
+            for (QLabel *label : bar->findChildren<QLabel *>())
+                if (label->isVisible())
+                    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                        << label->text().toStdString();
+        }
+        delete grid;
+        grid = nullptr;
+    }
+}
+
 // The grid window's tool-bar band, frame, command routing and tooltips.
 namespace {
 
