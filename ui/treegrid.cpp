@@ -8,6 +8,7 @@
 #include "ui/virtualkey.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QLinearGradient>
@@ -20,13 +21,77 @@ namespace {
 
 constexpr int kGridToolTipLength = 79;   // an 80-character buffer with its terminator
 
+// One side of a framed grid's frame line: a strip over the frame's margin,
+// kept above the header, the outline and the tool bar. At a fractional screen
+// scale the children's edges are rounded to whole screen pixels and would
+// otherwise paint over the line the frame draws beneath them.
+class CGridFrameEdge : public QWidget
+{
+public:
+    explicit CGridFrameEdge(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("GridFrameEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Shadow));
+    }
+};
+
 } // namespace
 
 CGridWnd::CGridWnd(QWidget *parent, bool framed) : QWidget(parent), m_framed(framed)
 {
     setObjectName(QStringLiteral("GridWnd"));
-    if (framed)
+    if (framed) {
         setContentsMargins(1, 1, 1, 1);
+        for (QWidget *&edge : m_edges)
+            edge = new CGridFrameEdge(this);
+        PlaceEdges();
+    }
+}
+
+void CGridWnd::PlaceEdges()
+{
+    if (!m_edges[3])
+        return;
+    const int w = width();
+    const int h = height();
+    m_edges[0]->setGeometry(0, 0, w, 1);
+    m_edges[1]->setGeometry(0, h - 1, w, 1);
+    m_edges[2]->setGeometry(0, 0, 1, h);
+    m_edges[3]->setGeometry(w - 1, 0, 1, h);
+    RaiseEdges();
+}
+
+void CGridWnd::RaiseEdges()
+{
+    if (!m_edges[3] || m_raisingEdges)
+        return;   // unframed, or the strips are still being made
+    m_raisingEdges = true;
+    for (QWidget *edge : m_edges)
+        edge->raise();
+    m_raisingEdges = false;
+}
+
+void CGridWnd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceEdges();
+}
+
+void CGridWnd::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    // A child added later (the tool bar) goes on top: the frame stays above it.
+    if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
+        RaiseEdges();
 }
 
 void CGridWnd::SetToolBar(CDlgToolBar *bar)
@@ -92,6 +157,8 @@ void CGridWnd::PaintBackground(QPainter &p) const
         p.fillRect(fill, gradient);
     }
     if (m_framed) {
+        // Also drawn by the edge strips above the children; here for a
+        // picture of the background alone.
         p.setPen(palette().color(QPalette::Shadow));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -157,7 +224,7 @@ bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QW
             m_filterBar = nullptr;
             return false;
         }
-        m_filterBarHeight = m_filterBar->sizeHint().height();
+        m_filterBarHeight = m_filterBar->HeightFor(rect.Width());
     }
     m_frame = new CGridWnd(this, (gridFlags & kGridFramed) != 0);
     m_frame->show();
@@ -203,8 +270,10 @@ void CTreeGrid::Relayout()
     const int h = LayoutHeight();
     if (w <= 0 || h <= 0 || !m_frame)
         return;
-    if (m_filterBar)
+    if (m_filterBar) {
+        m_filterBarHeight = m_filterBar->HeightFor(w);
         m_filterBar->setGeometry(0, 0, w, m_filterBarHeight);
+    }
     m_frame->setGeometry(0, m_filterBarHeight, w, qMax(0, h - m_filterBarHeight));
     const QRect c = m_frame->contentsRect();
     const int W = c.width();

@@ -56,13 +56,23 @@ public:
     // Paints the band and the frame (what a paint does).
     void PaintBackground(QPainter &painter) const;
 
+    // The strips that draw the frame line over the children (none unframed).
+    QWidget *FrameEdge(int side) const { return m_edges[side]; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void PlaceEdges();
+    void RaiseEdges();
+
     CDlgToolBar *m_toolBar = nullptr;   // not owned (a child)
     bool m_framed = false;
+    QWidget *m_edges[4] = {};   // top, bottom, left, right (children)
+    bool m_raisingEdges = false;
 };
 
 class CTreeGrid : public QWidget, public CTreeBoxAdviseSink, public CColumnHeaderAdviseSink, public CUButtonSink

@@ -3,6 +3,7 @@
 #include "ui/treegrid.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,7 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
         }
         const bool year = t->years && (i == 2 || i == 3);
         m_year[i] = year;
+        m_used[i] = true;
         if (year) {
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
             edit->setPlaceholderText(QStringLiteral("yyyy"));
@@ -153,6 +155,13 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
         if (t->compact && !year) {
             edit->setPlaceholderText(tr(name));
             label->hide();
+            // On one line a name field keeps room for its cue ("Last Name"),
+            // a long cue for about ten characters of it.
+            const QFontMetrics metrics = edit->fontMetrics();
+            m_nameLeast[i] = qMin(metrics.horizontalAdvance(edit->placeholderText()),
+                                  10 * metrics.averageCharWidth())
+                             + 16;
+            edit->setMinimumWidth(m_nameLeast[i]);
         } else {
             label->setText(tr(name));
             grid->addWidget(label, 0, column);
@@ -204,8 +213,74 @@ bool CTreeGridHeadDlg::Create(QWidget *parent)
     m_wideForm = !t->compact;
     if (m_wideForm)
         m_wideLeast = minimumSizeHint().width();
+    if (t->compact) {
+        m_compactForm = true;
+        PlaceCompact(true);
+        m_stackedHeight = layout()->sizeHint().height();
+        PlaceCompact(false);
+        m_lineHeight = layout()->sizeHint().height();
+        m_lineLeast = layout()->minimumSize().width();
+    }
     show();
     return true;
+}
+
+void CTreeGridHeadDlg::PlaceCompact(bool stacked)
+{
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    if (!grid || !m_compactForm)
+        return;
+    m_stacked = stacked;
+    // Take every control out (a nested line's items too), then place them.
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        if (QLayout *line = item->layout())
+            while (QLayoutItem *inner = line->takeAt(0))
+                delete inner;
+        delete item;
+    }
+    for (int c = 0; c < 8; ++c)
+        grid->setColumnStretch(c, 0);
+    const int top = stacked ? 1 : 0;   // the row of the labels
+    int column = 0;
+    if (stacked) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(grid->horizontalSpacing());
+        line->addWidget(m_caption);
+        for (int i = 0; i < 4; ++i)
+            if (m_used[i] && !m_year[i]) {
+                m_fields[i]->setMinimumWidth(0);
+                line->addWidget(m_fields[i], 1);
+            }
+        grid->addLayout(line, 0, 0, 1, -1);
+    } else {
+        grid->addWidget(m_caption, 0, 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!m_used[i] || (stacked && !m_year[i]))
+            continue;
+        if (m_year[i])
+            grid->addWidget(m_labels[i], top, column);
+        else
+            m_fields[i]->setMinimumWidth(m_nameLeast[i]);
+        grid->addWidget(m_fields[i], top + 1, column);
+        if (!stacked)
+            grid->setColumnStretch(column, m_year[i] ? 1 : 3);
+        ++column;
+    }
+    grid->addWidget(m_clear, top + 1, column++);
+    grid->addWidget(m_options, top + 1, column++);
+    grid->addWidget(m_labels[4], top, column);
+    grid->addWidget(m_fields[4], top + 1, column++);
+    if (stacked)   // the short controls keep their widths; the rest is spare
+        grid->setColumnStretch(column, 1);
+    grid->invalidate();
+}
+
+int CTreeGridHeadDlg::HeightFor(int width) const
+{
+    if (m_compactForm)
+        return width < m_lineLeast ? m_stackedHeight : m_lineHeight;
+    return sizeHint().height();
 }
 
 void CTreeGridHeadDlg::resizeEvent(QResizeEvent *event)
@@ -213,6 +288,8 @@ void CTreeGridHeadDlg::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_wideForm && m_wideLeast > 0)
         SetNarrow(width() < m_wideLeast);
+    if (m_compactForm && m_lineLeast > 0 && (width() < m_lineLeast) != m_stacked)
+        PlaceCompact(width() < m_lineLeast);
 }
 
 void CTreeGridHeadDlg::SetNarrow(bool narrow)

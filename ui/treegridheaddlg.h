@@ -60,6 +60,11 @@ public:
     void RunOptions();
 
     QSize sizeHint() const override;
+    // The height the bar takes at that width: the compact form stacks its
+    // name fields on a line of their own when the width cannot give them
+    // their least widths beside the rest.
+    int HeightFor(int width) const;
+    bool IsStacked() const { return m_stacked; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +77,9 @@ private:
     // fields go into them (the years keep theirs above), Clear and
     // Options... become "x" and "...", and "Go To:" is hidden.
     void SetNarrow(bool narrow);
+    // The compact form's controls on one line (labels above), or stacked:
+    // the caption and the name fields on a line, the rest below.
+    void PlaceCompact(bool stacked);
     void OnFieldChanged(int index);
     bool HandleKey(QKeyEvent *event);
 
@@ -89,4 +97,11 @@ private:
     bool m_wideForm = false;   // labels above the fields, worded buttons
     bool m_narrow = false;
     int m_wideLeast = 0;       // the wide form's least width
+    bool m_compactForm = false;
+    bool m_stacked = false;
+    bool m_used[4] = {};       // the template shows the field
+    int m_nameLeast[4] = {};   // a name field's least width on one line
+    int m_lineLeast = 0;       // the compact form's least width on one line
+    int m_lineHeight = 0;      // its height on one line and stacked
+    int m_stackedHeight = 0;
 };

@@ -1,5 +1,5 @@
 // The Media Window showing a picture with its record page (the data-entry
-// controls), the menu of a person dropped on the picture, and the picture
+// controls) and its Links tab, the menu of a person dropped on the picture, and the picture
 // file dialog with its preview.
 
 #include "devtools/shots/shots.h"
@@ -7,6 +7,7 @@
 #include "media/ui/mediasubview.h"
 #include "media/ui/mediawnd.h"
 #include "media/ui/medisplaypane.h"
+#include "media/ui/melistpane.h"
 #include "media/ui/mepicfiledlg.h"
 #include "media/ui/meviewer.h"
 #include "model/tree/recordids.h"
@@ -37,6 +38,21 @@ bool MediaViewerScene()
     Wait(500);
     Spin();
     frame->grab().save(g_out + QStringLiteral("/media-window-viewer.png"));
+
+    // The first picture selected: its record page above it, then the Links
+    // tab with the picture's links.
+    if (CRecordNode *picture = FindRecordById(7, 1); picture && wnd->ListPane()->SelectMedia(picture)) {
+        wnd->ShowSelectedInViewer();
+        Spin();
+        Wait(300);
+        Spin();
+        frame->grab().save(g_out + QStringLiteral("/media-window-record.png"));
+        wnd->DisplayPane()->Form()->SelectTab(1);
+        Spin();
+        frame->grab().save(g_out + QStringLiteral("/media-window-links.png"));
+        wnd->DisplayPane()->Form()->SelectTab(0);
+        Spin();
+    }
 
     // A person dropped on the picture: the menu at the drop point.
     CMeViewer *viewer = wnd->Viewer();

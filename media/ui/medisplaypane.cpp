@@ -610,6 +610,7 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
             a->setVisible(false);
         bar->FitToButtons();
     }
+    m_grid->setMinimumHeight(GridLeastHeight());
     layout->addWidget(m_grid, 1);
     auto *noteRow = new QHBoxLayout;
     m_noteLabel = new QLabel(QStringLiteral("Link Note:"), this);
@@ -805,6 +806,16 @@ int CMeFormPage2::FindLinkRow(Point point, Rect *frame) const
     if (frame)
         *frame = row >= 0 ? frames[row].frame : Rect();
     return row;
+}
+
+int CMeFormPage2::GridLeastHeight() const
+{
+    constexpr int kLeastRows = 4;
+    const int header = m_grid->Header() ? m_grid->Header()->HeaderHeight() : 0;
+    const int row = qMax(m_grid->Box()->RowHeight(), m_grid->Box()->fontMetrics().height());
+    const int bar = m_grid->ToolBar() ? m_grid->ToolBar()->sizeHint().height() : 0;
+    const int frame = 2 * m_grid->Box()->frameWidth() + 2;
+    return header + kLeastRows * row + bar + frame;
 }
 
 void CMeFormPage2::Reload()
@@ -1686,6 +1697,28 @@ void CMeForm::SelectTab(int tab)
     m_pages->setCurrentIndex(tab == 1 ? 1 : 0);
     if (m_tabs->currentIndex() != tab)
         m_tabs->setCurrentIndex(tab);
+    if (tab == 1)
+        GrowForLinks();
+}
+
+void CMeForm::GrowForLinks()
+{
+    // Above the picture in the Media Window: the Links tab opens with room
+    // for a few more rows than its least, taken from the picture while that
+    // keeps at least half the split.
+    auto *splitter = qobject_cast<QSplitter *>(parentWidget());
+    const int index = splitter ? splitter->indexOf(this) : -1;
+    if (index < 0 || splitter->count() != 2 || !splitter->isVisible())
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes[0] + sizes[1];
+    const int extraRows = 4 * qMax(m_page2->Grid()->Box()->RowHeight(), fontMetrics().height());
+    const int wanted = qMin(minimumSizeHint().height() + extraRows, total / 2);
+    if (sizes[index] >= wanted)
+        return;
+    sizes[1 - index] = total - wanted;
+    sizes[index] = wanted;
+    splitter->setSizes(sizes);
 }
 
 int CMeForm::CurrentTab() const

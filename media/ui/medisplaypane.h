@@ -198,6 +198,9 @@ public:
     // The row whose frame a click at the picture point picks (-1 for none),
     // its frame in *frame (empty for none). See MePickFrame.
     int FindLinkRow(Point point, Rect *frame) const;
+    // The least height of the links grid: its header, four rows, its tool
+    // bar and frame (the grid takes whatever more the tab has).
+    int GridLeastHeight() const;
     CMeLinksListTagGrid *Grid() const { return m_grid; }
     // The link note: the Property Box's rich-text control where one is
     // registered (NoteControl), else a plain text box (NoteEdit).
@@ -304,6 +307,8 @@ signals:
     void RecordRequested(CDataNode *record);
 
 private:
+    void GrowForLinks();
+
     CMediaWnd *m_wnd = nullptr;          // not owned
     CMeViewer *m_hostViewer = nullptr;   // not owned
     CMediaObject *m_media = nullptr;     // not owned

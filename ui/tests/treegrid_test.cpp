@@ -299,6 +299,61 @@ TEST_F(TreeGridTest, FilterBar_NarrowPaneMovesTheNamesIntoTheFields)
     }
 }
 
+// The compact bar (pickers, the Media Link Tool) in a narrow pane: the name
+// fields go on a line of their own rather than shrink below their cues, the
+// bar grows and the grid beneath moves down; wide again, one line.
+TEST_F(TreeGridTest, FilterBar_CompactStacksTheNamesInANarrowPane)
+{
+    struct Case {
+        unsigned templateId;
+        int names;   // leading name fields
+    };
+    for (const Case c : {Case{777, 2}, Case{770, 3}, Case{771, 2}}) {
+        SCOPED_TRACE(c.templateId);
+        Make(c.templateId);
+        CTreeGridHeadDlg *bar = grid->FilterBar();
+        ASSERT_TRUE(bar->IsCompact());
+        int lineHeight = 0;
+        for (const int width : {900, 260, 900}) {
+            SCOPED_TRACE(width);
+            parent.resize(width, 400);
+            grid->resize(width, 400);
+            QApplication::processEvents();
+            EXPECT_EQ(bar->IsStacked(), width == 260);
+            EXPECT_EQ(bar->height(), bar->HeightFor(width));
+            EXPECT_EQ(grid->InnerFrame()->y(), bar->height());   // the grid starts below the bar
+            if (!bar->IsStacked())
+                lineHeight = bar->height();
+            else
+                EXPECT_GT(bar->height(), lineHeight);
+            for (int i = 0; i < c.names; ++i) {
+                QLineEdit *name = bar->Field(i);
+                ASSERT_FALSE(name->placeholderText().isEmpty());
+                EXPECT_GE(name->width(), qMin(name->fontMetrics().horizontalAdvance(name->placeholderText()),
+                                              8 * name->fontMetrics().averageCharWidth()))
+                    << name->placeholderText().toStdString();
+            }
+            // Nothing overlaps and nothing runs past the bar's right edge.
+            QList<QWidget *> shown;
+            for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    shown.append(w);
+            for (int a = 0; a < shown.size(); ++a) {
+                EXPECT_LE(shown[a]->geometry().right(), bar->width()) << shown[a]->objectName().toStdString();
+                for (int b = a + 1; b < shown.size(); ++b)
+                    EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                        << shown[a]->objectName().toStdString() << " / " << shown[b]->objectName().toStdString();
+            }
+            for (QLabel *label : bar->findChildren<QLabel *>())
+                if (label->isVisible())
+                    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                        << label->text().toStdString();
+        }
+        delete grid;
+        grid = nullptr;
+    }
+}
+
 // The grid window's tool-bar band, frame, command routing and tooltips.
 namespace {
 
@@ -365,4 +420,45 @@ TEST_F(TreeGridTest, GridWndPaintsTheBandRoutesCommandsAndGivesTips)
     EXPECT_EQ(frame->ToolTipFor(502), QStringLiteral("Delete Link"));
     EXPECT_TRUE(frame->ToolTipFor(0).isEmpty());
     EXPECT_TRUE(frame->ToolTipFor(999).isEmpty());
+}
+
+// The frame line stays whole over the header, the outline and the tool bar
+// when the grid is drawn at a fractional scale (the children's edges rounded
+// to whole pixels must not cover the right or bottom line).
+TEST_F(TreeGridTest, FrameLineIsWholeAtFractionalScale)
+{
+    Make(0, CTreeGrid::kGridFramed);
+    const int ids[] = {501, 502};
+    RecordingTarget owner;
+    grid->CreateToolBar(2, ids, QString(), &owner, QString(), QString(), 16, 16);
+    CGridWnd *frame = grid->InnerFrame();
+    const QRgb shadow = frame->palette().color(QPalette::Shadow).rgb() & 0xffffffu;
+    for (const QSize size : {QSize(601, 401), QSize(600, 400), QSize(333, 251)}) {
+        grid->resize(size);
+        QApplication::processEvents();
+        for (const qreal scale : {1.0, 1.5, 1.25}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(scale).toStdString());
+            QImage image((QSizeF(frame->size()) * scale).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            frame->render(&image);
+            auto rgb = [&image](int px, int py) { return image.pixel(px, py) & 0xffffffu; };
+            const int right = image.width() - 1;
+            const int bottom = image.height() - 1;
+            // Down the right line (past the header, the rows and the tool
+            // bar) and along the bottom line, some pixel of the outermost
+            // two is the frame's.
+            for (int y = 2; y < bottom - 1; y += 3)
+                EXPECT_TRUE(rgb(right, y) == shadow || rgb(right - 1, y) == shadow) << "right line at " << y;
+            for (int x = 2; x < right - 1; x += 7)
+                EXPECT_TRUE(rgb(x, bottom) == shadow || rgb(x, bottom - 1) == shadow) << "bottom line at " << x;
+            EXPECT_TRUE(rgb(0, image.height() / 2) == shadow);
+            EXPECT_TRUE(rgb(image.width() / 2, 0) == shadow);
+        }
+    }
+    // The strips let clicks through to the grid beneath.
+    for (int side = 0; side < 4; ++side) {
+        ASSERT_NE(frame->FrameEdge(side), nullptr);
+        EXPECT_TRUE(frame->FrameEdge(side)->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
 }
