@@ -74,6 +74,9 @@ public:
     bool RefreshItems();
     // Row order by the sort chain (stable).
     std::vector<int> SortedRowOrder();
+    // What the Query Window calls the set: its name, else its title (the
+    // sets the program builds are titled, not named); empty when neither.
+    QString ShownName() const { return name.trimmed().isEmpty() ? title.trimmed() : name; }
 
     QString title;
     QString subtitle;

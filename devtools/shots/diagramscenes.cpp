@@ -433,6 +433,18 @@ bool FocusTabsScene()
         sub->Window()->RefreshPictures();
         DiagramShot(app, QString::fromLatin1(names[tab]));
     }
+    // The tabs at a narrow main window: the tab strip and the boxes as a user
+    // squeezes the window.
+    CMainFrame *frame = app->GetMainFrame();
+    for (const int width : {760, 560}) {
+        for (int tab = 0; tab < 4; ++tab) {
+            sub->Window()->SetRoot(person, tab, 2, true);
+            frame->resize(width, 700);
+            Wait(300);
+            frame->grab().save(g_out + QStringLiteral("/%1-narrow-%2.png").arg(QString::fromLatin1(names[tab])).arg(width));
+        }
+    }
+    frame->resize(ShotsFrameSize());
     return true;
 }
 

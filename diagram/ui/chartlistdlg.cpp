@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -89,8 +91,20 @@ CRtChartListDlg::CRtChartListDlg(QWidget *parent, const QString &folder, bool se
     setSizeGripEnabled(true);
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
-    auto *header = new QLabel(QStringLiteral("Charts"), this);
-    header->setFrameShape(QFrame::StyledPanel);
+    // A column heading over the list, drawn as the other lists' headings and
+    // sitting on the list's top edge.
+    left->setSpacing(0);
+    auto *headings = new QStandardItemModel(0, 1, this);
+    headings->setHorizontalHeaderLabels({QStringLiteral("Charts")});
+    auto *header = new QHeaderView(Qt::Horizontal, this);
+    header->setObjectName(QStringLiteral("chartsHeading"));
+    header->setModel(headings);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(false);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // One text line tall: a scroll area's own minimum would make it taller.
+    header->setFixedHeight(header->sizeHint().height());
     left->addWidget(header);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("charts"));

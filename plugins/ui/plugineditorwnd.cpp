@@ -43,6 +43,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryFile>
@@ -605,7 +606,12 @@ bool CPluginEditorWnd::CreateFrame()
     CodeEdit()->moveCursor(QTextCursor::Start);
     CodeEdit()->document()->setModified(false);
     UpdateTitle();
-    resize(900, 680);
+    // The first size, within the screen's free area less room for the
+    // window frame: a large desktop scale leaves fewer pixels than 900 x 680.
+    QSize first(900, 680);
+    if (const QScreen *screen = this->screen())
+        first = first.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    resize(first);
     if (!g_lastRect.isEmpty())
         setGeometry(g_lastRect);
     // The code takes three quarters of the height, the output and the

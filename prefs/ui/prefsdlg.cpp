@@ -113,6 +113,8 @@ void CPrefsDlg::init(int openAt)
     m_captionBar->SetFontWeight(700);
     m_captionBar->SetFontHeight(14);
     m_captionBar->SetConstantText(QString());
+    // The caption keeps its height; a tall page never squeezes it.
+    m_captionBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_pageArea = new QWidget(this);
     m_pageArea->setObjectName(QStringLiteral("2697"));

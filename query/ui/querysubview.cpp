@@ -121,7 +121,7 @@ void CQuerySubView::GetShortTitle(QString &out) const
     const CQkQuery *query = m_window->GetQuery();
     const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
     out = query && !query->GetName().isEmpty() ? query->GetName()
-          : set && !set->name.isEmpty()         ? set->name
+          : set && !set->ShownName().isEmpty()  ? set->ShownName()
                                                 : QStringLiteral("Untitled");
 }
 
@@ -130,7 +130,7 @@ void CQuerySubView::GetLongTitle(QString &out) const
     const CQkQuery *query = m_window->GetQuery();
     const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
     out = (query && !query->GetName().isEmpty() ? query->GetName()
-           : set && !set->name.isEmpty()        ? set->name
+           : set && !set->ShownName().isEmpty() ? set->ShownName()
                                                 : QStringLiteral("(no query)")) +
           QStringLiteral(" - Query Window");
 }

@@ -400,6 +400,8 @@ void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
 void CQueryWnd::SetKindLabel(const QString &text)
 {
     m_kindLabel->setText(text);
+    // A result set shown without a query has no kind: no empty box.
+    m_kindLabel->setVisible(!text.isEmpty());
     QColor colour = palette().color(QPalette::WindowText);
     if (m_query)
         colour = !m_query->custom ? QColor(0, 0, 255) : m_query->readOnly ? QColor(255, 0, 0) : QColor(0, 128, 0);

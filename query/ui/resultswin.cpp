@@ -723,7 +723,7 @@ bool CResultsWin::SaveToFile(int kind)
     if (!ReadyToSave())
         return false;
     CQkQuery *query = m_owner ? m_owner->ResultsQuery() : nullptr;
-    QString name = query ? query->GetName() : m_resultSet ? m_resultSet->name : QString();
+    QString name = query ? query->GetName() : m_resultSet ? m_resultSet->ShownName() : QString();
     if (name.trimmed().isEmpty())
         name = QStringLiteral("Untitled");
     bool headings = true;

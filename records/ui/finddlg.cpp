@@ -137,6 +137,8 @@ CQkFindDlg::CQkFindDlg(QWidget *parent) : QDialog(parent)
     m_status->hide();
     bottom->addWidget(m_progress, 1);
     bottom->addWidget(m_status, 1);
+    // Before the first search neither shows: the buttons keep their width.
+    bottom->addStretch();
     m_display = new QPushButton(QStringLiteral("Display Results in Results Window"), this);
     m_display->setObjectName(QStringLiteral("4"));
     m_display->setAutoDefault(false);

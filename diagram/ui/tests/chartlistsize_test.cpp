@@ -3,9 +3,11 @@
 
 #include "diagram/ui/chartlistdlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +26,26 @@ TEST(ChartListSize, GrowsButNeverShrinksBelowItsOpeningSize)
     EXPECT_GE(dlg.height(), opening.height());
     dlg.resize(opening * 2);
     EXPECT_EQ(dlg.size(), opening * 2);
+}
+
+// The "Charts" heading is a column heading one text line tall, sitting on the
+// list's top edge, as wide as the list, at the opening and a larger size.
+TEST(ChartListSize, HeadingSitsOnTheList)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    CRtChartListDlg dlg(nullptr, folder.path());
+    dlg.show();
+    for (const QSize size : {dlg.size(), dlg.size() * 2}) {
+        dlg.resize(size);
+        QCoreApplication::processEvents();
+        auto *heading = dlg.findChild<QHeaderView *>(QStringLiteral("chartsHeading"));
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Charts"));
+        EXPECT_LE(heading->height(), heading->fontMetrics().height() * 2);
+        EXPECT_EQ(heading->geometry().bottom() + 1, dlg.List()->geometry().top());
+        EXPECT_EQ(heading->width(), dlg.List()->width());
+    }
 }
 
 // Select mode: "Select Chart" with OK and Cancel only, one chart at a time,

@@ -138,6 +138,23 @@ const char kLoop[] = "local total = 0\n"               // 0
 
 } // namespace
 
+// The first editor of a run opens within the screen's free area: at a large
+// desktop scale its usual 900 x 680 is taller than the screen (the offscreen
+// screen here is smaller still).
+TEST_F(PluginEditorTest, FirstEditorFitsTheScreen)
+{
+    CPluginEditorWnd *editor = Open();
+    ASSERT_NE(editor, nullptr);
+    const QScreen *screen = editor->screen();
+    ASSERT_NE(screen, nullptr);
+    const QSize room = screen->availableGeometry().size();
+    EXPECT_LE(editor->height(), room.height() - 40);
+    EXPECT_LE(editor->width(), room.width());
+    // Where the screen has room, the usual size.
+    if (room.width() >= 916 && room.height() >= 728)
+        EXPECT_EQ(editor->size(), QSize(900, 680));
+}
+
 TEST_F(PluginEditorTest, NewPluginIsTypedSavedUnderItsNameAndReopened)
 {
     CPluginEditorWnd *editor = Open();

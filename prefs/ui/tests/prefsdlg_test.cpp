@@ -238,6 +238,18 @@ TEST_F(PrefsUiTest, Startup_DeletedDefaultFileIsDropped)
     EXPECT_TRUE(Prefs::rememberFocusWindowRoot);
 }
 
+// The tallest pages once squeezed the caption bar above them to a sliver at
+// the dialog's opening size.
+TEST_P(PrefsDialogPages, CaptionBarKeepsItsHeight)
+{
+    CPrefsDlg dlg(GetParam(), nullptr, false);
+    dlg.show();
+    QTest::qWait(20);
+    auto *bar = dlg.findChild<CSAPrefsStatic *>(QStringLiteral("2698"));
+    ASSERT_TRUE(bar);
+    EXPECT_GE(bar->height(), bar->sizeHint().height());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPage, PrefsDialogPages, ::testing::ValuesIn(kPageNumbers));
 
 } // namespace

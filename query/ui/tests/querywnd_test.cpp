@@ -14,6 +14,7 @@
 #include "model/tree/recordnode.h"
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
+#include "query/qkresultset.h"
 #include "testing/testenv.h"
 #include "testing/quietsink.h"
 #include "query/ui/resultswin.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -236,6 +238,46 @@ struct SelectionSink : CQueryWndSink
 
 // The query box lists the standard and the custom queries; choosing an entry
 // loads that query. A row picked in the result list reaches the owner.
+// A result set shown without a query has no kind: the box at the bar's right
+// goes rather than standing empty, and comes back with the next query. The
+// set is called by its name, else by its title.
+TEST_F(QueryWindowTest, ResultSetWithoutQueryHidesTheKindBox)
+{
+    auto *kind = window->findChild<QLabel *>(QString::number(CQueryWnd::kKindLabelId));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->isVisible());
+    EXPECT_FALSE(kind->text().isEmpty());
+
+    auto *set = new CQkResultSet;
+    auto *column = new CQkResultSetColumn;
+    ASSERT_TRUE(column->SetType(CQkResultSetColumn::Texts));
+    column->heading = QStringLiteral("Fact");
+    set->AddColumn(column);
+    set->title = QStringLiteral("Fact/Witness Sentences");
+    EXPECT_EQ(set->ShownName(), QStringLiteral("Fact/Witness Sentences"));
+    window->ShowResultSet(set);
+    QApplication::processEvents();
+    EXPECT_FALSE(kind->isVisible());
+    EXPECT_GE(window->QueryBar()->geometry().right(), window->width() - 2);
+
+    window->SetQuery(LoadQuery());
+    QApplication::processEvents();
+    EXPECT_TRUE(kind->isVisible());
+    EXPECT_FALSE(kind->text().isEmpty());
+}
+
+TEST(ResultSetShownName, NameElseTitle)
+{
+    CQkResultSet set;
+    EXPECT_EQ(set.ShownName(), QString());
+    set.title = QStringLiteral("Find & Replace Results");
+    EXPECT_EQ(set.ShownName(), QStringLiteral("Find & Replace Results"));
+    set.name = QStringLiteral("Saved set");
+    EXPECT_EQ(set.ShownName(), QStringLiteral("Saved set"));
+    set.name = QStringLiteral("  ");
+    EXPECT_EQ(set.ShownName(), QStringLiteral("Find & Replace Results"));
+}
+
 TEST_F(QueryWindowTest, QueryBoxLoadsTheChosenQueryAndSelectionReachesTheOwner)
 {
     SelectionSink sink;

@@ -213,6 +213,27 @@ TEST_F(RecordToolsTest, Find_BoxesWholeWordAndRefusals)
     EXPECT_EQ(dialog.MatchCount(), 1);
 }
 
+// The two buttons under the list keep their own width before the first
+// search (no count beside them) and after it.
+TEST_F(RecordToolsTest, Find_BottomButtonsKeepTheirWidth)
+{
+    CUtMessageScript messages;
+    CQkFindDlg dialog;
+    dialog.resize(900, 500);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char *id : {"4", "5"}) {
+            auto *button = dialog.findChild<QPushButton *>(QString::fromLatin1(id));
+            ASSERT_TRUE(button);
+            EXPECT_LE(button->width(), button->sizeHint().width() + 2) << pass << ' ' << id;
+        }
+        dialog.findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("ann"));
+        dialog.FindNow();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A deleted record's rows go at the next change broadcast.
 TEST_F(RecordToolsTest, Find_RowsOfDeletedRecordsGoOnTheBroadcast)
 {
