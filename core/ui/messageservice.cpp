@@ -123,9 +123,22 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
         for (const QString &line : text.split(u'\n'))
             longest = std::max(longest, fm.horizontalAdvance(line));
         int limit = 500;
-        if (const QScreen *screen = box->screen())
-            limit = std::max(limit, screen->availableGeometry().width() / 2);
+        int boxLimit = 0;
+        if (const QScreen *screen = box->screen()) {
+            const int screenWidth = screen->availableGeometry().width();
+            limit = std::max(limit, screenWidth / 2);
+            // The box never makes itself wider than this (a small screen's
+            // width, else the width less 480, at most 1000): a wider text
+            // would be cut off at its right edge.
+            boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+        }
         label->setMinimumWidth(std::min(longest + 2 * label->margin() + 1, limit));
+        if (QLayout *layout = box->layout(); layout && boxLimit > 0) {
+            layout->invalidate();
+            const int excess = layout->totalMinimumSize().width() - boxLimit;
+            if (excess > 0)
+                label->setMinimumWidth(std::max(100, label->minimumWidth() - excess));
+        }
     }
     return box;
 }
