@@ -26,6 +26,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/wordsplitdlg.h"
+#include "ui/commandids.h"
 
 #include <optional>
 #include <QApplication>
@@ -377,8 +378,15 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
             // front again (the validation report, shown after, on top of it).
             if (reportViewer)
                 UtBringToFront(reportViewer);
-            if (validate && app)
-                RunValidationAndShow(app, app->GetMainFrame());
+            // Yes runs the Validate command as the Tools menu does: its dialog
+            // asks which of the errors found to correct. The windows let go
+            // of their records meanwhile and read the tree again after.
+            if (validate && app && app->GetMainFrame()) {
+                app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
+                app->GetMainFrame()->ExecuteCommand(CommandId::ToolsValidate);
+                app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
+                app->AfterLoadRefresh();
+            }
         }
         if (app)
             app->RedrawAllWindows(false);

@@ -15,14 +15,16 @@
 #include "core/ui/messageservice.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/filelistdlgs.h"
+#include "records/ui/validatedlg.h"
 #include "records/ui/wordsplitdlg.h"
 #include "ui/commandids.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -57,7 +59,7 @@ void CloseAll(const QString &name)
 
 QString ViewerText(QDialog *viewer)
 {
-    auto *text = viewer->findChild<QPlainTextEdit *>(QStringLiteral("text"));
+    auto *text = viewer->findChild<QTextEdit *>(QStringLiteral("text"));
     return text ? text->toPlainText() : QString();
 }
 
@@ -102,10 +104,31 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
     const QString venn = Home() + QStringLiteral("/files/Venn.ged");
     AppTestWriteFile(venn, kVennFile);
 
+    // Yes to the checks opens the Validate dialog, its corrections offered
+    // and ticked, as the Tools menu's command does; it is accepted as shown.
+    int optionsShown = 0;
+    const auto acceptOptions = [&](QDialog *dialog) {
+        auto *options = qobject_cast<CValidateDlg *>(dialog);
+        if (!options || !options->Initialise())
+            return int(QDialog::Rejected);
+        ++optionsShown;
+        int offered = 0;
+        for (QCheckBox *box : options->findChildren<QCheckBox *>())
+            if (!box->isHidden()) {
+                ++offered;
+                EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+            }
+        EXPECT_GE(offered, 1);
+        options->accept();
+        return options->result();
+    };
+    SetRecordDialogHook(acceptOptions);
     int from = Script().Count();
     Open(venn);
+    SetRecordDialogHook({});
     EXPECT_EQ(Asked(AppText::kViewReport, from), 1);
     EXPECT_EQ(Asked(AppText::kRunValidate, from), 1);
+    EXPECT_EQ(optionsShown, 1);
     // The load report in the program's own viewer, kept in Log Files.
     QDialog *loadViewer = nullptr, *validationViewer = nullptr;
     for (QDialog *viewer : VisibleTopLevels(QStringLiteral("textFileViewer"))) {
@@ -162,9 +185,13 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
         if (c.change)
             AppTestWriteFile(venn, QByteArray(kVennFile).replace("Orla", "Orlaith"));
         from = Script().Count();
+        optionsShown = 0;
+        SetRecordDialogHook(acceptOptions);
         Open(venn);
+        SetRecordDialogHook({});
         EXPECT_EQ(Asked(AppText::kViewReport, from), c.notices);
         EXPECT_EQ(Asked(AppText::kRunValidate, from), c.notices);
+        EXPECT_EQ(optionsShown, c.notices);
         EXPECT_FALSE(m_app->GetDocument()->IsModified());
         CloseAll(QStringLiteral("textFileViewer"));
     }

@@ -42,7 +42,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -291,7 +291,7 @@ TEST_F(ViewersMap, LogFileViewShowsTheLogInTheProgramsViewerWhenTheDesktopCannot
         list->findChild<QPushButton *>(QStringLiteral("2511"))->click();
         messages = MessagesSince(mark);
         for (QDialog *viewer : VisibleViewers())
-            if (auto *text = viewer->findChild<QPlainTextEdit *>(QStringLiteral("text")))
+            if (auto *text = viewer->findChild<QTextEdit *>(QStringLiteral("text")))
                 shown = text->toPlainText();
         return int(QDialog::Rejected);
     });

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -96,6 +97,21 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
     box->setStandardButtons(all);
     const size_t def = size_t((flags & 0xF00) >> 8);
     box->setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    // Without an icon the text starts at the box's own margin: the indent
+    // kept where the icon would stand goes, and the text takes the whole
+    // width above the buttons.
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    auto *textLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (box->icon() == QMessageBox::NoIcon && grid && textLabel) {
+        for (int i = grid->count() - 1; i >= 0; --i)
+            if (grid->itemAt(i)->spacerItem())
+                delete grid->takeAt(i);
+        grid->removeWidget(textLabel);
+        grid->addWidget(textLabel, 0, 0, 1, grid->columnCount());
+        // The buttons keep the distance from the text that the icon gives
+        // other boxes.
+        grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Fixed, QSizePolicy::Fixed), 1, 0);
+    }
     // The box sizes itself to its text: the text label is at least as wide
     // as its longest line in the box's own font (up to half the screen, where
     // longer lines wrap), so no window manager or style can make the box
@@ -107,9 +123,22 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
         for (const QString &line : text.split(u'\n'))
             longest = std::max(longest, fm.horizontalAdvance(line));
         int limit = 500;
-        if (const QScreen *screen = box->screen())
-            limit = std::max(limit, screen->availableGeometry().width() / 2);
+        int boxLimit = 0;
+        if (const QScreen *screen = box->screen()) {
+            const int screenWidth = screen->availableGeometry().width();
+            limit = std::max(limit, screenWidth / 2);
+            // The box never makes itself wider than this (a small screen's
+            // width, else the width less 480, at most 1000): a wider text
+            // would be cut off at its right edge.
+            boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+        }
         label->setMinimumWidth(std::min(longest + 2 * label->margin() + 1, limit));
+        if (QLayout *layout = box->layout(); layout && boxLimit > 0) {
+            layout->invalidate();
+            const int excess = layout->totalMinimumSize().width() - boxLimit;
+            if (excess > 0)
+                label->setMinimumWidth(std::max(100, label->minimumWidth() - excess));
+        }
     }
     return box;
 }

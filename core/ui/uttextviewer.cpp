@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QPlainTextEdit>
+#include <QFontMetricsF>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTextOption>
@@ -63,16 +66,28 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     dialog->setWindowTitle(QFileInfo(path).fileName());
     dialog->setProperty("path", QFileInfo(path).absoluteFilePath());
     auto *layout = new QVBoxLayout(dialog);
-    auto *view = new QPlainTextEdit(dialog);
+    auto *view = new QTextEdit(dialog);
     view->setObjectName(QStringLiteral("text"));
     view->setReadOnly(true);
+    view->setAcceptRichText(false);
+    view->setUndoRedoEnabled(false);
     // Long report lines wrap at the window's width (at a space, or anywhere
     // within a word too long for a line, such as a path) rather than needing
     // a sideways scroll; a copy still gives the file's own lines.
-    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setLineWrapMode(QTextEdit::WidgetWidth);
     view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view->setPlainText(text);
+    // Each line of the file is one entry: the continuation of a wrapped line
+    // is indented under its first line, so that entries read apart.
+    QTextBlockFormat hanging;
+    const qreal indent = QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("    "));
+    hanging.setLeftMargin(indent);
+    hanging.setTextIndent(-indent);
+    QTextCursor all(view->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(hanging);
+    view->moveCursor(QTextCursor::Start);
     UiKeepScrollAreaFrame(view);
     layout->addWidget(view);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);

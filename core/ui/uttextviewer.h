@@ -5,8 +5,9 @@
 // front, active, when shown. Code that goes on to ask a question (whose box
 // gives the activation back to its parent as it closes) brings the viewer
 // forward again when it is done (UtBringToFront). Used for the load and
-// validation reports and for log files the desktop cannot open. UI thread
-// only.
+// validation reports and for log files the desktop cannot open. Each line of
+// the file reads as one entry: a line too long for the window wraps with its
+// continuation indented under it. UI thread only.
 
 #include <QString>
 

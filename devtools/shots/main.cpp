@@ -221,6 +221,7 @@ int main(int argc, char **argv)
                   {"context note window", ContextNoteWindowScene},
                   {"context source templates", ContextSourceTemplatesScene},
                   {"window sizes", WindowSizesScene},
+                  {"map window sizes", MapWindowSizesScene},
                   {"docked property box", DockedPropertyBoxScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose

@@ -659,4 +659,5 @@ bool ContextPropBoxMenuScene();
 bool ContextNoteWindowScene();
 bool ContextSourceTemplatesScene();
 bool WindowSizesScene();
+bool MapWindowSizesScene();
 bool DockedPropertyBoxScene();

@@ -309,24 +309,22 @@ bool WindowDialogsOnTheirOwnScene()
         CAgeDlg age(frame);
         Save(&age, QStringLiteral("window-own-age"));
     }
-    // Message boxes as the message service shows them: a question and a warning.
+    // Message boxes as the message service makes them: a question, a warning
+    // and a box without an icon.
     const struct
     {
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
+        int flags;
         const char *text;
         const char *name;
-    } boxes[] = {{QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                  "Do you want to save the changes you made to 'Sample Project'?", "question"},
-                 {QMessageBox::Warning, QMessageBox::Ok,
-                  "The file 'Ashworth family at Hebden Bridge 1911.jpg' could not be found.", "warning"}};
+    } boxes[] = {{kMbYesNoCancel | kMbIconQuestion, "Do you want to save the changes you made to 'Sample Project'?",
+                  "question"},
+                 {kMbOk | kMbIconWarning, "The file 'Ashworth family at Hebden Bridge 1911.jpg' could not be found.",
+                  "warning"},
+                 {kMbOk, "No named lists found", "plain"}};
     for (const auto &b : boxes) {
-        QMessageBox box(frame);
-        box.setIcon(b.icon);
-        box.setWindowTitle(QGuiApplication::applicationDisplayName());
-        box.setText(QString::fromLatin1(b.text));
-        box.setStandardButtons(b.buttons);
-        Save(&box, QStringLiteral("window-own-message-") + QString::fromLatin1(b.name));
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(frame, QString::fromLatin1(b.text), QString(), b.flags);
+        Save(box.get(), QStringLiteral("window-own-message-") + QString::fromLatin1(b.name));
+        box->hide();
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -780,20 +781,18 @@ QImage CMapDlg::RenderMapImage()
     painter.setClipRect(client);
     m_map->ShowCentreCross(false);
     m_map->Draw(painter, client, &client, false, false, true, true);
-    // The attribution box in the bottom-right corner.
+    // The attribution box where the map shows it (bottom right, wrapped in a
+    // narrow map; the scale bar was drawn clear of it).
     QString plain;
     m_map->GetAttributionText(&plain);
-    if (!plain.isEmpty()) {
-        QFont f = font();
-        f.setPointSizeF(qMax(6.0, f.pointSizeF() - 1));
-        painter.setFont(f);
-        const QFontMetrics fm(f);
-        const QRect text = fm.boundingRect(plain).adjusted(-4, -2, 4, 2);
-        const QRect box(client.right() - 15 - text.width(), client.bottom() - 15 - text.height(), text.width(),
-                        text.height());
+    const QLabel *link = m_map->AttributionLink();
+    if (!plain.isEmpty() && link && !link->isHidden()) {
+        painter.setFont(link->font());
+        const QRect box = link->geometry();
         painter.fillRect(box, QColor(255, 255, 255, 200));
         painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignCenter, plain);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, plain);
     }
     painter.end();
     m_map->ShowCentreCross(true);

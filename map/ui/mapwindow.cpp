@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -1385,16 +1386,34 @@ void CMapDlg::Relayout()
                         + qMax(rowButtons[0]->sizeHint().width() + rowButtons[1]->sizeHint().width(),
                                rowButtons[2]->sizeHint().width() + rowButtons[3]->sizeHint().width())
                         + 8;
-    const int minimum = qMin(buttons, qMax(twoRows, w - 200 - kMapGap)) + kMapGap;
+    // The row above them: the label, the chooser and Set Tasks. The chooser
+    // is never narrower than a usual set name with its picture: the list
+    // keeps room for the label and the chooser, and where Set Tasks does not
+    // fit beside them it leads the row of buttons.
+    auto *setLabel = findChild<QLabel *>(QStringLiteral("setLabel"));
+    const int labelWidth = qMax(70, setLabel->sizeHint().width());
+    const int tasksWidth = CMapTasksButton::ShowsArrow() ? 85 + CMapTasksButton::kArrowWidth : 85;
+    const int comboLeft = kMapMargin + labelWidth + 2;
+    const int comboLeast = SetComboLeastWidth();
+    const int least = qMax(twoRows, comboLeft + comboLeast + 4);
+    const int minimum = qMin(qMax(buttons, least), qMax(least, w - 200 - kMapGap)) + kMapGap;
     m_splitter = qBound(minimum, m_splitterWanted, qMax(minimum, w - 200));
     const int listRight = m_splitter - kMapGap;
     int y = 8;
-    findChild<QLabel *>(QStringLiteral("setLabel"))->setGeometry(kMapMargin, y + 4, 70, 18);
-    const int tasksWidth = CMapTasksButton::ShowsArrow() ? 85 + CMapTasksButton::kArrowWidth : 85;
-    m_tasks->setGeometry(listRight - tasksWidth, y, tasksWidth, 26);
-    m_combo->setGeometry(kMapMargin + 72, y, qMax(40, listRight - tasksWidth - 4 - (kMapMargin + 72)), 26);
+    setLabel->setGeometry(kMapMargin, y + 4, labelWidth, 18);
+    const bool tasksBeside = listRight - tasksWidth - 4 - comboLeft >= comboLeast;
+    if (tasksBeside) {
+        m_tasks->setGeometry(listRight - tasksWidth, y, tasksWidth, 26);
+        m_combo->setGeometry(comboLeft, y, listRight - tasksWidth - 4 - comboLeft, 26);
+    } else {
+        m_combo->setGeometry(comboLeft, y, qMax(comboLeast, listRight - comboLeft), 26);
+    }
     y = 40;
     int x = kMapMargin;
+    if (!tasksBeside) {
+        m_tasks->setGeometry(x, y, tasksWidth, 26);
+        x += tasksWidth + 4;
+    }
     for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
                        static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)}) {
         const int bw = b->sizeHint().width();
@@ -1441,6 +1460,21 @@ void CMapDlg::Relayout()
         m_slider->RecalcLayout();
     }
     m_map->setGeometry(mapLeft, mapTop, mapRight - mapLeft, qMax(10, mapBottom - mapTop));
+}
+
+int CMapDlg::SetComboLeastWidth() const
+{
+    // The longer of the names the program gives its sets, beside a picture.
+    const QFontMetrics fm(m_combo->font());
+    int text = 0;
+    for (const QString &name : {QStringLiteral("All Individuals"), QStringLiteral("All Places")})
+        text = qMax(text, fm.horizontalAdvance(name));
+    QStyleOptionComboBox option;
+    option.initFrom(m_combo);
+    option.editable = false;
+    option.iconSize = m_combo->iconSize();
+    const QSize contents(text + m_combo->iconSize().width() + 4, qMax(fm.height(), m_combo->iconSize().height()));
+    return m_combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, m_combo).width();
 }
 
 void CMapDlg::resizeEvent(QResizeEvent *event)

@@ -261,6 +261,9 @@ public:
     QLabel *GeocodingNote() const { return m_geoNote; }
     // The left edge of the map area as laid out (the bar between list and map).
     int SplitterPosition() const { return m_splitter; }
+    // The least width of the set chooser: the longest name the program gives
+    // a set, with its picture, shows whole.
+    int SetComboLeastWidth() const;
     QString MakeUniqueSetName(const QString &wanted) const;
     int ChooseMarkerImage(int preferred) const;
     CMarkerSet *CreateMarkerSet(const QString &name, int kind, int image);

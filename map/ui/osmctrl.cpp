@@ -557,6 +557,38 @@ QString COSMCtrl::FormatScaleText(double distance, bool metric)
     return QStringLiteral("%1 Miles").arg(QString::asprintf(distance < 1 ? "%.3f" : "%.0f", distance));
 }
 
+int COSMCtrl::ScaleTextWidth(const QRect &client, int x, int length)
+{
+    // A bar longer than the map is wide has its text over the part that shows.
+    return qBound(1, client.right() - 15 - x, length);
+}
+
+QRect COSMCtrl::ScaleBarArea(const QRect &client, const QFontMetrics &fm) const
+{
+    double distance = 0;
+    bool metric = true;
+    int length = 0;
+    GetScaleBarMetrics(&distance, &metric, &length);
+    if (length <= 0)
+        return QRect();
+    const int textWidth = fm.horizontalAdvance(FormatScaleText(distance, metric));
+    const QPoint at = GetAnchorPoint(BottomLeft, QPoint(15, 15), client);
+    const int H = fm.height() + 4;
+    // The bar with its end ticks, and its text centred over the part of it
+    // inside the map (wider than a short bar).
+    QRect area(at.x(), at.y() - H, length + 1, H + 1);
+    const int shown = ScaleTextWidth(client, at.x(), length);
+    area = area.united(QRect(at.x() + (shown - textWidth) / 2, at.y() - H, textWidth, H));
+    // The attribution box sits in the other bottom corner; where the map is
+    // too narrow for both side by side the bar goes above the box.
+    if (!m_printing && m_showAttribution && m_attribution && !m_attribution->isHidden() && client == rect()) {
+        const QRect box = m_attribution->geometry().adjusted(-4, -4, 4, 4);
+        if (area.intersects(box))
+            area.moveBottom(box.top() - 1);
+    }
+    return area;
+}
+
 bool COSMCtrl::DrawScaleBar(QPainter &painter, const QRect &client)
 {
     double distance = 0;
@@ -566,18 +598,17 @@ bool COSMCtrl::DrawScaleBar(QPainter &painter, const QRect &client)
     if (length <= 0)
         return false;
     const QString text = FormatScaleText(distance, metric);
-    QPoint at = GetAnchorPoint(BottomLeft, QPoint(15, 15), client);
     const QFontMetrics fm(painter.font());
     const int H = fm.height() + 4;
-    const int x = at.x();
-    const int y = at.y() - H;
+    const int x = GetAnchorPoint(BottomLeft, QPoint(15, 15), client).x();
+    const int y = ScaleBarArea(client, fm).top();
     const int t = y + H;
     painter.save();
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(x, t - 3, x, t);
     painter.drawLine(x, t, x + length, t);
     painter.drawLine(x + length, t, x + length, t - 3);
-    painter.drawText(QRect(x, y, length, H), Qt::AlignCenter, text);
+    painter.drawText(QRect(x, y, ScaleTextWidth(client, x, length), H), Qt::AlignCenter, text);
     painter.restore();
     return true;
 }
@@ -708,9 +739,23 @@ void COSMCtrl::PlaceOverlays()
     QPoint s = GetAnchorPoint(TopLeft, QPoint(15, 69), rect());
     m_slider->move(s);
     m_slider->setVisible(m_showZoomBar);
-    m_attribution->adjustSize();
+    // Its text on one line, or wrapped to the map's width less the corner
+    // offsets where the map is narrower (and clear of the zoom slider where
+    // the map is short enough for the two to meet).
     const QPoint a = GetAnchorPoint(BottomRight, QPoint(15, 15), rect());
-    m_attribution->move(a.x() - m_attribution->width(), a.y() - m_attribution->height());
+    const auto place = [&](int left) {
+        m_attribution->setWordWrap(false);
+        m_attribution->adjustSize();
+        const int room = qMax(60, a.x() - left);
+        if (m_attribution->width() > room) {
+            m_attribution->setWordWrap(true);
+            m_attribution->resize(room, m_attribution->heightForWidth(room));
+        }
+        m_attribution->move(a.x() - m_attribution->width(), a.y() - m_attribution->height());
+    };
+    place(15);
+    if (m_showZoomBar && m_attribution->geometry().intersects(m_slider->geometry()))
+        place(m_slider->geometry().right() + 6);
     m_attribution->setVisible(m_showAttribution);
 }
 

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+class QFontMetrics;
+
 class CDataNode;
 class CISImageEx;
 class CTileDownloader;
@@ -140,6 +142,13 @@ public:
     // Round distance of the scale bar, its unit and its length in pixels.
     void GetScaleBarMetrics(double *distance, bool *metric, int *length) const;
     static QString FormatScaleText(double distance, bool metric);
+    // Where the scale bar and its text are drawn in the client rectangle with
+    // that font: the bottom-left corner, or above the attribution box where
+    // the two would meet; empty when there is no bar.
+    QRect ScaleBarArea(const QRect &client, const QFontMetrics &fm) const;
+    // The width the scale text is centred in: the bar's, or the part of it
+    // inside the map.
+    static int ScaleTextWidth(const QRect &client, int x, int length);
     // Link text (with anchors) and plain text of the attribution.
     QString GetAttributionText(QString *plain = nullptr) const;
     // Memory cache size (decoded tiles).

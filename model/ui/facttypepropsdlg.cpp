@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kProblemOccurred = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
@@ -160,7 +162,15 @@ CFactTypePropertiesDlg::CFactTypePropertiesDlg(QWidget *parent, CFactType *factT
     v->addLayout(flags);
 
     auto *roles = new QHBoxLayout;
-    roles->addWidget(new QLabel(QStringLiteral("Witness Roles:"), this));
+    auto *rolesLabel = new QLabel(QStringLiteral("Witness Roles:"), this);
+    rolesLabel->setObjectName(QStringLiteral("rolesLabel"));
+    // Its field starts where the fields above start.
+    int labels = rolesLabel->sizeHint().width();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (QLayoutItem *item = grid->itemAtPosition(row, 0); item && item->widget())
+            labels = std::max(labels, item->widget()->sizeHint().width());
+    rolesLabel->setMinimumWidth(labels);
+    roles->addWidget(rolesLabel);
     m_rolesLine = FactEdit(this, 1539, true);
     roles->addWidget(m_rolesLine, 1);
     auto *rolesButton = new QPushButton(QStringLiteral("Roles..."), this);

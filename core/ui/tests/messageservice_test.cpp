@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -86,6 +87,37 @@ TEST(MessageService, BoxSizesItselfToItsText)
         // The label lies inside the box.
         EXPECT_LE(label->geometry().right(), box->contentsRect().right());
         EXPECT_LE(label->geometry().bottom(), box->contentsRect().bottom());
+        box->hide();
+    }
+}
+
+// A box without an icon keeps no indent where the icon would stand: its text
+// starts at the box's margin, as far left as its buttons may go. A box with
+// an icon has its text right of the icon.
+TEST(MessageService, TextStartsAtTheMarginWithoutAnIcon)
+{
+    const struct
+    {
+        int flags;
+        bool icon;
+    } cases[] = {{kMbOk, false}, {kMbYesNoCancel, false}, {kMbOk | kMbIconWarning, true},
+                 {kMbYesNo | kMbIconQuestion, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        QWidget owner;
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(&owner, QStringLiteral("No named lists found"), QString(), c.flags);
+        box->show();
+        QApplication::processEvents();
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const int margin = box->layout()->contentsMargins().left();
+        if (c.icon) {
+            auto *icon = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+            ASSERT_TRUE(icon);
+            EXPECT_GT(label->x(), icon->geometry().right());
+        } else {
+            EXPECT_EQ(label->x(), margin);
+        }
         box->hide();
     }
 }

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -13,15 +13,16 @@
 
 namespace {
 
-QPlainTextEdit *ViewOf(QDialog *viewer)
+QTextEdit *ViewOf(QDialog *viewer)
 {
-    return viewer ? viewer->findChild<QPlainTextEdit *>(QStringLiteral("text")) : nullptr;
+    return viewer ? viewer->findChild<QTextEdit *>(QStringLiteral("text")) : nullptr;
 }
 
 // A report's long lines wrap at the window's width, at spaces, and a path
 // longer than a line wraps within itself: nothing needs a sideways scroll.
 // The text itself (what a copy gives) keeps the file's own lines; a
 // byte-order mark is dropped and bytes that are not UTF-8 show as Latin-1.
+// A wrapped line's continuation is indented, so that entries read apart.
 TEST(UtTextViewer, WrapsLongLinesAndKeepsTheText)
 {
     QTemporaryDir dir;
@@ -47,7 +48,7 @@ TEST(UtTextViewer, WrapsLongLinesAndKeepsTheText)
             file.write(c.bytes);
         }
         QDialog *viewer = UtShowTextFileViewer(nullptr, path);
-        QPlainTextEdit *view = ViewOf(viewer);
+        QTextEdit *view = ViewOf(viewer);
         ASSERT_NE(view, nullptr);
         viewer->resize(420, 300);
         QApplication::processEvents();
@@ -59,11 +60,17 @@ TEST(UtTextViewer, WrapsLongLinesAndKeepsTheText)
             ASSERT_NE(block.layout(), nullptr);
             EXPECT_GT(block.layout()->lineCount(), 1) << block.text().left(20).toStdString();
             // Wrapped at a space where there is one: no word is cut in two.
+            const QTextLine first = block.layout()->lineAt(0);
             if (block.text().contains(u' ')) {
-                const QTextLine first = block.layout()->lineAt(0);
                 const int end = first.textStart() + first.textLength();
                 EXPECT_TRUE(block.text().at(end - 1).isSpace()) << block.text().left(end).toStdString();
             }
+            // The continuation lines hang: indented under the entry's first
+            // line, which starts at the edge like every other entry's.
+            EXPECT_LT(first.x(), 2.0);
+            for (int i = 1; i < block.layout()->lineCount(); ++i)
+                EXPECT_GE(block.layout()->lineAt(i).x() - first.x(), 2 * view->fontMetrics().horizontalAdvance(u' '))
+                    << i;
         }
         delete viewer;
     }

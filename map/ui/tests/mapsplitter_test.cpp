@@ -13,6 +13,7 @@
 #include "ui/uiimages.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -156,6 +157,42 @@ TEST_F(MapSplitterTest, NarrowWindowPutsTheListButtonsOnTwoRows)
             EXPECT_EQ(lowest, buttons.front()->geometry().bottom());
         else
             EXPECT_GT(lowest, buttons.front()->geometry().bottom());
+    }
+}
+
+// The set chooser keeps room for a usual set name beside its picture however
+// far the bar is dragged and however narrow the window: the Set Tasks button
+// moves down among the list's buttons rather than squeeze it, and nothing in
+// the list's top rows overlaps or reaches past the bar.
+TEST_F(MapSplitterTest, SetChooserKeepsRoomForItsNames)
+{
+    const QStringList top = {QStringLiteral("setLabel"), QStringLiteral("2709"), QStringLiteral("2845"),
+                             QStringLiteral("2713"), QStringLiteral("1702"), QStringLiteral("1704"),
+                             QStringLiteral("2451")};
+    for (const int saved : {60, 700}) {
+        CUSplitMgr::SetSavedPosition(kMapSplitSlot, saved);
+        auto window = OpenWindow(1200);
+        QComboBox *combo = window->SetCombo();
+        const int least = window->SetComboLeastWidth();
+        EXPECT_GT(least, QFontMetrics(combo->font()).horizontalAdvance(QStringLiteral("All Individuals")) +
+                             combo->iconSize().width());
+        QList<QWidget *> row;
+        for (const QString &name : top) {
+            row << window->findChild<QWidget *>(name);
+            ASSERT_NE(row.back(), nullptr) << name.toStdString();
+        }
+        for (const int width : {360, 440, 600, 1200}) {
+            SCOPED_TRACE(testing::Message() << "bar at " << saved << ", width " << width);
+            window->resize(width, 640);
+            QApplication::processEvents();
+            EXPECT_GE(combo->width(), least);
+            for (int i = 0; i < row.size(); ++i) {
+                EXPECT_LE(row[i]->geometry().right(), window->SplitterPosition()) << top[i].toStdString();
+                for (int j = i + 1; j < row.size(); ++j)
+                    EXPECT_FALSE(row[i]->geometry().intersects(row[j]->geometry()))
+                        << top[i].toStdString() << " " << top[j].toStdString();
+            }
+        }
     }
 }
 

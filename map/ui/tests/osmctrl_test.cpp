@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,41 @@ TEST_F(MapCtrlTest, ScaleTexts)
     EXPECT_TRUE(metric);
     EXPECT_DOUBLE_EQ(distance, 2000.0);
     EXPECT_NEAR(length, 2000.0 / 1252.3 * 256, 1.5);
+}
+
+// The attribution box (bottom right) and the scale bar (bottom left) never
+// meet: in a narrow map the box wraps within the map and the bar goes above
+// it; both texts (the long historical-map credit too) stay inside the map.
+TEST_F(MapCtrlTest, AttributionAndScaleBarStayApartAtAnyWidth)
+{
+    ctrl->SetDistanceUnits(2);
+    ctrl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.get()));
+    for (const int kind : {1, 3}) {
+        ctrl->SetAttributionKind(kind);
+        for (const int width : {130, 200, 300, 420, 900}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", width " << width);
+            ctrl->resize(width, 400);
+            QApplication::processEvents();
+            // Wide open spaces, up north (a long bar), and a short bar.
+            for (const double zoom : {2.0, 7.5, 12.0}) {
+                ASSERT_TRUE(ctrl->SetCenterAndZoom(MapPosition(-1.86, 53.72), zoom, false));
+                const QLabel *box = ctrl->AttributionLink();
+                ASSERT_TRUE(box->isVisible());
+                const QRect bar = ctrl->ScaleBarArea(ctrl->rect(), ctrl->fontMetrics());
+                ASSERT_FALSE(bar.isEmpty());
+                EXPECT_FALSE(bar.intersects(box->geometry())) << zoom;
+                EXPECT_TRUE(ctrl->rect().contains(box->geometry())) << zoom;
+                // The box shows its whole text.
+                EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+            }
+        }
+    }
+    // Wide: the bar keeps its corner.
+    ctrl->resize(900, 400);
+    QApplication::processEvents();
+    const QRect bar = ctrl->ScaleBarArea(ctrl->rect(), ctrl->fontMetrics());
+    EXPECT_EQ(bar.bottom(), ctrl->height() - 15);
 }
 
 // A tile server that never answers must not hold up the window: paint, input

@@ -12,6 +12,7 @@
 #include "model/schema/typenode.h"
 #include "model/ui/tests/factdlg_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -395,6 +396,19 @@ TEST_F(AddFactDlgTest, AddingLayout_CompactListAndFamilyFilter)
     ind.SetFilterData(5);   // "Individual Events Only"
     for (int i = 0; i < ind.RowCount(); ++i)
         EXPECT_EQ(ind.CellText(i, 1), "Event");
+}
+
+// The Witness Roles field lines up with the fields above it (their labels are
+// in one column; its label stands on a row of its own).
+TEST_F(AddFactDlgTest, FactDefinition_RolesFieldLinesUpWithTheOthers)
+{
+    CFactTypePropertiesDlg dlg(nullptr, Standard("Birth"));
+    dlg.Initialise();
+    dlg.show();
+    QApplication::processEvents();
+    const int left = Child<QLineEdit>(&dlg, "1395")->mapTo(&dlg, QPoint(0, 0)).x();
+    EXPECT_EQ(Child<QLineEdit>(&dlg, "1539")->mapTo(&dlg, QPoint(0, 0)).x(), left);
+    EXPECT_EQ(Child<QLineEdit>(&dlg, "1538")->mapTo(&dlg, QPoint(0, 0)).x(), left);
 }
 
 // Catches a fact definition saved without label or template, Standard time
