@@ -708,8 +708,21 @@ void COSMCtrl::PlaceOverlays()
     QPoint s = GetAnchorPoint(TopLeft, QPoint(15, 69), rect());
     m_slider->move(s);
     m_slider->setVisible(m_showZoomBar);
+    // The notice on one line where the map has room; a narrow map wraps it
+    // to the map's width, and it stands above the scale bar rather than over
+    // it.
+    m_attribution->setWordWrap(false);
     m_attribution->adjustSize();
-    const QPoint a = GetAnchorPoint(BottomRight, QPoint(15, 15), rect());
+    const int room = std::max(60, width() - 30);
+    if (m_attribution->width() > room) {
+        m_attribution->setWordWrap(true);
+        m_attribution->resize(room, std::max(m_attribution->heightForWidth(room), m_attribution->height()));
+    }
+    QPoint a = GetAnchorPoint(BottomRight, QPoint(15, 15), rect());
+    int scaleLength = 0;
+    GetScaleBarMetrics(nullptr, nullptr, &scaleLength);
+    if (m_showScaleBar && scaleLength > 0 && a.x() - m_attribution->width() < 15 + scaleLength + 8)
+        a.ry() -= fontMetrics().height() + 4 + 6;
     m_attribution->move(a.x() - m_attribution->width(), a.y() - m_attribution->height());
     m_attribution->setVisible(m_showAttribution);
 }
@@ -718,6 +731,8 @@ void COSMCtrl::UpdateSlider()
 {
     const QSignalBlocker block(m_slider);
     m_slider->setValue(int((18.0 - m_zoom) * 10.0));
+    // The scale bar's length changed with the zoom.
+    PlaceOverlays();
 }
 
 void COSMCtrl::resizeEvent(QResizeEvent *event)

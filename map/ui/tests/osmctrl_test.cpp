@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QImage>
@@ -176,6 +177,30 @@ TEST_F(MapCtrlTest, ScaleTexts)
     EXPECT_TRUE(metric);
     EXPECT_DOUBLE_EQ(distance, 2000.0);
     EXPECT_NEAR(length, 2000.0 / 1252.3 * 256, 1.5);
+}
+
+// The copyright notice on a narrow map (a small main window): wrapped to the
+// map's width instead of running off its left edge, and standing above the
+// scale bar instead of over its text; on a wide map one line at the corner.
+TEST_F(MapCtrlTest, AttributionFitsANarrowMapAboveTheScaleBar)
+{
+    QLabel *notice = ctrl->AttributionLink();
+    ASSERT_NE(notice, nullptr);
+    ctrl->show();
+    for (const int width : {900, 200}) {
+        ctrl->resize(width, 400);
+        QCoreApplication::processEvents();
+        const QRect r = notice->geometry();
+        EXPECT_GE(r.left(), 0) << width;
+        EXPECT_LE(r.right(), width) << width;
+        EXPECT_GE(r.height(), notice->heightForWidth(r.width()) > 0 ? notice->heightForWidth(r.width()) : 1) << width;
+        int length = 0;
+        ctrl->GetScaleBarMetrics(nullptr, nullptr, &length);
+        const int barTop = 400 - 15 - ctrl->fontMetrics().height() - 4;
+        const bool besideTheBar = r.left() >= 15 + length;
+        EXPECT_TRUE(besideTheBar || r.bottom() < barTop) << width << " notice " << r.left() << "," << r.bottom()
+                                                         << " bar to " << 15 + length << " from " << barTop;
+    }
 }
 
 // A tile server that never answers must not hold up the window: paint, input
