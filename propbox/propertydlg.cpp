@@ -1185,6 +1185,9 @@ void CPropertyDlg::DestroyPages()
     if (m_tabs)
         m_tabs->DeleteAllTabs();
     m_pagesKind = -1;
+    // The docked box's least width followed the pages gone.
+    if (m_docked)
+        PageNeedChanged();
 }
 
 QString CPropertyDlg::TitleForRecord() const

@@ -351,8 +351,12 @@ public:
     // A page's rows changed their least width: an attached panel beside the
     // pages is fitted again (from the event loop).
     void PageNeedChanged();
-    // Docked: the box's least width follows the shown page's rows.
+    // Docked: the box's least width follows the shown page's rows at their
+    // narrowest, at most about 40 average characters and at least the
+    // host's floor (a label and a field), so that the main window can be
+    // made small; a page wider than the box scrolls sideways.
     void FitDockedWidth();
+    int DockedLeastWidth() const;
     // Tells the panel which field the active editor edits (at idle time);
     // the Citation Window follows the panel's selection while synced.
     void UpdateSidePanels();

@@ -277,38 +277,40 @@ void CPropertyDlg::SetSidePanelOrientation(bool below)
     }
 }
 
+int CPropertyDlg::DockedLeastWidth() const
+{
+    // The host's own least width (a label and a field) is the floor.
+    const int floor = std::max(m_hostMinWidth, 0);
+    if (!m_docked || m_citationMode || !m_tabs)
+        return floor;
+    int least = 0;
+    const CQkPropPage *page = GetCurrentPage();
+    if (page && page->NeededWidth() > 0 && page->Panel()) {
+        const int chrome = std::max(0, width() - page->Panel()->viewport()->width());
+        const bool beside = m_sidePanel && !m_sidePanel->IsFloating() && m_body
+                            && m_body->orientation() == Qt::Horizontal && m_body->count() > 1;
+        const int panel = beside ? m_sidePanel->width() + m_body->handleWidth() : 0;
+        const int bar = page->Panel()->verticalScrollBar()->isVisible()
+                            ? 0
+                            : page->Panel()->verticalScrollBar()->sizeHint().width();
+        // The shown page's rows at their narrowest (the citations panel
+        // beside them goes below the pages when the box is narrower).
+        least = page->NeededWidth() + chrome - panel + bar;
+    }
+    // No more than a usual short row (about 40 characters): the main window
+    // keeps room for its own view down to a small width, the fields shrink
+    // and a wider page scrolls sideways.
+    const int cap = 40 * QFontMetrics(m_mainFont).averageCharWidth();
+    return std::max(floor, std::min(least, cap));
+}
+
 void CPropertyDlg::FitDockedWidth()
 {
-    // Docked, the box is as narrow as the dock lets it be: the dock stops at
-    // the shown page's rows at their narrowest (and the citations panel's
-    // least beside them), so that no place field is cut by a sideways scroll.
-    int least = 0;
-    if (m_docked && !m_citationMode && m_tabs) {
-        const CQkPropPage *page = GetCurrentPage();
-        if (page && page->NeededWidth() > 0 && page->Panel()) {
-            const int chrome = std::max(0, width() - page->Panel()->viewport()->width());
-            const bool beside = m_sidePanel && !m_sidePanel->IsFloating() && m_body
-                                && m_body->orientation() == Qt::Horizontal && m_body->count() > 1;
-            const int panel = beside ? m_sidePanel->width() + m_body->handleWidth() : 0;
-            // The panel's least with its headings whole, so that the dock
-            // makes room for both rather than squeezing either.
-            const int panelLeast = beside ? std::max({kMinSidePanel, m_sidePanel->minimumSizeHint().width(),
-                                                      m_sidePanel->GetHeadingsWidth()})
-                                               + m_body->handleWidth()
-                                          : 0;
-            const int bar = page->Panel()->verticalScrollBar()->isVisible()
-                                ? 0
-                                : page->Panel()->verticalScrollBar()->sizeHint().width();
-            least = page->NeededWidth() + chrome - panel + panelLeast + bar;
-            // The main window keeps the larger part for its own view.
-            if (const QWidget *top = window(); top && top != this)
-                least = std::min(least, top->width() / 2);
-        }
-    }
-    // The host's own least width (a label and a field) stays the floor.
+    // Docked, the box's least width follows the page shown (recomputed as
+    // its rows or the tab change), within the limit above.
     if (m_hostMinWidth < 0)
         m_hostMinWidth = minimumWidth();
-    least = std::max(least, m_hostMinWidth);
+    const int least = DockedLeastWidth();
     if (minimumWidth() != least)
         setMinimumWidth(least);
 }

@@ -24,6 +24,7 @@
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
+#include "propbox/proppage.h"
 #include "propbox/scrollablepanel.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordssubview.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 namespace {
@@ -316,6 +318,39 @@ TEST_F(FinishedLook2, DockedPropertyBox_VeryLargeTextShowsEveryTab)
     EXPECT_TRUE(allFit) << "tabs to " << last << " of " << box->TabCount() << "; dock " << dock->width()
                         << ", box " << box->width();
     EXPECT_EQ(box->font().pointSizeF(), 14.0) << "the pages keep the chosen size";
+}
+
+// The docked Property Box on John's Main tab held the main window at about
+// 800 pixels (its least width was the widest row's). The window now goes
+// down to 640: the box keeps a usual short row's width at least, its fields
+// shrink and the page scrolls sideways; its least width follows the page
+// shown, and with no record it is the host's floor.
+TEST_F(FinishedLook2, DockedPropertyBox_MainWindowNarrowsTo640)
+{
+    Start();
+    CPropertyDlg *box = ShowInPropertyBox(Person(1));
+    ASSERT_NE(box, nullptr);
+    Settle();
+    ASSERT_TRUE(box->IsDocked());
+    box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+    Settle();
+    CQkPropPage *page = box->GetCurrentPage();
+    ASSERT_TRUE(page && page->Panel());
+    const int wide = box->minimumWidth();
+    EXPECT_GE(wide, 280);
+    EXPECT_LT(wide, page->NeededWidth()) << "the box keeps the widest row's width";
+    m_frame->resize(640, 700);
+    Settle();
+    EXPECT_EQ(m_frame->width(), 640) << "least " << m_frame->minimumSizeHint().width() << ", box " << box->minimumWidth();
+    EXPECT_LT(box->width(), page->NeededWidth());
+    EXPECT_GT(page->Panel()->horizontalScrollBar()->maximum(), 0) << "the rows are cut without a scroll bar";
+    // No record: the floor.
+    box->ShowNoRecord(false);
+    Settle();
+    EXPECT_EQ(box->minimumWidth(), 280);
+    box->ShowRecord(Person(1));
+    Settle();
+    EXPECT_EQ(box->minimumWidth(), wide);
 }
 
 // The diagram's Format dialog, Text page, on a text in "Arial" (the face a

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -307,47 +308,37 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
     layout->addWidget(m_status);
     layout->addLayout(buttons);
     BuildTabs();
-    // Wider than the first size where the grids' usual texts want it and the
-    // screen has room (at 150% it has not: there the update times scroll).
+    // Wider than the first size where the grids' texts want it and the screen
+    // has room (90% of it); short of room (a small screen, a large scale) the
+    // names keep their width and the grids scroll sideways to the record ids
+    // and update times.
     {
         int list = 0;
         int grids = 0;
-        for (CMrgTwinListWnd *twin : m_twins) {
+        for (int kind = 0; kind < kCount; ++kind) {
+            CMrgTwinListWnd *twin = m_twins[kind];
             if (!twin)
                 continue;
             list = std::max(list, ListPaneWidth(twin));
             for (bool left : {true, false}) {
                 QTreeView *grid = twin->Grid(left);
                 QHeaderView *header = grid->header();
-                header->resizeSection(left ? kCurrentColumn : kIncomingColumn, m_namesWidth);
+                header->resizeSection(left ? kCurrentColumn : kIncomingColumn, m_namesWidths[kind]);
                 header->resizeSection(left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn, m_updatedWidth);
-                grids = std::max(grids, 2 * (m_namesWidth + header->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn)
+                grids = std::max(grids, 2 * (m_namesWidths[kind]
+                                             + header->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn)
                                              + m_updatedWidth + grid->verticalScrollBar()->sizeHint().width()
                                              + 2 * grid->frameWidth()));
             }
         }
         int wanted = list + grids + 60;
-        const int needed = wanted;
         if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
             wanted = std::min(wanted, int(screen->availableGeometry().width() * 0.9));
         if (wanted > width())
             resize(wanted, height());
-        for (CMrgTwinListWnd *twin : m_twins) {
-            if (!twin)
-                continue;
-            SharePanes(twin);
-            // Short of room (a small screen, a large scale) the names leave
-            // room for the record id beside them; the update times scroll.
-            if (width() < needed)
-                for (bool left : {true, false}) {
-                    QTreeView *grid = twin->Grid(left);
-                    const int id = grid->header()->sectionSize(left ? kCurrentIdColumn : kIncomingIdColumn);
-                    const int room = std::max(400, width() - ListPaneWidth(twin) - 40) / 2 - id
-                                     - grid->verticalScrollBar()->sizeHint().width() - 2 * grid->frameWidth();
-                    grid->header()->resizeSection(left ? kCurrentColumn : kIncomingColumn,
-                                                  std::clamp(room, 200, m_namesWidth));
-                }
-        }
+        for (CMrgTwinListWnd *twin : m_twins)
+            if (twin)
+                SharePanes(twin);
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
         ApplySplitterSizes();
@@ -362,6 +353,9 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
         m_applyingWidths = true;
         for (int pane = 0; pane < 3; ++pane) {
             const QList<int> widths = m_layout->GetColumnWidths(pane);
+            const int namesColumn = pane == 1 ? kCurrentColumn : pane == 2 ? kIncomingColumn : -1;
+            if (namesColumn >= 0 && widths.value(namesColumn) > 0)
+                m_namesChosen = true;
             for (CMrgTwinListWnd *twin : m_twins) {
                 QTreeView *view = twin ? twin->View(CMrgTwinListWnd::Pane(pane)) : nullptr;
                 for (int c = 0; view && c < widths.size() && c < kColumnCount; ++c)
@@ -379,9 +373,46 @@ CMrgDialog::CMrgDialog(CMergeSession &session, const QString &projectFolder, QWi
 
 void CMrgDialog::SharePanes(CMrgTwinListWnd *twin)
 {
-    const int listWidth = ListPaneWidth(twin);
-    const int rest = std::max(400, width() - listWidth - 40);
+    // The list as wide as its first four columns; short of room for the
+    // names it gives way down to its Action and Match columns (scrolling
+    // sideways to the others).
+    int names = 0;
+    for (int kind = 0; kind < kCount; ++kind)
+        if (m_twins[kind] == twin)
+            names = m_namesWidths[kind];
+    const QTreeView *grid = twin->Grid(false);
+    const int gridNeed = names + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
+    const QHeaderView *header = twin->List()->header();
+    const int least = header->sectionSize(kActionColumn) + header->sectionSize(kMatchColumn) + 4;
+    const int total = std::max(400 + least, width() - 40);
+    const int listWidth = std::clamp(total - 2 * gridNeed, least, std::max(least, ListPaneWidth(twin)));
+    const int rest = total - listWidth;
     twin->Splitter()->setSizes({listWidth, rest / 2, rest / 2});
+}
+
+int CMrgDialog::NamesWidth(CMrgTwinListWnd *twin) const
+{
+    int width = 0;
+    for (bool left : {true, false}) {
+        const QTreeView *grid = twin->Grid(left);
+        const int column = left ? kCurrentColumn : kIncomingColumn;
+        const QAbstractItemModel *model = grid->model();
+        int longest = 0;
+        for (int row = 0, rows = std::min(model->rowCount(), 2000); row < rows; ++row) {
+            const QModelIndex index = model->index(row, column);
+            QFont font = grid->font();
+            if (const QVariant own = index.data(Qt::FontRole); own.isValid())
+                font = own.value<QFont>();
+            longest = std::max(longest, QFontMetrics(font).horizontalAdvance(index.data().toString()));
+        }
+        const QFontMetrics metrics(grid->font());
+        // The branch mark's room, the cell's margins and a little air.
+        const int chrome = grid->indentation() + 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid)
+                           + metrics.horizontalAdvance(QStringLiteral("xx"));
+        width = std::max({width, longest + chrome, grid->header()->sectionSizeHint(column)});
+        width = std::min(width, metrics.averageCharWidth() * 60 + chrome);
+    }
+    return std::max(width, 120);
 }
 
 void CMrgDialog::ApplySplitterSizes()
@@ -416,22 +447,28 @@ void CMrgDialog::StoreLayout()
     m_layout->rect = Rect::FromQRect(geometry());
 }
 
-void CMrgDialog::StoreColumnWidths(const QTreeView *from, int pane)
+void CMrgDialog::StoreColumnWidths(const QTreeView *from, int pane, int section)
 {
     if (m_initialising || m_applyingWidths || !from)
         return;
+    // The record columns' widths follow each tab's own names until the user
+    // sizes one (the stretch of a grid's last column is no choice of theirs).
+    const int namesColumn = pane == 1 ? kCurrentColumn : pane == 2 ? kIncomingColumn : -1;
+    if (section >= 0 && section == namesColumn)
+        m_namesChosen = true;
     QList<int> widths;
     for (int c = 0; c < kColumnCount; ++c)
-        widths << (from->isColumnHidden(c) ? 0 : from->header()->sectionSize(c));
+        widths << (from->isColumnHidden(c) || (c == namesColumn && !m_namesChosen) ? 0 : from->header()->sectionSize(c));
     if (m_layout)
         m_layout->SetColumnWidths(widths, pane);
+    // The column sized goes to every tab.
+    if (section < 0 || section >= kColumnCount || from->isColumnHidden(section))
+        return;
     m_applyingWidths = true;
     for (CMrgTwinListWnd *twin : m_twins) {
         QTreeView *view = twin ? twin->View(CMrgTwinListWnd::Pane(pane)) : nullptr;
         if (view && view != from)
-            for (int c = 0; c < widths.size(); ++c)
-                if (widths[c] > 0)
-                    view->header()->resizeSection(c, widths[c]);
+            view->header()->resizeSection(section, from->header()->sectionSize(section));
     }
     m_applyingWidths = false;
 }
@@ -630,7 +667,7 @@ void CMrgDialog::BuildTabs()
             connect(grid->header(), &QHeaderView::sectionClicked, this,
                     [this, kind, left](int column) { SortBySide(kind, left, column); });
             connect(grid->header(), &QHeaderView::sectionResized, this,
-                    [this, grid, left] { StoreColumnWidths(grid, left ? 1 : 2); });
+                    [this, grid, left](int section) { StoreColumnWidths(grid, left ? 1 : 2, section); });
             // A double click on a link's record id goes to the linked
             // record's row; elsewhere it opens or closes the row.
             connect(grid, &QTreeView::doubleClicked, this, [this, twin, left](const QModelIndex &index) {
@@ -660,40 +697,41 @@ void CMrgDialog::BuildTabs()
         tree->header()->setSectionsClickable(true);
         connect(tree->header(), &QHeaderView::sectionClicked, this,
                 [this, kind](int column) { SortPairs(kind, column); });
-        connect(tree->header(), &QHeaderView::sectionResized, this, [this, tree] { StoreColumnWidths(tree, 0); });
+        connect(tree->header(), &QHeaderView::sectionResized, this,
+                [this, tree](int section) { StoreColumnWidths(tree, 0, section); });
         m_trees[kind] = tree;
         m_twins[kind] = twin;
         m_tabs->insertTab(at++, twin, PluralName(kind));
         FillTree(kind);
-        for (bool left : {true, false}) {
-            QTreeView *grid = twin->Grid(left);
-            // The names as wide as their usual text (the longest of the first
-            // rows of any tab, 200 to 360 pixels: the tabs share their
-            // widths), the update times whole beside them.
-            const int nameColumn = left ? kCurrentColumn : kIncomingColumn;
-            const int updatedColumn = left ? kCurrentUpdatedColumn : kIncomingUpdatedColumn;
-            int names = 0;
-            int updated = metrics.horizontalAdvance(QStringLiteral("31/12/88 12:24"));
-            const QAbstractItemModel *model = grid->model();
-            for (int row = 0, rows = std::min(model->rowCount(), 500); row < rows; ++row) {
-                names = std::max(names, metrics.horizontalAdvance(model->index(row, nameColumn).data().toString()));
-                updated = std::max(updated,
-                                   metrics.horizontalAdvance(model->index(row, updatedColumn).data().toString()));
-            }
+        m_namesWidths[kind] = NamesWidth(twin);
+        {
+            const int updatedColumn = kCurrentUpdatedColumn;
             const int gap = metrics.horizontalAdvance(QStringLiteral("xx"));
-            m_namesWidth = std::max(m_namesWidth, std::clamp(names + grid->indentation() + metrics.height() + gap, 200, 360));
-            m_updatedWidth = std::max({m_updatedWidth, updated + gap, grid->header()->sectionSizeHint(updatedColumn)});
+            int updated = metrics.horizontalAdvance(QStringLiteral("31/12/88 12:24"));
+            const QAbstractItemModel *model = tree->model();
+            for (int row = 0, rows = std::min(model->rowCount(), 500); row < rows; ++row)
+                for (int column : {kCurrentUpdatedColumn, kIncomingUpdatedColumn})
+                    updated = std::max(updated, metrics.horizontalAdvance(model->index(row, column).data().toString()));
+            m_updatedWidth = std::max({m_updatedWidth, updated + gap,
+                                       twin->Grid(true)->header()->sectionSizeHint(updatedColumn)});
         }
         SharePanes(twin);
         // A tab added during the review takes the others' widths.
         for (CMrgTwinListWnd *other : m_twins) {
             if (!other || other == twin || m_initialising)
                 continue;
+            const bool applying = m_applyingWidths;
+            m_applyingWidths = true;
             twin->Splitter()->setSizes(other->Splitter()->sizes());
             for (auto pane : {CMrgTwinListWnd::kListPane, CMrgTwinListWnd::kLeftPane, CMrgTwinListWnd::kRightPane})
-                for (int c = 0; c < kColumnCount; ++c)
-                    if (!other->View(pane)->isColumnHidden(c))
-                        twin->View(pane)->header()->resizeSection(c, other->View(pane)->header()->sectionSize(c));
+                for (int c = 0; c < kColumnCount; ++c) {
+                    // Its names keep their own width unless the user chose one.
+                    if (other->View(pane)->isColumnHidden(c)
+                        || (!m_namesChosen && (c == kCurrentColumn || c == kIncomingColumn)))
+                        continue;
+                    twin->View(pane)->header()->resizeSection(c, other->View(pane)->header()->sectionSize(c));
+                }
+            m_applyingWidths = applying;
             break;
         }
         // A splitter moved on one tab moves on all, and is remembered for

@@ -120,7 +120,12 @@ private:
     // The window's place and the columns' widths (remembered for the next
     // review); a width changed in one tab is applied to all.
     void StoreLayout();
-    void StoreColumnWidths(const QTreeView *from, int pane);
+    // section: the column resized (its width goes to every tab).
+    void StoreColumnWidths(const QTreeView *from, int pane, int section);
+    // A tab's record columns as wide as its longest texts (both sides' rows,
+    // their branch marks), at most about 60 characters: beyond that they
+    // are elided, the grid scrolling sideways to the columns after them.
+    int NamesWidth(CMrgTwinListWnd *twin) const;
     // The splitter's remembered place on the tab shown.
     void ApplySplitterSizes();
     // The list as wide as its first four columns, the grids sharing the rest.
@@ -197,8 +202,9 @@ private:
     CPrefsWndLayout *m_layout = nullptr;   // the preferences' (not owned)
     bool m_initialising = true;
     bool m_applyingWidths = false;
-    int m_namesWidth = 0;     // the grids' record columns, as their usual texts want
-    int m_updatedWidth = 0;   // and their update times
+    int m_namesWidths[MergeKinds::kCount] = {};   // each tab's record columns, as its texts want
+    bool m_namesChosen = false;   // the user sized a record column (now or in an earlier review)
+    int m_updatedWidth = 0;       // the grids' update times
     QList<int> m_paneSizes;   // the splitter's place (list, left grid, right grid)
 };
 

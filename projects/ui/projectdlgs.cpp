@@ -299,8 +299,24 @@ void CProjectDeleteDlg::SetColumnWidths()
 {
     if (!m_list || isMaximized())
         return;
-    const int w = m_list->Tree()->viewport()->width();
-    const int edges[3] = {w / 2, w / 2 + w / 5, w / 2 + w / 5 + 3 * w};
+    // Each column as wide as its heading and its texts; the names take the
+    // room left over, and columns wider than the list scroll sideways.
+    // The list's inside, less a vertical scroll bar's room.
+    const int w = m_list->contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) - 4;
+    const QFontMetrics metrics(m_list->Tree()->font());
+    const QStringList headings = {QStringLiteral("Files to be deleted"), QStringLiteral("Type"),
+                                  QStringLiteral("Subfolder")};
+    const int pad = metrics.horizontalAdvance(QStringLiteral("xxx"));
+    int want[3];
+    for (int c = 0; c < 3; ++c)
+        want[c] = metrics.horizontalAdvance(headings[c]) + pad;
+    for (const QString &row : m_census.rows) {
+        const QStringList parts = row.split(u'\t');
+        for (int c = 0; c < 3 && c < parts.size(); ++c)
+            want[c] = std::max(want[c], metrics.horizontalAdvance(parts[c]) + pad);
+    }
+    want[0] = std::max(want[0], w - want[1] - want[2]);
+    const int edges[3] = {want[0], want[0] + want[1], want[0] + want[1] + want[2]};
     m_list->SetColumns(QStringLiteral("Files to be deleted\tType\tSubfolder\t"), 0, 3, edges);
 }
 

@@ -1,7 +1,8 @@
 // The review window, offscreen, for what joins records to records: sorting by
 // a column, the window layout and column widths it remembers, a family link
 // discarded with its counterpart shown struck out on the other tab, the
-// refusals of a record merge whose partners came with it, and the merged
+// refusals of a record merge whose partners came with it, the record
+// columns as wide as each tab's names, and the merged
 // file's multimedia copied into the project through Merge... with its
 // options and reported in the results.
 
@@ -26,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -77,14 +80,15 @@ protected:
         CUndoLog::Reset();
     }
     // The relative's file beside its pictures folder; the review.
-    void StartFileMerge(const QString &projectFolder = QString())
+    void StartFileMerge(const QString &projectFolder = QString(), const char *current = kSortCurrent,
+                        const char *incoming = kSortIncoming)
     {
-        ASSERT_NO_FATAL_FAILURE(Open(kSortCurrent));
+        ASSERT_NO_FATAL_FAILURE(Open(current));
         m_session = std::make_unique<CMergeSession>();
         GedcomReadOptions options;
         options.reportFolder = m_dir.path();
         GedcomReadResult result;
-        ASSERT_EQ(m_session->ReadBytes(QByteArray(kSortIncoming), m_dir.path() + QStringLiteral("/cousin/cousin.ged"),
+        ASSERT_EQ(m_session->ReadBytes(QByteArray(incoming), m_dir.path() + QStringLiteral("/cousin/cousin.ged"),
                                        options, &result),
                   0);
         ASSERT_TRUE(m_session->Match(true, nullptr));
@@ -232,6 +236,76 @@ TEST_F(MergeReview2Test, LayoutIsRemembered)
     EXPECT_EQ(again.geometry().size(), QSize(900, 640));
     EXPECT_EQ(again.Twin(kFamily)->Grid(true)->header()->sectionSize(CMrgDialog::kCurrentColumn), 211);
     EXPECT_EQ(again.Tree(kFamily)->header()->sectionSize(CMrgDialog::kActionColumn), 77);
+    layout->rect = Rect();
+    layout->columnWidths.clear();
+}
+
+// Each tab's record columns are as wide as its own names (the families'
+// "...of <husband> and <wife>" whole beside the people's shorter names),
+// however narrow the window: the grid scrolls sideways instead. The stretch
+// of a grid's last column as the window is sized is no choice of the user's:
+// no record column width is remembered from it, so the next review fits its
+// own names again.
+TEST_F(MergeReview2Test, RecordColumnsFitEachTabsNames)
+{
+    static const char kLongCurrent[] =
+        "0 HEAD\n"
+        "0 @I1@ INDI\n1 NAME Fitzwilliam /Ashworth/\n1 SEX M\n1 FAMS @F1@\n"
+        "0 @I2@ INDI\n1 NAME Constance /Pryce/\n1 SEX F\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+        "0 TRLR\n";
+    static const char kLongIncoming[] =
+        "0 HEAD\n"
+        "0 @I5@ INDI\n1 NAME Fitzwilliam /Ashworth/\n1 SEX M\n1 FAMS @F5@\n"
+        "0 @I6@ INDI\n1 NAME Constance /Pryce/\n1 SEX F\n1 FAMS @F5@\n"
+        "0 @I7@ INDI\n1 NAME Bartholomew /Hollins/\n1 SEX M\n1 FAMS @F6@\n"
+        "0 @I8@ INDI\n1 NAME Wilhelmina /Tranter/\n1 SEX F\n1 FAMS @F6@\n"
+        "0 @F5@ FAM\n1 HUSB @I5@\n1 WIFE @I6@\n"
+        "0 @F6@ FAM\n1 HUSB @I7@\n1 WIFE @I8@\n"
+        "0 TRLR\n";
+    CPrefsWndLayout *layout = CPrefs::GetWndLayout(3, 0);
+    ASSERT_TRUE(layout);
+    layout->rect = Rect();
+    layout->columnWidths.clear();
+    ASSERT_NO_FATAL_FAILURE(StartFileMerge(QString(), kLongCurrent, kLongIncoming));
+    m_dialog->show();
+    m_dialog->resize(700, 500);
+    QTest::qWait(50);
+    // A name shows whole when the column holds its text beside the branch mark.
+    auto whole = [](const QTreeView *grid, int column) {
+        const QAbstractItemModel *model = grid->model();
+        const int room = grid->header()->sectionSize(column) - grid->indentation();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, column).data().toString();
+            if (grid->fontMetrics().horizontalAdvance(text) > room)
+                return text.toStdString();
+        }
+        return std::string();
+    };
+    for (int kind : {kIndividual, kFamily}) {
+        ASSERT_TRUE(m_dialog->Twin(kind)) << kind;
+        m_dialog->Tabs()->setCurrentWidget(m_dialog->Twin(kind));
+        QTest::qWait(20);
+        for (bool left : {true, false}) {
+            const QTreeView *grid = m_dialog->Twin(kind)->Grid(left);
+            const int column = left ? CMrgDialog::kCurrentColumn : CMrgDialog::kIncomingColumn;
+            EXPECT_EQ(whole(grid, column), "") << kind << left;
+        }
+    }
+    const int people = m_dialog->Twin(kIndividual)->Grid(false)->header()->sectionSize(CMrgDialog::kIncomingColumn);
+    QTreeView *families = m_dialog->Twin(kFamily)->Grid(false);
+    EXPECT_GT(families->header()->sectionSize(CMrgDialog::kIncomingColumn), people);
+    // The narrow window's family grid scrolls to the record ids.
+    EXPECT_GT(families->horizontalScrollBar()->maximum(), 0);
+    const int familyNames = families->header()->sectionSize(CMrgDialog::kIncomingColumn);
+    // Sizing the window stored the grids' widths but no record column's.
+    m_dialog->resize(1000, 600);
+    QTest::qWait(20);
+    EXPECT_EQ(layout->GetColumnWidths(1).value(CMrgDialog::kCurrentColumn, 0), 0);
+    EXPECT_EQ(layout->GetColumnWidths(2).value(CMrgDialog::kIncomingColumn, 0), 0);
+    m_dialog.reset();
+    CMrgDialog again(*m_session, QString());
+    EXPECT_EQ(again.Twin(kFamily)->Grid(false)->header()->sectionSize(CMrgDialog::kIncomingColumn), familyNames);
     layout->rect = Rect();
     layout->columnWidths.clear();
 }

@@ -16,6 +16,8 @@
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "ui/colbox.h"
+#include "ui/columnheader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,6 +186,33 @@ TEST(ProjectDelete, CensusCountsEveryFileByKind)
 
     EXPECT_EQ(ProjectOps::DeleteConfirmText(3), QStringLiteral("I want all 3 files listed above to be deleted"));
     EXPECT_EQ(ProjectOps::DeleteConfirmText(2), QStringLiteral("I want all files listed above to be deleted"));
+}
+
+// The delete dialog's list: each column shows its texts whole (the
+// subfolder was cut by a last column far wider than the list); the names
+// take what room is left.
+TEST(ProjectDelete, DialogColumnsHoldTheirTexts)
+{
+    QTemporaryDir dir;
+    const QString p = dir.path() + QStringLiteral("/Smith");
+    makeProject(dir.path(), QStringLiteral("Smith"), QStringLiteral("Smith"));
+    makeFile(p + QStringLiteral("/Smith.qk_data/Media/Scanned parish registers/baptism.TIFF"));
+    CProjectDeleteDlg dialog(QStringLiteral("Smith"), p, nullptr);
+    dialog.resize(560, 460);
+    dialog.show();
+    QTest::qWait(20);
+    CColumnHeader *header = dialog.FileList()->Header();
+    ASSERT_TRUE(header && header->GetColumnCount() >= 3);
+    const QFontMetrics metrics(dialog.FileList()->Tree()->font());
+    int left = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int width = header->GetColumn(c)->right - left;
+        left = header->GetColumn(c)->right;
+        for (const QString &row : dialog.Census().rows)
+            EXPECT_GE(width, metrics.horizontalAdvance(row.section(u'\t', c, c))) << c << " " << row.toStdString();
+    }
+    // Nothing beyond the last text: the list scrolls no further than its columns need.
+    EXPECT_LE(left, dialog.FileList()->width());
 }
 
 // Catches a rename that leaves a half-renamed project or ignores a name in use.
