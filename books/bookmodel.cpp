@@ -282,6 +282,14 @@ bool CQkBookItem::HowRelatedPersons(CIndRec **first, CIndRec **second) const
     return *first != nullptr;
 }
 
+int CQkBookItem::RecordKind() const
+{
+    if (m_kind != BookItemKind::Report)
+        return -1;
+    // How Related keeps its persons in its subject text, not as subjects.
+    return reportType == kHowRelatedReportType ? 0 : recordKind;
+}
+
 QString CQkBookItem::ExpandText(const QString &text) const
 {
     if (m_kind != BookItemKind::Report || (!text.contains(u'%') && !text.contains(u'=')))

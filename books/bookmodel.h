@@ -72,6 +72,10 @@ public:
     // item or without a first person.
     bool HowRelatedPersons(CIndRec **first, CIndRec **second) const;
     static constexpr int kHowRelatedReportType = 12;
+    // The kind of record the item's heading texts are about: a report
+    // item's subjects (How Related: its two individuals, kind 0); -1 for
+    // other items and reports about no records.
+    int RecordKind() const;
     // A plugin report item's report name: the script's title (its file name
     // when it gives none), as the report shows it; empty when the script
     // cannot be started. Asked once per definition name.

@@ -11,6 +11,8 @@
 #include "books/ui/booklistdlg.h"
 #include "books/ui/booksettings.h"
 #include "books/ui/booksui.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
 #include "report/ui/rptoptspages.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
@@ -514,4 +516,49 @@ TEST_F(BookChooserTest, ItemPageExpandsHeadingsForTheFirstSubject)
     EXPECT_EQ(page->KindName()->text(), title->KindName());
     book->Release();
     UnregisterQueryServices();
+}
+
+// A How Related item's texts are about its two persons (kept in its subject
+// text, not as subjects): its heading shows expanded for both, and its
+// expressions can be shown and inserted like any report item's.
+TEST_F(BookChooserTest, HowRelatedItemPageShowsExpressions)
+{
+    class ShippedReports final : public CRptFolderSink
+    {
+    public:
+        QString AppFolder(int id) override
+        {
+            return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+        }
+    } reports;
+    SetRptFolderSink(&reports);
+    RegisterStandardReportKinds();
+    RegisterQueryServices();
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Related"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *related = book->NewItem(BookItemKind::Report);
+    related->reportName = QStringLiteral("How Related");
+    related->reportType = CQkBookItem::kHowRelatedReportType;
+    related->recordKind = -1;
+    related->parameter = QStringLiteral("1,2");
+    related->heading = QStringLiteral("How %INDI% is related to %CUR_OTHER_INDI%");
+    EXPECT_EQ(related->RecordKind(), 0);
+    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*related, nullptr));
+    auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ShowExpressions()->isEnabled());
+    EXPECT_EQ(page->Heading()->text(), related->DisplayHeading());
+    EXPECT_FALSE(page->Heading()->text().contains(u'%')) << page->Heading()->text().toStdString();
+    EXPECT_TRUE(page->ShowsGenerated(page->Heading()));
+    page->ShowExpressions()->setChecked(true);
+    EXPECT_EQ(page->Heading()->text(), related->heading);
+    EXPECT_FALSE(page->InsertHeadingButton()->isHidden());
+    sheet.reset();
+
+    // Items about no records have none to show.
+    CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+    EXPECT_EQ(text->RecordKind(), -1);
+    book->Release();
+    UnregisterQueryServices();
+    SetRptFolderSink(nullptr);
 }
