@@ -78,7 +78,8 @@ public:
     int RecordKind() const;
     // A plugin report item's report name: the script's title (its file name
     // when it gives none), as the report shows it; empty when the script
-    // cannot be started. Asked once per definition name.
+    // cannot be started. A script is started for it once and again only
+    // when its file changes (the answers are kept by script path).
     QString PluginReportName() const;
     static constexpr int kPluginReportType = 14;
     // This item's 1-based place among the book's chapters (heading format
@@ -150,8 +151,6 @@ private:
     CQkBook *m_book;
     int m_kind;
     int m_number;
-    mutable QString m_pluginName;      // PluginReportName's answer
-    mutable QString m_pluginNameFor;   // for this definition name
 };
 
 class CQkBook
