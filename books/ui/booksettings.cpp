@@ -312,7 +312,7 @@ CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
     sheet->setWindowTitle(QStringLiteral("Item Settings"));
     auto *page = new CRptPageItem(sheet, &item);
     page->Show(sheet->Options());
-    sheet->Tabs()->insertTab(0, page, page->Title());
+    sheet->InsertPage(0, page);
     sheet->Tabs()->setCurrentIndex(0);
     sheet->setMinimumWidth(440);
     return sheet;

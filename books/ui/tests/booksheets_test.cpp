@@ -23,7 +23,11 @@
 #include "query/queryservices.h"
 #include "testing/gedcomtest.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -76,6 +80,49 @@ protected:
 };
 
 }   // namespace
+
+// Every page of the book's sheets scrolls within the sheet (the Item page
+// too): with a large font on a small screen the sheet stays within the
+// screen, its buttons on it, and every control can be scrolled to.
+TEST_F(BookSheetsTest, SheetPagesScrollWithinTheScreen)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Scrolling"));
+    ASSERT_NE(book, nullptr);
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(18);
+    QApplication::setFont(large);
+    CQkBookItem *report = book->NewItem(BookItemKind::Report);
+    report->reportName = QStringLiteral("Individual Summary");
+    const struct
+    {
+        const char *name;
+        std::function<CRptOptsDlg *()> make;
+    } cases[] = {
+        {"report item", [&] { return NewItemSettingsSheet(*report, nullptr); }},
+        {"index item", [&] { return NewItemSettingsSheet(*book->NewItem(BookItemKind::Index), nullptr); }},
+        {"title item", [&] { return NewItemSettingsSheet(*book->NewItem(BookItemKind::Title), nullptr); }},
+        {"book", [&] { return NewBookSettingsSheet(*book, nullptr); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRptOptsDlg> sheet(c.make());
+        sheet->show();
+        QApplication::processEvents();
+        const QRect room = sheet->screen()->availableGeometry();
+        EXPECT_LE(sheet->height(), room.height());
+        EXPECT_LE(sheet->width(), room.width());
+        auto *ok = sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        EXPECT_TRUE(sheet->rect().contains(QRect(ok->mapTo(sheet.get(), QPoint(0, 0)), ok->size())));
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            SCOPED_TRACE(sheet->Tabs()->tabText(i).toStdString());
+            ASSERT_NE(sheet->Page(i), nullptr);
+            EXPECT_NE(qobject_cast<QScrollArea *>(sheet->Tabs()->widget(i)), nullptr);
+        }
+    }
+    QApplication::setFont(before);
+    book->Release();
+}
 
 TEST_F(BookSheetsTest, ItemPageRefusesStartsTheKindDoesNotAllow)
 {
