@@ -474,7 +474,7 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
         widest = std::max(widest, m_available->fontMetrics().horizontalAdvance(QString::fromLatin1(row.text)));
     m_available->setMinimumWidth(widest + 2 * m_available->frameWidth() + 16);
     right->addWidget(m_available, 1);
-    layout->addLayout(right, 1);
+    layout->addLayout(right, 0);
 
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddRow(m_available->currentRow()); });
     connect(m_items, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
