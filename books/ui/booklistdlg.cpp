@@ -40,6 +40,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -401,7 +403,12 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("Edit Book: %1").arg(book->Name()));
     setObjectName(QStringLiteral("716"));
     setModal(false);
-    resize(960, 480);
+    // Room for the long headings of report items beside their types, within
+    // the screen.
+    QSize size(1060, 480);
+    if (QScreen *where = screen())
+        size = size.boundedTo(where->availableGeometry().size() - QSize(40, 40));
+    resize(size);
     auto *layout = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
@@ -473,6 +480,8 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     for (const AvailableRow &row : kAvailable)
         widest = std::max(widest, m_available->fontMetrics().horizontalAdvance(QString::fromLatin1(row.text)));
     m_available->setMinimumWidth(widest + 2 * m_available->frameWidth() + 16);
+    m_available->setMaximumWidth(m_available->minimumWidth() +
+                                 m_available->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_available));
     right->addWidget(m_available, 1);
     layout->addLayout(right, 0);
 
@@ -593,6 +602,8 @@ void CEditBookDlg::FillItems(CQkBookItem *select)
     m_items->clear();
     for (CQkBookItem *item : m_book->LiveItems()) {
         auto *row = new QTreeWidgetItem(m_items, {item->DisplayHeading(), item->KindName()});
+        // A heading cut short by a narrow window is whole in its tip.
+        row->setToolTip(0, row->text(0));
         row->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(item)));
         if (item == select) {
             m_items->setCurrentItem(row);
