@@ -420,7 +420,10 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     // The type takes what its texts need, the heading the rest.
     m_items->header()->setStretchLastSection(false);
     m_items->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_items->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_items->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    m_items->viewport()->installEventFilter(this);
+    // Never squeezed below a usual heading and a short type.
+    m_items->setMinimumWidth(m_items->fontMetrics().averageCharWidth() * 60);
     left->addWidget(m_items, 1);
     layout->addLayout(left, 2);
 
@@ -580,6 +583,13 @@ void CEditBookDlg::moveEvent(QMoveEvent *event)
         EditBookRect() = geometry();
 }
 
+bool CEditBookDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_items->viewport() && event->type() == QEvent::Resize)
+        FitTypeColumn();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CEditBookDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
@@ -610,7 +620,26 @@ void CEditBookDlg::FillItems(CQkBookItem *select)
             row->setSelected(true);
         }
     }
+    FitTypeColumn();
     UpdateButtons();
+}
+
+void CEditBookDlg::FitTypeColumn()
+{
+    const QFontMetrics metrics = m_items->fontMetrics();
+    const int margin = 2 * m_items->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_items) + 8;
+    int heading = metrics.horizontalAdvance(m_items->headerItem()->text(0));
+    int type = metrics.horizontalAdvance(m_items->headerItem()->text(1));
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        heading = std::max(heading, metrics.horizontalAdvance(m_items->topLevelItem(i)->text(0)));
+        type = std::max(type, metrics.horizontalAdvance(m_items->topLevelItem(i)->text(1)));
+    }
+    heading += margin;
+    type += margin;
+    const int room = m_items->viewport()->width();
+    if (heading + type > room && room > 0)
+        type = std::max(room * type / (heading + type), metrics.averageCharWidth() * 8);
+    m_items->header()->resizeSection(1, type);
 }
 
 QList<CQkBookItem *> CEditBookDlg::SelectedItems() const
