@@ -192,6 +192,17 @@ TEST_F(BookWindowsTest, TitlePageDialogAsksBeforeABlankPage)
     EXPECT_EQ(blank.result(), QDialog::Accepted);
 }
 
+// The title page's three groups line their fields up under one another.
+TEST_F(BookWindowsTest, TitlePageFieldsLineUp)
+{
+    CBkItemTitleDlg dlg;
+    dlg.show();
+    QCoreApplication::processEvents();
+    const int left = dlg.Edit(0)->mapTo(&dlg, QPoint(0, 0)).x();
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(dlg.Edit(i)->mapTo(&dlg, QPoint(0, 0)).x(), left) << i;
+}
+
 TEST_F(BookWindowsTest, BookWindowShowsPagesAndFollowsHints)
 {
     CQkBook *book = CQkBook::CreateBook(QStringLiteral("Shown"));
