@@ -12,9 +12,11 @@
 #include "model/tree/recordids.h"
 #include "richtext/kwtwriters.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -251,18 +253,47 @@ private:
 
 }   // namespace
 
+namespace {
+
+// The report names of plugin scripts by script path, each with the file's
+// time and size when it was asked: a list of items asks for every row each
+// time it is filled, and starting a script is slow (and a broken one
+// complains), so a script is started again only when its file changes.
+struct PluginNameEntry
+{
+    QDateTime modified;
+    qint64 size = -1;
+    QString name;
+};
+
+QHash<QString, PluginNameEntry> &PluginNames()
+{
+    static QHash<QString, PluginNameEntry> names;
+    return names;
+}
+
+}   // namespace
+
 QString CQkBookItem::PluginReportName() const
 {
-    if (m_pluginNameFor != reportName) {
-        // The report opened for the moment, its script started and asked for
-        // its requirements; kept for the definition name.
-        QString error;
-        std::unique_ptr<CNewReport> report(
-            OpenReport(reportName, location, error, 0, parameter, const_cast<CQkBookItem *>(this)));
-        m_pluginName = report && report->GetPlugin() ? report->ShownName() : QString();
-        m_pluginNameFor = reportName;
+    const QString script = GetPluginScriptPath(reportName, location);
+    const QFileInfo info(script);
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (!script.isEmpty()) {
+        const auto found = PluginNames().constFind(script);
+        if (found != PluginNames().cend() && found->modified == modified && found->size == size)
+            return found->name;
     }
-    return m_pluginName;
+    // The report opened for the moment, its script started and asked for
+    // its requirements.
+    QString error;
+    std::unique_ptr<CNewReport> report(
+        OpenReport(reportName, location, error, 0, parameter, const_cast<CQkBookItem *>(this)));
+    const QString name = report && report->GetPlugin() ? report->ShownName() : QString();
+    if (!script.isEmpty())
+        PluginNames().insert(script, {modified, size, name});
+    return name;
 }
 
 bool CQkBookItem::HowRelatedPersons(CIndRec **first, CIndRec **second) const
@@ -280,6 +311,14 @@ bool CQkBookItem::HowRelatedPersons(CIndRec **first, CIndRec **second) const
     *first = howRelated->FirstPerson();
     *second = howRelated->SecondPerson();
     return *first != nullptr;
+}
+
+int CQkBookItem::RecordKind() const
+{
+    if (m_kind != BookItemKind::Report)
+        return -1;
+    // How Related keeps its persons in its subject text, not as subjects.
+    return reportType == kHowRelatedReportType ? 0 : recordKind;
 }
 
 QString CQkBookItem::ExpandText(const QString &text) const

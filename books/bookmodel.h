@@ -72,9 +72,14 @@ public:
     // item or without a first person.
     bool HowRelatedPersons(CIndRec **first, CIndRec **second) const;
     static constexpr int kHowRelatedReportType = 12;
+    // The kind of record the item's heading texts are about: a report
+    // item's subjects (How Related: its two individuals, kind 0); -1 for
+    // other items and reports about no records.
+    int RecordKind() const;
     // A plugin report item's report name: the script's title (its file name
     // when it gives none), as the report shows it; empty when the script
-    // cannot be started. Asked once per definition name.
+    // cannot be started. A script is started for it once and again only
+    // when its file changes (the answers are kept by script path).
     QString PluginReportName() const;
     static constexpr int kPluginReportType = 14;
     // This item's 1-based place among the book's chapters (heading format
@@ -146,8 +151,6 @@ private:
     CQkBook *m_book;
     int m_kind;
     int m_number;
-    mutable QString m_pluginName;      // PluginReportName's answer
-    mutable QString m_pluginNameFor;   // for this definition name
 };
 
 class CQkBook

@@ -13,6 +13,7 @@
 #include "report/engine/reportfactory.h"
 #include "testing/gedcomtest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,5 +181,59 @@ TEST_F(BookPluginItemsTest, PluginItemKindNamesTheScriptsReportName)
     CQkBookItem *summary = book->NewItem(BookItemKind::Report);
     summary->reportName = QStringLiteral("Individual Summary");
     EXPECT_EQ(summary->KindName(), QStringLiteral("Report (Individual Summary)"));
+    book->Release();
+}
+
+// The list asks every plugin item for its name each time it is filled: the
+// script is started once per file and again only when the file changes
+// (a name the cache still gives after the script was rewritten, keeping its
+// time and size, shows that it was not started again).
+TEST_F(BookPluginItemsTest, PluginItemNameIsKeptUntilTheScriptChanges)
+{
+    const auto script = [](const char *title) {
+        return QByteArray("--[[\n@Title: Cached\n@Type: Report\n]]\n"
+                          "function QK_Requirements() return { record_type = 'INDI', title = '") +
+               title + "' } end\n";
+    };
+    WritePlugin(QStringLiteral("cached"), script("Colours One"));
+    const QString path = m_folders.folders.value(35) + QStringLiteral("/cached.qk_lua");
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Cached"));
+    ASSERT_NE(book, nullptr);
+    const auto newItem = [book] {
+        CQkBookItem *item = book->NewItem(BookItemKind::Report);
+        item->reportName = QStringLiteral("cached");
+        item->location = kRptPlugin;
+        item->reportType = CQkBookItem::kPluginReportType;
+        return item;
+    };
+    CQkBookItem *first = newItem();
+    EXPECT_EQ(first->KindName(), QStringLiteral("Report (Colours One)"));
+
+    // Same size, same time: another item of the same script is not started.
+    QDateTime stamp;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        stamp = f.fileTime(QFileDevice::FileModificationTime);
+        f.resize(0);
+        f.write(script("Colours Two"));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(newItem()->KindName(), QStringLiteral("Report (Colours One)"));
+    EXPECT_EQ(first->KindName(), QStringLiteral("Report (Colours One)"));
+
+    // A changed file is started again, for every item of it.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(first->KindName(), QStringLiteral("Report (Colours Two)"));
+    EXPECT_EQ(newItem()->KindName(), QStringLiteral("Report (Colours Two)"));
+
+    // A script taken away leaves the file name.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(first->KindName(), QStringLiteral("Report (cached)"));
     book->Release();
 }

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +45,13 @@ CBkItemTitleDlg::CBkItemTitleDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     const char *groups[3] = {"Title", "Author", "Publication Details"};
     const char *labels[6] = {"Main:", "Subtitle:", "Line 1:", "Line 2:", "Line 1:", "Line 2:"};
+    // The three groups' fields line up: every label as wide as the widest.
+    QLabel *rowLabels[6] = {};
+    int labelWidth = 0;
+    for (int i = 0; i < 6; ++i) {
+        rowLabels[i] = new QLabel(QString::fromLatin1(labels[i]), this);
+        labelWidth = std::max(labelWidth, rowLabels[i]->sizeHint().width());
+    }
     for (int g = 0; g < 3; ++g) {
         auto *box = new QGroupBox(QString::fromLatin1(groups[g]), this);
         auto *form = new QFormLayout(box);
@@ -51,7 +59,8 @@ CBkItemTitleDlg::CBkItemTitleDlg(QWidget *parent) : QDialog(parent)
             const int i = g * 2 + k;
             m_edits[i] = new QLineEdit(box);
             m_edits[i]->setMinimumWidth(360);
-            form->addRow(QString::fromLatin1(labels[i]), m_edits[i]);
+            rowLabels[i]->setMinimumWidth(labelWidth);
+            form->addRow(rowLabels[i], m_edits[i]);
         }
         layout->addWidget(box);
     }

@@ -40,6 +40,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -401,7 +403,12 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("Edit Book: %1").arg(book->Name()));
     setObjectName(QStringLiteral("716"));
     setModal(false);
-    resize(960, 480);
+    // Room for the long headings of report items beside their types, within
+    // the screen.
+    QSize size(1060, 480);
+    if (QScreen *where = screen())
+        size = size.boundedTo(where->availableGeometry().size() - QSize(40, 40));
+    resize(size);
     auto *layout = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
@@ -413,7 +420,10 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     // The type takes what its texts need, the heading the rest.
     m_items->header()->setStretchLastSection(false);
     m_items->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_items->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_items->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    m_items->viewport()->installEventFilter(this);
+    // Never squeezed below a usual heading and a short type.
+    m_items->setMinimumWidth(m_items->fontMetrics().averageCharWidth() * 60);
     left->addWidget(m_items, 1);
     layout->addLayout(left, 2);
 
@@ -473,8 +483,10 @@ CEditBookDlg::CEditBookDlg(CQkBook *book, QWidget *parent) : QDialog(parent), m_
     for (const AvailableRow &row : kAvailable)
         widest = std::max(widest, m_available->fontMetrics().horizontalAdvance(QString::fromLatin1(row.text)));
     m_available->setMinimumWidth(widest + 2 * m_available->frameWidth() + 16);
+    m_available->setMaximumWidth(m_available->minimumWidth() +
+                                 m_available->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_available));
     right->addWidget(m_available, 1);
-    layout->addLayout(right, 1);
+    layout->addLayout(right, 0);
 
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddRow(m_available->currentRow()); });
     connect(m_items, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
@@ -571,6 +583,13 @@ void CEditBookDlg::moveEvent(QMoveEvent *event)
         EditBookRect() = geometry();
 }
 
+bool CEditBookDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_items->viewport() && event->type() == QEvent::Resize)
+        FitTypeColumn();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CEditBookDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
@@ -593,13 +612,34 @@ void CEditBookDlg::FillItems(CQkBookItem *select)
     m_items->clear();
     for (CQkBookItem *item : m_book->LiveItems()) {
         auto *row = new QTreeWidgetItem(m_items, {item->DisplayHeading(), item->KindName()});
+        // A heading cut short by a narrow window is whole in its tip.
+        row->setToolTip(0, row->text(0));
         row->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(item)));
         if (item == select) {
             m_items->setCurrentItem(row);
             row->setSelected(true);
         }
     }
+    FitTypeColumn();
     UpdateButtons();
+}
+
+void CEditBookDlg::FitTypeColumn()
+{
+    const QFontMetrics metrics = m_items->fontMetrics();
+    const int margin = 2 * m_items->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_items) + 8;
+    int heading = metrics.horizontalAdvance(m_items->headerItem()->text(0));
+    int type = metrics.horizontalAdvance(m_items->headerItem()->text(1));
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        heading = std::max(heading, metrics.horizontalAdvance(m_items->topLevelItem(i)->text(0)));
+        type = std::max(type, metrics.horizontalAdvance(m_items->topLevelItem(i)->text(1)));
+    }
+    heading += margin;
+    type += margin;
+    const int room = m_items->viewport()->width();
+    if (heading + type > room && room > 0)
+        type = std::max(room * type / (heading + type), metrics.averageCharWidth() * 8);
+    m_items->header()->resizeSection(1, type);
 }
 
 QList<CQkBookItem *> CEditBookDlg::SelectedItems() const

@@ -118,9 +118,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillItems(CQkBookItem *select = nullptr);
+    // The type column takes what its texts need, or its share of the list
+    // with the headings when the list is too narrow for both.
+    void FitTypeColumn();
     void Changed(bool alsoOptions);
     QList<CQkBookItem *> SelectedItems() const;
     // Report items of a definition: one per subject (below); the first one

@@ -52,8 +52,9 @@ QString ItemFilePath(const CQkBookItem &item)
 
 CRptPageItem::CRptPageItem(QWidget *parent, CQkBookItem *item) : CRptPage(parent, -1, QStringLiteral("Item")), m_item(item)
 {
-    // Only a report item's texts name records (its first subject).
-    m_recordKind = item->Kind() == BookItemKind::Report ? item->recordKind : -1;
+    // Only a report item's texts name records (its first subject; How
+    // Related's first person).
+    m_recordKind = item->RecordKind();
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     m_kindName = new QLabel(item->KindName(), this);
@@ -311,7 +312,7 @@ CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
     sheet->setWindowTitle(QStringLiteral("Item Settings"));
     auto *page = new CRptPageItem(sheet, &item);
     page->Show(sheet->Options());
-    sheet->Tabs()->insertTab(0, page, page->Title());
+    sheet->InsertPage(0, page);
     sheet->Tabs()->setCurrentIndex(0);
     sheet->setMinimumWidth(440);
     return sheet;

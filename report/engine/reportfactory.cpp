@@ -158,6 +158,16 @@ void GetReportPluginFolder(QString &out)
         out += QStringLiteral("lua/");
 }
 
+QString GetPluginScriptPath(const QString &name, int location)
+{
+    QString folder;
+    if (location == kRptStandard)
+        GetReportPluginFolder(folder);
+    else if (location == kRptPlugin)
+        GetReportLocationFolder(true, kRptPlugin, folder);
+    return folder.isEmpty() ? QString() : folder + name + QStringLiteral(".qk_lua");
+}
+
 bool ReadReportCatalog()
 {
     g_catalog.clear();

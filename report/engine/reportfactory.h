@@ -57,6 +57,10 @@ void GetReportFilePath(const QString &name, int location, QString &out);
 void GetStdReportFilePath(const QString &name, QString &out);
 // The scripts of the program's own plugin reports (the Reports folder's "lua/"; trailing "/").
 void GetReportPluginFolder(QString &out);
+// The script of a plugin report: the program's own (location standard) or
+// one of the user's plugins (location plugin); empty for other locations or
+// an unknown folder.
+QString GetPluginScriptPath(const QString &name, int location);
 
 // The report catalog ("special/catalog.qkdata" in the program's Reports folder).
 struct ReportCatalogEntry

@@ -539,15 +539,7 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     for (CRptPage *page : pages) {
         page->SetReportType(m_reportType);
         page->Show(m_options);
-        // A page wider or taller than the sheet (a large font in a small
-        // window) scrolls instead of running past the sheet's edges.
-        auto *scroll = new CRptPageScroller(m_tabs);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(page);
-        page->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        m_tabs->addTab(scroll, page->Title());
+        InsertPage(m_tabs->count(), page);
     }
     layout->addWidget(m_tabs, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -655,6 +647,19 @@ void CRptOptsDlg::KeepPagesOfUse(int use)
     }
 }
 
+void CRptOptsDlg::InsertPage(int index, CRptPage *page)
+{
+    // A page wider or taller than the sheet (a large font in a small
+    // window) scrolls instead of running past the sheet's edges.
+    auto *scroll = new CRptPageScroller(m_tabs);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_tabs->insertTab(index, scroll, page->Title());
+}
+
 int CRptOptsDlg::PageCount() const
 {
     return m_tabs->count();
@@ -662,8 +667,8 @@ int CRptOptsDlg::PageCount() const
 
 CRptPage *CRptOptsDlg::Page(int index) const
 {
-    // The sheet's own pages sit in scroll areas; a page another sheet adds
-    // (a book's settings) may sit in its tab directly.
+    // Every page sits in a scroll area (a page put in its tab directly is
+    // taken as well).
     QWidget *tab = m_tabs->widget(index);
     if (auto *scroll = qobject_cast<QScrollArea *>(tab))
         return qobject_cast<CRptPage *>(scroll->widget());

@@ -235,6 +235,10 @@ public:
     const CRptSettings &Options() const { return m_options; }
     int PageCount() const;
     CRptPage *Page(int index) const;
+    // Puts another sheet's own page (a book item's) at index, in a scroll
+    // area like the sheet's pages, so that a large font on a small screen
+    // still reaches every control.
+    void InsertPage(int index, CRptPage *page);
     QTabWidget *Tabs() const { return m_tabs; }
 
 protected:

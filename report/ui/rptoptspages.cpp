@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -76,6 +77,19 @@ constexpr int kRopCompact = 8;
 // ---------------------------------------------------------------------------
 // Format
 
+namespace {
+
+// The height of a list showing rows rows under its header, with room for a
+// horizontal scroll bar.
+int RopListHeight(QTreeWidget *list, int rows)
+{
+    const int row = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 4);
+    return list->header()->sizeHint().height() + rows * row + 2 * list->frameWidth() +
+           list->horizontalScrollBar()->sizeHint().height();
+}
+
+}   // namespace
+
 CRptPageFormat::CRptPageFormat(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupFormat, QStringLiteral("Format"))
 {
@@ -108,9 +122,14 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
                                   QStringLiteral("Below Hdg"), QStringLiteral("Line Thickness"),
                                   QStringLiteral("Keep With Next")});
     m_styleList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_styleList->setMaximumHeight(90);
     layout->addWidget(m_styleList);
     FillStyleRows();
+    // The three heading styles always show whole; the other lists keep a
+    // few rows when the sheet is small (the page scrolls instead).
+    const int styleHeight = RopListHeight(m_styleList, 3);
+    m_styleList->setMinimumHeight(styleHeight);
+    m_styleList->setMaximumHeight(styleHeight);
+    m_fontList->setMinimumHeight(RopListHeight(m_fontList, 5));
 
     m_headingList = new QTreeWidget(this);
     m_headingList->setObjectName(QStringLiteral("HeadingList"));
@@ -121,6 +140,7 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_headingList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_headingList, 1);
     FillHeadingRows();
+    m_headingList->setMinimumHeight(RopListHeight(m_headingList, 4));
 
     auto *buttons = new QHBoxLayout;
     m_edit = new QPushButton(QStringLiteral("&Edit..."), this);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CRptWebPageDlg::CRptWebPageDlg(QWidget *parent, const QString &baseFolder) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Web Page Name and Location"));
@@ -31,6 +33,14 @@ CRptWebPageDlg::CRptWebPageDlg(QWidget *parent, const QString &baseFolder) : QDi
     m_folder->setObjectName(QStringLiteral("2245"));
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("1390"));
+    // A folder path wants the room: the field shows the offered one whole
+    // (within reason), the "..." button only its dots.
+    const QFontMetrics metrics = m_folder->fontMetrics();
+    const int chars = metrics.averageCharWidth();
+    m_folder->setMinimumWidth(
+        std::clamp(metrics.horizontalAdvance(m_folder->text()) + 3 * chars, 40 * chars, 80 * chars));
+    browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
+                            browse->fontMetrics().averageCharWidth() * 4);
     grid->addWidget(new QLabel(QStringLiteral("Web page name:"), this), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 2);
     auto *tip = new QLabel(QStringLiteral("Tip: If you are planning to use this web page as a one-page website, you "

@@ -554,6 +554,13 @@ void CRptPaneDlg::FitButtonsToHeight(int paneHeight)
     for (int id : kGiveWay)
         if (QPushButton *b = Button(id))
             b->setVisible(true);
+    // The tools the Report menu also has, last to give way (the fit tools
+    // first).
+    QWidget *const menuTools[] = {Button(RptCmd::Refresh), Button(RptCmd::Options), Button(RptCmd::Records),
+                                  m_zoomBar, m_fitBar};
+    for (QWidget *w : menuTools)
+        if (w)
+            w->setVisible(true);
     box->invalidate();
     for (int i = int(std::size(kGiveWay)) - 1; i >= 0 && box->minimumSize().height() > paneHeight; --i) {
         if (QPushButton *b = Button(kGiveWay[i]))
@@ -566,6 +573,14 @@ void CRptPaneDlg::FitButtonsToHeight(int paneHeight)
     if (m_listWanted && isVisible() && box->minimumSize().height() > paneHeight) {
         m_records->setVisible(false);
         m_recordsLabel->setVisible(false);
+        box->invalidate();
+    }
+    // A very short pane: the menu's tools too, the page and zoom fields
+    // staying whole.
+    for (int i = int(std::size(menuTools)) - 1; i >= 0 && box->minimumSize().height() > paneHeight; --i) {
+        if (menuTools[i])
+            menuTools[i]->setVisible(false);
+        box->invalidate();
     }
 }
 

@@ -11,6 +11,8 @@
 #include "books/ui/booklistdlg.h"
 #include "books/ui/booksettings.h"
 #include "books/ui/booksui.h"
+#include "report/engine/reportfactory.h"
+#include "report/kinds/rptkind.h"
 #include "report/ui/rptoptspages.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
@@ -21,7 +23,11 @@
 #include "query/queryservices.h"
 #include "testing/gedcomtest.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
@@ -74,6 +80,49 @@ protected:
 };
 
 }   // namespace
+
+// Every page of the book's sheets scrolls within the sheet (the Item page
+// too): with a large font on a small screen the sheet stays within the
+// screen, its buttons on it, and every control can be scrolled to.
+TEST_F(BookSheetsTest, SheetPagesScrollWithinTheScreen)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Scrolling"));
+    ASSERT_NE(book, nullptr);
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(18);
+    QApplication::setFont(large);
+    CQkBookItem *report = book->NewItem(BookItemKind::Report);
+    report->reportName = QStringLiteral("Individual Summary");
+    const struct
+    {
+        const char *name;
+        std::function<CRptOptsDlg *()> make;
+    } cases[] = {
+        {"report item", [&] { return NewItemSettingsSheet(*report, nullptr); }},
+        {"index item", [&] { return NewItemSettingsSheet(*book->NewItem(BookItemKind::Index), nullptr); }},
+        {"title item", [&] { return NewItemSettingsSheet(*book->NewItem(BookItemKind::Title), nullptr); }},
+        {"book", [&] { return NewBookSettingsSheet(*book, nullptr); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRptOptsDlg> sheet(c.make());
+        sheet->show();
+        QApplication::processEvents();
+        const QRect room = sheet->screen()->availableGeometry();
+        EXPECT_LE(sheet->height(), room.height());
+        EXPECT_LE(sheet->width(), room.width());
+        auto *ok = sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        EXPECT_TRUE(sheet->rect().contains(QRect(ok->mapTo(sheet.get(), QPoint(0, 0)), ok->size())));
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            SCOPED_TRACE(sheet->Tabs()->tabText(i).toStdString());
+            ASSERT_NE(sheet->Page(i), nullptr);
+            EXPECT_NE(qobject_cast<QScrollArea *>(sheet->Tabs()->widget(i)), nullptr);
+        }
+    }
+    QApplication::setFont(before);
+    book->Release();
+}
 
 TEST_F(BookSheetsTest, ItemPageRefusesStartsTheKindDoesNotAllow)
 {
@@ -514,4 +563,49 @@ TEST_F(BookChooserTest, ItemPageExpandsHeadingsForTheFirstSubject)
     EXPECT_EQ(page->KindName()->text(), title->KindName());
     book->Release();
     UnregisterQueryServices();
+}
+
+// A How Related item's texts are about its two persons (kept in its subject
+// text, not as subjects): its heading shows expanded for both, and its
+// expressions can be shown and inserted like any report item's.
+TEST_F(BookChooserTest, HowRelatedItemPageShowsExpressions)
+{
+    class ShippedReports final : public CRptFolderSink
+    {
+    public:
+        QString AppFolder(int id) override
+        {
+            return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
+        }
+    } reports;
+    SetRptFolderSink(&reports);
+    RegisterStandardReportKinds();
+    RegisterQueryServices();
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Related"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *related = book->NewItem(BookItemKind::Report);
+    related->reportName = QStringLiteral("How Related");
+    related->reportType = CQkBookItem::kHowRelatedReportType;
+    related->recordKind = -1;
+    related->parameter = QStringLiteral("1,2");
+    related->heading = QStringLiteral("How %INDI% is related to %CUR_OTHER_INDI%");
+    EXPECT_EQ(related->RecordKind(), 0);
+    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*related, nullptr));
+    auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ShowExpressions()->isEnabled());
+    EXPECT_EQ(page->Heading()->text(), related->DisplayHeading());
+    EXPECT_FALSE(page->Heading()->text().contains(u'%')) << page->Heading()->text().toStdString();
+    EXPECT_TRUE(page->ShowsGenerated(page->Heading()));
+    page->ShowExpressions()->setChecked(true);
+    EXPECT_EQ(page->Heading()->text(), related->heading);
+    EXPECT_FALSE(page->InsertHeadingButton()->isHidden());
+    sheet.reset();
+
+    // Items about no records have none to show.
+    CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+    EXPECT_EQ(text->RecordKind(), -1);
+    book->Release();
+    UnregisterQueryServices();
+    SetRptFolderSink(nullptr);
 }

@@ -74,6 +74,30 @@ QStringList Rows(const QTreeWidget *tree)
 
 }   // namespace
 
+// The book's items show their usual headings whole beside their types at
+// the window's opening size (the available items take only what their
+// names need); a heading cut short by a narrower window is whole in its tip.
+TEST_F(BookWindowsTest, EditBookShowsLongHeadingsWhole)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Long headings"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *item = book->NewItem(BookItemKind::Report);
+    item->reportName = QStringLiteral("Descendants By Generation");
+    item->heading = QStringLiteral("Descendant Outline for Thomas ASHWORTH (1842-1911)");
+    CEditBookDlg editor(book);   // takes the use
+    // Its opening size where the screen has the room (the test screen is
+    // smaller).
+    editor.resize(1060, 480);
+    editor.show();
+    QCoreApplication::processEvents();
+    QTreeWidgetItem *row = editor.Items()->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    const int wanted = editor.Items()->fontMetrics().horizontalAdvance(row->text(0));
+    EXPECT_GE(editor.Items()->columnWidth(0), wanted);
+    EXPECT_GE(editor.Items()->columnWidth(1), editor.Items()->fontMetrics().horizontalAdvance(row->text(1)));
+    EXPECT_EQ(row->toolTip(0), row->text(0));
+}
+
 TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
 {
     CQkBook *book = CQkBook::CreateBook(QStringLiteral("Edited"));
@@ -166,6 +190,17 @@ TEST_F(BookWindowsTest, TitlePageDialogAsksBeforeABlankPage)
     m_answer = kIdYes;
     blank.accept();
     EXPECT_EQ(blank.result(), QDialog::Accepted);
+}
+
+// The title page's three groups line their fields up under one another.
+TEST_F(BookWindowsTest, TitlePageFieldsLineUp)
+{
+    CBkItemTitleDlg dlg;
+    dlg.show();
+    QCoreApplication::processEvents();
+    const int left = dlg.Edit(0)->mapTo(&dlg, QPoint(0, 0)).x();
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(dlg.Edit(i)->mapTo(&dlg, QPoint(0, 0)).x(), left) << i;
 }
 
 TEST_F(BookWindowsTest, BookWindowShowsPagesAndFollowsHints)

@@ -1869,3 +1869,39 @@ TEST(RptOptsDlg, LanguagePageTextMarkingColoursArePutIntoTheProgramColours)
     }
     Col_Set(64, before);
 }
+
+// In a small sheet (or with a large font) the Format page keeps its lists
+// readable and scrolls instead: the three heading styles show whole, the
+// fonts and the headings a few rows each.
+TEST(RptOptsDlg, FormatListsKeepTheirRowsInASmallSheet)
+{
+    const QFont before = QApplication::font();
+    for (int pointSize : {0, 16}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = before;
+        if (pointSize > 0)
+            font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+        dialog.resize(460, 380);
+        dialog.show();
+        CRptPageFormat *format = nullptr;
+        for (int i = 0; i < dialog.PageCount() && !format; ++i)
+            if ((format = qobject_cast<CRptPageFormat *>(dialog.Page(i))))
+                dialog.Tabs()->setCurrentIndex(i);
+        ASSERT_NE(format, nullptr);
+        QApplication::processEvents();
+        const struct
+        {
+            QTreeWidget *list;
+            int rows;
+        } lists[] = {{format->StyleList(), 3}, {format->FontList(), 5}, {format->HeadingList(), 4}};
+        for (const auto &l : lists) {
+            SCOPED_TRACE(l.list->objectName().toStdString());
+            ASSERT_GE(l.list->topLevelItemCount(), l.rows);
+            const QRect last = l.list->visualItemRect(l.list->topLevelItem(l.rows - 1));
+            EXPECT_LE(last.bottom(), l.list->viewport()->height());
+        }
+    }
+    QApplication::setFont(before);
+}

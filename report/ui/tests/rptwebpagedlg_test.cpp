@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 TEST(RptWebPageDlg, RefusalsKeepTheDialogOpenAndOkGivesThePath)
@@ -97,4 +99,19 @@ TEST(RptWebPageDlg, WithoutAFolderTheHomeFolderIsOffered)
 {
     CRptWebPageDlg dialog(nullptr, QString());
     EXPECT_EQ(dialog.FolderEdit()->text(), QDir::homePath() + QStringLiteral("/QK Web Page"));
+}
+
+// The folder field shows a usual path whole; the "..." beside it is a small
+// button, not one as wide as the field.
+TEST(RptWebPageDlg, FolderFieldShowsAUsualPath)
+{
+    const QString base = QStringLiteral("/home/someone/Documents/Lindorel Projects/Family");
+    CRptWebPageDlg dialog(nullptr, base);
+    dialog.show();
+    QApplication::processEvents();
+    QLineEdit *folder = dialog.FolderEdit();
+    auto *browse = dialog.findChild<QPushButton *>(QStringLiteral("1390"));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_GE(folder->width(), folder->fontMetrics().horizontalAdvance(base + QStringLiteral("/QK Web Page")));
+    EXPECT_LT(browse->width(), folder->width() / 4);
 }

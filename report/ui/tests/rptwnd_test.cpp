@@ -483,7 +483,20 @@ TEST_F(RptWndTest, ButtonsGiveWayToTheListInAShortPane)
         previous = shown;
     }
     EXPECT_LT(previous, 6);
+    // Very short: the tools the Report menu also has give way too (the fit
+    // tools first), so that the page and zoom fields are never squeezed.
+    window->resize(1000, 220);
+    QApplication::processEvents();
+    EXPECT_EQ(shownCount(), 0);
+    for (QWidget *field : {static_cast<QWidget *>(pane->findChild<QSpinBox *>(QStringLiteral("PageNumber"))),
+                           static_cast<QWidget *>(pane->findChild<QComboBox *>(QStringLiteral("Zoom")))}) {
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(field->height(), field->minimumSizeHint().height());
+    }
+    EXPECT_TRUE(pane->findChild<QWidget *>(QStringLiteral("FitBar"))->isHidden());
     window->resize(1000, 900);
     QApplication::processEvents();
     EXPECT_EQ(shownCount(), 6);
+    EXPECT_FALSE(pane->Button(RptCmd::Refresh)->isHidden());
+    EXPECT_FALSE(pane->findChild<QWidget *>(QStringLiteral("FitBar"))->isHidden());
 }
