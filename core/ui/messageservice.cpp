@@ -106,12 +106,19 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
         int longest = 0;
         for (const QString &line : text.split(u'\n'))
             longest = std::max(longest, fm.horizontalAdvance(line));
-        int limit = 500;
-        if (const QScreen *screen = box->screen())
-            limit = std::max(limit, screen->availableGeometry().width() / 2);
+        const QScreen *screen = box->screen();
+        const int limit = screen ? UtMessageLabelWidthLimit(screen->availableGeometry().width()) : 500;
         label->setMinimumWidth(std::min(longest + 2 * label->margin() + 1, limit));
     }
     return box;
+}
+
+int UtMessageLabelWidthLimit(int screenWidth)
+{
+    // The icon's column and the margins beside the label.
+    constexpr int kBeside = 150;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return std::max(1, std::min(std::max(500, screenWidth / 2), boxLimit - kBeside));
 }
 
 bool UtCanShowModalBoxes()
