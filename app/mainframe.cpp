@@ -349,6 +349,11 @@ bool CMainFrame::event(QEvent *event)
         ShowStatusTip(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QMainWindow::event(event);
+        FitModeBarRow();
+        return handled;
+    }
     return QMainWindow::event(event);
 }
 

@@ -140,6 +140,12 @@ public:
     // when its bar does not show it).
     QRect GetToolBarButtonRect(int commandId) const;
     void ArrangeToolBarsForView(int kind);
+    // The shown mode bar shares the standard and main bars' row while the
+    // three fit the window at their full widths; in a narrower window it
+    // takes a row of its own, so that its buttons do not go behind the
+    // row's overflow arrow. Whether it has a row of its own.
+    void FitModeBarRow();
+    bool ModeBarHasOwnRow() const { return m_modeBarOwnRow; }
     void RebuildToolBars();
     void ShowDrawingToolBar(bool show);
     // A bar by id shown or hidden (the drawing bar: its flag, see
@@ -218,6 +224,8 @@ private:
     std::unique_ptr<CCoolMenuManager> m_menuManager;
     bool m_drawingBar = false;
     bool m_firstArrangement = true;
+    int m_modeBarId = 0;          // the mode bar shown (0: none)
+    bool m_modeBarOwnRow = false; // FitModeBarRow gave it a row of its own
     bool m_autoCitation = false;
     CAutoCitationDlgBar *m_autoCitationPane = nullptr;      // child, above the MDI client
     std::unique_ptr<CQkBroadcastSink> m_autoCitationSink;   // passes it the update hints

@@ -465,6 +465,35 @@ void CMainFrame::ArrangeToolBarsForView(int kind)
             placeDrawingBar(this, GetToolBar(drawingBar));
     }
     m_firstArrangement = false;
+    if (m_modeBarId != modeBar)
+        m_modeBarOwnRow = false;
+    m_modeBarId = modeBar;
+    FitModeBarRow();
+}
+
+void CMainFrame::FitModeBarRow()
+{
+    QToolBar *standard = GetToolBar(518);
+    QToolBar *main = GetToolBar(2);
+    QToolBar *mode = m_modeBarId ? GetToolBar(m_modeBarId) : nullptr;
+    if (!standard || !main || !mode || mode->isHidden() || toolBarArea(mode) != Qt::TopToolBarArea ||
+        toolBarArea(main) != Qt::TopToolBarArea)
+        return;
+    int needed = mode->sizeHint().width();
+    for (QToolBar *bar : {standard, main})
+        if (!bar->isHidden())
+            needed += bar->sizeHint().width();
+    if (needed > width()) {
+        if (!toolBarBreak(mode)) {
+            insertToolBarBreak(mode);
+            m_modeBarOwnRow = true;
+        }
+    } else if (m_modeBarOwnRow) {
+        // Only a break made here goes; one the bar had already stays.
+        if (toolBarBreak(mode))
+            removeToolBarBreak(mode);
+        m_modeBarOwnRow = false;
+    }
 }
 
 

@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,13 @@ CTTFontDialog::CTTFontDialog(const QFont &font, QWidget *parent) : QDialog(paren
     m_fonts = new QFontDialog(font, this);
     m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fonts->setWindowFlags(Qt::Widget);
+    // Set in this dialog, the chooser has no size grip of its own (the grip
+    // would sit in the middle of the dialog), and its lists show several
+    // entries at once rather than three or four.
+    m_fonts->setSizeGripEnabled(false);
+    const QList<QListView *> lists = m_fonts->findChildren<QListView *>();
+    for (QListView *list : lists)
+        list->setMinimumHeight(list->fontMetrics().height() * 8);
     layout->addWidget(m_fonts);
     auto *grid = new QGridLayout;
     auto *label = new QLabel(QStringLiteral("Colour:"), this);

@@ -144,3 +144,36 @@ TEST_F(DrawingBarJourney, ShapesButtonWorksOnlyInTheDiagramWindow)
     EXPECT_FALSE(BarShown());
     EXPECT_FALSE(m_frame->IsToolBarShown(694));
 }
+
+// The Diagram bar shares the standard and main bars' row in a wide window;
+// in a window too narrow for the three it takes a row of its own, shown at
+// its full width, and comes back to the first row when the window is wide
+// again.
+TEST_F(DrawingBarJourney, DiagramBarTakesARowOfItsOwnInANarrowWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(OpenDiagram(CommandId::ChartAncestors), nullptr);
+    QToolBar *main = m_frame->GetToolBar(2);
+    QToolBar *diagram = m_frame->GetToolBar(157);
+    ASSERT_TRUE(diagram->isVisibleTo(m_frame));
+    const int all = m_frame->GetToolBar(518)->sizeHint().width() + main->sizeHint().width() +
+                    diagram->sizeHint().width();
+    auto sizeTo = [this](int width) {
+        m_frame->showNormal();
+        m_frame->resize(width, 700);
+        Settle();
+    };
+
+    sizeTo(all + 200);
+    EXPECT_FALSE(m_frame->ModeBarHasOwnRow());
+    EXPECT_EQ(diagram->geometry().top(), main->geometry().top());
+
+    sizeTo(diagram->sizeHint().width() + 100);
+    EXPECT_TRUE(m_frame->ModeBarHasOwnRow());
+    EXPECT_GE(diagram->geometry().top(), main->geometry().bottom());
+    EXPECT_GE(diagram->width(), diagram->sizeHint().width()) << "the bar's buttons are behind its arrow";
+
+    sizeTo(all + 200);
+    EXPECT_FALSE(m_frame->ModeBarHasOwnRow());
+    EXPECT_EQ(diagram->geometry().top(), main->geometry().top());
+}

@@ -126,7 +126,7 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
         int boxLimit = 0;
         if (const QScreen *screen = box->screen()) {
             const int screenWidth = screen->availableGeometry().width();
-            limit = std::max(limit, screenWidth / 2);
+            limit = UtMessageLabelWidthLimit(screenWidth);
             // The box never makes itself wider than this (a small screen's
             // width, else the width less 480, at most 1000): a wider text
             // would be cut off at its right edge.
@@ -141,6 +141,14 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
         }
     }
     return box;
+}
+
+int UtMessageLabelWidthLimit(int screenWidth)
+{
+    // The icon's column and the margins beside the label.
+    constexpr int kBeside = 150;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return std::max(1, std::min(std::max(500, screenWidth / 2), boxLimit - kBeside));
 }
 
 bool UtCanShowModalBoxes()

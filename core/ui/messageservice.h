@@ -36,6 +36,12 @@ inline int UtMessageBox(const QString &text, int flags = kMbOk)
 // least as wide as the text's longest line (up to half the screen).
 std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &text, const QString &caption,
                                              int flags);
+// The widest the box's text label is made on a screen of the given width
+// (in device-independent pixels): half the screen, at least 500, yet with
+// room for the icon and margins inside the width Qt's message box never
+// exceeds (the screen less 480, at most 1000; a screen up to 1024 wide
+// whole), which would otherwise cut the words off at its right edge.
+int UtMessageLabelWidthLimit(int screenWidth);
 
 // Registers / unregisters the service as the core's message sink.
 void UtInitMessageService();

@@ -359,7 +359,10 @@ int CRelTreeView::GetMinZoom() const
 
 void CRelTreeView::SetZoomValue(int value)
 {
-    m_zoom = qMax(value, GetMinZoom());
+    const int zoom = qMax(value, GetMinZoom());
+    if (zoom != m_zoom)
+        ForgetScaledBackgrounds();
+    m_zoom = zoom;
 }
 
 int CRelTreeView::GetZoomPercent() const
@@ -398,6 +401,7 @@ void CRelTreeView::ZoomBy(int amount, bool absolute, bool redrawNow)
         const QSize c = ClientSize();
         const QPointF centre = ClientToLogical(QPointF(c.width() / 2, c.height() / 2));
         m_zoom = target;
+        ForgetScaledBackgrounds();
         ScrollPointTo(qRound(centre.x()), qRound(centre.y()), c.width() / 2, c.height() / 2, false);
         emit zoomChanged(GetZoomPercent());
     }

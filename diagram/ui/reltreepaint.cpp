@@ -13,10 +13,12 @@
 #include <QApplication>
 
 #include "media/isimage.h"
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -640,6 +642,75 @@ void CRelTreeView::OnBackgroundChanged()
 {
     m_background = QImage();
     m_backgroundTried = false;
+    ForgetScaledBackgrounds();
+}
+
+namespace {
+// A scaled copy is kept only up to this many pixels (32 MB); bigger ones
+// (a page stretched at a high zoom) are drawn from the picture each time.
+constexpr qint64 kMaxScaledBackgroundPixels = 8 * 1024 * 1024;
+// Copies kept at once: the screen's and a print preview's, say.
+constexpr size_t kMaxScaledBackgrounds = 3;
+}   // namespace
+
+const QImage &CRelTreeView::ScaledBackground(const QSize &pixels)
+{
+    for (size_t i = 0; i < m_scaledBackgrounds.size(); ++i) {
+        if (m_scaledBackgrounds[i].pixels == pixels) {
+            // The newest last, so that the oldest goes first.
+            if (i + 1 < m_scaledBackgrounds.size())
+                std::rotate(m_scaledBackgrounds.begin() + std::ptrdiff_t(i),
+                            m_scaledBackgrounds.begin() + std::ptrdiff_t(i) + 1, m_scaledBackgrounds.end());
+            return m_scaledBackgrounds.back().image;
+        }
+    }
+    if (m_scaledBackgrounds.size() >= kMaxScaledBackgrounds)
+        m_scaledBackgrounds.erase(m_scaledBackgrounds.begin());
+    ++m_backgroundScalings;
+    m_scaledBackgrounds.push_back(
+        {pixels, m_background.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+    return m_scaledBackgrounds.back().image;
+}
+
+bool CRelTreeView::DrawScaledBackground(QPainter &painter, const QRectF &target, const QRectF *visible)
+{
+    // Only a bitmap painter takes a copy: a printer or PDF is given the
+    // picture itself, to scale as finely as the paper allows.
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || m_background.isNull())
+        return false;
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale)
+        return false;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    // Device pixels from here on.
+    const QTransform toPixels = world * QTransform::fromScale(dpr, dpr);
+    const QRectF pixelTarget = toPixels.mapRect(target);
+    const QSize pixels(qRound(pixelTarget.width()), qRound(pixelTarget.height()));
+    if (pixels.width() < 1 || pixels.height() < 1 ||
+        qint64(pixels.width()) * pixels.height() > kMaxScaledBackgroundPixels)
+        return false;
+    const QImage &copy = ScaledBackground(pixels);
+    if (copy.isNull())
+        return false;
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    const QPoint origin(qRound(pixelTarget.left()), qRound(pixelTarget.top()));
+    if (!visible) {
+        painter.drawImage(origin, copy);
+    } else {
+        // Tiles of whole pixels from the target's corner on, so that they
+        // meet without seams.
+        const QRectF area = toPixels.mapRect(*visible);
+        const int w = copy.width(), h = copy.height();
+        const int firstCol = int(std::floor((area.left() - origin.x()) / w));
+        const int firstRow = int(std::floor((area.top() - origin.y()) / h));
+        for (qint64 y = origin.y() + qint64(firstRow) * h; y < area.bottom(); y += h)
+            for (qint64 x = origin.x() + qint64(firstCol) * w; x < area.right(); x += w)
+                painter.drawImage(QPoint(int(x), int(y)), copy);
+    }
+    painter.restore();
+    return true;
 }
 
 const QImage &CRelTreeView::BackgroundPicture()
@@ -708,13 +779,17 @@ void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &p
     painter.setClipRect(page, Qt::IntersectClip);
     switch (m_opts.bkgPicLayout) {
     case 1:   // Stretch
-        painter.drawImage(QRectF(page), picture);
+        if (!DrawScaledBackground(painter, QRectF(page), nullptr))
+            painter.drawImage(QRectF(page), picture);
         break;
     case 2: {   // Tile: from the grid's corner, so that the tiles run on from page to page
         if (natural.width() < 1 || natural.height() < 1)
             break;
         const QRect grid = PainterRect(GetPageRect(-1));
         const QRect visible = page.intersected(area);
+        const QRectF visibleF(visible);
+        if (visible.isEmpty() || DrawScaledBackground(painter, QRectF(QPointF(grid.topLeft()), natural), &visibleF))
+            break;
         const int firstCol = int(std::floor((visible.left() - grid.left()) / natural.width()));
         const int firstRow = int(std::floor((visible.top() - grid.top()) / natural.height()));
         for (double y = grid.top() + firstRow * natural.height(); y < visible.bottom() + 1; y += natural.height())
@@ -725,13 +800,16 @@ void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &p
     case 3: {   // Zoom: covers the page, aspect kept, centred
         const double f = qMax(page.width() / double(picture.width()), page.height() / double(picture.height()));
         const QSizeF size(picture.width() * f, picture.height() * f);
-        painter.drawImage(QRectF(QPointF(page.center()) - QPointF(size.width() / 2, size.height() / 2), size), picture);
+        const QRectF target(QPointF(page.center()) - QPointF(size.width() / 2, size.height() / 2), size);
+        if (!DrawScaledBackground(painter, target, nullptr))
+            painter.drawImage(target, picture);
         break;
     }
     default: {   // Centre: natural size on a white page
         painter.fillRect(page, Qt::white);
-        painter.drawImage(QRectF(QPointF(page.center()) - QPointF(natural.width() / 2, natural.height() / 2), natural),
-                          picture);
+        const QRectF target(QPointF(page.center()) - QPointF(natural.width() / 2, natural.height() / 2), natural);
+        if (!DrawScaledBackground(painter, target, nullptr))
+            painter.drawImage(target, picture);
         break;
     }
     }

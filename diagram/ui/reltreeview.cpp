@@ -172,6 +172,7 @@ void CRelTreeView::ClearDiagram()
     m_edited = false;
     m_branchesToggled = false;
     ClearBoxCommandState();
+    ForgetScaledBackgrounds();
     viewport()->update();
 }
 

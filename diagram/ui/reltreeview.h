@@ -344,6 +344,14 @@ public:
     void OnBackgroundChanged();
     // The faded background picture (null without one); loads it once.
     const QImage &BackgroundPicture();
+    // Copies of the background picture scaled to a size in device pixels,
+    // made once for each size and kept while the picture and the zoom stay
+    // (a tiled background asks for one size for all its tiles).
+    // ScaledBackgroundCount: copies kept; BackgroundScalings: copies made
+    // since the view was made.
+    int ScaledBackgroundCount() const { return int(m_scaledBackgrounds.size()); }
+    int BackgroundScalings() const { return m_backgroundScalings; }
+    void ForgetScaledBackgrounds() { m_scaledBackgrounds.clear(); }
 
     // Screen paints of a big diagram draw it in slices of about `ms`
     // milliseconds into a picture of the window, one slice per event-loop
@@ -425,6 +433,12 @@ private:
     void DrawPageNumbers(QPainter &painter);
     void DrawBackgroundPictures(QPainter &painter, const QRect &area);
     void DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural, const QRect &area);
+    // The picture drawn into target (logical units) from a scaled copy, or
+    // repeated from the grid's corner over visible when tiled; false when
+    // the painter cannot take a copy (not a bitmap, turned, or too big a
+    // copy) and the caller draws the picture itself.
+    bool DrawScaledBackground(QPainter &painter, const QRectF &target, const QRectF *visible);
+    const QImage &ScaledBackground(const QSize &pixels);
     void DrawSelection(QPainter &painter);
     QRect PainterRect(const RtRect &r) const { return QRect(r.left, -r.top, r.Width(), r.Height()); }
     bool SyncScrollBars();
@@ -508,6 +522,13 @@ private:
     // Background picture.
     QImage m_background;
     bool m_backgroundTried = false;
+    struct ScaledBackgroundCopy
+    {
+        QSize pixels;
+        QImage image;
+    };
+    std::vector<ScaledBackgroundCopy> m_scaledBackgrounds;   // newest last, a few at most
+    int m_backgroundScalings = 0;
 
     // Box and branch commands, drawing and engine services
     // (reltreecommands.cpp, reltreehost.cpp, the box-state marks in

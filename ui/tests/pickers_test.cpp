@@ -20,6 +20,8 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
+#include <QSizeGrip>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -178,6 +180,21 @@ TEST(CTTFontDialog_Swatch, ColourAndOverrideFlag)
     EXPECT_FALSE(hidden.findChild<QCheckBox *>(QStringLiteral("1042"))->isVisible());
     EXPECT_FALSE(hidden.findChild<QLabel *>(QStringLiteral("2341"))->isVisible());
     EXPECT_EQ(hidden.findChild<QLabel *>(QStringLiteral("1091"))->text(), QStringLiteral("Colour"));
+}
+
+// The chooser set in the dialog shows no size grip of its own (it stood in
+// the middle of the dialog) and lists of several rows.
+TEST(CTTFontDialog_Looks, NoInnerGripAndListsOfSeveralRows)
+{
+    CTTFontDialog dlg(QFont(QStringLiteral("Sans"), 10));
+    dlg.show();
+    QCoreApplication::processEvents();
+    for (QSizeGrip *grip : dlg.findChildren<QSizeGrip *>())
+        EXPECT_FALSE(grip->isVisible());
+    const QList<QListView *> lists = dlg.findChildren<QListView *>();
+    ASSERT_FALSE(lists.isEmpty());
+    for (QListView *list : lists)
+        EXPECT_GE(list->height(), list->fontMetrics().height() * 8);
 }
 
 TEST(CDlgToolBar_Fit, LastVisibleButtonCounts)

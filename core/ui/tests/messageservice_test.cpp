@@ -122,6 +122,22 @@ TEST(MessageService, TextStartsAtTheMarginWithoutAnIcon)
     }
 }
 
+// The text label's widest never crowds the box past the width Qt's message
+// box keeps to, so the ends of long lines are never cut off: at 150% on a
+// 1600-pixel screen (1066 wide) the box may be 586 wide, and on a wide
+// screen at most 1000.
+TEST(MessageService, LabelLimitLeavesRoomInTheBox)
+{
+    const struct
+    {
+        int screen, limit;
+    } cases[] = {{800, 500}, {1024, 512}, {1066, 436}, {1280, 640}, {1600, 800}, {1920, 850}, {2560, 850}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(UtMessageLabelWidthLimit(c.screen), c.limit);
+    }
+}
+
 // The chooser script answers in order and records where each chooser started.
 TEST(MessageService, DialogScript_QueueAndStarts)
 {

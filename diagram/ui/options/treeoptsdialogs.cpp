@@ -39,7 +39,10 @@ QLineEdit *makeMeasure(QWidget *parent, int id)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
-    edit->setMaximumWidth(100);
+    // Wide enough for a measure in any unit ("12.25 cm"), so that a grid
+    // short of room squeezes the labels' column, never the values.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00 cm")) + 16);
+    edit->setMaximumWidth(qMax(100, edit->minimumWidth()));
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] { PrefsDdxOnKillFocus(edit); });
     return edit;
 }

@@ -771,6 +771,25 @@ TEST_F(TreeOptsSheetTest, MoreDimensionsShowsItsTwoPictures)
     }
 }
 
+// Every measure of More Dimensions is wide enough for its value: the
+// vertical ones beside the pictures were squeezed to a character or two.
+TEST_F(TreeOptsSheetTest, MoreDimensionsFieldsShowTheirValues)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageDim);
+    CMoreDimsDlg dlg(sheet.get());
+    dlg.show();
+    dlg.adjustSize();
+    QCoreApplication::processEvents();
+    const QList<QLineEdit *> edits = dlg.findChildren<QLineEdit *>();
+    ASSERT_EQ(edits.size(), int(CMoreDimsDlg::Fields().size()));
+    for (QLineEdit *edit : edits) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        ASSERT_FALSE(edit->text().isEmpty());
+        const int needed = edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00 cm"));
+        EXPECT_GE(edit->width(), needed) << edit->text().toStdString();
+    }
+}
+
 // What the General page asks of its owner after an apply, by what changed.
 TEST_F(TreeOptsSheetTest, GeneralPageTellsTheOwnerWhatToRedo)
 {

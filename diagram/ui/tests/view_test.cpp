@@ -316,6 +316,77 @@ TEST_F(RelTreeViewTest, BackgroundPictureFillsThePagesFaded)
     EXPECT_TRUE(m_view->BackgroundPicture().isNull());
 }
 
+// A tiled background picture is scaled once for a zoom and drawn from that
+// copy on every paint after; a new zoom, a new picture or an emptied diagram
+// lets the copy go. The tiles run on from the grid's corner, a whole picture
+// to a tile.
+TEST_F(RelTreeViewTest, TiledBackgroundIsScaledOncePerZoom)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/tile.png");
+    QImage picture(150, 100, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    {
+        QPainter p(&picture);
+        p.fillRect(75, 0, 75, 100, QColor(0, 0, 255));
+    }
+    ASSERT_TRUE(picture.save(path));
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->Options().background = 4;
+    m_view->Options().bkgPicPath = path;
+    m_view->Options().bkgPicLayout = 2;   // tile
+    m_view->Options().bkgPicTransparency = 0;
+    m_view->OnBackgroundChanged();
+    m_view->SetZoomPercent(10000, false);
+    m_view->CentreOnRoot(true);
+
+    const QImage first = m_view->viewport()->grab().toImage();
+    EXPECT_EQ(m_view->BackgroundScalings(), 1);
+    EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
+    const QImage second = m_view->viewport()->grab().toImage();
+    EXPECT_EQ(m_view->BackgroundScalings(), 1) << "painting again scaled the picture again";
+
+    // The picture is 300 dots to the inch at the least: half an inch wide.
+    const RtRect grid = m_view->GetPageRect(-1);
+    const double scale = 10000.0 / m_view->Options().scaling;
+    const double tileW = 150.0 / 300 * m_view->LogicalDpi() * scale;
+    const double tileH = 100.0 / 300 * m_view->LogicalDpi() * scale;
+    struct Sample
+    {
+        double across, down;
+        bool red;
+    };
+    // Points along the grid's bottom row of tiles in the first page, clear of the boxes.
+    const Sample samples[] = {{0.25, 0.5, true}, {0.75, 0.5, false}, {1.25, 0.5, true}, {1.75, 0.5, false},
+                              {2.25, 1.5, true}, {2.75, 1.5, false}};
+    for (const QImage &img : {first, second})
+    for (const Sample &s : samples) {
+        const QPoint at =
+            m_view->LogicalToClient(QPointF(grid.left + s.across * tileW, grid.top - s.down * tileH)).toPoint();
+        ASSERT_TRUE(img.rect().contains(at)) << s.across << "," << s.down;
+        const QColor c = img.pixelColor(at);
+        EXPECT_EQ(c.red() > 200 && c.blue() < 60, s.red) << s.across << "," << s.down << " " << c.name().toStdString();
+        EXPECT_EQ(c.blue() > 200 && c.red() < 60, !s.red) << s.across << "," << s.down << " " << c.name().toStdString();
+    }
+
+    // Another zoom: the old copy goes, one new one is made.
+    m_view->ZoomIn();
+    EXPECT_EQ(m_view->ScaledBackgroundCount(), 0);
+    m_view->viewport()->grab();
+    m_view->viewport()->grab();
+    EXPECT_EQ(m_view->BackgroundScalings(), 2);
+    EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
+
+    // Another picture, and an emptied diagram, let the copies go.
+    m_view->OnBackgroundChanged();
+    EXPECT_EQ(m_view->ScaledBackgroundCount(), 0);
+    m_view->viewport()->grab();
+    EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
+    m_view->ClearDiagram();
+    EXPECT_EQ(m_view->ScaledBackgroundCount(), 0);
+}
+
 // Page boundaries cycle hidden -> shown with numbers -> hidden; shown, the
 // area outside the grid is white.
 TEST_F(RelTreeViewTest, PageBoundariesCycleAndWhitenOutsideTheGrid)
