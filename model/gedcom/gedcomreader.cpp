@@ -1495,7 +1495,6 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
         GedcomStepMark("workers started");
         if (workers.empty() && !readers)
             ReadParts(&parts, &shared, this);
-        static const bool prefaultAhead = qEnvironmentVariable("LINDOREL_EXP_PREFAULT") != QLatin1String("0");
         std::unique_lock<std::mutex> lock(shared.lock);
         for (bool first = true; shared.finishedParts < parts.size(); first = false) {
             while (!resume && taken < parts.size() && parts[taken]->finished && !shared.cancel.load()) {
@@ -1512,22 +1511,8 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
             }
             if (shared.finishedParts == parts.size())
                 break;
-            if (!first) {
-                // Waiting for the next part: this thread faults in the pools'
-                // next pages meanwhile, which the reading threads would
-                // otherwise clear themselves (the kernel's share of the load).
-                bool stepped = false;
-                const qint64 done = shared.bytesDone.load(std::memory_order_relaxed);
-                if (prefaultAhead && done > 0 && done < size - start && !shared.cancel.load()) {
-                    lock.unlock();
-                    stepped = PrefaultNodePoolsAhead(double(size - start - done) / double(done));
-                    lock.lock();
-                }
-                if (!stepped)
-                    shared.finished.wait_for(lock, std::chrono::milliseconds(50));
-                else if (taken < parts.size() && parts[taken]->finished)
-                    continue;
-            }
+            if (!first)
+                shared.finished.wait_for(lock, std::chrono::milliseconds(50));
             // The kept threads all busy with other walks: this thread reads.
             if (!first && readers && shared.next.load() == 0 && readers->next.load() < readers->runs) {
                 lock.unlock();
@@ -1544,7 +1529,6 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
             }
         }
     }
-    DropNodePoolsAhead();
     for (const auto &part : parts) {
         if (part && part->outOfMemory)
             throw std::bad_alloc();

@@ -182,7 +182,6 @@ struct NodePool
     char *cursor = nullptr;
     std::size_t left = 0;
     char *faultedTo = nullptr;   // the current mapped chunk is faulted in below this
-    char *populatedTo = nullptr; // a shared pool: faulted in ahead by an idle thread below this
     bool largeChunk = false;     // the current chunk was asked for large (it is faulted in ahead)
     std::size_t nextChunk = kFirstChunkBytes;
     std::size_t reserved = 0;    // announced by ReserveNodePool, not yet taken
@@ -519,25 +518,6 @@ void ReserveNodePool(quint64 nodeBytes, quint64 textBytes)
     TextPool().Reserve(std::size_t(textBytes));
 }
 
-namespace {
-// Room of a shared pool faulted in ahead that the load did not come to goes
-// back. Called with g_sharedPoolLock held.
-void DropPopulatedAhead(NodePool *pool)
-{
-#if defined(__linux__)
-    if (pool->populatedTo && pool->cursor && pool->populatedTo > pool->cursor &&
-        pool->populatedTo <= pool->cursor + pool->left) {
-        const quintptr page = 4096;
-        const quintptr from = (reinterpret_cast<quintptr>(pool->cursor) + page - 1) & ~(page - 1);
-        const quintptr to = reinterpret_cast<quintptr>(pool->populatedTo);
-        if (to > from)
-            ::madvise(reinterpret_cast<void *>(from), std::size_t(to - from), MADV_DONTNEED);
-    }
-#endif
-    pool->populatedTo = nullptr;
-}
-} // namespace
-
 void EndNodePoolReserve()
 {
     if (kMaxPooled == 0)
@@ -546,57 +526,7 @@ void EndNodePoolReserve()
     for (NodePool *pool : {&Pool(), &TextPool()}) {
         pool->reserved = 0;
         pool->faultedTo = nullptr;
-        DropPopulatedAhead(pool);
     }
-}
-
-void DropNodePoolsAhead()
-{
-    if (kMaxPooled == 0)
-        return;
-    std::lock_guard<std::mutex> guard(g_sharedPoolLock);
-    for (NodePool *pool : {&Pool(), &TextPool()})
-        DropPopulatedAhead(pool);
-}
-
-bool PrefaultNodePoolsAhead(double restPerDone)
-{
-    if (kMaxPooled == 0 || !(restPerDone > 0))
-        return false;
-    // At most this far ahead of what the threads have taken: they take blocks
-    // of a couple of megabytes each, a few at a time.
-    constexpr std::size_t kMostAhead = 8u << 20;
-    for (NodePool *pool : {&Pool(), &TextPool()}) {
-        char *from = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(g_sharedPoolLock);
-            // Only a pool that faults in ahead (a load's large chunk).
-            if (!pool->faultedTo || !pool->cursor || pool->left == 0)
-                continue;
-            // No further than the rest of the load will likely use, judged by
-            // what it used so far: room faulted in and left unused would count
-            // against the load's memory.
-            const double used = double(pool->chunkBytes - pool->left);
-            const double likely = used * restPerDone * 0.75;
-            const std::size_t ahead =
-                std::min({pool->left, kMostAhead, likely >= double(kMostAhead) ? kMostAhead : std::size_t(likely)});
-            char *const end = pool->cursor + ahead;
-            char *start = pool->populatedTo;
-            if (!start || start < pool->cursor || start > pool->cursor + pool->left)
-                start = pool->cursor;
-            start = reinterpret_cast<char *>((reinterpret_cast<quintptr>(start) + kHugePage - 1) & ~quintptr(kHugePage - 1));
-            if (start + kHugePage > end)
-                continue;
-            pool->populatedTo = start + kHugePage;
-            from = start;
-        }
-        // Outside the lock: the threads go on taking blocks meanwhile. A
-        // thread writing in the same huge page meanwhile loses nothing: only
-        // pages not yet there are faulted in.
-        Prefault(from, kHugePage);
-        return true;
-    }
-    return false;
 }
 
 namespace {

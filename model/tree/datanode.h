@@ -169,15 +169,6 @@ void ReserveNodePool(quint64 nodeBytes, quint64 textBytes);
 // The load announced is over: what is made from now on (a few records, an
 // edit) faults its pages in as it touches them, not megabytes ahead.
 void EndNodePoolReserve();
-// While a load reads on other threads: faults in one huge page of the shared
-// pools' room ahead of what the threads have taken, so that an idle thread
-// clears the fresh pages instead of the reading threads. restPerDone: the
-// bytes of the file left to read per byte read (bounds how far ahead). False
-// when there is nothing to fault in now.
-bool PrefaultNodePoolsAhead(double restPerDone);
-// The room faulted in ahead that the threads did not come to goes back (the
-// read is over).
-void DropNodePoolsAhead();
 
 // While alive, the nodes and short texts made or freed on its thread come
 // from pools of the thread's own, which take large blocks from the shared
