@@ -300,8 +300,11 @@ void CPropertyDlg::FitDockedWidth()
                                 ? 0
                                 : page->Panel()->verticalScrollBar()->sizeHint().width();
             least = page->NeededWidth() + chrome - panel + panelLeast + bar;
-            // The main window keeps the larger part for its own view.
-            if (const QWidget *top = window(); top && top != this)
+            // The main window keeps the larger part for its own view, unless
+            // giving the box up to three fifths of it shows the rows whole (a
+            // large desktop scale on a small screen); rows that would scroll
+            // sideways all the same leave the window its half.
+            if (const QWidget *top = window(); top && top != this && least > top->width() * 3 / 5)
                 least = std::min(least, top->width() / 2);
         }
     }
