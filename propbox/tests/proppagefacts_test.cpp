@@ -17,11 +17,14 @@
 #include "model/tree/nodeclipboard.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactl.h"
+#include "propbox/panels/editsentence.h"
 #include "propbox/propboxhost.h"
 #include "ui/treebox.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <map>
 
@@ -594,6 +597,28 @@ TEST_F(FactsSentenceTest, ShowsTheSentenceAndEditsTheTemplate)
     page->LoadDetails();
     EXPECT_TRUE(line->Text().isEmpty());
     EXPECT_FALSE(line->isEnabled());
+}
+
+// A sentence of two lines (a birth with its place in a docked box) shows
+// both whole: the line was 20 dialog units high and cut the second one.
+TEST_F(FactsSentenceTest, TwoLineSentenceShowsWhole)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);
+    QApplication::processEvents();
+    CQkEditSentence *line = page->SentenceEditor();
+    ASSERT_NE(line, nullptr);
+    QPlainTextEdit *edit = line->Edit();
+    // Words enough for half as much again as the line's width.
+    QString text;
+    const QFontMetrics fm(edit->font());
+    while (fm.horizontalAdvance(text) < edit->viewport()->width() * 3 / 2)
+        text += QStringLiteral("John Smith was born in London. ");
+    line->SetText(text.trimmed());
+    QApplication::processEvents();
+    EXPECT_EQ(edit->document()->lineCount(), 2);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "line " << line->height() << " px";
 }
 
 // A table of typed texts: other text is stored as the own sentence (line
