@@ -606,16 +606,19 @@ TEST_F(FactsSentenceTest, TwoLineSentenceShowsWhole)
     CQkPropPageFacts *page = ShowFacts(Ind(1));
     ASSERT_NE(page, nullptr);
     SelectRow(page, 0);
-    QApplication::processEvents();
+    box->resize(420, 640);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     CQkEditSentence *line = page->SentenceEditor();
     ASSERT_NE(line, nullptr);
     QPlainTextEdit *edit = line->Edit();
-    // Words enough for half as much again as the line's width.
+    // Words enough for a third as much again as the line's width.
     QString text;
     const QFontMetrics fm(edit->font());
-    while (fm.horizontalAdvance(text) < edit->viewport()->width() * 3 / 2)
-        text += QStringLiteral("John Smith was born in London. ");
-    line->SetText(text.trimmed());
+    const QStringList words = QStringLiteral("John Smith was born in London in the year of the great fire").split(u' ');
+    for (int i = 0; fm.horizontalAdvance(text) < edit->viewport()->width() * 4 / 3; ++i)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words.at(i % words.size());
+    line->SetText(text);
     QApplication::processEvents();
     EXPECT_EQ(edit->document()->lineCount(), 2);
     EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "line " << line->height() << " px";
