@@ -2,6 +2,7 @@
 #include "propbox/panels/citationlistwnd.h"
 
 #include "ui/accentpopup.h"
+#include "ui/cloudiconwnd.h"
 
 #include "core/geometry.h"
 #include "model/facts/templatestring.h"
@@ -1068,6 +1069,10 @@ void CPropertyDlg::TabLeaving(CUTabCtl *strip, int index)
         if (!m_showing)
             RecordHistory(true, true);
         page->hide();
+        // A warning pointing at a field of the page going out of sight goes
+        // with it (it stood over the next page's rows).
+        if (QWidget *tipControl = UiTrackingTipControl(); tipControl && page->isAncestorOf(tipControl))
+            UiHideTrackingTip(tipControl);
     }
 }
 

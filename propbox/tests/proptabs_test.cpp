@@ -17,6 +17,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
 
@@ -406,6 +407,32 @@ TEST_F(PropTabsTest, AllTab_HeadingsAndNoSorting)
             EXPECT_EQ(headings, c.headings);
         }
     }
+}
+
+// A date's "Possible Error" balloon goes when its tab is left: it stood
+// over the next page's rows, pointing at nothing.
+TEST_F(PropTabsTest, LeavingATab_HidesTheWarningOfItsField)
+{
+    box->ShowRecord(Ind(1));
+    box->SelectTab(0);
+    QApplication::processEvents();
+    CQkPropPage *main = box->GetCurrentPage();
+    ASSERT_NE(main, nullptr);
+    auto *date = main->findChild<CDataCtl *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
+    ASSERT_NE(date, nullptr);
+    UiShowTrackingTip(date, QStringLiteral("Date is before 100 A.D."), nullptr);
+    ASSERT_EQ(UiTrackingTipControl(), date);
+    ASSERT_TRUE(UiTrackingTipWindow() && UiTrackingTipWindow()->isVisible());
+    box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+    EXPECT_EQ(UiTrackingTipControl(), nullptr);
+    EXPECT_FALSE(UiTrackingTipWindow()->isVisible());
+    // A warning of a field elsewhere stays.
+    QWidget other;
+    other.show();
+    UiShowTrackingTip(&other, QStringLiteral("Elsewhere"), nullptr);
+    box->SelectTab(0);
+    EXPECT_EQ(UiTrackingTipControl(), &other);
+    UiHideTrackingTip(nullptr);
 }
 
 // In a narrow box the All tab cuts an event's sentence short (all of a
