@@ -492,6 +492,7 @@ bool CPropertyDlg::Create()
         if (!placed && m_sidePanel && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
     }
+    m_floatRectHoldsPanel = m_sidePanel && !m_sidePanel->IsFloating();
     UpdateToolBar();
     UpdateTitle();
     return true;
@@ -631,11 +632,18 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     FindFocus(&focusCtl);
     if (focusCtl)
         focusCtl->SetBusyFlag(true);
+    const bool panelAttached = m_sidePanel && !m_sidePanel->IsFloating();
     // The citations panel goes, and comes back below in the new layout's
     // place ("PD Cit Open"), unless that place is the separate window.
     DestroySidePanel();
     if (docked) {
-        m_floatRect = geometry();
+        // Only a place the user saw: a box docked before it was ever shown
+        // (as the program docks it at start) has none, and floats at the
+        // default size.
+        if (wasVisible) {
+            m_floatRect = geometry();
+            m_floatRectHoldsPanel = panelAttached;
+        }
         setParent(m_dockHost, Qt::Widget);
         if (QLayout *hostLayout = m_dockHost->layout())
             hostLayout->addWidget(this);
@@ -654,8 +662,10 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     PageNeedChanged();
     if (Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
-        // A floating box at its default size makes room for the panel.
-        if (!docked && !m_floatRect.isValid() && m_sidePanel && !m_sidePanel->IsFloating())
+        // A floating box at its default size, or at a place taken without
+        // the panel (opened while docked), makes room for the panel.
+        if (!docked && (!m_floatRect.isValid() || !m_floatRectHoldsPanel) && m_sidePanel
+            && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
     }
     UpdateToolBar();
@@ -678,6 +688,7 @@ void CPropertyDlg::StoreFloatingPlacement()
     if (r.width() <= 0 || r.height() <= 0)
         return;
     m_floatRect = r;
+    m_floatRectHoldsPanel = m_sidePanel && !m_sidePanel->IsFloating();
     (m_citationMode ? Prefs::citWndRect : Prefs::pdFloat) = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 

@@ -469,6 +469,9 @@ private:
     CDataNode *m_citation = nullptr;             // not owned
     QPointer<QWidget> m_dockHost;                // not owned
     QRect m_floatRect;
+    // The floating place makes room for the citations panel beside or below
+    // the pages (it was taken with the panel open).
+    bool m_floatRectHoldsPanel = false;
     bool m_placementKnown = false;   // set once Create has placed the window
     CDlgToolBar *m_toolBar = nullptr;            // child widget
     QLabel *m_caption = nullptr;                 // child widget: caption band while docked
