@@ -42,6 +42,7 @@
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
 
+#include <QScreen>
 #include <QAction>
 #include <QGuiApplication>
 #include <QApplication>
@@ -633,6 +634,8 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     if (focusCtl)
         focusCtl->SetBusyFlag(true);
     const bool panelAttached = m_sidePanel && !m_sidePanel->IsFloating();
+    const QPoint dockedAt = isWindow() ? pos() : mapToGlobal(QPoint(0, 0));
+    const bool placeWhereDocked = !docked && !m_floatRect.isValid();
     // The citations panel goes, and comes back below in the new layout's
     // place ("PD Cit Open"), unless that place is the separate window.
     DestroySidePanel();
@@ -653,10 +656,15 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
         if (m_dockHost && m_dockHost->layout())
             m_dockHost->layout()->removeWidget(this);
         setParent(m_dockHost ? m_dockHost->window() : nullptr, Qt::Tool);
-        if (m_floatRect.isValid())
+        if (m_floatRect.isValid()) {
             setGeometry(m_floatRect);
-        else
+        } else {
+            // No place of its own yet: it floats where it stood docked (left
+            // where it was, it stood at the screen's corner with its title
+            // bar off the screen).
             resize(375, 480);
+            move(dockedAt);
+        }
     }
     m_docked = docked;
     PageNeedChanged();
@@ -667,6 +675,16 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
         if (!docked && (!m_floatRect.isValid() || !m_floatRectHoldsPanel) && m_sidePanel
             && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
+    }
+    if (placeWhereDocked) {
+        // Grown for the panel, it stays on the screen.
+        if (const QScreen *screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            QPoint at = pos();
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
+            move(at);
+        }
     }
     UpdateToolBar();
     UpdateTitle();

@@ -1056,11 +1056,19 @@ TEST_F(CitationTest, FloatedAfterOpeningThePanelDocked_MakesRoomForIt)
         other.SetDocked(true, true);
         other.ToggleSidePanel();
         ASSERT_NE(other.SidePanel(), nullptr);
+        const QPoint dockedAt = other.mapToGlobal(QPoint(0, 0));
         other.SetDocked(false, true);
         ASSERT_NE(other.SidePanel(), nullptr);
         ASSERT_FALSE(other.SidePanel()->IsFloating());
-        const int room = other.screen()->availableGeometry().width();
-        EXPECT_GE(other.width(), std::min(room, plain + 200)) << "plain " << plain;
+        const QRect area = other.screen()->availableGeometry();
+        EXPECT_GE(other.width(), std::min(area.width(), plain + 200)) << "plain " << plain;
+        // With no place of its own it floats where it stood docked, on the
+        // screen (it stood at the corner, its title bar off the screen).
+        EXPECT_TRUE(area.contains(other.geometry()));
+        if (!shownFloating) {
+            EXPECT_EQ(other.x(), std::clamp(dockedAt.x(), area.left(), area.right() + 1 - other.width()));
+            EXPECT_EQ(other.y(), std::clamp(dockedAt.y(), area.top(), area.bottom() + 1 - other.height()));
+        }
     }
 }
 
