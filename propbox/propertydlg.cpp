@@ -2,6 +2,7 @@
 #include "propbox/panels/citationlistwnd.h"
 
 #include "ui/accentpopup.h"
+#include "ui/cloudiconwnd.h"
 
 #include "core/geometry.h"
 #include "model/facts/templatestring.h"
@@ -41,6 +42,7 @@
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
 
+#include <QScreen>
 #include <QAction>
 #include <QGuiApplication>
 #include <QApplication>
@@ -491,6 +493,7 @@ bool CPropertyDlg::Create()
         if (!placed && m_sidePanel && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
     }
+    m_floatRectHoldsPanel = m_sidePanel && !m_sidePanel->IsFloating();
     UpdateToolBar();
     UpdateTitle();
     return true;
@@ -630,11 +633,20 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     FindFocus(&focusCtl);
     if (focusCtl)
         focusCtl->SetBusyFlag(true);
+    const bool panelAttached = m_sidePanel && !m_sidePanel->IsFloating();
+    const QPoint dockedAt = isWindow() ? pos() : mapToGlobal(QPoint(0, 0));
+    const bool placeWhereDocked = !docked && !m_floatRect.isValid();
     // The citations panel goes, and comes back below in the new layout's
     // place ("PD Cit Open"), unless that place is the separate window.
     DestroySidePanel();
     if (docked) {
-        m_floatRect = geometry();
+        // Only a place the user saw: a box docked before it was ever shown
+        // (as the program docks it at start) has none, and floats at the
+        // default size.
+        if (wasVisible) {
+            m_floatRect = geometry();
+            m_floatRectHoldsPanel = panelAttached;
+        }
         setParent(m_dockHost, Qt::Widget);
         if (QLayout *hostLayout = m_dockHost->layout())
             hostLayout->addWidget(this);
@@ -644,18 +656,35 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
         if (m_dockHost && m_dockHost->layout())
             m_dockHost->layout()->removeWidget(this);
         setParent(m_dockHost ? m_dockHost->window() : nullptr, Qt::Tool);
-        if (m_floatRect.isValid())
+        if (m_floatRect.isValid()) {
             setGeometry(m_floatRect);
-        else
+        } else {
+            // No place of its own yet: it floats where it stood docked (left
+            // where it was, it stood at the screen's corner with its title
+            // bar off the screen).
             resize(375, 480);
+            move(dockedAt);
+        }
     }
     m_docked = docked;
     PageNeedChanged();
     if (Prefs::pdCitOpen && SidePanelPlace() != 2) {
         CreateSidePanel();
-        // A floating box at its default size makes room for the panel.
-        if (!docked && !m_floatRect.isValid() && m_sidePanel && !m_sidePanel->IsFloating())
+        // A floating box at its default size, or at a place taken without
+        // the panel (opened while docked), makes room for the panel.
+        if (!docked && (!m_floatRect.isValid() || !m_floatRectHoldsPanel) && m_sidePanel
+            && !m_sidePanel->IsFloating())
             ResizeForSidePanel(GetSidePanelSize() + m_body->handleWidth(), SidePanelPlace() == 1);
+    }
+    if (placeWhereDocked) {
+        // Grown for the panel, it stays on the screen.
+        if (const QScreen *screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            QPoint at = pos();
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height())));
+            move(at);
+        }
     }
     UpdateToolBar();
     UpdateTitle();
@@ -677,6 +706,7 @@ void CPropertyDlg::StoreFloatingPlacement()
     if (r.width() <= 0 || r.height() <= 0)
         return;
     m_floatRect = r;
+    m_floatRectHoldsPanel = m_sidePanel && !m_sidePanel->IsFloating();
     (m_citationMode ? Prefs::citWndRect : Prefs::pdFloat) = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
@@ -1068,6 +1098,10 @@ void CPropertyDlg::TabLeaving(CUTabCtl *strip, int index)
         if (!m_showing)
             RecordHistory(true, true);
         page->hide();
+        // A warning pointing at a field of the page going out of sight goes
+        // with it (it stood over the next page's rows).
+        if (QWidget *tipControl = UiTrackingTipControl(); tipControl && page->isAncestorOf(tipControl))
+            UiHideTrackingTip(tipControl);
     }
 }
 

@@ -357,6 +357,8 @@ public:
     // made small; a page wider than the box scrolls sideways.
     void FitDockedWidth();
     int DockedLeastWidth() const;
+    int DockedRowsWidth() const;
+    void WidenDockForRows();
     // Tells the panel which field the active editor edits (at idle time);
     // the Citation Window follows the panel's selection while synced.
     void UpdateSidePanels();
@@ -473,6 +475,9 @@ private:
     CDataNode *m_citation = nullptr;             // not owned
     QPointer<QWidget> m_dockHost;                // not owned
     QRect m_floatRect;
+    // The floating place makes room for the citations panel beside or below
+    // the pages (it was taken with the panel open).
+    bool m_floatRectHoldsPanel = false;
     bool m_placementKnown = false;   // set once Create has placed the window
     CDlgToolBar *m_toolBar = nullptr;            // child widget
     QLabel *m_caption = nullptr;                 // child widget: caption band while docked

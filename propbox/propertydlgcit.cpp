@@ -27,6 +27,8 @@
 #include "ui/uiimages.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
@@ -313,6 +315,51 @@ void CPropertyDlg::FitDockedWidth()
     const int least = DockedLeastWidth();
     if (minimumWidth() != least)
         setMinimumWidth(least);
+    WidenDockForRows();
+}
+
+int CPropertyDlg::DockedRowsWidth() const
+{
+    if (!m_docked || m_citationMode || !m_tabs)
+        return 0;
+    const CQkPropPage *page = GetCurrentPage();
+    if (!page || page->NeededWidth() <= 0 || !page->Panel())
+        return 0;
+    const int chrome = std::max(0, width() - page->Panel()->viewport()->width());
+    const bool beside = m_sidePanel && !m_sidePanel->IsFloating() && m_body
+                        && m_body->orientation() == Qt::Horizontal && m_body->count() > 1;
+    const int panel = beside ? m_sidePanel->width() + m_body->handleWidth() : 0;
+    // The panel's least with its headings whole, so that the dock makes room
+    // for both rather than squeezing either.
+    const int panelLeast = beside ? std::max({kMinSidePanel, m_sidePanel->minimumSizeHint().width(),
+                                              m_sidePanel->GetHeadingsWidth()})
+                                        + m_body->handleWidth()
+                                  : 0;
+    const int bar = page->Panel()->verticalScrollBar()->isVisible()
+                        ? 0
+                        : page->Panel()->verticalScrollBar()->sizeHint().width();
+    return page->NeededWidth() + chrome - panel + panelLeast + bar;
+}
+
+void CPropertyDlg::WidenDockForRows()
+{
+    // The least width lets the main window go narrow; the dock itself widens
+    // to show the page's rows whole when the window can give them up to
+    // three fifths of its width (a large desktop scale on a small screen).
+    // Rows that would scroll sideways all the same leave the window its share.
+    const int rows = DockedRowsWidth();
+    if (rows <= 0 || width() >= rows)
+        return;
+    QDockWidget *dock = nullptr;
+    for (QWidget *w = parentWidget(); w && !dock; w = w->parentWidget())
+        dock = qobject_cast<QDockWidget *>(w);
+    auto *host = dock ? qobject_cast<QMainWindow *>(dock->parentWidget()) : nullptr;
+    if (!host || dock->isFloating())
+        return;
+    const int want = rows + std::max(0, dock->width() - width());
+    if (want > host->width() * 3 / 5)
+        return;
+    host->resizeDocks({dock}, {want}, Qt::Horizontal);
 }
 
 void CPropertyDlg::PageNeedChanged()

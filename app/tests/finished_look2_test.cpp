@@ -295,6 +295,36 @@ TEST_F(FinishedLook2, DockedPropertyBox_PlaceFieldsFitAPlaceName)
         << " page " << box->GetCurrentPage()->width();
 }
 
+// A maximised window at the desktop's 150% on a 1600 by 1000 screen is some
+// 1040 by 640: held to half of it, the docked box scrolled the person's Main
+// tab sideways, its place fields and "more..." cut at the box's edge. The
+// box now takes up to three fifths of the window when that shows the rows
+// whole (its citations panel closed); the place holds its usual name.
+TEST_F(FinishedLook2, DockedPropertyBox_SmallScreenShowsTheRowsWhole)
+{
+    Start();
+    m_frame->resize(1040, 640);
+    Settle();
+    CPropertyDlg *box = ShowInPropertyBox(Person(1));
+    ASSERT_NE(box, nullptr);
+    Settle();
+    ASSERT_TRUE(box->IsDocked());
+    if (box->SidePanel())
+        box->ToggleSidePanel();
+    CDataCtl *place = MainField(box, QStringLiteral("INDI.BIRT[preferred].PLAC"));
+    ASSERT_NE(place, nullptr);
+    Settle();
+    auto *dock = m_frame->findChild<QWidget *>(QStringLiteral("propertyBoxDock"));
+    ASSERT_NE(dock, nullptr);
+    CQkScrollablePanel *panel = box->GetCurrentPage()->Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->Content()->width(), panel->viewport()->width())
+        << "the rows scroll sideways; dock " << dock->width() << " of " << m_frame->width();
+    const int right = place->mapTo(panel->viewport(), QPoint(place->width(), 0)).x();
+    EXPECT_LE(right, panel->viewport()->width()) << "the place runs past the box";
+    EXPECT_LE(dock->width(), m_frame->width() * 3 / 5);
+}
+
 // The docked Property Box set to "Very Large" text in a window of a laptop's
 // width: the dock widens as far as half the window, and a tab row still too
 // long there scrolled. Its tabs' text steps down instead, so every tab shows,

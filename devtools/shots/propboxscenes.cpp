@@ -408,7 +408,10 @@ bool FieldEditorsScene()
             Spin();
             QImage picture = box->window()->grab().toImage();
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QTipLabel")) {
+                // Qt's own tips, and the box's warning balloon.
+                const bool tip = QLatin1String(w->metaObject()->className()) == QLatin1String("QTipLabel")
+                                 || w->objectName() == QLatin1String("trackingTip");
+                if (w->isVisible() && tip) {
                     QPainter painter(&picture);
                     painter.drawPixmap(box->window()->mapFromGlobal(w->pos()), w->grab());
                 }

@@ -11,7 +11,10 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLayout>
+#include <QToolTip>
 
 CQkPropPageAll::CQkPropPageAll(CPropertyDlg *owner, int tabNumber, QWidget *parent)
     : CQkPropPage(owner, tabNumber, kPropPageAll, parent)
@@ -58,7 +61,50 @@ void CQkPropPageAll::CreateContent(int *nextControlId, const CQkPropItemDef *fir
         header->SetColumn(0, tr("Record"), 0, false);
         header->SetAllClickable(false);
     }
+    // A narrow box cuts the labels (an event's sentence) and values short:
+    // the tip over one shows it whole.
+    m_grid->Box()->viewport()->installEventFilter(this);
     WidenLabels();
+}
+
+QString CQkPropPageAll::ClippedTextAt(const QPoint &pos) const
+{
+    CTreeBox *box = m_grid ? m_grid->Box() : nullptr;
+    CColumnHeader *header = m_grid ? m_grid->Header() : nullptr;
+    if (!box || !header || header->GetColumnCount() < 2)
+        return QString();
+    int part = 0;
+    CTreeBoxItem *row = box->HitTest(pos.x(), pos.y(), &part);
+    if (!row || !m_grid->RowObject(row))
+        return QString();
+    const QFontMetrics fm(box->font());
+    if (part == CTreeBox::kPartFirstColumn) {
+        const QString label = m_grid->LabelText(row);
+        const bool cut = m_grid->GetLabelLeft(row) + fm.horizontalAdvance(label) > header->EffectiveRight(0) - 2;
+        return cut ? label : QString();
+    }
+    // A field's value starts in the second column and may run on to the
+    // grid's right edge.
+    if (part == CTreeBox::kPartRightColumns && row->level > 0) {
+        const QString value = m_grid->CellText(row, 1);
+        const int visibleRight = box->HorizontalPosition() + box->viewport()->width();
+        return header->LeftEdge(1) + fm.horizontalAdvance(value) > visibleRight - 2 ? value : QString();
+    }
+    return QString();
+}
+
+bool CQkPropPageAll::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_grid && watched == m_grid->Box()->viewport()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = ClippedTextAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, m_grid->Box()->viewport());
+        return true;
+    }
+    return CQkPropPage::eventFilter(watched, event);
 }
 
 void CQkPropPageAll::WidenLabels()

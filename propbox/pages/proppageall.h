@@ -38,8 +38,13 @@ public:
     void OnSetFocus(CTagGrid *grid) override;
     void OnProperties(CTagGrid *grid) override;
 
+    // The whole text of a row's label or value cut short at the point (in
+    // the grid's viewport), for its tip; empty when it shows whole.
+    QString ClippedTextAt(const QPoint &pos) const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The field labels' column at least 45% of the grid (the record's own

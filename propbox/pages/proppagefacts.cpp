@@ -455,8 +455,11 @@ void CQkPropPageFacts::LayoutBlocks()
         place(m_byCtl, x, y, std::max(1, right - x), row);
         y += row + gap;
     }
-    // The note takes what the sentence line leaves, at least three rows.
-    const int sentenceHeight = std::max(row, DluToPixelsY(20));
+    // The note takes what the sentence line leaves, at least three rows; the
+    // sentence shows two whole lines (a birth's sentence with its place
+    // takes two in a docked box).
+    const int sentenceHeight =
+        std::max({row, DluToPixelsY(20), m_sentence ? m_sentence->HeightForLines(2) : 0});
     const int noteHeight = std::max(3 * row, Panel()->viewport()->height() - y - gap - sentenceHeight - margin);
     place(m_labels[DetNote], margin, y + labelOffset, labelColumn - margin, fm.height());
     place(m_details[DetNote], labelColumn, y, right - labelColumn, noteHeight);

@@ -84,10 +84,13 @@ CQkParentDlg::CQkParentDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
     // The relationship: the codes' drop-down of the children grid, with
     // "<more options...>" (the relationship type dialog) and "<clear>".
     m_relationship = new CDataCtlEnum;
+    // Framed and as tall as the names above it (the grid's in-cell look,
+    // frameless and a line high, read as a stray strip in a window).
     m_relationship->Create(true, Rect(0, 0, 60, 24), this, nullptr, 1253, nullptr, this, nullptr,
-                           CDataCtl::StyleInCell);
+                           CDataCtl::StyleNormal);
     m_relationship->setObjectName(QStringLiteral("relationship"));
     m_relationship->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 24);
+    m_relationship->setMinimumHeight(m_fatherName ? m_fatherName->sizeHint().height() : 0);
     CQkChildGrid::FillRelationshipItems(m_relationship, QString());
     grid->addWidget(m_relationship, 2, 1, Qt::AlignLeft);
     auto *nav = new QHBoxLayout;

@@ -1029,6 +1029,49 @@ private:
     int m_undockedDim = Prefs::pdCitUndockedDim;
 };
 
+// The panel opened while the box is docked, then the box floated: it makes
+// room for the panel beside the pages, whether its floating place was taken
+// without the panel or, docked before it was ever shown (as the program
+// docks it at start), it had none. It kept 375 pixels and left the pages a
+// sliver, their tabs scrolled off.
+TEST_F(CitationTest, FloatedAfterOpeningThePanelDocked_MakesRoomForIt)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitDockedPos2 = 1;
+    Prefs::pdCitUndockedPos2 = 0;
+    Prefs::pdCitUndockedDim = 200;
+    for (const bool shownFloating : {false, true}) {
+        SCOPED_TRACE(shownFloating ? "shown floating first" : "docked before shown");
+        Prefs::pdCitOpen = false;
+        Prefs::pdFloat = Rect();
+        CPropertyDlg other;
+        ASSERT_TRUE(other.Create());
+        other.SetDockHost(dockHost);
+        if (shownFloating) {
+            other.ShowWindowEx(true);
+            QApplication::processEvents();
+        }
+        const int plain = other.width();
+        other.SetDocked(true, true);
+        other.ToggleSidePanel();
+        ASSERT_NE(other.SidePanel(), nullptr);
+        const QPoint dockedAt = other.mapToGlobal(QPoint(0, 0));
+        other.SetDocked(false, true);
+        ASSERT_NE(other.SidePanel(), nullptr);
+        ASSERT_FALSE(other.SidePanel()->IsFloating());
+        const QRect area = other.screen()->availableGeometry();
+        EXPECT_GE(other.width(), std::min(area.width(), plain + 200)) << "plain " << plain;
+        // With no place of its own it floats where it stood docked, on the
+        // screen (it stood at the corner, its title bar off the screen).
+        EXPECT_TRUE(area.contains(other.geometry()));
+        if (!shownFloating) {
+            EXPECT_EQ(other.x(), std::clamp(dockedAt.x(), area.left(), area.right() + 1 - other.width()));
+            EXPECT_EQ(other.y(), std::clamp(dockedAt.y(), area.top(), area.bottom() + 1 - other.height()));
+        }
+    }
+}
+
 // A floating box at its default size with the panel below: the panel adds
 // its own height to the window, so the page keeps the height it has without
 // the panel; closing the panel gives the height back.

@@ -1,6 +1,7 @@
 // The Facts tab's detail panel beyond the plain fields: an adoption's family
 // line ("Family:", "<<" with its replace/clear menu, "by:"), the separate
 // sort date beside the date, and "Other spouse..." of the Add Fact menu.
+#include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/propboxhost.h"
 #include "propbox/tests/propboxfixture.h"
@@ -15,6 +16,8 @@
 #include "recordlists/ui/newfamdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recseldlg.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/treebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +272,57 @@ TEST_F(FactsAdoptionTest, OtherSpouseMakesAFamilyForTheFact)
     ASSERT_TRUE(owner);
     EXPECT_NE(owner, Family());
     EXPECT_TRUE(static_cast<CFamRec *>(owner)->HasPartner(static_cast<CIndRec *>(Ind(1))));
+}
+
+// The All tab labels an adoption's family link by its type, as it labels a
+// person's own link to a parents' family: "Parents family" (the schema's
+// "Adoptive Family" is the field's own label, not the row's); followed, the
+// family's partners read "Father" and "Mother" and its children "Sibling".
+TEST_F(FactsAdoptionTest, AllTab_AdoptionFamilyRowReadsParentsFamily)
+{
+    CAssocNode *link = nullptr;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        CDataNode *adoption = Ind(5)->AddChildOfType(kAdoptionAdop);
+        link = adoption ? dynamic_cast<CAssocNode *>(adoption->AddChildOfType(kAdoptionFamc)) : nullptr;
+        if (link)
+            link->SetTarget(Family());
+    }
+    CDataNode::BroadcastAndCommit();
+    ASSERT_TRUE(link);
+    CDataNode *own = Ind(4)->FindChild(TypeId::FAMC);
+    ASSERT_TRUE(own);
+    const struct {
+        CDataNode *person;
+        CDataNode *famc;
+    } cases[] = {{Ind(5), link}, {Ind(4), own}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.person == Ind(5) ? "adoption's family" : "own parents' family");
+        box->ShowRecord(c.person);
+        box->SelectTab(box->FindTabByPageKind(kPropPageAll));
+        auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+        ASSERT_TRUE(all && all->Grid());
+        CTagGrid *grid = all->Grid();
+        all->FocusField(c.famc);
+        CTreeBoxItem *row = grid->Box()->FindItemByData(reinterpret_cast<quintptr>(c.famc));
+        ASSERT_TRUE(row);
+        QString label;
+        EXPECT_EQ(grid->GetFieldLabel(row, c.famc, label), 1);
+        EXPECT_EQ(label, QStringLiteral("Parents family"));
+        if (!(row->key & CTagGrid::kRowLinkFollowed))
+            grid->ToggleLink(row);
+        QStringList inside;
+        for (CTreeBoxItem *r = row->firstChild; r; r = r->nextSibling) {
+            auto *n = reinterpret_cast<CDataNode *>(r->data);
+            QString text;
+            if (n && grid->GetFieldLabel(r, n, text))
+                inside << text;
+        }
+        inside.removeDuplicates();
+        EXPECT_TRUE(inside.contains(QStringLiteral("Father"))) << inside.join(u',').toStdString();
+        EXPECT_TRUE(inside.contains(QStringLiteral("Mother"))) << inside.join(u',').toStdString();
+        EXPECT_TRUE(inside.contains(QStringLiteral("Sibling"))) << inside.join(u',').toStdString();
+    }
 }
 
 } // namespace

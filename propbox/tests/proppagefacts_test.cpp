@@ -17,11 +17,14 @@
 #include "model/tree/nodeclipboard.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactl.h"
+#include "propbox/panels/editsentence.h"
 #include "propbox/propboxhost.h"
 #include "ui/treebox.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <map>
 
@@ -594,6 +597,31 @@ TEST_F(FactsSentenceTest, ShowsTheSentenceAndEditsTheTemplate)
     page->LoadDetails();
     EXPECT_TRUE(line->Text().isEmpty());
     EXPECT_FALSE(line->isEnabled());
+}
+
+// A sentence of two lines (a birth with its place in a docked box) shows
+// both whole: the line was 20 dialog units high and cut the second one.
+TEST_F(FactsSentenceTest, TwoLineSentenceShowsWhole)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);
+    box->resize(420, 640);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    CQkEditSentence *line = page->SentenceEditor();
+    ASSERT_NE(line, nullptr);
+    QPlainTextEdit *edit = line->Edit();
+    // Words enough for a third as much again as the line's width.
+    QString text;
+    const QFontMetrics fm(edit->font());
+    const QStringList words = QStringLiteral("John Smith was born in London in the year of the great fire").split(u' ');
+    for (int i = 0; fm.horizontalAdvance(text) < edit->viewport()->width() * 4 / 3; ++i)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words.at(i % words.size());
+    line->SetText(text);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->document()->lineCount(), 2);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "line " << line->height() << " px";
 }
 
 // A table of typed texts: other text is stored as the own sentence (line

@@ -17,9 +17,11 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -404,6 +407,84 @@ TEST_F(PropTabsTest, AllTab_HeadingsAndNoSorting)
             EXPECT_EQ(headings, c.headings);
         }
     }
+}
+
+// A date's "Possible Error" balloon goes when its tab is left: it stood
+// over the next page's rows, pointing at nothing.
+TEST_F(PropTabsTest, LeavingATab_HidesTheWarningOfItsField)
+{
+    box->ShowRecord(Ind(1));
+    box->SelectTab(0);
+    QApplication::processEvents();
+    CQkPropPage *main = box->GetCurrentPage();
+    ASSERT_NE(main, nullptr);
+    auto *date = main->findChild<CDataCtl *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
+    ASSERT_NE(date, nullptr);
+    UiShowTrackingTip(date, QStringLiteral("Date is before 100 A.D."), nullptr);
+    ASSERT_EQ(UiTrackingTipControl(), date);
+    ASSERT_TRUE(UiTrackingTipWindow() && UiTrackingTipWindow()->isVisible());
+    box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+    EXPECT_EQ(UiTrackingTipControl(), nullptr);
+    EXPECT_FALSE(UiTrackingTipWindow()->isVisible());
+    // A warning of a field elsewhere stays.
+    QWidget other;
+    other.show();
+    UiShowTrackingTip(&other, QStringLiteral("Elsewhere"), nullptr);
+    box->SelectTab(0);
+    EXPECT_EQ(UiTrackingTipControl(), &other);
+    UiHideTrackingTip(nullptr);
+}
+
+// In a narrow box the All tab cuts an event's sentence short (all of a
+// person's events then read alike, "John Smith ..."): the tip over the label
+// shows the whole sentence, and over a value cut at the grid's edge the
+// whole value; a label or value that shows whole has no tip.
+TEST_F(PropTabsTest, AllTab_TipShowsACutLabelOrValueWhole)
+{
+    const QString trade = QStringLiteral("Carpenter and joiner, later a builder of mill wheels in the valley");
+    CDataNode *occupation = nullptr;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        occupation = Ind(1)->AddChildOfType(TypeId::OCCU);
+        if (occupation)
+            occupation->SetTextValue(trade);
+    }
+    CDataNode::BroadcastAndCommit();
+    ASSERT_NE(occupation, nullptr);
+    box->ShowRecord(Ind(1));
+    box->SelectTab(box->FindTabByPageKind(kPropPageAll));
+    auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+    ASSERT_TRUE(all && all->Grid());
+    box->resize(320, 500);
+    QApplication::processEvents();
+    CTagGrid *grid = all->Grid();
+    CTreeBox *tree = grid->Box();
+    auto rowOf = [tree](CDataNode *node) { return tree->FindItemByData(reinterpret_cast<quintptr>(node)); };
+    auto labelAt = [grid, tree](CTreeBoxItem *row) {
+        return QPoint(grid->GetLabelLeft(row) + 4 - tree->HorizontalPosition(), tree->RowTop(row) + tree->RowHeight() / 2);
+    };
+    auto valueAt = [grid, tree](CTreeBoxItem *row) {
+        return QPoint(grid->Header()->EffectiveRight(0) + 8 - tree->HorizontalPosition(),
+                      tree->RowTop(row) + tree->RowHeight() / 2);
+    };
+    CTreeBoxItem *birth = rowOf(Ind(1)->FindChild(TypeId::BIRT));
+    CTreeBoxItem *name = rowOf(Ind(1)->FindChild(TypeId::NAME));
+    CTreeBoxItem *trades = rowOf(occupation);
+    ASSERT_TRUE(birth && name && trades);
+    const QString sentence = grid->LabelText(birth);
+    const QFontMetrics fm(tree->font());
+    ASSERT_GT(grid->GetLabelLeft(birth) + fm.horizontalAdvance(sentence), grid->Header()->EffectiveRight(0))
+        << "the sentence shows whole: " << sentence.toStdString();
+    EXPECT_EQ(all->ClippedTextAt(labelAt(birth)), sentence);
+    EXPECT_EQ(all->ClippedTextAt(labelAt(name)), QString());
+    EXPECT_EQ(all->ClippedTextAt(valueAt(trades)), trade);
+    EXPECT_EQ(all->ClippedTextAt(valueAt(name)), QString());
+    // Through the viewport's tip event, as the mouse rests there.
+    const QPoint at = labelAt(birth);
+    QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), sentence);
+    QToolTip::hideText();
 }
 
 } // namespace
