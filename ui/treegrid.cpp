@@ -44,6 +44,31 @@ protected:
     }
 };
 
+// The header's bottom line carried on under its scroll buttons, which stand
+// over the header's right end and would otherwise break the line short.
+class CHeaderButtonsLine : public QWidget
+{
+public:
+    CHeaderButtonsLine(QWidget *parent, bool schemeLook) : QWidget(parent), m_schemeLook(schemeLook)
+    {
+        setObjectName(QStringLiteral("HeaderButtonsLine"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        // The colour the header draws its own bottom line in.
+        QPainter p(this);
+        p.fillRect(rect(), m_schemeLook ? KitSchemeColour(58) : palette().color(QPalette::Shadow));
+    }
+
+private:
+    bool m_schemeLook;
+};
+
 } // namespace
 
 CGridWnd::CGridWnd(QWidget *parent, bool framed) : QWidget(parent), m_framed(framed)
@@ -235,6 +260,7 @@ bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QW
             || !m_buttonB->Create(QRect(0, 0, 16, 16), m_frame, kButtonBId, this, 9, 11, ImgTabScrollForwardAlt, 0,
                                   4))
             return false;
+        m_buttonLine = new CHeaderButtonsLine(m_frame, look != 0);
     }
     m_header = new CColumnHeader;
     QCursor defaultCursor(Qt::SplitHCursor);
@@ -282,6 +308,10 @@ void CTreeGrid::Relayout()
     if (m_buttonA) {
         m_buttonA->setGeometry(c.left() + W - 32, c.top(), 16, hh);
         m_buttonB->setGeometry(c.left() + W - 16, c.top(), 16, hh);
+        m_buttonLine->setGeometry(c.left() + W - 32, c.top() + hh - 1, 32, 1);
+        m_buttonLine->setVisible(hh > 0);
+        m_buttonLine->raise();
+        m_frame->RaiseEdges();
     }
     if (m_headerShown) {
         m_header->setGeometry(c.left(), c.top(), m_buttonA ? W - 32 : W, hh);

@@ -58,6 +58,8 @@ public:
 
     // The strips that draw the frame line over the children (none unframed).
     QWidget *FrameEdge(int side) const { return m_edges[side]; }
+    // Puts the frame's edge strips back on top of the children.
+    void RaiseEdges();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,7 +69,6 @@ protected:
 
 private:
     void PlaceEdges();
-    void RaiseEdges();
 
     CDlgToolBar *m_toolBar = nullptr;   // not owned (a child)
     bool m_framed = false;
@@ -159,6 +160,7 @@ private:
     CGridWnd *m_frame = nullptr;            // child of the grid
     CUButton *m_buttonA = nullptr;
     CUButton *m_buttonB = nullptr;
+    QWidget *m_buttonLine = nullptr;        // the header's bottom line under the buttons
     CDlgToolBar *m_toolBar = nullptr;       // child of the frame
     CTreeGridHeadDlg *m_filterBar = nullptr; // child of the grid
     bool m_headerShown = true;

@@ -10,8 +10,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListView>
+#include <QFontDatabase>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CTTFontDialog::CTTFontDialog(const QFont &font, QWidget *parent) : QDialog(parent)
 {
@@ -28,6 +32,20 @@ CTTFontDialog::CTTFontDialog(const QFont &font, QWidget *parent) : QDialog(paren
     const QList<QListView *> lists = m_fonts->findChildren<QListView *>();
     for (QListView *list : lists)
         list->setMinimumHeight(list->fontMetrics().height() * 8);
+    // The family list is wide enough for the usual family names (the widest
+    // installed, up to a long name's width), so they show without a
+    // horizontal scroll bar at any screen scale.
+    if (QListView *families = FamilyList()) {
+        const QFontMetrics fm = families->fontMetrics();
+        const int longName = fm.horizontalAdvance(QStringLiteral("Bitstream Vera Sans Mono Oblique"));
+        int widest = fm.horizontalAdvance(QStringLiteral("Liberation Sans Narrow"));
+        for (const QString &family : QFontDatabase::families())
+            widest = std::max(widest, std::min(longName, fm.horizontalAdvance(family)));
+        const int margin = families->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, families) + 1;
+        const int chrome = 2 * families->frameWidth() + 2 * margin + families->spacing() * 2
+                           + families->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, families);
+        families->setMinimumWidth(widest + chrome);
+    }
     layout->addWidget(m_fonts);
     auto *grid = new QGridLayout;
     auto *label = new QLabel(QStringLiteral("Colour:"), this);
@@ -94,6 +112,23 @@ void CTTFontDialog::OnSwatch()
         UpdateSwatch();
         update();
     }
+}
+
+QListView *CTTFontDialog::FamilyList() const
+{
+    // The chooser's lists are unnamed: the family list is the one that holds
+    // the chosen font's family.
+    const QString family = m_fonts->currentFont().family();
+    for (QListView *list : m_fonts->findChildren<QListView *>()) {
+        const QAbstractItemModel *model = list->model();
+        if (!model)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString().compare(family, Qt::CaseInsensitive) == 0)
+                return list;
+    }
+    const QList<QListView *> lists = m_fonts->findChildren<QListView *>();
+    return lists.isEmpty() ? nullptr : lists.first();
 }
 
 QFont CTTFontDialog::SelectedFont() const

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QFontDialog;
+class QListView;
 class QPushButton;
 
 class CTTFontDialog : public QDialog
@@ -27,6 +28,8 @@ public:
     bool hideOverride = false;
 
     QFont SelectedFont() const;
+    // The chooser's list of font families.
+    QListView *FamilyList() const;
     void InitControls();
     void accept() override;
 

@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +223,7 @@ CRolesDlg::CRolesDlg(const CFactType *factType, QWidget *parent) : QDialog(paren
     connect(help, &QPushButton::clicked, this,
             [] { GetModelDialogsSink().ShowHelpTopic(QStringLiteral("witnessrolesdialog.html")); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    m_list->viewport()->installEventFilter(this);
 }
 
 void CRolesDlg::Initialise()
@@ -232,10 +236,65 @@ void CRolesDlg::Initialise()
     if (m_roles)
         m_rows = *m_roles;
     Fill();
-    // The window is not laid out yet: a third of the list's least width each.
-    const int third = std::max(15, (m_list->minimumWidth() - 4) / 3);
+    FitWidth();
+}
+
+namespace {
+
+// The room a cell's text takes in the list: the text and the margins the
+// item drawing leaves either side of it.
+int CellTextWidth(const QTreeWidget *list, const QString &text)
+{
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+} // namespace
+
+void CRolesDlg::FitWidth()
+{
+    // Each column takes a third of the list. The list opens wide enough for
+    // the widest text of any column where the screen has the room (never
+    // narrower than its least width); a cell still cut shows its text in a tip.
+    int widest = 15;
+    for (int c = 0; c < 3; ++c)
+        widest = std::max(widest, CellTextWidth(m_list, m_list->headerItem()->text(c)));
+    for (const CFactRole &r : m_rows)
+        for (const QString &text : {r.name, r.pastTense, r.sentence})
+            widest = std::max(widest, CellTextWidth(m_list, text));
+    const int chrome = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    int listWidth = std::max(m_list->minimumWidth(), 3 * widest + chrome);
+    const int others = layout() ? layout()->minimumSize().width() - m_list->minimumWidth() : 0;
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const int room = screen->availableGeometry().width() * 9 / 10 - others;
+        listWidth = std::max(m_list->minimumWidth(), std::min(listWidth, room));
+    }
+    if (listWidth > m_list->minimumWidth())
+        resize(others + listWidth, std::max(height(), sizeHint().height()));
+    // The window is not laid out yet: a third of the list's width each.
+    const int third = std::max(15, (listWidth - 4) / 3);
     for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, third);
+}
+
+bool CRolesDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::ToolTip) {
+        // A cell cut short by its column shows its whole text in a tip.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = m_list->indexAt(help->pos());
+        const QString text = index.data().toString();
+        const QRect cell = m_list->visualRect(index).intersected(m_list->viewport()->rect());
+        if (index.isValid() && !text.isEmpty() && CellTextWidth(m_list, text) > cell.width())
+            QToolTip::showText(help->globalPos(), text, m_list->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int CRolesDlg::exec()

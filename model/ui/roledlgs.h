@@ -106,9 +106,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Fill();
+    void FitWidth();
     void UpdateButtons();
     void EditSelected();
     void AddNew();

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <memory>
+
 // ---- Caption bar ----
 
 CSAPrefsStatic::CSAPrefsStatic(QWidget *parent) : QWidget(parent)
@@ -222,7 +225,18 @@ void CPrefsDlg::init(int openAt)
         m_switching = false;
     }
     // Wide enough for the widest page, so switching pages never resizes it.
-    resize(860, 560);
+    // Pages are built when first shown; the Map Window page is the widest at
+    // the usual fonts (its map type names), so a copy of it is built now and
+    // measured, and the page area keeps that width from the start.
+    {
+        std::unique_ptr<CPrefsPage> probe(NewPrefsPageMapWin());
+        probe->hide();
+        probe->setParent(m_pageArea);
+        probe->Create();
+        const QMargins margins = areaLayout->contentsMargins();
+        m_pageArea->setMinimumWidth(probe->minimumSizeHint().width() + margins.left() + margins.right());
+    }
+    resize(std::max(860, minimumSizeHint().width()), 560);
 }
 
 bool CPrefsDlg::RegisterPage(CPrefsPage *page, const QString &caption)

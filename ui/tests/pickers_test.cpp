@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QSizeGrip>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -180,6 +182,32 @@ TEST(CTTFontDialog_Swatch, ColourAndOverrideFlag)
     EXPECT_FALSE(hidden.findChild<QCheckBox *>(QStringLiteral("1042"))->isVisible());
     EXPECT_FALSE(hidden.findChild<QLabel *>(QStringLiteral("2341"))->isVisible());
     EXPECT_EQ(hidden.findChild<QLabel *>(QStringLiteral("1091"))->text(), QStringLiteral("Colour"));
+}
+
+// The family list is wide enough for usual family names: a long installed
+// name shows whole, with no horizontal scroll bar, at any screen scale.
+TEST(CTTFontDialog_Families, UsualNamesShowWhole)
+{
+    CTTFontDialog dlg(QFont(QStringLiteral("DejaVu Sans"), 10));
+    dlg.show();
+    QListView *families = dlg.FamilyList();
+    ASSERT_NE(families, nullptr);
+    ASSERT_GT(families->model()->rowCount(), 0);
+    const QFontMetrics fm = families->fontMetrics();
+    const int longName = fm.horizontalAdvance(QStringLiteral("Bitstream Vera Sans Mono Oblique"));
+    bool allUsual = true;
+    for (int row = 0; row < families->model()->rowCount(); ++row) {
+        const QString name = families->model()->index(row, 0).data().toString();
+        if (fm.horizontalAdvance(name) > longName) {
+            allUsual = false;
+            continue;
+        }
+        EXPECT_LE(fm.horizontalAdvance(name), families->viewport()->width()) << name.toStdString();
+    }
+    QApplication::processEvents();
+    if (allUsual) {
+        EXPECT_EQ(families->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 // The chooser set in the dialog shows no size grip of its own (it stood in

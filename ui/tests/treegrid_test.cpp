@@ -86,6 +86,28 @@ TEST_F(TreeGridTest, NoHeaderFlag_BoxStartsAtTheTop)
     EXPECT_EQ(grid->InnerFrame()->findChild<QWidget *>(QStringLiteral("3247")), nullptr);
 }
 
+// The header's scroll buttons stand over its right end; its bottom line
+// runs on under them to the frame, at either scale the grid is drawn at.
+TEST_F(TreeGridTest, HeaderButtons_HeaderLineRunsUnderThem)
+{
+    UiTest::UseSourceImages();   // the buttons' pictures
+    Make(0, CTreeGrid::kGridFramed | CTreeGrid::kGridHeaderButtons);
+    QWidget *frame = grid->InnerFrame();
+    QWidget *button = frame->findChild<QWidget *>(QStringLiteral("3247"));
+    ASSERT_NE(button, nullptr);
+    const int hh = grid->Header()->HeaderHeight();
+    ASSERT_GT(hh, 1);
+    const QImage whole = frame->grab().toImage();
+    const qreal dpr = whole.devicePixelRatio();
+    // The header's own bottom line, a little in from its left, on the same
+    // row of screen pixels.
+    const int y = int((grid->Header()->y() + hh - 0.5) * dpr);
+    const QColor line = whole.pixelColor(int((grid->Header()->x() + 20) * dpr), y);
+    const QRect under(button->x(), 0, frame->contentsRect().right() + 1 - button->x(), 1);
+    for (int x = under.left(); x <= under.right(); x += 3)
+        EXPECT_EQ(whole.pixelColor(int((x + 0.5) * dpr), y), line) << "x " << x;
+}
+
 TEST_F(TreeGridTest, ColumnGeometry)
 {
     Make(0);

@@ -11,7 +11,12 @@
 #include "model/schema/typenode.h"
 #include "model/ui/tests/factdlg_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QTest>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -103,6 +108,49 @@ TEST_F(RoleDlgTest, WitnessRoles_OrderKeptOnEveryClose)
 
     CRolesDlg none(bapm);
     EXPECT_EQ(none.exec(), QDialog::Rejected);   // no list: nothing to edit
+}
+
+// The columns stay a third of the list each; the dialog opens wider for a
+// long sentence template where the screen has room (never past the screen),
+// and a cell still cut shows its whole text in a tip, a whole one none.
+TEST_F(RoleDlgTest, Roles_SentenceShownWholeOrInATip)
+{
+    CFactType *bapm = Standard("Baptism");
+    const QString usual = "[WIT:name] was the midwife at the birth of [P:name] {date} {place}";
+    const QString huge = usual.repeated(12);
+    for (const QString &sentence : {usual, huge}) {
+        std::vector<CFactRole> roles = {CFactRole("Midwife", "was midwife", sentence), CFactRole("Nurse", "n", "s")};
+        CRolesDlg dlg(bapm);
+        dlg.SetRoles(&roles);
+        dlg.show();
+        QTreeWidget *list = dlg.List();
+        const int third = list->columnWidth(0);
+        EXPECT_EQ(list->columnWidth(1), third);
+        EXPECT_GE(list->columnWidth(2), third);
+        const int screenWidth = dlg.screen()->availableGeometry().width();
+        EXPECT_LE(dlg.width(), std::max(screenWidth, dlg.minimumSizeHint().width()));
+        if (screenWidth * 9 / 10 > dlg.minimumSizeHint().width() + 60) {
+            EXPECT_GT(list->width(), list->minimumWidth()) << "the room on the screen is not used";
+        }
+
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        // A short cell is whole: no tip.
+        const QPoint shortCell(10, list->visualItemRect(list->topLevelItem(1)).center().y());
+        QHelpEvent plain(QEvent::ToolTip, shortCell, list->viewport()->mapToGlobal(shortCell));
+        QApplication::sendEvent(list->viewport(), &plain);
+        EXPECT_FALSE(QToolTip::isVisible());
+        // The sentence's cell: a tip with the whole text where it is cut.
+        const QPoint at(third * 2 + 10, list->visualItemRect(list->topLevelItem(0)).center().y());
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        const bool cut = list->fontMetrics().horizontalAdvance(sentence) > list->columnWidth(2) - 4;
+        EXPECT_EQ(QToolTip::isVisible(), cut);
+        if (cut) {
+            EXPECT_EQ(QToolTip::text(), sentence);
+        }
+        dlg.reject();
+    }
 }
 
 // Catches an unticked template kept, or a blank ticked one accepted.
