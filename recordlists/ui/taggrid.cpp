@@ -28,6 +28,8 @@
 #include "ui/treegridheaddlg.h"
 #include "ui/virtualkey.h"
 
+#include <QScreen>
+#include <QStyle>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -865,6 +867,39 @@ void CTagGrid::FitColumnsToContent()
         box->UpdateScrollBars();
         box->viewport()->update();
     }
+}
+
+int CTagGrid::ColumnsWantedWidth()
+{
+    FitColumnsToContent();
+    int wanted = 0;
+    const int columns = Header()->GetColumnCount();
+    for (int i = 0; i < columns; ++i) {
+        const int width = Header()->GetColumnWidth(i, true);
+        const int measured = FitWantedWidth(i);
+        wanted += i + 1 < columns ? qMax(width, measured) : (measured > 0 ? measured : width);
+    }
+    return wanted;
+}
+
+int CTagGrid::ColumnsShortBy()
+{
+    return ColumnsWantedWidth() - ColumnRoom();
+}
+
+void CTagGrid::WidenToColumns(double share)
+{
+    // Reckoned from the grid's own width, not its list's: a dialog not yet
+    // shown has not laid out the list's rows. The room a vertical scroll bar
+    // takes is kept whether or not one shows.
+    CTreeBox *box = Box();
+    const int chrome = width() - box->width() + 2 * box->frameWidth()
+                     + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+    const QScreen *on = screen();
+    const int most = on ? int(on->availableGeometry().width() * share) : INT_MAX;
+    const int wanted = qMin(ColumnsWantedWidth() + chrome, most);
+    if (wanted > minimumWidth())
+        setMinimumWidth(wanted);
 }
 
 void CTagGrid::CapFirstColumn()

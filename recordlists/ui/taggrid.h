@@ -169,6 +169,16 @@ public:
         m_fitWanted.clear();
         FitColumnsToContent();
     }
+    // How much wider the list's rows would have to be to show every column
+    // whole: each column keeps at least its width (the fitting never
+    // narrows one) but the last, which counts what its heading and texts
+    // want. Measures the columns first; 0 or less when nothing is cut.
+    int ColumnsShortBy();
+    // The width the rows need to show every column so (no chrome).
+    int ColumnsWantedWidth();
+    // A dialog's list made wide enough to show its columns whole, as far as
+    // share (a fraction) of the screen's width allows: its least width.
+    void WidenToColumns(double share);
     // The width a column's heading and texts want, as last measured by
     // FitColumnsToContent; 0 before the list is measured.
     int FitWantedWidth(int column) const
