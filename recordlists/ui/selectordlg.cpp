@@ -660,19 +660,7 @@ void CSelectorDlg::showEvent(QShowEvent *event)
 
 int CSelectorDlg::ColumnsShortBy(CTagGrid *grid)
 {
-    if (!grid || !grid->isVisible())
-        return 0;
-    grid->FitColumnsToContent();
-    // The fitting never narrows a column, so each keeps at least its width
-    // but the last, which takes what its texts want.
-    int wanted = 0;
-    const int columns = grid->Header()->GetColumnCount();
-    for (int i = 0; i < columns; ++i) {
-        const int width = grid->Header()->GetColumnWidth(i, true);
-        const int measured = grid->FitWantedWidth(i);
-        wanted += i + 1 < columns ? qMax(width, measured) : (measured > 0 ? measured : width);
-    }
-    return wanted - grid->Box()->viewport()->width();
+    return grid && grid->isVisible() ? grid->ColumnsShortBy() : 0;
 }
 
 void CSelectorDlg::WidenForColumns()

@@ -28,6 +28,8 @@
 #include "ui/treegridheaddlg.h"
 #include "ui/virtualkey.h"
 
+#include <QScreen>
+#include <QStyle>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -859,12 +861,84 @@ void CTagGrid::FitColumnsToContent()
             changed = true;
         }
     }
+    // Still cut (a heading such as "Format" over a narrow column, or the
+    // last column pushed past the edge), a column takes from the columns
+    // before the last that are wider than all they hold: a File column kept
+    // at its default width in a list with nothing in it yet, a Record Id
+    // sized for long numbers. The widest spare goes first; the total stays.
+    // Widths brought back from where the user left them stay as they were.
+    auto spareOf = [&](int j) {
+        return j < columns - 1 && (j == 0 || RecordColumn(j)) && m_fitWanted[size_t(j)] > 0
+                   ? Header()->GetColumnWidth(j, true) - m_fitWanted[size_t(j)]
+                   : 0;
+    };
+    for (int i = 1; i < columns && !m_widthsRestored; ++i) {
+        if (!RecordColumn(i))
+            continue;
+        const bool last = i == columns - 1;
+        int lack;
+        if (last) {
+            int others = 0;
+            for (int j = 0; j < columns - 1; ++j)
+                others += Header()->GetColumnWidth(j, true);
+            lack = m_fitWanted[size_t(i)] - (room - others);
+        } else {
+            lack = m_fitWanted[size_t(i)] - Header()->GetColumnWidth(i, true);
+        }
+        while (lack > 0) {
+            int giver = -1;
+            for (int j = 0; j < columns - 1; ++j)
+                if (j != i && spareOf(j) > 0 && (giver < 0 || spareOf(j) > spareOf(giver)))
+                    giver = j;
+            if (giver < 0)
+                break;
+            const int give = qMin(lack, spareOf(giver));
+            Header()->SetColumnWidth(giver, Header()->GetColumnWidth(giver, true) - give, false);
+            if (!last)
+                Header()->SetColumnWidth(i, Header()->GetColumnWidth(i, true) + give, false);
+            lack -= give;
+            changed = true;
+        }
+    }
     m_fitNamesWidth = Header()->GetColumnWidth(0, true);
     if (changed) {
         Header()->update();
         box->UpdateScrollBars();
         box->viewport()->update();
     }
+}
+
+int CTagGrid::ColumnsWantedWidth()
+{
+    FitColumnsToContent();
+    int wanted = 0;
+    const int columns = Header()->GetColumnCount();
+    for (int i = 0; i < columns; ++i) {
+        const int width = Header()->GetColumnWidth(i, true);
+        const int measured = FitWantedWidth(i);
+        wanted += i + 1 < columns ? qMax(width, measured) : (measured > 0 ? measured : width);
+    }
+    return wanted;
+}
+
+int CTagGrid::ColumnsShortBy()
+{
+    return ColumnsWantedWidth() - ColumnRoom();
+}
+
+void CTagGrid::WidenToColumns(double share)
+{
+    // Reckoned from the grid's own width, not its list's: a dialog not yet
+    // shown has not laid out the list's rows. The room a vertical scroll bar
+    // takes is kept whether or not one shows.
+    CTreeBox *box = Box();
+    const int chrome = width() - box->width() + 2 * box->frameWidth()
+                     + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+    const QScreen *on = screen();
+    const int most = on ? int(on->availableGeometry().width() * share) : INT_MAX;
+    const int wanted = qMin(ColumnsWantedWidth() + chrome, most);
+    if (wanted > minimumWidth())
+        setMinimumWidth(wanted);
 }
 
 void CTagGrid::CapFirstColumn()
@@ -887,6 +961,8 @@ bool CTagGrid::ApplyColumnWidths(CPrefsWndLayout *layout, int group)
     const int cap = Prefs::maxColumnWidth > 0 ? Prefs::maxColumnWidth : INT_MAX;
     for (int i = 0; i < qMin(int(widths.size()), columns); ++i)
         Header()->SetColumnWidth(i, qMax(4, qMin(widths[i], cap)), false);
+    if (!widths.isEmpty())
+        m_widthsRestored = true;
     Box()->UpdateScrollBars();
     Box()->viewport()->update();
     return !widths.isEmpty();
@@ -914,8 +990,10 @@ void CTagGrid::StoreColumnWidths(CPrefsColumnSet &set, bool grow) const
 void CTagGrid::SetColumnWidthsFromColData(const CPrefsColumnSet &set)
 {
     for (int i = 0; i < qMin(int(set.size()), Header()->GetColumnCount()); ++i)
-        if (set[i].pixelWidth > 0)
+        if (set[i].pixelWidth > 0) {
             Header()->SetColumnWidth(i, set[i].pixelWidth, false);
+            m_widthsRestored = true;
+        }
     Box()->UpdateScrollBars();
     Box()->viewport()->update();
 }

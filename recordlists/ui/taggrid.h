@@ -169,6 +169,16 @@ public:
         m_fitWanted.clear();
         FitColumnsToContent();
     }
+    // How much wider the list's rows would have to be to show every column
+    // whole: each column keeps at least its width (the fitting never
+    // narrows one) but the last, which counts what its heading and texts
+    // want. Measures the columns first; 0 or less when nothing is cut.
+    int ColumnsShortBy();
+    // The width the rows need to show every column so (no chrome).
+    int ColumnsWantedWidth();
+    // A dialog's list made wide enough to show its columns whole, as far as
+    // share (a fraction) of the screen's width allows: its least width.
+    void WidenToColumns(double share);
     // The width a column's heading and texts want, as last measured by
     // FitColumnsToContent; 0 before the list is measured.
     int FitWantedWidth(int column) const
@@ -562,6 +572,7 @@ private:
     int m_labelGap = 1;
     int m_labelTextGap = 4;
     int m_labelMargin = 3;
+    bool m_widthsRestored = false;   // widths brought back from where the user left them
     std::vector<int> m_fitWanted;    // widths the columns' texts want (FitColumnsToContent)
     std::vector<bool> m_fitHasText;  // whether a measured row has text in the column
     int m_fitNamesGrown = 0;         // what the fitting added to the names column from spare room

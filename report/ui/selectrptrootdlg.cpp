@@ -202,6 +202,9 @@ bool CSelectRptRootDlg::OnInitDialog()
         if (kind != 1 && ListedRecords().isEmpty() && currentRecord && currentRecord->GetRecordKind() == kind)
             AddToList(currentRecord);
     }
+    // Wide enough to show the kind's columns whole (its family name, record
+    // id and dates), not cut behind a scroll bar.
+    m_list->WidenToColumns(0.8);
     SetMultiple(m_multiple);
     m_combo->setFocus();
     m_optionsChanged = false;
@@ -231,6 +234,8 @@ void CSelectRptRootDlg::AddToList(CRecordNode *record)
     // The columns measured again with the new row: a long source title
     // widens the names' column from what the others do not need.
     m_list->RefitColumns();
+    if (m_ready)
+        m_list->WidenToColumns(0.8);
 }
 
 QList<CRecordNode *> CSelectRptRootDlg::ListedRecords() const

@@ -723,6 +723,9 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
             connect(select, &QPushButton::clicked, this, &CWebTocRptDlg::OnSelect);
         }
         layout->addWidget(m_options, 0, Qt::AlignLeft);
+        // The list shows the kind's columns whole where the screen has room.
+        if (m_grid)
+            m_grid->WidenToColumns(0.8);
         resize(720, 400);
     }
     webOkCancel(this, layout);
@@ -739,6 +742,8 @@ void CWebTocRptDlg::OnSelect()
         return;
     m_grid->DeleteAllRows();
     m_grid->LoadRowsFromList(ids, m_report->recordKind);
+    m_grid->RefitColumns();
+    m_grid->WidenToColumns(0.8);
 }
 
 void CWebTocRptDlg::OnOptions()

@@ -122,4 +122,33 @@ TEST_F(SelectorLayoutTest, FirstOpeningGrowsUntilTheColumnsShow)
         }
 }
 
+// Nothing selected yet, the selection's columns keep the default widths of
+// the kind's column set, which together run past the grid's edge: the
+// columns wider than their headings give way so that every heading, the
+// last one's too, shows whole ("Format" not cut to "Fo...").
+TEST_F(SelectorLayoutTest, EmptySelectionShowsEveryHeadingWhole)
+{
+    CSelectorDlg selector(0);
+    ASSERT_TRUE(selector.Prepare());
+    selector.show();
+    QApplication::processEvents();
+    selector.setGeometry(QRect(0, 0, 1600, 500));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    CTagGrid *grid = selector.SelectionGrid();
+    ASSERT_EQ(grid->Box()->HeadItem(), nullptr);
+    const int columns = grid->Header()->GetColumnCount();
+    ASSERT_GT(columns, 3);
+    int wanted = 0;
+    for (int i = 0; i < columns; ++i)
+        wanted += grid->FitWantedWidth(i);
+    ASSERT_LE(wanted, grid->ColumnRoom()) << "the headings alone need more than the grid has";
+    int before = 0;
+    for (int i = 0; i + 1 < columns; ++i) {
+        EXPECT_GE(grid->Header()->GetColumnWidth(i, true), grid->FitWantedWidth(i)) << "column " << i;
+        before += grid->Header()->GetColumnWidth(i, true);
+    }
+    EXPECT_LE(before + grid->FitWantedWidth(columns - 1), grid->ColumnRoom());
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include "model/tree/datanode.h"
 #include "model/ui/comborec.h"
 #include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/treebox.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 #include "report/engine/newreport.h"
 #include "report/ui/rptoptsdlg.h"
@@ -18,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QTabWidget>
@@ -169,6 +174,32 @@ TEST_F(SubjectDialogTest, FamilyReport_ListsTheCurrentPersonsFamilies)
     Ok(dialog)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(report.GetSubjectIds(), QList<int>{Record(1, 1)->GetRecordId()});
+}
+
+// The family list opens wide enough to show the kind's columns whole (record
+// id, children, status, updated) where the screen has the room, not cut
+// behind a horizontal scroll bar; where it has not, the list takes four
+// fifths of the screen's width.
+TEST_F(SubjectDialogTest, FamilyList_ShowsItsColumnsWhereTheScreenHasRoom)
+{
+    CSubjectTestReport report(1, QStringLiteral("Family Group Sheet"), 1);
+    CSelectRptRootDlg dialog;
+    dialog.report = &report;
+    dialog.currentRecord = Record(0, 1);
+    ASSERT_TRUE(dialog.Initialise());
+    dialog.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    CTagGrid *list = dialog.RecordList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->Header()->GetColumnCount(), 2);
+    const int most = int(dialog.screen()->availableGeometry().width() * 0.8);
+    if (list->width() < most - 1) {
+        EXPECT_LE(list->ColumnsShortBy(), 0) << "list " << list->width() << " wide, the screen allows " << most;
+        EXPECT_EQ(list->Box()->horizontalScrollBar()->maximum(), 0);
+    }
+    EXPECT_GT(list->width(), 420);   // wider than the label and the choice together
+    dialog.reject();
 }
 
 TEST_F(SubjectDialogTest, Generations_AllStoredAs1000ZeroRefusedEditSaved)
