@@ -13,6 +13,8 @@
 #include "diagram/textschemes/textschemelist.h"
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/options/treepages.h"
+#include "diagram/ui/selectdgmtypedlg.h"
+#include "model/records/indrec.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 
 #include <QTreeWidget>
@@ -66,6 +68,12 @@ bool DiagramOptionsDialogsScene()
                         &sheet);
     }
     sheet.hide();
+    // The diagram type dialog (a book's "Other Diagram Type..." item) on the
+    // root person: it opens on a type, not blank.
+    CSelectDgmTypeDlg types(frame);
+    types.rootIndividual = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    types.Prepare();
+    Save(&types, QStringLiteral("select-diagram-type"));
     return true;
 }
 

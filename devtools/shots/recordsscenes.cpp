@@ -495,6 +495,9 @@ bool RecordToolsScene()
         relatives.resize(300, 380);
         relatives.ShowIndividual(dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()));
         Save(&relatives, QStringLiteral("tools-close-relatives"));
+        // Narrow: the chosen name ends in an ellipsis.
+        relatives.resize(190, 380);
+        Save(&relatives, QStringLiteral("tools-close-relatives-narrow"));
     }
     return true;
 }

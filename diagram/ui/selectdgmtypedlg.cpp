@@ -121,7 +121,9 @@ void CSelectDgmTypeDlg::FillTypes()
     m_types->clear();
     for (const auto &[text, data] : entries)
         m_types->addItem(text, data);
-    m_types->setCurrentIndex(-1);
+    // The box opens on the ancestors diagram, the program's first diagram
+    // kind, rather than blank: a user who just wants a diagram can press OK.
+    m_types->setCurrentIndex(m_types->findData(int(kAncestors)));
 }
 
 int CSelectDgmTypeDlg::exec()

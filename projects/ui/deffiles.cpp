@@ -146,6 +146,15 @@ CExportSelectDlg::CExportSelectDlg(QWidget *parent, CProjectHost *app, int kind)
             QDir(m_folder).entryList({QStringLiteral("*.") + m_extension}, QDir::Files | QDir::Hidden);
         for (const QString &file : files)
             m_list->addItem(file.left(file.lastIndexOf(QLatin1Char('.'))));
+        if (files.isEmpty()) {
+            // The empty list says so in a row that cannot be chosen.
+            QString plural = KindWord(kind);
+            if (plural.endsWith(QLatin1Char('y')))
+                plural = plural.chopped(1) + QStringLiteral("ie");
+            auto *none = new QListWidgetItem(QStringLiteral("No saved ") + plural + QLatin1Char('s'), m_list);
+            none->setFlags(Qt::NoItemFlags);
+            none->setData(Qt::UserRole, true);
+        }
     }
     UpdateButton();
     resize(320, 300);
@@ -155,11 +164,18 @@ QStringList CExportSelectDlg::Names() const
 {
     QStringList out;
     for (int i = 0; i < m_list->count(); ++i)
-        out << m_list->item(i)->text();
+        if (!m_list->item(i)->data(Qt::UserRole).toBool())
+            out << m_list->item(i)->text();
     return out;
 }
 
 QString CExportSelectDlg::LabelText() const { return m_label->text(); }
+
+QString CExportSelectDlg::EmptyText() const
+{
+    QListWidgetItem *first = m_list->count() == 1 ? m_list->item(0) : nullptr;
+    return first && first->data(Qt::UserRole).toBool() ? first->text() : QString();
+}
 bool CExportSelectDlg::IsExportEnabled() const { return m_export->isEnabled(); }
 
 void CExportSelectDlg::SelectName(const QString &name)

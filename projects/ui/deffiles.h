@@ -44,6 +44,9 @@ public:
     bool IsUsable() const { return m_usable; }
     QStringList Names() const;
     QString LabelText() const;
+    // The row that says the list is empty ("No saved charts"); empty when
+    // there are items.
+    QString EmptyText() const;
     bool IsExportEnabled() const;
     void SelectName(const QString &name);
     QString ChosenPath() const { return m_path; }

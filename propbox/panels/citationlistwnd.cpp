@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -178,6 +179,12 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     m_grid->header()->resizeSection(kColMedia, 22);
     m_grid->header()->resizeSection(kColSource,
                                     std::max(Prefs::pdCitRecColCx, fontMetrics().horizontalAdvance(tr("Source Rec")) + 12));
+    m_grid->header()->installEventFilter(this);
+    connect(m_grid->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == kColText)
+            FitTextHeading();
+    });
+    FitTextHeading();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
@@ -333,6 +340,25 @@ void CCitationListWnd::SelectRow(int row)
 QString CCitationListWnd::TextHeading() const
 {
     return tr("Citation (Text: %1)").arg(tr(kCitListFormNames[CitListDisplayForm()]));
+}
+
+void CCitationListWnd::FitTextHeading()
+{
+    if (!m_grid)
+        return;
+    // A column too narrow for the whole heading (a small box, a large text
+    // size) shows "Citation" alone, whole; the tip has the whole heading.
+    QHeaderView *header = m_grid->header();
+    QTreeWidgetItem *heading = m_grid->headerItem();
+    const QFontMetrics fm(header->font());
+    const QString full = TextHeading();
+    const QString shown = heading->text(kColText);
+    const int fullHint = header->sectionSizeHint(kColText) - fm.horizontalAdvance(shown) + fm.horizontalAdvance(full);
+    const QString wanted = header->sectionSize(kColText) >= fullHint ? full : tr("Citation");
+    if (wanted != shown)
+        heading->setText(kColText, wanted);
+    if (heading->toolTip(kColText) != full)
+        heading->setToolTip(kColText, full);
 }
 
 void CCitationListWnd::SelectNode(CDataNode *node)
@@ -508,6 +534,10 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         PlaceCitationEmptyText(m_grid);
+    // The stretched text column follows the header's width: its heading is
+    // fitted once the header has laid its sections out.
+    if (m_grid && watched == m_grid->header() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { FitTextHeading(); });
     // A larger font given to the box later (its font size setting) widens the
     // "Source Rec" column so that its heading stays whole.
     if (m_grid && watched == m_grid && event->type() == QEvent::FontChange) {
@@ -515,6 +545,7 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
         const int wanted = header->sectionSizeHint(kColSource);
         if (header->sectionSize(kColSource) < wanted)
             header->resizeSection(kColSource, wanted);
+        FitTextHeading();
     }
     if (event->type() == QEvent::FocusIn && watched == m_grid) {
         if (CPropertyDlg *owner = Owner())
@@ -1102,7 +1133,10 @@ int CCitationListWnd::GetHeadingsWidth()
     // its vertical scroll bar (the text column gives way to it) and the
     // panel's own margins.
     const QHeaderView *header = m_grid->header();
-    int columns = header->sectionSizeHint(kColText);
+    // The whole text heading's width, whichever heading the column shows.
+    const QFontMetrics fm(header->font());
+    int columns = header->sectionSizeHint(kColText) - fm.horizontalAdvance(m_grid->headerItem()->text(kColText))
+                  + fm.horizontalAdvance(TextHeading());
     columns += std::max(header->sectionSize(kColSource), header->sectionSizeHint(kColSource));
     columns += header->sectionSize(kColMedia);
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
@@ -1130,6 +1164,7 @@ void CCitationListWnd::SetDisplayForm(int form)
     Prefs::citWndCitationListing = form;
     CPrefs::Save();
     m_grid->headerItem()->setText(kColText, TextHeading());
+    FitTextHeading();
     RebuildGrid();
     // A longer heading asks the box for more room.
     if (CPropertyDlg *owner = Owner(); owner && !m_floating)

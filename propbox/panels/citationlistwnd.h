@@ -84,6 +84,8 @@ public:
     void SelectRow(int row);
     // The grid's heading of column 0 ("Citation (Text: Footnote)").
     QString TextHeading() const;
+    // Column 0 shows the whole heading where it has room, else "Citation".
+    void FitTextHeading();
 
     // Commands (tool bar ids and menu ids); false when not carried out.
     bool RunCommand(int id);

@@ -1210,6 +1210,51 @@ TEST_F(CitationTest, PanelBesideShowsItsHeadingsWithoutSqueezingTheFields)
     QApplication::processEvents();
 }
 
+// A small floating box with the panel below its pages, at the largest text:
+// the text column, too narrow for "Citation (Text: Footnote)", shows
+// "Citation" whole (the tip has the whole heading); a wide box shows it all.
+TEST_F(CitationTest, TextHeadingShowsWholeInANarrowBoxAtVeryLargeText)
+{
+    SidePanelPrefs keep;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitUndockedPos2 = 1;
+    box->RunMenuCommand(CPropertyDlg::MenuVeryLarge);
+    box->ShowRecord(Ind(1));
+    box->ShowWindowEx(true);
+    box->resize(375, 480);
+    if (box->SidePanel())
+        box->ToggleSidePanel();
+    box->ToggleSidePanel();
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    };
+    settle();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    auto *grid = panel->findChild<QTreeWidget *>(QStringLiteral("citationGrid"));
+    ASSERT_NE(grid, nullptr);
+    const QString full = panel->TextHeading();
+    const struct
+    {
+        int width;
+        bool whole;
+    } cases[] = {{375, false}, {780, true}, {375, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        box->resize(c.width, 480);
+        settle();
+        QHeaderView *header = grid->header();
+        EXPECT_EQ(grid->headerItem()->text(0), c.whole ? full : QStringLiteral("Citation"));
+        EXPECT_EQ(grid->headerItem()->toolTip(0), full);
+        for (int column : {0, 1})
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "column " << column;
+    }
+    box->ToggleSidePanel();
+    box->RunMenuCommand(CPropertyDlg::MenuMedium);
+    settle();
+}
+
 // Docked, a panel set beside the pages stands below them while the box is
 // too narrow for the fields' least width and the panel's headings (no
 // sideways scroll of the fields, no cut headings), with its label and chooser

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QStyle>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,6 +36,27 @@ QString HistoryName(const CIndRec *person)
     return person->GetDisplayName(options);
 }
 
+// The "Relatives of:" box: in a narrow pane the chosen name ends in "..."
+// rather than being cut off, and its tip holds the whole name.
+class ElidingHistoryCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const int iconWidth = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, text.width() - iconWidth - 2);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 } // namespace
 
 CCloseRelsDlg::CCloseRelsDlg(CTagGrid *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
@@ -44,7 +66,7 @@ CCloseRelsDlg::CCloseRelsDlg(CTagGrid *owner, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(4, 0, 0, 0);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Relatives of:"), this));
-    m_history = new QComboBox(this);
+    m_history = new ElidingHistoryCombo(this);
     m_history->setObjectName(QStringLiteral("2764"));
     m_history->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_history->setMinimumContentsLength(8);
@@ -107,6 +129,7 @@ void CCloseRelsDlg::ShowIndividual(CIndRec *individual)
 void CCloseRelsDlg::FillFromHistory()
 {
     const int index = m_history->currentIndex();
+    m_history->setToolTip(m_history->currentText());
     m_current = index >= 0 ? IndividualById(m_history->itemData(index).toInt()) : nullptr;
     Fill();
 }

@@ -85,7 +85,11 @@ TEST_F(SelectDgmTypeTest, OkChecksTypeAndRoot)
 {
     CSelectDgmTypeDlg dlg;
     Fill(dlg);
+    // The box opens on the ancestors diagram, not blank.
+    EXPECT_EQ(dlg.TypeCombo()->currentText(), QStringLiteral("Ancestors"));
+    EXPECT_EQ(dlg.TypeCombo()->currentData().toInt(), int(CSelectDgmTypeDlg::kAncestors));
     CUtMessageScript script;
+    dlg.TypeCombo()->setCurrentIndex(-1);
     dlg.accept();   // no type
     ASSERT_EQ(script.Count(), 1);
     EXPECT_EQ(script.Texts().back(), QStringLiteral("Please select a diagram type"));

@@ -36,6 +36,7 @@ TEST_F(DefinitionFiles, ExportSelect_ListsTheKindsFilesAndNeedsASelection)
     {
         CExportSelectDlg dialog(nullptr, m_app.get(), DefinitionKind::Query);
         EXPECT_TRUE(dialog.Names().isEmpty());
+        EXPECT_EQ(dialog.EmptyText(), QStringLiteral("No saved queries"));
         EXPECT_FALSE(dialog.IsExportEnabled());
         dialog.accept();   // the keyboard's Enter
         EXPECT_EQ(Script().Texts().last(), QStringLiteral("Please select an item to export"));
@@ -47,6 +48,7 @@ TEST_F(DefinitionFiles, ExportSelect_ListsTheKindsFilesAndNeedsASelection)
     CExportSelectDlg dialog(nullptr, m_app.get(), DefinitionKind::Query);
     EXPECT_EQ(dialog.LabelText(), QStringLiteral("Select query to export"));
     EXPECT_EQ(dialog.Names(), (QStringList{QStringLiteral("Alpha.v2"), QStringLiteral("Zeta")}));
+    EXPECT_TRUE(dialog.EmptyText().isEmpty());
     dialog.SelectName(QStringLiteral("Alpha.v2"));
     EXPECT_TRUE(dialog.IsExportEnabled());
     dialog.accept();

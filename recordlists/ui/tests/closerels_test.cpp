@@ -117,10 +117,14 @@ TEST_F(CloseRelsTest, HistoryKeepsTenWithTheLatestFirst)
     EXPECT_EQ(history->count(), 7) << "each person once";
     pane->ShowIndividual(Rel(3));
     EXPECT_EQ(history->itemData(0).toInt(), 3);
+    EXPECT_EQ(history->toolTip(), history->itemText(0));
     EXPECT_EQ(history->count(), 7);
     // Choosing an older entry shows that person.
     history->setCurrentIndex(history->findData(5));
     EXPECT_EQ(pane->Current(), Rel(5));
+    // The box may be narrower than the name: its tip holds the whole name.
+    EXPECT_EQ(history->toolTip(), history->itemText(history->findData(5)));
+    EXPECT_FALSE(history->toolTip().isEmpty());
     // Eleven people: the oldest goes.
     for (int i = 0; i < 4; ++i) {
         auto *extra = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->AddChild());
@@ -130,6 +134,7 @@ TEST_F(CloseRelsTest, HistoryKeepsTenWithTheLatestFirst)
     EXPECT_EQ(history->count(), CCloseRelsDlg::kHistorySize);
     pane->ShowIndividual(nullptr);
     EXPECT_EQ(pane->Current(), nullptr);
+    EXPECT_TRUE(history->toolTip().isEmpty());
     EXPECT_FALSE(pane->List()->isEnabled());
     EXPECT_TRUE(pane->RowTexts().isEmpty());
 }
