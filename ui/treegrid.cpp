@@ -21,16 +21,19 @@ namespace {
 
 constexpr int kGridToolTipLength = 79;   // an 80-character buffer with its terminator
 
-// One side of a framed grid's frame line: a strip over the frame's margin,
-// kept above the header, the outline and the tool bar. At a fractional screen
-// scale the children's edges are rounded to whole screen pixels and would
-// otherwise paint over the line the frame draws beneath them.
-class CGridFrameEdge : public QWidget
+// A line of a framed grid drawn as a strip kept above its children: one side
+// of the frame line (over the frame's margin, above the header, the outline
+// and the tool bar), or the header's bottom line under its scroll buttons. At
+// a fractional screen scale the children's edges are rounded to whole screen
+// pixels and would otherwise paint over a line drawn beneath them.
+class CGridLineStrip : public QWidget
 {
 public:
-    explicit CGridFrameEdge(QWidget *parent) : QWidget(parent)
+    // schemeLook: the colour the header draws its own bottom line in, else
+    // the frame's.
+    CGridLineStrip(QWidget *parent, const char *name, bool schemeLook) : QWidget(parent), m_schemeLook(schemeLook)
     {
-        setObjectName(QStringLiteral("GridFrameEdge"));
+        setObjectName(QLatin1String(name));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
@@ -39,28 +42,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Shadow));
-    }
-};
-
-// The header's bottom line carried on under its scroll buttons, which stand
-// over the header's right end and would otherwise break the line short.
-class CHeaderButtonsLine : public QWidget
-{
-public:
-    CHeaderButtonsLine(QWidget *parent, bool schemeLook) : QWidget(parent), m_schemeLook(schemeLook)
-    {
-        setObjectName(QStringLiteral("HeaderButtonsLine"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        // The colour the header draws its own bottom line in.
         QPainter p(this);
         p.fillRect(rect(), m_schemeLook ? KitSchemeColour(58) : palette().color(QPalette::Shadow));
     }
@@ -77,7 +58,7 @@ CGridWnd::CGridWnd(QWidget *parent, bool framed) : QWidget(parent), m_framed(fra
     if (framed) {
         setContentsMargins(1, 1, 1, 1);
         for (QWidget *&edge : m_edges)
-            edge = new CGridFrameEdge(this);
+            edge = new CGridLineStrip(this, "GridFrameEdge", false);
         PlaceEdges();
     }
 }
@@ -260,7 +241,9 @@ bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QW
             || !m_buttonB->Create(QRect(0, 0, 16, 16), m_frame, kButtonBId, this, 9, 11, ImgTabScrollForwardAlt, 0,
                                   4))
             return false;
-        m_buttonLine = new CHeaderButtonsLine(m_frame, look != 0);
+        // The header's bottom line carried on under its scroll buttons, which stand
+        // over the header's right end and would otherwise break the line short.
+        m_buttonLine = new CGridLineStrip(m_frame, "HeaderButtonsLine", look != 0);
     }
     m_header = new CColumnHeader;
     QCursor defaultCursor(Qt::SplitHCursor);
