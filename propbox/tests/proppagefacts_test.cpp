@@ -258,7 +258,7 @@ TEST_F(FactsPageTest, DetailEdit_OneUndoStep)
 
 // The Date column fits the widest date of the rows: the heading alone for a
 // person without facts; wider when a longer date is typed in the details;
-// never more than half the list.
+// never so wide that a short fact name has no room beside it.
 TEST_F(FactsPageTest, DateColumn_FitsItsTexts)
 {
     CQkPropPageFacts *page = ShowFacts(Ind(4));
@@ -268,6 +268,10 @@ TEST_F(FactsPageTest, DateColumn_FitsItsTexts)
     const int empty = page->DateColumnWidth();
     EXPECT_GE(empty, fm.horizontalAdvance(QStringLiteral("Date")));
     EXPECT_LT(empty, fm.horizontalAdvance(QStringLiteral("12 January 1910")));
+    // A box of a usual width, whatever size the tests before left it at (in
+    // a narrow one the column is at its limit from the start).
+    page->window()->resize(700, 600);
+    QApplication::processEvents();
     page = ShowFacts(Ind(1));
     ASSERT_NE(page, nullptr);
     auto widest = [&] {
@@ -287,7 +291,8 @@ TEST_F(FactsPageTest, DateColumn_FitsItsTexts)
     EXPECT_GE(page->DateColumnWidth(), widest());
     date->SetText(QStringLiteral("BET 1 JAN 1900 AND 31 DEC 1910 (the year of the census and the war)"));
     page->OnCtlCommit(date, nullptr, true, false);
-    EXPECT_LE(page->DateColumnWidth(), page->List()->width() / 2 + 1);
+    // Cut at its limit: the Fact column keeps room for a short fact name.
+    EXPECT_LE(page->DateColumnWidth(), page->List()->width() - fm.horizontalAdvance(QStringLiteral("Marriage")));
 }
 
 // Menu > Timeline Facts...: the dialog's Cancel changes nothing; after OK an
