@@ -151,22 +151,14 @@ public:
         m_base = name;
         m_pictured = 0;
         Trace(name);
-        QSet<QWidget *> before;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                before.insert(w);
+        const QSet<QWidget *> before = ShownTopLevels();
         step();
         Settle(500);
-        QList<QPointer<QWidget>> after;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            after << w;
-        for (const QPointer<QWidget> &w : after) {
-            if (!w || !w->isVisible() || before.contains(w) || w == m_frame || qobject_cast<QMenu *>(w))
-                continue;
+        ForEachNewTopLevel(before, m_frame, [&](QWidget *w) {
             SaveNext(w);
             w->close();
             Spin();
-        }
+        });
         if (m_pictured == 0)
             std::fprintf(stderr, "shots: %s showed nothing\n", qPrintable(name));
         return CloseAll();
@@ -564,11 +556,9 @@ bool ContextDiagramScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    CSubViewRelTree *sub = OpenSampleDiagram(s.App());
+    CSubViewRelTree *sub = OpenSampleDiagram(s.App(), true);
     if (!sub)
         return false;
-    if (CChildFrame *child = sub->GetParentView()->GetFrame())
-        child->showMaximized();
     Spin();
     Wait(500);
     QPointer<CRelTreeView> view(sub->View());

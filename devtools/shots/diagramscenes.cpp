@@ -221,10 +221,15 @@ bool DiagramTreeRowsScene()
     return true;
 }
 
-CSubViewRelTree *OpenSampleDiagram(CQkApp *app)
+CSubViewRelTree *OpenSampleDiagram(CQkApp *app, bool maximized)
 {
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    return root ? dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+    auto *sub = root ? dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+    if (sub && maximized) {
+        if (CChildFrame *child = sub->GetParentView()->GetFrame())
+            child->showMaximized();
+    }
+    return sub;
 }
 
 // File > Print Preview of the descendants diagram (two pages or more): the

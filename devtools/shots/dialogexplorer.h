@@ -116,10 +116,7 @@ inline int RunCatching(const std::function<void()> &act, const QString &base, in
     const qsizetype level = Stack().size();
     int caught = 0;
     QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
-    QSet<QWidget *> before;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            before.insert(w);
+    const QSet<QWidget *> before = ShownTopLevels();
     CSettledModal settled;
     QTimer watcher;
     watcher.setInterval(100);
@@ -151,20 +148,17 @@ inline int RunCatching(const std::function<void()> &act, const QString &base, in
     Spin();
     watcher.stop();
     // Modeless windows it left open.
-    QList<QPointer<QWidget>> after;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        after << w;
-    for (const QPointer<QWidget> &w : after) {
-        if (!w || !w->isVisible() || before.contains(w) || qobject_cast<QMenu *>(w) || w == owner
-            || w->property("lindorelShotTaken").toBool())
-            continue;
+    ForEachNewTopLevel(before, owner, [&](QWidget *w) {
+        if (w->property("lindorelShotTaken").toBool())
+            return;
         ++caught;
+        QPointer<QWidget> kept(w);
         Explore(w, base, depth);
         // What closing asks (a save question, a name) is pictured too.
-        QWidget *closing = w;
-        if (w)
+        QWidget *closing = kept;
+        if (closing)
             RunCatching([closing] { closing->close(); }, base + QStringLiteral("-closing"), 0, closing);
-    }
+    });
     // Anything still modal above the window it started from.
     for (int i = 0; i < 5; ++i) {
         QWidget *top = QApplication::activeModalWidget();

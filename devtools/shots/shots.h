@@ -184,6 +184,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QBuffer>
@@ -238,6 +239,31 @@ inline void Spin(int rounds = 40)
 {
     for (int i = 0; i < rounds; ++i)
         QCoreApplication::processEvents();
+}
+
+// The top-level windows shown now, to tell afterwards what a step opened.
+inline QSet<QWidget *> ShownTopLevels()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.insert(w);
+    return shown;
+}
+
+// Hands each shown window a step left open (not shown before, not a menu,
+// not owner) to f, one by one: handling one may close or delete another.
+inline void ForEachNewTopLevel(const QSet<QWidget *> &before, const QWidget *owner,
+                               const std::function<void(QWidget *)> &f)
+{
+    QList<QPointer<QWidget>> after;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        after << w;
+    for (const QPointer<QWidget> &w : after) {
+        if (!w || !w->isVisible() || before.contains(w) || w == owner || qobject_cast<QMenu *>(w))
+            continue;
+        f(w);
+    }
 }
 
 // Lets the window settle (layout, pictures loaded in the background).
@@ -522,8 +548,8 @@ bool WriteCustomTemplateCollection();
 
 class CSubViewRelTree;
 // The descendants diagram of the sample's root person, opened in a Diagram
-// Window (diagramscenes.cpp); null when it did not open.
-CSubViewRelTree *OpenSampleDiagram(CQkApp *app);
+// Window, maximized when asked (diagramscenes.cpp); null when it did not open.
+CSubViewRelTree *OpenSampleDiagram(CQkApp *app, bool maximized = false);
 
 // A mouse button pressed and released at a point of a widget.
 inline void ClickAt(QWidget *w, QPoint at, Qt::MouseButton button)

@@ -92,10 +92,7 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
         picture(dialog);
         return int(QDialog::Rejected);
     });
-    QSet<QWidget *> before;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            before.insert(w);
+    const QSet<QWidget *> before = ShownTopLevels();
     CSettledModal settled;
     // A popup menu is pictured and closed.
     QTimer watcher;
@@ -119,17 +116,11 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
     Spin();
     watcher.stop();
     // Tool windows and modeless dialogs it left open.
-    QList<QPointer<QWidget>> after;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        after << w;
-    for (const QPointer<QWidget> &w : after) {
-        // Closing one may delete another.
-        if (!w || !w->isVisible() || before.contains(w) || w == frame || qobject_cast<QMenu *>(w))
-            continue;
+    ForEachNewTopLevel(before, frame, [&](QWidget *w) {
         save(w);
         w->close();
         Spin();
-    }
+    });
     AppSetDialogPreparer({});
     SetRecordDialogHook({});
     return CloseModalsLeft() ? pictured : -1;
@@ -201,11 +192,9 @@ bool WindowDialogsDiagramScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    CSubViewRelTree *sub = OpenSampleDiagram(s.App());
+    CSubViewRelTree *sub = OpenSampleDiagram(s.App(), true);
     if (!sub)
         return false;
-    if (CChildFrame *child = sub->GetParentView()->GetFrame())
-        child->showMaximized();
     CUtDialogScript cancelAll;
     return ShootWindowMenus(frame, SubViewKind::Diagram, QStringLiteral("diagram"));
 }
