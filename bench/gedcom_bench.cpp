@@ -129,6 +129,7 @@ struct StepMarks
         qint64 cpuNs;
         qint64 threadCpuNs;
         bool mainThread;
+        long residentKb;
     };
     std::mutex lock;
     std::vector<Mark> marks;
@@ -159,18 +160,20 @@ struct StepMarks
         StepMarks &m = Get();
         const qint64 wall = Now(CLOCK_MONOTONIC), cpu = Now(CLOCK_PROCESS_CPUTIME_ID),
                      own = Now(CLOCK_THREAD_CPUTIME_ID);
+        const long resident = ResidentKilobytes();
         std::lock_guard<std::mutex> guard(m.lock);
-        m.marks.push_back(Mark{step, wall - m.wall0, cpu - m.cpu0, own, std::this_thread::get_id() == m.main});
+        m.marks.push_back(Mark{step, wall - m.wall0, cpu - m.cpu0, own, std::this_thread::get_id() == m.main, resident});
     }
     void Print()
     {
-        std::printf("step marks      wall ms (cpu ms of the process; the step's own thread cpu ms)\n");
+        std::printf("step marks      wall ms (cpu ms of the process; the step's own thread cpu ms; resident MB)\n");
         qint64 lastWall = 0, lastOwn = 0;
         bool haveOwn = false;
         for (const Mark &k : marks) {
             // The main thread's own CPU time since its mark before.
             const double own = k.mainThread && haveOwn ? (k.threadCpuNs - lastOwn) / 1e6 : -1;
-            std::printf("  %8.1f %+7.1f  (cpu %7.1f)", k.wallNs / 1e6, (k.wallNs - lastWall) / 1e6, k.cpuNs / 1e6);
+            std::printf("  %8.1f %+7.1f  (cpu %7.1f)  %6.1f", k.wallNs / 1e6, (k.wallNs - lastWall) / 1e6, k.cpuNs / 1e6,
+                        k.residentKb / 1024.0);
             if (own >= 0)
                 std::printf("  main %6.1f", own);
             else
