@@ -900,6 +900,31 @@ void CTagGrid::FitColumnsToContent()
             changed = true;
         }
     }
+    if (wholeWhenScrolling) {
+        // The last column stretches to the edge: scrolled to, it shows what
+        // its texts want.
+        CColHdg *h = Header()->GetColumn(columns - 1);
+        if (h && h->leastWidth != m_fitWanted.back()) {
+            h->leastWidth = m_fitWanted.back();
+            changed = true;
+        }
+    }
+    if (wholeWhenScrolling && !m_widthsRestored) {
+        int total = Header()->LeastWidth(columns - 1);
+        for (int i = 0; i < columns - 1; ++i)
+            total += Header()->GetColumnWidth(i, true);
+        for (int i = 0; i < columns - 1 && total > room; ++i) {
+            if (i > 0 && !RecordColumn(i))
+                continue;   // texts not measured
+            const int width = Header()->GetColumnWidth(i, true);
+            const int grow = qMin(m_fitWanted[size_t(i)], room) - width;
+            if (grow > 0) {
+                Header()->SetColumnWidth(i, width + grow, false);
+                total += grow;
+                changed = true;
+            }
+        }
+    }
     m_fitNamesWidth = Header()->GetColumnWidth(0, true);
     if (changed) {
         Header()->update();

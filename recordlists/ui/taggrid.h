@@ -162,6 +162,12 @@ public:
     // The last column stretches and keeps what it needs too. Lists whose
     // rows are added one by one (mode 3) measure again with RefitColumns.
     bool fitColumns = false;
+    // With wholeWhenScrolling too, a list whose columns run past its room
+    // anyway (a narrow dialog at a large scale), and so scrolls sideways,
+    // gives each column what its heading and texts want (never more than
+    // the room): cut, a column saves no room there, and scrolled to, it
+    // shows whole. Widths the user set or a layout brought back stay.
+    bool wholeWhenScrolling = false;
     void FitColumnsToContent();
     void FitToOpenedRows(CTreeBoxItem *row);
     void RefitColumns()
