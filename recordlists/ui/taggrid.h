@@ -580,6 +580,7 @@ private:
     int m_labelMargin = 3;
     bool m_widthsRestored = false;   // widths brought back from where the user left them
     std::vector<int> m_fitWanted;    // widths the columns' texts want (FitColumnsToContent)
+    std::vector<int> m_scrollGrown;  // what wholeWhenScrolling last added to each column
     std::vector<bool> m_fitHasText;  // whether a measured row has text in the column
     int m_fitNamesGrown = 0;         // what the fitting added to the names column from spare room
     int m_fitNamesWidth = -1;        // the names column's width as the fitting left it

@@ -154,9 +154,10 @@ TEST_F(SelectorLayoutTest, EmptySelectionShowsEveryHeadingWhole)
 }
 
 // Half of a dialog at a large scale holds few of a list's columns, so the
-// list scrolls sideways: there a long place is not cut (cutting saves no
-// room), and scrolled to its end the list shows its stretching last
-// column's heading and texts whole. The places of the fixture are made long.
+// list scrolls sideways: a long place past the edge is not cut (cutting
+// saves no room there), and scrolled to its end the list shows its
+// stretching last column's heading and texts whole. The places of the
+// fixture are made long.
 TEST_F(SelectorLayoutTest, NarrowListScrollsSidewaysToWholeColumns)
 {
     const QString place = QStringLiteral("Heptonstall, Calderdale, West Yorkshire, England");
@@ -184,13 +185,28 @@ TEST_F(SelectorLayoutTest, NarrowListScrollsSidewaysToWholeColumns)
         ASSERT_GE(birthPlace, 0);
         ASSERT_GT(before + header->LeastWidth(columns - 1), room) << "the columns fit: nothing to scroll";
         EXPECT_GT(grid->FitWantedWidth(birthPlace), QFontMetrics(grid->Box()->font()).horizontalAdvance(place));
-        for (int i = 0; i + 1 < columns; ++i)
-            EXPECT_GE(header->GetColumnWidth(i, true), std::min(grid->FitWantedWidth(i), room))
-                << header->GetColumn(i)->text.toStdString();
+        // The columns reached by scrolling (past the room's edge) are whole;
+        // the long place is one of them.
+        int right = 0;
+        for (int i = 0; i + 1 < columns; ++i) {
+            right += header->GetColumnWidth(i, true);
+            if (right > room || i == birthPlace)
+                EXPECT_GE(header->GetColumnWidth(i, true), std::min(grid->FitWantedWidth(i), room))
+                    << header->GetColumn(i)->text.toStdString();
+        }
         EXPECT_GE(header->LeastWidth(columns - 1), grid->FitWantedWidth(columns - 1));
         // The scroll bar reaches the last column's end.
         const QScrollBar *sideways = grid->Box()->horizontalScrollBar();
         EXPECT_GE(sideways->maximum() + grid->Box()->viewport()->width(), before + header->LeastWidth(columns - 1));
+    }
+    // Widened until the columns' shares fit, the lists give back what the
+    // narrow room made them take, and nothing scrolls.
+    selector.setGeometry(QRect(0, 0, 1800, 400));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    for (CTagGrid *grid : {selector.AvailableGrid(), selector.SelectionGrid()}) {
+        SCOPED_TRACE(grid == selector.AvailableGrid() ? "records widened" : "selection widened");
+        EXPECT_EQ(grid->Box()->horizontalScrollBar()->maximum(), 0);
     }
 }
 
