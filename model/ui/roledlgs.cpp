@@ -67,7 +67,8 @@ QPushButton *RoleHelpButton(QDialogButtonBox *box, const QString &topic)
 // The Witness Roles list's cells wrap their texts at their column's width
 // and the rows grow to hold them: a sentence template longer than its third
 // of the list shows whole on two or three lines. The view asks a cell's size
-// without its width, so the delegate gives it.
+// without its width, so the delegate gives it. A quarter of a line between
+// the rows keeps one role's wrapped sentence apart from the next one's.
 class CRoleCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -76,7 +77,7 @@ public:
     {
         QStyleOptionViewItem sized(option);
         sized.rect = QRect(0, 0, m_list->header()->sectionSize(index.column()), QWIDGETSIZE_MAX);
-        return QStyledItemDelegate::sizeHint(sized, index);
+        return QStyledItemDelegate::sizeHint(sized, index) + QSize(0, m_list->fontMetrics().height() / 4);
     }
 
 private:
