@@ -268,6 +268,14 @@ int CColumnHeader::GetColumnWidth(int index, bool measured) const
     return EffectiveRight(index) - LeftEdge(index);
 }
 
+int CColumnHeader::LeastWidth(int index) const
+{
+    const CColHdg *h = GetColumn(index);
+    if (!h)
+        return 0;
+    return qMax(h->leastWidth, h->textWidth + m_avgChar + m_halfChar + 1);
+}
+
 int CColumnHeader::GetTextWidth(int index) const
 {
     return GetColumnWidth(index, false) - m_avgChar - m_halfChar - 1;

@@ -37,6 +37,9 @@ struct CColHdg
     bool clickable = true;
     bool stretch = false;   // last column while stretch-last is on
     int textWidth = 40;     // measured width of the heading text
+    // A stretching column's least width as its owner measured its texts;
+    // 0 for its heading's width alone.
+    int leastWidth = 0;
     void *owner = nullptr;  // caller's value, not owned
 };
 
@@ -97,6 +100,9 @@ public:
     // The effective right edge (stretching column: scroll + client width + 5).
     int EffectiveRight(int index) const;
     int LeftEdge(int index) const { return index <= 0 ? 0 : EffectiveRight(index - 1); }
+    // The least width that shows a column's heading (and, for a stretching
+    // column, the texts its owner measured) whole.
+    int LeastWidth(int index) const;
 
     bool SetFont(const QFont &font, bool repaint = true);
     // LOGFONT whose height holds tenths of a point.

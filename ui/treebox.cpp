@@ -1186,13 +1186,15 @@ void CTreeBox::UpdateScrollBars()
     int contentWidth = m_widest;
     if (m_header && m_header->GetColumnCount() > 0) {
         // A last column that runs to the end of the header (-1 or stretching)
-        // adds nothing of its own to the range.
+        // adds only the least width its owner measured for it (none by
+        // default): where the columns before it run past the edge,
+        // scrolling then brings its heading and texts whole into view.
         const int last = m_header->GetColumnCount() - 1;
         const CColHdg *h = m_header->GetColumn(last);
         if (h->right >= 0 && !h->stretch)
             contentWidth = qMax(contentWidth, h->right);
         else if (last > 0)
-            contentWidth = qMax(contentWidth, m_header->EffectiveRight(last - 1));
+            contentWidth = qMax(contentWidth, m_header->EffectiveRight(last - 1) + h->leastWidth);
     }
     if (!(m_style & kStyleNoHScroll)) {
         h->setRange(0, qMax(0, contentWidth - viewport()->width()));

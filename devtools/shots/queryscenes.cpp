@@ -3,6 +3,8 @@
 
 #include "devtools/shots/shots.h"
 
+#include <QScrollBar>
+
 // The Query Window's full strength: the parameter dialog with four editor
 // kinds, the Result Set of a prompted query, the Query Menu, and the Result
 // Set printed to a PDF file (query-results.pdf, to be turned into a picture
@@ -278,6 +280,10 @@ bool SelectorScene()
             return false;
         individuals.AddRecords({CDataNode::GetRecordRoot(0)->GetFirstChild()});
         Save(&individuals, QStringLiteral("selector-individuals"));
+        // Scrolled sideways to its end, the records list shows its last columns whole.
+        QScrollBar *sideways = individuals.AvailableGrid()->Box()->horizontalScrollBar();
+        sideways->setValue(sideways->maximum());
+        Save(&individuals, QStringLiteral("selector-individuals-scrolled"));
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,6 +63,26 @@ QPushButton *RoleHelpButton(QDialogButtonBox *box, const QString &topic)
     QObject::connect(help, &QPushButton::clicked, box, [topic] { GetModelDialogsSink().ShowHelpTopic(topic); });
     return help;
 }
+
+// The Witness Roles list's cells wrap their texts at their column's width
+// and the rows grow to hold them: a sentence template longer than its third
+// of the list shows whole on two or three lines. The view asks a cell's size
+// without its width, so the delegate gives it. A quarter of a line between
+// the rows keeps one role's wrapped sentence apart from the next one's.
+class CRoleCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CRoleCellDelegate(QTreeWidget *list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem sized(option);
+        sized.rect = QRect(0, 0, m_list->header()->sectionSize(index.column()), QWIDGETSIZE_MAX);
+        return QStyledItemDelegate::sizeHint(sized, index) + QSize(0, m_list->fontMetrics().height() / 4);
+    }
+
+private:
+    QTreeWidget *m_list;
+};
 
 } // namespace
 
@@ -195,6 +216,12 @@ CRolesDlg::CRolesDlg(const CFactType *factType, QWidget *parent) : QDialog(paren
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("Role"), QStringLiteral("Past Tense"), QStringLiteral("Sentence Template")});
     m_list->setMinimumSize(540, 220);
+    m_list->setWordWrap(true);
+    m_list->setItemDelegate(new CRoleCellDelegate(m_list));
+    // A column sized anew lays the rows out again at their new heights.
+    connect(m_list->header(), &QHeaderView::sectionResized, m_list, [list = m_list] {
+        QMetaObject::invokeMethod(list, [list] { list->doItemsLayout(); }, Qt::QueuedConnection);
+    });
     h->addWidget(m_list, 1);
     auto *col = new QVBoxLayout;
     const auto button = [this, col](const char *text, int id) {
@@ -249,13 +276,27 @@ int CellTextWidth(const QTreeWidget *list, const QString &text)
     return list->fontMetrics().horizontalAdvance(text) + 2 * margin;
 }
 
+// Whether a cell of the list, as far as it shows, holds its whole text
+// wrapped at its width.
+bool CellShowsWholeText(const QTreeWidget *list, const QString &text, const QRect &cell)
+{
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = cell.width() - 2 * margin;
+    if (width <= 0)
+        return text.isEmpty();
+    const QRect needs =
+        list->fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::TextWordWrap, text);
+    return needs.width() <= width && needs.height() <= cell.height();
+}
+
 } // namespace
 
 void CRolesDlg::FitWidth()
 {
     // Each column takes a third of the list. The list opens wide enough for
     // the widest text of any column where the screen has the room (never
-    // narrower than its least width); a cell still cut shows its text in a tip.
+    // narrower than its least width); a longer text wraps in its cell, and
+    // a cell still cut (a text taller than the list) shows it in a tip.
     int widest = 15;
     for (int c = 0; c < 3; ++c)
         widest = std::max(widest, CellTextWidth(m_list, m_list->headerItem()->text(c)));
@@ -288,7 +329,7 @@ bool CRolesDlg::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex index = m_list->indexAt(help->pos());
         const QString text = index.data().toString();
         const QRect cell = m_list->visualRect(index).intersected(m_list->viewport()->rect());
-        if (index.isValid() && !text.isEmpty() && CellTextWidth(m_list, text) > cell.width())
+        if (index.isValid() && !text.isEmpty() && !CellShowsWholeText(m_list, text, cell))
             QToolTip::showText(help->globalPos(), text, m_list->viewport(), cell);
         else
             QToolTip::hideText();

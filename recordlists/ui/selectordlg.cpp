@@ -125,6 +125,9 @@ bool CSelectorDlg::Prepare()
         }
         grid->setObjectName(QString::number(id));
         grid->fitColumns = true;
+        // Half the dialog at a large scale holds few columns: the rest are
+        // scrolled to, whole.
+        grid->wholeWhenScrolling = true;
         return grid;
     };
     if (m_kind == 1 && m_purpose == kGeneral) {

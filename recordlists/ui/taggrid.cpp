@@ -730,6 +730,22 @@ void CTagGrid::FitColumnsToContent()
     const int room = ColumnRoom();
     if (columns < 2 || room <= 0)
         return;
+    // What an earlier fitting gave the columns past the edge of a list that
+    // scrolled (wholeWhenScrolling) is given back first: the list may have
+    // grown since (a dialog widened after it was shown), and the columns
+    // then share its room as they would have from the start.
+    bool ungrown = false;
+    if (int(m_scrollGrown.size()) == columns && !m_widthsRestored) {
+        for (int i = 0; i < columns - 1; ++i) {
+            const int grown = m_scrollGrown[size_t(i)];
+            const int width = Header()->GetColumnWidth(i, true);
+            if (grown > 0 && width > grown) {
+                Header()->SetColumnWidth(i, width - grown, false);
+                ungrown = true;
+            }
+        }
+    }
+    m_scrollGrown.assign(size_t(columns), 0);
     if (int(m_fitWanted.size()) != columns) {
         // Measured once per fill: the headings and the first rows' texts.
         const QFontMetrics fm(box->font());
@@ -763,7 +779,7 @@ void CTagGrid::FitColumnsToContent()
         used += Header()->GetColumnWidth(i, true);
     int spare = room - used;
     const int half = qMax(100, room / 2);
-    bool changed = false;
+    bool changed = ungrown;
     // The grid grew narrower (a docked box took room beside it): a names
     // column cut anyway (a note's long text) gives back what it took past
     // half the room while the room was spare, so the columns after it come
@@ -898,6 +914,38 @@ void CTagGrid::FitColumnsToContent()
                 Header()->SetColumnWidth(i, Header()->GetColumnWidth(i, true) + give, false);
             lack -= give;
             changed = true;
+        }
+    }
+    if (wholeWhenScrolling) {
+        // The last column stretches to the edge: scrolled to, it shows what
+        // its texts want.
+        CColHdg *h = Header()->GetColumn(columns - 1);
+        if (h && h->leastWidth != m_fitWanted.back()) {
+            h->leastWidth = m_fitWanted.back();
+            changed = true;
+        }
+    }
+    if (wholeWhenScrolling && !m_widthsRestored) {
+        int total = Header()->LeastWidth(columns - 1);
+        for (int i = 0; i < columns - 1; ++i)
+            total += Header()->GetColumnWidth(i, true);
+        // The columns that end within the room stay as the fitting shared
+        // them; the one across the edge and those after it, reached by
+        // scrolling, grow.
+        int right = 0;
+        for (int i = 0; i < columns - 1 && total > room; ++i) {
+            const int width = Header()->GetColumnWidth(i, true);
+            right += width;
+            if (right <= room || (i > 0 && !RecordColumn(i)))
+                continue;   // in view, or texts not measured
+            const int grow = qMin(m_fitWanted[size_t(i)], room) - width;
+            if (grow > 0) {
+                right += grow;
+                m_scrollGrown[size_t(i)] = grow;
+                Header()->SetColumnWidth(i, width + grow, false);
+                total += grow;
+                changed = true;
+            }
         }
     }
     m_fitNamesWidth = Header()->GetColumnWidth(0, true);

@@ -162,6 +162,12 @@ public:
     // The last column stretches and keeps what it needs too. Lists whose
     // rows are added one by one (mode 3) measure again with RefitColumns.
     bool fitColumns = false;
+    // With wholeWhenScrolling too, a list whose columns run past its room
+    // anyway (a narrow dialog at a large scale), and so scrolls sideways,
+    // gives each column what its heading and texts want (never more than
+    // the room): cut, a column saves no room there, and scrolled to, it
+    // shows whole. Widths the user set or a layout brought back stay.
+    bool wholeWhenScrolling = false;
     void FitColumnsToContent();
     void FitToOpenedRows(CTreeBoxItem *row);
     void RefitColumns()
@@ -574,6 +580,7 @@ private:
     int m_labelMargin = 3;
     bool m_widthsRestored = false;   // widths brought back from where the user left them
     std::vector<int> m_fitWanted;    // widths the columns' texts want (FitColumnsToContent)
+    std::vector<int> m_scrollGrown;  // what wholeWhenScrolling last added to each column
     std::vector<bool> m_fitHasText;  // whether a measured row has text in the column
     int m_fitNamesGrown = 0;         // what the fitting added to the names column from spare room
     int m_fitNamesWidth = -1;        // the names column's width as the fitting left it

@@ -111,18 +111,22 @@ TEST_F(RoleDlgTest, WitnessRoles_OrderKeptOnEveryClose)
 }
 
 // The columns stay a third of the list each; the dialog opens wider for a
-// long sentence template where the screen has room (never past the screen),
-// and a cell still cut shows its whole text in a tip, a whole one none.
+// long sentence template where the screen has room (never past the screen).
+// A sentence wider than its third wraps: its row is as tall as its lines,
+// also after its column narrows, so the whole sentence shows and needs no
+// tip; only a text taller than the list is cut, and then a tip shows it.
 TEST_F(RoleDlgTest, Roles_SentenceShownWholeOrInATip)
 {
     CFactType *bapm = Standard("Baptism");
     const QString usual = "[WIT:name] was the midwife at the birth of [P:name] {date} {place}";
-    const QString huge = usual.repeated(12);
+    const QString huge = usual.repeated(40);
     for (const QString &sentence : {usual, huge}) {
+        SCOPED_TRACE(sentence.size());
         std::vector<CFactRole> roles = {CFactRole("Midwife", "was midwife", sentence), CFactRole("Nurse", "n", "s")};
         CRolesDlg dlg(bapm);
         dlg.SetRoles(&roles);
         dlg.show();
+        QApplication::processEvents();
         QTreeWidget *list = dlg.List();
         const int third = list->columnWidth(0);
         EXPECT_EQ(list->columnWidth(1), third);
@@ -133,18 +137,45 @@ TEST_F(RoleDlgTest, Roles_SentenceShownWholeOrInATip)
             EXPECT_GT(list->width(), list->minimumWidth()) << "the room on the screen is not used";
         }
 
+        // The sentence's lines, wrapped at its column, fit its row; the
+        // short row stays one line high.
+        const auto linesHeight = [list](const QString &text) {
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            return list->fontMetrics()
+                .boundingRect(QRect(0, 0, list->columnWidth(2) - 2 * margin, 1 << 20), Qt::TextWordWrap, text)
+                .height();
+        };
+        const auto rowHeight = [list](int row) { return list->visualItemRect(list->topLevelItem(row)).height(); };
+        EXPECT_GE(rowHeight(0), linesHeight(sentence));
+        EXPECT_LT(rowHeight(1), 2 * list->fontMetrics().height());
+        // First columns just wide enough for their texts leave the sentence
+        // a wider one: fewer
+        // lines, a row measured again (not left at its old height).
+        const int before = rowHeight(0);
+        for (int column : {0, 1})
+            list->setColumnWidth(column, list->fontMetrics().horizontalAdvance(QStringLiteral("was midwife")) + 20);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_GE(rowHeight(0), linesHeight(sentence));
+        EXPECT_LT(rowHeight(0), linesHeight(sentence) + list->fontMetrics().height());
+        EXPECT_LT(rowHeight(0), before);
+
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
         // A short cell is whole: no tip.
+        list->scrollToItem(list->topLevelItem(1));
         const QPoint shortCell(10, list->visualItemRect(list->topLevelItem(1)).center().y());
         QHelpEvent plain(QEvent::ToolTip, shortCell, list->viewport()->mapToGlobal(shortCell));
         QApplication::sendEvent(list->viewport(), &plain);
         EXPECT_FALSE(QToolTip::isVisible());
-        // The sentence's cell: a tip with the whole text where it is cut.
-        const QPoint at(third * 2 + 10, list->visualItemRect(list->topLevelItem(0)).center().y());
-        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        // The sentence's cell: a tip with the whole text only where the list
+        // is too short for its lines.
+        list->scrollToTop();
+        const QRect cell = list->visualRect(list->model()->index(0, 2)).intersected(list->viewport()->rect());
+        QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(list->viewport(), &help);
-        const bool cut = list->fontMetrics().horizontalAdvance(sentence) > list->columnWidth(2) - 4;
+        const bool cut = linesHeight(sentence) > cell.height();
+        EXPECT_EQ(cut, sentence == huge) << "lines " << linesHeight(sentence) << ", cell " << cell.height();
         EXPECT_EQ(QToolTip::isVisible(), cut);
         if (cut) {
             EXPECT_EQ(QToolTip::text(), sentence);

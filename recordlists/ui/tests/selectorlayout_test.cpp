@@ -6,6 +6,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
+#include "model/tree/datanode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
 #include "recordlists/ui/taggrid.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -149,6 +151,63 @@ TEST_F(SelectorLayoutTest, EmptySelectionShowsEveryHeadingWhole)
         before += grid->Header()->GetColumnWidth(i, true);
     }
     EXPECT_LE(before + grid->FitWantedWidth(columns - 1), grid->ColumnRoom());
+}
+
+// Half of a dialog at a large scale holds few of a list's columns, so the
+// list scrolls sideways: a long place past the edge is not cut (cutting
+// saves no room there), and scrolled to its end the list shows its
+// stretching last column's heading and texts whole. The places of the
+// fixture are made long.
+TEST_F(SelectorLayoutTest, NarrowListScrollsSidewaysToWholeColumns)
+{
+    const QString place = QStringLiteral("Heptonstall, Calderdale, West Yorkshire, England");
+    ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes().replace("London, England", place.toUtf8())));
+    CSelectorDlg selector(0);
+    ASSERT_TRUE(selector.Prepare());
+    selector.AddRecords({CDataNode::GetRecordRoot(0)->GetFirstChild()});
+    selector.show();
+    QApplication::processEvents();
+    selector.setGeometry(QRect(0, 0, 700, 400));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    for (CTagGrid *grid : {selector.AvailableGrid(), selector.SelectionGrid()}) {
+        SCOPED_TRACE(grid == selector.AvailableGrid() ? "records" : "selection");
+        CColumnHeader *header = grid->Header();
+        const int columns = header->GetColumnCount();
+        const int room = grid->ColumnRoom();
+        int birthPlace = -1;
+        int before = 0;   // the columns before the last
+        for (int i = 0; i + 1 < columns; ++i) {
+            if (header->GetColumn(i)->text == QLatin1String("Birth Place"))
+                birthPlace = i;
+            before += header->GetColumnWidth(i, true);
+        }
+        ASSERT_GE(birthPlace, 0);
+        ASSERT_GT(before + header->LeastWidth(columns - 1), room) << "the columns fit: nothing to scroll";
+        EXPECT_GT(grid->FitWantedWidth(birthPlace), QFontMetrics(grid->Box()->font()).horizontalAdvance(place));
+        // The columns reached by scrolling (past the room's edge) are whole;
+        // the long place is one of them.
+        int right = 0;
+        for (int i = 0; i + 1 < columns; ++i) {
+            right += header->GetColumnWidth(i, true);
+            if (right > room || i == birthPlace)
+                EXPECT_GE(header->GetColumnWidth(i, true), std::min(grid->FitWantedWidth(i), room))
+                    << header->GetColumn(i)->text.toStdString();
+        }
+        EXPECT_GE(header->LeastWidth(columns - 1), grid->FitWantedWidth(columns - 1));
+        // The scroll bar reaches the last column's end.
+        const QScrollBar *sideways = grid->Box()->horizontalScrollBar();
+        EXPECT_GE(sideways->maximum() + grid->Box()->viewport()->width(), before + header->LeastWidth(columns - 1));
+    }
+    // Widened until the columns' shares fit, the lists give back what the
+    // narrow room made them take, and nothing scrolls.
+    selector.setGeometry(QRect(0, 0, 1800, 400));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    for (CTagGrid *grid : {selector.AvailableGrid(), selector.SelectionGrid()}) {
+        SCOPED_TRACE(grid == selector.AvailableGrid() ? "records widened" : "selection widened");
+        EXPECT_EQ(grid->Box()->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 } // namespace
