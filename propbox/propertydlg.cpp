@@ -501,6 +501,15 @@ bool CPropertyDlg::Create()
 
 bool CPropertyDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_watchedFrame.data() && event->type() == QEvent::Resize && m_docked && !m_frameResizePending) {
+        // After the main window has laid out its central windows and docks.
+        m_frameResizePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_frameResizePending = false;
+            if (m_docked)
+                FitDockedWidth(true);
+        });
+    }
     if (watched == m_tabs && event->type() == QEvent::Resize) {
         FitTabFont();
         // After the splitter has finished with its children: a drag of the
