@@ -501,6 +501,17 @@ bool CPropertyDlg::Create()
 
 bool CPropertyDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_watchedFrame.data() && event->type() == QEvent::Resize && m_docked && !m_frameResizePending
+        && static_cast<QResizeEvent *>(event)->size().width() != static_cast<QResizeEvent *>(event)->oldSize().width()) {
+        // After the main window has laid out its central windows and docks
+        // (a change of its height alone leaves the dock as it is).
+        m_frameResizePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_frameResizePending = false;
+            if (m_docked)
+                FitDockedWidth(true);
+        });
+    }
     if (watched == m_tabs && event->type() == QEvent::Resize) {
         FitTabFont();
         // After the splitter has finished with its children: a drag of the

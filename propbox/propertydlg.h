@@ -53,7 +53,9 @@ class CRecordNode;
 class CQkPropItemList;
 class CQkPropPageBlock;
 class QAction;
+class QDockWidget;
 class QLabel;
+class QMainWindow;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -355,10 +357,23 @@ public:
     // narrowest, at most about 40 average characters and at least the
     // host's floor (a label and a field), so that the main window can be
     // made small; a page wider than the box scrolls sideways.
-    void FitDockedWidth();
+    // A narrow main window: the box's least width is also held to what
+    // leaves the central windows about half the window (their own least
+    // width if more), and when the window is resized the dock gives way to
+    // that share (`frameResized`), keeping the rows' width where the widening
+    // below gave it to them.
+    void FitDockedWidth(bool frameResized = false);
     int DockedLeastWidth() const;
     int DockedRowsWidth() const;
     void WidenDockForRows();
+    void GiveWayToCentral();
+    // The main window and the dock holding the docked box; null when the box
+    // floats or its dock does.
+    QDockWidget *FrameDock(QMainWindow **frame) const;
+    // The most the docked box may keep of a main window `frameWidth` wide so
+    // that the central windows keep about half of it; 0 when not docked in
+    // a main window.
+    int DockedShareWidth(int frameWidth) const;
     // Tells the panel which field the active editor edits (at idle time);
     // the Citation Window follows the panel's selection while synced.
     void UpdateSidePanels();
@@ -456,6 +471,8 @@ private:
     bool m_sidePanelBelowForRoom = false;
     bool m_sidePanelFitPending = false;
     bool m_dockedWidthPending = false;
+    bool m_frameResizePending = false;
+    QPointer<QWidget> m_watchedFrame;            // the main window whose resizes the docked box follows
     int m_hostMinWidth = -1;            // the least width the host gave the box
     int m_pendingCitationView = -1;
     QSplitter *m_body = nullptr;                 // child widget: the tab row and the docked panel

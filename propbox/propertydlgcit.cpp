@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -301,21 +302,93 @@ int CPropertyDlg::DockedLeastWidth() const
     }
     // No more than a usual short row (about 40 characters): the main window
     // keeps room for its own view down to a small width, the fields shrink
-    // and a wider page scrolls sideways.
-    const int cap = 40 * QFontMetrics(m_mainFont).averageCharWidth();
+    // and a wider page scrolls sideways. In a narrow main window no more
+    // than its share either, so that the dock can give way to the central
+    // windows.
+    int cap = 40 * QFontMetrics(m_mainFont).averageCharWidth();
+    QMainWindow *frame = nullptr;
+    if (FrameDock(&frame) && frame->width() > 0)
+        cap = std::min(cap, DockedShareWidth(frame->width()));
     return std::max(floor, std::min(least, cap));
 }
 
-void CPropertyDlg::FitDockedWidth()
+QDockWidget *CPropertyDlg::FrameDock(QMainWindow **frame) const
+{
+    *frame = nullptr;
+    if (!m_docked)
+        return nullptr;
+    QDockWidget *dock = nullptr;
+    for (QWidget *w = parentWidget(); w && !dock; w = w->parentWidget())
+        dock = qobject_cast<QDockWidget *>(w);
+    auto *host = dock ? qobject_cast<QMainWindow *>(dock->parentWidget()) : nullptr;
+    if (!host || dock->isFloating())
+        return nullptr;
+    *frame = host;
+    return dock;
+}
+
+int CPropertyDlg::DockedShareWidth(int frameWidth) const
+{
+    QMainWindow *frame = nullptr;
+    QDockWidget *dock = FrameDock(&frame);
+    if (!dock)
+        return 0;
+    // The central windows keep half the window, or their own least width
+    // where that is more (the Focus Window's tiles and scroll bar).
+    const QWidget *central = frame->centralWidget();
+    const int centralLeast =
+        central ? std::max(central->minimumSizeHint().width(), central->minimumWidth()) : 0;
+    const int keep = std::max(centralLeast, frameWidth / 2);
+    const int separator = frame->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, frame);
+    // The dock's own frame round the box.
+    const int chrome = std::max(0, dock->width() - width());
+    return std::max(0, frameWidth - keep - separator - chrome);
+}
+
+void CPropertyDlg::FitDockedWidth(bool frameResized)
 {
     // Docked, the box's least width follows the page shown (recomputed as
-    // its rows or the tab change), within the limit above.
+    // its rows or the tab change), within the limits above.
     if (m_hostMinWidth < 0)
         m_hostMinWidth = minimumWidth();
+    QMainWindow *frame = nullptr;
+    FrameDock(&frame);
+    if (frame != m_watchedFrame.data()) {
+        // The main window's resizes decide the share (the box's own resize
+        // follows only when the central windows are already at their least).
+        if (m_watchedFrame)
+            m_watchedFrame->removeEventFilter(this);
+        m_watchedFrame = frame;
+        if (frame)
+            frame->installEventFilter(this);
+    }
     const int least = DockedLeastWidth();
     if (minimumWidth() != least)
         setMinimumWidth(least);
     WidenDockForRows();
+    // Only a resize of the main window takes room back: a width the user
+    // drags the dock to in a steady window is the user's.
+    if (frameResized)
+        GiveWayToCentral();
+}
+
+void CPropertyDlg::GiveWayToCentral()
+{
+    QMainWindow *frame = nullptr;
+    QDockWidget *dock = FrameDock(&frame);
+    if (!dock || !isVisible())
+        return;
+    // The page's rows keep the width the widening gave them (up to three
+    // fifths of the window); beyond that the box keeps its share.
+    int allowed = DockedShareWidth(frame->width());
+    const int rows = DockedRowsWidth();
+    const int chrome = std::max(0, dock->width() - width());
+    if (rows > 0 && rows + chrome <= frame->width() * 3 / 5)
+        allowed = std::max(allowed, rows);
+    allowed = std::max(allowed, minimumWidth());
+    if (width() <= allowed)
+        return;
+    frame->resizeDocks({dock}, {allowed + chrome}, Qt::Horizontal);
 }
 
 int CPropertyDlg::DockedRowsWidth() const
@@ -350,11 +423,9 @@ void CPropertyDlg::WidenDockForRows()
     const int rows = DockedRowsWidth();
     if (rows <= 0 || width() >= rows)
         return;
-    QDockWidget *dock = nullptr;
-    for (QWidget *w = parentWidget(); w && !dock; w = w->parentWidget())
-        dock = qobject_cast<QDockWidget *>(w);
-    auto *host = dock ? qobject_cast<QMainWindow *>(dock->parentWidget()) : nullptr;
-    if (!host || dock->isFloating())
+    QMainWindow *host = nullptr;
+    QDockWidget *dock = FrameDock(&host);
+    if (!dock)
         return;
     const int want = rows + std::max(0, dock->width() - width());
     if (want > host->width() * 3 / 5)

@@ -383,6 +383,61 @@ TEST_F(FinishedLook2, DockedPropertyBox_MainWindowNarrowsTo640)
     EXPECT_EQ(box->minimumWidth(), wide);
 }
 
+// The docked Property Box in a narrow main window: its least width was a
+// usual short row's (about 40 characters), and the window, narrowed, took the
+// room from its central windows first, so at 640 pixels the Focus Window kept
+// about 200. The dock now gives way as the window narrows: the central
+// windows keep about half, the box at least its floor with its page
+// scrolling sideways; widened again, the box takes back the person's rows
+// whole where they fit in three fifths of the window.
+TEST_F(FinishedLook2, DockedPropertyBox_NarrowWindowLeavesTheCentralWindowsHalf)
+{
+    Start();
+    CPropertyDlg *box = ShowInPropertyBox(Person(1));
+    ASSERT_NE(box, nullptr);
+    Settle();
+    ASSERT_TRUE(box->IsDocked());
+    if (box->SidePanel())
+        box->ToggleSidePanel();
+    box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+    Settle();
+    QWidget *central = m_frame->centralWidget();
+    auto *dock = m_frame->findChild<QWidget *>(QStringLiteral("propertyBoxDock"));
+    ASSERT_TRUE(central && dock);
+    CQkScrollablePanel *panel = box->GetCurrentPage()->Panel();
+    ASSERT_NE(panel, nullptr);
+    // Widths in the order a user drags the window: in from wide, and out again.
+    const struct
+    {
+        int width;
+        bool rowsWhole;   // the person's rows fit in three fifths of it
+    } steps[] = {{1040, true}, {800, false}, {640, false}, {1040, true}};
+    for (const auto &step : steps) {
+        m_frame->resize(step.width, 700);
+        Settle();
+        const QString where = QStringLiteral("window %1: central %2, dock %3, box %4 (least %5), rows %6")
+                                  .arg(m_frame->width())
+                                  .arg(central->width())
+                                  .arg(dock->width())
+                                  .arg(box->width())
+                                  .arg(box->minimumWidth())
+                                  .arg(box->GetCurrentPage()->NeededWidth());
+        ASSERT_EQ(m_frame->width(), step.width) << where.toStdString();
+        EXPECT_GE(box->width(), 280) << where.toStdString();
+        const bool whole = panel->Content()->width() <= panel->viewport()->width();
+        if (step.rowsWhole) {
+            EXPECT_TRUE(whole) << where.toStdString();
+            EXPECT_LE(dock->width(), step.width * 3 / 5) << where.toStdString();
+        } else {
+            EXPECT_GE(central->width(), step.width / 2 - 2) << where.toStdString();
+            if (!whole)
+                EXPECT_GT(panel->horizontalScrollBar()->maximum(), 0) << "cut without a scroll bar; "
+                                                                      << where.toStdString();
+        }
+    }
+    EXPECT_LT(m_frame->minimumSizeHint().width(), 640);
+}
+
 // The diagram's Format dialog, Text page, on a text in "Arial" (the face a
 // diagram made elsewhere names, not installed here): the Font box names the
 // face instead of showing nothing; its other faces stay listed, and a

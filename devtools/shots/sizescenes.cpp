@@ -250,5 +250,17 @@ bool DockedPropertyBoxScene()
             Save(frame, QStringLiteral("propbox-docked-%1-%2-%3").arg(QLatin1String(kind.name)).arg(tab).arg(tabName), 100);
         }
     }
+    // The main window narrowed and widened again with the person's Main tab
+    // docked: the dock gives way to the Focus Window. Pictures:
+    // propbox-docked-window-<width>.
+    box->ShowRecord(person, false);
+    box->SelectTab(0);
+    for (int width : {1040, 800, 640, 1040}) {
+        frame->resize(width, 700);
+        Spin();
+        Wait(150);
+        Spin();
+        Save(frame, QStringLiteral("propbox-docked-window-%1").arg(width));
+    }
     return true;
 }

@@ -302,8 +302,10 @@ TEST_F(PropertyBoxTest, Highlight_FramesNameFieldWhileDocked)
         auto *name = box->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
         if (!name)
             return QColor();
+        // The grab is in device pixels (half as many again at 150%).
         const QImage shot = box->grab().toImage();
-        return shot.pixelColor(name->mapTo(box.get(), QPoint(-2, -2)));
+        const QPointF at = QPointF(name->mapTo(box.get(), QPoint(-2, -2))) * shot.devicePixelRatio();
+        return shot.pixelColor(at.toPoint());
     };
 
     EXPECT_EQ(box->ShowRecord(Ind(1), false, nullptr, true), 1);

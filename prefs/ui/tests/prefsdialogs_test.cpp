@@ -195,11 +195,16 @@ TEST_F(PrefsUiTest, TimelineFacts_WindowIconIsTheTimelineMark)
     UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
     UiClearImageCache();
     CTimelineFactsDlg dlg;
+    // The icon is asked for at the screen's scale (16 logical pixels are 24
+    // at 150%), so the cells it is told from are drawn at that scale too: a
+    // cell drawn at 16 device pixels and blown up would not match.
+    const qreal dpr = dlg.devicePixelRatioF();
     const QImage shown = dlg.windowIcon().pixmap(QSize(16, 16)).toImage();
     ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(16, 16) * dpr);
     const QString file = QString::fromLatin1(SharedMarksPicture::kFile);
-    EXPECT_EQ(shown, UiStripIcon(file, SharedMarksPicture::Timeline, {16}).pixmap(QSize(16, 16)).toImage());
-    EXPECT_NE(shown, UiStripIcon(file, SharedMarksPicture::Witness, {16}).pixmap(QSize(16, 16)).toImage());
+    EXPECT_EQ(shown, UiStripIcon(file, SharedMarksPicture::Timeline, {16}, dpr).pixmap(QSize(16, 16)).toImage());
+    EXPECT_NE(shown, UiStripIcon(file, SharedMarksPicture::Witness, {16}, dpr).pixmap(QSize(16, 16)).toImage());
 }
 
 // Catches Reset storing at once, and the match type mapped wrongly.

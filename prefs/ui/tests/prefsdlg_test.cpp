@@ -265,10 +265,17 @@ TEST(PrefsCaptionBar, BackgroundRebuiltPerSizeAndFreed)
     const QImage first = bar->grab().toImage();
     bar->resize(200, 24);
     const QImage second = bar->grab().toImage();
-    EXPECT_EQ(second.size(), QSize(200, 24));
+    // The grab is in device pixels (300 wide at 150%); sizes and points are
+    // given in the bar's own pixels and scaled to them.
+    const qreal dpr = second.devicePixelRatio();
+    const auto at = [dpr](const QImage &image, int x, int y) {
+        return image.pixelColor(QPointF(QPointF(x, y) * dpr).toPoint());
+    };
+    EXPECT_EQ(second.size(), QSize(200, 24) * dpr);
     // Black at the left edge, the button face at the right, in either size.
-    EXPECT_EQ(first.pixelColor(0, 2), QColor(Qt::black));
-    EXPECT_EQ(second.pixelColor(0, 2), QColor(Qt::black));
-    EXPECT_NE(second.pixelColor(195, 2), QColor(Qt::black));
+    EXPECT_EQ(at(first, 0, 2), QColor(Qt::black));
+    EXPECT_EQ(at(second, 0, 2), QColor(Qt::black));
+    EXPECT_NE(at(second, 195, 2), QColor(Qt::black));
+    EXPECT_NE(at(first, 295, 2), QColor(Qt::black));
     bar.reset();
 }
