@@ -1482,17 +1482,6 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
             readers->runs = int(std::min(count, size_t(kept))) + 1;
             readers->run = [&parts, &shared, this](int) { ReadParts(&parts, &shared, this); };
             RecordChunks::RunPool::Get().Post(readers);
-            // The kept threads are one fewer than the cores (a walk's caller
-            // takes a run too), but this thread only takes the parts in: a
-            // thread made for the read takes the core left, so that the parts,
-            // three per reading thread, are read in three even rounds.
-            for (size_t i = size_t(kept); i < count; ++i) {
-                try {
-                    workers.emplace_back(ReadParts, &parts, &shared, this);
-                } catch (const std::system_error &) {
-                    break;
-                }
-            }
         } else {
             for (size_t i = 0; i < count; ++i) {
                 try {
@@ -1572,19 +1561,6 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     return true;
 }
 
-namespace {
-constexpr size_t kAbsorbAhead = 8;
-
-inline void PrefetchForWrite(const void *p)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(p, 1);
-#else
-    Q_UNUSED(p);
-#endif
-}
-} // namespace
-
 void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineBase)
 {
     Reader &r = *part.reader;
@@ -1600,11 +1576,6 @@ void Reader::AbsorbPart(ReadPart &part, const PartCheckpoint &upTo, qint64 lineB
             // drops); the others are still the part's, freed with it.
             if ((next & 4095) == 4095 && m_progress && m_progress->IsCancelled())
                 throw CancelLoad();
-            // The records were made on other threads and are no longer in
-            // this core's cache: the ones a few steps ahead are asked for
-            // now, so that unlinking each does not wait on memory.
-            if (next + kAbsorbAhead < r.m_partRecords.size())
-                PrefetchForWrite(r.m_partRecords[next + kAbsorbAhead].record);
             const PartRecord &pr = r.m_partRecords[next];
             pr.record->Unlink();
             m_roots[pr.kind]->LinkChildAfter(pr.record, m_tails[pr.kind]);
