@@ -388,8 +388,10 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
                 ShowInFocusWindow(record, 0, nullptr);
             else
                 ShowInRecordsWindow(record);
-            // A new individual's name field is framed in a docked box.
-            ShowRecordInPropertyBoxEx(record, 0, record->GetTypeId() == 3069);
+            // The box opens with the focus on the new record, so that what
+            // the user types next goes into its first field; a new
+            // individual's name field is framed as well in a docked box.
+            ShowRecordInPropertyBoxEx(record, 1, record->GetTypeId() == 3069);
         }
     } catch (...) {
         record = nullptr;
