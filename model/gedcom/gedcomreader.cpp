@@ -2018,14 +2018,21 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
         // A save writes the fields in the order they now have: the report
         // says so, once per record.
         m_recordReordered = true;
+        // Named by the tags the file has (a field type's own tag may carry
+        // a twin's mark, as "NOTE2" for a note kept in the record).
+        const auto fileTag = [](const CTypeNode *type) {
+            if (!type)
+                return QString();
+            const QString tag = type->GetGedcomTag();
+            return tag.isEmpty() ? type->Tag() : tag;
+        };
         const CTypeNode *moved = node->GetFieldType();
         const CTypeNode *after = node->GetNextSibling()->GetFieldType();
         // Past the report's room only counted: no text made (a file can
         // hold hundreds of thousands of these).
         m_report.Note(line, m_report.KeepsText()
                                 ? QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
-                                      .arg(m_recordName, moved ? moved->Tag() : QString(),
-                                           after ? after->Tag() : QString())
+                                      .arg(m_recordName, fileTag(moved), fileTag(after))
                                 : QString());
     }
 }
