@@ -220,11 +220,17 @@ TEST_F(KeyboardJourney, NewSpouse_TypedNameLandsInTheNewSpouse)
 }
 
 // Add > Unrelated Individual and Add > Repository open the Property Box with
-// the focus on the new record: the keys typed next go into its first field. The new person's name field was framed as if it had the
+// the focus on the new record: the keys typed next go into its first field,
+// also when the box was on another tab (the Facts tab kept the focus in its
+// empty fact list). The new person's name field was framed as if it had the
 // focus while the keys went to the Focus Window.
 TEST_F(KeyboardJourney, AddRecord_TypedTextLandsInTheNewRecord)
 {
     Start();
+    // The box was last on a person's Facts tab.
+    ASSERT_TRUE(RecordInRecordsWindowAndBox(Root()));
+    Box()->SelectTab(Box()->FindTabByPageKind(kPropPageFacts));
+    Settle();
     const struct
     {
         const char *name;
