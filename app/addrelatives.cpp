@@ -67,7 +67,8 @@ CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelative
         return outcome.added;
     keeper.reset();
     app->ShowInFocusWindow(person, kind == AddRelativeKind::Parent ? 1 : 0, outcome.added);
-    app->ShowRecordInPropertyBoxEx(outcome.added, 1);
+    // The new relative's first tab, the focus in its first field (the name).
+    app->ShowRecordInPropertyBoxEx(outcome.added, 1, false, true);
     return outcome.added;
 }
 

@@ -370,7 +370,9 @@ public:
     // Shows the record in the Property Box (opened when needed; mode != 0
     // gives it the focus). highlight: a docked box frames the record's name
     // field, where a new individual's name is typed.
-    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight = false);
+    // firstTab: the box turns to its first tab and puts the focus in its
+    // first field (a record just made, whose name is typed next).
+    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight = false, bool firstTab = false);
     void ShowNotifications(int kind, const QString &id, int subCode);
     void ShowTrackingTip(QWidget *control, const QString &text);
     void HideTrackingTip(QWidget *control);

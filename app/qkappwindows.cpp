@@ -388,8 +388,11 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
                 ShowInFocusWindow(record, 0, nullptr);
             else
                 ShowInRecordsWindow(record);
-            // A new individual's name field is framed in a docked box.
-            ShowRecordInPropertyBoxEx(record, 0, record->GetTypeId() == 3069);
+            // The box opens on its first tab with the focus on the new
+            // record's first field, so that what the user types next goes
+            // there (whichever tab the box showed before); a new
+            // individual's name field is framed as well in a docked box.
+            ShowRecordInPropertyBoxEx(record, 1, record->GetTypeId() == 3069, true);
         }
     } catch (...) {
         record = nullptr;
@@ -695,7 +698,7 @@ void CQkApp::ShowPropertyBox()
     }
 }
 
-void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight)
+void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight, bool firstTab)
 {
     Q_UNUSED(mode);
     if (!record)
@@ -707,7 +710,9 @@ void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highl
             // show where it is.
             if (box->GetRecord() == record)
                 box->Flash();
-            box->ShowRecord(record, mode != 0, nullptr, highlight);
+            CPropShowOptions options;
+            options.firstField = firstTab;
+            box->ShowRecord(record, mode != 0, firstTab ? &options : nullptr, highlight);
         }
         else if (window)   // a stand-in window registered by a test
             window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));

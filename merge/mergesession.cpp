@@ -64,6 +64,13 @@ namespace {
 constexpr int kUndoMergeFile = 3285;
 constexpr int kUndoMergeRecords = 486;
 
+// A field with no value and nothing below it: what a record holds before it
+// is filled in; a save leaves it out.
+bool IsEmptyPlaceholder(const CDataNode *node)
+{
+    return node && !node->IsRecord() && !node->IsLinkType() && node->IsEmpty() && !node->GetFirstChild();
+}
+
 const QList<CMrgPair *> &NoPairs()
 {
     static const QList<CMrgPair *> none;
@@ -1260,8 +1267,10 @@ bool CMergeSession::HasRoomFor(const CDataNode *incomingField) const
     if (type->MaxCount() < 0)
         return true;
     int used = 0;
+    // An empty field (a new person's blank sex) keeps no place: the incoming
+    // value goes into it (CopyField).
     for (const CDataNode *n = target->GetFirstChild(); n; n = n->GetNextSibling())
-        if (n->GetTypeId() == incomingField->GetTypeId() && !IsDiscarded(n))
+        if (n->GetTypeId() == incomingField->GetTypeId() && !IsDiscarded(n) && !IsEmptyPlaceholder(n))
             ++used;
     // Earlier unmatched fields of the type in the incoming parent come first.
     for (const CDataNode *n = parent->GetFirstChild(); n && n != incomingField; n = n->GetNextSibling())
@@ -1320,6 +1329,16 @@ CDataNode *CMergeSession::CopyField(const CDataNode *source, CDataNode *parent, 
             node->SetFlagInSubtree(kNodeNew);
             node->MarkChanged();
         }
+    }
+    if (!node && !source->IsLinkType()) {
+        // An empty field of the type (what a new record holds before it is
+        // filled in) takes the value rather than standing before it.
+        for (CDataNode *n = parent->GetFirstChild(); n; n = n->GetNextSibling())
+            if (n->GetTypeId() == type->TypeId() && IsEmptyPlaceholder(n) && !IsDiscarded(n) && !PartnerOf(n)
+                && std::strcmp(n->GetClassName(), source->GetClassName()) == 0) {
+                node = n;
+                break;
+            }
     }
     if (!node)
         node = parent->AddChild(type, false, nullptr, true, true);

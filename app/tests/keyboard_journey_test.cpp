@@ -219,6 +219,49 @@ TEST_F(KeyboardJourney, NewSpouse_TypedNameLandsInTheNewSpouse)
         << nextPath.toStdString() << " shows " << ctl->GetText().toStdString();
 }
 
+// Add > Unrelated Individual and Add > Repository open the Property Box with
+// the focus on the new record: the keys typed next go into its first field,
+// also when the box was on another tab (the Facts tab kept the focus in its
+// empty fact list). The new person's name field was framed as if it had the
+// focus while the keys went to the Focus Window.
+TEST_F(KeyboardJourney, AddRecord_TypedTextLandsInTheNewRecord)
+{
+    Start();
+    // The box was last on a person's Facts tab.
+    ASSERT_TRUE(RecordInRecordsWindowAndBox(Root()));
+    Box()->SelectTab(Box()->FindTabByPageKind(kPropPageFacts));
+    Settle();
+    const struct
+    {
+        const char *name;
+        int command;
+        int kind;
+        const char *typed;
+    } cases[] = {{"Unrelated Individual", CommandId::AddUnrelatedIndividual, 0, "Ann /Lee/"},
+                 {"Repository", CommandId::AddRepository, 4, "Keighley Library"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(m_frame);
+        const int before = CDataNode::GetRecordCount(c.kind);
+        ASSERT_TRUE(Run(c.command));
+        Settle();
+        ASSERT_EQ(CDataNode::GetRecordCount(c.kind), before + 1);
+        auto *added = dynamic_cast<CRecordNode *>(Box()->GetRecord());
+        ASSERT_NE(added, nullptr);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the focus";
+        EXPECT_TRUE(Box()->isAncestorOf(focused))
+            << "the keys go to " << focused->metaObject()->className() << " outside the Property Box";
+        QTest::keyClicks(focused, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        QString shown;
+        added->GetText(shown);
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.typed).section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive))
+            << "the record reads " << shown.toStdString();
+    }
+}
+
 // Ctrl+I on the Facts tab opens Fact Types; Down and Up move the list's
 // selection (the filter stays as it was).
 TEST_F(KeyboardJourney, FactTypes_CtrlI_ArrowsMoveTheList)

@@ -7,6 +7,7 @@
 #include "merge/tests/mergefiletest.h"
 
 #include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
 
 namespace {
 
@@ -316,6 +317,41 @@ TEST_F(MergeSessionTest, RecordMergeRepointsLinks)
                                          "0 @F1@ FAM\n1 WIFE @I3@\n1 CHIL @I1@\n"
                                          "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n"
                                          "0 TRLR"));
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(Bytes(), before);
+}
+
+// A person just made by Add > Unrelated Individual holds empty fields
+// (name, sex) that the file does not show. Merged with a duplicate that has
+// them, the duplicate's sex went: the empty sex took its one place, so the
+// known one was discarded. An empty field leaves the place to the value.
+TEST_F(MergeSessionTest, RecordMergeFillsTheEmptyFieldsOfANewPerson)
+{
+    Open("0 HEAD\n"
+         "0 @I1@ INDI\n1 NAME Mary /Hartley/\n1 SEX F\n1 BIRT\n2 DATE 3 FEB 1874\n"
+         "0 TRLR\n");
+    auto *made = static_cast<CRecordNode *>(CDataNode::GetRecordRoot(kIndividual)->AddChild());
+    ASSERT_NE(made, nullptr);
+    CDataNode::BroadcastAndCommit();
+    CUndoLog::Clear();
+    CUndoLog::Reset();
+    const QByteArray before = Bytes();
+    CMergeSession s;
+    QString why;
+    ASSERT_TRUE(s.StartRecordMerge(made, Rec(kIndividual, 1), &why)) << why.toStdString();
+    ASSERT_TRUE(s.Execute(CMergeOptions(), nullptr, nullptr));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(TreeText().toStdString(),
+              std::string("0 @I2@ INDI\n1 NAME Mary /Hartley/\n1 SEX F\n1 BIRT\n2 DATE 3 FEB 1874\n0 TRLR"));
+    // What the windows show: the person's first sex and name fields.
+    QString sex, name;
+    if (const CDataNode *n = made->FindChild(TypeId::SEX))
+        n->GetDisplayText(sex, 0);
+    if (const CDataNode *n = made->FindChild(TypeId::NAME))
+        n->GetDisplayText(name, 0);
+    EXPECT_FALSE(sex.isEmpty());
+    EXPECT_TRUE(name.contains(QStringLiteral("Mary"))) << name.toStdString();
     ASSERT_TRUE(CUndoLog::Undo());
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(Bytes(), before);

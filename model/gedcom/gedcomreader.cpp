@@ -76,6 +76,17 @@ constexpr int kMediaKind = 7;
 constexpr int kPlaceKind = 8;
 constexpr int kMaxLevel = 99;
 
+// A field type as the load report names it: by the tag the file has (a
+// type's own tag may carry a twin's mark, as "NOTE2" for a note kept in the
+// record); empty for no type.
+QString ReportTag(const CTypeNode *type)
+{
+    if (!type)
+        return QString();
+    const QString tag = type->GetGedcomTag();
+    return tag.isEmpty() ? type->Tag() : tag;
+}
+
 struct LoadPassEntry
 {
     int id;
@@ -1882,7 +1893,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         text->SetFromGedcomValue(collapsed);
         node = text;
         m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
-                                       .arg(type->Tag(), Shorten(lineValue)));
+                                       .arg(ReportTag(type), Shorten(lineValue)));
     }
     if (m_options.foreignFile)
         NoteLastWord(value, node);
@@ -1940,7 +1951,7 @@ void Reader::CheckValue()
     m_checkNode = nullptr;
     // The tag only for a message: copying the type's text on every date and
     // name would make the threads reading parts of a file share its count.
-    const auto tagOf = [node] { return node->GetFieldType() ? node->GetFieldType()->Tag() : QString(); };
+    const auto tagOf = [node] { return ReportTag(node->GetFieldType()); };
     // Past the report's room the entries are only counted: no text is made.
     const bool text = m_report.KeepsText();
     if (m_checkKind == 1) {
@@ -2024,8 +2035,7 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
         // hold hundreds of thousands of these).
         m_report.Note(line, m_report.KeepsText()
                                 ? QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
-                                      .arg(m_recordName, moved ? moved->Tag() : QString(),
-                                           after ? after->Tag() : QString())
+                                      .arg(m_recordName, ReportTag(moved), ReportTag(after))
                                 : QString());
     }
 }
@@ -2093,7 +2103,7 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     node->SetFromGedcomValue(CollapseAts(line.value));
     target->InsertChild(node, nullptr, true);
     m_report.Warn(line.number, QStringLiteral("%1 under %2 is kept as a field of its own")
-                                   .arg(line.tag.toString(), type->Tag()));
+                                   .arg(line.tag.toString(), ReportTag(type)));
 }
 
 void Reader::HandleUnleveledLine(const GedcomLine &line)
@@ -2435,7 +2445,7 @@ void Reader::HandleFieldLine(const GedcomLine &line)
         m_report.Warn(line.number, QStringLiteral("%1 under the change date is kept").arg(tag.toString()));
     } else if (parent.kind == OpenKind::Continuation) {
         m_report.Warn(line.number, QStringLiteral("%1 below a continuation line is kept as a field of %2")
-                                       .arg(tag.toString(), parent.type ? parent.type->Tag() : QString()));
+                                       .arg(tag.toString(), ReportTag(parent.type)));
         parent.kind = OpenKind::Normal;
     } else if (parent.node == m_changeDateNode && m_changeDateNode && IsTag(tag, u"TIME") &&
                !m_changeTime.isValid()) {
@@ -2494,7 +2504,7 @@ void Reader::HandleContinuation(const GedcomLine &line, int level, bool conc)
                 m_sameLevelReported.insert(field.node);
                 m_report.Warn(line.number, QStringLiteral("%1 at the level of its line is joined to %2")
                                                .arg(line.tag.toString(),
-                                                    field.type ? field.type->Tag() : QString()));
+                                                    ReportTag(field.type)));
             }
             Continue(field.node, line, kind);
             return;
@@ -2649,7 +2659,7 @@ void Reader::OpenField(const GedcomLine &line, int level)
           (entry->tag == QLatin1String("_FREL") || entry->tag == QLatin1String("_MREL")))) {
         entry->reported = true;
         m_report.Note(line.number, QStringLiteral("Tag %1 under %2 is kept as uncategorised data")
-                                       .arg(entry->tag, parent.type ? parent.type->Tag() : QString()));
+                                       .arg(entry->tag, ReportTag(parent.type)));
     }
     if (type->TypeId() == TypeId::OBJEInline)
         m_result.embeddedMedia = true;

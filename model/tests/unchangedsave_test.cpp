@@ -227,6 +227,12 @@ TEST_F(UnchangedSave, OtherProgramsFiles_DifferOnlyByTheNamedRepairs)
         {"date_order.ged",
          {"+ 1 MARR", "+ 2 DATE 1605", "- 1 MARR", "- 2 DATE 1605"},
          {"@F1@ FAM: MARR is put before CHIL, in the order this program keeps the fields"}},
+        // A person's own note read before the birth goes after it; the report
+        // names both by the tags the file has (it said "NOTE2", the name of
+        // the note's field type).
+        {"note_order.ged",
+         {"- 1 NOTE Kept the parish register.", "+ 1 NOTE Kept the parish register."},
+         {"@I1@ INDI: BIRT is put before NOTE, in the order this program keeps the fields"}},
         // John, husband of unknown sex, is taken as a man.
         {"partner_sex.ged", {"+ 1 SEX M", "- 1 SEX U"}, {"Family @F1@: partner roles set by sex"}},
         {"link_back.ged",
