@@ -115,6 +115,23 @@ protected:
         return box && box->GetRecord() == person ? box : nullptr;
     }
 
+    // Person 1 in the docked Property Box on its Main tab (without the side
+    // panel when asked); null when the box is not so.
+    CPropertyDlg *DockedOnPersonsMainTab(bool withoutSidePanel)
+    {
+        CPropertyDlg *box = ShowInPropertyBox(Person(1));
+        if (!box)
+            return nullptr;
+        Settle();
+        if (!box->IsDocked())
+            return nullptr;
+        if (withoutSidePanel && box->SidePanel())
+            box->ToggleSidePanel();
+        box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+        Settle();
+        return box;
+    }
+
     static CDataCtl *MainField(CPropertyDlg *box, const QString &ref)
     {
         const int tab = box->FindTabByPageKind(kPropPageIndMain);
@@ -358,12 +375,8 @@ TEST_F(FinishedLook2, DockedPropertyBox_VeryLargeTextShowsEveryTab)
 TEST_F(FinishedLook2, DockedPropertyBox_MainWindowNarrowsTo640)
 {
     Start();
-    CPropertyDlg *box = ShowInPropertyBox(Person(1));
+    CPropertyDlg *box = DockedOnPersonsMainTab(false);
     ASSERT_NE(box, nullptr);
-    Settle();
-    ASSERT_TRUE(box->IsDocked());
-    box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
-    Settle();
     CQkPropPage *page = box->GetCurrentPage();
     ASSERT_TRUE(page && page->Panel());
     const int wide = box->minimumWidth();
@@ -393,14 +406,8 @@ TEST_F(FinishedLook2, DockedPropertyBox_MainWindowNarrowsTo640)
 TEST_F(FinishedLook2, DockedPropertyBox_NarrowWindowLeavesTheCentralWindowsHalf)
 {
     Start();
-    CPropertyDlg *box = ShowInPropertyBox(Person(1));
+    CPropertyDlg *box = DockedOnPersonsMainTab(true);
     ASSERT_NE(box, nullptr);
-    Settle();
-    ASSERT_TRUE(box->IsDocked());
-    if (box->SidePanel())
-        box->ToggleSidePanel();
-    box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
-    Settle();
     QWidget *central = m_frame->centralWidget();
     auto *dock = m_frame->findChild<QWidget *>(QStringLiteral("propertyBoxDock"));
     ASSERT_TRUE(central && dock);
