@@ -112,6 +112,47 @@ TEST_F(GedcomExport, BadFormat_Refused)
     EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("export.ged"))));
 }
 
+// The exported header's FILE line names the file the export wrote, by its
+// full path, whatever the loaded header named (or when it named nothing):
+// never the file the tree was read from. A header that named itself by its
+// file name alone keeps that form, as a save does.
+TEST_F(GedcomExport, HeaderFileLine_NamesTheExportedFile)
+{
+    const QString target = TempPath(QStringLiteral("export.ged"));
+    const struct
+    {
+        const char *stored;   // the loaded header's FILE line (null: none)
+        bool nameOnly;        // expected: the file name alone
+    } cases[] = {
+        {nullptr, false},
+        {"/home/someone/trees/original.ged", false},
+        {"C:\\Users\\someone\\original.ged", false},
+        {"original.ged", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(no FILE line)");
+        QByteArray input = "0 HEAD\n1 SOUR OTHER\n";
+        if (c.stored)
+            input += QByteArray("1 FILE ") + c.stored + "\n";
+        ReadBytes(input + "1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n");
+        GedcomExportSettings settings;
+        settings.formatIndex = 5;
+        QStringList fileLines;
+        bool inHead = false;
+        QByteArray bytes = Export(settings);
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        for (const QByteArray &line : bytes.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.startsWith("0 "))
+                inHead = l == "0 HEAD";
+            else if (inHead && l.startsWith("1 FILE"))
+                fileLines << QString::fromUtf8(l.mid(7));
+        }
+        EXPECT_EQ(fileLines, QStringList{c.nameOnly ? QStringLiteral("export.ged") : target});
+    }
+}
+
 // The settings survive their text form; bad or unknown values keep defaults.
 TEST(GedcomExportSettingsText, RoundTripAndBadValues)
 {
