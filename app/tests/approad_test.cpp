@@ -665,3 +665,63 @@ TEST_F(AppRoad, ProjectSetting_LastMediaFolder)
                                  QString()),
               QStringLiteral("/photos/1920s"));
 }
+
+// With "Enable Autosave" and "Autosave on Close" on, closing the file saves a
+// modified document without a question; opening another file asks "Save
+// changes?" all the same, and so does closing with "Autosave on Close" off.
+// Catches the close losing the edits, asking when it should save, or the
+// open saving unasked (or not asking at all).
+TEST_F(AppRoad, ModifiedDocument_CloseAutosavesOpenAnotherAsks)
+{
+    enum class Leave { Close, OpenAnother };
+    const struct
+    {
+        const char *name;
+        Leave leave;
+        bool autosaveOnClose;
+        bool asked;   // expected: "Save changes to Smith?" (answered No)
+    } cases[] = {
+        {"close, autosave on close", Leave::Close, true, false},
+        {"close, autosave on close off", Leave::Close, false, true},
+        {"open another file, autosave on close", Leave::OpenAnother, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString project = StartWithSmith();
+        const QString gedcom = QFileInfo(project).absolutePath() + QStringLiteral("/Smith.qk_data/Smith.ged");
+        ASSERT_EQ(m_app->GetDocPathName(), gedcom);
+        const QString other = Home() + QStringLiteral("/trees/other.ged");
+        ASSERT_NO_FATAL_FAILURE(
+            AppTestWriteFile(other, "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n"));
+        Prefs::enableAutosave = true;
+        Prefs::autosaveOnClose = c.autosaveOnClose;
+        // The file on disk replaced by a marker: a save writes the tree over it.
+        ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(gedcom, "marker\n"));
+        m_app->GetDocument()->SetModifiedFlag(true);
+
+        QStringList asked;
+        Script().SetResponder([&](const QString &text, const QString &, int) {
+            if (text.startsWith(QStringLiteral("Save changes"))) {
+                asked << text;
+                return int(kIdNo);
+            }
+            return -1;
+        });
+        if (c.leave == Leave::Close) {
+            EXPECT_TRUE(m_app->CloseProject(false, true));
+        } else {
+            m_app->OpenDocumentFile(other);
+            EXPECT_EQ(m_app->GetDocPathName(), other);
+        }
+        Settle();
+        Script().SetResponder(nullptr);
+
+        EXPECT_EQ(asked, c.asked ? QStringList{QStringLiteral("Save changes to Smith?")} : QStringList{});
+        const QByteArray onDisk = AppTestReadFile(gedcom);
+        if (c.asked)
+            EXPECT_EQ(onDisk, QByteArray("marker\n"));   // No: left as it was
+        else
+            EXPECT_TRUE(onDisk.startsWith("0 HEAD")) << onDisk.left(40).toStdString();
+        StopApp();
+    }
+}
