@@ -360,7 +360,7 @@ bool CMainFrame::event(QEvent *event)
 bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::MouseMove)
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::MouseMove && type != QEvent::Leave)
         return QMainWindow::eventFilter(watched, event);
     auto *menu = qobject_cast<QMenu *>(watched);
     if (!menu)
@@ -372,15 +372,29 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
         menu->setToolTipsVisible(true);
         break;
     case QEvent::Hide:
+        m_menuReasonShown = false;
         ShowStatusTip(QString());
         break;
     case QEvent::MouseMove: {
+        // A disabled item's reason stays only while the mouse is on it; an
+        // enabled item then shows its own tip (the menu sends it after this).
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         QAction *action = menu->actionAt(at);
-        if (action && !action->isEnabled() && !action->isSeparator())
+        if (action && !action->isEnabled() && !action->isSeparator()) {
             ShowStatusTip(action->statusTip());
+            m_menuReasonShown = true;
+        } else if (m_menuReasonShown) {
+            m_menuReasonShown = false;
+            ShowStatusTip(QString());
+        }
         break;
     }
+    case QEvent::Leave:
+        if (m_menuReasonShown) {
+            m_menuReasonShown = false;
+            ShowStatusTip(QString());
+        }
+        break;
     default:
         break;
     }

@@ -242,6 +242,10 @@ private:
     int m_progressLast = 0;
     int m_progressTotal = 0;
     bool m_progressShown = false;
+    // The status bar shows the reason of a disabled menu item under the mouse
+    // (menus show only enabled items' tips themselves): cleared when the
+    // mouse moves off it.
+    bool m_menuReasonShown = false;
     int m_autoSaveTimer = 0;
     bool m_navigationShown = false;
     bool m_closing = false;

@@ -494,6 +494,74 @@ TEST_F(ShellJourney, DisabledCommands_ShowTheirReasonOnHoverAndInTheStatusBar)
     }
 }
 
+// The reason of a disabled command stays in the status bar only while the
+// mouse is on the command: moving on (to a separator, to an enabled item, out
+// of the menu, off the button) gives the status bar back to its idle text.
+TEST_F(ShellJourney, DisabledCommands_ReasonLeavesTheStatusBarWithTheMouse)
+{
+    Start();
+    ASSERT_NE(FocusOnRoot(), nullptr);   // nothing to move up
+    m_frame->UpdateCommands();
+    QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
+    ASSERT_TRUE(moveUp && !moveUp->isEnabled());
+    const QString reason = m_frame->Commands()->DisabledReason(CommandId::MoveUp);
+    ASSERT_FALSE(reason.isEmpty());
+    QStatusBar *bar = m_frame->GetMessageBar();
+    ASSERT_NE(bar, nullptr);
+
+    // The tool-bar button: the mouse comes in and goes out again.
+    QToolButton *button = m_frame->GetToolBarButton(CommandId::MoveUp);
+    ASSERT_TRUE(button && !button->isEnabled());
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
+    QApplication::sendEvent(button, &enter);
+    ASSERT_EQ(bar->currentMessage(), reason);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << qPrintable(bar->currentMessage());
+
+    // The Edit menu's item, then each place the mouse may go next.
+    QMenu *edit = m_frame->FindMenu(QStringLiteral("&Edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->popup(m_frame->mapToGlobal(QPoint(40, 40)));
+    SpinIdle(4);
+    QAction *separator = nullptr, *enabled = nullptr;
+    for (QAction *action : edit->actions()) {
+        if (action->isSeparator() && !separator)
+            separator = action;
+        else if (!action->isSeparator() && action->isEnabled() && !action->menu() && !enabled)
+            enabled = action;
+    }
+    ASSERT_NE(separator, nullptr);
+    ASSERT_NE(enabled, nullptr);
+    auto moveTo = [edit](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(edit->mapToGlobal(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+    };
+    const struct
+    {
+        const char *where;
+        QString after;   // the item's own tip, or the idle (empty) message
+        std::function<void()> go;
+    } nexts[] = {
+        {"a separator", QString(), [&] { moveTo(edit->actionGeometry(separator).center()); }},
+        {"an enabled item", enabled->statusTip(), [&] { moveTo(edit->actionGeometry(enabled).center()); }},
+        {"out of the menu", QString(),
+         [&] {
+             QEvent out(QEvent::Leave);
+             QApplication::sendEvent(edit, &out);
+         }},
+    };
+    for (const auto &next : nexts) {
+        moveTo(edit->actionGeometry(moveUp).center());
+        ASSERT_EQ(bar->currentMessage(), reason) << next.where;
+        next.go();
+        EXPECT_EQ(bar->currentMessage(), next.after) << next.where << ": " << qPrintable(bar->currentMessage());
+    }
+    edit->hide();
+    SpinIdle(2);
+}
+
 // The reason "Open a project or a file first" shown while no data was open
 // does not stay in the status bar once the data is open again (the mouse
 // rested on a greyed button while the project opened).
