@@ -108,6 +108,48 @@ QList<QByteArray> ShellRecords(const QByteArray &bytes)
 class ShellJourney : public AppTest
 {
 protected:
+    // Started with the root in focus, where Move Up is disabled: its action,
+    // its reason, the message bar and its tool-bar button.
+    struct DisabledMoveUp
+    {
+        QAction *action = nullptr;
+        QString reason;
+        QStatusBar *bar = nullptr;
+        QToolButton *button = nullptr;
+    };
+    void StartWithMoveUpDisabled(DisabledMoveUp *out)
+    {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NE(FocusOnRoot(), nullptr);   // the title box holds the selection: nothing to move up
+        m_frame->UpdateCommands();
+        out->action = m_frame->Commands()->Action(CommandId::MoveUp);
+        ASSERT_TRUE(out->action && !out->action->isEnabled());
+        out->reason = m_frame->Commands()->DisabledReason(CommandId::MoveUp);
+        ASSERT_FALSE(out->reason.isEmpty());
+        out->bar = m_frame->GetMessageBar();
+        ASSERT_NE(out->bar, nullptr);
+        out->button = m_frame->GetToolBarButton(CommandId::MoveUp);
+        ASSERT_TRUE(out->button && !out->button->isEnabled());
+    }
+
+    // The Edit menu, popped up near the window's top left corner.
+    QMenu *PopUpEditMenu()
+    {
+        QMenu *edit = m_frame->FindMenu(QStringLiteral("&Edit"));
+        if (!edit)
+            return nullptr;
+        edit->popup(m_frame->mapToGlobal(QPoint(40, 40)));
+        SpinIdle(4);
+        return edit;
+    }
+
+    // The mouse comes onto a widget, near its top left corner.
+    static void SendEnter(QWidget *widget)
+    {
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(widget->mapToGlobal(QPoint(3, 3))));
+        QApplication::sendEvent(widget, &enter);
+    }
+
     void Start()
     {
         ASSERT_TRUE(StartApp());
@@ -446,21 +488,12 @@ TEST_F(ShellJourney, AddNoteGivenUpInTheNoteWindow_AddsNothingToTheFile)
 // button and menu item while the mouse rests there, and in the status bar.
 TEST_F(ShellJourney, DisabledCommands_ShowTheirReasonOnHoverAndInTheStatusBar)
 {
-    Start();
-    ASSERT_NE(FocusOnRoot(), nullptr);   // the title box holds the selection: nothing to move up
-    m_frame->UpdateCommands();
-    QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
-    ASSERT_TRUE(moveUp && !moveUp->isEnabled());
-    const QString reason = m_frame->Commands()->DisabledReason(CommandId::MoveUp);
-    ASSERT_FALSE(reason.isEmpty());
-    QStatusBar *bar = m_frame->GetMessageBar();
-    ASSERT_NE(bar, nullptr);
+    DisabledMoveUp d;
+    ASSERT_NO_FATAL_FAILURE(StartWithMoveUpDisabled(&d));
+    auto &[moveUp, reason, bar, button] = d;
 
     // The tool-bar button.
-    QToolButton *button = m_frame->GetToolBarButton(CommandId::MoveUp);
-    ASSERT_TRUE(button && !button->isEnabled());
-    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
-    QApplication::sendEvent(button, &enter);
+    SendEnter(button);
     EXPECT_EQ(bar->currentMessage(), reason);
     QHelpEvent buttonTip(QEvent::ToolTip, QPoint(3, 3), button->mapToGlobal(QPoint(3, 3)));
     QApplication::sendEvent(button, &buttonTip);
@@ -469,10 +502,8 @@ TEST_F(ShellJourney, DisabledCommands_ShowTheirReasonOnHoverAndInTheStatusBar)
     bar->clearMessage();
 
     // The Edit menu's item.
-    QMenu *edit = m_frame->FindMenu(QStringLiteral("&Edit"));
+    QMenu *edit = PopUpEditMenu();
     ASSERT_NE(edit, nullptr);
-    edit->popup(m_frame->mapToGlobal(QPoint(40, 40)));
-    SpinIdle(4);
     const QRect item = edit->actionGeometry(moveUp);
     ASSERT_FALSE(item.isEmpty());
     QMouseEvent move(QEvent::MouseMove, QPointF(item.center()), QPointF(edit->mapToGlobal(item.center())),
@@ -499,31 +530,20 @@ TEST_F(ShellJourney, DisabledCommands_ShowTheirReasonOnHoverAndInTheStatusBar)
 // of the menu, off the button) gives the status bar back to its idle text.
 TEST_F(ShellJourney, DisabledCommands_ReasonLeavesTheStatusBarWithTheMouse)
 {
-    Start();
-    ASSERT_NE(FocusOnRoot(), nullptr);   // nothing to move up
-    m_frame->UpdateCommands();
-    QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
-    ASSERT_TRUE(moveUp && !moveUp->isEnabled());
-    const QString reason = m_frame->Commands()->DisabledReason(CommandId::MoveUp);
-    ASSERT_FALSE(reason.isEmpty());
-    QStatusBar *bar = m_frame->GetMessageBar();
-    ASSERT_NE(bar, nullptr);
+    DisabledMoveUp d;
+    ASSERT_NO_FATAL_FAILURE(StartWithMoveUpDisabled(&d));
+    auto &[moveUp, reason, bar, button] = d;
 
     // The tool-bar button: the mouse comes in and goes out again.
-    QToolButton *button = m_frame->GetToolBarButton(CommandId::MoveUp);
-    ASSERT_TRUE(button && !button->isEnabled());
-    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
-    QApplication::sendEvent(button, &enter);
+    SendEnter(button);
     ASSERT_EQ(bar->currentMessage(), reason);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     EXPECT_TRUE(bar->currentMessage().isEmpty()) << qPrintable(bar->currentMessage());
 
     // The Edit menu's item, then each place the mouse may go next.
-    QMenu *edit = m_frame->FindMenu(QStringLiteral("&Edit"));
+    QMenu *edit = PopUpEditMenu();
     ASSERT_NE(edit, nullptr);
-    edit->popup(m_frame->mapToGlobal(QPoint(40, 40)));
-    SpinIdle(4);
     QAction *separator = nullptr, *enabled = nullptr;
     for (QAction *action : edit->actions()) {
         if (action->isSeparator() && !separator)
