@@ -2,7 +2,6 @@
 #include "app/startupprobe.h"
 
 #include "map/geocoder.h"
-#include "core/ui/appwaitcursor.h"
 #include "core/ui/utdialog.h"
 #include "app/recordhintwiring.h"
 #include "projects/migration.h"
@@ -1105,16 +1104,9 @@ bool CQkApp::NewEmptyDocument(bool force)
             return false;
         if (d->document && d->document->IsModified()) {
             if (Prefs::enableAutosave && Prefs::autosaveOnClose && !d->document->GetPathName().isEmpty()) {
-                // As the timed auto-save: the message bar says so meanwhile.
-                CAppWaitCursor wait;
-                const QString shown = d->frame ? d->frame->PaneText(PaneId::SubMessage) : QString();
-                if (d->frame)
-                    d->frame->SetMessageText(QStringLiteral("Auto-saving..."));
                 d->autoSaving = true;
-                d->document->DoFileSave();
+                SaveShowingAutoSave();
                 d->autoSaving = false;
-                if (d->frame)
-                    d->frame->SetMessageText(shown);
             }
             if (d->document->IsModified() && !d->document->SaveModified())
                 return false;

@@ -470,6 +470,9 @@ private:
     void ComputeBaseFolders() const;
     void ReadInstallationFolder() const;
     bool BuildModel();
+    // Saves the open file as the auto-save does: the wait cursor, and
+    // "Auto-saving..." in the message bar meanwhile (its text put back after).
+    void SaveShowingAutoSave();
     // Writes the list (the first nine) as the recent-file list.
     void WriteRecentFiles(QStringList files);
 };

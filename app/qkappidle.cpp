@@ -1,6 +1,7 @@
 // Idle processing of the application object: background upkeep spread over
 // the idle calls that follow each burst of events, in stages by idle count.
 
+#include "core/ui/appwaitcursor.h"
 #include "core/ui/progressdlg.h"
 #include "query/ui/querywnd.h"
 #include "app/mainframe.h"
@@ -207,14 +208,8 @@ bool CQkApp::OnIdle(long count)
             d->autoSaving = true;
             try {
                 if (d->frame && d->document && !d->document->GetPathName().isEmpty() &&
-                    d->document->IsModified()) {
-                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                    const QString saved = d->frame->PaneText(PaneId::SubMessage);
-                    d->frame->SetMessageText(QStringLiteral("Auto-saving..."));
-                    d->document->DoFileSave();
-                    d->frame->SetMessageText(saved);
-                    QGuiApplication::restoreOverrideCursor();
-                }
+                    d->document->IsModified())
+                    SaveShowingAutoSave();
                 if (d->frame)
                     d->frame->RestartAutoSaveTimer();
             } catch (...) {
@@ -245,6 +240,17 @@ bool CQkApp::OnIdle(long count)
     const bool hintWork = AppDoRecordHintWork(this);
     idleTrace(this, 12, "Exit (E8)");
     return WdOnIdle() || hintWork;
+}
+
+void CQkApp::SaveShowingAutoSave()
+{
+    CAppWaitCursor wait;
+    const QString shown = d->frame ? d->frame->PaneText(PaneId::SubMessage) : QString();
+    if (d->frame)
+        d->frame->SetMessageText(QStringLiteral("Auto-saving..."));
+    d->document->DoFileSave();
+    if (d->frame)
+        d->frame->SetMessageText(shown);
 }
 
 void CQkApp::SaveForTermination()

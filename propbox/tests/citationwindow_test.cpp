@@ -47,6 +47,13 @@ constexpr int kCitation = 3115;
 constexpr int kSourceNote = 3116;
 constexpr int kPage = 3093;
 
+// A few rounds of events: the box's splitter and the panel settle their sizes.
+void SettleLayout()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
 QString CitTreeDump(const CDataNode *node, int level = 0)
 {
     QString out;
@@ -1225,11 +1232,7 @@ TEST_F(CitationTest, TextHeadingShowsWholeInANarrowBoxAtVeryLargeText)
     if (box->SidePanel())
         box->ToggleSidePanel();
     box->ToggleSidePanel();
-    auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QApplication::processEvents();
-    };
-    settle();
+    SettleLayout();
     auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
     ASSERT_NE(panel, nullptr);
     auto *grid = panel->findChild<QTreeWidget *>(QStringLiteral("citationGrid"));
@@ -1243,7 +1246,7 @@ TEST_F(CitationTest, TextHeadingShowsWholeInANarrowBoxAtVeryLargeText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         box->resize(c.width, 480);
-        settle();
+        SettleLayout();
         QHeaderView *header = grid->header();
         EXPECT_EQ(grid->headerItem()->text(0), c.whole ? full : QStringLiteral("Citation"));
         EXPECT_EQ(grid->headerItem()->toolTip(0), full);
@@ -1252,7 +1255,7 @@ TEST_F(CitationTest, TextHeadingShowsWholeInANarrowBoxAtVeryLargeText)
     }
     box->ToggleSidePanel();
     box->RunMenuCommand(CPropertyDlg::MenuMedium);
-    settle();
+    SettleLayout();
 }
 
 // Docked, a panel set beside the pages stands below them while the box is
@@ -1271,11 +1274,7 @@ TEST_F(CitationTest, DockedPanelBesideGoesBelowWhileTheBoxIsTooNarrow)
     box->ShowRecord(Ind(1));
     box->SelectTab(0);
     box->ToggleSidePanel();
-    auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QApplication::processEvents();
-    };
-    settle();
+    SettleLayout();
     auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
     ASSERT_NE(panel, nullptr);
     auto *body = box->findChild<QSplitter *>(QStringLiteral("body"));
@@ -1294,7 +1293,7 @@ TEST_F(CitationTest, DockedPanelBesideGoesBelowWhileTheBoxIsTooNarrow)
         SCOPED_TRACE(c.width);
         frame.resize(std::max(900, 2 * c.width + 100), 600);
         dockHost->setGeometry(frame.width() - c.width, 0, c.width, 600);
-        settle();
+        SettleLayout();
         const CQkPropPage *page = box->GetCurrentPage();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(body->orientation(), c.beside ? Qt::Horizontal : Qt::Vertical);
@@ -1311,7 +1310,7 @@ TEST_F(CitationTest, DockedPanelBesideGoesBelowWhileTheBoxIsTooNarrow)
     }
     EXPECT_EQ(Prefs::pdCitDockedDim, 260);
     box->ToggleSidePanel();
-    settle();
+    SettleLayout();
 }
 
 // The user's drag of the splitter sets the panel's height: it is stored, the
