@@ -63,6 +63,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -119,6 +121,25 @@ long ResidentKilobytes()
     return StatusKilobytes("VmRSS:");
 }
 
+// The same from /proc/self/statm, read without an allocation: cheap enough
+// for a mark taken on a reading thread while the others fault pages in.
+long ResidentKilobytesAtMark()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char buffer[128];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    buffer[n] = 0;
+    long pages = 0, resident = 0;
+    if (std::sscanf(buffer, "%ld %ld", &pages, &resident) != 2)
+        return -1;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 // The read's step marks (SetGedcomStepHook), kept while the load runs.
 struct StepMarks
 {
@@ -160,7 +181,7 @@ struct StepMarks
         StepMarks &m = Get();
         const qint64 wall = Now(CLOCK_MONOTONIC), cpu = Now(CLOCK_PROCESS_CPUTIME_ID),
                      own = Now(CLOCK_THREAD_CPUTIME_ID);
-        const long resident = ResidentKilobytes();
+        const long resident = ResidentKilobytesAtMark();
         std::lock_guard<std::mutex> guard(m.lock);
         m.marks.push_back(Mark{step, wall - m.wall0, cpu - m.cpu0, own, std::this_thread::get_id() == m.main, resident});
     }

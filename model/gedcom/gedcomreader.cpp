@@ -2,6 +2,7 @@
 #include "model/gedcom/gedcomstepmarks.h"
 
 #include "core/utfile.h"
+#include "core/uthugepages.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/droppedrecords.h"
@@ -628,46 +629,144 @@ QStringView LinkXref(const PendingLink &l, char16_t (&buf)[16])
     return QStringView(buf, n);
 }
 
-// One block of the reader's own tables (pending links, their texts). Blocks
-// of 2 MB are mapped with huge pages asked for: a file of a million links then
-// touches a few large pages instead of thousands of small ones, each a page
-// fault when first written and a TLB entry on every later pass.
+// Room for the readers' blocks while a large file is read: one range of
+// address space on huge-page boundaries, asked for huge pages, from which the
+// readers of all the file's parts take their blocks in turn. Blocks of their
+// own (most of a few hundred KB) would each take small pages, one page fault
+// per 4 KB, and a fault costs a trip to the hypervisor on the virtual
+// machines this runs on; taken one after the other from here, they share
+// whole huge pages. A huge page is given back as soon as no block lies in it;
+// the range starts again from its beginning once every block is gone.
+class ReaderScratch
+{
+public:
+    static ReaderScratch &Get()
+    {
+        static ReaderScratch scratch;
+        return scratch;
+    }
+
+    // While a large file is read (nested reads count).
+    void Open()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_open;
+#if defined(__linux__)
+        if (!m_base && !m_failed) {
+            // Address space only: what is never touched costs nothing.
+            for (size_t bytes = kRangeBytes; bytes >= (size_t(1) << 28); bytes /= 4) {
+                void *p = ::mmap(nullptr, bytes + kUtHugePage, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                if (p == MAP_FAILED)
+                    continue;
+                m_base = static_cast<char *>(UtTrimToHugePages(p, bytes));
+                m_bytes = bytes;
+                m_pageLive.assign(bytes / kUtHugePage, 0);
+                break;
+            }
+            m_failed = !m_base;
+        }
+#endif
+    }
+    void Close()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        --m_open;
+    }
+
+    // bytes from the range, or null (no large read under way, or the range
+    // is full): the caller takes them from the heap.
+    void *Take(size_t bytes)
+    {
+        bytes = (bytes + 63) & ~size_t(63);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_open <= 0 || !m_base || bytes > m_bytes - m_used)
+            return nullptr;
+        char *p = m_base + m_used;
+        m_used += bytes;
+        ++m_blocks;
+        Count(p, bytes, true);
+        return p;
+    }
+    void Give(void *p, size_t bytes)
+    {
+        bytes = (bytes + 63) & ~size_t(63);
+        std::lock_guard<std::mutex> guard(m_lock);
+        Count(static_cast<char *>(p), bytes, false);
+        if (--m_blocks > 0)
+            return;
+        // No block left: the page the range stopped in goes too, and the
+        // next block starts the range again.
+        const size_t last = m_used / kUtHugePage;
+        if (m_used % kUtHugePage && m_pageLive[last] == 0)
+            Release(last);
+        m_used = 0;
+    }
+
+private:
+    static constexpr size_t kRangeBytes = size_t(1) << 34;
+
+    // Adds or takes a block's bytes in each huge page it lies in; a page left
+    // without a block and wholly handed out is given back to the system.
+    void Count(char *p, size_t bytes, bool add)
+    {
+        size_t from = size_t(p - m_base);
+        const size_t to = from + bytes;
+        while (from < to) {
+            const size_t page = from / kUtHugePage;
+            const size_t end = std::min(to, (page + 1) * kUtHugePage);
+            if (add) {
+                m_pageLive[page] += end - from;
+            } else {
+                m_pageLive[page] -= end - from;
+                if (m_pageLive[page] == 0 && (page + 1) * kUtHugePage <= m_used)
+                    Release(page);
+            }
+            from = end;
+        }
+    }
+    void Release(size_t page)
+    {
+#if defined(__linux__)
+        ::madvise(m_base + page * kUtHugePage, kUtHugePage, MADV_DONTNEED);
+#else
+        Q_UNUSED(page);
+#endif
+    }
+
+    std::mutex m_lock;
+    char *m_base = nullptr;
+    size_t m_bytes = 0;
+    size_t m_used = 0;
+    size_t m_blocks = 0;
+    int m_open = 0;
+    bool m_failed = false;
+    std::vector<size_t> m_pageLive;   // bytes of blocks in each huge page
+};
+
+// One block of the reader's own tables (pending links, their texts): from
+// the readers' shared room while a large file is read, else from the heap.
 class ReaderBlock
 {
 public:
-    static constexpr size_t kMapped = size_t(2) << 20;
-
     explicit ReaderBlock(size_t bytes) : m_bytes(bytes)
     {
-#if defined(__linux__)
-        if (bytes >= kMapped) {
-            void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-            if (p != MAP_FAILED) {
-#if defined(MADV_HUGEPAGE)
-                ::madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-                m_data = p;
-                m_mapped = true;
-                return;
-            }
-        }
-#endif
-        m_data = ::operator new(bytes);
+        m_data = ReaderScratch::Get().Take(bytes);
+        m_scratch = m_data != nullptr;
+        if (!m_data)
+            m_data = ::operator new(bytes);
     }
     ~ReaderBlock()
     {
         if (!m_data)
             return;
-#if defined(__linux__)
-        if (m_mapped) {
-            ::munmap(m_data, m_bytes);
-            return;
-        }
-#endif
-        ::operator delete(m_data);
+        if (m_scratch)
+            ReaderScratch::Get().Give(m_data, m_bytes);
+        else
+            ::operator delete(m_data);
     }
     ReaderBlock(ReaderBlock &&other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr)), m_bytes(other.m_bytes), m_mapped(other.m_mapped)
+        : m_data(std::exchange(other.m_data, nullptr)), m_bytes(other.m_bytes), m_scratch(other.m_scratch)
     {
     }
     ReaderBlock &operator=(ReaderBlock &&other) noexcept
@@ -676,7 +775,7 @@ public:
             this->~ReaderBlock();
             m_data = std::exchange(other.m_data, nullptr);
             m_bytes = other.m_bytes;
-            m_mapped = other.m_mapped;
+            m_scratch = other.m_scratch;
         }
         return *this;
     }
@@ -692,57 +791,41 @@ public:
 private:
     void *m_data = nullptr;
     size_t m_bytes = 0;
-    bool m_mapped = false;
+    bool m_scratch = false;
 };
 
-// The pending links in blocks: a small first block (most files have few
-// links), each next one twice as large up to 2 MB (a part of a file read on
-// its own thread holds a few thousand). No copy of the whole list as it grows.
-class LinkList
+// A reader's list (pending links, a part's records) in blocks of one size:
+// no copy of the whole list as it grows, and the last block's unused room is
+// at most one block (a part of a file read on its own thread holds a few
+// thousand of each).
+template <typename T>
+class BlockList
 {
 public:
-    void push_back(const PendingLink &link)
+    void push_back(const T &item)
     {
-        if (m_used == m_room) {
-            m_room = BlockSize(m_blocks.size());
-            m_blocks.emplace_back(sizeof(PendingLink) * m_room);
+        if (m_used == kBlock) {
+            m_blocks.emplace_back(sizeof(T) * kBlock);
             m_used = 0;
         }
-        m_blocks.back().As<PendingLink>()[m_used++] = link;
+        m_blocks.back().template As<T>()[m_used++] = item;
         ++m_size;
     }
     size_t size() const { return m_size; }
-    const PendingLink &operator[](size_t i) const
-    {
-        size_t block;
-        if (i < kGrown) {
-            // Blocks 0 .. kDoublings - 1 hold kFirst << block links each.
-            block = size_t(std::bit_width(i / kFirst + 1)) - 1;
-            i -= kFirst * ((size_t(1) << block) - 1);
-        } else {
-            i -= kGrown;
-            block = kDoublings + i / kBlock;
-            i %= kBlock;
-        }
-        return m_blocks[block].As<PendingLink>()[i];
-    }
+    bool empty() const { return m_size == 0; }
+    const T &operator[](size_t i) const { return m_blocks[i / kBlock].template As<T>()[i % kBlock]; }
 
 private:
-    static constexpr size_t kFirst = 4096;
-    static constexpr size_t kBlock = ReaderBlock::kMapped / sizeof(PendingLink);
-    static constexpr size_t kDoublings = size_t(std::bit_width(kBlock / kFirst)) - 1;   // blocks below kBlock
-    static constexpr size_t kGrown = kFirst * ((size_t(1) << kDoublings) - 1);            // links in them
-    static_assert((kFirst << kDoublings) == kBlock);
-    static size_t BlockSize(size_t index) { return index < kDoublings ? kFirst << index : kBlock; }
+    static constexpr size_t kBlock = 1024;
     std::vector<ReaderBlock> m_blocks;
-    size_t m_used = 0;
-    size_t m_room = 0;
+    size_t m_used = kBlock;
     size_t m_size = 0;
 };
+using LinkList = BlockList<PendingLink>;
 
-// Texts kept until the links are resolved, in blocks that never move (a
-// growing string would copy everything read so far at each doubling): a
-// first block of 64 K characters, each next one twice as large up to 2 MB.
+// Texts kept until the links are resolved, in blocks of 16 K characters
+// that never move (a growing string would copy everything read so far at
+// each doubling); a longer text takes a block of its own size.
 class TextArena
 {
 public:
@@ -783,22 +866,17 @@ private:
     void Room(size_t n)
     {
         if (m_left < n) {
-            // Each block twice the one before, up to 2 MB.
-            const size_t grown = m_blocks.empty() ? kFirst : std::min(kBlock, m_lastBlock * 2);
-            const size_t block = std::max(grown, n);
-            m_lastBlock = block;
+            const size_t block = std::max(kBlock, n);
             m_blocks.emplace_back(block * sizeof(char16_t));
             m_next = m_blocks.back().As<char16_t>();
             m_left = block;
         }
     }
 
-    static constexpr size_t kFirst = 64 * 1024;
-    static constexpr size_t kBlock = ReaderBlock::kMapped / sizeof(char16_t);
+    static constexpr size_t kBlock = 16 * 1024;
     std::vector<ReaderBlock> m_blocks;
     char16_t *m_next = nullptr;
     size_t m_left = 0;
-    size_t m_lastBlock = 0;
 };
 
 class CancelLoad
@@ -888,7 +966,8 @@ public:
     // header changed the options; they are read first.
     Reader(const GedcomReadOptions &options, GedcomReadResult &result, IGedcomProgress *progress,
            GedcomRootSet *target, const std::vector<SavedLine> *replay = nullptr)
-        : m_options(options), m_result(result), m_progress(progress), m_target(target), m_replay(replay)
+        : m_options(options), m_result(result), m_progress(progress), m_target(target), m_replay(replay),
+          m_ownDays(std::make_unique<CSharedDayOffsets>()), m_days(m_ownDays.get())
     {
         m_recording = bool(m_options.onHeader);
     }
@@ -1070,8 +1149,11 @@ private:
     QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
     QString m_wideValue;                 // an ASCII line's value widened for a value class
     std::unique_ptr<CLocalStampClock> m_stampClock;   // change stamps to seconds
-    CSharedDayOffsets m_ownDays;                       // the days the clocks of this file met
-    CSharedDayOffsets *m_days = &m_ownDays;            // a part's reader: the whole file reader's
+    // The days the clocks of this file met: the whole file's reader's table,
+    // which its part readers share (each would otherwise clear a table of
+    // its own, 300 KB, page by page).
+    std::unique_ptr<CSharedDayOffsets> m_ownDays;
+    CSharedDayOffsets *m_days = nullptr;
     CDataNode *m_lastWordNode = nullptr;
     // The field whose load buffer was last given room for all its continuation lines.
     const CDataNode *m_sizedNode = nullptr;
@@ -1087,7 +1169,7 @@ private:
     // file's reader), its records and word splits in file order, its last
     // checkpoint; the whole file's reader keeps the parts' link texts.
     PartShared *m_part = nullptr;
-    std::vector<PartRecord> m_partRecords;
+    BlockList<PartRecord> m_partRecords;
     // The part's records' ids and tags: apart from the link texts, which the
     // whole file's reader keeps until the links are resolved, these go with
     // the part once it is taken in.
@@ -3938,9 +4020,22 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
     }
     t_sharedListsFilled = false;
     // A large file is read in parts on the walks' kept threads: they are
-    // made while the header is read.
-    if (stream.byteSize() >= kLargeFileBytes)
+    // made while the header is read; the readers' blocks come from their
+    // shared room.
+    struct ScratchOpen
+    {
+        bool open = false;
+        ~ScratchOpen()
+        {
+            if (open)
+                ReaderScratch::Get().Close();
+        }
+    } scratch;
+    if (stream.byteSize() >= kLargeFileBytes) {
         RecordChunks::WarmRunPoolAhead();
+        ReaderScratch::Get().Open();
+        scratch.open = true;
+    }
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     if (!target && !t_sharedListsFilled)
         FillAtomLists();

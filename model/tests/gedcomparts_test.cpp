@@ -345,6 +345,27 @@ TEST_F(GedcomPartsModel, LargeParts_ManyBlocksPerThread)
     EXPECT_GT(*std::max_element(parts.pointerCounts.begin(), parts.pointerCounts.end()), 7000);
 }
 
+// Catches the readers' shared room for their lists (taken while a file of
+// 8 MB or more is read) going wrong: lists of links, pointer texts and part
+// records spread over many blocks taken by several threads in turn, freed and
+// taken again by the next read (Compare reads the file twice).
+TEST_F(GedcomPartsModel, FileOfManyMegabytes_ReadersShareTheirRoom)
+{
+    // Pointers of a form that is not packed into a word keep their texts.
+    const QByteArray text = Head() + People(42000, [](int i) {
+                                if (i % 5 == 0)
+                                    return "1 ASSO @PERSON_" + QByteArray::number(i / 2) + "_X@\r\n2 RELA Friend\r\n";
+                                return QByteArray("1 SOUR @S1@\r\n");
+                            }) + "0 TRLR\r\n";
+    ASSERT_GT(text.size(), 8 << 20);
+    GedcomReadOptions options;
+    options.foreignFile = true;
+    const PartsOutcome parts = Compare(WriteTempFile(QStringLiteral("many.ged"), text), options, 512 * 1024);
+    EXPECT_GT(parts.partsRead, 8);
+    EXPECT_EQ(parts.counts[0], 42000);
+    EXPECT_EQ(*std::max_element(parts.pointerCounts.begin(), parts.pointerCounts.end()), 42000 - 42000 / 5);
+}
+
 // Catches parts that find their own ends going wrong: a record several parts
 // long leaves the parts that fall inside it with no record line of their own
 // (nothing to read there), and the part before it reads it whole.
