@@ -1354,6 +1354,7 @@ constexpr qint64 kCutAheadBytes = qint64(64) << 10;
 
 // A file this large is read in parts (what follows its header).
 constexpr qint64 kLargeFileBytes = qint64(8) << 20;
+constexpr int kTrimDelayMs = 750;   // after a large read, before its heaps are given back
 
 // How many threads read a file in parts: the options', else the
 // LINDOREL_READ_THREADS setting of the environment, else one per processor.
@@ -1435,15 +1436,20 @@ bool Reader::ReadRestInParts(const GedcomLine &line)
     const qint64 start = m_stream->lineStart();
     const qint64 size = m_stream->byteSize();
     const qint64 rest = size - start;
-    // Parts of a few megabytes, about three per thread (threads that finish
-    // early take the parts left); a small file is read on one thread.
+    // Parts of a few megabytes, three per thread that reads them (the kept
+    // threads of the walks, one fewer than the cores, when there are any):
+    // as many parts as a whole number of rounds, so that no round at the end
+    // keeps a few threads busy while the others wait. A small file is read
+    // on one thread.
     constexpr qint64 kMinPart = qint64(1) << 20;
     constexpr qint64 kMinRest = kLargeFileBytes;
     qint64 partBytes = m_options.readPartBytes;
     if (partBytes <= 0) {
         if (rest < kMinRest)
             return false;
-        partBytes = std::max(kMinPart, rest / (qint64(threads) * 3));
+        const int kept = RecordChunks::RunPool::Wanted();
+        const int readers = kept > 0 ? std::min(threads, kept) : threads;
+        partBytes = std::max(kMinPart, rest / (qint64(readers) * 3) + 1);
     }
     if (threads < 2 || !m_stream->readsBytes() || !m_stream->byteData())
         return false;
@@ -4042,21 +4048,28 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
     EndNodePoolReserve();
     if (!options.keepRecordLists)
         RecordChunks::ForgetRecordLists();
+    stream.close();
 #if defined(__GLIBC__)
     // The threads that read parts of a large file and ran the load passes made
     // and freed their lists in heaps of their own, which keep freed pages
     // until told to give them back. That takes a second or more after a
     // large load: a thread of its own does it, so that the load goes on (and
     // hears Cancel) meanwhile; without a thread to be had it is done here.
+    // The thread waits a moment first: while it gives a heap back it holds
+    // that heap, and the program's own heap is the one the rest of the open
+    // (the places from the facts' coordinates, the windows filled with what
+    // was read) takes its memory from.
     if (stream.byteSize() >= kLargeFileBytes) {
         try {
-            std::thread([] { malloc_trim(0); }).detach();
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTrimDelayMs));
+                malloc_trim(0);
+            }).detach();
         } catch (const std::system_error &) {
             malloc_trim(0);
         }
     }
 #endif
-    stream.close();
     return cause;
 }
 

@@ -237,8 +237,7 @@ public:
         if (m_started)
             return m_threads > 0;
         m_started = true;
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const int wanted = int(std::min<unsigned>(cores, unsigned(Settings().maxRuns))) - 1;
+        const int wanted = Wanted();
         for (int i = 0; i < wanted; ++i) {
             try {
                 std::thread(&RunPool::Loop, this).detach();
@@ -248,6 +247,13 @@ public:
             }
         }
         return m_threads > 0;
+    }
+
+    // The threads Start makes when it can (one fewer than the cores).
+    static int Wanted()
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        return int(std::min<unsigned>(cores, unsigned(std::max(1, Settings().maxRuns)))) - 1;
     }
 
     // Whether Start has been called (its threads may still be being made).
