@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <new>
 
 namespace {
 constexpr int kMixedDay = CLocalStampClock::kMixedDay;
@@ -16,12 +17,16 @@ namespace {
 constexpr int kShift = 1 << 20;
 } // namespace
 
-CSharedDayOffsets::CSharedDayOffsets() : m_dense(new std::atomic<int>[kDays]()) {}
+CSharedDayOffsets::CSharedDayOffsets() : m_dense(static_cast<int *>(std::calloc(kDays, sizeof(int))))
+{
+    if (!m_dense)
+        throw std::bad_alloc();
+}
 
 bool CSharedDayOffsets::Find(qint64 day, int *offset) const
 {
     if (day >= kFirstDay && day < kFirstDay + kDays) {
-        const int kept = m_dense[day - kFirstDay].load(std::memory_order_relaxed);
+        const int kept = std::atomic_ref<int>(m_dense[day - kFirstDay]).load(std::memory_order_relaxed);
         if (!kept)
             return false;
         *offset = kept == 1 ? CLocalStampClock::kMixedDay : kept - kShift;
@@ -38,7 +43,7 @@ bool CSharedDayOffsets::Find(qint64 day, int *offset) const
 void CSharedDayOffsets::Add(qint64 day, int offset)
 {
     if (day >= kFirstDay && day < kFirstDay + kDays && (offset == CLocalStampClock::kMixedDay || std::abs(offset) < kShift)) {
-        m_dense[day - kFirstDay].store(offset == CLocalStampClock::kMixedDay ? 1 : offset + kShift,
+        std::atomic_ref<int>(m_dense[day - kFirstDay]).store(offset == CLocalStampClock::kMixedDay ? 1 : offset + kShift,
                                        std::memory_order_relaxed);
         return;
     }

@@ -13,6 +13,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +25,8 @@ class CSharedDayOffsets
 {
 public:
     CSharedDayOffsets();
+    CSharedDayOffsets(const CSharedDayOffsets &) = delete;
+    CSharedDayOffsets &operator=(const CSharedDayOffsets &) = delete;
     bool Find(qint64 day, int *offset) const;
     void Add(qint64 day, int offset);
 
@@ -32,7 +35,14 @@ private:
     // lock, 0 where no clock has met the day; the others in a hash.
     static constexpr qint64 kFirstDay = 2415021;   // 1 January 1900
     static constexpr qint64 kDays = 73049;         // to 31 December 2099
-    std::unique_ptr<std::atomic<int>[]> m_dense;
+    // Zeroed by calloc: a table this large comes as fresh pages from the
+    // system, each faulted in only when a day in it is met (a file's stamps
+    // fall in a few years). Read and written through std::atomic_ref.
+    struct FreeTable
+    {
+        void operator()(int *p) const { std::free(p); }
+    };
+    std::unique_ptr<int[], FreeTable> m_dense;
     mutable std::mutex m_lock;
     QHash<qint64, int> m_offsets;
 };
