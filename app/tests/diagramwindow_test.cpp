@@ -35,6 +35,7 @@
 #include "diagram/engine/rtitems.h"
 #include "diagram/ui/rtformatdlg.h"
 #include "diagram/ui/rtfmtpageshape.h"
+#include "media/pictureloader.h"
 #include <QPushButton>
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
@@ -649,6 +650,12 @@ TEST_F(AppTest, DiagramWindow_PanesKeepTheSelectedItemThroughRefreshesAndFormat)
     ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
     SpinIdle();
     CRelTreeView *view = sub->View();
+    // The size pane says "Loading..." until the boxes' pictures are in (on a
+    // busy machine, after the first idle turn).
+    ASSERT_TRUE(CPictureLoader::WaitIdle(20000));
+    for (int i = 0; i < 200 && view->PicturesLoading(); ++i)
+        SpinIdle(2);
+    ASSERT_FALSE(view->PicturesLoading());
     QStatusBar *bar = m_app->GetMainFrame()->GetStatusBar(StatusBarId::Diagram);
     ASSERT_NE(bar, nullptr);
     const QLabel *position = bar->findChild<QLabel *>(QString::number(PaneId::DiagramPosition));
