@@ -427,6 +427,15 @@ TEST_F(ReportKindsTest, WholeRecordCitationsFollowTheName)
         EXPECT_FALSE(text.contains(QStringLiteral("Family Bible of Thomas Ashworth")));
     }
 
+    // A narrative cites them at the person's first mention.
+    {
+        auto narrative = Make(10, QStringLiteral("Individual Narrative"));
+        ASSERT_TRUE(narrative);
+        const QString text = Generate(*narrative, Person(1));
+        EXPECT_TRUE(text.contains(QStringLiteral("Thomas ASHWORTH\",text></b><cit="))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Family Bible of Thomas Ashworth")));
+    }
+
     // Withheld: the name row cites nothing.
     CTypeNode *living = FindFlagType(QStringLiteral("Living"), false);
     ASSERT_NE(living, nullptr);
