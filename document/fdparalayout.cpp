@@ -195,10 +195,12 @@ struct RunBuilder
 
 // Lays the text out in lines of the width, stopping once the lines are taller
 // than maxHeight. Raises the error exception when no line could be made.
+// glued: offsets where no line may start (a citation number right after the
+// word it marks); the line before is ended at its last blank instead.
 std::unique_ptr<QTextLayout> MakeLayout(CFdLayoutHost &host, const QString &text, const CFdStyleFormat &style,
                                         int alignment, float width, float maxHeight,
                                         const QList<QTextLayout::FormatRange> &formats, float *height,
-                                        bool *complete)
+                                        bool *complete, const std::vector<int> &glued = {})
 {
     // A character that no font can show is drawn as a mark (same length).
     const QFont font = FdStyleFont(style, style.points * 96.0f / 72.0f);
@@ -217,22 +219,50 @@ std::unique_ptr<QTextLayout> MakeLayout(CFdLayoutHost &host, const QString &text
     }
     all += formats;
     layout->setFormats(all);
-    layout->beginLayout();
+    // The line breaker allows a break between a full stop and digits, so a
+    // footnote number could start a line of its own, cut off from its word.
+    // Such a line is laid out again ending at its last blank (a line with no
+    // blank keeps its break).
+    std::vector<std::pair<int, int>> shortened;   // line index, characters
     float y = 0;
     int end = 0;
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLeadingIncluded(true);
-        line.setLineWidth(std::max(1.0f, width));
-        line.setPosition(QPointF(0, y));
-        y += float(line.height());
-        end = line.textStart() + line.textLength();
-        if (y > maxHeight)
+    for (int pass = 0; pass < 64; ++pass) {
+        layout->beginLayout();
+        y = 0;
+        end = 0;
+        bool again = false;
+        for (int index = 0;; ++index) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(true);
+            const auto fixed = std::find_if(shortened.begin(), shortened.end(),
+                                            [index](const auto &s) { return s.first == index; });
+            if (fixed != shortened.end())
+                line.setNumColumns(fixed->second, std::max(1.0f, width));
+            else
+                line.setLineWidth(std::max(1.0f, width));
+            line.setPosition(QPointF(0, y));
+            end = line.textStart() + line.textLength();
+            if (fixed == shortened.end() && end < text.size() &&
+                std::find(glued.begin(), glued.end(), end) != glued.end()) {
+                int blank = end;
+                while (blank > line.textStart() && !text.at(blank - 1).isSpace())
+                    --blank;
+                if (blank > line.textStart()) {
+                    shortened.emplace_back(index, blank - line.textStart());
+                    again = true;
+                    break;
+                }
+            }
+            y += float(line.height());
+            if (y > maxHeight)
+                break;
+        }
+        layout->endLayout();
+        if (!again)
             break;
     }
-    layout->endLayout();
     if (layout->lineCount() == 0)
         UtThrowError();
     *height = y;
@@ -340,9 +370,15 @@ std::unique_ptr<CFdTextBlock> CreateBlock(CFdLayoutHost &host, CFdStyleContext &
     }
     for (CFdLineItem *item = chain; item; item = item->next)
         builder.Apply(item, chain, false);
+    std::vector<int> glued;
+    for (const CFdLineItem *item = chain; item; item = item->next) {
+        if (item->kind == kFdLineCitLink && item->offset > 0 && item->offset < text.size() &&
+            !text.at(item->offset - 1).isSpace())
+            glued.push_back(item->offset);
+    }
     const CFdStyleFormat &style = FdTextStyle(host, styleIndex);
     block->layout = MakeLayout(host, text, style, alignment, width, host.TextHeight() * 2, builder.formats,
-                               &block->height, &block->complete);
+                               &block->height, &block->complete, glued);
     block->intHeight = int(block->height);
     for (const auto &h : builder.highlights) {
         for (int i = 0; i < block->layout->lineCount(); ++i) {

@@ -624,17 +624,27 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
     // The index mark of a field, when given, stands inside the row just
     // before its value: outside a row the table parser drops it, and the
     // person's own page would be missing from the index.
+    // A row with a value cites the field's own citations, then those of
+    // citeRecord (the record's whole-record citations after the name); a
+    // withheld person's rows cite nothing.
     auto fieldRow = [&](const QString &label, const CDataNode *field, int state, const QString &def,
-                        bool indexMark = false) {
+                        bool indexMark = false, const CDataNode *citeRecord = nullptr) {
         QString value = RptNodeText(field);
         if (value.isEmpty() && state != 2)
             return;
         QString mark;
-        if (value.isEmpty())
+        QString citations;
+        if (value.isEmpty()) {
             value = def;
-        else if (indexMark)
-            IndexMarkForPerson(mark, field);
-        WriteMarkupRow(out, columns, TrMarked(label), mark + KwtEncode(value));
+        } else {
+            if (indexMark)
+                IndexMarkForPerson(mark, field);
+            if (!withheld) {
+                AddCitations(citations, section.body.links, field);
+                AddCitations(citations, section.body.links, citeRecord);
+            }
+        }
+        WriteMarkupRow(out, columns, TrMarked(label), mark + KwtEncode(value) + citations);
     };
     auto personRow = [&](const QString &label, CIndRec *who) {
         QString value = QStringLiteral("-");
@@ -660,7 +670,8 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
         const CDataNode *name = person->FindChild(RecTypeId::Name);
         switch (item.index) {
         case 0:
-            fieldRow(QStringLiteral("Name:"), name, item.state, QStringLiteral("-"), true);
+            fieldRow(QStringLiteral("Name:"), name, item.state, QStringLiteral("-"), true,
+                     options.wholeRecordSources ? person : nullptr);
             break;
         case 1: fieldRow(QStringLiteral("Sex:"), person->FindChild(RecTypeId::Sex), item.state, Tr(QStringLiteral("Unknown"))); break;
         case 2: fieldRow(QStringLiteral("Name Prefix:"), name ? name->FindChild(3086) : nullptr, item.state, QStringLiteral("-")); break;
@@ -1017,6 +1028,8 @@ void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *pe
     }
     const CDataNode *name = person->FindChild(RecTypeId::Name);
     AddCitations(out, section.body.links, name);
+    if (options.wholeRecordSources && !IsWithheld(person))
+        AddCitations(out, section.body.links, person);
     QString tail = second + phrase;
     while (tail.endsWith(u' '))
         tail.chop(1);

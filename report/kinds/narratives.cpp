@@ -228,10 +228,15 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             QString tag;
             FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(o));
             text += first ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
-            // The first mention carries the life dates, as a paragraph that
+            // The first mention carries the name's citations (and the
+            // whole-record ones) and the life dates, as a paragraph that
             // opens with the name and parentage does.
-            if (first)
+            if (first) {
+                AddCitations(text, section.body.links, who->FindChild(RecTypeId::Name));
+                if (options.wholeRecordSources && !IsWithheld(who))
+                    AddCitations(text, section.body.links, who);
                 text += NameDatesText(who);
+            }
             if (first && options.flags[RptFlag::RecordIds])
                 text += QStringLiteral(" [%1]").arg(who->GetRecordId());
         }

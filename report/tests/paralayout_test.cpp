@@ -149,3 +149,43 @@ TEST(ParaLayout, ContentsLine_DotsBeforeRightAlignedNumber)
     EXPECT_EQ(toc->text, QStringLiteral("Chapter one17"));
     delete toc;
 }
+
+// A citation number written straight after a full stop stays on the line of
+// the word it marks: the line breaker would allow a break between the stop
+// and the digits, leaving the number alone at the start of the next line,
+// drawn raised into the line above.
+TEST(ParaLayout, CitationNumber_NeverStartsALine)
+{
+    LayoutBench bench;
+    int marksAtLineEnd = 0;
+    for (int filler = 0; filler < 60; ++filler) {
+        SCOPED_TRACE(filler);
+        CFdPara para(0, 0, 0, 0);
+        CFdLineItem **tail = &para.lineItems;
+        CFdDocItem::AppendTextItem(tail, Words(14) + u' ' + QString(filler, u'a') +
+                                             QStringLiteral(" was born in Hebden Bridge, Yorkshire, England."));
+        auto *cit = new CFdLineCitLink;
+        cit->AddNumber(10);
+        *tail = cit;
+        tail = &cit->next;
+        CFdDocItem::AppendTextItem(tail, QStringLiteral(" She and George were married."));
+        CFdStyleContext style;
+        CFdOpenRunsPair runs;
+        CFdFlowPos flow;
+        quint8 bulletPending = 0;
+        para.Layout(bench.paginator, style, flow, runs, 0, bench.TextWidth(), 0, 0, bulletPending);
+        const QString text = para.GetBlockText();
+        const int mark = int(text.indexOf(QStringLiteral("England.10"))) + 8;
+        ASSERT_GE(mark, 8) << text.toStdString();
+        const QTextLayout *layout = para.Blocks()->layout.get();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            EXPECT_NE(line.textStart(), mark) << "the number begins line " << i;
+            if (line.textStart() + line.textLength() == mark + 2 || text.mid(line.textStart(), 10) == u"England.10")
+                ++marksAtLineEnd;
+        }
+        EXPECT_EQ(text, para.text);
+    }
+    // Some fillers brought the marked word to the line's end or start.
+    EXPECT_GT(marksAtLineEnd, 0);
+}

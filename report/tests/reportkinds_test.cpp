@@ -400,3 +400,65 @@ TEST_F(ReportKindsTest, MediaReport_SampleFamilyPictureWithThePeopleInIt)
     ASSERT_TRUE(peopleSection->FirstChild());
     EXPECT_EQ(peopleSection->FirstChild()->PictureCount(), 1);   // the region cut out
 }
+
+// Catches the whole-record citations (Thomas's family Bible, cited on his
+// record itself) left out of the reports: they follow the name row of the
+// individual summary and the family group sheet while "Include Whole Record
+// Sources" is on, and stay out when it is off or the person is withheld.
+TEST_F(ReportKindsTest, WholeRecordCitationsFollowTheName)
+{
+    const auto nameRow = [](const QString &text) {
+        const qsizetype at = text.indexOf(QStringLiteral("<row>Name:|Thomas ASHWORTH"));
+        return at < 0 ? QString() : text.mid(at, text.indexOf(QStringLiteral("</row>"), at) - at);
+    };
+    for (const auto &[type, name] : {std::pair{0, "Individual Summary"}, std::pair{1, "Family Group Sheet"}}) {
+        SCOPED_TRACE(name);
+        auto report = Make(type, QString::fromLatin1(name));
+        ASSERT_TRUE(report);
+        CRecordNode *subject = type == 0 ? static_cast<CRecordNode *>(Person(1)) : Family(1);
+        QString text = Generate(*report, subject);
+        EXPECT_TRUE(nameRow(text).startsWith(QStringLiteral("<row>Name:|Thomas ASHWORTH<cit=1>")))
+            << nameRow(text).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Family Bible of Thomas Ashworth"))) << text.toStdString();
+
+        report->options.wholeRecordSources = false;
+        text = Generate(*report, subject);
+        EXPECT_FALSE(nameRow(text).contains(QStringLiteral("<cit="))) << nameRow(text).toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Family Bible of Thomas Ashworth")));
+    }
+
+    // A narrative cites them at the person's first mention.
+    {
+        auto narrative = Make(10, QStringLiteral("Individual Narrative"));
+        ASSERT_TRUE(narrative);
+        const QString text = Generate(*narrative, Person(1));
+        EXPECT_TRUE(text.contains(QStringLiteral("Thomas ASHWORTH\",text></b><cit="))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Family Bible of Thomas Ashworth")));
+    }
+
+    // Withheld: the name row cites nothing.
+    CTypeNode *living = FindFlagType(QStringLiteral("Living"), false);
+    ASSERT_NE(living, nullptr);
+    CIndRec *thomas = Person(1);
+    ASSERT_EQ(thomas->FindChild(TypeId::Flags), nullptr);
+    CDataNode *flags = thomas->AddChildOfType(TypeId::Flags);
+    ASSERT_TRUE(flags && flags->AddChild(living));
+    CDataNode::BroadcastAndCommit();
+    struct Cleanup {
+        CIndRec *who;
+        ~Cleanup()
+        {
+            if (CDataNode *f = who->FindChild(TypeId::Flags))
+                who->DeleteChild(f);
+            CDataNode::BroadcastAndCommit();
+        }
+    } cleanup{thomas};
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    report->options.hideDetails = true;
+    report->options.hideDetailsFlag = QStringLiteral("Living");
+    const QString text = Generate(*report, thomas);
+    EXPECT_TRUE(nameRow(text).startsWith(QStringLiteral("<row>Name:|Thomas ASHWORTH"))) << text.toStdString();
+    EXPECT_FALSE(nameRow(text).contains(QStringLiteral("<cit="))) << nameRow(text).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Family Bible of Thomas Ashworth")));
+}

@@ -11,6 +11,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
+#include "model/tree/datatree.h"
 #include "report/ui/newbookdlg.h"
 #include "ui/cloudiconwnd.h"
 #include "ui/commandids.h"
@@ -302,8 +303,10 @@ void CWebSiteListDlg::OnNew()
 }
 
 namespace {
-// The question before a website is made from a file that was never saved:
-// false when the user cancelled or the save failed.
+// The question before a website is made from a file without a file id:
+// false when the user cancelled or the save failed. Yes gives the file its id
+// before saving it, so that the question is not asked again for this file (a
+// file another program wrote, or the sample, has none until then).
 bool webAskSaveFirst(QWidget *parent, CWebUiHost *host)
 {
     if (WebDocumentHasFileId())
@@ -318,8 +321,12 @@ bool webAskSaveFirst(QWidget *parent, CWebUiHost *host)
         QString(), kMbYesNoCancel | kMbIconQuestion);
     if (answer == kIdCancel)
         return false;
-    if (answer == kIdYes)
-        return host && host->SaveDocument();
+    if (answer == kIdYes) {
+        if (!host)
+            return false;
+        SetNewFileId(true);
+        return host->SaveDocument();
+    }
     return true;
 }
 } // namespace

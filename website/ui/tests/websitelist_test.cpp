@@ -316,4 +316,53 @@ TEST_F(WebSiteListTest, CdOfAnIndexHomePageIsNotRenamed)
     EXPECT_TRUE(QDir(target + QStringLiteral("/Upper/data")).entryList().contains(QStringLiteral("INDEX.html")));
 }
 
+// The save question before a build says it is asked once only: Yes gives the
+// file (the sample has no file id) its id and saves it, so the next build
+// goes ahead without the question; No builds without asking to save and asks
+// again next time; Cancel builds nothing.
+TEST_F(WebSiteListTest, SaveQuestionBeforeABuildIsAskedOnceAfterYes)
+{
+    ASSERT_FALSE(WebDocumentHasFileId());
+    CWebPackageSettings s;
+    s.featuredIds = {1, 2};
+    QDir().mkpath(PackageFolder(QStringLiteral("Once")) + QStringLiteral("/data files"));
+    ASSERT_TRUE(s.Save(PackageFolder(QStringLiteral("Once")) + QStringLiteral("/Settings.qka")));
+    CWebSiteListDlg list(&host);
+    ASSERT_TRUE(list.SelectPackage(QStringLiteral("Once")));
+    const auto asked = [this] {
+        return int(script.Texts().filter(QStringLiteral("You are recommended to save")).size());
+    };
+
+    script.Push(kIdCancel);
+    list.RebuildPackage();
+    EXPECT_FALSE(list.LastRunGenerated());
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(host.saves, 0);
+
+    script.Push(kIdNo);   // do not save
+    script.Push(kIdOk);   // delete and re-create
+    script.Push(kIdNo);   // do not view it
+    list.RebuildPackage();
+    EXPECT_TRUE(list.LastRunGenerated());
+    EXPECT_EQ(asked(), 2);
+    EXPECT_EQ(host.saves, 0);
+    EXPECT_FALSE(WebDocumentHasFileId());
+
+    script.Push(kIdYes);
+    script.Push(kIdOk);
+    script.Push(kIdNo);
+    list.RebuildPackage();
+    EXPECT_TRUE(list.LastRunGenerated());
+    EXPECT_EQ(asked(), 3);
+    EXPECT_EQ(host.saves, 1);
+    EXPECT_TRUE(WebDocumentHasFileId());
+
+    script.Push(kIdOk);
+    script.Push(kIdNo);
+    list.RebuildPackage();
+    EXPECT_TRUE(list.LastRunGenerated()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(asked(), 3) << "asked again after the file was saved with Yes";
+    EXPECT_EQ(host.saves, 1);
+}
+
 } // namespace WebSiteListTests
