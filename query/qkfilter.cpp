@@ -215,6 +215,20 @@ QString CQkFilterGen::GetDescription()
     return description;
 }
 
+namespace {
+
+// Whether a field counts as there for "is null" and "exists". A value field
+// whose value was cleared (a birth date emptied in the Property Box) stays in
+// the tree until the file is read again, but with nothing below it the file
+// does not hold it: the test answers now as it will after reopening.
+// Events and records are never empty.
+bool HoldsSomething(const CDataNode *node)
+{
+    return node && !(node->IsEmpty() && !node->GetFirstChild());
+}
+
+} // namespace
+
 void CQkFilterGen::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const std::atomic<bool> *cancel)
 {
     if (const CDataRefPath *path = condition.Path()) {
@@ -222,9 +236,9 @@ void CQkFilterGen::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const s
         MovePassing(candidates, result, cancel, [&](CDataNode *r) -> int {
             const CDataNode *node = path->Evaluate(r, false, 0, nullptr, false);
             if (op == 1)
-                return node == nullptr;
+                return !HoldsSomething(node);
             if (op == 9)
-                return node != nullptr;
+                return HoldsSomething(node);
             if (!node)
                 return 0;
             switch (value.Kind()) {

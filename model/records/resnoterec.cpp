@@ -4,6 +4,7 @@
 #include "model/records/noterec.h"
 #include "model/schema/schematypeids.h"
 #include "model/values/textnode.h"
+#include "model/values/valuenode.h"
 
 CDataNode *CResNoteRec::GetTextField() const
 {
@@ -31,6 +32,13 @@ QString CResNoteRec::GetTitle() const
             return trimmed.toString();
     }
     return QString();
+}
+
+int CResNoteRec::GetDisplayText(QString &out, int mode) const
+{
+    ValueNode::StartDisplayText(this, out, mode != 0);
+    out += GetTitle();
+    return int(out.size());
 }
 
 QString CResNoteRec::GetLabelledValue(const QString &label) const

@@ -19,6 +19,9 @@ public:
     CResNoteRec() = default;
     explicit CResNoteRec(const CTypeNode *type) : CRecordNode(type) {}
     const char *GetClassName() const override { return "CResNoteRec"; }
+    // A research note has no NAME: lists, pickers and links name it by its
+    // title (the first line of its text).
+    int GetDisplayText(QString &out, int mode = 0) const override;
 
     CDataNode *GetTextField() const;
     // The text as plain text (markup removed, private text kept).

@@ -931,6 +931,7 @@ void CPluginEditorWnd::LoadFile()
 bool CPluginEditorWnd::SaveFile(bool toTemp, bool askName)
 {
     QString target;
+    QString newName;   // the name given in the name dialog
     if (toTemp) {
         if (m_tempPath.isEmpty()) {
             QTemporaryFile file(QDir::tempPath() + QStringLiteral("/~qkXXXXXX.tmp"));
@@ -953,8 +954,7 @@ bool CPluginEditorWnd::SaveFile(bool toTemp, bool askName)
             m_path = dialog.Path();
         if (m_path.isEmpty())
             return false;
-        if (CPlugInDlg *list = CPlugInDlg::Instance())
-            list->AddOrSelectRow(dialog.Name());
+        newName = dialog.Name();
         UpdateTitle();
         target = m_path;
     } else {
@@ -982,6 +982,11 @@ bool CPluginEditorWnd::SaveFile(bool toTemp, bool askName)
         if (!toTemp) {
             CodeEdit()->document()->setModified(false);
             UpdateTitle();
+            // The Plugins window lists the file (and reads its header) once
+            // it is written.
+            if (CPlugInDlg *list = CPlugInDlg::Instance())
+                list->PluginSaved(newName.isEmpty() ? QFileInfo(target).completeBaseName() : newName,
+                                  !newName.isEmpty());
         }
         const QString packs = GetPluginHostSink().AppFolder(52);
         if (!packs.isEmpty() && target.startsWith(packs, Qt::CaseInsensitive)) {

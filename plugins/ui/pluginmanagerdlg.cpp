@@ -304,6 +304,14 @@ void CPlugInDlg::Fill()
 
 void CPlugInDlg::RefreshAll() { Fill(); }
 
+void CPlugInDlg::PluginSaved(const QString &name, bool newName)
+{
+    if (newName)
+        AddOrSelectRow(name);
+    // Selecting a row already selected changes nothing; the header may have.
+    OnSelectionChanged();
+}
+
 void CPlugInDlg::OnSelectionChanged()
 {
     QTreeWidgetItem *row = SelectedRow();

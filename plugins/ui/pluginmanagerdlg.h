@@ -54,6 +54,9 @@ public:
     void AddOrSelectRow(const QString &name);
     // Refills the list (plugin files changed elsewhere).
     void RefreshAll();
+    // A plugin editor wrote the plugin of the name: a new name gets its row
+    // (selected), and the selected row's details are read again from the file.
+    void PluginSaved(const QString &name, bool newName);
 
     bool IsExpanded() const { return m_expanded; }
     void SetExpanded(bool expanded);

@@ -8,6 +8,7 @@
 #include "query/qkfilter.h"
 
 #include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 
 #include <QDirIterator>
@@ -387,6 +388,43 @@ TEST_F(QueryRunTest, RunCancelledFromAnotherThread)
     SetQkNamedListSource(nullptr);
     // The next run starts afresh.
     EXPECT_TRUE(query->Execute());
+}
+
+// A birth date cleared in the Property Box leaves an empty date field until
+// the file is read again (the file no longer holds it): "is null" finds the
+// person at once, "exists" no longer does.
+TEST_F(QueryRunTest, ClearedFieldCountsAsMissing)
+{
+    CDataNode *birth = Ind(1)->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    CDataNode *date = birth->FindChild(TypeId::DATE);
+    ASSERT_NE(date, nullptr);
+    QString before;
+    date->GetText(before);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(date->SetTextValue(QString()));
+    ASSERT_TRUE(date->IsEmpty());
+    struct Restore
+    {
+        CDataNode *date;
+        QString text;
+        ~Restore() { date->SetTextValue(text); }
+    } restore{date, before};
+    const struct
+    {
+        const char *filter;
+        bool listed;
+    } cases[] = {
+        {"FILTER=GEN,ADD,IF,N,\"\",\"INDI.BIRT.DATE\",,\"null\"", true},
+        {"FILTER=GEN,ADD,IF,N,\"\",\"INDI.BIRT.DATE\",,\"exists\"", false},
+        {"FILTER=GEN,ADD,IF,N,\"\",\"INDI.BIRT\",,\"exists\"", true},   // the event itself is still there
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        auto query = Make({QString::fromLatin1(c.filter)});
+        ASSERT_TRUE(query->Execute());
+        EXPECT_EQ(SortedIds(*query).contains(1), c.listed);
+    }
 }
 
 TEST_F(QueryRunTest, DeletedRecordsLeaveTheResult)

@@ -525,6 +525,23 @@ void CRecordsWnd::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_splitter->setGeometry(rect());
+    // A pane cut down by a narrow window gets its width back as the window grows.
+    if (!m_listsPanePending && m_listsPaneWanted > 0 && IsListsPaneVisible()) {
+        const int room = qMin(m_listsPaneWanted, qMax(60, width() - 120));
+        if (m_lists->width() + 4 < room)
+            PlaceListsPane(false, m_listsPaneWanted);
+    }
+}
+
+void CRecordsWnd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_listsPanePending) {
+        m_listsPanePending = false;
+        m_splitter->setGeometry(rect());
+        if (IsListsPaneVisible())
+            PlaceListsPane(false);
+    }
 }
 
 void CRecordsWnd::focusInEvent(QFocusEvent *event)
@@ -556,21 +573,15 @@ void CRecordsWnd::ShowListsPane(bool show, bool remember)
         return;
     }
     if (show) {
-        // A third of the window the first time, the user's width afterwards.
-        std::vector<std::pair<int, int>> sizes;
-        m_splitter->GetSizes(sizes, 2);
-        const int stored = Prefs::windowPaneNorm[kFirstPaneEntry + 1];
-        int width = sizes.size() == 2 ? sizes[1].second : 0;
-        if (width < 60)
-            width = stored >= 60 ? stored : qMax(180, this->width() / 3);
-        width = qMin(width, qMax(60, this->width() - 120));
-        sizes = {{2, qMax(0, this->width() - width - m_splitter->barWidth)}, {1, width}};
         m_lists->FillListsBox();
         m_lists->show();
-        m_splitter->SetSizes(sizes, 2);
-        m_splitter->ShowPane(1, true);
-        QResizeEvent resize(m_splitter->size(), m_splitter->size());
-        QApplication::sendEvent(m_splitter, &resize);
+        if (isVisible()) {
+            PlaceListsPane(true);
+        } else {
+            // Made with the pane on: the window's width is not known yet,
+            // the splitter shows the pane when it is.
+            m_listsPanePending = true;
+        }
     } else {
         m_recordPaneActive = true;
         m_splitter->ShowPane(1, false);
@@ -580,6 +591,28 @@ void CRecordsWnd::ShowListsPane(bool show, bool remember)
     }
     if (remember)
         Prefs::recWinPane = show;
+}
+
+void CRecordsWnd::PlaceListsPane(bool keepCurrent, int wanted)
+{
+    // A third of the window the first time, the user's width afterwards.
+    std::vector<std::pair<int, int>> sizes;
+    m_splitter->GetSizes(sizes, 2);
+    const int stored = Prefs::windowPaneNorm[kFirstPaneEntry + 1];
+    int width = wanted > 0 ? wanted : keepCurrent && sizes.size() == 2 ? sizes[1].second : 0;
+    if (width < 60)
+        width = stored >= 60 ? stored : qMax(180, this->width() / 3);
+    // A window too narrow for it cuts the pane down for the time being: the
+    // pane grows back when the window does.
+    m_listsPaneWanted = width;
+    width = qMin(width, qMax(60, this->width() - 120));
+    // The splitter lays visible panes out by their shares: shares in pixels.
+    const int rest = qMax(1, this->width() - width - m_splitter->barWidth);
+    sizes = {{rest, rest}, {width, width}};
+    m_splitter->SetSizes(sizes, 2);
+    m_splitter->ShowPane(1, true);
+    QResizeEvent resize(m_splitter->size(), m_splitter->size());
+    QApplication::sendEvent(m_splitter, &resize);
 }
 
 void CRecordsWnd::SelectNamedList(CNamedList *list)
@@ -904,8 +937,10 @@ void CRecordsWnd::OnNamedListsOpenProperties(CRecordNode *record)
 void CRecordsWnd::SizesChanged(CUSplitterWnd *splitter)
 {
     std::vector<std::pair<int, int>> sizes;
-    if (!splitter->GetSizes(sizes, 2))
+    // Sizes laid out before the window had its own are not the user's.
+    if (m_listsPanePending || !splitter->GetSizes(sizes, 2))
         return;
+    m_listsPaneWanted = 0;   // the user's width from now on
     for (int i = 0; i < 2; ++i) {
         Prefs::windowPaneRatio[kFirstPaneEntry + i] = sizes[size_t(i)].first;
         Prefs::windowPaneNorm[kFirstPaneEntry + i] = sizes[size_t(i)].second;

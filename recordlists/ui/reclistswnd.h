@@ -172,11 +172,23 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Gives the lists pane its width: wanted when given, else the width it
+    // had (keepCurrent) when that is usable, else the stored one, else a third
+    // of the window.
+    void PlaceListsPane(bool keepCurrent, int wanted = 0);
+
     CUSplitterWnd *m_splitter = nullptr;   // child
     CRecListsWnd *m_records = nullptr;     // child of the splitter
     CNamedListsWnd *m_lists = nullptr;     // child of the splitter
     CRecListsWndSink *m_sink = nullptr;    // not owned
     bool m_recordPaneActive = true;
+    // The pane was shown before the window had its size (the window made
+    // with the pane on): its width is decided when the window shows.
+    bool m_listsPanePending = false;
+    // The width the pane was given, while a narrow window holds it smaller;
+    // 0 once the user has dragged the bar.
+    int m_listsPaneWanted = 0;
 };

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextCursor>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -157,6 +159,12 @@ TEST_F(PluginEditorTest, FirstEditorFitsTheScreen)
 
 TEST_F(PluginEditorTest, NewPluginIsTypedSavedUnderItsNameAndReopened)
 {
+    // The Plugins window is open meanwhile: it lists the saved plugin with
+    // the details of its header as written.
+    CPlugInDlg plugins(nullptr);
+    plugins.show();
+    auto *title = plugins.findChild<QLabel *>(QStringLiteral("2600"));
+    ASSERT_NE(title, nullptr);
     CPluginEditorWnd *editor = Open();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("New plugin - Lindorel Plugin"));
     EXPECT_TRUE(editor->isVisible());
@@ -186,6 +194,14 @@ TEST_F(PluginEditorTest, NewPluginIsTypedSavedUnderItsNameAndReopened)
     PluginHeaderInfo header;
     ASSERT_TRUE(ReadPluginHeader(path, header));
     EXPECT_EQ(header.title, QStringLiteral("Loop"));
+    EXPECT_EQ(plugins.SelectedPath(), path);
+    EXPECT_EQ(title->text(), QStringLiteral("Loop"));
+    // Saved again with another title: the details follow.
+    QTextCursor cursor(editor->CodeEdit()->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral("s"));
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Save));
+    EXPECT_EQ(title->text(), QStringLiteral("Loops"));
 
     // Opening the same file again brings the open editor forward.
     EXPECT_EQ(OpenPluginEditor(path.toUpper()), editor);

@@ -135,6 +135,47 @@ TEST_F(NamedListsPaneTest, ShowsTheListsAndTheItemsOfTheSelectedOne)
     EXPECT_FALSE(Prefs::recWinPane);
 }
 
+// The window made with the pane on (the program started with the pane left
+// open): the pane takes its width when the window shows, not the width a
+// window without a size yet allows (it came out a sliver).
+TEST_F(NamedListsPaneTest, PaneLeftOpenHasItsWidthWhenTheWindowOpens)
+{
+    const int kept = Prefs::windowPaneNorm[CRecordsWnd::kFirstPaneEntry + 1];
+    struct Restore
+    {
+        int kept;
+        ~Restore()
+        {
+            Prefs::windowPaneNorm[CRecordsWnd::kFirstPaneEntry + 1] = kept;
+            Prefs::recWinPane = false;
+        }
+    } restore{kept};
+    const struct
+    {
+        int stored;   // the width kept in the preferences; -1 none yet
+        int first;    // the window's width when it shows; then 900
+        int expected;
+    } cases[] = {
+        {-1, 900, 300},   // a third
+        {250, 900, 250},  // the width the user left it at
+        {-1, 150, 180},   // shown too narrow: the pane grows back with the window
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + std::to_string(c.first));
+        delete window;
+        Prefs::recWinPane = true;
+        Prefs::windowPaneNorm[CRecordsWnd::kFirstPaneEntry + 1] = c.stored;
+        window = new CRecordsWnd(nullptr, nullptr);
+        window->resize(c.first, 500);
+        window->show();
+        QApplication::processEvents();
+        window->resize(900, 500);
+        QApplication::processEvents();
+        ASSERT_TRUE(window->IsListsPaneVisible());
+        EXPECT_NEAR(window->NamedListsPane()->width(), c.expected, 2);   // less the pane's border
+    }
+}
+
 TEST_F(NamedListsPaneTest, DeleteRemovesSelectedItemsAfterAskingInAPlainList)
 {
     Open();

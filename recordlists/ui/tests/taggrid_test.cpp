@@ -695,6 +695,14 @@ TEST_F(TagGridTest, FilterBar_EveryRecordKindsTemplate)
         grid->FilterBar()->ClearFilter();
         EXPECT_EQ(grid->Box()->ShownRowCount(), all);
     }
+    // Research notes have no name: their rows read as their titles (the
+    // first line of the text), never blank.
+    delete grid;
+    Make(1089);
+    grid->SetRecord(CDataNode::GetRecordRoot(9), true, false, false);
+    QStringList titles = shownLabels();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Census of 1851"), QStringLiteral("Wills")}));
     delete grid;
     grid = nullptr;
     for (const auto &[root, record] : made)
