@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // Bounds for walking a folder the user owns and reading the list.
@@ -34,7 +36,8 @@ QString dataFolderName(const QString &target)
 }
 
 // Files the program makes for itself while a project is open (caches), which
-// say nothing about whether the user changed the project.
+// say nothing about whether the user changed the project (the fact set
+// group index: see listFiles).
 bool isGeneratedFile(const QString &relative, const QString &dataName)
 {
     return relative.startsWith(dataName + QStringLiteral("/Cache/"), Qt::CaseInsensitive);
@@ -81,7 +84,19 @@ bool listFiles(const QString &root, const QString &dataName, QStringList *out)
         }
     } walker{root, dataName, out};
     out->clear();
-    return walker.walk(root, QString(), 0);
+    if (!walker.walk(root, QString(), 0))
+        return false;
+    // The index of fact set groups is written whenever the project opens; it
+    // says something of the user's only beside a fact set of the project.
+    const QString factTypes = dataName + QStringLiteral("/Fact Types/");
+    const bool hasFactSet = std::any_of(out->cbegin(), out->cend(), [&](const QString &f) {
+        return f.startsWith(factTypes, Qt::CaseInsensitive) && f.endsWith(QStringLiteral(".qkf"), Qt::CaseInsensitive);
+    });
+    if (!hasFactSet)
+        out->removeIf([&](const QString &f) {
+            return f.compare(factTypes + QStringLiteral("GroupIndex.qkdata"), Qt::CaseInsensitive) == 0;
+        });
+    return true;
 }
 
 bool markFile(const QString &path, FileMark *mark)

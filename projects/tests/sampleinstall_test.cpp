@@ -97,6 +97,22 @@ TEST_F(SampleInstall, FirstStartTable)
              AppTestWriteFile(cachePath(t.m_target), "thumbs");
          },
          SampleInstallOutcome::Refreshed, kNewSample, false},
+        {"an untouched earlier installation the program has opened",
+         [&](SampleInstall &t) {
+             installOld(t);
+             AppTestWriteFile(t.m_target + QLatin1Char('/') + kName + QStringLiteral(".qk_data/Fact Types/GroupIndex.qkdata"),
+                              "index");
+         },
+         SampleInstallOutcome::Refreshed, kNewSample, false},
+        {"an earlier installation with a fact set of its own",
+         [&](SampleInstall &t) {
+             installOld(t);
+             for (const char *file : {"GroupIndex.qkdata", "Mill work.qkf"})
+                 AppTestWriteFile(t.m_target + QLatin1Char('/') + kName + QStringLiteral(".qk_data/Fact Types/") +
+                                      QLatin1String(file),
+                                  "facts");
+         },
+         SampleInstallOutcome::KeptUsersCopy, kOldSample, false},
         {"an earlier installation the user edited",
          [&](SampleInstall &t) {
              installOld(t);
