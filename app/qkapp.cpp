@@ -5,6 +5,7 @@
 #include "core/ui/utdialog.h"
 #include "app/recordhintwiring.h"
 #include "projects/migration.h"
+#include "projects/sampleinstall.h"
 #include "spelling/spellcheck.h"
 #include "updates/ui/updatecheck.h"
 
@@ -539,19 +540,15 @@ bool CQkApp::ResetSampleProject(bool *problem, bool silent)
     const QString name = QString::fromLatin1(kSampleProjectName);
     const QString target = projects + name;
     const QString source = samples + name;
-    // Generated files of the old copy go first.
-    const QString data = target + QLatin1Char('/') + name + QString::fromLatin1(kDataFolderExtension);
-    UtDeleteFilesInFolder(data + QStringLiteral("/Charts"), QStringLiteral("*.qkc"));
-    UtDeleteFilesInFolder(data + QStringLiteral("/Snapshots"), QStringLiteral("*.qkss"));
-    UtDeleteFilesInFolder(data + QStringLiteral("/Settings"), QStringLiteral("*.qka"));
-    UtDeleteFilesInFolder(data + QStringLiteral("/Cache"), QStringLiteral("*.dat"));
-    if (!QFileInfo(source).isDir() || !UtCreateFolderPath(target) ||
-        !UtCopyFolderWritable(source, target, true)) {
-        if (problem)
+    if (silent) {
+        // The first start: never over a copy the user has (changed, or open
+        // in another instance); see projects/sampleinstall.h.
+        if (InstallSampleProjectIfUnchanged(source, target) == SampleInstallOutcome::Failed && problem)
             *problem = true;
+        return true;
     }
-    QDir().mkpath(data + QStringLiteral("/Media"));
-    QDir().mkpath(target + QStringLiteral("/Public"));
+    if (!ResetSampleProjectFolder(source, target) && problem)
+        *problem = true;
     return true;
 }
 

@@ -400,6 +400,28 @@ QString UtQtFileFilter(const QString &windowsFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
+std::unique_ptr<QFileDialog> UtMakeSaveFileDialog(QWidget *parent, const QString &title,
+                                                  const QString &defaultExtension, const QString &filter,
+                                                  const QString &proposal, const QString &initialFolder)
+{
+    const QString start = UtToSlashes(initialFolder);
+    auto dialog = std::make_unique<QFileDialog>(parent, title, start, UtQtFileFilter(filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    QString ext = defaultExtension;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    dialog->setDefaultSuffix(ext);
+    // The proposed name (a bare name goes in the starting folder).
+    const QString name = UtToSlashes(proposal);
+    if (!name.isEmpty())
+        dialog->selectFile(QDir::isAbsolutePath(name) || start.isEmpty() || QFileInfo(start).isFile()
+                               ? name
+                               : QDir(start).filePath(name));
+    return dialog;
+}
+
 bool UtPromptSaveFileName(QWidget *parent, const QString &title, const QString &defaultExtension,
                           const QString &filter, QString *outPath, const QString &initialFolder)
 {
@@ -408,17 +430,11 @@ bool UtPromptSaveFileName(QWidget *parent, const QString &title, const QString &
     if (!choose(start, &answer))
         return false;
     if (answer.isEmpty()) {
-        QFileDialog dialog(parent, title, start, UtQtFileFilter(filter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        QString ext = defaultExtension;
-        if (ext.startsWith(QLatin1Char('.')))
-            ext.remove(0, 1);
-        dialog.setDefaultSuffix(ext);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const std::unique_ptr<QFileDialog> dialog =
+            UtMakeSaveFileDialog(parent, title, defaultExtension, filter, *outPath, start);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return false;
-        answer = dialog.selectedFiles().constFirst();
+        answer = dialog->selectedFiles().constFirst();
     } else if (!defaultExtension.isEmpty() && UtGetFileExtension(answer).isEmpty()) {
         QString ext = defaultExtension;
         if (!ext.startsWith(QLatin1Char('.')))

@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QFontDialog;
 class QUrl;
 class QWidget;
@@ -96,12 +98,17 @@ void UtLocateFile(QWidget *owner, const QString &path);
 void UtCopyTextToClipboard(QWidget *window, const QString &text);
 
 // The save-file chooser (overwrite prompt on) starting in the initial folder
-// when given. The filter is the Windows form "Text files (*.txt)|*.txt||" or
-// Qt's; the default extension is added to a name without one. True with the
-// path on OK.
+// when given (a folder, or a proposed path). A name already in *outPath is
+// proposed (a bare name in the initial folder). The filter is the Windows form
+// "Text files (*.txt)|*.txt||" or Qt's; the default extension is added to a
+// name without one. True with the path on OK.
 bool UtPromptSaveFileName(QWidget *parent, const QString &title, const QString &defaultExtension,
                           const QString &filter, QString *outPath,
                           const QString &initialFolder = QString());
+// The chooser UtPromptSaveFileName shows, with the proposed name selected.
+std::unique_ptr<QFileDialog> UtMakeSaveFileDialog(QWidget *parent, const QString &title,
+                                                  const QString &defaultExtension, const QString &filter,
+                                                  const QString &proposal, const QString &initialFolder);
 // Converts a Windows filter ("Desc|*.a;*.b|Other|*.c||") to Qt's ("Desc (*.a *.b);;Other (*.c)").
 QString UtQtFileFilter(const QString &windowsFilter);
 

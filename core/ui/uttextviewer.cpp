@@ -60,7 +60,13 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
-    auto *dialog = new QDialog(parent, Qt::Window);
+    // A dialog window: the window manager keeps it above its owner (the main
+    // window), which a plain window of its own is not. The load asks its
+    // questions and then activates the main window, and a window manager may
+    // refuse a later raise: the report the user asked for stayed hidden
+    // behind the main window. It keeps the buttons to grow and shrink it.
+    auto *dialog = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     dialog->setObjectName(QStringLiteral("textFileViewer"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QFileInfo(path).fileName());

@@ -79,6 +79,20 @@ QString FieldText(const CMergeSession &session, const CDataNode *node)
             linked->GetDisplayText(value, 0);
             value = value.simplified();
         }
+    // A fact without a value of its own (an event) is told by its date and
+    // place, so that each line says which fact it is: the one kept, or the one
+    // whose date and place go.
+    if (value.isEmpty()) {
+        QStringList parts;
+        for (const int type : {int(TypeId::DATE), int(TypeId::PLAC)})
+            if (const CDataNode *child = node->FindChild(type)) {
+                QString text;
+                child->GetDisplayText(text, 0);
+                if (!(text = text.simplified()).isEmpty())
+                    parts << text;
+            }
+        value = parts.join(QStringLiteral(", "));
+    }
     const QString label = node->GetTypeLabel();
     return value.isEmpty() ? label : label + QStringLiteral(": ") + value;
 }
@@ -879,7 +893,13 @@ bool CMrgDialog::ValueGivesWay(const CDataNode *current, const CDataNode *incomi
         return false;
     const CTypeNode *type = incoming->GetFieldType();
     const int valueType = type ? type->ValueType() : kVtNone;
-    return valueType != kVtLink && valueType != kVtPlace && valueType != kVtComplex;
+    if (valueType == kVtLink || valueType == kVtPlace || valueType == kVtComplex)
+        return false;
+    // An event's line tells its date and place, which are its sub-fields'
+    // (each struck on its own line), not a value of its own.
+    QString own;
+    incoming->GetDisplayText(own, 0);
+    return !own.simplified().isEmpty();
 }
 
 bool CMrgDialog::IsStruckOut(const CDataNode *node) const

@@ -407,9 +407,13 @@ QString FormatDateTimeShort(double value, bool valid, int maxLength)
     const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
     if (!date.isValid())
         return QString();
-    const int minutes = int(std::lround((value - whole) * 24.0 * 60.0));
-    const int hour = qMin(23, minutes / 60);
-    const int minute = minutes % 60;
+    // The clock's hour and minute: the seconds are dropped, not rounded (a
+    // change at 11:15:45 was made at 11:15, and one at 23:59:45 is not shown
+    // as 23:00 of that day). Rounding to the second first takes away the
+    // fraction's floating error (11:15:00 stored as 11:14:59.9999).
+    const int seconds = qBound(0, int(std::lround((value - whole) * 86400.0)), 86399);
+    const int hour = seconds / 3600;
+    const int minute = seconds / 60 % 60;
     const QString dateText = QLocale::system().toString(date, QLocale::ShortFormat);
     if (dateText.isEmpty())
         return QString();

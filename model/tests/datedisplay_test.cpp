@@ -206,6 +206,22 @@ TEST(DateDisplay, AutomationDates)
     const QString shortText = FormatDateTimeShort(45000.5);
     EXPECT_TRUE(shortText.endsWith(QStringLiteral("12") + QChar(dateSettings().timeSep) + QStringLiteral("00")))
         << shortText.toStdString();
+    // The hour and minute of the clock, seconds dropped: a change at 11:15:45
+    // is not shown as 11:16, nor one at 23:59:45 as 23:00 of the same day.
+    const auto timeOf = [](double value) { return FormatDateTimeShort(value).section(QLatin1Char(' '), -1); };
+    const QString sep(dateSettings().timeSep);
+    const struct
+    {
+        int h, m, s;
+        QString shown;
+    } times[] = {
+        {11, 15, 45, QStringLiteral("11") + sep + QStringLiteral("15")},
+        {11, 15, 0, QStringLiteral("11") + sep + QStringLiteral("15")},
+        {23, 59, 45, QStringLiteral("23") + sep + QStringLiteral("59")},
+        {0, 0, 30, QStringLiteral("00") + sep + QStringLiteral("00")},
+    };
+    for (const auto &t : times)
+        EXPECT_EQ(timeOf(45000.0 + (t.h * 3600 + t.m * 60 + t.s) / 86400.0), t.shown) << t.h << ':' << t.m << ':' << t.s;
     EXPECT_TRUE(FormatDateTimeShort(45000.5, false).isEmpty());
     EXPECT_TRUE(FormatDateTimeShort(45000.5, true, 3).isEmpty());
 }

@@ -82,10 +82,18 @@ bool zipPromptBackupName(QWidget *parent, CProjectHost *app, const QString &sour
                                    : QStringLiteral("Zipped File (*.zip)|*.zip|GEDCOM File (*.ged)|*.ged||");
     const QString openFile = app ? app->GetDocPathName() : QString();
     const QString projectFolder = project ? QFileInfo(source).absolutePath() : QString();
+    // Without a default backup folder the chooser starts in the documents
+    // folder: its own default (the working folder, which is the open
+    // project's data folder) is a place the backup is refused.
+    QString folder = QFileInfo(Prefs::backupDirectory).isDir() ? Prefs::backupDirectory : QString();
+    if (folder.isEmpty() && app)
+        folder = app->AppFolder(AppFolder::MyDocuments);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     if (CUtDialogScript::Active() || !UtCanShowModalBoxes()) {
         QString name = *path;
         for (;;) {
-            if (!UtPromptSaveFileName(parent, title, QStringLiteral("zip"), filter, &name, Prefs::backupDirectory))
+            if (!UtPromptSaveFileName(parent, title, QStringLiteral("zip"), filter, &name, folder))
                 return false;
             const QString refusal = CSaveBackupDlg::RefusalFor(name, projectFolder, openFile);
             if (refusal.isEmpty())
@@ -95,7 +103,6 @@ bool zipPromptBackupName(QWidget *parent, CProjectHost *app, const QString &sour
         *path = QFileInfo(name).absoluteFilePath();
         return true;
     }
-    const QString folder = QFileInfo(Prefs::backupDirectory).isDir() ? Prefs::backupDirectory : QString();
     CSaveBackupDlg dialog(parent, title, folder, filter);
     dialog.projectFolder = projectFolder;
     dialog.protectedPath = openFile;

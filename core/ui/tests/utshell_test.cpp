@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -89,6 +90,42 @@ TEST(UtShell, PromptSaveFileName_AddsDefaultExtension)
     EXPECT_EQ(out, QString("/x/report.txt"));
     EXPECT_TRUE(UtPromptSaveFileName(nullptr, "Save", ".txt", "", &out));
     EXPECT_EQ(out, QString("/x/report.rtf"));
+}
+
+// Catches a save chooser that drops the name the caller proposes (the
+// restore's "Enter Restore File Name" opened with an empty name; Save As
+// without the file's own name): the name shows, a bare one in the starting
+// folder, and the chooser opens in the proposed file's folder.
+TEST(UtShell, SaveFileDialog_ProposesTheName)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("trees"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        QString proposal, start;
+        QString file;   // the chooser's selected file
+    } cases[] = {
+        {folder + QStringLiteral("/Smith family.ged"), folder, folder + QStringLiteral("/Smith family.ged")},
+        {QStringLiteral("Smith family"), folder, folder + QStringLiteral("/Smith family.ged")},
+        {folder + QStringLiteral("/Jones.ged"), QString(), folder + QStringLiteral("/Jones.ged")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.proposal.toStdString());
+        const std::unique_ptr<QFileDialog> dialog = UtMakeSaveFileDialog(
+            nullptr, QStringLiteral("Enter Restore File Name"), QStringLiteral("ged"),
+            QStringLiteral("GEDCOM File (*.ged)|*.ged||"), c.proposal, c.start);
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+        EXPECT_EQ(QDir::cleanPath(dialog->selectedFiles().constFirst()), QDir::cleanPath(c.file));
+        EXPECT_EQ(QDir::cleanPath(dialog->directory().absolutePath()), QDir::cleanPath(folder));
+    }
+    // Nothing proposed: the starting folder and no name.
+    const std::unique_ptr<QFileDialog> empty =
+        UtMakeSaveFileDialog(nullptr, QStringLiteral("Save As"), QStringLiteral("ged"),
+                             QStringLiteral("GEDCOM File (*.ged)|*.ged||"), QString(), folder);
+    EXPECT_EQ(QDir::cleanPath(empty->directory().absolutePath()), QDir::cleanPath(folder));
+    EXPECT_EQ(empty->defaultSuffix(), QStringLiteral("ged"));
 }
 
 TEST(UtShell, QtFileFilter_Table)

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
+#include <QWindow>
 #include <QTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -74,6 +76,36 @@ TEST(UtTextViewer, WrapsLongLinesAndKeepsTheText)
         }
         delete viewer;
     }
+}
+
+// Catches a viewer that is a window of its own beside the main window: the
+// window manager then stacks the main window over it when the load activates
+// the main window after its questions, and the report the user asked to see
+// never shows. As a dialog of its owner it stays above it (its window is
+// transient for the owner's), modeless, and keeps its sizing buttons.
+TEST(UtTextViewer, StaysAboveItsOwner)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Load report.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Note: @I3@ FAMC @F15@: the link back was added\n");
+    }
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QPointer<QDialog> viewer = UtShowTextFileViewer(&owner, path);
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->windowType(), Qt::Dialog);
+    EXPECT_FALSE(viewer->isModal());
+    ASSERT_TRUE(viewer->windowHandle());
+    EXPECT_EQ(viewer->windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(viewer);
 }
 
 } // namespace

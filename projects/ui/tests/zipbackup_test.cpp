@@ -303,6 +303,35 @@ TEST_F(ZipBackup, BackupName_RefusedInsideTheProjectFolder)
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("The backup file cannot be created within the project folder that is to be backed up."));
 }
 
+// Catches a chooser that, without a default backup folder, starts in the
+// working folder (the open project's data folder), where every name is
+// refused: it starts in the documents folder, or in the default backup
+// folder when that is set and there.
+TEST_F(ZipBackup, BackupName_ChooserStartsOutsideTheProject)
+{
+    const QString documents = m_app->AppFolder(AppFolder::MyDocuments);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const struct
+    {
+        QString backupDirectory;
+        QString start;
+    } cases[] = {
+        {QString(), documents},
+        {Home() + QStringLiteral("/no such folder"), documents},
+        {backups, backups},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.backupDirectory.toStdString());
+        Prefs::backupDirectory = c.backupDirectory;
+        CUtDialogScript files{QString()};   // Cancel
+        EXPECT_FALSE(BackupFile(nullptr, m_app.get(), project, true, true));
+        ASSERT_EQ(files.Starts().size(), 1);
+        EXPECT_EQ(QDir::cleanPath(files.Starts().first()), QDir::cleanPath(c.start));
+        EXPECT_FALSE(files.Starts().first().startsWith(folder));
+    }
+    Prefs::backupDirectory.clear();
+}
+
 // Catches a refused backup name that closes the dialog (losing the folder,
 // name and file type the user chose) and refusals that go too far or not far
 // enough: the open file and anything in the project folder or below it are
