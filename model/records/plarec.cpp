@@ -566,6 +566,22 @@ bool SetPlaceName(CDataNode *record, const QString &name)
 
 } // namespace
 
+CPlaRec *EnsurePlaceRecord(const QString &text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return nullptr;
+    if (CPlaRec *place = FindPlaceRecordByText(name))
+        return place;
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Place));
+    auto *made = root ? dynamic_cast<CPlaRec *>(root->AddChild()) : nullptr;
+    if (made && !SetPlaceName(made, name)) {
+        root->DeleteChild(made);
+        return nullptr;
+    }
+    return made;
+}
+
 int FollowPlaceRenames(const QList<QPair<QString, QString>> &renames)
 {
     // The new texts of each old one, in order, each once.

@@ -20,7 +20,32 @@ bool IsInOpenTree(const CDataNode *node)
     return n && n == CDataNode::GetRecordRootByType(n->GetFieldType());
 }
 
+class CNoPlaceRecords final : public CPlaceRecordSink
+{
+public:
+    void PlaceEntered(CPlaceNode *) override {}
+};
+
+CNoPlaceRecords g_noPlaceRecords;
+CPlaceRecordSink *g_placeRecordSink = &g_noPlaceRecords;   // not owned
+
 } // namespace
+
+void SetPlaceRecordSink(CPlaceRecordSink *sink)
+{
+    g_placeRecordSink = sink ? sink : &g_noPlaceRecords;
+}
+
+CPlaceRecordSink &GetPlaceRecordSink()
+{
+    return *g_placeRecordSink;
+}
+
+void CPlaceNode::OnEditorSaved()
+{
+    if (!GetValue().isEmpty() && IsInOpenTree(this))
+        GetPlaceRecordSink().PlaceEntered(this);
+}
 
 CAtomMgr *CAtomNode::GetAtomManager() const
 {
@@ -63,6 +88,7 @@ bool CAtomNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
             return true;
         CValueEdit bracket;
         SetAtomText(text);
+        OnEditorSaved();
         CValueEdit::FinishEditorSave(this, editor, commit, true);
         return true;
     } catch (...) {

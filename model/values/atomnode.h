@@ -37,15 +37,38 @@ public:
 
 protected:
     virtual bool SpansLines() const { return false; }
+    // After an editor's new text is stored, inside the edit's undo step and
+    // before its commit.
+    virtual void OnEditorSaved() {}
 };
 
+// An event's place. A new text typed or picked for a place of the open tree
+// gets a Place record of that name (through the sink below) when none stands
+// for it yet, so that the place can be given coordinates and shows on the map.
 class CPlaceNode : public CAtomNode
 {
 public:
     CPlaceNode() = default;
     explicit CPlaceNode(const CTypeNode *type) : CAtomNode(type) {}
     const char *GetClassName() const override { return "CPlaceNode"; }
+
+protected:
+    void OnEditorSaved() override;
 };
+
+// The Place records that places stand for; the record classes register it
+// (InitDataModel). The default makes none.
+class CPlaceRecordSink
+{
+public:
+    virtual ~CPlaceRecordSink() = default;
+    // A place field of the open tree took a new, non-empty text through its
+    // editor: a Place record of that name is made, as an edit of the open
+    // undo step, when no Place record stands for the text.
+    virtual void PlaceEntered(CPlaceNode *field) = 0;
+};
+void SetPlaceRecordSink(CPlaceRecordSink *sink);   // not owned; null resets to the default
+CPlaceRecordSink &GetPlaceRecordSink();             // never null
 
 class CAtomPlaceRNode : public CAtomNode
 {
