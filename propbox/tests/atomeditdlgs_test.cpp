@@ -151,4 +151,20 @@ TEST_F(PlaceNameCtlTest, NameChangedOnlyByTheDialog)
     EXPECT_EQ(places->Uses(QStringLiteral("Holmfirth, Yorkshire")), 1);   // the birth's place
 }
 
+// A double-click on the name (it lands on the edit's viewport) opens the
+// dialog, as the button does, and stores its answer.
+TEST_F(PlaceNameCtlTest, DoubleClickOpensTheNameDialog)
+{
+    box->ShowRecord(Place(), true);
+    auto *field = box->findChild<CDataCtlPlaceR *>(QStringLiteral("_PLAC.TEXT"));
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(box.get());
+    g_nameGiven.clear();
+    g_nameAnswer = QStringLiteral("Holmfirth, Kirklees, Yorkshire");
+    g_nameOk = true;
+    QTest::mouseDClick(field->Edit()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(g_nameGiven, QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(StoredName(), QStringLiteral("Holmfirth, Kirklees, Yorkshire"));
+}
+
 } // namespace
