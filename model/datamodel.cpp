@@ -63,6 +63,11 @@ public:
         if (field)
             EnsurePlaceRecord(field->GetValue());
     }
+    void PlaceRenamed(CAtomPlaceRNode *name, const QString &before) override
+    {
+        if (name)
+            RenamePlaceFields(before, name->GetValue());
+    }
 };
 
 CRecordPlaces g_placeRecords;

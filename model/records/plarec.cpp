@@ -582,6 +582,36 @@ CPlaRec *EnsurePlaceRecord(const QString &text)
     return made;
 }
 
+int RenamePlaceFields(const QString &oldText, const QString &newText)
+{
+    const QString key = PlaceKey(oldText);
+    const QString name = newText.trimmed();
+    if (key.isEmpty() || name.isEmpty() || name == oldText.trimmed())
+        return 0;
+    // Found first, changed afterwards: the walk stays a plain read.
+    std::vector<CAtomNode *> fields;
+    for (int kind = 0; kind <= int(RecordKind::ResearchNote); ++kind) {
+        if (kind == int(RecordKind::Place))
+            continue;
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        if (!root)
+            continue;
+        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            if (record->IsDeleted())
+                continue;
+            for (CDataNode *node = record->GetFirstChild(); node && node->IsDescendantOf(record);
+                 node = node->NextInTree(false)) {
+                if (auto *place = dynamic_cast<CPlaceNode *>(node); place && PlaceKey(place->GetValue()) == key)
+                    fields.push_back(place);
+            }
+        }
+    }
+    int changed = 0;
+    for (CAtomNode *field : fields)
+        changed += field->SetAtomText(name) ? 1 : 0;   // an edit: undo record and change mark
+    return changed;
+}
+
 int FollowPlaceRenames(const QList<QPair<QString, QString>> &renames)
 {
     // The new texts of each old one, in order, each once.

@@ -88,6 +88,11 @@ CPlaRec *PlaceRecordOfFact(const CDataNode *fact);
 // text, as an edit of the open undo step) when there is none; null for an
 // empty text or a tree without Place records.
 CPlaRec *EnsurePlaceRecord(const QString &text);
+// A Place record renamed from one text to another: every place field outside
+// the Place records whose text is the old one (case and surrounding blanks
+// ignored) takes the new text, as edits of the open undo step. The number of
+// fields changed.
+int RenamePlaceFields(const QString &oldText, const QString &newText);
 // The place text of a fact (its PLAC field), empty when none.
 QString PlaceTextOfFact(const CDataNode *fact);
 

@@ -24,6 +24,7 @@ class CNoPlaceRecords final : public CPlaceRecordSink
 {
 public:
     void PlaceEntered(CPlaceNode *) override {}
+    void PlaceRenamed(CAtomPlaceRNode *, const QString &) override {}
 };
 
 CNoPlaceRecords g_noPlaceRecords;
@@ -41,10 +42,16 @@ CPlaceRecordSink &GetPlaceRecordSink()
     return *g_placeRecordSink;
 }
 
-void CPlaceNode::OnEditorSaved()
+void CPlaceNode::OnEditorSaved(const QString &)
 {
     if (!GetValue().isEmpty() && IsInOpenTree(this))
         GetPlaceRecordSink().PlaceEntered(this);
+}
+
+void CAtomPlaceRNode::OnEditorSaved(const QString &before)
+{
+    if (!before.trimmed().isEmpty() && !GetValue().isEmpty() && IsInOpenTree(this))
+        GetPlaceRecordSink().PlaceRenamed(this, before);
 }
 
 CAtomMgr *CAtomNode::GetAtomManager() const
@@ -87,8 +94,9 @@ bool CAtomNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
         if (text == GetValue())
             return true;
         CValueEdit bracket;
+        const QString before = GetValue();
         SetAtomText(text);
-        OnEditorSaved();
+        OnEditorSaved(before);
         CValueEdit::FinishEditorSave(this, editor, commit, true);
         return true;
     } catch (...) {

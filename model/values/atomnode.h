@@ -11,6 +11,7 @@
 #include "model/tree/datanode.h"
 
 class CAtomMgr;
+class CAtomPlaceRNode;
 
 class CAtomNode : public CPlainTextNode
 {
@@ -37,9 +38,9 @@ public:
 
 protected:
     virtual bool SpansLines() const { return false; }
-    // After an editor's new text is stored, inside the edit's undo step and
-    // before its commit.
-    virtual void OnEditorSaved() {}
+    // After an editor's new text is stored (before: the old text), inside the
+    // edit's undo step and before its commit.
+    virtual void OnEditorSaved(const QString &before) { (void)before; }
 };
 
 // An event's place. A new text typed or picked for a place of the open tree
@@ -53,7 +54,7 @@ public:
     const char *GetClassName() const override { return "CPlaceNode"; }
 
 protected:
-    void OnEditorSaved() override;
+    void OnEditorSaved(const QString &before) override;
 };
 
 // The Place records that places stand for; the record classes register it
@@ -66,16 +67,27 @@ public:
     // editor: a Place record of that name is made, as an edit of the open
     // undo step, when no Place record stands for the text.
     virtual void PlaceEntered(CPlaceNode *field) = 0;
+    // A Place record of the open tree took a new name (its name field, the
+    // old name) through its editor: the place fields outside the Place
+    // records that held the old name take the new one, as edits of the open
+    // undo step.
+    virtual void PlaceRenamed(CAtomPlaceRNode *name, const QString &before) = 0;
 };
 void SetPlaceRecordSink(CPlaceRecordSink *sink);   // not owned; null resets to the default
 CPlaceRecordSink &GetPlaceRecordSink();             // never null
 
+// A Place record's name. A new name given through its editor renames the
+// place in the fields that held the old name (through the sink below), so
+// that they keep their Place record.
 class CAtomPlaceRNode : public CAtomNode
 {
 public:
     CAtomPlaceRNode() = default;
     explicit CAtomPlaceRNode(const CTypeNode *type) : CAtomNode(type) {}
     const char *GetClassName() const override { return "CAtomPlaceRNode"; }
+
+protected:
+    void OnEditorSaved(const QString &before) override;
 };
 
 class CAddressNode : public CAtomNode
