@@ -2,6 +2,7 @@
 
 #include "model/schema/customtypes.h"
 #include "model/tree/datatree.h"
+#include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 #include "model/facts/factbinding.h"
 #include "model/facts/factset.h"
@@ -53,6 +54,24 @@ public:
 
 CRecordSpouseFamilies g_spouseFamilies;
 
+// A place entered in a field gets its Place record.
+class CRecordPlaces final : public CPlaceRecordSink
+{
+public:
+    void PlaceEntered(CPlaceNode *field) override
+    {
+        if (field)
+            EnsurePlaceRecord(field->GetValue());
+    }
+    void PlaceRenamed(CAtomPlaceRNode *name, const QString &before) override
+    {
+        if (name)
+            RenamePlaceFields(before, name->GetValue());
+    }
+};
+
+CRecordPlaces g_placeRecords;
+
 // Services of the record classes that the lower layers reach through hooks.
 void InstallRecordServices()
 {
@@ -69,6 +88,7 @@ void InstallRecordServices()
     InstallPlaceCoordinatesLookAhead();
 
     SetSpouseFamilySink(&g_spouseFamilies);
+    SetPlaceRecordSink(&g_placeRecords);
 
     // Still to come from their owners (left unset, the callers skip them):
     // - SetAutoCitationSink: the automatic source citation;
@@ -86,6 +106,8 @@ void RemoveRecordServices()
     SetBirthDateSink(nullptr);
     if (&GetSpouseFamilySink() == &g_spouseFamilies)
         SetSpouseFamilySink(nullptr);
+    if (&GetPlaceRecordSink() == &g_placeRecords)
+        SetPlaceRecordSink(nullptr);
 }
 
 // Takes down what the model set up around the record tree: the fact types

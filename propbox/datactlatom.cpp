@@ -341,6 +341,9 @@ bool CDataCtlPlaceR::Create(bool owned, const Rect &rect, QWidget *parent, CData
     setWindowTitle(QStringLiteral("QK_DataCtlPlaceR"));
     // The name is changed through its parts, never typed over.
     Edit()->setReadOnly(true);
+    // The edit's mouse events arrive at its viewport (a double-click opens
+    // the dialog).
+    Edit()->viewport()->installEventFilter(this);
     if (Button())
         Button()->setToolTip(QStringLiteral("Edit the place name"));
     return true;
@@ -394,7 +397,8 @@ void CDataCtlPlaceR::EditName()
 
 bool CDataCtlPlaceR::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit() && !IsEnding()) {
+    CUSubEditAtom *edit = Edit();   // none yet while the control is made
+    if (edit && (watched == edit || watched == edit->viewport()) && !IsEnding()) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             EditName();
             return true;

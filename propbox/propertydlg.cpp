@@ -727,6 +727,27 @@ void CPropertyDlg::moveEvent(QMoveEvent *event)
     StoreFloatingPlacement();
 }
 
+bool CPropertyDlg::focusNextPrevChild(bool next)
+{
+    QWidget *start = QApplication::focusWidget();
+    if (isWindow() || !start || !isAncestorOf(start))
+        return QWidget::focusNextPrevChild(next);
+    // The window's focus chain is a ring; the widgets of other windows are
+    // passed over, so the search comes round to the box's first (last) field.
+    QWidget *w = start;
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            break;
+        if (!isAncestorOf(w) || w->focusProxy() || !w->isVisible() || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
+}
+
 void CPropertyDlg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -428,6 +428,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Tab and Shift+Tab go round the box's own fields, docked too: the focus
+    // never runs on into the main window's other windows (which would make
+    // another window the active one).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void StoreFloatingPlacement();

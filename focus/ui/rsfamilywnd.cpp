@@ -50,6 +50,10 @@ enum : int { kFamTypeBirth = 3019, kFamTypeBaptism = 3016, kFamTypeChristening =
 constexpr int kFamNameForm = 21;   // the full name
 constexpr int kFamArrowSize = 15;
 const char *const kFamSampleName = "Mary Elizabeth Anne Johnson";   // four words, 27 characters
+// A day, month and year followed by the ellipsis of a cut-off age, so that
+// "22 Aug 1940 (aged 73)" keeps its whole date; measured with every month.
+const char *const kFamSampleDate = "28 %1 1888 \u2026";
+const char *const kFamMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 QColor FamColour(int slot, QColor fallback)
 {
@@ -416,6 +420,10 @@ bool CRsFamilyWnd::RecalcLayout()
     m_buttonColumn = m.buttonWidth + 2 * m.buttonMargin;
     m_extraColumn = 2 * m_buttonColumn;
     m_minNameColumn = cm.horizontalAdvance(QString::fromLatin1(kFamSampleName)) + 2 * gap;
+    int dateWidth = 0;
+    for (const char *month : kFamMonths)
+        dateWidth = qMax(dateWidth, cm.horizontalAdvance(QString::fromUtf8(kFamSampleDate).arg(QLatin1String(month))));
+    m_minDateColumn = dateWidth + 2 * gap;
 
     if (const QFont *f = GetPrefFont(kFamFontGrandparent))
         m_gpTitleHeight = QFontMetrics(*f).height();
@@ -556,6 +564,11 @@ void CRsFamilyWnd::ChildColumns(int rowWidth, int *nameWidth, int *birthWidth, i
     if (!*extra)
         w += small + m_extraColumn;
     *nameWidth = qMax(m_minNameColumn, w / 3);
+    // In a narrow panel (large fonts, a scaled screen) the name's minimum
+    // would squeeze the dates to slivers: the name gives way first, down to a
+    // quarter of the row, so that both dates keep a readable width.
+    if ((w - *nameWidth) / 2 < m_minDateColumn)
+        *nameWidth = qMax(w / 4, qMin(*nameWidth, w - 2 * m_minDateColumn));
     *deathWidth = (w - *nameWidth) / 2;
     *birthWidth = w - *nameWidth - *deathWidth;
 }

@@ -108,6 +108,11 @@ public:
     std::vector<std::pair<QString, QString>> CoupleLines(const CIndRec *person) const;
     std::array<QString, 6> ChildCells(int row) const;
     QString StatusText(int *statusCell) const;
+    // The widths of a child row's name, birth and death cells in a row
+    // `rowWidth` wide, and whether the extra column shows.
+    void ChildColumns(int rowWidth, int *nameWidth, int *birthWidth, int *deathWidth, bool *extra) const;
+    int MinNameColumn() const { return m_minNameColumn; }
+    int MinDateColumn() const { return m_minDateColumn; }
     // A couple box's note line (with "FW Notes"): the person's first note as
     // displayed, at most 512 characters on one line; empty without a note.
     QString NoteLine(const CIndRec *person) const;
@@ -253,7 +258,6 @@ private:
     void PaintChildArea(QPainter &p);
     void PaintArrows(QPainter &p);
     QString FactText(const CIndRec *person, int factTypeId, bool withAge) const;
-    void ChildColumns(int rowWidth, int *nameWidth, int *birthWidth, int *deathWidth, bool *extra) const;
 
     CRsPageFamily *m_page = nullptr;   // not owned
     CFamRec *m_family = nullptr;       // not owned
@@ -276,7 +280,7 @@ private:
     int m_topPad = 0, m_detailPad = 0, m_labelWidth = 0;
     int m_gpBand = 0, m_coupleBand = 0, m_statusBand = 0, m_rowHeight = 0;
     int m_leftGpWidth = 0, m_rightGpWidth = 0, m_halfWidth = 0, m_couplePicWidth = 0, m_childPicWidth = 0;
-    int m_buttonColumn = 0, m_minNameColumn = 0, m_sexColumn = 0, m_extraColumn = 0;
+    int m_buttonColumn = 0, m_minNameColumn = 0, m_minDateColumn = 0, m_sexColumn = 0, m_extraColumn = 0;
     int m_iconSize = 13, m_iconMargin = 4;
     int m_popupSlot = -1;   // the slot whose record-hint popup is open
     QRect m_popupArea;      // the popup and its badge, client coordinates

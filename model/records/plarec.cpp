@@ -566,6 +566,52 @@ bool SetPlaceName(CDataNode *record, const QString &name)
 
 } // namespace
 
+CPlaRec *EnsurePlaceRecord(const QString &text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return nullptr;
+    if (CPlaRec *place = FindPlaceRecordByText(name))
+        return place;
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Place));
+    auto *made = root ? dynamic_cast<CPlaRec *>(root->AddChild()) : nullptr;
+    if (made && !SetPlaceName(made, name)) {
+        root->DeleteChild(made);
+        return nullptr;
+    }
+    return made;
+}
+
+int RenamePlaceFields(const QString &oldText, const QString &newText)
+{
+    const QString key = PlaceKey(oldText);
+    const QString name = newText.trimmed();
+    if (key.isEmpty() || name.isEmpty() || name == oldText.trimmed())
+        return 0;
+    // Found first, changed afterwards: the walk stays a plain read.
+    std::vector<CAtomNode *> fields;
+    for (int kind = 0; kind <= int(RecordKind::ResearchNote); ++kind) {
+        if (kind == int(RecordKind::Place))
+            continue;
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        if (!root)
+            continue;
+        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            if (record->IsDeleted())
+                continue;
+            for (CDataNode *node = record->GetFirstChild(); node && node->IsDescendantOf(record);
+                 node = node->NextInTree(false)) {
+                if (auto *place = dynamic_cast<CPlaceNode *>(node); place && PlaceKey(place->GetValue()) == key)
+                    fields.push_back(place);
+            }
+        }
+    }
+    int changed = 0;
+    for (CAtomNode *field : fields)
+        changed += field->SetAtomText(name) ? 1 : 0;   // an edit: undo record and change mark
+    return changed;
+}
+
 int FollowPlaceRenames(const QList<QPair<QString, QString>> &renames)
 {
     // The new texts of each old one, in order, each once.

@@ -13,7 +13,8 @@
 //
 // A fact's place field holds the place's text; the Place record that it stands
 // for is the one whose name (or standardized name) equals that text, case
-// ignored (FindPlaceRecordByText).
+// ignored (FindPlaceRecordByText). A place entered through a field editor gets
+// its record (EnsurePlaceRecord, called through CPlaceRecordSink).
 //
 // Owned by the record tree (list root of places). UI thread only.
 
@@ -83,6 +84,15 @@ CPlaRec *FindPlaceRecordByText(const QString &text);
 // The Place record a fact's place field (PLAC, 3096) stands for; null when the
 // fact has no place or no such record exists.
 CPlaRec *PlaceRecordOfFact(const CDataNode *fact);
+// The Place record that stands for the text, made (named by the trimmed
+// text, as an edit of the open undo step) when there is none; null for an
+// empty text or a tree without Place records.
+CPlaRec *EnsurePlaceRecord(const QString &text);
+// A Place record renamed from one text to another: every place field outside
+// the Place records whose text is the old one (case and surrounding blanks
+// ignored) takes the new text, as edits of the open undo step. The number of
+// fields changed.
+int RenamePlaceFields(const QString &oldText, const QString &newText);
 // The place text of a fact (its PLAC field), empty when none.
 QString PlaceTextOfFact(const CDataNode *fact);
 

@@ -20,7 +20,39 @@ bool IsInOpenTree(const CDataNode *node)
     return n && n == CDataNode::GetRecordRootByType(n->GetFieldType());
 }
 
+class CNoPlaceRecords final : public CPlaceRecordSink
+{
+public:
+    void PlaceEntered(CPlaceNode *) override {}
+    void PlaceRenamed(CAtomPlaceRNode *, const QString &) override {}
+};
+
+CNoPlaceRecords g_noPlaceRecords;
+CPlaceRecordSink *g_placeRecordSink = &g_noPlaceRecords;   // not owned
+
 } // namespace
+
+void SetPlaceRecordSink(CPlaceRecordSink *sink)
+{
+    g_placeRecordSink = sink ? sink : &g_noPlaceRecords;
+}
+
+CPlaceRecordSink &GetPlaceRecordSink()
+{
+    return *g_placeRecordSink;
+}
+
+void CPlaceNode::OnEditorSaved(const QString &)
+{
+    if (!GetValue().isEmpty() && IsInOpenTree(this))
+        GetPlaceRecordSink().PlaceEntered(this);
+}
+
+void CAtomPlaceRNode::OnEditorSaved(const QString &before)
+{
+    if (!before.trimmed().isEmpty() && !GetValue().isEmpty() && IsInOpenTree(this))
+        GetPlaceRecordSink().PlaceRenamed(this, before);
+}
 
 CAtomMgr *CAtomNode::GetAtomManager() const
 {
@@ -62,7 +94,9 @@ bool CAtomNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
         if (text == GetValue())
             return true;
         CValueEdit bracket;
+        const QString before = GetValue();
         SetAtomText(text);
+        OnEditorSaved(before);
         CValueEdit::FinishEditorSave(this, editor, commit, true);
         return true;
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "model/tree/datanode.h"
 
 class CAtomMgr;
+class CAtomPlaceRNode;
 
 class CAtomNode : public CPlainTextNode
 {
@@ -37,22 +38,56 @@ public:
 
 protected:
     virtual bool SpansLines() const { return false; }
+    // After an editor's new text is stored (before: the old text), inside the
+    // edit's undo step and before its commit.
+    virtual void OnEditorSaved(const QString &before) { (void)before; }
 };
 
+// An event's place. A new text typed or picked for a place of the open tree
+// gets a Place record of that name (through the sink below) when none stands
+// for it yet, so that the place can be given coordinates and shows on the map.
 class CPlaceNode : public CAtomNode
 {
 public:
     CPlaceNode() = default;
     explicit CPlaceNode(const CTypeNode *type) : CAtomNode(type) {}
     const char *GetClassName() const override { return "CPlaceNode"; }
+
+protected:
+    void OnEditorSaved(const QString &before) override;
 };
 
+// The Place records that places stand for; the record classes register it
+// (InitDataModel). The default makes none.
+class CPlaceRecordSink
+{
+public:
+    virtual ~CPlaceRecordSink() = default;
+    // A place field of the open tree took a new, non-empty text through its
+    // editor: a Place record of that name is made, as an edit of the open
+    // undo step, when no Place record stands for the text.
+    virtual void PlaceEntered(CPlaceNode *field) = 0;
+    // A Place record of the open tree took a new name (its name field, the
+    // old name) through its editor: the place fields outside the Place
+    // records that held the old name take the new one, as edits of the open
+    // undo step.
+    virtual void PlaceRenamed(CAtomPlaceRNode *name, const QString &before) = 0;
+};
+void SetPlaceRecordSink(CPlaceRecordSink *sink);   // not owned; null resets to the default
+CPlaceRecordSink &GetPlaceRecordSink();             // never null
+
+// A Place record's name. A new name given through its editor renames the
+// place in the fields that held the old name (through the sink below), so
+// that they keep their Place record.
 class CAtomPlaceRNode : public CAtomNode
 {
 public:
     CAtomPlaceRNode() = default;
     explicit CAtomPlaceRNode(const CTypeNode *type) : CAtomNode(type) {}
     const char *GetClassName() const override { return "CAtomPlaceRNode"; }
+
+protected:
+    void OnEditorSaved(const QString &before) override;
 };
 
 class CAddressNode : public CAtomNode

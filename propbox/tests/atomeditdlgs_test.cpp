@@ -4,6 +4,7 @@
 #include "propbox/controls/atomeditdlgs.h"
 #include "propbox/datactlatom.h"
 #include "propbox/tests/propboxfixture.h"
+#include "model/records/plarec.h"
 
 #include "model/schema/schematypeids.h"
 #include "model/values/atommgr.h"
@@ -146,9 +147,69 @@ TEST_F(PlaceNameCtlTest, NameChangedOnlyByTheDialog)
         const bool changed = QString::fromLatin1(c.stored) != before;
         EXPECT_EQ(CUndoLog::GetStepCount(), steps + (changed ? 1 : 0)) << c.answer;
     }
+    // The record and the birth's place, which followed the record's name.
     CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
-    EXPECT_EQ(places->Uses(QStringLiteral("Upperthong, Yorkshire")), 1);
-    EXPECT_EQ(places->Uses(QStringLiteral("Holmfirth, Yorkshire")), 1);   // the birth's place
+    EXPECT_EQ(places->Uses(QStringLiteral("Upperthong, Yorkshire")), 2);
+    EXPECT_EQ(places->Uses(QStringLiteral("Holmfirth, Yorkshire")), 0);
+}
+
+// A Place record's new name is the place's new name: the events that named
+// it by the old name (whatever its case) take the new one in the same undo
+// step and keep their record; another place, and a place of another record
+// named by its standardized name, stay. Undo puts all back.
+TEST_F(PlaceNameCtlTest, RenamedRecordTakesItsEventsAlong)
+{
+    FreeDataModel();
+    ASSERT_TRUE(InitDataModel(&sink));
+    LindorelTest::ReadTestGedcom("0 HEAD\n1 CHAR UTF-8\n"
+                                 "0 @I1@ INDI\n1 NAME Ann /Hale/\n1 BIRT\n2 PLAC Holmfirth, Yorkshire\n"
+                                 "1 DEAT\n2 PLAC Hepworth, Yorkshire\n"
+                                 "0 @I2@ INDI\n1 NAME Tom /Hale/\n1 BURI\n2 PLAC HOLMFIRTH, Yorkshire \n"
+                                 "0 @P1@ _PLAC Holmfirth, Yorkshire\n"
+                                 "0 @P2@ _PLAC Hepworth, Yorkshire\n"
+                                 "0 TRLR\n",
+                                 QStringLiteral("rename.ged"));
+    CUndoLog::Reset();
+    const auto placeOf = [](int person, int fact) {
+        CDataNode *f = FindIndRecById(person)->FindChild(fact);
+        QString out;
+        if (CDataNode *plac = f ? f->FindChild(TypeId::PLAC) : nullptr)
+            plac->GetText(out);
+        return out;
+    };
+    box->ShowRecord(Place(), true);
+    auto *field = box->findChild<CDataCtlPlaceR *>(QStringLiteral("_PLAC.TEXT"));
+    ASSERT_NE(field, nullptr);
+    const int steps = CUndoLog::GetStepCount();
+    g_nameAnswer = QStringLiteral("Holmfirth, West Riding, Yorkshire");
+    field->EditName();
+    EXPECT_EQ(StoredName(), QStringLiteral("Holmfirth, West Riding, Yorkshire"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(placeOf(1, TypeId::BIRT), QStringLiteral("Holmfirth, West Riding, Yorkshire"));
+    EXPECT_EQ(placeOf(2, TypeId::BURI), QStringLiteral("Holmfirth, West Riding, Yorkshire"));
+    EXPECT_EQ(placeOf(1, TypeId::DEAT), QStringLiteral("Hepworth, Yorkshire"));
+    EXPECT_EQ(PlaceRecordOfFact(FindIndRecById(2)->FindChild(TypeId::BURI)), Place());
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(StoredName(), QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(placeOf(1, TypeId::BIRT), QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(placeOf(2, TypeId::BURI), QStringLiteral("HOLMFIRTH, Yorkshire "));   // as read
+}
+
+// A double-click on the name (it lands on the edit's viewport) opens the
+// dialog, as the button does, and stores its answer.
+TEST_F(PlaceNameCtlTest, DoubleClickOpensTheNameDialog)
+{
+    box->ShowRecord(Place(), true);
+    auto *field = box->findChild<CDataCtlPlaceR *>(QStringLiteral("_PLAC.TEXT"));
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(box.get());
+    g_nameGiven.clear();
+    g_nameAnswer = QStringLiteral("Holmfirth, Kirklees, Yorkshire");
+    g_nameOk = true;
+    QTest::mouseDClick(field->Edit()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    EXPECT_EQ(g_nameGiven, QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(StoredName(), QStringLiteral("Holmfirth, Kirklees, Yorkshire"));
 }
 
 } // namespace

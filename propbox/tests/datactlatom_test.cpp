@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/records/plarec.h"
 #include "model/schema/schematypeids.h"
 #include "model/values/agenode.h"
 #include "model/values/atommgr.h"
@@ -232,7 +233,8 @@ TEST_F(AtomCtlTest, TypedPlaceCompletes_TabStoresOneStep_ListKept)
     QTest::keyClick(place->Edit(), Qt::Key_Tab);
     EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Paris, France"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
-    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 2);
+    // Two fields and the name of the Place record made for the place.
+    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 3);
 
     // A new place with blanks round it is stored without them and joins the list.
     place->Edit()->setFocus();
@@ -241,11 +243,55 @@ TEST_F(AtomCtlTest, TypedPlaceCompletes_TabStoresOneStep_ListKept)
     QTest::keyClick(place->Edit(), Qt::Key_Tab);
     EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Zennor, Cornwall"));
     EXPECT_EQ(places->FindByPrefix(QStringLiteral("zen")), QStringLiteral("Zennor, Cornwall"));
-    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 1);
+    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 2);
 
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Paris, France"));
     EXPECT_EQ(place->GetText(), QStringLiteral("Paris, France"));
+}
+
+// A place typed for an event gets a Place record of that name in the same
+// undo step, so that it can be given coordinates and shows on the map; a
+// place that has one already (whatever its case) makes no second, and undo
+// takes the made record away with the text.
+TEST_F(AtomCtlTest, NewPlaceGetsItsPlaceRecordInTheSameStep)
+{
+    const int kind = int(RecordKind::Place);
+    const int before = CDataNode::GetRecordCount(kind);
+    ASSERT_EQ(FindPlaceRecordByText(QStringLiteral("Zennor, Cornwall")), nullptr);
+    QApplication::setActiveWindow(box.get());
+    const auto type = [this](int person, const QString &text) {
+        box->ShowRecord(Ind(person), true);
+        CDataCtlAtom *place = BirthPlace();
+        ASSERT_NE(place, nullptr);
+        place->Edit()->setFocus();
+        place->SelectAll();
+        QTest::keyClicks(place->Edit(), text);
+        QTest::keyClick(place->Edit(), Qt::Key_Tab);
+    };
+    const int steps = CUndoLog::GetStepCount();
+    type(4, QStringLiteral(" Zennor, Cornwall "));
+    EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Zennor, Cornwall"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    CPlaRec *made = FindPlaceRecordByText(QStringLiteral("Zennor, Cornwall"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetPlaceName(), QStringLiteral("Zennor, Cornwall"));
+    EXPECT_FALSE(made->HasLatLong());
+    EXPECT_EQ(made->CountPlaceUses(), 1);
+    EXPECT_EQ(CDataNode::GetRecordCount(kind), before + 1);
+
+    // The same place for another person, in another case: no second record.
+    type(1, QStringLiteral("zennor, cornwall"));
+    EXPECT_EQ(CDataNode::GetRecordCount(kind), before + 1);
+    EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Zennor, Cornwall")), made);
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_NE(BirthPlaceOf(Ind(4)), QStringLiteral("Zennor, Cornwall"));
+    EXPECT_EQ(FindPlaceRecordByText(QStringLiteral("Zennor, Cornwall")), nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(kind), before);
+    ASSERT_TRUE(CUndoLog::Redo());
+    EXPECT_NE(FindPlaceRecordByText(QStringLiteral("Zennor, Cornwall")), nullptr);
 }
 
 // Typing in the middle of the text completes nothing.

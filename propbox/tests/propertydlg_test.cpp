@@ -287,6 +287,38 @@ TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
     EXPECT_EQ(Hint1Count(), 0);
 }
 
+// Docked, Tab from the box's last field goes round to its first (and
+// Shift+Tab the other way): the focus never runs on into the main window's
+// other windows, which would make one of them the active window.
+TEST_F(PropertyBoxTest, DockedTabGoesRoundTheBoxFields)
+{
+    auto *outside = new QLineEdit(&frame);
+    outside->setGeometry(10, 10, 200, 24);
+    outside->show();
+    box->SetDocked(true);
+    ASSERT_TRUE(box->IsDocked());
+    box->ShowRecord(Ind(1), true);
+    QApplication::setActiveWindow(&frame);
+    QLineEdit *name = Field("INDI.NAME");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        bool cameRound = false;
+        for (int i = 0; i < 80 && !cameRound; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            focus = QApplication::focusWidget();
+            ASSERT_NE(focus, outside) << i;
+            ASSERT_TRUE(focus && box->isAncestorOf(focus)) << i;
+            cameRound = focus == name;
+        }
+        EXPECT_TRUE(cameRound);
+    }
+}
+
 // The highlight a show request asks for: the docked box frames the current
 // page's name field in the highlight colour (a band of 3 pixels round the
 // field, painted behind it); a floating box takes none. A show without it,

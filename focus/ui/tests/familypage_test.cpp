@@ -216,6 +216,55 @@ TEST_F(FamilyPageTest, LayoutPlacesTheSlotsAndGrowsWithTheChildren)
     EXPECT_EQ(panel->HitTestSlot(QPoint(10, add.bottom() + 5)), -1);
 }
 
+// The child rows' name, birth and death cells share the row: a wide panel
+// keeps the name at least as wide as a long four-word name; a narrow one
+// (large fonts, a scaled screen) lets the name give way first so that both
+// dates stay readable, and only a very narrow one gives the name less than
+// what the dates leave: a quarter of the row.
+TEST_F(FamilyPageTest, ChildColumnsKeepTheDatesReadableWhenThePanelNarrows)
+{
+    Open(Couple(2), 1, 0);
+    CRsFamilyWnd *panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    const int minName = panel->MinNameColumn();
+    const int minDate = panel->MinDateColumn();
+    ASSERT_GT(minDate, 20);
+    ASSERT_GT(minName, minDate + 40);
+    int name = 0, birth = 0, death = 0;
+    bool extra = false;
+    panel->ChildColumns(3000, &name, &birth, &death, &extra);
+    const int fixed = 3000 - (name + birth + death);   // button, sex, extra cells and gaps
+
+    struct Case { const char *what; int shared; int name; int date; };   // -1: at least the minimum
+    const int roomy = minName + 2 * minDate + 30;
+    const int tight = minName + 2 * minDate - 30;   // the minimum name would leave 15 pixels too few
+    const Case cases[] = {
+        {"roomy", roomy, minName, -1},
+        {"tight: the name gives way", tight, tight - 2 * minDate, minDate},
+        {"very narrow: a quarter", 2 * minDate, 2 * minDate / 4, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->ChildColumns(fixed + c.shared, &name, &birth, &death, &extra);
+        EXPECT_EQ(name + birth + death, c.shared);
+        EXPECT_LE(qAbs(birth - death), 1);
+        EXPECT_EQ(name, c.name);
+        if (c.date >= 0)
+            EXPECT_EQ(qMin(birth, death), c.date);
+        else if (c.shared == roomy)
+            EXPECT_GE(qMin(birth, death), minDate);
+    }
+
+    // In the window: a panel 520 pixels wide keeps both dates readable.
+    m_wnd->resize(520, 700);
+    QApplication::processEvents();
+    QRect row;
+    ASSERT_TRUE(panel->GetSlotRect(8, &row));
+    panel->ChildColumns(row.width(), &name, &birth, &death, &extra);
+    EXPECT_GE(qMin(birth, death), minDate);
+    EXPECT_LT(name, minName);
+}
+
 TEST_F(FamilyPageTest, ClickingAChildsFocusButtonMakesItTheFocusPerson)
 {
     Open(ThreeGenerations(), 2, 0);
