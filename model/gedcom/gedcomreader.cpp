@@ -2023,14 +2023,23 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
     if (parent.node == m_record && m_recordKind == kPlaceKind && !m_recordLineValue &&
         node->GetTypeId() == TypeId::TEXT)
         m_record->SetFlag(kNodeTextOnOwnLine);
+    // A record's CHAN is written last, wherever it stands among the fields
+    // (it is the change stamp): going before it, or it going before others,
+    // changes nothing a save writes (other programs often keep _UID after it).
+    const auto isStamp = [&](const CDataNode *n) {
+        return parent.node == m_record && n->GetTypeId() == TypeId::CHAN;
+    };
+    const CDataNode *before = node->GetNextSibling();
+    while (before && isStamp(before))
+        before = before->GetNextSibling();
     if (!node->GetNextSibling()) {
         parent.lastChild = node;
-    } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind) {
+    } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind && before && !isStamp(node)) {
         // A save writes the fields in the order they now have: the report
         // says so, once per record.
         m_recordReordered = true;
         const CTypeNode *moved = node->GetFieldType();
-        const CTypeNode *after = node->GetNextSibling()->GetFieldType();
+        const CTypeNode *after = before->GetFieldType();
         // Past the report's room only counted: no text made (a file can
         // hold hundreds of thousands of these).
         m_report.Note(line, m_report.KeepsText()
