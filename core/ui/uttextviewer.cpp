@@ -60,7 +60,13 @@ QDialog *UtShowTextFileViewer(QWidget *parent, const QString &path)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
-    auto *dialog = new QDialog(parent, Qt::Window);
+    // A window of its owner (transient for it, not a free top-level window):
+    // the boxes of questions asked after it (a new project's import asks
+    // several) give the activation back to the main window as they close,
+    // which would otherwise raise it over the report the user asked to see.
+    // Not modal: the user works on beside it.
+    auto *dialog = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     dialog->setObjectName(QStringLiteral("textFileViewer"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QFileInfo(path).fileName());

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWindow>
 
 namespace {
 
@@ -74,6 +75,35 @@ TEST(UtTextViewer, WrapsLongLinesAndKeepsTheText)
         }
         delete viewer;
     }
+}
+
+// Catches the viewer as a free top-level window: the boxes of the questions
+// asked after a load report is shown hand the activation back to the main
+// window as they close, and the window manager raised it over the report.
+// Shown for an owner, the viewer is a window of that owner's (kept above it),
+// with its own frame buttons, and not modal.
+TEST(UtTextViewer, StaysAboveItsOwner_NotModal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Load report.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Line 14: Note: Tag _UID under INDI is kept as uncategorised data\n");
+    }
+    QWidget owner;
+    owner.show();
+    QDialog *viewer = UtShowTextFileViewer(&owner, path);
+    ASSERT_NE(viewer, nullptr);
+    QApplication::processEvents();
+    ASSERT_NE(viewer->windowHandle(), nullptr);
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_EQ(viewer->windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_EQ(viewer->windowType(), Qt::Dialog);
+    EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(viewer->isModal());
+    delete viewer;
 }
 
 } // namespace
