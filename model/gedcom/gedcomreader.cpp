@@ -2023,18 +2023,21 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
     if (parent.node == m_record && m_recordKind == kPlaceKind && !m_recordLineValue &&
         node->GetTypeId() == TypeId::TEXT)
         m_record->SetFlag(kNodeTextOnOwnLine);
-    // A record's CHAN is written last, wherever it stands among the fields
-    // (it is the change stamp): going before it, or it going before others,
-    // changes nothing a save writes (other programs often keep _UID after it).
-    const auto isStamp = [&](const CDataNode *n) {
-        return parent.node == m_record && n->GetTypeId() == TypeId::CHAN;
-    };
-    const CDataNode *before = node->GetNextSibling();
-    while (before && isStamp(before))
-        before = before->GetNextSibling();
     if (!node->GetNextSibling()) {
         parent.lastChild = node;
-    } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind && before && !isStamp(node)) {
+    } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind) {
+        // A record's CHAN is the change stamp, written last wherever it
+        // stands among the fields: it going before others, or a field going
+        // before it (other programs, and this program's own writer, put
+        // custom tags such as _UID before it), changes nothing a save writes.
+        const auto isStamp = [&](const CDataNode *n) {
+            return parent.node == m_record && n->GetTypeId() == TypeId::CHAN;
+        };
+        const CDataNode *before = node->GetNextSibling();
+        while (before && isStamp(before))
+            before = before->GetNextSibling();
+        if (!before || isStamp(node))
+            return;
         // A save writes the fields in the order they now have: the report
         // says so, once per record.
         m_recordReordered = true;
