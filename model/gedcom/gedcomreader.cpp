@@ -2636,8 +2636,16 @@ void Reader::OpenField(const GedcomLine &line, int level)
     }
     if ((!type || entry->customMade || type->IsCustomTag() || IsTag(tag, u"_PEDI")) && StopPart())
         return;
-    if (type && type->IsCustomTag())
+    if (type && type->IsCustomTag()) {
         entry->customMade = true;   // made by an earlier load: still uncategorised data
+        // Every reset of the record tree hides the custom types no fact type
+        // binds, custom tags among them; this file holds the tag again, and
+        // the windows (the Records Window, the All tab) leave out the fields
+        // of hidden types: its fields would be there, written back, but out
+        // of sight. Only the whole file's reader comes here (a part stops).
+        if (type->IsHidden())
+            type->SetHidden(false);
+    }
     if (!type || entry->customMade) {
         if (m_options.foreignFile && m_options.excludeCustomTags) {
             m_report.Note(line.number, QStringLiteral("Tag %1 left out").arg(tag.toString()));

@@ -8,6 +8,9 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/gedcom/gedcomvalidate.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/recordids.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/records/objrec.h"
 #include "model/stream/charset.h"
@@ -421,6 +424,41 @@ TEST_F(GedcomRepair, LocalMediaObjects_RecordsKnowTheirKind)
         ASSERT_EQ(media->GetKeywordCount(), 0);
         media->SetTypeKeyword();
         EXPECT_TRUE(media->HasKeyword(QString::fromLatin1(c.keyword)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Catches another program's tags going out of sight on the second file of a
+// session: every reset of the record tree hides the custom types no fact type
+// binds, and the reader took the hidden tag type of the first file again, so
+// the Records Window and the All tab left the fields out (they were still
+// written back). Read twice, as opening a second file does, the fields' types
+// stay shown.
+TEST_F(GedcomRepair, CustomTagsOfAnEarlierFile_ShownAgain)
+{
+    const QByteArray file = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME Agnes /Smith/\n2 _MARNM Laidlaw\n1 _UID 3542AC61A3\n0 TRLR\n";
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        GedcomReadOptions options;
+        options.foreignFile = true;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(file, QStringLiteral("other.ged"), options, &result);
+        CRecordNode *person = FindRecordById(0, 1);
+        ASSERT_NE(person, nullptr);
+        CDataNode *uid = person->FindChildByTag(QStringLiteral("_UID"));
+        CDataNode *name = person->FindChild(TypeId::NAME);
+        CDataNode *married = name ? name->FindChildByTag(QStringLiteral("_MARNM")) : nullptr;
+        for (CDataNode *field : {uid, married}) {
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->GetFieldType()->IsCustomTag());
+            EXPECT_FALSE(field->GetFieldType()->IsHidden()) << field->GetFieldType()->Tag().toStdString();
+        }
+        EXPECT_TRUE(name->HasVisibleChild());
     }
 }
 
