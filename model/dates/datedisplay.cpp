@@ -403,17 +403,22 @@ QString FormatDateTimeShort(double value, bool valid, int maxLength)
 {
     if (!valid || !std::isfinite(value) || value < -700000.0 || value > 3000000.0)
         return QString();
-    const double whole = std::floor(value);
+    // The time to the nearest second (a value a hair under the next second
+    // is that second), then its hour and minute as a clock shows them: a
+    // change made at 11:09:56 is shown at 11:09, not rounded on to 11:10,
+    // and one at 23:59:45 stays in its own day and hour (rounding to whole
+    // minutes gave 24:00, shown as 23:00).
+    double whole = std::floor(value);
+    qint64 seconds = std::llround((value - whole) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        whole += 1.0;
+    }
     const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
     if (!date.isValid())
         return QString();
-    // The clock's hour and minute: the seconds are dropped, not rounded (a
-    // change at 11:15:45 was made at 11:15, and one at 23:59:45 is not shown
-    // as 23:00 of that day). Rounding to the second first takes away the
-    // fraction's floating error (11:15:00 stored as 11:14:59.9999).
-    const int seconds = qBound(0, int(std::lround((value - whole) * 86400.0)), 86399);
-    const int hour = seconds / 3600;
-    const int minute = seconds / 60 % 60;
+    const int hour = int(seconds / 3600);
+    const int minute = int(seconds / 60 % 60);
     const QString dateText = QLocale::system().toString(date, QLocale::ShortFormat);
     if (dateText.isEmpty())
         return QString();

@@ -2114,11 +2114,23 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
     if (!node->GetNextSibling()) {
         parent.lastChild = node;
     } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind) {
+        // A record's CHAN is the change stamp, written last wherever it
+        // stands among the fields: it going before others, or a field going
+        // before it (other programs, and this program's own writer, put
+        // custom tags such as _UID before it), changes nothing a save writes.
+        const auto isStamp = [&](const CDataNode *n) {
+            return parent.node == m_record && n->GetTypeId() == TypeId::CHAN;
+        };
+        const CDataNode *before = node->GetNextSibling();
+        while (before && isStamp(before))
+            before = before->GetNextSibling();
+        if (!before || isStamp(node))
+            return;
         // A save writes the fields in the order they now have: the report
         // says so, once per record.
         m_recordReordered = true;
         const CTypeNode *moved = node->GetFieldType();
-        const CTypeNode *after = node->GetNextSibling()->GetFieldType();
+        const CTypeNode *after = before->GetFieldType();
         // Past the report's room only counted: no text made (a file can
         // hold hundreds of thousands of these).
         m_report.Note(line, m_report.KeepsText()
@@ -2712,8 +2724,16 @@ void Reader::OpenField(const GedcomLine &line, int level)
     }
     if ((!type || entry->customMade || type->IsCustomTag() || IsTag(tag, u"_PEDI")) && StopPart())
         return;
-    if (type && type->IsCustomTag())
+    if (type && type->IsCustomTag()) {
         entry->customMade = true;   // made by an earlier load: still uncategorised data
+        // Every reset of the record tree hides the custom types no fact type
+        // binds, custom tags among them; this file holds the tag again, and
+        // the windows (the Records Window, the All tab) leave out the fields
+        // of hidden types: its fields would be there, written back, but out
+        // of sight. Only the whole file's reader comes here (a part stops).
+        if (type->IsHidden())
+            type->SetHidden(false);
+    }
     if (!type || entry->customMade) {
         if (m_options.foreignFile && m_options.excludeCustomTags) {
             m_report.Note(line.number, QStringLiteral("Tag %1 left out").arg(tag.toString()));

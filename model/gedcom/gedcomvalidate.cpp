@@ -632,6 +632,12 @@ void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *c
                 if (copy && copy->GetTypeId() == TypeId::FILE && !newFile)
                     newFile = copy;
             }
+            // The copies take their values without the file's format telling
+            // the record its kind (as reading it does): the kind comes from
+            // the format now, so that the import's keyword of the kind, the
+            // Media Window and the thumbnails see a picture as one.
+            if (auto *item = dynamic_cast<CObjRec *>(media))
+                MediaLoad::SetKindFromStoredFormat(item);
         }
         CDataNode *link = parent->AddChild(linkType, false, object, true, true);
         if (!link)

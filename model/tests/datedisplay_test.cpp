@@ -3,6 +3,9 @@
 
 #include "model/values/datenode.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,24 +209,30 @@ TEST(DateDisplay, AutomationDates)
     const QString shortText = FormatDateTimeShort(45000.5);
     EXPECT_TRUE(shortText.endsWith(QStringLiteral("12") + QChar(dateSettings().timeSep) + QStringLiteral("00")))
         << shortText.toStdString();
-    // The hour and minute of the clock, seconds dropped: a change at 11:15:45
-    // is not shown as 11:16, nor one at 23:59:45 as 23:00 of the same day.
-    const auto timeOf = [](double value) { return FormatDateTimeShort(value).section(QLatin1Char(' '), -1); };
-    const QString sep(dateSettings().timeSep);
-    const struct
-    {
-        int h, m, s;
-        QString shown;
-    } times[] = {
-        {11, 15, 45, QStringLiteral("11") + sep + QStringLiteral("15")},
-        {11, 15, 0, QStringLiteral("11") + sep + QStringLiteral("15")},
-        {23, 59, 45, QStringLiteral("23") + sep + QStringLiteral("59")},
-        {0, 0, 30, QStringLiteral("00") + sep + QStringLiteral("00")},
-    };
-    for (const auto &t : times)
-        EXPECT_EQ(timeOf(45000.0 + (t.h * 3600 + t.m * 60 + t.s) / 86400.0), t.shown) << t.h << ':' << t.m << ':' << t.s;
     EXPECT_TRUE(FormatDateTimeShort(45000.5, false).isEmpty());
     EXPECT_TRUE(FormatDateTimeShort(45000.5, true, 3).isEmpty());
+
+    // Catches the time rounded to whole minutes: 11:09:56 was shown as 11:10,
+    // and 23:59:45 as 23:00 of the same day. The clock's hour and minute of
+    // the time to the nearest second, the day moving on only at midnight.
+    const QChar sep = dateSettings().timeSep;
+    const QString day = QLocale::system().toString(QDate(1899, 12, 30).addDays(45000), QLocale::ShortFormat);
+    const QString next = QLocale::system().toString(QDate(1899, 12, 30).addDays(45001), QLocale::ShortFormat);
+    const struct
+    {
+        double seconds;   // into day 45000
+        QString shown;
+    } cases[] = {
+        {11 * 3600 + 9 * 60 + 56, day + QStringLiteral(" 11") + sep + QStringLiteral("09")},
+        {11 * 3600 + 15 * 60, day + QStringLiteral(" 11") + sep + QStringLiteral("15")},
+        {30, day + QStringLiteral(" 00") + sep + QStringLiteral("00")},
+        {23 * 3600 + 59 * 60 + 45, day + QStringLiteral(" 23") + sep + QStringLiteral("59")},
+        {86400 - 0.2, next + QStringLiteral(" 00") + sep + QStringLiteral("00")},
+        {9 * 3600 + 59.7, day + QStringLiteral(" 09") + sep + QStringLiteral("01")},
+        {0, day + QStringLiteral(" 00") + sep + QStringLiteral("00")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatDateTimeShort(45000.0 + c.seconds / 86400.0), c.shown) << c.seconds;
 }
 
 // What the program shows can be typed back: the LONG and COMPACT texts of a date

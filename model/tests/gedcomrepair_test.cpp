@@ -7,6 +7,10 @@
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomreaderlink.h"
+#include "model/gedcom/gedcomvalidate.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/recordids.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/records/objrec.h"
 #include "model/stream/charset.h"
@@ -373,3 +377,89 @@ TEST_F(GedcomRepair, LinkCounts_FollowLinksWhateverTheTargetsId)
     for (const auto &[text, id] : idByText)
         EXPECT_EQ(CGedcomReaderLink::CountLinksTo(noteKind, id), 0) << text.toStdString();
 }
+
+namespace {
+
+// Catches the media records made from another program's local media objects
+// (on a new project's import) not knowing their kind until the project was
+// read again: the import's step that gives every media record the keyword of
+// its kind then gave them none ("Picture" missing on the photo of an inline
+// OBJE, while the photo of an OBJE record had it).
+TEST_F(GedcomRepair, LocalMediaObjects_RecordsKnowTheirKind)
+{
+    GedcomReadOptions options;
+    options.foreignFile = true;
+    options.reportFolder = m_dir.path();
+    GedcomReadResult result;
+    ReadGedcomBytes("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                    "0 @I1@ INDI\n1 NAME John /Smith/\n"
+                    "1 OBJE\n2 FILE C:\\Pictures\\boat.jpg\n3 FORM jpg\n4 TYPE photo\n3 TITL On his boat\n"
+                    "1 OBJE\n2 FILE song.wav\n3 FORM wav\n"
+                    "1 OBJE\n2 FORM bmp\n2 FILE house.bmp\n"
+                    "0 TRLR\n",
+                    QStringLiteral("other.ged"), options, &result);
+    int count = 0;
+    CheckLocalMediaObjects(nullptr, false, &count);
+    ASSERT_EQ(count, 3);
+    const struct
+    {
+        const char *file;
+        int kind;
+        const char *keyword;
+    } cases[] = {{"C:\\Pictures\\boat.jpg", CMediaObject::KindPicture, "Picture"},
+                 {"song.wav", CMediaObject::KindOther, "Audio"},
+                 {"house.bmp", CMediaObject::KindPicture, "Picture"}};
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Media));
+    ASSERT_NE(root, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        CObjRec *media = nullptr;
+        for (CDataNode *n = root->GetFirstChild(); n && !media; n = n->GetNextSibling()) {
+            auto *m = dynamic_cast<CObjRec *>(n);
+            if (m && m->GetStoredPath() == QString::fromLatin1(c.file))
+                media = m;
+        }
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(media->GetKind(), c.kind);
+        ASSERT_EQ(media->GetKeywordCount(), 0);
+        media->SetTypeKeyword();
+        EXPECT_TRUE(media->HasKeyword(QString::fromLatin1(c.keyword)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Catches another program's tags going out of sight on the second file of a
+// session: every reset of the record tree hides the custom types no fact type
+// binds, and the reader took the hidden tag type of the first file again, so
+// the Records Window and the All tab left the fields out (they were still
+// written back). Read twice, as opening a second file does, the fields' types
+// stay shown.
+TEST_F(GedcomRepair, CustomTagsOfAnEarlierFile_ShownAgain)
+{
+    const QByteArray file = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME Agnes /Smith/\n2 _MARNM Laidlaw\n1 _UID 3542AC61A3\n0 TRLR\n";
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        GedcomReadOptions options;
+        options.foreignFile = true;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(file, QStringLiteral("other.ged"), options, &result);
+        CRecordNode *person = FindRecordById(0, 1);
+        ASSERT_NE(person, nullptr);
+        CDataNode *uid = person->FindChildByTag(QStringLiteral("_UID"));
+        CDataNode *name = person->FindChild(TypeId::NAME);
+        CDataNode *married = name ? name->FindChildByTag(QStringLiteral("_MARNM")) : nullptr;
+        for (CDataNode *field : {uid, married}) {
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->GetFieldType()->IsCustomTag());
+            EXPECT_FALSE(field->GetFieldType()->IsHidden()) << field->GetFieldType()->Tag().toStdString();
+        }
+        EXPECT_TRUE(name->HasVisibleChild());
+    }
+}
+
+} // namespace

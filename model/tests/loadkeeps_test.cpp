@@ -106,6 +106,7 @@ TEST_F(LoadKeeps, EveryRepairKind_ChangeDatesAndFactOrderAsReadAndReported)
     {
         const char *file;
         const char *reported;   // a piece of the load report's text
+        const char *absent = nullptr;   // a piece it must not have
     } cases[] = {
         {"partner_sex.ged", "Family @F1@: partner roles set by sex"},
         {"link_back.ged", "@I3@ FAMC @F1@: the link back was added (@F1@ CHIL @I3@ had no link back)"},
@@ -115,6 +116,11 @@ TEST_F(LoadKeeps, EveryRepairKind_ChangeDatesAndFactOrderAsReadAndReported)
         // The load itself puts nothing in date order; the marriage read
         // after the children goes before them, as the program keeps fields.
         {"date_order.ged", "@F1@ FAM: MARR is put before CHIL"},
+        // CHAN after a custom tag, or facts after CHAN: the change stamp is
+        // written last wherever it stands, so nothing is put in another order
+        // (every record of another program's file was listed, and this
+        // program's own file, which writes _UID before CHAN, on every open).
+        {"stamp_place.ged", "Tag _UID under FAM is kept as uncategorised data", "is put before"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -124,6 +130,8 @@ TEST_F(LoadKeeps, EveryRepairKind_ChangeDatesAndFactOrderAsReadAndReported)
             EXPECT_TRUE(m_report.contains(QString::fromUtf8(c.reported))) << m_report.toStdString();
         else
             EXPECT_TRUE(m_report.isEmpty()) << m_report.toStdString();
+        if (c.absent)
+            EXPECT_FALSE(m_report.contains(QString::fromUtf8(c.absent))) << m_report.toStdString();
         const auto in = Shapes(ReadBytes(FixturePath(QStringLiteral("keeps/") + QString::fromLatin1(c.file))));
         const auto out = Shapes(WriteTreeToBytes());
         for (const auto &[xref, shape] : in) {

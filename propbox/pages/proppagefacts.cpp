@@ -988,8 +988,10 @@ void CQkPropPageFacts::SelChanged(CColBox *box)
 {
     Q_UNUSED(box);
     LoadDetails();
-    // An open witnesses window follows the selected fact.
     if (Owner()) {
+        // The citations panel lists the sources of the fact now selected.
+        Owner()->ScheduleSidePanelUpdate();
+        // An open witnesses window follows the selected fact.
         if (CWitnessesDlg *witnesses = Owner()->WitnessesWindow())
             witnesses->SetFact(GetSelectedFact(), false);
         // So does an open media window.

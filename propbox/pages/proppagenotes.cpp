@@ -694,6 +694,9 @@ void CQkPropPageNotes::SelChanged(CColBox *)
     const ButtonsAfter buttons{this};
     if (!m_editor || m_filling)
         return;
+    // The citations panel lists the sources of the row now selected.
+    if (Owner())
+        Owner()->ScheduleSidePanelUpdate();
     CTreeBoxItem *row = SelectedRow();
     const int kind = NotesRowKind(row);
     if (!row || kind < kRowCitationText || kind > kRowCitationNote) {

@@ -3,6 +3,7 @@
 // each one undo step that undo takes back exactly.
 
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/panels/citationlistwnd.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/tests/treedump.h"
 #include "model/schema/typenode.h"
@@ -21,6 +22,7 @@
 #include "propbox/propboxhost.h"
 #include "ui/treebox.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -222,6 +224,38 @@ TEST_F(FactsPageTest, Details_FollowTheSelection)
     page->LoadDetails();
     EXPECT_TRUE(date->IsReadOnly());
     EXPECT_TRUE(date->GetText().isEmpty());
+}
+
+// Catches the citations panel left on the fact first shown: picking another
+// fact in the list (the list already holding the focus) left "Sources For:"
+// on the old one, so a citation added next went to the wrong fact.
+TEST_F(FactsPageTest, SidePanel_FollowsTheSelectedFact)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    CTreeBox *tree = page->List()->Tree();
+    // The list takes the focus (as a click gives it), with the birth selected.
+    tree->DeselectAll(nullptr, true, false);
+    tree->SetCaretItem(tree->GetItemAtRow(0), true);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(tree, &focusIn);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->CurrentField(), Ind(1)->FindChild(TypeId::BIRT));
+    // Another row picked in the list: the panel follows it.
+    const struct { int row; int type; } cases[] = {{2, TypeId::DEAT}, {0, TypeId::BIRT}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(tree->GetItemAtRow(c.row), true);
+        QApplication::processEvents();
+        ASSERT_NE(page->GetSelectedFact(), nullptr);
+        EXPECT_EQ(page->GetSelectedFact()->GetTypeId(), c.type);
+        EXPECT_EQ(panel->CurrentField(), page->GetSelectedFact());
+    }
 }
 
 // Migrations label their second place by direction.

@@ -6,11 +6,13 @@
 // entry that brings back selection and sort.
 
 #include "propbox/pages/proppagenotes.h"
+#include "propbox/panels/citationlistwnd.h"
 #include "propbox/tests/propboxfixture.h"
 
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
 #include "model/records/noterec.h"
+#include "model/schema/schematypeids.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlrich.h"
 #include "propbox/propboxhost.h"
@@ -20,7 +22,9 @@
 #include "richtext/edit/qkricheditctrl.h"
 #include "ui/uiappsink.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -268,6 +272,51 @@ TEST_F(NotesPageTest, Editor_FollowsTheSelection)
     // One again: loaded.
     page->SelectRow(7);
     EXPECT_EQ(editor->GetText().trimmed(), QStringLiteral("Look for the census of 1870."));
+}
+
+// Catches the citations panel staying on the row first selected when the
+// user picks another note in the list (the list already holding the focus):
+// Anna's own note and the birth's note, in turn.
+TEST_F(NotesPageTest, SidePanel_FollowsTheSelectedRow)
+{
+    CQkPropPageNotes *page = ShowPage(Record(0, 1));
+    ASSERT_NE(page, nullptr);
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(page->List()->Tree(), &focusIn);
+    // The field whose sources the panel lists for a row: the row's note when
+    // it can be cited, else the nearest field above it that can.
+    const auto citedFor = [](CDataNode *node) {
+        while (node && !node->IsRecord() && !node->CanHoldCitations())
+            node = node->GetParent();
+        return node;
+    };
+    int birthNoteRow = -1;
+    for (int i = 0; i < page->RowCount() && birthNoteRow < 0; ++i) {
+        page->SelectRow(i);
+        CDataNode *record = nullptr, *node = nullptr;
+        CDataRefPath *path = nullptr;
+        page->GetEditContext(&record, &node, &path);
+        if (node && node->GetParent() && node->GetParent()->GetTypeId() == TypeId::BIRT)
+            birthNoteRow = i;
+    }
+    ASSERT_GE(birthNoteRow, 0);
+    std::vector<CDataNode *> shown;
+    for (int row : {0, birthNoteRow, 0}) {
+        SCOPED_TRACE(row);
+        page->SelectRow(row);
+        QApplication::processEvents();
+        CDataNode *record = nullptr, *node = nullptr;
+        CDataRefPath *path = nullptr;
+        page->GetEditContext(&record, &node, &path);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(panel->CurrentField(), citedFor(node));
+        shown.push_back(panel->CurrentField());
+    }
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST_F(NotesPageTest, TypedText_StoredInTheRowsNode_UndoRestores)
