@@ -529,10 +529,11 @@ QString PlaceKey(const QString &text)
     return text.trimmed().toLower();
 }
 
-// The place fields outside the Place records that hold each text (by PlaceKey).
-QHash<QString, int> CountPlaceFieldTexts()
+// Calls visit(place field) for each place field outside the Place records;
+// the fields of deleted records too when withDeleted.
+template <typename Visit>
+void ForEachPlaceField(bool withDeleted, Visit visit)
 {
-    QHash<QString, int> uses;
     for (int kind = 0; kind <= int(RecordKind::ResearchNote); ++kind) {
         if (kind == int(RecordKind::Place))
             continue;
@@ -540,16 +541,26 @@ QHash<QString, int> CountPlaceFieldTexts()
         if (!root)
             continue;
         for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
+            if (!withDeleted && record->IsDeleted())
+                continue;
             for (CDataNode *node = record->GetFirstChild(); node && node->IsDescendantOf(record);
                  node = node->NextInTree(false)) {
-                if (auto *place = dynamic_cast<const CPlaceNode *>(node)) {
-                    const QString key = PlaceKey(place->GetValue());
-                    if (!key.isEmpty())
-                        ++uses[key];
-                }
+                if (auto *place = dynamic_cast<CPlaceNode *>(node))
+                    visit(place);
             }
         }
     }
+}
+
+// The place fields outside the Place records that hold each text (by PlaceKey).
+QHash<QString, int> CountPlaceFieldTexts()
+{
+    QHash<QString, int> uses;
+    ForEachPlaceField(true, [&uses](const CPlaceNode *place) {
+        const QString key = PlaceKey(place->GetValue());
+        if (!key.isEmpty())
+            ++uses[key];
+    });
     return uses;
 }
 
@@ -590,22 +601,10 @@ int RenamePlaceFields(const QString &oldText, const QString &newText)
         return 0;
     // Found first, changed afterwards: the walk stays a plain read.
     std::vector<CAtomNode *> fields;
-    for (int kind = 0; kind <= int(RecordKind::ResearchNote); ++kind) {
-        if (kind == int(RecordKind::Place))
-            continue;
-        CDataNode *root = CDataNode::GetRecordRoot(kind);
-        if (!root)
-            continue;
-        for (CDataNode *record = root->GetFirstChild(); record; record = record->GetNextSibling()) {
-            if (record->IsDeleted())
-                continue;
-            for (CDataNode *node = record->GetFirstChild(); node && node->IsDescendantOf(record);
-                 node = node->NextInTree(false)) {
-                if (auto *place = dynamic_cast<CPlaceNode *>(node); place && PlaceKey(place->GetValue()) == key)
-                    fields.push_back(place);
-            }
-        }
-    }
+    ForEachPlaceField(false, [&](CPlaceNode *place) {
+        if (PlaceKey(place->GetValue()) == key)
+            fields.push_back(place);
+    });
     int changed = 0;
     for (CAtomNode *field : fields)
         changed += field->SetAtomText(name) ? 1 : 0;   // an edit: undo record and change mark

@@ -81,6 +81,31 @@ protected:
         return text;
     }
 
+    // Gives the person the flag for the rest of the test (a fresh Flags
+    // field, taken away with it when the returned guard goes).
+    struct FlagGuard
+    {
+        CIndRec *who = nullptr;
+        ~FlagGuard()
+        {
+            if (CDataNode *f = who ? who->FindChild(TypeId::Flags) : nullptr)
+                who->DeleteChild(f);
+            CDataNode::BroadcastAndCommit();
+        }
+    };
+    static std::unique_ptr<FlagGuard> Flag(CIndRec *who, const QString &flagName)
+    {
+        CTypeNode *flag = FindFlagType(flagName, false);
+        EXPECT_NE(flag, nullptr);
+        EXPECT_EQ(who->FindChild(TypeId::Flags), nullptr);
+        CDataNode *flags = who->AddChildOfType(TypeId::Flags);
+        EXPECT_TRUE(flag && flags && flags->AddChild(flag));
+        CDataNode::BroadcastAndCommit();
+        auto guard = std::make_unique<FlagGuard>();
+        guard->who = who;
+        return guard;
+    }
+
     static QString Pdf(CNewReport &report)
     {
         QTemporaryDir dir;
@@ -321,24 +346,9 @@ TEST_F(ReportKindsTest, ExcludedAndWithheldPeople)
     EXPECT_FALSE(report->WriteEntry(empty));
 
     // Mary (the wife of family 1) carries the "Private" flag for this test.
-    CTypeNode *priv = FindFlagType(QStringLiteral("Private"), false);
-    ASSERT_NE(priv, nullptr);
     CIndRec *mary = Person(2);
     ASSERT_NE(mary, nullptr);
-    ASSERT_EQ(mary->FindChild(TypeId::Flags), nullptr);
-    CDataNode *flags = mary->AddChildOfType(TypeId::Flags);
-    ASSERT_NE(flags, nullptr);
-    ASSERT_TRUE(flags->AddChild(priv));
-    CDataNode::BroadcastAndCommit();
-    struct Cleanup {
-        CIndRec *who;
-        ~Cleanup()
-        {
-            if (CDataNode *f = who->FindChild(TypeId::Flags))
-                who->DeleteChild(f);
-            CDataNode::BroadcastAndCommit();
-        }
-    } cleanup{mary};
+    const auto privateFlag = Flag(mary, QStringLiteral("Private"));
 
     // Excluded: Thomas's family keeps its section with "(unknown)" and no
     // family facts; the family group has no wife row value and no wife section.
@@ -437,22 +447,8 @@ TEST_F(ReportKindsTest, WholeRecordCitationsFollowTheName)
     }
 
     // Withheld: the name row cites nothing.
-    CTypeNode *living = FindFlagType(QStringLiteral("Living"), false);
-    ASSERT_NE(living, nullptr);
     CIndRec *thomas = Person(1);
-    ASSERT_EQ(thomas->FindChild(TypeId::Flags), nullptr);
-    CDataNode *flags = thomas->AddChildOfType(TypeId::Flags);
-    ASSERT_TRUE(flags && flags->AddChild(living));
-    CDataNode::BroadcastAndCommit();
-    struct Cleanup {
-        CIndRec *who;
-        ~Cleanup()
-        {
-            if (CDataNode *f = who->FindChild(TypeId::Flags))
-                who->DeleteChild(f);
-            CDataNode::BroadcastAndCommit();
-        }
-    } cleanup{thomas};
+    const auto livingFlag = Flag(thomas, QStringLiteral("Living"));
     auto report = Make(0, QStringLiteral("Individual Summary"));
     ASSERT_TRUE(report);
     report->options.hideDetails = true;
