@@ -34,6 +34,10 @@ enum : int {
     kSumResi = 3106,
     kSumRole = 3111,
     kSumPlace2 = 3148,
+    kSumEven = 3054,
+    kSumType = 3128,
+    kSumFamFact = 3137,
+    kSumIndFact = 3203,
 };
 
 QString SumChildText(const CDataNode *fact, int typeId)
@@ -44,6 +48,18 @@ QString SumChildText(const CDataNode *fact, int typeId)
     QString text;
     child->GetDisplayText(text);
     return text.trimmed();
+}
+
+// The name a generic fact (EVEN or an untyped attribute, as other programs
+// write them) is given by its TYPE line; empty for any other fact or when the
+// line is missing. Such a fact is worded by that name, not as a bare "Custom
+// Event".
+QString SumGenericFactName(const CDataNode *fact)
+{
+    const int t = fact->GetTypeId();
+    if (t != kSumEven && t != kSumFamFact && t != kSumIndFact)
+        return QString();
+    return SumChildText(fact, kSumType);
 }
 
 // Who a summary is worded for: the subject (may be null), its sex and the
@@ -58,12 +74,15 @@ struct SumSubject
 QString SumPlaceholderValue(const CDataNode *fact, const QString &name, const SumSubject &who)
 {
     const CFactType *ft = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
-    if (name == u"label")
-        return fact->GetTypeLabel();
+    if (name == u"label") {
+        const QString named = SumGenericFactName(fact);
+        return named.isEmpty() ? fact->GetTypeLabel() : named;
+    }
     if (name == u"abbr") {
         if (ft && !ft->Abbreviation().isEmpty())
             return ft->Abbreviation();
-        return fact->GetTypeLabel();
+        const QString named = SumGenericFactName(fact);
+        return named.isEmpty() ? fact->GetTypeLabel() : named;
     }
     if (name == u"value") {
         QString text;

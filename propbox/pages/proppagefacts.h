@@ -165,6 +165,7 @@ public:
     void LoadDetails();
     CDataCtl *DetailControl(int detail) const { return m_details[detail]; }
     QLabel *FactLabel() const { return m_factLabel; }
+    QLabel *TypeLine() const { return m_typeLine; }
     // The label of the second place row ("To:" or "From:").
     QLabel *Place2Label() const { return m_place2Label; }
     bool IsDetailShown(int detail) const;

@@ -203,6 +203,68 @@ TEST_F(FactsPageTest, Timeline_CutoffAfterDeath)
     EXPECT_EQ(page->EntryCount(), 3);
 }
 
+// A custom event read from another program's file ("1 EVEN Church of
+// Scotland" with "2 TYPE Baptism"): the list words it by its type, not as a
+// bare "Custom Event", and the detail panel's type line shows the type; an
+// EVEN without a TYPE still reads "Custom Event".
+const char kCustomEventGedcom[] = "0 HEAD\n1 SOUR OTHERPROG\n1 CHAR UTF-8\n"
+                                  "0 @I1@ INDI\n1 NAME Ann /Reid/\n1 SEX F\n"
+                                  "1 EVEN Church of Scotland\n2 TYPE Baptism\n2 DATE 1850\n"
+                                  "1 EVEN\n2 DATE 1860\n"
+                                  "0 TRLR\n";
+
+class CustomEventFactsTest : public PropBoxTest::TextBoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReadTree(kCustomEventGedcom, QStringLiteral("custom.ged"));
+        StartUndo();
+        timeline = Prefs::pdShowTimelineFacts;
+        Prefs::pdShowTimelineFacts = false;
+        ShowBox(600, QRect(400, 0, 500, 600));
+    }
+    void TearDown() override
+    {
+        CloseBox();
+        Prefs::pdShowTimelineFacts = timeline;
+        FreeTree();
+    }
+    bool timeline = false;
+};
+
+TEST_F(CustomEventFactsTest, ListAndTypeLineShowTheType)
+{
+    CRecordNode *ind = Record(0, 1);
+    ASSERT_NE(ind, nullptr);
+    box->ShowRecord(ind);
+    const int tab = box->FindTabByPageKind(kPropPageFacts);
+    ASSERT_GE(tab, 0);
+    box->SelectTab(tab);
+    auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    const auto rows = page->RowEntries();
+    ASSERT_EQ(rows.size(), 2u);
+    const struct { const char *cell; const char *typeLine; } expected[] = {
+        {"Baptism", "Baptism"},
+        {"Custom Event", ""},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->CellText(*rows[size_t(i)], 1).trimmed(), QString::fromLatin1(expected[i].cell));
+        CTreeBox *tree = page->List()->Tree();
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(tree->GetItemAtRow(i), true);
+        page->LoadDetails();
+        ASSERT_NE(page->TypeLine(), nullptr);
+        EXPECT_EQ(page->TypeLine()->text(), QString::fromLatin1(expected[i].typeLine));
+    }
+    // The value on the EVEN line is kept.
+    QString value;
+    rows[0]->fact->GetText(value);
+    EXPECT_EQ(value, QStringLiteral("Church of Scotland"));
+}
+
 // The detail panel follows the selected fact.
 TEST_F(FactsPageTest, Details_FollowTheSelection)
 {
