@@ -281,6 +281,7 @@ QString DefaultKindText(int kind)
     static const QHash<int, QString> texts = {
         {21, QStringLiteral("Import from FamilySearch")},
         {48, QStringLiteral("Edit Records")},
+        {49, QStringLiteral("Plugin Updates")},
         {126, QStringLiteral("Add Link")},
         {127, QStringLiteral("Update Keywords")},
         {130, QStringLiteral("Find and Replace")},
