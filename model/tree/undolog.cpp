@@ -299,6 +299,7 @@ QString DefaultKindText(int kind)
         {487, QStringLiteral("Create Records for a Couple")},
         {488, QStringLiteral("Create %s Record [%d]")},
         {489, QStringLiteral("Delete %s Record [%d]")},
+        {494, QStringLiteral("Paste")},
         {496, QStringLiteral("Link to New %s Record [%d]")},
         {499, QStringLiteral("Create Parent [%d]")},
         {500, QStringLiteral("Create Child [%d]")},
