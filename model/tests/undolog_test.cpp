@@ -151,6 +151,8 @@ TEST_F(RecordTreeTest, UndoText_FillsKindAndId)
         {488, true, "Create Family Record [1]"},
         {900, false, "Custom Record Step"},      // nothing added: no kind, no id
         {517, false, "Change Sibling Order"},
+        {49, false, "Plugin Updates"},   // a plugin run's one step
+        {494, false, "Paste"},           // records pasted into a record list
     };
     CRecordNode *a = AddIndividual();
     CDataNode::BroadcastAndCommit();

@@ -281,6 +281,7 @@ QString DefaultKindText(int kind)
     static const QHash<int, QString> texts = {
         {21, QStringLiteral("Import from FamilySearch")},
         {48, QStringLiteral("Edit Records")},
+        {49, QStringLiteral("Plugin Updates")},
         {126, QStringLiteral("Add Link")},
         {127, QStringLiteral("Update Keywords")},
         {130, QStringLiteral("Find and Replace")},
@@ -298,6 +299,7 @@ QString DefaultKindText(int kind)
         {487, QStringLiteral("Create Records for a Couple")},
         {488, QStringLiteral("Create %s Record [%d]")},
         {489, QStringLiteral("Delete %s Record [%d]")},
+        {494, QStringLiteral("Paste")},
         {496, QStringLiteral("Link to New %s Record [%d]")},
         {499, QStringLiteral("Create Parent [%d]")},
         {500, QStringLiteral("Create Child [%d]")},

@@ -52,8 +52,10 @@ TEST_F(PluginFixture, NotesForEveryIndividualFormOneUndoStep)
     EXPECT_EQ(messages.Count(), 0) << messages.Texts().join(u'|').toStdString();
     EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
     EXPECT_EQ(CUndoLog::GetStepCount(), stepsBefore + 1);
+    // The step is named in the Edit menu and in Ctrl+Z's question.
     QString undoText;
     ASSERT_TRUE(CUndoLog::GetUndoText(&undoText));
+    EXPECT_EQ(undoText, QStringLiteral("Plugin Updates"));
     EXPECT_EQ(m_host.disabledDepth, 0);
     EXPECT_EQ(m_host.enableCalls, 2);
     EXPECT_EQ(m_host.focused, &g_pluginMarker);
@@ -67,6 +69,9 @@ TEST_F(PluginFixture, NotesForEveryIndividualFormOneUndoStep)
 
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+    QString redoText;
+    ASSERT_TRUE(CUndoLog::GetRedoText(&redoText));
+    EXPECT_EQ(redoText, QStringLiteral("Plugin Updates"));
     ASSERT_TRUE(CUndoLog::Redo());
     EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
 }

@@ -655,14 +655,17 @@ private:
         m_pending.clear();
     }
 
-    // A new paragraph at the cursor, or in the open row's cell.
+    // A new paragraph at the cursor, or in the open row's cell. Its mark
+    // takes the character format in force here, not that of the text before
+    // it: typing into an empty paragraph takes the mark's format, so an empty
+    // line after a bold heading must not be bold.
     void InsertBlock()
     {
         if (m_rowOpen) {
-            Cell().push_back({CellOp::Block, {}, {}, {}});
+            Cell().push_back({CellOp::Block, {}, Format(), {}});
         } else {
             CloseTable();
-            c.insertBlock();
+            c.insertBlock(c.blockFormat(), Format());
         }
     }
 
@@ -895,7 +898,7 @@ private:
                 for (const CellOp &op : cells[col]) {
                     switch (op.kind) {
                     case CellOp::Text: cell.insertText(op.text, op.format); break;
-                    case CellOp::Block: cell.insertBlock(); break;
+                    case CellOp::Block: cell.insertBlock(cell.blockFormat(), op.format); break;
                     case CellOp::Paragraph: ApplyParagraph(cell, op.para); break;
                     }
                 }
@@ -1032,7 +1035,10 @@ private:
         const int end = start + block.length();   // includes the paragraph mark
         if (!InRange(start, end))
             return;
-        Piece p{Piece::ParaStart, {}, {}, {}, block.blockFormat(), block.textList() != nullptr, inCell, {}};
+        // The paragraph's own character format: what typing into it takes
+        // while it is empty.
+        Piece p{Piece::ParaStart, {}, Chars(block.charFormat()), {}, block.blockFormat(), block.textList() != nullptr,
+                inCell, {}};
         m_pieces.push_back(std::move(p));
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -1309,10 +1315,15 @@ private:
     }
 
     // The character state of the next text after piece i; plain when none.
+    // An empty paragraph on the way counts with its own format, so that a
+    // plain empty line between two bold lines ends the bold span and is read
+    // back plain.
     OutChars NextChars(size_t i) const
     {
         for (size_t j = i + 1; j < m_pieces.size(); ++j) {
             const Piece &p = m_pieces[j];
+            if (p.kind == Piece::ParaStart && j + 1 < m_pieces.size() && m_pieces[j + 1].kind == Piece::ParaEnd)
+                return p.chars;
             if (p.kind == Piece::Text)
                 return p.chars;
             if (p.kind == Piece::Link)

@@ -14,9 +14,11 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -622,3 +624,53 @@ TEST_F(Editing, CopyAddsKwtDocument_ForeignPasteKeepsTextOnly)
 }
 
 } // namespace
+
+namespace {
+// A research-note template: labelled lines, then bold headings each followed
+// by an empty line for the user's own text.
+const char kToDoTemplate[] = "Title: \nType: To Do\nDate: \nStatus: Open\n\n<b>Task</b>\n\n<b>Why it matters</b>\n\n"
+                             "<b>Where to look</b>\n* \n\n<b>Done when</b>\n";
+} // namespace
+
+// An empty line takes the format of its own paragraph mark, not that of the
+// bold line above it: text typed below a template's heading is plain, and an
+// untouched template is written back as it was read.
+TEST_F(Editing, EmptyLineBelowBoldHeading_KeepsItsOwnFormat)
+{
+    struct Case
+    {
+        const char *name;
+        const char *loaded;
+        int block;   // the empty paragraph typed into; -1 = the end
+        const char *markup;
+    };
+    const std::string tmpl = kToDoTemplate;
+    auto withTyped = [&](const char *from, const char *to) {
+        std::string out = tmpl;
+        out.replace(out.find(from), std::strlen(from), to);
+        return out;
+    };
+    const std::string belowTask = withTyped("<b>Task</b>\n\n", "<b>Task</b>\ncall the archive\n");
+    const std::string atEnd = tmpl + "call the archive";
+    const Case cases[] = {
+        {"below the first heading", kToDoTemplate, 6, belowTask.c_str()},
+        {"below the last heading", kToDoTemplate, -1, atEnd.c_str()},
+        // a paragraph left empty inside bold text stays bold
+        {"empty line inside bold", "<b>one\n\ntwo</b>", 1, "<b>one\ncall the archive\ntwo</b>"},
+        {"empty line after plain text", "plain\n\n<b>bold</b>", 1, "plain\ncall the archive\n<b>bold</b>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(QString::fromUtf8(c.loaded));
+        EXPECT_EQ(Markup(), std::string(c.loaded));   // nothing typed: written back unchanged
+        QTextCursor cursor(ctrl->document());
+        if (c.block < 0)
+            cursor.movePosition(QTextCursor::End);
+        else
+            cursor.setPosition(ctrl->document()->findBlockByNumber(c.block).position());
+        ASSERT_TRUE(cursor.block().text().isEmpty());
+        ctrl->setTextCursor(cursor);
+        Type("call the archive");
+        EXPECT_EQ(Markup(), std::string(c.markup));
+    }
+}
