@@ -8,6 +8,7 @@
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "propbox/propertydlg.h"
+#include "query/qkresultset.h"
 #include "query/ui/qrylists.h"
 #include "query/ui/querysubview.h"
 #include "query/ui/querywnd.h"
@@ -16,6 +17,7 @@
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptwnd.h"
+#include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "ui/commandids.h"
 
@@ -23,6 +25,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <memory>
 
 class ReportQueryJourney : public AppTest
 {
@@ -102,4 +106,30 @@ TEST_F(ReportQueryJourney, QueryStatusBarCountsTheResultSet)
     ASSERT_GT(rows, 0);
     EXPECT_EQ(pane->text(), QStringLiteral("Records in Result Set: %1").arg(rows));
     EXPECT_EQ(sub->ResultCountText(), pane->text());
+}
+
+// Catches a count that reads 0 while the opener of a Result Set asks
+// something next (Find and Replace's closing tip): the pane counts the rows
+// handed over as the set opens, before any idle time.
+TEST_F(ReportQueryJourney, HandedOverResultSetIsCountedAtOnce)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CMainFrame *frame = m_app->GetMainFrame();
+    auto set = std::make_unique<CQkResultSet>();
+    auto *items = new CQkResultSetColumn;
+    items->SetType(CQkResultSetColumn::Items, 0, 100);
+    items->heading = QStringLiteral("Record");
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(root, nullptr);
+    int rows = 0;
+    for (CDataNode *record = root->GetFirstChild(); record && rows < 3; record = record->GetNextSibling(), ++rows)
+        items->AddItem(record);
+    ASSERT_EQ(rows, 3);
+    set->AddColumn(items);
+    set->title = QStringLiteral("Find & Replace Results");
+    m_app->OpenResultSet(set.release());
+    EXPECT_EQ(frame->GetMessageBarId(), StatusBarId::Query);
+    QLabel *pane = frame->GetStatusBar(StatusBarId::Query)->findChild<QLabel *>(QStringLiteral("59437"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->text(), QStringLiteral("Records in Result Set: 3"));
 }

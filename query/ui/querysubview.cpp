@@ -209,6 +209,10 @@ bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
         m_window->ShowResultSet(request.resultSet);
         UpdateFrameTitle();
         FollowContentOrientation();
+        // The count follows the new rows at once: the opener often asks
+        // something next (a modal box), and idle time waits until it closes.
+        m_countShown.clear();
+        OnIdle();
         return true;
     }
     CSubView::OpenRequest(request);

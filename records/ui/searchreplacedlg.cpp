@@ -308,6 +308,9 @@ CTextReplaceRun::Answer CQkSearchReplaceConfirmDlg::Confirm(CDataNode *field, co
     if (m_pressed == int(CTextReplaceRun::Answer::Cancel))
         return CTextReplaceRun::Answer::Cancel;
     auto *record = static_cast<CRecordNode *>(TextSearch::RecordOf(field));
+    // The bar stands at the record shown: the records done before it and
+    // this one, met by the walk (the paced updates may not have run since).
+    m_progress->setValue(qMin(m_progress->maximum(), m_run->Visited() + 1));
     m_text->setPlainText(text);
     QTextCursor cursor(m_text->document());
     cursor.setPosition(pos);

@@ -11,6 +11,8 @@
 #include "model/tree/undolog.h"
 #include "recordlists/tests/records_fixture.h"
 
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -169,6 +171,37 @@ TEST_F(ReplacePacingTest, CancelIsHeardAtTheFirstPump)
     for (int i = 0; i < after.size(); ++i)
         if (after[i] != before[i])
             EXPECT_TRUE(after[i].startsWith(QStringLiteral("0/1 "))) << qPrintable(after[i]);
+}
+
+// While a match waits for Replace or Skip, the bar stands at the record
+// shown: every record before it and this one (the people come first, the
+// n-th person being record n), never empty because no pump fell due yet.
+TEST_F(ReplacePacingTest, ProgressStandsAtTheRecordShownWhileAsking)
+{
+    Load();
+    CQkSearchReplaceDlg options;
+    SetOptions(options, kCases[4]);
+    int asked = 0;
+    QList<QPair<int, int>> shown;   // record id, bar value
+    int maximum = -1;
+    CQkSearchReplaceConfirmDlg::SetScript([&](CQkSearchReplaceConfirmDlg &dialog) {
+        auto *bar = dialog.findChild<QProgressBar *>(QStringLiteral("2793"));
+        auto *id = dialog.findChild<QLineEdit *>(QStringLiteral("2789"));
+        if (!bar || !id)
+            return Answer::Cancel;
+        maximum = bar->maximum();
+        shown.append({id->text().toInt(), bar->value()});
+        // Replace some, skip some; enough records to pass many paced pumps.
+        return ++asked >= 120 ? Answer::Cancel : asked % 2 ? Answer::Skip : Answer::Replace;
+    });
+    CQkSearchReplaceConfirmDlg dialog(nullptr, options);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_TRUE(dialog.Run().Cancelled());
+    EXPECT_EQ(maximum, TextSearch::CountRecords(false));
+    ASSERT_EQ(shown.size(), 120);
+    ASSERT_GT(shown.last().first, 20);
+    for (const auto &[id, value] : shown)
+        EXPECT_EQ(value, id) << "record " << id;
 }
 
 } // namespace replacepacing

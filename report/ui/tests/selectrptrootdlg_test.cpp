@@ -1,8 +1,9 @@
 // The report subject dialog over the small family (I1 John Smith = I2 Mary
 // Jones [F1], children I3 and I4, I5 Pierre Dupont): its title, the current
 // record offered first, the empty-choice messages that keep it open, the
-// family report's list of the current person's families, the generations
-// field ("all" is 1000, 0 refused) and Cancel leaving the report untouched.
+// family report's list of the current person's families (and any family
+// through "Select..."), the generations field ("all" is 1000, 0 refused) and
+// Cancel leaving the report untouched.
 
 #include "report/ui/selectrptrootdlg.h"
 
@@ -170,6 +171,41 @@ TEST_F(SubjectDialogTest, FamilyReport_ListsTheCurrentPersonsFamilies)
     EXPECT_EQ(dialog.TypeCombo()->count(), 1);
     EXPECT_EQ(dialog.TypeCombo()->currentText(), QStringLiteral("Families"));
     EXPECT_FALSE(dialog.TypeCombo()->isEnabled());
+    EXPECT_EQ(dialog.ListedRecords(), QList<CRecordNode *>{Record(1, 1)});
+    Ok(dialog)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(report.GetSubjectIds(), QList<int>{Record(1, 1)->GetRecordId()});
+}
+
+// The family report is not held to the current person's families: with a
+// current person who has none the list starts empty (OK refused), and
+// "Select..." offers the family records, any of which become the subjects.
+TEST_F(SubjectDialogTest, FamilyReport_SelectPicksAnyFamily)
+{
+    CSubjectTestReport report(1, QStringLiteral("Family Group Sheet"), 1);
+    CSelectRptRootDlg dialog;
+    dialog.report = &report;
+    dialog.currentRecord = Record(0, 5);   // Pierre, in no family
+    ASSERT_TRUE(dialog.Initialise());
+    dialog.show();
+    EXPECT_TRUE(dialog.ListedRecords().isEmpty());
+    CUtMessageScript messages({kIdOk});
+    Ok(dialog)->click();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Please select one or more records")});
+    EXPECT_TRUE(dialog.isVisible());
+
+    int offeredKind = -1;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *selector = dynamic_cast<CSelectorDlg *>(d);
+        if (!selector)
+            return int(QDialog::Rejected);
+        offeredKind = selector->RecordKind();
+        selector->AddRecords({Record(1, 1)});
+        return int(QDialog::Accepted);
+    });
+    dialog.SelectRecords();
+    SetRecordDialogHook({});
+    EXPECT_EQ(offeredKind, 1);
     EXPECT_EQ(dialog.ListedRecords(), QList<CRecordNode *>{Record(1, 1)});
     Ok(dialog)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
