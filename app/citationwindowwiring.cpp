@@ -48,6 +48,10 @@ QWidget *CreateCitationWindow(QWidget *owner)
         window->setParent(owner, Qt::Tool);
     // Twice the Property Box's width: the fields and the formatted texts.
     window->resize(750, 480);
+    // Without a place of its own it opens centred on the main window, all
+    // of it on the screen.
+    if (owner)
+        window->PlaceByDefault(owner->window()->frameGeometry());
     new CitationWindowLink(window);
     return window;
 }

@@ -483,6 +483,7 @@ bool CPropertyDlg::Create()
         setGeometry(m_floatRect);
         placed = true;
     }
+    m_placementRemembered = placed;
     m_placementKnown = true;
     // The citations panel comes back as the user left it (not as the
     // separate window, which the user opens).
@@ -707,6 +708,45 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             (edit ? edit : focusCtl)->setFocus(Qt::OtherFocusReason);
         focusCtl->SetBusyFlag(false);
     }
+}
+
+QRect CPropertyDlg::DefaultFloatingRect(const QSize &size, const QRect &mainWindow, const QRect &available)
+{
+    QRect r(QPoint(0, 0), size.expandedTo(QSize(50, 50)));
+    if (mainWindow.isValid())
+        r.moveCenter(mainWindow.center());
+    if (available.isValid()) {
+        r.setSize(r.size().boundedTo(available.size()));
+        r.moveLeft(std::max(available.left(), std::min(r.left(), available.right() + 1 - r.width())));
+        r.moveTop(std::max(available.top(), std::min(r.top(), available.bottom() + 1 - r.height())));
+    } else {
+        r.moveTopLeft(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)));
+    }
+    return r;
+}
+
+bool CPropertyDlg::PlaceByDefault(const QRect &mainWindow)
+{
+    if (m_placementRemembered || m_docked || !isWindow())
+        return false;
+    QRect available;
+    const QScreen *screen = nullptr;
+    if (mainWindow.isValid())
+        screen = QGuiApplication::screenAt(mainWindow.center());
+    if (!screen)
+        screen = this->screen();
+    if (screen)
+        available = screen->availableGeometry();
+    // The frame counts, so that the title bar is on the screen too (its
+    // size is known once the window system has framed the window).
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
+    const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
+    const QRect r = DefaultFloatingRect(size() + frame, mainWindow, available);
+    resize((r.size() - frame).expandedTo(QSize(50, 50)));
+    move(r.topLeft());   // the frame's corner
+    m_placementRemembered = true;
+    return true;
 }
 
 void CPropertyDlg::StoreFloatingPlacement()

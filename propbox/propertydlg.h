@@ -172,6 +172,13 @@ public:
     void RestoreFocusAfterCommand();
     // The Property Box (not the Citation Window) while one exists.
     static CPropertyDlg *TheBox();
+    // A floating window without a remembered place of its own takes its
+    // size centred on the main window, fitted into the screen's available
+    // area (shrunk to it when larger). False when it already had a place.
+    bool PlaceByDefault(const QRect &mainWindow);
+    // The rectangle of that default place: centred on the main window, then
+    // moved (and, when larger, shrunk) into the available area.
+    static QRect DefaultFloatingRect(const QSize &size, const QRect &mainWindow, const QRect &available);
     void RememberFocusPath();
     const int *FocusPath() const { return m_focusPath; }
 
@@ -500,6 +507,7 @@ private:
     // the pages (it was taken with the panel open).
     bool m_floatRectHoldsPanel = false;
     bool m_placementKnown = false;   // set once Create has placed the window
+    bool m_placementRemembered = false;   // Create found a remembered floating place
     CDlgToolBar *m_toolBar = nullptr;            // child widget
     QLabel *m_caption = nullptr;                 // child widget: caption band while docked
     CUTabCtl *m_tabs = nullptr;                  // child widget

@@ -90,6 +90,9 @@ CPropertyDlg *FindCitationWindow(bool create)
             window->SetLayoutFolder(box->LayoutFolder());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(750, 480);
+        CPropertyDlg *box = CPropertyDlg::TheBox();
+        QWidget *main = box ? box->window() : QApplication::activeWindow();
+        window->PlaceByDefault(main && main != window ? main->frameGeometry() : QRect());
         CitWndOwn() = window;
     }
     return CitWndOwn();

@@ -1366,3 +1366,58 @@ TEST_F(CitationTest, DraggedPanelHeightIsKept)
     ASSERT_NE(box->SidePanel(), nullptr);
     EXPECT_EQ(box->SidePanel()->height(), 190);
 }
+
+// The Citation Window's first place: centred on the main window, and all of
+// it inside the screen's available area however the main window stands.
+TEST(CitationWindowPlace, DefaultRectIsCentredAndFittedIntoTheAvailableArea)
+{
+    const QRect available(0, 0, 1600, 1000);
+    const struct
+    {
+        const char *name;
+        QSize size;
+        QRect mainWindow;
+        QRect expected;
+    } cases[] = {
+        {"centred on the main window", {750, 480}, {0, 0, 1600, 1000}, {425, 260, 750, 480}},
+        {"main window narrow at the left edge", {750, 480}, {-200, 100, 400, 600}, {0, 160, 750, 480}},
+        {"main window low at the right", {750, 480}, {1400, 900, 400, 400}, {850, 520, 750, 480}},
+        {"larger than the screen shrinks to it", {2000, 1200}, {0, 0, 1600, 1000}, {0, 0, 1600, 1000}},
+        {"no main window: the corner", {750, 480}, {}, {0, 0, 750, 480}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CPropertyDlg::DefaultFloatingRect(c.size, c.mainWindow, available), c.expected);
+    }
+    // Without a known screen it still never starts at negative coordinates.
+    EXPECT_EQ(CPropertyDlg::DefaultFloatingRect({750, 480}, {-900, -300, 400, 300}, QRect()).topLeft(), QPoint(0, 0));
+}
+
+TEST_F(CitationTest, WithoutARememberedPlaceTheCitationWindowOpensWhollyOnTheScreen)
+{
+    Prefs::citWndRect = Rect();
+    // The window it opens from stands mostly off the left of the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    box->setGeometry(area.left() - 300, area.top() + 40, 400, 300);
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    // All of it, title bar and frame too.
+    const QRect placed = window->frameGeometry();
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                       << placed.height();
+    EXPECT_EQ(placed.left(), area.left());
+    // A window with a place of its own keeps it.
+    EXPECT_FALSE(window->PlaceByDefault(QRect(0, 0, 100, 100)));
+    EXPECT_EQ(window->frameGeometry(), placed);
+
+    // Opened again from low at the right, it ends at the area's corner.
+    delete FindCitationWindow(false);
+    Prefs::citWndRect = Rect();
+    box->setGeometry(area.right() - 200, area.bottom() - 150, 400, 300);
+    window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    const QRect corner = window->frameGeometry();
+    EXPECT_TRUE(area.contains(corner));
+    EXPECT_EQ(corner.right(), area.right());
+    EXPECT_EQ(corner.bottom(), area.bottom());
+}
