@@ -115,15 +115,10 @@ long PeakKilobytes()
     return StatusKilobytes("VmHWM:");
 }
 
-// What the process holds now: after a load, the tree's steady state.
+// What the process holds now (after a load, the tree's steady state), read
+// from /proc/self/statm without an allocation: cheap enough for a mark taken
+// on a reading thread while the others fault pages in.
 long ResidentKilobytes()
-{
-    return StatusKilobytes("VmRSS:");
-}
-
-// The same from /proc/self/statm, read without an allocation: cheap enough
-// for a mark taken on a reading thread while the others fault pages in.
-long ResidentKilobytesAtMark()
 {
     const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -181,7 +176,7 @@ struct StepMarks
         StepMarks &m = Get();
         const qint64 wall = Now(CLOCK_MONOTONIC), cpu = Now(CLOCK_PROCESS_CPUTIME_ID),
                      own = Now(CLOCK_THREAD_CPUTIME_ID);
-        const long resident = ResidentKilobytesAtMark();
+        const long resident = ResidentKilobytes();
         std::lock_guard<std::mutex> guard(m.lock);
         m.marks.push_back(Mark{step, wall - m.wall0, cpu - m.cpu0, own, std::this_thread::get_id() == m.main, resident});
     }

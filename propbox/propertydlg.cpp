@@ -5,6 +5,7 @@
 #include "ui/cloudiconwnd.h"
 
 #include "core/geometry.h"
+#include "core/ui/utdialog.h"
 #include "model/facts/templatestring.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -715,13 +716,9 @@ QRect CPropertyDlg::DefaultFloatingRect(const QSize &size, const QRect &mainWind
     QRect r(QPoint(0, 0), size.expandedTo(QSize(50, 50)));
     if (mainWindow.isValid())
         r.moveCenter(mainWindow.center());
-    if (available.isValid()) {
-        r.setSize(r.size().boundedTo(available.size()));
-        r.moveLeft(std::max(available.left(), std::min(r.left(), available.right() + 1 - r.width())));
-        r.moveTop(std::max(available.top(), std::min(r.top(), available.bottom() + 1 - r.height())));
-    } else {
-        r.moveTopLeft(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)));
-    }
+    if (available.isValid())
+        return UtFitInArea(r, available);
+    r.moveTopLeft(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)));
     return r;
 }
 

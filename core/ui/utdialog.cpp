@@ -348,7 +348,11 @@ QRect UtFitOnScreens(const QRect &rect)
         best = QGuiApplication::primaryScreen();
     if (!best)
         return rect;
-    const QRect area = best->availableGeometry();
+    return UtFitInArea(rect, best->availableGeometry());
+}
+
+QRect UtFitInArea(const QRect &rect, const QRect &area)
+{
     QRect fitted(rect.topLeft(), rect.size().boundedTo(area.size()));
     if (fitted.right() > area.right())
         fitted.moveRight(area.right());

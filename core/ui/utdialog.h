@@ -95,6 +95,9 @@ void UtPlaceChildWindow(QWidget *parent, QWidget *window, int x, int y);
 // moved in so that all of it, title bar first, can be seen. A rectangle saved
 // at another scale or on a screen since removed comes back usable.
 QRect UtFitOnScreens(const QRect &rect);
+// The same within one area (a screen's available area): no larger than it,
+// moved in so that all of it, the top and left edges last, lies inside.
+QRect UtFitInArea(const QRect &rect, const QRect &area);
 // The client rectangle of a window whose frame (title bar and borders around
 // the client, the margins) must be seen: client and frame fitted as one by
 // UtFitOnScreens, the client returned.

@@ -50,16 +50,16 @@ QString SumChildText(const CDataNode *fact, int typeId)
     return text.trimmed();
 }
 
-// The name a generic fact (EVEN or an untyped attribute, as other programs
-// write them) is given by its TYPE line; empty for any other fact or when the
-// line is missing. Such a fact is worded by that name, not as a bare "Custom
-// Event".
-QString SumGenericFactName(const CDataNode *fact)
+// The fact's label. A generic fact (EVEN or an untyped attribute, as other
+// programs write them) is named by its TYPE line when it has one, not a bare
+// "Custom Event".
+QString SumFactLabel(const CDataNode *fact)
 {
     const int t = fact->GetTypeId();
-    if (t != kSumEven && t != kSumFamFact && t != kSumIndFact)
-        return QString();
-    return SumChildText(fact, kSumType);
+    if (t == kSumEven || t == kSumFamFact || t == kSumIndFact)
+        if (const QString named = SumChildText(fact, kSumType); !named.isEmpty())
+            return named;
+    return fact->GetTypeLabel();
 }
 
 // Who a summary is worded for: the subject (may be null), its sex and the
@@ -74,15 +74,12 @@ struct SumSubject
 QString SumPlaceholderValue(const CDataNode *fact, const QString &name, const SumSubject &who)
 {
     const CFactType *ft = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
-    if (name == u"label") {
-        const QString named = SumGenericFactName(fact);
-        return named.isEmpty() ? fact->GetTypeLabel() : named;
-    }
+    if (name == u"label")
+        return SumFactLabel(fact);
     if (name == u"abbr") {
         if (ft && !ft->Abbreviation().isEmpty())
             return ft->Abbreviation();
-        const QString named = SumGenericFactName(fact);
-        return named.isEmpty() ? fact->GetTypeLabel() : named;
+        return SumFactLabel(fact);
     }
     if (name == u"value") {
         QString text;
