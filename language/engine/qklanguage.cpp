@@ -790,6 +790,13 @@ public:
         language->GetAndWord(&out, true, true);
         return out;
     }
+    QString Pronoun(CQkLanguage *language, int sex) override
+    {
+        CLangModeGuard unmarked(language, 1);
+        QString out;
+        language->GetPronoun(sex, &out, false);
+        return out;
+    }
     QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText) override
     {
         CLangModeGuard unmarked(language, 1);
