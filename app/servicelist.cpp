@@ -39,6 +39,7 @@
 #include "prefs/ui/prefsuisink.h"
 #include "projects/ui/projecttasks.h"
 #include "projects/ui/projecttasksapp.h"
+#include "query/qklanguagetext.h"
 #include "query/queryservices.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recordlistsui.h"
@@ -117,6 +118,7 @@ std::vector<bool> AppModelInPlace()
             SinkInPlace(GetLangHostSink, SetLangHostSink),
             SinkInPlace(GetImportHostSink, SetImportHostSink),
             SinkInPlace(GetRptLanguageSink, SetRptLanguageSink),
+            SinkInPlace(GetQkLanguageTextSink, SetQkLanguageTextSink),
             SinkInPlace(GetRichEditAppSink, SetRichEditAppSink)};
 }
 

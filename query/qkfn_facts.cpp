@@ -3,6 +3,7 @@
 // year or index, and the date and place of a fact put into a template.
 
 #include "query/qkfn_p.h"
+#include "query/qklanguagetext.h"
 
 #include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
@@ -387,13 +388,19 @@ void FactText(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     const int dateFormat = code.size() > 0 ? QkFactDateFormat(code[0]) : 0;
     const int placeFormat = code.size() > 1 ? QkFactPlaceFormat(code[1]) : 0;
     const bool always = code.size() > 2 && code[2] == u'A';
+    // Date and place in the context's language when there is one.
+    auto fieldText = [&](const CDataNode *field, int size, int format, QString &out) {
+        if (!field)
+            return;
+        if (c.language && GetQkLanguageTextSink().FieldText(c.language, *field, size, format, &out))
+            return;
+        field->GetFieldText(out, size, format);
+    };
     QString date, place;
     if (dateFormat)
-        if (const CDataNode *d = fact->FindChild(TypeId::DATE))
-            d->GetFieldText(date, 128, dateFormat);
+        fieldText(fact->FindChild(TypeId::DATE), 128, dateFormat, date);
     if (placeFormat)
-        if (const CDataNode *p = fact->FindChild(TypeId::PLAC))
-            p->GetFieldText(place, 512, placeFormat);
+        fieldText(fact->FindChild(TypeId::PLAC), 512, placeFormat, place);
     QChar kind;
     if (templ.size() < 2 || templ[1].isDigit())
         return;
@@ -416,8 +423,11 @@ void FactText(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
             out += parts[4];
     } else if (kind == u'A') {
         QString value;
-        if (fact->GetFieldType()->IsAttribute())
+        if (fact->GetFieldType()->IsAttribute()) {
             fact->GetFieldText(value, 512, 0);
+            if (c.language && !value.isEmpty())
+                GetQkLanguageTextSink().AttributeValue(c.language, *fact, &value);
+        }
         const bool any = !value.isEmpty() || !date.isEmpty() || !place.isEmpty();
         if (any || always)
             out += parts[1];

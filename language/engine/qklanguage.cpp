@@ -18,6 +18,7 @@
 #include "model/values/enumnode.h"
 #include "model/values/namenode.h"
 #include "prefs/prefvalues.h"
+#include "query/qklanguagetext.h"
 #include "report/engine/rptlanguage.h"
 #include "report/options/rptsettings.h"
 #include "richtext/kwtwriters.h"
@@ -790,6 +791,13 @@ public:
         language->GetAndWord(&out, true, true);
         return out;
     }
+    QString Pronoun(CQkLanguage *language, int sex) override
+    {
+        CLangModeGuard unmarked(language, 1);
+        QString out;
+        language->GetPronoun(sex, &out, false);
+        return out;
+    }
     QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText) override
     {
         CLangModeGuard unmarked(language, 1);
@@ -817,12 +825,41 @@ public:
 
 CLangReportSink g_langReportSink;
 
+// Texts of the expression functions (FactText) in an evaluation context's
+// language.
+class CLangQueryTextSink final : public CQkLanguageTextSink
+{
+public:
+    bool FieldText(CQkLanguage *language, const CDataNode &field, int size, int format, QString *out) override
+    {
+        if (!language)
+            return false;
+        language->GetValueTextBuf(field, out, size, format);
+        return true;
+    }
+    bool AttributeValue(CQkLanguage *language, const CDataNode &attribute, QString *text) override
+    {
+        if (!language)
+            return false;
+        CLangModeGuard unmarked(language, 1);
+        return language->TranslateAttributeValue(*text, &attribute, 0, false);
+    }
+};
+
+CLangQueryTextSink g_langQueryTextSink;
+
 } // namespace
 
-void RegisterReportLanguages() { SetRptLanguageSink(&g_langReportSink); }
+void RegisterReportLanguages()
+{
+    SetRptLanguageSink(&g_langReportSink);
+    SetQkLanguageTextSink(&g_langQueryTextSink);
+}
 
 void UnregisterReportLanguages()
 {
     if (&GetRptLanguageSink() == &g_langReportSink)
         SetRptLanguageSink(nullptr);
+    if (&GetQkLanguageTextSink() == &g_langQueryTextSink)
+        SetQkLanguageTextSink(nullptr);
 }

@@ -255,6 +255,7 @@ QString LangGetTranslationLabel(const QString &targetCode = QString());
 QString LangTextSchemesFolder(const QString &code, bool trailingSeparator);
 
 // Engines of reports: registers the report engine's language sink (report
-// headings marked for translation go through the report's engine).
+// headings marked for translation go through the report's engine) and the
+// expression functions' (FactText's dates, places and values).
 void RegisterReportLanguages();
 void UnregisterReportLanguages();

@@ -134,6 +134,17 @@ bool KeywordMatches(const char *keyword, const QString &text)
 
 } // namespace
 
+const CConditionRow *ConditionTableRows(int &count)
+{
+    count = int(sizeof(kConditions) / sizeof(kConditions[0]));
+    return kConditions;
+}
+
+bool ConditionRowServes(int rowVt, int askedVt)
+{
+    return Takes(rowVt, askedVt);
+}
+
 QList<CConditionRow> GetConditionRows(int valueType)
 {
     QList<CConditionRow> rows;

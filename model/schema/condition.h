@@ -56,6 +56,13 @@ struct CConditionRow {
     const char *text;
 };
 
+// The condition table's rows, in listing order (count set to their number):
+// the one table of the filter operators, which the query layer reads too.
+const CConditionRow *ConditionTableRows(int &count);
+// Whether a row of the value type rowVt serves a field of askedVt: its own
+// rows, or the rows it borrows (a name field takes the text rows).
+bool ConditionRowServes(int rowVt, int askedVt);
+
 // Receives the items of an operator list (stands in for the combo box so that
 // this layer needs no widgets). Returns false to refuse an item, which ends the
 // filling.

@@ -5,6 +5,7 @@
 #include "functions_fixture.h"
 
 #include "model/records/extfact.h"
+#include "query/qklanguagetext.h"
 #include "testing/scopedsink.h"
 
 namespace {
@@ -100,6 +101,41 @@ TEST_F(FnFactsTest, DateAndPlaceInATemplate)
         {"=FactText(%INDI.NAME%,\"YF\",\"E|a|b|c|d\")", 6, ""},
     };
     RunCases(cases);
+}
+
+// With a language in the context, the date, the place and an attribute's
+// value come through the language; without one, as the project holds them.
+TEST_F(FnFactsTest, FactTextInTheContextsLanguage)
+{
+    struct Words : CQkLanguageTextSink {
+        bool FieldText(CQkLanguage *, const CDataNode &field, int size, int format, QString *out) override
+        {
+            QString own;
+            field.GetFieldText(own, size, format);
+            *out = QStringLiteral("<%1>").arg(own);
+            return true;
+        }
+        bool AttributeValue(CQkLanguage *, const CDataNode &, QString *text) override
+        {
+            *text = QStringLiteral("Bauer");
+            return true;
+        }
+    } words;
+    LindorelTest::ScopedSink<CQkLanguageTextSink> use(SetQkLanguageTextSink, GetQkLanguageTextSink, &words);
+    auto eval = [&](const QString &text, int individual, bool withLanguage) {
+        CQkExpr expr;
+        EXPECT_TRUE(expr.Compile(text));
+        int stand = 0;   // the sink above never looks at the engine
+        CQkEvalContext context{Ind(individual), 0, nullptr, nullptr};
+        if (withLanguage)
+            context.language = reinterpret_cast<CQkLanguage *>(&stand);
+        return expr.EvaluateText(context, 500);
+    };
+    const QString birth = QStringLiteral("=FactText(%INDI.BIRT%,\"LF\",\"E|born |, ||unknown\")");
+    EXPECT_EQ(eval(birth, 6, true), QStringLiteral("born <1 June 1849>, <Paris, France>"));
+    EXPECT_EQ(eval(birth, 6, false), QStringLiteral("born 1 June 1849, Paris, France"));
+    const QString job = QStringLiteral("=FactText(%INDI.OCCU%,\"YF\",\"A|: | in |, |.|none\")");
+    EXPECT_EQ(eval(job, 1, true), QStringLiteral(": Bauer in <1881>."));
 }
 
 } // namespace

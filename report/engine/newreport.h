@@ -40,6 +40,7 @@ class QDataStream;
 class QPainter;
 struct CFdFlowPos;
 struct CFdStyleContext;
+struct DisplayNameOptions;
 
 // Indexes of the option switches (CRptSettings::flags) the writers and kinds read.
 namespace RptFlag {
@@ -368,9 +369,13 @@ public:
     // The person's facts by the options: own facts ("Ind Events"), the facts
     // of the spouse families ("Fam Events"; only onlyFamily when given),
     // private facts left out per "Exc private facts". With withFamilies
-    // clear, own facts only.
+    // clear, own facts only. With keepFamiliesWithoutFacts a spouse family
+    // that gives no fact stands in the list itself (the narratives tell it
+    // as "... married ..."), when its other partner is neither excluded nor
+    // withheld.
     QList<CDataNode *> CollectPersonFacts(const CIndRec *person, bool withFamilies,
-                                          const CFamRec *onlyFamily = nullptr) const;
+                                          const CFamRec *onlyFamily = nullptr,
+                                          bool keepFamiliesWithoutFacts = false) const;
     QList<CDataNode *> CollectFamilyFacts(const CFamRec *family) const;
     // Label, date and place (or value and place) of a fact. The label is the
     // report language's (a witness link: the witness's role), marked when it
@@ -391,9 +396,10 @@ public:
     // The person's name (a record link, bold when asked), life dates, record
     // id and, when asked, parentage. Mode 0 "was the son of ..." (narrative
     // opening), 1 ends with "," after a parentage phrase, 2 the short
-    // parentage form ("dau. of") and a full stop.
+    // parentage form ("dau. of") and a full stop. nameOptions shape the
+    // display name (form, other names); null for the plain full name.
     void WritePersonName(QString &out, CRptSection &section, CIndRec *person, int mode, bool bold,
-                         bool withParentage) const;
+                         bool withParentage, const DisplayNameOptions *nameOptions = nullptr) const;
     // The life dates that follow a person's name, " (1850-1920)" escaped for
     // the markup: empty when "Dates with Names" is off, the person is
     // withheld or has no dates.

@@ -40,6 +40,11 @@ public:
         return sex == 0 ? QStringLiteral("son of") : sex == 1 ? QStringLiteral("daughter of") : QStringLiteral("child of");
     }
     virtual QString AndWord(CQkLanguage *language) { return QStringLiteral(" and "); }
+    // The subject pronoun for a person of the sex: "he", "she" or "he/she".
+    virtual QString Pronoun(CQkLanguage *language, int sex)
+    {
+        return sex == 0 ? QStringLiteral("he") : sex == 1 ? QStringLiteral("she") : QStringLiteral("he/she");
+    }
     virtual QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText)
     {
         return (sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ") : QStringLiteral("  He/she and ")) +

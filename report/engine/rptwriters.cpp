@@ -354,7 +354,7 @@ void CNewReport::WriteMarkupRow(QString &out, int columns, const QString &label,
 }
 
 QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool withFamilies,
-                                                      const CFamRec *onlyFamily) const
+                                                      const CFamRec *onlyFamily, bool keepFamiliesWithoutFacts) const
 {
     QList<CDataNode *> list;
     if (!person)
@@ -367,15 +367,22 @@ QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool wi
     o.ownFilter = [this](const CDataNode *f) { return options.indEvents.ContainsFactType(f); };
     o.familyFilterMode = options.famEventsMode;
     o.familyFilter = [this](const CDataNode *f) { return options.famEvents.ContainsFactType(f); };
+    o.keepFamiliesWithoutFacts = keepFamiliesWithoutFacts;
     CollectFacts(person, list, o);
-    if (withFamilies && onlyFamily)
-        list += CollectFamilyFacts(onlyFamily);
+    if (withFamilies && onlyFamily) {
+        const QList<CDataNode *> familyFacts = CollectFamilyFacts(onlyFamily);
+        list += familyFacts;
+        if (familyFacts.isEmpty() && keepFamiliesWithoutFacts && onlyFamily->GetOtherPartner(person))
+            list.append(const_cast<CFamRec *>(onlyFamily));
+    }
     if (options.flags[RptFlag::WitnessedEvents])
         AddWitnessedFacts(person, list, o, true);
     // A family's facts are its partners' too: with the other partner
     // withheld or excluded they would tell that partner's marriage.
     list.removeIf([&](const CDataNode *fact) {
-        const auto *family = dynamic_cast<const CFamRec *>(fact->GetParent());
+        const auto *family = dynamic_cast<const CFamRec *>(fact);
+        if (!family)
+            family = dynamic_cast<const CFamRec *>(fact->GetParent());
         if (!family)
             return false;
         for (const CIndRec *partner : {family->GetPartner1(), family->GetPartner2()})
@@ -1001,10 +1008,15 @@ QString CNewReport::NameDatesText(const CIndRec *person) const
 }
 
 void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *person, int mode, bool bold,
-                                 bool withParentage) const
+                                 bool withParentage, const DisplayNameOptions *nameOptions) const
 {
     IndexMarkForPerson(out, person);
     DisplayNameOptions o;
+    if (nameOptions) {
+        o.nameForm = nameOptions->nameForm;
+        o.knownAs = nameOptions->knownAs;
+        o.alsoKnownAs = nameOptions->alsoKnownAs;
+    }
     QString tag;
     FormatRecLinkTag(person, tag, section.body.links, person->GetDisplayName(o));
     out += bold ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;

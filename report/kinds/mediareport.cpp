@@ -377,7 +377,9 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
         if (options.flags[34]) {   // "Ind Narr": the person's life told as a narrative
             m_mentioned.clear();
             m_mentioned.append(person);
-            const QList<CDataNode *> facts = personWithheld ? QList<CDataNode *>() : CollectPersonFacts(person, true);
+            const QList<CDataNode *> facts = personWithheld ? QList<CDataNode *>()
+                                                            : CollectPersonFacts(person, true, nullptr,
+                                                                                 options.flags[RptFlag::VirtualFacts]);
             WritePersonParagraph(out, *sub, person, 0, true, facts, false);
             if (!personWithheld)
                 for (CFamRec *fam : person->GetSpouseFamilies())

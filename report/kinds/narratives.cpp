@@ -13,6 +13,7 @@
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
 #include "model/schema/typenode.h"
+#include "model/values/namenode.h"
 #include "model/tree/datanode.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
@@ -66,6 +67,26 @@ QString NarrCapitalised(QString text)
 
 constexpr const char *kNarrRowEnd = "</row></table>\n";
 
+// Where the markup of a name goes into a translated format: the format is
+// filled with this character, escaped, and the character replaced.
+constexpr char16_t kNarrSlot = u'\uE000';
+
+// Whether the text so far ends a sentence: a full stop, "!", "?" or a line
+// break was its last character (tags looked past).
+bool NarrEndsSentence(const QString &text)
+{
+    QString t = text;
+    while (t.endsWith(u'>')) {
+        const qsizetype open = t.lastIndexOf(u'<');
+        if (open < 0)
+            break;
+        t.truncate(open);
+    }
+    while (t.endsWith(u' '))
+        t.chop(1);
+    return !t.isEmpty() && QStringLiteral(".!?\n").contains(t.back());
+}
+
 // Family status values that make the partners a couple without marriage.
 constexpr int kNarrUnmarriedCouple = 2;
 constexpr int kNarrNeverMarried = 3;
@@ -79,6 +100,29 @@ CNewReportNarr::CNewReportNarr(int typeIndex, const QString &name, int location,
     : CRptKindReport(typeIndex, name, location, owner)
 {
     recordKind = 0;
+}
+
+DisplayNameOptions CNewReportNarr::ParagraphNameOptions() const
+{
+    DisplayNameOptions o;
+    const bool adorned = options.flags[RptFlag::AdornNames];
+    const bool preferred = options.flags[RptFlag::PreferredNames];
+    o.nameForm = adorned ? (preferred ? kNameAdorned : kNameAdornedFull) : (preferred ? kNamePreferred : kNameFull);
+    o.alsoKnownAs = options.flags[RptFlag::IncAltNames];
+    return o;
+}
+
+QString CNewReportNarr::FillSlot(const QString &format, const QString &markup) const
+{
+    return NarrEsc(TrFormat(format, {QString(QChar(kNarrSlot))})).replace(QChar(kNarrSlot), markup);
+}
+
+QString CNewReportNarr::PronounFor(const CIndRec *person, bool capitalise) const
+{
+    const int sex = person->GetSex();
+    const QString pronoun = Language() ? GetRptLanguageSink().Pronoun(Language(), sex)
+                                       : GetRptLanguageSink().CRptLanguageSink::Pronoun(nullptr, sex);
+    return NarrEsc(capitalise ? NarrCapitalised(pronoun) : pronoun);
 }
 
 QString CNewReportNarr::NarrRowStart(int number) const
@@ -164,7 +208,9 @@ void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int 
     QList<CDataNode *> facts;
     if (!withheld) {
         CFamRec *only = m_ancestors && placedPartner ? person->FindSpouseFamilyWith(placedPartner) : nullptr;
-        facts = CollectPersonFacts(person, true, only);
+        // Families without events stand in the list as their records when
+        // "Virtual Facts" is on, to be told as "... married ...".
+        facts = CollectPersonFacts(person, true, only, options.flags[RptFlag::VirtualFacts]);
         // The person's, the partners' (in the ancestors not the partner the
         // person was reached with) and the facts' pictures.
         CollectPicturesWithSpouses(*section, person, facts, 0, options.maxPics[0], options.maxPics[3],
@@ -187,11 +233,12 @@ bool CNewReportNarr::WritePersonParagraph(QString &out, CRptSection &section, CI
 {
     out += NarrRowStart(number);
     const bool withheld = IsWithheld(person);
+    const DisplayNameOptions nameOptions = ParagraphNameOptions();
     if (withheld || facts.isEmpty()) {
-        WritePersonName(out, section, person, 0, true, withParentage);
+        WritePersonName(out, section, person, 0, true, withParentage, &nameOptions);
     } else {
         if (withParentage && !ParentageText(person, false, false, false).isEmpty())
-            WritePersonName(out, section, person, 0, true, true);
+            WritePersonName(out, section, person, 0, true, true, &nameOptions);
         WriteFactSentences(out, section, person, facts, false);
     }
     bool rowOpen = true;
@@ -211,20 +258,33 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
     // 0 nobody, 1 the person, 2 the person with a partner.
     int previousAbout = 0;
     const CFamRec *previousFamily = nullptr;
-    // A paragraph that opened with the person's name and parentage goes on with pronouns.
-    bool named = out.contains(QStringLiteral("<b>"));
+    // A paragraph that opened with the person's name and parentage goes on
+    // with pronouns. Only this paragraph counts: the section's text before
+    // it holds other people's paragraphs (a partner's follows the person's).
+    const qsizetype paragraphStart = std::max<qsizetype>(0, out.lastIndexOf(QStringLiteral("<table=\"")));
+    bool named = out.indexOf(QStringLiteral("<b>"), paragraphStart) >= 0;
+    // The last sentence ended with a note of several paragraphs: the next
+    // one starts after a blank line.
+    bool afterLongNote = false;
+    auto isLongNote = [](const CDataNode *note) { return NoteText(note).contains(u'\n'); };
+    auto separate = [&](QString &text) {
+        if (afterLongNote)
+            text += QStringLiteral("\n\n");
+        else if (!text.isEmpty() && !text.endsWith(u' ') && !text.endsWith(u'\n') && !text.endsWith(u'|'))
+            text += u' ';
+        afterLongNote = false;
+    };
     if (named && !brief)
         previousAbout = 1;
     auto personName = [&](CIndRec *who, bool first, bool possessive) {
         QString text;
         if (brief && who == person) {
             DisplayNameOptions o;
-            o.nameForm = options.flags[RptFlag::PreferredNames] ? 18 : 17;
+            o.nameForm = options.flags[RptFlag::PreferredNames] ? kNameGiven : kNameFirst;
             text = NarrEsc(who->GetDisplayName(o));
         } else {
             IndexMarkForPerson(text, who);
-            DisplayNameOptions o;
-            o.nameForm = options.flags[RptFlag::AdornNames] ? 27 : 21;
+            const DisplayNameOptions o = ParagraphNameOptions();
             QString tag;
             FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(o));
             text += first ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
@@ -259,13 +319,46 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         return text;
     };
     for (CDataNode *fact : facts) {
+        if (auto *couple = dynamic_cast<CFamRec *>(fact)) {
+            // A family without events, told by its status.
+            CIndRec *partner = couple->GetOtherPartner(person);
+            if (!partner || IsExcluded(partner))
+                continue;
+            separate(out);
+            QString who;
+            if (previousAbout == 0 || (brief && !named)) {
+                who = personName(person, !named && !brief, false);
+                named = true;
+            } else {
+                who = PronounFor(person, true);
+            }
+            const QString partnerName = otherName(partner);
+            const int status = couple->GetStatus();
+            QString s;
+            if (status == kNarrUnmarriedCouple) {
+                const QString andWord = Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and ");
+                s = FillSlot(QStringLiteral("%s were an unmarried couple"), who + NarrEsc(andWord) + partnerName);
+                s = NarrCapitalised(s);
+            } else if (status == kNarrNeverMarried || status == kNarrUnknownStatus) {
+                s = who + FillSlot(QStringLiteral(" had a relationship with %s"), partnerName);
+            } else {
+                s = who + FillSlot(QStringLiteral(" married %s"), partnerName);
+            }
+            if (!NarrEndsWithPunctuation(s))
+                s += u'.';
+            if (options.wholeRecordSources)
+                AddCitations(s, section.body.links, couple);
+            out += s;
+            previousAbout = 2;
+            previousFamily = couple;
+            continue;
+        }
         QList<CSentencePart> parts;
         if (IsExcludedFact(fact) || !BuildSentence(fact, person, parts))
             continue;
         const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
         const auto *family = dynamic_cast<const CFamRec *>(owner->GetOwnerRecord());
-        if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'\n') && !out.endsWith(u'|'))
-            out += u' ';
+        separate(out);
         if (options.idxEnabled && fact->GetTypeId() != RecTypeId::WitnessLink) {
             if (fact->GetFieldType() && fact->GetFieldType()->IsAttribute())
                 IndexMarkForAttribute(out, fact);
@@ -296,6 +389,8 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                 if (previousAbout == 0 || (brief && !named)) {
                     s += personName(person, !named && !brief, p.kind == IndividualPossessive);
                     named = true;
+                } else if (p.kind == Individual && Language()) {
+                    s += PronounFor(person, p.capitalise);   // the pack's word for he or she
                 } else {
                     s += NarrEsc(p.capitalise ? NarrCapitalised(p.pronoun) : p.pronoun);
                 }
@@ -316,13 +411,10 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                         s += personName(person, !named && !brief, false);
                         named = true;
                     } else {
-                        const int sex = person->GetSex();
-                        const QString he = sex == 0 ? QStringLiteral("he") : sex == 1 ? QStringLiteral("she")
-                                                                                      : QStringLiteral("he/she");
-                        s += NarrEsc(p.capitalise ? NarrCapitalised(he) : he);
+                        s += PronounFor(person, p.capitalise);
                     }
                     CIndRec *partner = family ? family->GetOtherPartner(person) : nullptr;
-                    s += NarrEsc(Tr(QStringLiteral(" and ")));
+                    s += NarrEsc(Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and "));
                     if (partner && !IsExcluded(partner))
                         s += otherName(partner);
                     else
@@ -367,7 +459,17 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                 for (const CDataNode *c = fact->GetFirstChild(); c && !note; c = c->GetNextSibling())
                     if (c->GetTypeId() == kNarrTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note)
                         note = c;
-                s += NoteWithFullStop(note, section.body.links);
+                const QString noteMarkup = NoteWithFullStop(note, section.body.links);
+                // A note of several paragraphs starts a paragraph of its own
+                // unless the text so far ends a sentence.
+                if (!noteMarkup.isEmpty() && isLongNote(note)) {
+                    while (s.endsWith(u' '))
+                        s.chop(1);
+                    if (!NarrEndsSentence(out + s))
+                        s += QStringLiteral("\n\n");
+                    afterLongNote = true;
+                }
+                s += noteMarkup;
                 AddCitations(s, section.body.links, fact->FindChild(kNarrTypeIdOwnNote));
                 usedNote = true;
                 break;
@@ -381,8 +483,10 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             s += NarrEsc(p.after);
             lastKind = p.kind;
         }
-        if (s.trimmed().isEmpty())
+        if (s.trimmed().isEmpty()) {
+            afterLongNote = false;
             continue;
+        }
         if (lastKind != Note && lastKind != NewLine && lastKind != NewParagraph && !NarrEndsWithPunctuation(s))
             s += u'.';
         AddCitations(s, section.body.links, fact);
@@ -404,9 +508,12 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                 const QString text = NoteWithFullStop(c, section.body.links);
                 if (text.isEmpty())
                     continue;
-                out += u' ' + text;
+                const bool longNote = isLongNote(c);
+                out += longNote && !NarrEndsSentence(out) ? QStringLiteral("\n\n") : QStringLiteral(" ");
+                out += text;
                 AddCitations(out, section.body.links, c);
                 previousAbout = 0;
+                afterLongNote = longNote;
             }
         }
     }
@@ -556,6 +663,8 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             DisplayNameOptions o;
             o.lifeDates = !IsWithheld(child);
             o.recordId = options.flags[RptFlag::RecordIds];
+            if (toldHere && options.flags[RptFlag::PreferredNames])
+                o.nameForm = kNamePreferred;
             IndexMarkForPerson(out, child);
             QString tag;
             out += FormatRecLinkTag(child, tag, section.body.links, child->GetDisplayName(o));

@@ -3,6 +3,7 @@
 // The report kind classes; the factory knows them only through
 // RegisterStandardReportKinds. UI thread only.
 
+#include "model/records/indrec.h"
 #include "report/kinds/rptkind.h"
 
 #include <QHash>
@@ -107,6 +108,14 @@ protected:
     // Whether a descendant child has more to tell than its brief line.
     bool HasMoreToTell(const CIndRec *child) const;
     QString NarrRowStart(int number) const;
+    // The display-name form of a paragraph: adorned, preferred, with other
+    // names, as the options say.
+    DisplayNameOptions ParagraphNameOptions() const;
+    // The translated format, escaped, with the markup where its %s stands.
+    QString FillSlot(const QString &format, const QString &markup) const;
+    // "he", "she" or "he/she" by the person's sex, in the report's
+    // language, escaped.
+    QString PronounFor(const CIndRec *person, bool capitalise) const;
 
     void ClearNumbering();
     void AddNumbered(CIndRec *person, int number);

@@ -45,6 +45,22 @@ const char kNarrGedcom[] =
     "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I5@\n1 MARR\n2 DATE 1905\n2 PLAC Ashby\n1 CHIL @I6@\n1 CHIL @I7@\n"
     "0 @F3@ FAM\n1 HUSB @I6@\n1 WIFE @I4@\n1 CHIL @I8@\n"
     "0 @N1@ NOTE Mill accounts of the Hale family\n"
+    // Couples without events, told by their status; a married couple with
+    // facts of their own for the partner's paragraph; a birth with a note
+    // of three paragraphs.
+    "0 @I9@ INDI\n1 NAME Frank /Stone/\n1 SEX M\n1 FAMS @F4@\n"
+    "0 @I10@ INDI\n1 NAME Rose /Bell/\n1 SEX F\n1 FAMS @F4@\n"
+    "0 @I11@ INDI\n1 NAME Hugh /Dale/\n1 SEX M\n1 BIRT\n2 DATE 1870\n1 FAMS @F5@\n"
+    "0 @I12@ INDI\n1 NAME Jane /Moss/\n1 SEX F\n1 FAMS @F5@\n1 FAMS @F7@\n"
+    "0 @I13@ INDI\n1 NAME Paul /Ward/\n1 SEX M\n1 BIRT\n2 DATE 1900\n"
+    "2 NOTE The family kept a mill.\n3 CONT It burnt down in 1910.\n3 CONT They moved to Leeds\n"
+    "1 FAMS @F6@\n"
+    "0 @I14@ INDI\n1 NAME Anne /Cole/\n1 SEX F\n1 BIRT\n2 DATE 1902\n1 FAMS @F6@\n"
+    "0 @I15@ INDI\n1 NAME Carl /Moss/\n1 SEX M\n1 FAMS @F7@\n"
+    "0 @F4@ FAM\n1 HUSB @I9@\n1 WIFE @I10@\n1 _STAT UNMARRIED\n"
+    "0 @F5@ FAM\n1 HUSB @I11@\n1 WIFE @I12@\n1 _STAT NEVER_MARRIED\n"
+    "0 @F6@ FAM\n1 HUSB @I13@\n1 WIFE @I14@\n1 MARR\n2 DATE 1925\n"
+    "0 @F7@ FAM\n1 HUSB @I15@\n1 WIFE @I12@\n"
     "0 TRLR\n";
 
 class NarrativeTest : public ::testing::Test
@@ -355,9 +371,10 @@ TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
          {"\"Walter HALE\",text></b> (1880-1950) was the son of George HALE (1850- )",
           " He was born on 3 March 1880 in Ashby."},
          {"He (1880-1950)"}},
-        {"partner first named in the children intro", 10, 4, true, false,
+        {"partner first named in the couple's sentence, not again in the children intro", 10, 4, true, false,
          {"\"Ivy HALE\",text></b> (1885- ) was the daughter of",
-          "\"Alan HALE\",text> (1906- ) and Ivy HALE had the following children:"},
+          "She married <rec=2,\"Alan HALE\",text> (1906- ).",
+          "\"Alan HALE\",text> and Ivy HALE had the following children:"},
          {}},
         {"ancestors past the first generation", 9, 8, true, false,
          {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906.",
@@ -400,4 +417,81 @@ TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
     CDataNode::BroadcastAndCommit();
     EXPECT_TRUE(text.contains(QStringLiteral("George HALE"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("1850"))) << text.toStdString();
+}
+
+TEST_F(NarrativeTest, PartnerParagraph_OpensWithThePartnerNamedInBold)
+{
+    auto report = Make(10);
+    ASSERT_TRUE(report);
+    report->options.flags[RptFlag::SpouseEvents] = true;
+    report->options.flags[RptFlag::IncFactNotes] = false;
+    const QString text = Generate(*report, Person(13));
+    SCOPED_TRACE(text.toStdString());
+    // Paul's paragraph, then Anne's: she is named in bold at its start, and
+    // the couple's marriage names Paul, not "She and ..." with nobody named.
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Paul WARD\",text></b> was born in 1900.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>|<b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Anne COLE\",text></b> was born in 1902. She and <rec=")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>|She was born")));
+}
+
+TEST_F(NarrativeTest, FamiliesWithoutEvents_ToldByTheirStatus)
+{
+    const struct
+    {
+        const char *name;
+        int subject;
+        bool virtualFacts;
+        const char *present;
+        const char *absent;
+    } cases[] = {
+        {"unmarried couple", 9, true, "\"Frank STONE\",text></b> and <rec=2,\"Rose BELL\",text> were an unmarried couple.",
+         nullptr},
+        {"never married, after a fact: the pronoun", 11, true,
+         "was born in 1870. He had a relationship with <rec=2,\"Jane MOSS\",text>.", nullptr},
+        {"no status: married; each family told", 12, true, "\"Jane MOSS\",text></b> had a relationship with <rec=",
+         nullptr},
+        {"no status: married", 12, true, ". She married <rec=3,\"Carl MOSS\",text>.", nullptr},
+        {"option off: not told", 9, false, "\"Frank STONE\",text></b>", "unmarried couple"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto report = Make(10);
+        ASSERT_TRUE(report);
+        report->options.flags[RptFlag::VirtualFacts] = c.virtualFacts;
+        const QString text = Generate(*report, Person(c.subject));
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.present))) << c.present;
+        if (c.absent)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent))) << c.absent;
+    }
+}
+
+TEST_F(NarrativeTest, NoteOfSeveralParagraphs_KeepsItsParagraphsAndABlankLineAfter)
+{
+    auto report = Make(10);
+    ASSERT_TRUE(report);
+    report->options.flags[RptFlag::IncFactNotes] = true;
+    const QString text = Generate(*report, Person(13));
+    SCOPED_TRACE(text.toStdString());
+    // The note follows its sentence; its paragraphs stay apart and the next
+    // sentence starts after a blank line.
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "was born in 1900. The family kept a mill.\nIt burnt down in 1910.\nThey moved to Leeds.\n\n")));
+}
+
+TEST_F(NarrativeTest, NameOptions_ReachTheParagraph)
+{
+    auto report = Make(10);
+    ASSERT_TRUE(report);
+    report->options.flags[RptFlag::IncAltNames] = true;
+    CIndRec *frank = Person(9);
+    CDataNode *second = frank->AddChildOfType(RecTypeId::Name);
+    ASSERT_NE(second, nullptr);
+    second->SetTextValue(QStringLiteral("Francis /Stone/"));
+    CDataNode::BroadcastAndCommit();
+    const QString text = Generate(*report, frank);
+    frank->DeleteChild(second);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_TRUE(text.contains(QStringLiteral("also known as Francis STONE"))) << text.toStdString();
 }

@@ -1250,11 +1250,15 @@ enum : int { kRopIndividuals = 0, kRopFamilies = 1, kRopChildren = 2, kRopSpouse
 
 void CRptPagePics::SetCategoryLabels(const QStringList &labels)
 {
+    // A row without a category hides itself and every row after it.
+    bool missing = false;
     for (int k = 0; k < 5; ++k) {
         if (!m_label[k])
             continue;
-        const QString label = k < labels.size() ? labels[k] : QString();
-        const bool shown = !label.isEmpty();
+        const QString label = k < labels.size() ? labels[k].trimmed() : QString();
+        missing = missing || label.isEmpty();
+        const bool shown = !missing;
+        m_hidden[k] = !shown;
         m_label[k]->setText(label.endsWith(u':') || !shown ? label : label + u':');
         for (QWidget *w : {static_cast<QWidget *>(m_label[k]), static_cast<QWidget *>(m_max[k]),
                            static_cast<QWidget *>(m_position[k]), static_cast<QWidget *>(m_size[k]),
@@ -1357,7 +1361,16 @@ CRptPagePics::CRptPagePics(QWidget *parent, int reportType, int subType)
     otherLayout->addWidget(m_facts);
     otherLayout->addWidget(m_places);
     otherLayout->addStretch(1);
-    other->setVisible(m_max[kRopOther] != nullptr);
+    // Reports about a root person word the 'other' pictures for it; the
+    // relationship report's box takes in the two main people's pictures.
+    if (reportType == 3 || reportType == 4) {
+        m_facts->setText(QStringLiteral("Root Facts (Events/Attributes)"));
+        m_places->setText(QStringLiteral("Places Linked to Root Facts"));
+    } else if (reportType == 12) {
+        m_facts->setText(QStringLiteral("Include Pictures of Main Individuals with Relatives in Details Section"));
+        m_places->setVisible(false);
+    }
+    other->setVisible(m_max[kRopOther] != nullptr || reportType == 12);
     layout->addWidget(other);
 
     auto *faces = new QGroupBox(QStringLiteral("Family Faces"), this);
@@ -1451,7 +1464,7 @@ void CRptPagePics::UpdateEnabled()
     for (int k = 0; k < 5; ++k) {
         if (!m_max[k])
             continue;
-        const bool active = m_multimedia || m_max[k]->value() > 0;
+        const bool active = !m_hidden[k] && (m_multimedia || m_max[k]->value() > 0);
         any = any || active;
         const bool custom = m_size[k]->currentIndex() == kRopCustomSize;
         for (QWidget *w : std::initializer_list<QWidget *>{m_position[k], m_size[k], m_height[k], m_width[k]})
@@ -1484,7 +1497,8 @@ QString CRptPagePics::Validate(const CRptSettings &) const
 {
     // Only rows that show pictures in a size of their own are checked.
     for (int k = 0; k < 5; ++k) {
-        if (!m_max[k] || (!m_multimedia && m_max[k]->value() <= 0) || m_size[k]->currentIndex() != kRopCustomSize)
+        if (!m_max[k] || m_hidden[k] || (!m_multimedia && m_max[k]->value() <= 0) ||
+            m_size[k]->currentIndex() != kRopCustomSize)
             continue;
         const int height = std::max(0, RopInches(m_height[k]));
         const int width = std::max(0, RopInches(m_width[k]));

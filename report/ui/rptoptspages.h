@@ -223,6 +223,7 @@ private:
     QComboBox *m_size[5] = {};
     QDoubleSpinBox *m_height[5] = {};
     QDoubleSpinBox *m_width[5] = {};
+    bool m_hidden[5] = {};                    // a plugin's row without a category: not active, not checked
     QCheckBox *m_captions[kCaptionCount] = {};
     QRadioButton *m_faces[3] = {};
     QCheckBox *m_facts = nullptr;

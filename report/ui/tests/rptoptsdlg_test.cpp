@@ -966,6 +966,30 @@ TEST(RptOptsDlg, PicturesRowsFollowTheReportTypeAndEditTheirOwnPictureKinds)
     EXPECT_EQ(taken.picOpts[1], options.picOpts[1]);
 }
 
+TEST(RptOptsDlg, OtherPictureTypesAreWordedForTheirReport)
+{
+    const struct
+    {
+        int type;
+        const char *facts;
+        const char *places;   // null: not offered
+    } cases[] = {
+        {0, "Facts (Events/Attributes)", "Places"},
+        {3, "Root Facts (Events/Attributes)", "Places Linked to Root Facts"},
+        {4, "Root Facts (Events/Attributes)", "Places Linked to Root Facts"},
+        {12, "Include Pictures of Main Individuals with Relatives in Details Section", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        CRptPagePics page(nullptr, c.type, -1);
+        EXPECT_EQ(page.FactsBox()->text(), QString::fromUtf8(c.facts));
+        EXPECT_TRUE(page.FactsBox()->isVisibleTo(&page));
+        EXPECT_EQ(page.PlacesBox()->isVisibleTo(&page), c.places != nullptr);
+        if (c.places)
+            EXPECT_EQ(page.PlacesBox()->text(), QString::fromUtf8(c.places));
+    }
+}
+
 TEST(RptOptsDlg, CustomPictureSizesNeedTheLengthsTheirPlaceUses)
 {
     const QString both = QStringLiteral("You must specify height, width or both for custom picture sizes");

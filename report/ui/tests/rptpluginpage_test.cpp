@@ -135,9 +135,21 @@ TEST_F(PluginPageTest, TheScriptChoosesThePages)
             EXPECT_EQ(pictures->RowLabel(0)->text(), QStringLiteral("Main:"));
             EXPECT_TRUE(pictures->RowLabel(0)->isVisibleTo(pictures));
             EXPECT_FALSE(pictures->RowLabel(1)->isVisibleTo(pictures));
-            EXPECT_EQ(pictures->RowLabel(2)->text(), QStringLiteral("Other:"));
-            EXPECT_TRUE(pictures->MaxPictures(2)->isVisibleTo(pictures));
-            EXPECT_FALSE(pictures->MaxPictures(3)->isVisibleTo(pictures));
+            // An empty category hides its row and every row after it.
+            for (int row = 2; row < 5; ++row) {
+                EXPECT_FALSE(pictures->RowLabel(row)->isVisibleTo(pictures)) << row;
+                EXPECT_FALSE(pictures->MaxPictures(row)->isVisibleTo(pictures)) << row;
+            }
+            // A hidden row neither counts as showing pictures nor is checked.
+            CRptSettings o;
+            o.maxPics[0] = 0;
+            o.maxPics[2] = 3;
+            o.picOpts[2].size = 3;   // custom, without height or width
+            o.picOpts[2].height = o.picOpts[2].width = 0;
+            pictures->Show(o);
+            EXPECT_FALSE(pictures->Position(2)->isEnabled());
+            EXPECT_FALSE(pictures->GapsButton()->isEnabled());
+            EXPECT_TRUE(pictures->Validate(o).isEmpty()) << pictures->Validate(o).toStdString();
         }
     }
 }
