@@ -91,7 +91,7 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     top->addStretch(1);
     layout->addLayout(top);
 
-    auto *margins = new QGroupBox(QStringLiteral("Margins (inches)"), this);
+    auto *margins = new QGroupBox(QStringLiteral("Margins"), this);   // each field shows its unit
     auto *grid = new QGridLayout(margins);
     const char *names[4] = {"&Top:", "&Left:", "&Bottom:", "&Right:"};
     for (int side = 0; side < 4; ++side) {
