@@ -519,6 +519,7 @@ void ApplyPreferencesToModel()
 
     // The record order of written GEDCOM files.
     SetGedcomFamiliesFirst(Prefs::fileOutFamiliesFirst);
+    SetGedcomSaveUtf16(Prefs::utf16);
 
     // What the expression functions read of the preferences.
     CQkFunctionSettings::mapUnitsKilometres = Prefs::mapUnits == 1;

@@ -177,7 +177,15 @@ bool AddSpellingWord(CSpellingHost *app, const QString &word)
         return false;
     const QString path = SpellUserDictionaryPath(app);
     UtCreateFolderPath(QFileInfo(path).absolutePath());
-    CUtTextFile file(CUtTextFile::Utf16Le);
+    // Appended in the encoding the file already has (its byte-order mark):
+    // one file in two encodings loses the words after the change.
+    int encoding = CUtTextFile::Utf16Le;
+    {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.read(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
+            encoding = CUtTextFile::Utf8;
+    }
+    CUtTextFile file(encoding);
     if (!file.Open(path, CUtTextFile::Append))
         return false;
     const bool written = file.WriteString(word + QStringLiteral("\r\n")) && file.Close();

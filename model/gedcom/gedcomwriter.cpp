@@ -294,6 +294,20 @@ bool GedcomFamiliesFirst()
 }
 
 namespace {
+bool g_saveUtf16 = false;
+} // namespace
+
+void SetGedcomSaveUtf16(bool utf16)
+{
+    g_saveUtf16 = utf16;
+}
+
+bool GedcomSaveUtf16()
+{
+    return g_saveUtf16;
+}
+
+namespace {
 class CNoHeaderWrites final : public CGedcomHeaderWriteSink
 {
 public:
@@ -350,6 +364,10 @@ int WriteGedcomFile(const QString &path, const QString &realPath, bool *exceptio
         *exception = false;
     GedcomWriteSettings settings;
     settings.realPath = realPath.isEmpty() ? path : realPath;
+    if (g_saveUtf16) {
+        settings.charset = GedcomCharset::Utf16Le;
+        settings.withBom = true;
+    }
     GedcomStream stream;
     QString why;
     if (!stream.openWrite(path, settings.charset, settings.withBom, &why)) {

@@ -52,6 +52,10 @@ private:
 
 void SetGedcomFamiliesFirst(bool familiesFirst);
 bool GedcomFamiliesFirst();
+// "Save in UTF-16 file format": the project file (WriteGedcomFile) is written
+// in UTF-16LE with its byte-order mark and "CHAR UNICODE"; off, UTF-8.
+void SetGedcomSaveUtf16(bool utf16);
+bool GedcomSaveUtf16();
 
 // How one file is written (the save and the export share the writer).
 struct GedcomWriteSettings

@@ -13,6 +13,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <vector>
@@ -120,6 +121,7 @@ protected:
     void TearDown() override
     {
         SetGedcomFamiliesFirst(false);
+        SetGedcomSaveUtf16(false);
         FreeDataModel();
     }
 
@@ -353,4 +355,33 @@ TEST_F(UnchangedSave, FamiliesFirst_SwapsOnlyIndividualsAndFamilies)
                                         QStringLiteral("0 @S1@ SOUR"), QStringLiteral("0 @F1@ FAM")};
         EXPECT_EQ(Joined(recordLines(LinesOf(Save(path)))).toStdString(), Joined(expected).toStdString());
     }
+}
+
+// Catches "Save in UTF-16 file format" that changed nothing: the saved file
+// starts with the UTF-16LE byte-order mark, says so in its header and opens
+// again to the same records.
+TEST_F(UnchangedSave, Utf16Preference_WritesUtf16AndReadsBackTheSame)
+{
+    const QString path =
+        WriteTempFile(QStringLiteral("utf16.ged"),
+                      "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0.7\r\n1 CHAR UTF-8\r\n"
+                      "0 @I1@ INDI\r\n1 NAME Zoë /Łódź/\r\n1 BIRT\r\n2 DATE 1 JAN 1900\r\n2 PLAC São Paulo\r\n"
+                      "0 TRLR\r\n");
+    ASSERT_EQ(Open(path).read.status, 0);
+    const QStringList before = LinesOf(Save(path));
+    SetGedcomSaveUtf16(true);
+    const QString saved = QFileInfo(path).absolutePath() + QStringLiteral("/utf16-saved.ged");
+    ASSERT_EQ(WriteGedcomFile(saved, path), 0);
+    const QByteArray bytes = GedioTest::ReadBytes(saved);
+    ASSERT_GE(bytes.size(), 4);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("1 CHAR UNICODE\r\n"))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 NAME Zoë /Łódź/\r\n")));
+
+    SetGedcomSaveUtf16(false);
+    ASSERT_EQ(Open(saved).read.status, 0);
+    QStringList after = LinesOf(Save(path));
+    EXPECT_EQ(Joined(WithoutDateTimeAndFile(after)).toStdString(), Joined(WithoutDateTimeAndFile(before)).toStdString());
 }

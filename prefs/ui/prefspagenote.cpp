@@ -260,7 +260,9 @@ private:
         if (!text.isEmpty())
             text += QLatin1Char('\n');
         QDir().mkpath(folder);
-        UtSaveTextFile(path, text, 1);
+        // In the user dictionary's own encoding, the one its words are
+        // added in and read back with.
+        UtSaveTextFile(path, text, CUtTextFile::Utf16Le);
         GetPrefsUiSink().ReloadSpellChecker();
     }
 

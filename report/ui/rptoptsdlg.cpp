@@ -1,5 +1,7 @@
 #include "report/ui/rptoptsdlg.h"
 
+#include "report/ui/rptlengthfield.h"
+
 #include "core/ui/messageservice.h"
 #include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
@@ -64,26 +66,6 @@ CRptPage::CRptPage(QWidget *parent, int group, const QString &title)
 // ---------------------------------------------------------------------------
 // Page Layout
 
-namespace {
-
-// A length field: inches with three decimals, so that a stored thousandth of
-// an inch comes back unchanged.
-QDoubleSpinBox *RptInchField(QWidget *parent, double most = 20.0)
-{
-    auto *field = new QDoubleSpinBox(parent);
-    field->setDecimals(3);
-    field->setRange(0.0, most);
-    field->setSingleStep(0.1);
-    return field;
-}
-
-int RptThousandths(const QDoubleSpinBox *field)
-{
-    return int(std::lround(field->value() * 1000.0));
-}
-
-}   // namespace
-
 CRptPageLayout::CRptPageLayout(QWidget *parent)
     : CRptPage(parent, CRptSettings::kGroupLayout, QStringLiteral("Page Layout"))
 {
@@ -109,11 +91,11 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     top->addStretch(1);
     layout->addLayout(top);
 
-    auto *margins = new QGroupBox(QStringLiteral("Margins (inches)"), this);
+    auto *margins = new QGroupBox(QStringLiteral("Margins"), this);   // each field shows its unit
     auto *grid = new QGridLayout(margins);
     const char *names[4] = {"&Top:", "&Left:", "&Bottom:", "&Right:"};
     for (int side = 0; side < 4; ++side) {
-        m_margins[side] = RptInchField(margins);
+        m_margins[side] = RptLengthField(margins);
         auto *label = new QLabel(QString::fromLatin1(names[side]), margins);
         label->setBuddy(m_margins[side]);
         grid->addWidget(label, side / 2, (side % 2) * 2);
@@ -121,7 +103,7 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     }
     const char *depths[2] = {"Header Depth:", "Footer Depth:"};
     for (int i = 0; i < 2; ++i) {
-        m_depths[i] = RptInchField(margins);
+        m_depths[i] = RptLengthField(margins);
         auto *label = new QLabel(QString::fromLatin1(depths[i]), margins);
         label->setBuddy(m_depths[i]);
         grid->addWidget(label, 2, i * 2);
@@ -169,13 +151,13 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     m_indentGroup = new QGroupBox(QStringLiteral("Column Indents"), this);
     auto *indents = new QGridLayout(m_indentGroup);
     for (int i = 0; i < 4; ++i) {
-        m_colStarts[i] = RptInchField(m_indentGroup);
+        m_colStarts[i] = RptLengthField(m_indentGroup);
         m_colLabels[i] = new QLabel(QStringLiteral("%1.").arg(i + 1), m_indentGroup);
         m_colLabels[i]->setBuddy(m_colStarts[i]);
         indents->addWidget(m_colLabels[i], i / 2, (i % 2) * 2);
         indents->addWidget(m_colStarts[i], i / 2, (i % 2) * 2 + 1);
     }
-    m_colGap = RptInchField(this);
+    m_colGap = RptLengthField(this);
     m_colGapLabel = new QLabel(QStringLiteral("&Gap:"), this);
     m_colGapLabel->setBuddy(m_colGap);
     indents->addWidget(m_colGapLabel, 2, 0);
@@ -183,9 +165,9 @@ CRptPageLayout::CRptPageLayout(QWidget *parent)
     lower->addWidget(m_indentGroup);
 
     auto *other = new QFormLayout;
-    m_tabWidth = RptInchField(this);
+    m_tabWidth = RptLengthField(this);
     other->addRow(QStringLiteral("Tab &Width:"), m_tabWidth);
-    m_paraIndent = RptInchField(this);
+    m_paraIndent = RptLengthField(this);
     m_paraLabel = new QLabel(QStringLiteral("Para. &Indent:"), this);
     m_paraLabel->setBuddy(m_paraIndent);
     other->addRow(m_paraLabel, m_paraIndent);
@@ -307,9 +289,9 @@ void CRptPageLayout::Show(const CRptSettings &options)
     (options.landscape ? m_landscape : m_portrait)->setChecked(true);
     const int values[4] = {options.marginTop, options.marginLeft, options.marginBottom, options.marginRight};
     for (int side = 0; side < 4; ++side)
-        m_margins[side]->setValue(values[side] / 1000.0);
-    m_depths[0]->setValue(options.minHeaderDepth / 1000.0);
-    m_depths[1]->setValue(options.minFooterDepth / 1000.0);
+        RptSetLength(m_margins[side], values[side]);
+    RptSetLength(m_depths[0], options.minHeaderDepth);
+    RptSetLength(m_depths[1], options.minFooterDepth);
     for (int i = 0; i < 3; ++i) {
         m_header[i]->setText(options.headerTexts[i]);
         m_footer[i]->setText(options.footerTexts[i]);
@@ -325,11 +307,11 @@ void CRptPageLayout::Show(const CRptSettings &options)
     m_headerLine->setChecked(options.headerLine);
     m_footerLine->setChecked(options.footerLine);
     for (int i = 0; i < 4; ++i)
-        m_colStarts[i]->setValue(options.colStarts[i] / 1000.0);
-    m_colGap->setValue(options.colGap / 1000.0);
-    m_tabWidth->setValue(options.tabWidth / 1000.0);
-    m_paraIndent->setValue(options.paraIndent / 1000.0);
-    m_numbering[0]->setValue(options.mainNumberingWidth / 1000.0);
+        RptSetLength(m_colStarts[i], options.colStarts[i]);
+    RptSetLength(m_colGap, options.colGap);
+    RptSetLength(m_tabWidth, options.tabWidth);
+    RptSetLength(m_paraIndent, options.paraIndent);
+    m_numbering[0]->setValue(options.mainNumberingWidth / 1000.0);   // ems, not a length
     m_numbering[1]->setValue(options.srcNumberingWidth / 1000.0);
     m_startPage->setValue(options.startingPageNo);
     m_recordStart->setChecked(options.recordStart);
@@ -343,10 +325,10 @@ QString CRptPageLayout::Validate(const CRptSettings &) const
         std::swap(width, height);
     // Less than a quarter of an inch left for the text is no page.
     constexpr int kMinText = 250;
-    if (RptThousandths(m_margins[1]) + RptThousandths(m_margins[3]) > width - kMinText)
+    if (RptLength(m_margins[1]) + RptLength(m_margins[3]) > width - kMinText)
         return QStringLiteral("The left and right margins leave no room for text on the page.  Please make them "
                               "smaller.");
-    if (RptThousandths(m_margins[0]) + RptThousandths(m_margins[2]) > height - kMinText)
+    if (RptLength(m_margins[0]) + RptLength(m_margins[2]) > height - kMinText)
         return QStringLiteral("The top and bottom margins leave no room for text on the page.  Please make them "
                               "smaller.");
     return QString();
@@ -358,9 +340,9 @@ void CRptPageLayout::Take(CRptSettings &options) const
     options.landscape = m_landscape->isChecked();
     int *targets[4] = {&options.marginTop, &options.marginLeft, &options.marginBottom, &options.marginRight};
     for (int side = 0; side < 4; ++side)
-        *targets[side] = RptThousandths(m_margins[side]);
-    options.minHeaderDepth = RptThousandths(m_depths[0]);
-    options.minFooterDepth = RptThousandths(m_depths[1]);
+        *targets[side] = RptLength(m_margins[side]);
+    options.minHeaderDepth = RptLength(m_depths[0]);
+    options.minFooterDepth = RptLength(m_depths[1]);
     for (int i = 0; i < 3; ++i) {
         options.headerTexts[i] = m_header[i]->text();
         options.footerTexts[i] = m_footer[i]->text();
@@ -373,15 +355,15 @@ void CRptPageLayout::Take(CRptSettings &options) const
     options.footerLine = m_footerLine->isChecked();
     // Column starts never go back: each is at least the one before it.
     for (int i = 0; i < 4; ++i) {
-        options.colStarts[i] = RptThousandths(m_colStarts[i]);
+        options.colStarts[i] = RptLength(m_colStarts[i]);
         if (i > 0 && options.colStarts[i] < options.colStarts[i - 1])
             options.colStarts[i] = options.colStarts[i - 1];
     }
-    options.colGap = RptThousandths(m_colGap);
-    options.tabWidth = RptThousandths(m_tabWidth);
-    options.paraIndent = RptThousandths(m_paraIndent);
-    options.mainNumberingWidth = RptThousandths(m_numbering[0]);
-    options.srcNumberingWidth = RptThousandths(m_numbering[1]);
+    options.colGap = RptLength(m_colGap);
+    options.tabWidth = RptLength(m_tabWidth);
+    options.paraIndent = RptLength(m_paraIndent);
+    options.mainNumberingWidth = int(std::lround(m_numbering[0]->value() * 1000.0));
+    options.srcNumberingWidth = int(std::lround(m_numbering[1]->value() * 1000.0));
     options.startingPageNo = m_startPage->value();
     options.recordStart = m_recordStart->isChecked();
 }

@@ -38,28 +38,6 @@
 
 namespace {
 
-// A length field in inches for a value kept in thousandths of an inch; three
-// decimals so that a stored value comes back unchanged.
-QDoubleSpinBox *RopInchField(QWidget *parent, double most = 20.0)
-{
-    auto *field = new QDoubleSpinBox(parent);
-    field->setDecimals(3);
-    field->setRange(0.0, most);
-    field->setSingleStep(0.1);
-    field->setSuffix(QStringLiteral(" in"));
-    return field;
-}
-
-void RopSetInches(QDoubleSpinBox *field, int thousandths)
-{
-    field->setValue(thousandths / 1000.0);
-}
-
-int RopInches(const QDoubleSpinBox *field)
-{
-    return int(std::lround(field->value() * 1000.0));
-}
-
 const char *const kRopStyleNames[16] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
                                         "Heading Level 3", "Subsection Label", "Subsection Data", "Caption",
                                         "Index Heading", "Index Line", "Title", "Subtitle", "Author",
@@ -623,8 +601,8 @@ CRptPageSources::CRptPageSources(QWidget *parent)
     auto *locationLabel = new QLabel(QStringLiteral("Location:"), pictures);
     grid->addWidget(locationLabel, 2, 0);
     grid->addWidget(m_picLocation, 2, 1, 1, 2);
-    m_height = RopInchField(pictures);
-    m_width = RopInchField(pictures);
+    m_height = RptLengthField(pictures);
+    m_width = RptLengthField(pictures);
     auto *heightLabel = new QLabel(QStringLiteral("Max. Picture Height:"), pictures);
     auto *widthLabel = new QLabel(QStringLiteral("Max. Picture Width:"), pictures);
     grid->addWidget(heightLabel, 3, 0);
@@ -735,8 +713,8 @@ void CRptPageSources::Show(const CRptSettings &o)
         m_checks[i]->setChecked(values[i]);
     m_location[!o.sourcesEndEntry ? 2 : o.sourcesNewPage ? 1 : 0]->setChecked(true);
     m_picLocation->setCurrentIndex(ItemOfPicLocation(o.sourcePicOpts.position, o.matchEachCitation));
-    RopSetInches(m_height, o.sourcePicOpts.height);
-    RopSetInches(m_width, o.sourcePicOpts.width);
+    RptSetLength(m_height, o.sourcePicOpts.height);
+    RptSetLength(m_width, o.sourcePicOpts.width);
     m_gaps = o.sourcePicGaps;
     UpdateEnabled();
 }
@@ -765,8 +743,8 @@ void CRptPageSources::Take(CRptSettings &o) const
     o.sourcesEndEntry = !m_location[2]->isChecked();
     o.sourcesNewPage = !m_location[0]->isChecked();
     PicLocationOfItem(m_picLocation->currentIndex(), o.sourcePicOpts.position, o.matchEachCitation);
-    o.sourcePicOpts.height = RopInches(m_height);
-    o.sourcePicOpts.width = RopInches(m_width);
+    o.sourcePicOpts.height = RptLength(m_height);
+    o.sourcePicOpts.width = RptLength(m_width);
     o.sourcePicGaps = m_gaps;
 }
 
@@ -874,10 +852,10 @@ CRptPicGapDlg::CRptPicGapDlg(RptPicGaps *gaps, QWidget *parent) : QDialog(parent
     auto *form = new QFormLayout;
     for (int i = 0; i < 5; ++i) {
         // A negative gap can be typed, so that OK can say why it is refused.
-        m_fields[i] = RopInchField(this);
+        m_fields[i] = RptLengthField(this);
         m_fields[i]->setMinimum(-20.0);
         m_fields[i]->setObjectName(QString::number(ids[i]));
-        RopSetInches(m_fields[i], m_gaps ? m_gaps->gaps[i] : 0);
+        RptSetLength(m_fields[i], m_gaps ? m_gaps->gaps[i] : 0);
         form->addRow(QString::fromLatin1(labels[i]), m_fields[i]);
     }
     layout->addLayout(form);
@@ -891,7 +869,7 @@ void CRptPicGapDlg::accept()
 {
     int values[5];
     for (int i = 0; i < 5; ++i) {
-        values[i] = RopInches(m_fields[i]);
+        values[i] = RptLength(m_fields[i]);
         if (values[i] < 0) {
             UtMessageBox(this, QStringLiteral("Negative values are not allowed"));
             m_fields[i]->setFocus();
@@ -940,9 +918,9 @@ CRptPageIndex::CRptPageIndex(QWidget *parent, bool bookIndexItem)
 
     auto *columns = new QGroupBox(QStringLiteral("Index Column Layout"), this);
     auto *form = new QFormLayout(columns);
-    m_gapBelow = RopInchField(columns);
-    m_gapCols = RopInchField(columns);
-    m_minWidth = RopInchField(columns);
+    m_gapBelow = RptLengthField(columns);
+    m_gapCols = RptLengthField(columns);
+    m_minWidth = RptLengthField(columns);
     form->addRow(QStringLiteral("Vertical Gap Below Heading:"), m_gapBelow);
     form->addRow(QStringLiteral("Horizontal Gap Between Columns:"), m_gapCols);
     form->addRow(QStringLiteral("Minimum Column Width:"), m_minWidth);
@@ -983,9 +961,9 @@ void CRptPageIndex::Show(const CRptSettings &o)
     m_places->setChecked(o.idxPlaces);
     m_attrs->setChecked(o.idxAttrs);
     m_heading->setText(o.idxHdg);
-    RopSetInches(m_gapBelow, o.idxVGapHdg);
-    RopSetInches(m_gapCols, o.idxHGapCols);
-    RopSetInches(m_minWidth, o.idxMinColWidth);
+    RptSetLength(m_gapBelow, o.idxVGapHdg);
+    RptSetLength(m_gapCols, o.idxHGapCols);
+    RptSetLength(m_minWidth, o.idxMinColWidth);
     UpdateEnabled();
 }
 
@@ -999,9 +977,9 @@ void CRptPageIndex::Take(CRptSettings &o) const
     o.idxPlaces = m_places->isChecked();
     o.idxAttrs = m_attrs->isChecked();
     o.idxHdg = m_heading->text();
-    o.idxVGapHdg = RopInches(m_gapBelow);
-    o.idxHGapCols = RopInches(m_gapCols);
-    o.idxMinColWidth = std::max(RopInches(m_minWidth), kLeastColumnWidth);
+    o.idxVGapHdg = RptLength(m_gapBelow);
+    o.idxHGapCols = RptLength(m_gapCols);
+    o.idxMinColWidth = std::max(RptLength(m_minWidth), kLeastColumnWidth);
 }
 
 void CRptPageIndex::KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const
@@ -1333,8 +1311,8 @@ CRptPagePics::CRptPagePics(QWidget *parent, int reportType, int subType)
         m_size[k] = new QComboBox(this);
         for (const char *size : kRopPicSizes)
             m_size[k]->addItem(QString::fromLatin1(size));
-        m_height[k] = RopInchField(this);
-        m_width[k] = RopInchField(this);
+        m_height[k] = RptLengthField(this);
+        m_width[k] = RptLengthField(this);
         for (QDoubleSpinBox *field : {m_height[k], m_width[k]}) {
             field->setMinimum(kRopNotFixed);
             field->setSpecialValueText(QStringLiteral("n/a"));
@@ -1421,8 +1399,14 @@ void CRptPagePics::ShowRows(const CRptSettings &o)
         m_position[k]->setCurrentIndex(item);
         m_size[k]->setCurrentIndex(p.size >= 0 && p.size < 4 ? p.size : -1);
         const int height = p.GetHeight(), width = p.GetWidth();
-        m_height[k]->setValue(height < 0 ? kRopNotFixed : height / 1000.0);
-        m_width[k]->setValue(width < 0 ? kRopNotFixed : width / 1000.0);
+        if (height < 0)
+            m_height[k]->setValue(kRopNotFixed);
+        else
+            RptSetLength(m_height[k], height);
+        if (width < 0)
+            m_width[k]->setValue(kRopNotFixed);
+        else
+            RptSetLength(m_width[k], width);
     }
     m_loading = false;
 }
@@ -1439,8 +1423,8 @@ void CRptPagePics::TakeRows(CRptSettings &o) const
         p.position = m_position[k]->currentIndex() < 0 ? -1 : m_position[k]->currentData().toInt();
         p.size = m_size[k]->currentIndex();
         if (p.size == kRopCustomSize) {
-            p.height = std::max(0, RopInches(m_height[k]));
-            p.width = std::max(0, RopInches(m_width[k]));
+            p.height = std::max(0, RptLength(m_height[k]));
+            p.width = std::max(0, RptLength(m_width[k]));
         }
     }
 }
@@ -1500,8 +1484,8 @@ QString CRptPagePics::Validate(const CRptSettings &) const
         if (!m_max[k] || m_hidden[k] || (!m_multimedia && m_max[k]->value() <= 0) ||
             m_size[k]->currentIndex() != kRopCustomSize)
             continue;
-        const int height = std::max(0, RopInches(m_height[k]));
-        const int width = std::max(0, RopInches(m_width[k]));
+        const int height = std::max(0, RptLength(m_height[k]));
+        const int width = std::max(0, RptLength(m_width[k]));
         const int position = m_position[k]->currentIndex() < 0 ? -1 : m_position[k]->currentData().toInt();
         if (height == 0 && width == 0) {
             m_height[k]->setFocus();

@@ -157,4 +157,31 @@ TEST_F(SpellCheck, PreferencesEditCustomWords_SavedAndLearnt)
     CSpellChecker *checker = GetSpellChecker(m_app.get());
     ASSERT_NE(checker, nullptr);
     EXPECT_TRUE(checker->Spell(QStringLiteral("Fennick")));
+
+    // A word ignored after the edit, then the next start: every word is known.
+    ASSERT_TRUE(AddSpellingWord(m_app.get(), QStringLiteral("Marwood")));
+    InitSpellChecker(m_app.get());
+    checker = GetSpellChecker(m_app.get());
+    ASSERT_NE(checker, nullptr);
+    for (const char *word : {"Brindlemoth", "Quillwort", "Fennick", "Marwood"})
+        EXPECT_TRUE(checker->Spell(QString::fromLatin1(word))) << word;
+}
+
+// A dictionary an earlier version wrote in UTF-8 keeps that encoding when a
+// word is added, and reads back whole.
+TEST_F(SpellCheck, UserWords_AddedInTheFilesOwnEncoding)
+{
+    AppTestWriteFile(common + QStringLiteral("/en_GB-large.aff"), "SET UTF-8\n");
+    AppTestWriteFile(common + QStringLiteral("/en_GB-large.dic"), "2\nhouse\ngarden\n");
+    Prefs::language = 0;
+    ASSERT_NE(GetSpellChecker(m_app.get()), nullptr);
+    const QString user = SpellUserDictionaryPath(m_app.get());
+    ASSERT_TRUE(UtSaveTextFile(user, QStringLiteral("Pellworth\n"), CUtTextFile::Utf8));
+    InitSpellChecker(m_app.get());
+    ASSERT_TRUE(AddSpellingWord(m_app.get(), QStringLiteral("Æthelred")));
+    InitSpellChecker(m_app.get());
+    CSpellChecker *checker = GetSpellChecker(m_app.get());
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->Spell(QStringLiteral("Pellworth")));
+    EXPECT_TRUE(checker->Spell(QStringLiteral("Æthelred")));
 }

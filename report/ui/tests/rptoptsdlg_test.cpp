@@ -394,6 +394,50 @@ TEST(RptOptsDlg, PageLayoutShowsAndTakesEveryLayoutValue)
     EXPECT_TRUE(taken.recordStart);
 }
 
+// Catches lengths shown in inches whatever "Measurement Units" says: the
+// margins, gaps and picture sizes of the report pages are shown and typed in
+// the chosen unit, and a stored thousandth of an inch survives the page.
+TEST(RptOptsDlg, LengthsInTheMeasurementUnit)
+{
+    const int saved = Prefs::measurementUnits;
+    const struct
+    {
+        int unit;
+        const char *suffix;
+        double margin;    // 1234 thousandths of an inch
+        double typed;     // typed into the footer depth
+        int typedBack;
+    } cases[] = {
+        {0, " in", 1.234, 0.5, 500},
+        {1, " cm", 3.134, 1.27, 500},
+        {2, " mm", 31.34, 12.7, 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        Prefs::measurementUnits = c.unit;
+        CRptSettings options = RoSampleOptions();
+        options.marginTop = 1234;
+        options.picOpts[0].size = 3;
+        options.picOpts[0].height = 2000;
+        CRptOptsDlg dialog(nullptr, options, QString(), 0);
+        dialog.SetPageSize(8500, 11000);
+        CRptPageLayout *page = RoLayout(dialog);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Margin(0)->suffix(), QString::fromLatin1(c.suffix));
+        EXPECT_NEAR(page->Margin(0)->value(), c.margin, 0.006);
+        page->Depth(1)->setValue(c.typed);
+        CRptPagePics pictures(nullptr, 0, -1);
+        pictures.Show(options);
+        EXPECT_EQ(pictures.PicHeight(0)->suffix(), QString::fromLatin1(c.suffix));
+        EXPECT_NEAR(pictures.PicHeight(0)->value(), 2.0 * (c.unit == 0 ? 1.0 : c.unit == 1 ? 2.54 : 25.4), 0.006);
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Options().marginTop, 1234);
+        EXPECT_EQ(dialog.Options().minFooterDepth, c.typedBack);
+    }
+    Prefs::measurementUnits = saved;
+}
+
 // The report type decides which column indents, gap and paragraph indent
 // are offered; margins are checked against the page as the chosen
 // orientation turns it.
