@@ -54,9 +54,16 @@ const CQkLangRole *CQkLangFact::FindRole(const QString &name) const
 
 CQkLanguage *CQkLanguage::Create(const QString &code, const Marks &marks, bool showError)
 {
-    const QString folder = LangPackFolder(code);
-    if (folder.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("/lang_main.qka")))
+    QString why;
+    const QString folder = LangInstalledPackFolder(code, &why);
+    if (folder.isEmpty()) {
+        // An id that is no plain pack name (one naming a place elsewhere)
+        // is refused aloud; a pack that is simply not installed stays quiet
+        // as before: the texts come out untranslated.
+        if (showError && !GetLangHostSink().LanguagePacksFolder().isEmpty() && LangPackFolder(code).isEmpty())
+            UtCoreMessageBox(why, QString(), kMbOk);
         return nullptr;
+    }
     auto *engine = new CQkLanguage;
     engine->m_code = code;
     engine->m_folder = folder;

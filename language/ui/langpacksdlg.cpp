@@ -291,7 +291,7 @@ void CQkLangPacksDlg::OnPlugin()
     const QStringList ids = SelectedIds();
     if (ids.size() != 1)
         return;
-    const QString script = LangPackFolder(ids.first()) + QStringLiteral("/lang.qk_lua");
+    const QString script = LangPackFile(ids.first(), QStringLiteral("lang.qk_lua"));
     if (!QFileInfo::exists(script)) {
         UtMessageBox(this, QStringLiteral("Language pack not found"));
         return;
