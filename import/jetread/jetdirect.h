@@ -1,0 +1,53 @@
+#pragma once
+
+// An Access (Jet 3 or Jet 4) database file read through mdbtools' libmdb in
+// this process: the reader of the helper program lindorel-jetread only (the
+// program itself reads Jet files through CJetDirect, which runs the helper, so
+// that a fault of the library on a damaged file cannot take it down). The
+// names of the user tables and a table's columns and rows; libmdb's own types
+// stay inside jetdirect.cpp.
+// Read only; texts longer than kMaxTextBytes are cut, long binary values
+// longer than kMaxBlobBytes read as NULL.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class CJetDirect
+{
+public:
+    enum class Kind { Integer, Boolean, Double, Text, Blob };
+    struct Column
+    {
+        QString name;
+        Kind kind = Kind::Text;
+    };
+
+    static constexpr int kMaxTextBytes = 1 << 20;
+    static constexpr qint64 kMaxBlobBytes = 16 << 20;
+    static constexpr qint64 kMaxFileBytes = qint64(2) << 30;
+
+    CJetDirect();
+    ~CJetDirect();
+    CJetDirect(const CJetDirect &) = delete;
+    CJetDirect &operator=(const CJetDirect &) = delete;
+
+    bool Open(const QString &path, QString *error);
+    bool IsOpen() const;
+    // The user tables (system tables left out), as the file names them.
+    QStringList TableNames() const;
+    // Reads the table: its columns first, then each row in stored order
+    // (a value per column; an invalid QVariant is NULL; Yes/No as -1 or 0;
+    // dates as "yyyy-MM-dd hh:mm:ss" texts). The row callback returns false
+    // to stop. False with *error when the table cannot be read.
+    bool ReadTable(const QString &name, const std::function<void(const QList<Column> &)> &columns,
+                   const std::function<bool(const QList<QVariant> &)> &row, QString *error);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
