@@ -279,13 +279,13 @@ bool CJetFile::ReadTable(const QString &name, const std::function<void(const QLi
     char tag = 0;
     QByteArray payload;
     QList<Column> described;
-    bool described_sent = false;
+    bool columnsGiven = false;
     QList<QVariant> values;
     // Columns first, then rows; the rows are handed on only once the columns
     // are complete, so the caller sees the same order as before.
     while (run.Next(&tag, &payload)) {
         if (tag == JetPipe::kColumn) {
-            if (described_sent || payload.isEmpty() || described.size() >= 256 || payload.size() > 4096)
+            if (columnsGiven || payload.isEmpty() || described.size() >= 256 || payload.size() > 4096)
                 return damaged();
             const int kind = quint8(payload.at(0));
             if (kind > int(Kind::Blob))
@@ -295,9 +295,9 @@ bool CJetFile::ReadTable(const QString &name, const std::function<void(const QLi
         }
         if (tag != JetPipe::kRow || described.isEmpty())
             return damaged();
-        if (!described_sent) {
+        if (!columnsGiven) {
             columns(described);
-            described_sent = true;
+            columnsGiven = true;
         }
         if (!ParseRow(payload, int(described.size()), values))
             return damaged();
@@ -310,7 +310,7 @@ bool CJetFile::ReadTable(const QString &name, const std::function<void(const QLi
         return false;
     if (described.isEmpty())
         return damaged();
-    if (!described_sent)
+    if (!columnsGiven)
         columns(described);
     return true;
 }

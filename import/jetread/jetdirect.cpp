@@ -77,14 +77,6 @@ bool CJetDirect::Open(const QString &path, QString *error)
 {
     d.reset(new Private);
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        *error = QStringLiteral("The file '%1' does not exist").arg(path);
-        return false;
-    }
-    if (info.size() < 4096 || info.size() > kMaxFileBytes) {
-        *error = QStringLiteral("The file '%1' is not an Access database").arg(path);
-        return false;
-    }
     const QByteArray name = QFile::encodeName(info.absoluteFilePath());
     d->mdb = mdb_open(name.constData(), MDB_NOFLAGS);
     if (!d->mdb) {

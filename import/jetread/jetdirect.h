@@ -2,12 +2,14 @@
 
 // An Access (Jet 3 or Jet 4) database file read through mdbtools' libmdb in
 // this process: the reader of the helper program lindorel-jetread only (the
-// program itself reads Jet files through CJetDirect, which runs the helper, so
+// program itself reads Jet files through CJetFile, which runs the helper, so
 // that a fault of the library on a damaged file cannot take it down). The
 // names of the user tables and a table's columns and rows; libmdb's own types
 // stay inside jetdirect.cpp.
 // Read only; texts longer than kMaxTextBytes are cut, long binary values
 // longer than kMaxBlobBytes read as NULL.
+
+#include "import/db/jetfile.h"
 
 #include <QList>
 #include <QString>
@@ -17,19 +19,15 @@
 #include <functional>
 #include <memory>
 
+// The program's reader checks the file's size before it runs the helper;
+// columns, kinds and limits are the program's.
 class CJetDirect
 {
 public:
-    enum class Kind { Integer, Boolean, Double, Text, Blob };
-    struct Column
-    {
-        QString name;
-        Kind kind = Kind::Text;
-    };
-
-    static constexpr int kMaxTextBytes = 1 << 20;
-    static constexpr qint64 kMaxBlobBytes = 16 << 20;
-    static constexpr qint64 kMaxFileBytes = qint64(2) << 30;
+    using Kind = CJetFile::Kind;
+    using Column = CJetFile::Column;
+    static constexpr int kMaxTextBytes = CJetFile::kMaxTextBytes;
+    static constexpr qint64 kMaxBlobBytes = CJetFile::kMaxBlobBytes;
 
     CJetDirect();
     ~CJetDirect();

@@ -23,6 +23,7 @@
 #include "richtext/kwtwriters.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -60,8 +61,13 @@ CQkLanguage *CQkLanguage::Create(const QString &code, const Marks &marks, bool s
         // An id that is no plain pack name (one naming a place elsewhere)
         // is refused aloud; a pack that is simply not installed stays quiet
         // as before: the texts come out untranslated.
-        if (showError && !GetLangHostSink().LanguagePacksFolder().isEmpty() && LangPackFolder(code).isEmpty())
+        // Said once an id: one diagram asks for its engine more than once.
+        static QSet<QString> refused;
+        if (showError && !GetLangHostSink().LanguagePacksFolder().isEmpty() && LangPackFolder(code).isEmpty() &&
+            !refused.contains(code)) {
+            refused.insert(code);
             UtCoreMessageBox(why, QString(), kMbOk);
+        }
         return nullptr;
     }
     auto *engine = new CQkLanguage;

@@ -21,6 +21,19 @@ using namespace MergeKinds;
 class MergeBranchTest : public MergeTest::MergeFileTest
 {
 protected:
+    // Reads the incoming bytes as the file at path into the session and matches.
+    ::testing::AssertionResult ReadAndMatch(CMergeSession &s, const QByteArray &incoming, const QString &path)
+    {
+        GedcomReadOptions readOptions;
+        readOptions.reportFolder = m_reports.path();
+        GedcomReadResult result;
+        if (s.ReadBytes(incoming, path, readOptions, &result) != 0)
+            return ::testing::AssertionFailure() << "the incoming file does not read";
+        if (!s.Match(true, nullptr))
+            return ::testing::AssertionFailure() << "no match";
+        return ::testing::AssertionSuccess();
+    }
+
     // Every family link of the open file has its counterpart pointing back,
     // and leads to a live record. Empty when so, else the first fault.
     static QString LinkFaults()
@@ -394,11 +407,7 @@ TEST_F(MergeBranchTest, MergedMediaCopiedOrChecked)
         Open("0 HEAD\n0 TRLR\n");
         const QByteArray before = Bytes();
         CMergeSession s;
-        GedcomReadOptions readOptions;
-        readOptions.reportFolder = m_reports.path();
-        GedcomReadResult result;
-        ASSERT_EQ(s.ReadBytes(incoming, merged + QStringLiteral("/cousin.ged"), readOptions, &result), 0);
-        ASSERT_TRUE(s.Match(true, nullptr));
+        ASSERT_TRUE(ReadAndMatch(s, incoming, merged + QStringLiteral("/cousin.ged")));
         CMergeOptions options;
         options.createSource = false;
         options.copyMedia = c.copy;
@@ -464,11 +473,7 @@ TEST_F(MergeBranchTest, MediaFromOutsideTheMergedFilesFolderAreCopiedOnlyWhenAgr
             QFile::remove(project + QStringLiteral("/Media/") + name);
         Open("0 HEAD\n0 TRLR\n");
         CMergeSession s;
-        GedcomReadOptions readOptions;
-        readOptions.reportFolder = m_reports.path();
-        GedcomReadResult result;
-        ASSERT_EQ(s.ReadBytes(incoming, merged + QStringLiteral("/cousin.ged"), readOptions, &result), 0);
-        ASSERT_TRUE(s.Match(true, nullptr));
+        ASSERT_TRUE(ReadAndMatch(s, incoming, merged + QStringLiteral("/cousin.ged")));
         CMergeOptions options;
         options.createSource = false;
         options.copyMedia = true;

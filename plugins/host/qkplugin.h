@@ -142,6 +142,7 @@ public:
     size_t memoryUsed = 0;
     size_t memoryLimit = 0;
     bool memoryRefused = false;
+    bool stateReady = false;   // made: a pending Stop refuses growth from now on
 
 private:
     CQkResultSet *m_resultSet = nullptr;   // owned

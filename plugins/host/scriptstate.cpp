@@ -55,10 +55,14 @@ void *BudgetedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
         return nullptr;
     }
     if (nsize > old) {
+        // While the state is made (the standard libraries are opened outside
+        // a protected call, where a refusal would end the process) a Stop
+        // waits for the script.
         const size_t grown = plugin->memoryUsed - std::min(old, plugin->memoryUsed) + nsize;
-        if (grown > plugin->memoryLimit || IsPluginStopPending()) {
+        const bool stopped = plugin->stateReady && IsPluginStopPending();
+        if (grown > plugin->memoryLimit || stopped) {
             plugin->memoryRefused = true;
-            if (IsPluginStopPending())
+            if (stopped)
                 plugin->userCancelled = true;
             return nullptr;
         }
@@ -151,6 +155,7 @@ bool CQkPlugin::InitLuaState()
         return false;
     memoryUsed = 0;
     memoryRefused = false;
+    stateReady = false;
     // The standard libraries and the API need about a megabyte whatever the limit.
     memoryLimit = std::max(PluginMemoryLimit(), size_t(4) << 20);
     state = lua_newstate(BudgetedAlloc, this);
@@ -184,6 +189,7 @@ bool CQkPlugin::InitLuaState()
         }
         lua_settop(state, 0);
     }
+    stateReady = true;
     return true;
 }
 
