@@ -69,8 +69,6 @@ CJetDirect::CJetDirect() : d(new Private) {}
 
 CJetDirect::~CJetDirect() = default;
 
-bool CJetDirect::IsOpen() const { return d->mdb != nullptr; }
-
 QStringList CJetDirect::TableNames() const { return d->tables; }
 
 bool CJetDirect::Open(const QString &path, QString *error)

@@ -34,14 +34,11 @@ public:
     CJetDirect(const CJetDirect &) = delete;
     CJetDirect &operator=(const CJetDirect &) = delete;
 
+    // As CJetFile's, read here in this process; ReadTable also refuses a
+    // table whose usage map (the list of its data pages) is missing or
+    // malformed before a row is fetched.
     bool Open(const QString &path, QString *error);
-    bool IsOpen() const;
-    // The user tables (system tables left out), as the file names them.
     QStringList TableNames() const;
-    // Reads the table: its columns first, then each row in stored order
-    // (a value per column; an invalid QVariant is NULL; Yes/No as -1 or 0;
-    // dates as "yyyy-MM-dd hh:mm:ss" texts). The row callback returns false
-    // to stop. False with *error when the table cannot be read.
     bool ReadTable(const QString &name, const std::function<void(const QList<Column> &)> &columns,
                    const std::function<bool(const QList<QVariant> &)> &row, QString *error);
 
