@@ -232,6 +232,30 @@ bool UtFolderExists(const QString &path)
     return !path.isEmpty() && QFileInfo(fsPath(path)).isDir();
 }
 
+QString UtChildPathOf(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || name.isEmpty() || name.size() > 255 || name.startsWith(u'.'))
+        return QString();
+    for (const QChar c : name) {
+        if (UtIsPathSeparator(c) || c.unicode() < 0x20 || c.unicode() == 0x7f || c == u':')
+            return QString();
+    }
+    QString root = folder;
+    while (root.size() > 1 && UtIsPathSeparator(root.back()))
+        root.chop(1);
+    const QString path = root + u'/' + name;
+    const QFileInfo entry(fsPath(path));
+    if (entry.exists() || entry.isSymLink()) {
+        // A link (or a folder link further up) may lead elsewhere: the real
+        // place must sit directly inside the real folder.
+        const QString realRoot = QFileInfo(fsPath(root)).canonicalFilePath();
+        const QString real = entry.canonicalFilePath();
+        if (realRoot.isEmpty() || real.isEmpty() || QFileInfo(real).absolutePath() != realRoot)
+            return QString();
+    }
+    return path;
+}
+
 bool UtCreateFolderPath(const QString &path)
 {
     if (path.isEmpty())

@@ -36,6 +36,12 @@ bool UtFileExists(const QString &path);
 bool UtFolderExists(const QString &path);
 // Creates the folder and every missing parent; true when it exists at the end.
 bool UtCreateFolderPath(const QString &path);
+// The path of the entry called name directly inside folder, for a name that
+// came from a file: only a plain name is taken (no separator, not "." or
+// "..", not beginning with a dot, no control character, at most 255
+// characters), and an existing entry must resolve (following links) to a
+// place directly inside the folder. Empty for anything else.
+QString UtChildPathOf(const QString &folder, const QString &name);
 // True when the folder directly holds at least one file.
 bool UtFolderHasFiles(const QString &folder);
 // Number of files (not folders), with those of all sub-folders when asked;

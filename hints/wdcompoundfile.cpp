@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <vector>
 
@@ -153,8 +154,26 @@ private:
         }
         return true;
     }
-    // One stream's bytes; false when its chain is broken or short.
-    bool StreamBytes(quint32 start, quint32 size, QByteArray *bytes) const
+    // Claims the sectors of a chain for one use; false when one of them is
+    // claimed already (a sound file never shares a sector: two streams on
+    // one chain would turn a small file into any number of copies).
+    bool Claim(const std::vector<quint32> &sectors, std::vector<bool> &used)
+    {
+        for (const quint32 at : sectors) {
+            if (at >= used.size() || used[at])
+                return false;
+        }
+        for (const quint32 at : sectors)
+            used[at] = true;
+        return true;
+    }
+    bool ClaimChain(quint32 start, std::vector<quint32> *sectors)
+    {
+        return Chain(start, sectors) && Claim(*sectors, m_used);
+    }
+    // One stream's bytes; false when its chain is broken or short, or runs
+    // through sectors another part of the file uses.
+    bool StreamBytes(quint32 start, quint32 size, QByteArray *bytes)
     {
         bytes->clear();
         if (size == 0)
@@ -162,6 +181,9 @@ private:
         if (size >= kMiniCutoff) {
             std::vector<quint32> sectors;
             if (!Chain(start, &sectors) || qint64(sectors.size()) * m_sector < qint64(size))
+                return false;
+            sectors.resize(size_t(SectorsFor(size, m_sector)));
+            if (!Claim(sectors, m_used))
                 return false;
             bytes->resize(qsizetype(size));
             qsizetype done = 0;
@@ -188,7 +210,7 @@ private:
             done += take;
             at = m_miniFat[at];
         }
-        return true;
+        return Claim(std::vector<quint32>(visited, visited + steps), m_miniUsed);
     }
 
     struct InEntry
@@ -233,6 +255,9 @@ private:
     quint32 m_miniCount = 0;              // mini sectors in the mini stream
     std::vector<InEntry> m_entries;
     std::vector<bool> m_seen;
+    std::vector<bool> m_used;       // sectors claimed by the directory, FATs, mini stream and streams
+    std::vector<bool> m_miniUsed;   // mini sectors claimed by streams
+    qint64 m_taken = 0;             // bytes of the streams taken
 };
 
 bool Reader::Parse(WdCompoundStorages *out)
@@ -284,8 +309,9 @@ bool Reader::Parse(WdCompoundStorages *out)
     }
 
     // The directory.
+    m_used.assign(m_sectorCount, false);
     std::vector<quint32> dirSectors;
-    if (!Chain(Get32(h + 48), &dirSectors) || dirSectors.empty())
+    if (!ClaimChain(Get32(h + 48), &dirSectors) || dirSectors.empty())
         return false;
     const int entriesPerSector = m_sector / kEntryBytes;
     const size_t entryCount = dirSectors.size() * size_t(entriesPerSector);
@@ -317,14 +343,15 @@ bool Reader::Parse(WdCompoundStorages *out)
 
     // The mini stream and its FAT.
     if (root.size > 0) {
-        if (!Chain(root.start, &m_miniSectors))
+        if (!ClaimChain(root.start, &m_miniSectors))
             return false;
         m_miniCount = quint32(std::min<qint64>(qint64(root.size), qint64(m_miniSectors.size()) * m_sector) / kMiniSector);
     }
+    m_miniUsed.assign(m_miniCount, false);
     const quint32 miniFatStart = Get32(h + 60);
     if (miniFatStart != kEndOfChain && Get32(h + 64) != 0) {
         std::vector<quint32> miniFatSectors;
-        if (!Chain(miniFatStart, &miniFatSectors))
+        if (!ClaimChain(miniFatStart, &miniFatSectors))
             return false;
         m_miniFat.reserve(miniFatSectors.size() * size_t(perSector));
         for (const quint32 f : miniFatSectors) {
@@ -355,10 +382,15 @@ bool Reader::Parse(WdCompoundStorages *out)
             QByteArray bytes;
             if (taken >= kWdCompoundMaxStreams)
                 return true;
-            if (StreamBytes(stream.start, stream.size, &bytes)) {
-                records[id] = bytes;
-                ++taken;
-            }
+            if (!StreamBytes(stream.start, stream.size, &bytes))
+                continue;   // a broken chain, or one through sectors in use
+            // Distinct sectors keep the total within the file's size; the
+            // check stays for what a rule above might miss.
+            m_taken += bytes.size();
+            if (m_taken > qint64(m_file.size()))
+                return false;
+            records[id] = bytes;
+            ++taken;
         }
     }
     return true;
@@ -370,8 +402,12 @@ bool WdCompoundParse(const QByteArray &file, qint64 maxStreamBytes, WdCompoundSt
 {
     WdCompoundStorages read;
     Reader reader(file, maxStreamBytes);
-    if (!reader.Parse(&read))
-        return false;
+    try {
+        if (!reader.Parse(&read))
+            return false;
+    } catch (const std::bad_alloc &) {
+        return false;   // a file larger than this machine can hold in memory
+    }
     *out = std::move(read);
     return true;
 }

@@ -11,7 +11,10 @@
 // kWdCompoundMaxFileBytes, every sector chain is followed at most as many
 // steps as the file has sectors and only through sectors inside the file, a
 // sibling tree is walked without recursion and visits each entry once, a
-// stream larger than its limit is skipped, and at most kWdCompoundMaxStreams
+// stream larger than its limit is skipped, so is a stream whose chain runs
+// through a sector (or mini sector) that the directory, the mini stream, the
+// mini FAT or an earlier stream holds (so the streams taken add up to no more
+// than the file's size), a failed allocation makes the file unread, and at most kWdCompoundMaxStreams
 // streams are taken. A file that breaks a rule of the format is not read at
 // all (false); nothing in it is executed or followed outside its own bytes.
 

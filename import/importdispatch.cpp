@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "core/utfile.h"
+#include "core/utpath.h"
 
 #include <QFileInfo>
 
@@ -41,6 +42,24 @@ void ImportMediaFolderList::Free()
         delete m_head;
         m_head = next;
     }
+}
+
+bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, const ImportMediaFolderList *list)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    const auto within = [&canonical](const QString &folder) {
+        const QString root = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+        return !root.isEmpty() && canonical.startsWith(root == QLatin1String("/") ? root : root + u'/');
+    };
+    if (within(databaseFolder))
+        return true;
+    for (const ImportMediaFolder *entry = list ? list->Head() : nullptr; entry; entry = entry->next) {
+        if (within(UtToSlashes(entry->folder)))
+            return true;
+    }
+    return false;
 }
 
 void RegisterImporter(int kind, ImporterFactory factory)

@@ -50,6 +50,14 @@ private:
     ImportMediaFolder *m_head = nullptr;   // owned
 };
 
+// Whether an importer's "copy media" may copy the existing file into the
+// project: only a file inside the database's folder or a folder the user
+// named for a media code (the list, may be null). Any other file the
+// database names ("/etc/hostname", "../../etc/passwd") is linked where it
+// is and logged as not copied: a database cannot make the import copy what
+// the user can read elsewhere.
+bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, const ImportMediaFolderList *list);
+
 // Options of the TMG import, filled by the wizard's "TMG Import Options" page.
 struct TmgImportOptions
 {

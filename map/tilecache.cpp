@@ -119,6 +119,20 @@ QList<COSMCtrlDownloadTileItem> VisibleTiles(const QString &cacheFolder, const M
     return list;
 }
 
+QImage MapReadBoundedImage(QImageReader &reader, int maxSide)
+{
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
+        return QImage();
+    // Four bytes a pixel, plus a little: in megabytes, at least one.
+    const qint64 bytes = qint64(maxSide) * maxSide * 4;
+    reader.setAllocationLimit(int(qMax<qint64>(1, (bytes + (1 << 20) - 1) >> 20)));
+    QImage image = reader.read();
+    if (image.isNull() || image.width() > maxSide || image.height() > maxSide)
+        return QImage();
+    return image;
+}
+
 QImage CTileMemoryCache::Get(const QString &path, int x, int y, int level)
 {
     const auto key = std::make_tuple(x, y, level);
@@ -129,7 +143,7 @@ QImage CTileMemoryCache::Get(const QString &path, int x, int y, int level)
         return QImage();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    QImage image = MapReadBoundedImage(reader, kMaxTileSide);
     if (image.isNull())
         return QImage();
     m_tiles[key] = Entry{image, m_counter++};

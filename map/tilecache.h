@@ -7,8 +7,9 @@
 //
 // The memory cache decodes each file once into a QImage and keeps at most a
 // given number of tiles; trimming drops the tiles inserted longest ago (a
-// lookup does not renew a tile). A file that is missing or does not decode is
-// not entered. UI thread.
+// lookup does not renew a tile). A file that is missing, does not decode or
+// is larger than kMaxTileSide on a side is not entered (and never decoded).
+// UI thread.
 
 #include "map/mapposition.h"
 
@@ -45,6 +46,17 @@ QList<COSMCtrlDownloadTileItem> BuildWantedTileList(const QString &cacheFolder, 
 QList<COSMCtrlDownloadTileItem> VisibleTiles(const QString &cacheFolder, const MapPosition &centre,
                                              double zoom, const QRectF &client,
                                              const QString &extension = QStringLiteral(".png"));
+
+class QImageReader;
+
+// The tiles are 256 pixels square; a file claiming more than four times that
+// on a side is no tile (a 135 KB PNG of 5600 x 5600 decodes to 119 MB).
+inline constexpr int kMaxTileSide = 1024;
+// Decodes what the reader reads only when its header's size is known and
+// at most maxSide on each side, with Qt's allocation limit set to that size
+// (a header that lies cannot make the decoder take more); a null image
+// otherwise.
+QImage MapReadBoundedImage(QImageReader &reader, int maxSide);
 
 class CTileMemoryCache
 {

@@ -1613,6 +1613,39 @@ void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMer
     const QString projectCanonical = project.isEmpty() ? QString() : QFileInfo(project).canonicalFilePath();
     bool copy = options.copyMedia && !project.isEmpty();
     const QString status = copy ? QStringLiteral("Copying multimedia files...") : QStringLiteral("Checking multimedia...");
+    // Where a stored link leads: the existing file's path, or empty.
+    const auto resolve = [&base](CDataNode *link, QString *stored, bool *relative) {
+        link->GetDisplayText(*stored, 0);
+        *stored = stored->trimmed();
+        const QString path = UtToSlashes(*stored);
+        if (path.isEmpty())
+            return QString();
+        *relative = UtIsRelativePath(path);
+        const QString resolved = QDir::cleanPath(*relative ? base + u'/' + path : path);
+        return QFileInfo(resolved).isFile() ? resolved : QString();
+    };
+    const QString baseCanonical = QFileInfo(base).canonicalFilePath();
+    const auto inside = [](const QString &canonical, const QString &folder) {
+        return !folder.isEmpty() && canonical.startsWith(folder + u'/');
+    };
+    // The files to copy from outside the merged file's folder: asked about once.
+    QSet<QString> refusedOutside;
+    QSet<QString> countedOutside;
+    if (copy) {
+        QStringList outside;
+        for (CDataNode *link : std::as_const(links)) {
+            QString stored;
+            bool relative = false;
+            const QString resolved = resolve(link, &stored, &relative);
+            const QString canonical = resolved.isEmpty() ? QString() : QFileInfo(resolved).canonicalFilePath();
+            if (canonical.isEmpty() || inside(canonical, projectCanonical) || inside(canonical, baseCanonical) ||
+                outside.contains(canonical))
+                continue;
+            outside << canonical;
+        }
+        if (!outside.isEmpty() && !(options.confirmCopyOutside && options.confirmCopyOutside(outside)))
+            refusedOutside = QSet<QString>(outside.begin(), outside.end());
+    }
     QHash<QString, QString> copies;   // resolved file -> its link in the project
     QStringList copied;                // the copies' absolute paths
     struct CopiedScope
@@ -1635,24 +1668,28 @@ void CMergeSession::BringInMedia(const QList<CDataNode *> &broughtIn, const CMer
             }
         }
         QString stored;
-        link->GetDisplayText(stored, 0);
-        stored = stored.trimmed();
-        const QString path = UtToSlashes(stored);
-        if (path.isEmpty())
+        bool relative = false;
+        const QString resolved = resolve(link, &stored, &relative);
+        if (stored.isEmpty())
             continue;
-        const bool relative = UtIsRelativePath(path);
-        const QString resolved = QDir::cleanPath(relative ? base + u'/' + path : path);
-        const QFileInfo info(resolved);
-        if (!info.isFile()) {
+        if (resolved.isEmpty()) {
             ++counts->mediaNotFound;
             continue;
         }
+        const QFileInfo info(resolved);
         // A file already inside the project folder is linked relative to it.
         QString target;
         const QString canonical = info.canonicalFilePath();
-        if (!projectCanonical.isEmpty() && canonical.startsWith(projectCanonical + u'/'))
+        if (inside(canonical, projectCanonical)) {
             target = canonical.mid(projectCanonical.size() + 1);
-        else if (copy && copies.contains(canonical))
+        } else if (copy && refusedOutside.contains(canonical)) {
+            // Not copied: linked where it is, counted once.
+            if (!countedOutside.contains(canonical)) {
+                countedOutside.insert(canonical);
+                ++counts->mediaOutsideNotCopied;
+            }
+            target = info.absoluteFilePath();
+        } else if (copy && copies.contains(canonical))
             target = copies.value(canonical);
         else if (copy) {
             QString destination = project + QStringLiteral("/Media/") + info.fileName();

@@ -99,6 +99,13 @@ struct CMergeOptions
     // links and are counted.
     QString projectFolder;
     bool copyMedia = false;
+    // A merged file can name any file this user can read ("/etc/hostname",
+    // "../../etc/passwd"): files to copy from outside the merged file's own
+    // folder (and its sub-folders) are listed first (absolute paths, each
+    // once) and copied only when this answers true. Without it, or on false,
+    // they are not copied: they are linked where they are, as without
+    // copyMedia, and counted in mediaOutsideNotCopied.
+    std::function<bool(const QStringList &)> confirmCopyOutside;
 };
 
 struct CMergeCounts
@@ -111,6 +118,7 @@ struct CMergeCounts
     int mediaCopied = 0;                         // multimedia files copied into the project
     int mediaNotFound = 0;                       // linked multimedia files that do not exist
     int mediaNotCopied = 0;                      // files that could not be copied (links made absolute)
+    int mediaOutsideNotCopied = 0;               // files outside the merged file's folder left uncopied
     bool mediaCancelled = false;                 // Cancel stopped the copying (the rest only checked)
     CRecordNode *source = nullptr;               // the new source record, if any
 };

@@ -160,10 +160,12 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     EXPECT_FALSE(QFileInfo::exists(LangPackFolder(QStringLiteral("FRA"))));
     {
         CUtDialogScript dialogs({archive});
-        CUtMessageScript messages({kIdOk});
+        CUtMessageScript messages({kIdOk, kIdOk});
         window->OnImportFromFile();
-        ASSERT_EQ(messages.Count(), 1);
-        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("'FRA'")));
+        // The pack's scripts are named before it is imported.
+        ASSERT_EQ(messages.Count(), 2);
+        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("lang.qk_lua")));
+        EXPECT_TRUE(messages.Texts()[1].contains(QStringLiteral("'FRA'")));
     }
 
     // Tools > Preferences > International: the output language is the pack.

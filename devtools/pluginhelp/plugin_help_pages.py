@@ -145,7 +145,24 @@ def main():
              "file through the script API. Write them in the plugin editor (Tools &gt; Plugins... &gt; More &gt;&gt; "
              "&gt; New...): Edit &gt; Insert Script Header gives the header the Plugins window reads; F5 runs the "
              "script under the debugger, F9 sets a breakpoint, F10, F11 and Shift+F11 step; F1 opens the page of "
-             "the API name under the caret.</p>\n<p><a href=\"api/api.htm\">The script API</a></p>")
+             "the API name under the caret.</p>\n"
+             "<h2>Limits</h2>\n"
+             "<p>A plugin's Lua state may use at most 512 MB of memory: an allocation beyond that fails at once "
+             "with Lua's error \"not enough memory\" (the run ends; changes it made can be rolled back). The running "
+             "window's Stop ends the script at its next allocation, or at the latest after another thousand "
+             "instructions.</p>\n"
+             "<p>One call of a library function that neither allocates nor returns cannot be stopped: Stop takes "
+             "effect only when it returns. The case to know is Lua's pattern matching (<code>string.find</code>, "
+             "<code>string.match</code>, <code>string.gmatch</code>, <code>string.gsub</code>): a pattern that "
+             "backtracks a great deal, such as several <code>.-</code> or <code>a*</code> items in a row matched "
+             "against a long text that does not fit them, can run for minutes in one call. Keep patterns on long "
+             "texts anchored and simple, or match with <code>string.find(text, word, 1, true)</code> (a plain "
+             "search), and split long texts first.</p>\n"
+             "<p>Language packs carry scripts too (<code>lang.qk_lua</code> and its tables): they run whenever the "
+             "pack is used, but without what starts programs, writes files or loads native code "
+             "(<code>os.execute</code>, <code>io.popen</code>, <code>os.remove</code>, <code>io.open</code> for "
+             "writing, <code>package.loadlib</code>, precompiled chunks).</p>\n"
+             "<p><a href=\"api/api.htm\">The script API</a></p>")
     with open(os.path.join(out, "introduction.htm"), "w", encoding="utf-8") as f:
         f.write(page("Writing plugins", intro, "introduction.htm"))
 

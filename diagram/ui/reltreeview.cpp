@@ -3,6 +3,7 @@
 // printing in reltreepaint.cpp.
 
 #include "diagram/ui/reltreeview.h"
+#include "core/utfile.h"
 #include "core/utprogress.h"
 
 #include "language/engine/qklanguage.h"
@@ -198,9 +199,10 @@ void CRelTreeView::ApplyOptions()
     const QString language = m_opts.GetLanguageId();
     const QString variantFolder = language.isEmpty() ? QString() : LangTextSchemesFolder(language, false);
     if (!variantFolder.isEmpty() && !m_opts.textScheme.isEmpty()) {
-        const QString path = variantFolder + QLatin1Char('/') + m_opts.textScheme + QStringLiteral(".qkt");
+        // The scheme's name comes from the options file: a plain name only.
+        const QString path = UtChildPathOf(variantFolder, m_opts.textScheme + QStringLiteral(".qkt"));
         CTextTemplate variant;
-        if (QFileInfo::exists(path) && variant.ReadIni(path)) {
+        if (!path.isEmpty() && QFileInfo::exists(path) && variant.ReadIni(path)) {
             variant.name = m_scheme.name;
             variant.deleted = variant.modified = false;
             m_scheme = variant;

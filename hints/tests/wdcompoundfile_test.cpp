@@ -275,6 +275,15 @@ TEST(WdCompoundFile, DamagedFilesReadSafely)
         if (d[i].name == QStringLiteral("2"))
             stream2 = dir + qsizetype(i) * 128;
     ASSERT_GT(stream2, 0);
+    qsizetype stream1 = -1, stream3 = -1;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (d[i].name == QStringLiteral("1"))
+            stream1 = dir + qsizetype(i) * 128;
+        if (d[i].name == QStringLiteral("3"))
+            stream3 = dir + qsizetype(i) * 128;
+    }
+    ASSERT_GT(stream1, 0);
+    ASSERT_GT(stream3, 0);
 
     struct Case
     {
@@ -302,6 +311,10 @@ TEST(WdCompoundFile, DamagedFilesReadSafely)
          true, 2},
         {"a small stream's mini chain looping",
          [=](QByteArray &b) { Set32(b, 512 + qsizetype(miniFatSector) * 512, 0); }, true, 2},
+        {"two small streams on one mini chain", [=](QByteArray &b) { Set32(b, stream3 + 116, At32(b, stream1 + 116)); },
+         true, 2},
+        {"a large stream on the directory's sectors", [=](QByteArray &b) { Set32(b, stream2 + 116, dirSector); },
+         true, 2},
         {"mini FAT past the end", [](QByteArray &b) { Set32(b, 60, 999999); }, false, 0},
         {"a file cut before its FAT", [](QByteArray &b) { b.truncate(b.size() - 700); }, false, 0},
     };
@@ -323,4 +336,38 @@ TEST(WdCompoundFile, DamagedFilesReadSafely)
                     if (s[kUser].count(stream.first) && c.streams == 3)
                         EXPECT_EQ(stream.second, s[kUser][stream.first]) << c.what;
     }
+}
+
+// Catches a cache file whose many stream entries share one sector chain
+// being read as that many copies (a small file turned into gigabytes).
+TEST(WdCompoundFile, StreamsSharingSectorsAreReadOnce)
+{
+    WdCompoundStorages s;
+    for (int id = 1; id <= 200; ++id)
+        s[kUser][id] = Bytes(id, 64 * 1024);
+    QByteArray file = WdCompoundBuild(s);
+    const qsizetype dir = 512 + qsizetype(At32(file, 48)) * 512;
+    const std::vector<DirEntry> d = Directory(file);
+    bool first = true;
+    quint32 firstStart = 0;
+    int streams = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (d[i].type != 2)
+            continue;
+        const qsizetype entry = dir + qsizetype(i) * 128;
+        if (first)
+            firstStart = At32(file, entry + 116);
+        first = false;
+        Set32(file, entry + 116, firstStart);
+        ++streams;
+    }
+    ASSERT_EQ(streams, 200);
+    WdCompoundStorages read;
+    ASSERT_TRUE(WdCompoundParse(file, 1 << 20, &read));
+    qint64 total = 0;
+    for (const auto &storage : read)
+        for (const auto &stream : storage.second)
+            total += stream.second.size();
+    EXPECT_EQ(total, 64 * 1024);
+    EXPECT_LE(total, file.size());
 }

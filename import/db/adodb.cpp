@@ -341,13 +341,25 @@ const CADODatabase::Table *CADODatabase::EnsureTable(const QString &name)
     TableLoader loader(m_db, key);
     loader.Create(table.columns, kinds);
     const int rows = qMin(dbf.RecordCount(), kMaxRowsPerTable);
+    const qint64 tableBudget = 2 * dbf.MemoFileBytes() + (qint64(1) << 20);
     for (int r = 0; r < rows; ++r) {
         if (dbf.IsDeleted(r))
             continue;
         for (int i = 0; i < columns.size(); ++i)
             loader.Bind(i + 1, dbf.Value(r, i), booleans.at(i));
+        // Records pointing at one memo block again and again turn a small
+        // table into gigabytes: stop as soon as the reads pass the budget.
+        if (dbf.MemoBytesRead() > tableBudget)
+            throw CADOException(QStringLiteral("Table '%1' is damaged: its records read more memo text than its "
+                                               "memo file holds")
+                                    .arg(name));
+        if (dbf.MemoBytesRead() > m_memoBudget)
+            throw CADOException(QStringLiteral("The memo texts of this database are larger than %1 MB: the import "
+                                               "stops")
+                                    .arg(kMaxMemoBytes >> 20));
         loader.Insert();
     }
+    m_memoBudget -= dbf.MemoBytesRead();
     loader.Finish();
     return &m_tables.insert(key, table).value();
 }

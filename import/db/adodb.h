@@ -61,6 +61,12 @@ public:
     // Limits of what one connection loads (tables, rows of a table).
     static constexpr int kMaxTables = 200;
     static constexpr int kMaxRowsPerTable = 20000000;
+    // Memo texts one connection reads from free tables' memo files in all;
+    // a table whose records read more than twice its memo file (and 1 MB) is
+    // refused too: in a sound table each record has memo blocks of its own.
+    static constexpr qint64 kMaxMemoBytes = qint64(2) << 30;
+    // Tests: a smaller budget for the whole connection.
+    void SetMemoBudget(qint64 bytes) { m_memoBudget = bytes; }
 
     // For the recordset: the statement made ready to run (tables loaded,
     // dialect applied); raises CADOException for a missing table.
@@ -85,6 +91,7 @@ private:
     QString m_error;
     std::unique_ptr<CJetFile> m_jet;
     QHash<QString, Table> m_tables;   // lower-case name -> loaded table
+    qint64 m_memoBudget = kMaxMemoBytes;   // left for the memo texts of free tables
 };
 
 class CADORecordset

@@ -243,6 +243,7 @@ QVariant CDbfTable::Memo(quint32 block, bool binary) const
             return binary ? QVariant(QByteArray()) : QVariant(QString());
         }
     }
+    m_memoBytesRead += length;
     if (binary)
         return QByteArray(p, int(length));
     return Decode(p, int(length));

@@ -48,6 +48,9 @@ public:
     QVariant Value(int record, int column) const;
     // Memo references that pointed outside the memo file (or with no memo file).
     int BadMemoCount() const { return m_badMemos; }
+    // Bytes of memo texts and blobs read so far, and the memo file's size.
+    qint64 MemoBytesRead() const { return m_memoBytesRead; }
+    qint64 MemoFileBytes() const { return m_memo.size(); }
     // Code page of the text (1252 unless the header says otherwise).
     int CodePage() const { return m_codePage; }
 
@@ -67,4 +70,5 @@ private:
     int m_nullFlagsLength = 0;
     QList<Column> m_columns;
     mutable int m_badMemos = 0;
+    mutable qint64 m_memoBytesRead = 0;
 };

@@ -1,75 +1,235 @@
 #include "import/db/jetfile.h"
 
-#include <QDateTime>
+#include "import/db/jetpipe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 
-#include <mdbtools.h>
-
-#include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-qint64 readLittle(const unsigned char *p, int length)
+QString g_helperOverride;
+
+// The helper beside the program: <build>/libexec/lindorel from a program in
+// <build>/<folder>, <prefix>/libexec/lindorel from <prefix>/bin, and
+// <folder>/libexec/lindorel from a program at a build folder's root.
+QString HelperPath()
+{
+    if (!g_helperOverride.isEmpty())
+        return g_helperOverride;
+    const QString name = QStringLiteral("lindorel-jetread");
+    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (appDir.isEmpty())
+        return QString();
+    for (const QString &folder : {QStringLiteral("/../libexec/lindorel/"), QStringLiteral("/libexec/lindorel/")}) {
+        const QString path = QDir::cleanPath(appDir + folder + name);
+        if (QFileInfo(path).isExecutable())
+            return path;
+    }
+    return QString();
+}
+
+// The helper's output for one request, read frame by frame as it comes.
+class HelperRun
+{
+public:
+    HelperRun(const QStringList &arguments, QString *error) : m_error(error)
+    {
+        const QString helper = HelperPath();
+        if (helper.isEmpty()) {
+            *m_error = QStringLiteral("The reader of Access databases (lindorel-jetread) is not installed");
+            m_failed = true;
+            return;
+        }
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.start(helper, arguments, QIODevice::ReadOnly);
+        if (!m_process.waitForStarted(30000)) {
+            *m_error = QStringLiteral("The reader of Access databases (lindorel-jetread) cannot be started");
+            m_failed = true;
+        }
+    }
+    ~HelperRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // The next frame; false at the end, when the helper stopped without a
+    // complete answer (error set: the file is damaged) or it refused
+    // (error set to its refusal).
+    bool Next(char *tag, QByteArray *payload)
+    {
+        if (m_failed || m_ended)
+            return false;
+        for (;;) {
+            if (m_buffer.size() - m_at >= 5) {
+                const char t = m_buffer.at(m_at);
+                const quint32 length = JetPipe::ReadU32(m_buffer.constData() + m_at + 1);
+                if (length > JetPipe::kMaxFrameBytes ||
+                    (t != JetPipe::kTable && t != JetPipe::kColumn && t != JetPipe::kRow && t != JetPipe::kError &&
+                     t != JetPipe::kEnd))
+                    return Damaged();
+                if (quint64(m_buffer.size() - m_at) >= 5 + quint64(length)) {
+                    *tag = t;
+                    *payload = m_buffer.mid(m_at + 5, qsizetype(length));
+                    m_at += 5 + qsizetype(length);
+                    if (m_at > (1 << 20)) {
+                        m_buffer.remove(0, m_at);
+                        m_at = 0;
+                    }
+                    if (t == JetPipe::kError) {
+                        *m_error = QString::fromUtf8(*payload);
+                        m_failed = true;
+                        return false;
+                    }
+                    if (t == JetPipe::kEnd) {
+                        m_ended = true;
+                        m_process.waitForFinished(5000);
+                        return false;
+                    }
+                    return true;
+                }
+            }
+            if (!Fill())
+                return Damaged();
+        }
+    }
+    bool Ended() const { return m_ended; }
+    bool Failed() const { return m_failed; }
+    // Gives up a request the caller no longer wants.
+    void Stop()
+    {
+        m_ended = true;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    // More of the helper's output; false when it ended, or fell silent for
+    // longer than any read of a sound file takes.
+    bool Fill()
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        for (;;) {
+            const QByteArray more = m_process.readAllStandardOutput();
+            if (!more.isEmpty()) {
+                m_buffer.append(more);
+                return true;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            if (quiet.elapsed() > kSilenceMs)
+                return false;
+            m_process.waitForReadyRead(200);
+            if (m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() == 0)
+                return false;
+        }
+    }
+    bool Damaged()
+    {
+        m_failed = true;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        *m_error = QStringLiteral("This database is damaged: it cannot be read");
+        return false;
+    }
+
+    static constexpr int kSilenceMs = 120000;
+    QProcess m_process;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
+    QString *m_error;
+    bool m_failed = false;
+    bool m_ended = false;
+};
+
+qint64 Little64(const char *p)
 {
     quint64 v = 0;
-    for (int i = length - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    // Sign-extend the shorter integers.
-    if (length < 8 && (p[length - 1] & 0x80))
-        v |= ~quint64(0) << (8 * length);
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | quint8(p[i]);
     return qint64(v);
 }
 
-double readDouble(const unsigned char *p)
+// One row's values; false when the payload does not hold one value per column.
+bool ParseRow(const QByteArray &payload, int columns, QList<QVariant> &values)
 {
-    const quint64 bits = quint64(readLittle(p, 8));
-    double d = 0;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
-
-float readFloat(const unsigned char *p)
-{
-    const quint32 bits = quint32(readLittle(p, 4));
-    float f = 0;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-// Jet's dates: days since 30 December 1899; before it the whole days are
-// negative and the time of day is still the fraction's size.
-QString dateText(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        return QString();
-    const double whole = std::trunc(value);
-    const double fraction = std::fabs(value - whole);
-    const QDate day = QDate(1899, 12, 30).addDays(qint64(whole));
-    const QTime time = QTime(0, 0).addMSecs(int(std::llround(fraction * 86400000.0)) % 86400000);
-    return QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    values.clear();
+    const char *p = payload.constData();
+    const qsizetype size = payload.size();
+    qsizetype at = 0;
+    for (int i = 0; i < columns; ++i) {
+        if (at >= size)
+            return false;
+        const char type = p[at++];
+        switch (type) {
+        case JetPipe::kNull: values.append(QVariant()); break;
+        case JetPipe::kInteger:
+        case JetPipe::kDouble: {
+            if (size - at < 8)
+                return false;
+            const qint64 bits = Little64(p + at);
+            at += 8;
+            if (type == JetPipe::kInteger) {
+                values.append(QVariant(bits));
+            } else {
+                double d = 0;
+                std::memcpy(&d, &bits, sizeof d);
+                values.append(QVariant(d));
+            }
+            break;
+        }
+        case JetPipe::kText:
+        case JetPipe::kBinary: {
+            if (size - at < 4)
+                return false;
+            const quint32 length = JetPipe::ReadU32(p + at);
+            at += 4;
+            if (quint64(size - at) < length)
+                return false;
+            const QByteArray bytes(p + at, qsizetype(length));
+            at += qsizetype(length);
+            if (type == JetPipe::kText) {
+                if (bytes.size() > CJetFile::kMaxTextBytes * 4)
+                    return false;
+                values.append(QVariant(QString::fromUtf8(bytes)));
+            } else {
+                if (bytes.size() > CJetFile::kMaxBlobBytes)
+                    return false;
+                values.append(QVariant(bytes));
+            }
+            break;
+        }
+        default: return false;
+        }
+    }
+    return at == size;
 }
 
 } // namespace
 
 struct CJetFile::Private
 {
-    MdbHandle *mdb = nullptr;
+    QString path;
     QStringList tables;
-
-    ~Private()
-    {
-        if (mdb)
-            mdb_close(mdb);
-    }
+    bool open = false;
 };
 
 CJetFile::CJetFile() : d(new Private) {}
 
 CJetFile::~CJetFile() = default;
 
-bool CJetFile::IsOpen() const { return d->mdb != nullptr; }
+void CJetFile::SetHelperForTests(const QString &path) { g_helperOverride = path; }
+
+bool CJetFile::IsOpen() const { return d->open; }
 
 QStringList CJetFile::TableNames() const { return d->tables; }
 
@@ -85,162 +245,72 @@ bool CJetFile::Open(const QString &path, QString *error)
         *error = QStringLiteral("The file '%1' is not an Access database").arg(path);
         return false;
     }
-    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
-    d->mdb = mdb_open(name.constData(), MDB_NOFLAGS);
-    if (!d->mdb) {
-        *error = QStringLiteral("The file '%1' is not an Access database").arg(path);
+    HelperRun run({QStringLiteral("tables"), info.absoluteFilePath()}, error);
+    char tag = 0;
+    QByteArray payload;
+    QStringList names;
+    while (run.Next(&tag, &payload)) {
+        if (tag != JetPipe::kTable || names.size() >= JetPipe::kMaxNames || payload.size() > 4096) {
+            *error = QStringLiteral("This database is damaged: it cannot be read");
+            return false;
+        }
+        names.append(QString::fromUtf8(payload));
+    }
+    if (!run.Ended())
         return false;
-    }
-    mdb_set_bind_size(d->mdb, size_t(kMaxTextBytes));
-    mdb_set_boolean_fmt_numbers(d->mdb);
-    if (!mdb_read_catalog(d->mdb, MDB_TABLE)) {
-        *error = QStringLiteral("The catalog of '%1' cannot be read").arg(path);
-        d.reset(new Private);
-        return false;
-    }
-    for (unsigned int i = 0; i < d->mdb->num_catalog; ++i) {
-        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
-        if (entry && mdb_is_user_table(entry))
-            d->tables.append(QString::fromUtf8(entry->object_name));
-    }
+    d->path = info.absoluteFilePath();
+    d->tables = names;
+    d->open = true;
     return true;
 }
 
 bool CJetFile::ReadTable(const QString &name, const std::function<void(const QList<Column> &)> &columns,
                          const std::function<bool(const QList<QVariant> &)> &row, QString *error)
 {
-    if (!d->mdb) {
+    if (!d->open) {
         *error = QStringLiteral("The database is not open");
         return false;
     }
-    MdbCatalogEntry *entry = nullptr;
-    for (unsigned int i = 0; i < d->mdb->num_catalog; ++i) {
-        auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
-        if (e && mdb_is_user_table(e) && QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0)
-            entry = e;
-    }
-    if (!entry) {
-        *error = QStringLiteral("Table '%1' does not exist").arg(name);
+    const auto damaged = [error] {
+        *error = QStringLiteral("This database is damaged: it cannot be read");
         return false;
-    }
-    MdbTableDef *table = mdb_read_table(entry);
-    if (!table) {
-        *error = QStringLiteral("The definition of table '%1' cannot be read").arg(name);
-        return false;
-    }
-    struct TableGuard
-    {
-        MdbTableDef *t;
-        ~TableGuard() { mdb_free_tabledef(t); }
-    } guard{table};
-    if (!mdb_read_columns(table) || table->num_cols == 0 || table->num_cols > MDB_MAX_COLS) {
-        *error = QStringLiteral("The columns of table '%1' cannot be read").arg(name);
-        return false;
-    }
-
-    const int n = int(table->num_cols);
+    };
+    HelperRun run({QStringLiteral("table"), d->path, name}, error);
+    char tag = 0;
+    QByteArray payload;
     QList<Column> described;
-    std::vector<std::vector<char>> buffers(static_cast<size_t>(n));
-    std::vector<int> lengths(static_cast<size_t>(n), 0);
-    std::vector<MdbColumn *> cols(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
-        cols[size_t(i)] = col;
-        Column c;
-        c.name = QString::fromUtf8(col->name);
-        switch (col->col_type) {
-        case MDB_BOOL: c.kind = Kind::Boolean; break;
-        case MDB_BYTE:
-        case MDB_INT:
-        case MDB_LONGINT:
-        case MDB_COMPLEX: c.kind = Kind::Integer; break;
-        case MDB_FLOAT:
-        case MDB_DOUBLE:
-        case MDB_MONEY: c.kind = Kind::Double; break;
-        case MDB_OLE:
-        case MDB_BINARY: c.kind = Kind::Blob; break;
-        default: c.kind = Kind::Text; break;
-        }
-        described.append(c);
-        // Texts, memos and the rest are converted by libmdb into a buffer;
-        // numbers and dates are read from the row's own bytes.
-        if (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO || col->col_type == MDB_BOOL ||
-            col->col_type == MDB_NUMERIC || col->col_type == MDB_REPID) {
-            buffers[size_t(i)].assign(size_t(kMaxTextBytes) + 1, '\0');
-            mdb_bind_column(table, i + 1, buffers[size_t(i)].data(), &lengths[size_t(i)]);
-        }
-    }
-    columns(described);
-
-    mdb_rewind_table(table);
+    bool columnsGiven = false;
     QList<QVariant> values;
-    while (mdb_fetch_row(table)) {
-        values.clear();
-        for (int i = 0; i < n; ++i) {
-            MdbColumn *col = cols[size_t(i)];
-            const int start = col->cur_value_start;
-            const int length = col->cur_value_len;
-            const bool inPage = start >= 0 && length >= 0 && start + length <= MDB_PGSIZE;
-            const unsigned char *raw = d->mdb->pg_buf + (inPage ? start : 0);
-            switch (col->col_type) {
-            case MDB_BOOL:
-                values.append(buffers[size_t(i)][0] == '1' ? -1 : 0);
-                break;
-            case MDB_BYTE:
-                values.append(length >= 1 && inPage ? QVariant(qint64(raw[0])) : QVariant());
-                break;
-            case MDB_INT:
-                values.append(length >= 2 && inPage ? QVariant(readLittle(raw, 2)) : QVariant());
-                break;
-            case MDB_LONGINT:
-            case MDB_COMPLEX:
-                values.append(length >= 4 && inPage ? QVariant(readLittle(raw, 4)) : QVariant());
-                break;
-            case MDB_FLOAT:
-                values.append(length >= 4 && inPage ? QVariant(double(readFloat(raw))) : QVariant());
-                break;
-            case MDB_DOUBLE:
-                values.append(length >= 8 && inPage ? QVariant(readDouble(raw)) : QVariant());
-                break;
-            case MDB_MONEY:
-                values.append(length >= 8 && inPage ? QVariant(double(readLittle(raw, 8)) / 10000.0) : QVariant());
-                break;
-            case MDB_DATETIME: {
-                const QString text = length >= 8 && inPage ? dateText(readDouble(raw)) : QString();
-                values.append(text.isEmpty() ? QVariant() : QVariant(text));
-                break;
-            }
-            case MDB_OLE:
-            case MDB_BINARY: {
-                QVariant v;
-                if (length > 0 && col->col_type == MDB_BINARY && inPage) {
-                    v = QByteArray(reinterpret_cast<const char *>(raw), length);
-                } else if (length > 0 && col->col_type == MDB_OLE && inPage && length >= 4) {
-                    // The long value's own length is the header's low 30 bits.
-                    const qint64 total = readLittle(raw, 4) & 0x3fffffff;
-                    if (total > 0 && total <= kMaxBlobBytes) {
-                        size_t size = 0;
-                        void *data = mdb_ole_read_full(d->mdb, col, &size);
-                        if (data) {
-                            v = QByteArray(static_cast<const char *>(data), qsizetype(qMin<size_t>(size, size_t(total))));
-                            free(data);
-                        }
-                    }
-                }
-                values.append(v);
-                break;
-            }
-            default: {
-                const char *text = buffers[size_t(i)].data();
-                const int bytes = qBound(0, lengths[size_t(i)], kMaxTextBytes);
-                values.append(bytes > 0 ? QVariant(QString::fromUtf8(text, qstrnlen(text, size_t(bytes))))
-                                        : QVariant());
-                break;
-            }
-            }
+    // Columns first, then rows; the rows are handed on only once the columns
+    // are complete, so the caller sees the same order as before.
+    while (run.Next(&tag, &payload)) {
+        if (tag == JetPipe::kColumn) {
+            if (columnsGiven || payload.isEmpty() || described.size() >= 256 || payload.size() > 4096)
+                return damaged();
+            const int kind = quint8(payload.at(0));
+            if (kind > int(Kind::Blob))
+                return damaged();
+            described.append(Column{QString::fromUtf8(payload.mid(1)), Kind(kind)});
+            continue;
         }
-        if (!row(values))
-            break;
+        if (tag != JetPipe::kRow || described.isEmpty())
+            return damaged();
+        if (!columnsGiven) {
+            columns(described);
+            columnsGiven = true;
+        }
+        if (!ParseRow(payload, int(described.size()), values))
+            return damaged();
+        if (!row(values)) {
+            run.Stop();
+            return true;
+        }
     }
+    if (!run.Ended())
+        return false;
+    if (described.isEmpty())
+        return damaged();
+    if (!columnsGiven)
+        columns(described);
     return true;
 }

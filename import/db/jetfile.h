@@ -1,10 +1,14 @@
 #pragma once
 
-// An Access (Jet 3 or Jet 4) database file read through mdbtools' libmdb,
-// for the database layer (adodb.cpp) only: the names of its user tables and
-// a table's columns and rows. libmdb's own types stay inside jetfile.cpp.
-// Read only; texts longer than kMaxTextBytes are cut, long binary values
-// longer than kMaxBlobBytes read as NULL.
+// An Access (Jet 3 or Jet 4) database file, for the database layer
+// (adodb.cpp) only: the names of its user tables and a table's columns and
+// rows. The file is read by the helper program lindorel-jetread (import/
+// jetread, through mdbtools' libmdb) in a process of its own, one run per
+// request, its answer checked frame by frame (jetpipe.h): whatever a damaged
+// file does to the library ends the helper, and the request fails with
+// "This database is damaged: it cannot be read". Read only; texts longer
+// than kMaxTextBytes are cut, long binary values longer than kMaxBlobBytes
+// read as NULL.
 
 #include <QList>
 #include <QString>
@@ -34,6 +38,8 @@ public:
     CJetFile &operator=(const CJetFile &) = delete;
 
     bool Open(const QString &path, QString *error);
+    // Tests: runs this program instead of the installed helper (empty: the installed one).
+    static void SetHelperForTests(const QString &path);
     bool IsOpen() const;
     // The user tables (system tables left out), as the file names them.
     QStringList TableNames() const;

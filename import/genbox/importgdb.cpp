@@ -755,6 +755,11 @@ QString CImportGdb::MediaPath(const QString &fileName)
     }
     if (!m_copyMedia || m_mediaFolder.isEmpty())
         return path;
+    if (!ImportMediaCopyAllowed(local, m_folder, m_list)) {
+        ++mediaNotCopied;
+        m_log.append(QStringLiteral("Media file outside the database's folder not copied: %1").arg(path));
+        return path;
+    }
     QString target = m_mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
     if (!UtCopyFileUnique(local, &target)) {
         ++mediaNotCopied;

@@ -706,6 +706,8 @@ void CImportLegacy::ImportMedia()
             local = m_folder + QLatin1Char('/') + local;
         if (!QFileInfo(local).isFile()) {
             ++mediaNotFound;
+        } else if (m_copyMedia && !mediaFolder.isEmpty() && !ImportMediaCopyAllowed(local, m_folder, nullptr)) {
+            ++mediaNotCopied;   // outside the database's folder: linked where it is
         } else if (m_copyMedia && !mediaFolder.isEmpty()) {
             QString target = mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(UtToSlashes(name), false);
             if (UtCopyFileUnique(local, &target))

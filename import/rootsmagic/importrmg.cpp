@@ -585,6 +585,9 @@ void CImportRmg::ImportMedia()
             if (!exists) {
                 ++mediaNotFound;
                 m_log.append(QStringLiteral("Media file not found: %1").arg(path));
+            } else if (m_copyMedia && !mediaFolder.isEmpty() && !ImportMediaCopyAllowed(local, m_folder, nullptr)) {
+                ++mediaNotCopied;
+                m_log.append(QStringLiteral("Media file outside the database's folder not copied: %1").arg(path));
             } else if (m_copyMedia && !mediaFolder.isEmpty()) {
                 QString target = mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
                 if (UtCopyFileUnique(local, &target)) {

@@ -5,6 +5,7 @@
 // and damaged files refused with a message.
 
 #include "import/db/adodb.h"
+#include "import/db/jetfile.h"
 
 #include "jetwriter.h"
 
@@ -201,6 +202,65 @@ TEST_F(ImportDbJetTest, DamagedFilesAreRefusedWithAMessage)
         CADODatabase db;
         EXPECT_FALSE(Open(db, path)) << c.name;
         EXPECT_FALSE(db.LastError().isEmpty()) << c.name;
+    }
+}
+
+// Catches a damaged file faulting libmdb inside the program: a table whose
+// usage map (the list of its data pages) points at a row that is not there
+// made mdb_fetch_row follow a null map. The user table's case is refused by
+// the map check, the catalog's inside libmdb's own catalog read, which only
+// the helper process keeps away from the program.
+TEST_F(ImportDbJetTest, TablesWithoutTheirPageMapAreRefusedAsDamaged)
+{
+    QFile source(m_path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray good = source.readAll();
+    constexpr int kPage = 4096;
+    QList<int> userDefinitions;
+    for (int page = 3; page * kPage < good.size(); ++page) {
+        if (good.at(page * kPage) == 0x02)
+            userDefinitions.append(page);
+    }
+    ASSERT_EQ(userDefinitions.size(), 3);
+    const auto damaged = [&](const QList<int> &pages, const char *name) {
+        QByteArray bytes = good;
+        for (int page : pages)
+            bytes[page * kPage + 55] = char(0x8f);   // the map's row: one that does not exist
+        const QString path = m_dir.path() + QStringLiteral("/map_") + QLatin1String(name) + QStringLiteral(".gdb");
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    {
+        CADODatabase db;
+        ASSERT_TRUE(Open(db, damaged(userDefinitions, "tables")));
+        for (const char *table : {"Individual Names", "Settings", "Individuals"}) {
+            CADORecordset rs(&db);
+            EXPECT_THROW(rs.Open(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(table))), CADOException)
+                << table;
+        }
+    }
+    {
+        CADODatabase db;
+        EXPECT_FALSE(Open(db, damaged({2}, "catalog")));
+        EXPECT_TRUE(db.LastError().startsWith(QStringLiteral("This database is damaged"))) << db.LastError().toStdString();
+    }
+    // The helper's answers are checked: one that ends before its end frame
+    // (as a helper killed by a fault does) is a damaged file too.
+    {
+        QTemporaryDir fake;
+        const QString script = fake.path() + QStringLiteral("/jetread");
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf 'T\\005\\000\\000\\000Notes'\nkill -SEGV $$\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        CJetFile::SetHelperForTests(script);
+        CADODatabase db;
+        EXPECT_FALSE(Open(db, m_path));
+        EXPECT_TRUE(db.LastError().startsWith(QStringLiteral("This database is damaged"))) << db.LastError().toStdString();
+        CJetFile::SetHelperForTests(QString());
     }
 }
 

@@ -163,6 +163,55 @@ TEST_F(ImportDbTest, MemoBlocksOutsideTheMemoFileReadEmpty)
     EXPECT_EQ(bare.Value(1, 1).toString(), QStringLiteral("Émile Zoë"));
 }
 
+// Catches records that all point at one large memo block being read once
+// per record (a 17 KB table and a 16 MB memo reaching gigabytes).
+TEST_F(ImportDbTest, MemoReadsBeyondTheMemoFileAreRefused)
+{
+    QList<QVariantList> rows;
+    const QString big(300 * 1024, QLatin1Char('m'));
+    for (int i = 1; i <= 40; ++i)
+        rows.append({i, i == 1 ? QVariant(big) : QVariant(QStringLiteral("n"))});
+    ASSERT_TRUE(DbfTest::Write(Path(QStringLiteral("notes.dbf")),
+                               {Col{QStringLiteral("ID"), 'I', 4}, Col{QStringLiteral("Note"), 'M', 4}}, rows));
+    // Every record's memo block made the first one's.
+    QFile table(Path(QStringLiteral("notes.dbf")));
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    QByteArray bytes = table.readAll();
+    const int header = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const int record = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    const QByteArray first = bytes.mid(header + 1 + 4, 4);
+    for (int r = 1; r < 40; ++r)
+        bytes.replace(header + r * record + 1 + 4, 4, first);
+    table.seek(0);
+    table.write(bytes);
+    table.close();
+
+    const auto error = [&](CADODatabase &db) {
+        CADORecordset rs(&db);
+        try {
+            rs.Open(QStringLiteral("SELECT Note FROM notes"));
+        } catch (const CADOException &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    CADODatabase db;
+    ASSERT_EQ(OpenFolder(db), QString());
+    EXPECT_TRUE(error(db).contains(QLatin1String("more memo text than its memo file holds"))) << error(db).toStdString();
+
+    // The budget of a whole import: sound tables read one after another.
+    WritePeople(QStringLiteral("people.dbf"));
+    CADODatabase small;
+    ASSERT_EQ(OpenFolder(small), QString());
+    small.SetMemoBudget(4);
+    CADORecordset rs(&small);
+    EXPECT_THROW(rs.Open(QStringLiteral("SELECT Note FROM people")), CADOException);
+    CADODatabase enough;
+    ASSERT_EQ(OpenFolder(enough), QString());
+    CADORecordset ok(&enough);
+    EXPECT_NO_THROW(ok.Open(QStringLiteral("SELECT Note FROM people")));
+}
+
 TEST_F(ImportDbTest, ConnectionsOpenFoldersAndRefuseMissingAccessFilesWithAReason)
 {
     CADODatabase db;

@@ -315,6 +315,40 @@ TEST_F(ImportGdbTest, ImportsEveryStepWithTheTablesEdgeCases)
     EXPECT_TRUE(family.contains(QStringLiteral("1 OBJE @O1@")));
 }
 
+// Catches "copy media" copying any file the database names into the project:
+// only files inside the database's folder or a folder the user gave for a
+// media code are copied; the others keep their links and are logged.
+TEST_F(ImportGdbTest, MediaOutsideTheDatabaseAndItsFoldersAreNotCopied)
+{
+    const QString secret = m_dir.path() + QStringLiteral("/private/secret.txt");
+    QDir().mkpath(QFileInfo(secret).absolutePath());
+    {
+        QFile out(secret);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("secret");
+    }
+    ASSERT_NO_FATAL_FAILURE(Rewrite([&](QList<jetwriter::Table> &tables) {
+        for (jetwriter::Table &t : tables) {
+            if (t.name != QStringLiteral("Multimedia"))
+                continue;
+            t.rows.append({6, QStringLiteral("Abs"), QVariant(), QStringLiteral("txt"), secret, QVariant(), QVariant()});
+            t.rows.append({7, QStringLiteral("Rel"), QVariant(), QStringLiteral("txt"),
+                           QStringLiteral("..\\private\\secret.txt"), QVariant(), QVariant()});
+        }
+    }));
+    ImportMediaFolderList list;
+    list.Add(QStringLiteral("Pics"), m_pics, QStringLiteral("\"Pics\"\\photo.jpg"));
+    GdbProgress progress;
+    auto importer = Run(true, &progress, &list);
+    EXPECT_TRUE(QFileInfo::exists(m_project + QStringLiteral("/Media/photo.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(m_project + QStringLiteral("/Media/secret.txt")));
+    EXPECT_EQ(importer->mediaNotCopied, 2);
+    const QString log = importer->LogLines().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("Media file outside the database's folder not copied: ") + secret))
+        << log.toStdString();
+    EXPECT_TRUE(Gedcom().contains(secret));
+}
+
 TEST_F(ImportGdbTest, WithoutTemplatesTheSourcesStepRunsAgain)
 {
     Rewrite([](QList<jetwriter::Table> &tables) {

@@ -395,6 +395,8 @@ CDataNode *CImportTmg::ImportExhibitFile(const QString &pathIn, bool byContent, 
     const bool exists = QFileInfo(local).isFile();
     if (!exists) {
         ++mediaNotFound;
+    } else if (m_copyMedia && !mediaFolder.isEmpty() && !ImportMediaCopyAllowed(local, m_folder, nullptr)) {
+        ++mediaNotCopied;   // outside the project's folder: linked where it is
     } else if (m_copyMedia && !mediaFolder.isEmpty()) {
         QString target = mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
         if (UtCopyFileUnique(local, &target))

@@ -24,6 +24,7 @@
 #include "richtext/kwtwriters.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -55,9 +56,21 @@ const CQkLangRole *CQkLangFact::FindRole(const QString &name) const
 
 CQkLanguage *CQkLanguage::Create(const QString &code, const Marks &marks, bool showError)
 {
-    const QString folder = LangPackFolder(code);
-    if (folder.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("/lang_main.qka")))
+    QString why;
+    const QString folder = LangInstalledPackFolder(code, &why);
+    if (folder.isEmpty()) {
+        // An id that is no plain pack name (one naming a place elsewhere)
+        // is refused aloud; a pack that is simply not installed stays quiet
+        // as before: the texts come out untranslated.
+        // Said once an id: one diagram asks for its engine more than once.
+        static QSet<QString> refused;
+        if (showError && !GetLangHostSink().LanguagePacksFolder().isEmpty() && LangPackFolder(code).isEmpty() &&
+            !refused.contains(code)) {
+            refused.insert(code);
+            UtCoreMessageBox(why, QString(), kMbOk);
+        }
         return nullptr;
+    }
     auto *engine = new CQkLanguage;
     engine->m_code = code;
     engine->m_folder = folder;

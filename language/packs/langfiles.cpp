@@ -1,6 +1,7 @@
 #include "language/packs/langfiles.h"
 
 #include "core/profile.h"
+#include "core/utfile.h"
 #include "core/utstring.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
@@ -99,14 +100,30 @@ QString LangPackFolder(const QString &packId)
     const QString root = GetLangHostSink().LanguagePacksFolder();
     if (root.isEmpty() || packId.isEmpty())
         return QString();
-    return root + QLatin1Char('/') + packId;
+    return UtChildPathOf(root, packId);
+}
+
+QString LangPackFile(const QString &packId, const QString &fileName)
+{
+    const QString folder = LangPackFolder(packId);
+    return folder.isEmpty() ? QString() : folder + u'/' + fileName;
+}
+
+QString LangInstalledPackFolder(const QString &packId, QString *why)
+{
+    const QString folder = LangPackFolder(packId);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && QFileInfo::exists(folder + QStringLiteral("/lang_main.qka")))
+        return folder;
+    if (why)
+        *why = QStringLiteral("Language Id \"%1\" is not the name of an installed language pack").arg(packId.left(200));
+    return QString();
 }
 
 QString LangGetPackDisplayName(const QString &packId)
 {
     if (packId.size() <= 2)
         return QString();
-    const QString main = LangPackFolder(packId) + QStringLiteral("/lang_main.qka");
+    const QString main = LangPackFile(packId, QStringLiteral("lang_main.qka"));
     const QString key = Prefs::useLanguageEndonyms ? QStringLiteral("endonym") : QStringLiteral("name");
     return UtGetProfileString(nullptr, main, kLangSection, key, QString()) + QStringLiteral(" (") +
            packId.toUpper() + QLatin1Char(')');

@@ -51,8 +51,18 @@ QString LangHeaderDisplayName(const CQkLangHeader &record, bool ownName);
 // Table entry as a project's language field shows it: "English/own (CODE)".
 QString LangTableEntryText(int position);
 
-// The pack folder of a pack id (no trailing separator); empty without a packs folder.
+// The pack folder of a pack id (no trailing separator). Pack ids come from
+// files (diagram types, saved charts, report and book options, preferences),
+// so this is the one place an id becomes a path: only the plain name of an
+// entry directly inside the packs folder is taken (see UtChildPathOf); empty
+// for anything else and without a packs folder.
 QString LangPackFolder(const QString &packId);
+// A file of that folder ("lang_main.qka"); empty when the folder is.
+QString LangPackFile(const QString &packId, const QString &fileName);
+// The folder of an installed pack (one holding lang_main.qka) for a pack id
+// from a file; empty otherwise, with why set to "Language Id "ID" is not the
+// name of an installed language pack".
+QString LangInstalledPackFolder(const QString &packId, QString *why = nullptr);
 // "name (ID)" from the pack's lang_main.qka ("endonym" with the preference
 // "Use Language Endonyms"); empty for an id of two characters or fewer.
 QString LangGetPackDisplayName(const QString &packId);

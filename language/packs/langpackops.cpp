@@ -231,6 +231,22 @@ bool LangImportPack(const QString &archivePath, QString *packId, QString *error)
     return true;
 }
 
+QStringList LangArchiveScripts(const QString &archivePath)
+{
+    CUtZipReader reader;
+    if (!reader.Open(archivePath))
+        return {};
+    QStringList scripts;
+    for (const CUtZipEntry &entry : reader.Entries()) {
+        if (entry.isFolder || scripts.size() >= 50)
+            continue;
+        if (entry.name.endsWith(QLatin1String(".qk_lua"), Qt::CaseInsensitive) ||
+            entry.name.endsWith(QLatin1String(".lua"), Qt::CaseInsensitive))
+            scripts.append(entry.name.left(200));
+    }
+    return scripts;
+}
+
 LangExportResult LangExportPack(const QString &id, const QString &archivePath, int (*askUnreadable)(const QString &))
 {
     const QString folder = LangPackFolder(id);

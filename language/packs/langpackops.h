@@ -44,6 +44,9 @@ QString LangImportTargetId(const QString &packsFolder, const QString &id);
 // entry outside the pack (".." steps, absolute paths, drives). error receives
 // the reason for the log; the window shows "Language pack import failed".
 bool LangImportPack(const QString &archivePath, QString *packId, QString *error);
+// The Lua scripts (".qk_lua", ".lua") an archive would install, by entry
+// name; empty for none or an archive that cannot be read (its import fails).
+QStringList LangArchiveScripts(const QString &archivePath);
 
 // Writes the pack into a ".qklang" archive (every file of the pack folder and
 // its sub-folders, entry names relative to it with "\" separators); the

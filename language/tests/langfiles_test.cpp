@@ -1,8 +1,10 @@
 // The language table, pack listing and translation-table lines.
 
+#include "language/engine/langpackscript.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
 
+#include "core/startup.h"
 #include "testing/testenv.h"
 
 #include <QDir>
@@ -175,6 +177,64 @@ TEST_F(LangFilesTest, EnginesAreMadeOnlyForInstalledPacksAndCodes)
     QString nth;
     engine->GetNthItemText(&nth, 2, QStringLiteral("marriage"));
     EXPECT_TRUE(nth.endsWith(QStringLiteral(" marriage")));
+}
+
+// Catches a pack id from a file (a diagram type's "Language Id", a saved
+// chart, report or book options) reaching a folder outside the packs folder,
+// whose script would then run.
+TEST_F(LangFilesTest, PackIdsFromFilesResolveOnlyToInstalledPackFolders)
+{
+    class CountingFactory : public CLangPackScriptFactory
+    {
+    public:
+        CLangPackScript *Load(CQkLanguage *, const QString &folder, const QString &) override
+        {
+            folders << folder;
+            return nullptr;
+        }
+        QStringList folders;
+    } factory;
+    SetLangPackScriptFactory(&factory);
+    // A pack outside the packs folder, with a script, and a link to it inside.
+    const QString evil = m_dir.filePath(QStringLiteral("Downloads/evilpack"));
+    WriteFile(evil + QStringLiteral("/lang_main.qka"), "[lang]\nname=Evil\n");
+    WriteFile(evil + QStringLiteral("/lang.qk_lua"), "os.execute('touch pwned')\n");
+    WriteFile(evil + QStringLiteral("/Text Schemes/Default.qkt"), "[x]\n");
+    ASSERT_TRUE(QFile::link(evil, m_sink.packs + QStringLiteral("/LNK")));
+    WriteFile(m_sink.packs + QStringLiteral("/FRA/lang_main.qka"), "[lang]\nname=French\n");
+    WriteFile(m_sink.packs + QStringLiteral("/FRA/lang.qk_lua"), "-- ok\n");
+
+    const char *const refused[] = {"../Downloads/evilpack", "../../../../Downloads/evilpack", "FRA/../../Downloads/evilpack",
+                                   "..", ".", ".FRA", "FRA/", "FRA\\x", "/tmp", "C:evil", "LNK", "FR\nA"};
+    for (const char *id : refused) {
+        const QString code = QString::fromLatin1(id);
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(LangPackFolder(code).isEmpty());
+        EXPECT_TRUE(LangPackFile(code, QStringLiteral("lang.qk_lua")).isEmpty());
+        EXPECT_TRUE(LangTextSchemesFolder(code, false).isEmpty());
+        QString why;
+        EXPECT_TRUE(LangInstalledPackFolder(code, &why).isEmpty());
+        EXPECT_TRUE(why.startsWith(QStringLiteral("Language Id \"")));
+        CUtMessageScript messages;
+        EXPECT_EQ(LangCreateForDiagram(code, false), nullptr);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].endsWith(QStringLiteral("is not the name of an installed language pack")));
+    }
+    EXPECT_TRUE(factory.folders.isEmpty()) << factory.folders.join(u' ').toStdString();
+
+    // A missing pack stays quiet; an installed one loads its own script.
+    {
+        CUtMessageScript messages;
+        EXPECT_EQ(LangCreateForDiagram(QStringLiteral("DEU"), false), nullptr);
+        EXPECT_EQ(messages.Count(), 0);
+        std::unique_ptr<CQkLanguage> engine(LangCreateForDiagram(QStringLiteral("FRA"), false));
+        ASSERT_TRUE(engine);
+        engine->LangPackEnd();
+    }
+    ASSERT_EQ(factory.folders.size(), 1);
+    EXPECT_EQ(QFileInfo(factory.folders[0]).canonicalFilePath(),
+              QFileInfo(m_sink.packs + QStringLiteral("/FRA")).canonicalFilePath());
+    SetLangPackScriptFactory(nullptr);
 }
 
 } // namespace

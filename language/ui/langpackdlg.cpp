@@ -59,7 +59,7 @@ CQkLangPackDlg::CQkLangPackDlg(QWidget *parent, bool newMode, const QString &id)
     form->addRow(QStringLiteral("&Variant (optional):"), m_variant);
     if (!newMode) {
         PluginHeaderInfo header;
-        ReadPluginHeader(LangPackFolder(id) + QStringLiteral("/lang.qk_lua"), header);
+        ReadPluginHeader(LangPackFile(id, QStringLiteral("lang.qk_lua")), header);
         auto *author = Edit(this, 1391, true);
         author->setText(header.author.trimmed());
         form->addRow(QStringLiteral("Author:"), author);
@@ -103,11 +103,11 @@ CQkLangPackDlg::CQkLangPackDlg(QWidget *parent, bool newMode, const QString &id)
         if (variant.startsWith(u' '))
             variant.remove(0, 1);
         m_variant->setText(variant.trimmed());
-        const QString langMain = LangPackFolder(id) + QStringLiteral("/lang_main.qka");
+        const QString langMain = LangPackFile(id, QStringLiteral("lang_main.qka"));
         m_name->setText(UtGetProfileString(nullptr, langMain, QStringLiteral("lang"), QStringLiteral("name"), QString()));
         m_internal->setText(
             UtGetProfileString(nullptr, langMain, QStringLiteral("lang"), QStringLiteral("endonym"), QString()));
-        QFile readMe(LangPackFolder(id) + QStringLiteral("/ReadMe.txt"));
+        QFile readMe(LangPackFile(id, QStringLiteral("ReadMe.txt")));
         if (readMe.open(QIODevice::ReadOnly))
             m_description->setPlainText(QString::fromUtf8(readMe.read(1024 * 1024)));
     }

@@ -291,7 +291,7 @@ void CQkLangPacksDlg::OnPlugin()
     const QStringList ids = SelectedIds();
     if (ids.size() != 1)
         return;
-    const QString script = LangPackFolder(ids.first()) + QStringLiteral("/lang.qk_lua");
+    const QString script = LangPackFile(ids.first(), QStringLiteral("lang.qk_lua"));
     if (!QFileInfo::exists(script)) {
         UtMessageBox(this, QStringLiteral("Language pack not found"));
         return;
@@ -348,6 +348,18 @@ void CQkLangPacksDlg::OnDelete()
 
 bool CQkLangPacksDlg::ImportPack(const QString &archivePath)
 {
+    // A pack's scripts run whenever the pack is used: say so first, as a
+    // plugin's installation does.
+    const QStringList scripts = LangArchiveScripts(archivePath);
+    if (!scripts.isEmpty() &&
+        UtMessageBox(this,
+                     QStringLiteral("This language pack carries Lua scripts (%1), which the program runs whenever the "
+                                    "pack is used.  Language pack scripts run without the functions that start "
+                                    "programs or write files (os.execute, io.popen, ...), but please exercise "
+                                    "caution: import the pack only if you know and trust its source.")
+                         .arg(scripts.join(QStringLiteral(", "))),
+                     QStringLiteral("Import Language Pack"), kMbOkCancel | kMbIconWarning) != kIdOk)
+        return false;
     QString id, error;
     if (!LangImportPack(archivePath, &id, &error)) {
         qWarning("Language pack import: %s", qPrintable(error));

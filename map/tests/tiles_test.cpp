@@ -120,6 +120,28 @@ TEST(MapTileCache, MemoryCacheDropsTheTilesDecodedFirst)
     EXPECT_FALSE(cache.Contains(0, 0, 2));
 }
 
+// Catches a small tile file of a huge picture being decoded (a 135 KB PNG of
+// 5600 x 5600 is 119 MB in memory, 4.3 GB for one screen of such tiles).
+TEST(MapTileCache, TilesMuchLargerThanATileAreNeverDecoded)
+{
+    QTemporaryDir dir;
+    const auto write = [&](int level, int side) {
+        const QString path = GetTilePath(dir.path(), level, 0, 0);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(side, side, QImage::Format_Mono);
+        image.fill(0);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    };
+    CTileMemoryCache cache;
+    EXPECT_TRUE(cache.Get(write(3, 5600), 0, 0, 3).isNull());
+    EXPECT_FALSE(cache.Contains(0, 0, 3));
+    EXPECT_TRUE(cache.Get(write(4, kMaxTileSide + 1), 0, 0, 4).isNull());
+    // A tile of twice the size (a high-density server's) still shows.
+    EXPECT_EQ(cache.Get(write(5, 512), 0, 0, 5).size(), QSize(512, 512));
+    EXPECT_EQ(cache.Get(write(6, kMaxTileSide), 0, 0, 6).size(), QSize(kMaxTileSide, kMaxTileSide));
+}
+
 class MapMarkersTest : public ::testing::Test
 {
 protected:

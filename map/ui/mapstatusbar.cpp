@@ -1,11 +1,14 @@
 #include "map/ui/mapstatusbar.h"
 
 #include "map/geocoder.h"
+#include "map/tilecache.h"
 #include "map/tileprovider.h"
 
 #include "core/utnetwait.h"
 #include "model/tree/datanode.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -101,9 +104,15 @@ void MapStatusPictures::ShowPanePicture(int slot, int number)
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QImage image;
-        if (reply->error() == QNetworkReply::NoError && status == 200)
-            image.loadFromData(reply->readAll(), "PNG");
-        if (image.isNull() || image.width() > 4000 || image.height() > 4000) {
+        if (reply->error() == QNetworkReply::NoError && status == 200) {
+            // The size is checked before the picture is decoded.
+            QBuffer buffer;
+            buffer.setData(reply->readAll());
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "PNG");
+            image = MapReadBoundedImage(reader, 4000);
+        }
+        if (image.isNull()) {
             emit pictureDone(slot, false);
             return;
         }

@@ -21,6 +21,19 @@ using namespace MergeKinds;
 class MergeBranchTest : public MergeTest::MergeFileTest
 {
 protected:
+    // Reads the incoming bytes as the file at path into the session and matches.
+    ::testing::AssertionResult ReadAndMatch(CMergeSession &s, const QByteArray &incoming, const QString &path)
+    {
+        GedcomReadOptions readOptions;
+        readOptions.reportFolder = m_reports.path();
+        GedcomReadResult result;
+        if (s.ReadBytes(incoming, path, readOptions, &result) != 0)
+            return ::testing::AssertionFailure() << "the incoming file does not read";
+        if (!s.Match(true, nullptr))
+            return ::testing::AssertionFailure() << "no match";
+        return ::testing::AssertionSuccess();
+    }
+
     // Every family link of the open file has its counterpart pointing back,
     // and leads to a live record. Empty when so, else the first fault.
     static QString LinkFaults()
@@ -394,11 +407,7 @@ TEST_F(MergeBranchTest, MergedMediaCopiedOrChecked)
         Open("0 HEAD\n0 TRLR\n");
         const QByteArray before = Bytes();
         CMergeSession s;
-        GedcomReadOptions readOptions;
-        readOptions.reportFolder = m_reports.path();
-        GedcomReadResult result;
-        ASSERT_EQ(s.ReadBytes(incoming, merged + QStringLiteral("/cousin.ged"), readOptions, &result), 0);
-        ASSERT_TRUE(s.Match(true, nullptr));
+        ASSERT_TRUE(ReadAndMatch(s, incoming, merged + QStringLiteral("/cousin.ged")));
         CMergeOptions options;
         options.createSource = false;
         options.copyMedia = c.copy;
@@ -427,6 +436,71 @@ TEST_F(MergeBranchTest, MergedMediaCopiedOrChecked)
         ASSERT_TRUE(CUndoLog::Undo());
         CDataNode::BroadcastAndCommit();
         EXPECT_EQ(Bytes(), before) << c.what;
+    }
+}
+
+// Catches "copy media" copying any file the user can read into the project
+// ("FILE /etc/hostname", "../../etc/passwd"): files outside the merged file's
+// folder are listed and copied only when the user agrees.
+TEST_F(MergeBranchTest, MediaFromOutsideTheMergedFilesFolderAreCopiedOnlyWhenAgreed)
+{
+    QTemporaryDir dir;
+    const QString merged = dir.path() + QStringLiteral("/cousin");
+    const QString project = dir.path() + QStringLiteral("/project");
+    const QString secret = dir.path() + QStringLiteral("/private/secret.txt");
+    for (const QString &path : {merged + QStringLiteral("/pics/a.jpg"), secret}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bytes");
+    }
+    QDir().mkpath(project + QStringLiteral("/Media"));
+    const QByteArray incoming = QStringLiteral("0 HEAD\n0 @M1@ OBJE\n1 FILE pics/a.jpg\n"
+                                               "0 @M2@ OBJE\n1 FILE ../private/secret.txt\n"
+                                               "0 @M3@ OBJE\n1 FILE %1\n0 TRLR\n")
+                                    .arg(secret)
+                                    .toUtf8();
+    struct Case
+    {
+        const char *what;
+        int answer;   // -1 no question asked of anyone, 0 no, 1 yes
+        int copied, outsideNotCopied;
+    };
+    const Case cases[] = {{"nobody to ask", -1, 1, 1}, {"refused", 0, 1, 1}, {"agreed", 1, 2, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : QDir(project + QStringLiteral("/Media")).entryList(QDir::Files))
+            QFile::remove(project + QStringLiteral("/Media/") + name);
+        Open("0 HEAD\n0 TRLR\n");
+        CMergeSession s;
+        ASSERT_TRUE(ReadAndMatch(s, incoming, merged + QStringLiteral("/cousin.ged")));
+        CMergeOptions options;
+        options.createSource = false;
+        options.copyMedia = true;
+        options.projectFolder = project;
+        QList<QStringList> asked;
+        if (c.answer >= 0)
+            options.confirmCopyOutside = [&](const QStringList &files) {
+                asked << files;
+                return c.answer == 1;
+            };
+        CMergeCounts counts;
+        QString error;
+        ASSERT_TRUE(s.Execute(options, &counts, &error)) << error.toStdString();
+        CDataNode::BroadcastAndCommit();
+        EXPECT_EQ(counts.mediaCopied, c.copied);
+        EXPECT_EQ(counts.mediaOutsideNotCopied, c.outsideNotCopied);
+        if (c.answer >= 0) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked[0], QStringList{QFileInfo(secret).canonicalFilePath()});
+        }
+        const bool secretCopied = QFileInfo::exists(project + QStringLiteral("/Media/secret.txt"));
+        EXPECT_EQ(secretCopied, c.answer == 1);
+        QString link;
+        Field(Rec(kMedia, 2), TypeId::FILE)->GetDisplayText(link, 0);
+        EXPECT_EQ(link, c.answer == 1 ? QStringLiteral("Media/secret.txt") : QFileInfo(secret).absoluteFilePath());
+        ASSERT_TRUE(CUndoLog::Undo());
+        CDataNode::BroadcastAndCommit();
     }
 }
 

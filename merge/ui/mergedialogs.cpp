@@ -354,6 +354,10 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     if (counts.mediaNotCopied > 0)
         media << QStringLiteral("%1 multimedia file(s) could not be copied; they are linked where they are.")
                      .arg(counts.mediaNotCopied);
+    if (counts.mediaOutsideNotCopied > 0)
+        media << QStringLiteral("%1 multimedia file(s) outside the merged file's folder were not copied; they are "
+                                "linked where they are.")
+                     .arg(counts.mediaOutsideNotCopied);
     if (counts.mediaCancelled)
         media << QStringLiteral("Copying was cancelled: the files not copied are linked where they are.");
     if (!media.isEmpty()) {

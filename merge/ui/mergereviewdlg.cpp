@@ -2058,6 +2058,18 @@ bool CMrgDialog::OnMerge()
         options.createSource = opts.CreateSource();
         options.copyMedia = opts.CopyMedia();
         options.projectFolder = m_projectFolder;
+        options.confirmCopyOutside = [this](const QStringList &files) {
+            QStringList shown = files.mid(0, 15);
+            if (files.size() > shown.size())
+                shown << QStringLiteral("... and %1 more").arg(files.size() - shown.size());
+            return UtMessageBox(this,
+                                QStringLiteral("The merged file links to %1 multimedia file(s) outside its own "
+                                               "folder:\n\n%2\n\nCopy these into the project folder too?  If not, "
+                                               "they are linked where they are.")
+                                    .arg(files.size())
+                                    .arg(shown.join(u'\n')),
+                                QString(), kMbYesNo | kMbIconWarning) == kIdYes;
+        };
         if (options.createSource) {
             CMrgDialogOpts source(m_session.IncomingPath(), this);
             if (AppExecDialog(&source) != QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "model/ui/facttypepropsdlg.h"
 
 #include "core/profile.h"
+#include "core/utfile.h"
 #include "core/ui/messageservice.h"
 #include "model/facts/factset.h"
 #include "model/ui/addfactdlg.h"
@@ -83,7 +84,8 @@ QString LanguageFactsFile(const QString &languageCode)
     const QString folder = GetModelDialogsSink().LanguagePacksFolder();
     if (folder.isEmpty() || languageCode.isEmpty() || languageCode == QLatin1String("0"))
         return QString();
-    return folder + QLatin1Char('/') + languageCode + QStringLiteral("/lang_facts.qkf");
+    const QString pack = UtChildPathOf(folder, languageCode);
+    return pack.isEmpty() ? QString() : pack + QStringLiteral("/lang_facts.qkf");
 }
 
 // ---------------------------------------------------------------- Fact Definition

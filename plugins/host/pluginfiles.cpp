@@ -258,7 +258,7 @@ bool GetPluginFilePath(const QString &name, QString &path)
 void LangReadPackAuthorVersion(const QString &packId, QString *author, QString *version)
 {
     PluginHeaderInfo header;
-    ReadPluginHeader(LangPackFolder(packId) + QStringLiteral("/lang.qk_lua"), header);
+    ReadPluginHeader(LangPackFile(packId, QStringLiteral("lang.qk_lua")), header);
     if (author)
         *author = header.author.trimmed();
     if (version)

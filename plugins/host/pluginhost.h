@@ -135,6 +135,19 @@ bool IsPluginStopRequested();
 int PluginProtectedCall(lua_State *L, int arguments, int results);
 // Text of the error a stopped script ends with.
 inline constexpr char kPluginStoppedText[] = "Plugin stopped by the user";
+// True while a Stop asked of a run (or of a watched call) is pending: the
+// script states' allocator then refuses to grow, so a script busy in one
+// long library call (string.rep, a concatenation) stops at its next
+// allocation instead of the next instruction check.
+bool IsPluginStopPending();
+
+// Memory of one script state: every allocation of a plugin's (or language
+// pack's) state goes through an allocator that refuses to grow it past this
+// many bytes, so the script fails at once with Lua's "not enough memory"
+// (512 MB unless set; 0 restores that). Process-wide; read when a state is made.
+inline constexpr size_t kDefaultPluginMemoryLimit = size_t(512) << 20;
+void SetPluginMemoryLimit(size_t bytes);
+size_t PluginMemoryLimit();
 
 // The Lua library: linked into the program, so "loading" only marks it in use.
 bool LoadScriptLibrary();

@@ -18,6 +18,7 @@ CQkPluginLanguage::CQkPluginLanguage(CQkLanguage *engine, const QString &fileNam
     scriptPath = packFolder + QLatin1Char('/') + fileName;
     extraModuleFolder = packFolder;
     reDisableMainWindows = false;
+    textOnly = true;
 }
 
 CQkPluginLanguage::~CQkPluginLanguage() = default;

@@ -141,6 +141,10 @@ int ScriptEditCount() { return CurrentScriptEditCount(); }
 
 void RequestPluginStop() { g_stopRequested.store(true); }
 bool IsPluginStopRequested() { return g_stopRequested.load(); }
+bool IsPluginStopPending()
+{
+    return g_stopRequested.load() && (g_protectedCall || !g_runningPluginPath.isEmpty());
+}
 
 int PluginProtectedCall(lua_State *L, int arguments, int results)
 {
@@ -183,7 +187,7 @@ bool CQkPlugin::LoadScript(const QString &path, QString &error)
     try {
         chunkPath = path;
         const QByteArray chunkName = path.toUtf8();
-        const int status = lua_load(state, ScriptChunkReader, this, chunkName.constData(), nullptr);
+        const int status = lua_load(state, ScriptChunkReader, this, chunkName.constData(), textOnly ? "t" : nullptr);
         if (status == LUA_OK) {
             loaded = true;
             return true;
@@ -356,6 +360,10 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
             }
             if (error.isEmpty())
                 error = QString::fromLatin1(kProblemText);
+            // A Stop met by the allocator ends the script with Lua's memory
+            // error: the user asked to stop, so say that.
+            if (plugin->userCancelled && plugin->memoryRefused)
+                error = QString::fromLatin1(kPluginStoppedText);
         }
     } catch (...) {
         ok = false;

@@ -125,12 +125,24 @@ public:
     int kind = 0;                 // 1 report plugin
     void *editor = nullptr;
     bool reDisableMainWindows = true;
+    // A language pack's script: it only formats text, so its state is made
+    // without what starts programs, writes files or loads native code
+    // (os.execute, io.popen, io.open for writing, package.loadlib, ...).
+    bool textOnly = false;
 
     CScriptItemPtr *itemPtrs = nullptr;     // owned list
     CScriptRichText *richTexts = nullptr;   // owned list
     CScriptSection *sections = nullptr;     // owned list
 
     CQkPlugin *nextPlugin = nullptr;
+
+    // The state's memory (scriptstate.cpp): bytes in use, the limit taken
+    // from PluginMemoryLimit when the state was made, and whether the
+    // allocator refused to grow past it (or for a pending Stop).
+    size_t memoryUsed = 0;
+    size_t memoryLimit = 0;
+    bool memoryRefused = false;
+    bool stateReady = false;   // made: a pending Stop refuses growth from now on
 
 private:
     CQkResultSet *m_resultSet = nullptr;   // owned

@@ -11,6 +11,10 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 bool g_scriptLibraryLoaded = false;
@@ -34,7 +38,96 @@ const char kIupBlocker[] =
     "  package.preload[name] = qk_no_iup\n"
     "end\n";
 
+size_t g_memoryLimit = kDefaultPluginMemoryLimit;
+
+// The allocator of every script state: realloc and free as Lua's own, with
+// the state's bytes counted. Growth past the limit, or while a Stop is
+// pending, is refused (null), which Lua turns into its "not enough memory"
+// error; shrinking and freeing never fail, as Lua requires.
+void *BudgetedAlloc(void *ud, void *ptr, size_t osize, size_t nsize)
+{
+    auto *plugin = static_cast<CQkPlugin *>(ud);
+    // Without a block, osize names the kind of object, not a size.
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        plugin->memoryUsed -= std::min(old, plugin->memoryUsed);
+        return nullptr;
+    }
+    if (nsize > old) {
+        // While the state is made (the standard libraries are opened outside
+        // a protected call, where a refusal would end the process) a Stop
+        // waits for the script.
+        const size_t grown = plugin->memoryUsed - std::min(old, plugin->memoryUsed) + nsize;
+        const bool stopped = plugin->stateReady && IsPluginStopPending();
+        if (grown > plugin->memoryLimit || stopped) {
+            plugin->memoryRefused = true;
+            if (stopped)
+                plugin->userCancelled = true;
+            return nullptr;
+        }
+    }
+    void *block = std::realloc(ptr, nsize);
+    if (!block)
+        return nsize <= old ? ptr : nullptr;   // a shrink that fails keeps the block
+    plugin->memoryUsed = plugin->memoryUsed - std::min(old, plugin->memoryUsed) + nsize;
+    return block;
+}
+
+int ScriptPanic(lua_State *L)
+{
+    const char *text = lua_tostring(L, -1);
+    std::fprintf(stderr, "Lua error outside a protected call: %s\n", text ? text : "?");
+    std::abort();
+}
+
+// What a language pack's state goes without: the functions that start
+// programs, end the process, change or write files and load native modules;
+// io.open opens for reading only.
+const char kTextOnlyLibraries[] =
+    "os.execute = nil; os.exit = nil; os.remove = nil; os.rename = nil; os.tmpname = nil\n"
+    "io.popen = nil; io.output = nil; io.tmpfile = nil\n"
+    "do\n"
+    "  local open = io.open\n"
+    "  io.open = function(name, mode)\n"
+    "    if mode ~= nil and (type(mode) ~= 'string' or not mode:match('^r[b]?$')) then\n"
+    "      return nil, 'a language pack may open files for reading only', 13\n"
+    "    end\n"
+    "    return open(name, mode)\n"
+    "  end\n"
+    "end\n"
+    "package.loadlib = nil; package.cpath = ''\n"
+    // Precompiled chunks can break out of the interpreter: text only.
+    "do\n"
+    "  local load, loadfile = load, loadfile\n"
+    "  _G.load = function(chunk, name, mode, ...)\n"
+    "    if select('#', ...) > 0 then return load(chunk, name, 't', ...) end\n"
+    "    return load(chunk, name, 't')\n"
+    "  end\n"
+    "  _G.loadfile = function(name, mode, ...)\n"
+    "    if select('#', ...) > 0 then return loadfile(name, 't', ...) end\n"
+    "    return loadfile(name, 't')\n"
+    "  end\n"
+    "  if package.searchers then\n"
+    "    package.searchers[2] = function(module)\n"
+    "      local path, why = package.searchpath(module, package.path)\n"
+    "      if not path then return '\\n\\t' .. why end\n"
+    "      local chunk, problem = loadfile(path, 't')\n"
+    "      if not chunk then error(problem, 2) end\n"
+    "      return chunk, path\n"
+    "    end\n"
+    "  end\n"
+    "  _G.dofile = function(name)\n"
+    "    local f = assert(loadfile(name, 't'))\n"
+    "    return f()\n"
+    "  end\n"
+    "end\n"
+    "if package.searchers then package.searchers[4] = nil; package.searchers[3] = nil end\n";
+
 } // namespace
+
+void SetPluginMemoryLimit(size_t bytes) { g_memoryLimit = bytes ? bytes : kDefaultPluginMemoryLimit; }
+size_t PluginMemoryLimit() { return g_memoryLimit; }
 
 bool LoadScriptLibrary()
 {
@@ -60,9 +153,15 @@ bool CQkPlugin::InitLuaState()
 {
     if (!IsScriptLibraryLoaded() && !LoadScriptLibrary())
         return false;
-    state = luaL_newstate();
+    memoryUsed = 0;
+    memoryRefused = false;
+    stateReady = false;
+    // The standard libraries and the API need about a megabyte whatever the limit.
+    memoryLimit = std::max(PluginMemoryLimit(), size_t(4) << 20);
+    state = lua_newstate(BudgetedAlloc, this);
     if (!state)
         return false;
+    lua_atpanic(state, ScriptPanic);
     luaL_openlibs(state);
     RegisterScriptApi(state);
 
@@ -83,6 +182,14 @@ bool CQkPlugin::InitLuaState()
     if (luaL_loadstring(state, kIupBlocker) == LUA_OK)
         lua_pcall(state, 0, 0, 0);
     lua_settop(state, 0);
+    if (textOnly) {
+        if (luaL_loadstring(state, kTextOnlyLibraries) != LUA_OK || lua_pcall(state, 0, 0, 0) != LUA_OK) {
+            CloseState();
+            return false;
+        }
+        lua_settop(state, 0);
+    }
+    stateReady = true;
     return true;
 }
 

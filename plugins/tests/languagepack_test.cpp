@@ -592,4 +592,33 @@ TEST_F(LanguagePackTest, BufferFormAndFactSummaries)
     EXPECT_EQ(engine->GetValueTextBuf(*death, &out, 100), 5);
 }
 
+// Catches a language pack's script getting the full standard libraries: a
+// pack only formats text, so nothing that starts programs, writes files,
+// loads native code or precompiled chunks is there; reading and the rest
+// of the libraries stay.
+TEST_F(LanguagePackTest, PackScriptsRunWithoutWhatStartsProgramsOrWritesFiles)
+{
+    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    const QByteArray written = QFile::encodeName(m_dir.filePath(QStringLiteral("written.txt")));
+    const QByteArray readable = QFile::encodeName(m_langHost.packs + QStringLiteral("/FRA/lang_main.qka"));
+    script.write("local seen = {}\n"
+                 "local function add(v) seen[#seen + 1] = tostring(v) end\n"
+                 "add(os.execute) add(io.popen) add(package.loadlib) add(os.remove) add(os.exit)\n"
+                 "add(io.open('" + written + "', 'w'))\n"
+                 "add(load(string.dump(function() return 1 end)))\n"
+                 "add(io.open('" + readable + "', 'r') ~= nil) add(os.date ~= nil) add(string.format('%d', 7))\n"
+                 "add(load('return 5')())\n"
+                 "function QK_GetMiscellaneousText(s) if s == 'probe' then return table.concat(seen, ',') end end\n");
+    script.close();
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(engine->HasScript());
+    QString text = QStringLiteral("probe");
+    engine->TranslateMiscText(text);
+    EXPECT_EQ(text, QStringLiteral("nil,nil,nil,nil,nil,nil,nil,true,true,7,5"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(written)));
+    engine->LangPackEnd();
+}
+
 } // namespace PluginTest

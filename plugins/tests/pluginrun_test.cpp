@@ -6,9 +6,12 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/host/qkluadebug.h"
+#include "plugins/host/qkplugin.h"
 #include "query/qkresultset.h"
 
 #include <QTimer>
+
+#include <lua.hpp>
 
 namespace PluginTest {
 
@@ -282,6 +285,50 @@ TEST_F(PluginFixture, AccentLossIsReportedAfterCompletion)
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_EQ(messages.Texts()[0], QStringLiteral("Plugin has completed.\r\n"
                                                   "Plugin may have failed to handle accent characters correctly."));
+}
+
+// Catches a plugin without a memory limit: doubling a string again and again
+// took 63 s and 1.5 GB before it failed. With the limit it fails at the first
+// allocation past it, with Lua's own message.
+TEST_F(PluginFixture, PluginPastItsMemoryLimitFailsAtOnce)
+{
+    SetPluginMemoryLimit(size_t(32) << 20);
+    const QString path = WritePlugin(QStringLiteral("greedy"), "local s = 'x'\nfor i = 1, 27 do s = s .. s end\n");
+    {
+        CUtMessageScript messages;
+        RunPlugin(&g_pluginMarker, path);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Texts()[0], QStringLiteral("not enough memory.  No changes have been made to data records."));
+    }
+    SetPluginMemoryLimit(0);
+    EXPECT_EQ(PluginMemoryLimit(), kDefaultPluginMemoryLimit);
+    // The state's memory is given back: a plugin within the limit runs.
+    const QString modest = WritePlugin(QStringLiteral("modest"), "local s = 'x'\nfor i = 1, 16 do s = s .. s end\n");
+    CUtMessageScript messages;
+    RunPlugin(&g_pluginMarker, modest);
+    EXPECT_EQ(messages.Count(), 0);
+}
+
+// Catches a Stop waiting for the instruction hook (every 1000 instructions)
+// while the script spends its time in library calls: the allocator refuses
+// the next allocation once a Stop is pending.
+TEST_F(PluginFixture, StopIsMetAtTheNextAllocation)
+{
+    CQkPlugin plugin;
+    ASSERT_TRUE(plugin.InitLuaState());
+    lua_State *L = plugin.state;
+    lua_register(L, "stopnow", [](lua_State *) -> int {
+        RequestPluginStop();
+        return 0;
+    });
+    ASSERT_EQ(luaL_loadstring(L, "stopnow()\nlocal s = string.rep('x', 100000)\nreached = true\n"), LUA_OK);
+    EXPECT_NE(PluginProtectedCall(L, 0, 0), LUA_OK);
+    lua_settop(L, 0);
+    lua_getglobal(L, "reached");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+    EXPECT_TRUE(plugin.userCancelled);
+    EXPECT_FALSE(IsPluginStopRequested());
 }
 
 } // namespace PluginTest

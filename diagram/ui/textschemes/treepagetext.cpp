@@ -103,7 +103,7 @@ QString CTreePageText::VariantPath(const QString &name) const
     if (m_language.isEmpty())
         return QString();
     const QString folder = LangTextSchemesFolder(m_language, false);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name + QStringLiteral(".qkt");
+    return folder.isEmpty() ? QString() : UtChildPathOf(folder, name + QStringLiteral(".qkt"));
 }
 
 void CTreePageText::ListVariants()

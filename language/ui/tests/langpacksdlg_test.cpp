@@ -217,12 +217,23 @@ TEST_F(LangPacksDlgTest, ExportAndImportThroughTheWindow)
         EXPECT_EQ(messages.Count(), 0);
     }
     ASSERT_TRUE(QFileInfo::exists(archive));
+    // The pack carries scripts: the import says so first, and Cancel imports nothing.
     {
         CUtDialogScript dialogs({archive});
-        CUtMessageScript messages({kIdOk});
+        CUtMessageScript messages({kIdCancel});
         window.OnImportFromFile();
         ASSERT_EQ(messages.Count(), 1);
-        EXPECT_EQ(messages.Texts()[0],
+        EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("This language pack carries Lua scripts (")))
+            << messages.Texts()[0].toStdString();
+        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("lang.qk_lua")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(PackPath(QStringLiteral("DEU 2"))));
+    {
+        CUtDialogScript dialogs({archive});
+        CUtMessageScript messages({kIdOk, kIdOk});
+        window.OnImportFromFile();
+        ASSERT_EQ(messages.Count(), 2);
+        EXPECT_EQ(messages.Texts()[1],
                   QStringLiteral("Language pack has been imported successfully.  The new pack has language id "
                                  "'DEU 2'."));
     }
@@ -441,10 +452,11 @@ TEST_F(LangPacksDlgTest, StoreImportDownloadsAndInstalls)
     store.List()->clearSelection();
     store.List()->topLevelItem(0)->setSelected(true);
     {
-        CUtMessageScript messages({kIdOk});
+        CUtMessageScript messages({kIdOk, kIdOk});
         EXPECT_TRUE(store.ImportSelected());
-        ASSERT_EQ(messages.Count(), 1);
-        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("'ITA'")));
+        ASSERT_EQ(messages.Count(), 2);
+        EXPECT_TRUE(messages.Texts()[0].contains(QStringLiteral("(lang_trans_misc.qk_lua)")));
+        EXPECT_TRUE(messages.Texts()[1].contains(QStringLiteral("'ITA'")));
     }
     EXPECT_TRUE(QFileInfo::exists(PackPath(QStringLiteral("ITA/lang_trans_misc.qk_lua"))));
     EXPECT_EQ(window.SelectedIds(), QStringList{QStringLiteral("ITA")});
