@@ -208,3 +208,37 @@ TEST_F(QueryWndUpdatesTest, QueryStoredByAnotherWindowReloadsAndKeepsTheResults)
     EXPECT_EQ(window->ResultGrid()->GetRowCount(), 3);
 
 }
+
+// Stands in for the parameter dialog: counts the questions and answers them.
+struct QdPrompter final : CQkParameterPrompter
+{
+    int asked = 0;
+    bool answer = true;
+    bool AskParameters(CQkQuery &) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+// A print (or a save) that has to run the query first asks every parameter
+// again, even those answered before; Cancel prints nothing.
+TEST_F(QueryWndUpdatesTest, PrintThatRunsTheQueryAsksTheParametersAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(NameInBothFilters(Ind(1)));
+    QdPrompter prompter;
+    CQkParameterPrompter *was = GetQkParameterPrompter();
+    SetQkParameterPrompter(&prompter);
+    prompter.answer = false;
+    EXPECT_FALSE(window->ResultGrid()->ReadyToPrint());
+    EXPECT_EQ(prompter.asked, 1);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), 0);
+    prompter.answer = true;
+    EXPECT_TRUE(window->ResultGrid()->ReadyToPrint());
+    EXPECT_EQ(prompter.asked, 2);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), 3);   // Alder and his parents
+    // The grid holds the result now: no second run, no question.
+    EXPECT_TRUE(window->ResultGrid()->ReadyToPrint());
+    EXPECT_EQ(prompter.asked, 2);
+    SetQkParameterPrompter(was);
+}
