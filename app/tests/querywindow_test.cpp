@@ -244,21 +244,35 @@ void QwWriteCustomQuery(const QString &name, const QByteArray &body)
 // before any window changes: the record prompt starts from the current
 // person; Cancel opens nothing and leaves a reused window as it was; OK runs
 // it without asking again.
-TEST_F(QueryWindowApp, QueryFromTheMenus_RecordPromptStartsFromTheCurrentPersonAndCancelOpensNothing)
+// The sample project with a custom query "Ancestors of someone" that asks
+// for its individual, the third person current, and the prompts answered by
+// the recorder.
+class QueryPromptApp : public QueryWindowApp
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    ASSERT_NO_FATAL_FAILURE(QwWriteCustomQuery(QStringLiteral("Ancestors of someone"),
-                                               "FILTER=REL,ADD,IF,Y,\"Ancestors of\",ANC,ORG,\r\n"));
-    CRecordNode *person = QwIndividual(2);
-    m_app->ShowInRecordsWindow(person);
-    QApplication::processEvents();
-    ASSERT_EQ(m_app->GetCurrentRecord(), person);
-    QwPromptRecorder prompts;
-    SetQkParameterPrompter(&prompts);
-    struct Restore
+protected:
+    void StartWithPromptedQuery()
     {
-        ~Restore() { InstallQueryParameterPrompter(); }
-    } restore;
+        ASSERT_TRUE(StartApp());   // the sample project
+        ASSERT_NO_FATAL_FAILURE(QwWriteCustomQuery(QStringLiteral("Ancestors of someone"),
+                                                   "FILTER=REL,ADD,IF,Y,\"Ancestors of\",ANC,ORG,\r\n"));
+        person = QwIndividual(2);
+        m_app->ShowInRecordsWindow(person);
+        QApplication::processEvents();
+        ASSERT_EQ(m_app->GetCurrentRecord(), person);
+        SetQkParameterPrompter(&prompts);
+    }
+    void TearDown() override
+    {
+        InstallQueryParameterPrompter();
+        QueryWindowApp::TearDown();
+    }
+    CRecordNode *person = nullptr;
+    QwPromptRecorder prompts;
+};
+
+TEST_F(QueryPromptApp, QueryFromTheMenus_RecordPromptStartsFromTheCurrentPersonAndCancelOpensNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithPromptedQuery());
 
     EXPECT_EQ(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true), nullptr);
     EXPECT_EQ(prompts.asked, 1);
@@ -295,21 +309,10 @@ TEST_F(QueryWindowApp, QueryFromTheMenus_RecordPromptStartsFromTheCurrentPersonA
 // in the running program: the commit's broadcast reached the Query Window,
 // the filter no longer names anyone, and a click on its row and a run read
 // nothing of the freed record.
-TEST_F(QueryWindowApp, QueryFilterNamingADeletedPerson_ClickAndRunReadNothingOfIt)
+TEST_F(QueryPromptApp, QueryFilterNamingADeletedPerson_ClickAndRunReadNothingOfIt)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    ASSERT_NO_FATAL_FAILURE(QwWriteCustomQuery(QStringLiteral("Ancestors of someone"),
-                                               "FILTER=REL,ADD,IF,Y,\"Ancestors of\",ANC,ORG,\r\n"));
-    CRecordNode *person = QwIndividual(2);
-    m_app->ShowInRecordsWindow(person);
-    QApplication::processEvents();
-    QwPromptRecorder prompts;
+    ASSERT_NO_FATAL_FAILURE(StartWithPromptedQuery());
     prompts.answer = true;
-    SetQkParameterPrompter(&prompts);
-    struct Restore
-    {
-        ~Restore() { InstallQueryParameterPrompter(); }
-    } restore;
     auto *sub = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true));
     ASSERT_NE(sub, nullptr);
     CQueryWnd *window = sub->Window();
