@@ -206,8 +206,11 @@ public:
             CQryOptsDlg sheet(caption, parent);
             return RunRecordDialog(&sheet) == QDialog::Accepted;
         }
-        if (tool == CPrefsTool::ConfigureColumns)
+        if (tool == CPrefsTool::ConfigureColumns) {
+            // The dialog starts from the widths on screen.
+            m_app->SaveWindowPlacements();
             return RunConfigureColumns(parent, 1, arg, QString());
+        }
         if (tool == CPrefsTool::DiagramDefaults)
             return RunDiagramDefaults(parent, caption.isEmpty() ? QStringLiteral("Diagram Defaults") : caption);
         if (tool == CPrefsTool::ConfigureNamedListColumns && text) {

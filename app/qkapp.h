@@ -450,6 +450,7 @@ public:
     bool ReloadDocument(const QString &path) override;
     QWidget *MainWindow() const override;
     void CloseMainWindow() override;
+    void WaitForSplash() override;
     bool ExecuteFrameCommand(int id) override;
     void UpdateFrameTitle() override;
     void RestartAutoSaveTimer() override;

@@ -11,6 +11,7 @@
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
 #include "propbox/propertydlg.h"
+#include "records/ui/splashwnd.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -50,6 +51,11 @@ bool CQkApp::ReloadDocument(const QString &path)
 QWidget *CQkApp::MainWindow() const
 {
     return GetMainFrame();
+}
+
+void CQkApp::WaitForSplash()
+{
+    CSplashWnd::WaitAndClose();
 }
 
 void CQkApp::CloseMainWindow()

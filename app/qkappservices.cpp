@@ -8,6 +8,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "workspace/subview.h"
+#include "recordlists/ui/recordssubview.h"
 #include "core/registry.h"
 #include "core/utfile.h"
 #include "prefs/prefvalues.h"
@@ -250,6 +251,9 @@ void CQkApp::SaveWindowPlacements()
     for (CQkView *view : d->document->GetViews()) {
         CSubView *sub = view->GetSubView();
         CChildFrame *frame = view->GetFrame();
+        // The Records Window's column widths go with its place.
+        if (auto *records = dynamic_cast<CRecordsSubView *>(sub))
+            records->StoreColumnWidths();
         const int index = sub ? sub->GetPlacementIndex() : -1;
         if (index < 0 || index > 11 || !frame)
             continue;

@@ -9,12 +9,20 @@
 //     then undone outside the timing.
 //   BM_ReorderAll: every part of every individual and family re-ordered
 //     (the first iteration moves, the others find everything in order).
+//   BM_ListFlagSetOperations: the Named Lists and Record Flags dialog's two
+//     list tasks over every individual with every individual already listed:
+//     "copy the individuals without the flag into the list" (none added)
+//     and "set the flag on the individuals not in the list" (none set), so
+//     each is 100,000 look-ups in a 100,000-record list.
 
 #include "bigtree.h"
 
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "model/schema/customtypes.h"
+#include "recordlists/flagops.h"
+#include "recordlists/namedlist.h"
 #include "records/ui/textsearch.h"
 
 #include <benchmark/benchmark.h>
@@ -122,6 +130,34 @@ void BM_ReorderAll(benchmark::State &state)
     state.counters["records_moved"] = moved;
 }
 BENCHMARK(BM_ReorderAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ListFlagSetOperations(benchmark::State &state)
+{
+    App();
+    if (!BenchTree::LoadBigTree()) {
+        state.SkipWithError("no big tree (see bench/bigtree.h)");
+        return;
+    }
+    const CTypeNode *flag = FindFlagType(QStringLiteral("Private"), true);
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Everyone (bench)"), false);
+    if (!flag || !list) {
+        state.SkipWithError("no flag type or list");
+        return;
+    }
+    list->RemoveAll();
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        list->AddRecord(static_cast<CRecordNode *>(n), false, false);
+    int added = 0, set = 0;
+    for (auto _ : state) {
+        added = AddFlaggedIndividualsToList(list, flag, false);
+        set = SetFlagByListMembership(list, flag, false);
+    }
+    state.counters["listed"] = list->GetCount();
+    state.counters["added"] = added;
+    state.counters["flags_set"] = set;
+}
+BENCHMARK(BM_ListFlagSetOperations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

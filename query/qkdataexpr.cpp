@@ -2,6 +2,8 @@
 
 #include "query/qkexpr.h"
 
+#include "core/utstring.h"
+
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
@@ -220,12 +222,13 @@ const LegacyRow kLegacy[] = {
 
 bool ReplaceLegacyExprToken(const QString &text, QString &out, int context)
 {
-    const QString upper = text.toUpper();
+    // Found in the text itself: an upper-cased copy need not keep the
+    // positions ("ß" becomes "SS").
     for (const LegacyRow &row : kLegacy) {
         if (row.context != context)
             continue;
-        const QLatin1String pattern(row.pattern);
-        const int p = int(upper.indexOf(pattern));
+        const QString pattern = QLatin1String(row.pattern);
+        const int p = UtStrStrNoCase(text, pattern);
         if (p < 0)
             continue;
         out = text.left(p) + QLatin1String(row.replacement) + text.mid(p + pattern.size());

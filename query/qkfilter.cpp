@@ -295,7 +295,7 @@ bool CQkFilterGen::RefersToChangedRecord(void *, BroadcastHint hint, void *) con
     if (value.Kind() != CQkValue::RECORD)
         return false;
     const CDataNode *record = value.NodeOrNull();
-    return hint == BroadcastHint::ClearContents || record->IsDeleted() || record->IsChanged();
+    return record && (hint == BroadcastHint::ClearContents || record->IsDeleted() || record->IsChanged());
 }
 
 bool CQkFilterGen::Read(const QString &line, int &pos)

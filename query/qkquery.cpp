@@ -542,10 +542,8 @@ CQkQuery *CQkQuery::NewCustomQueryTemplate(const QString &queryName, const CType
     query->recordType = type;
     query->readOnly = false;
     query->custom = true;
-    // The printed title is the query's name (the user's words for it): a
-    // title reading "New Custom Query" on every custom query's pages told
-    // nothing. Without a name the words stand.
-    query->title.SetText(queryName.trimmed().isEmpty() ? QStringLiteral("New Custom Query") : queryName.trimmed());
+    // The title the user then makes the query's own on the General page.
+    query->title.SetText(QStringLiteral("New Custom Query"));
     query->subtitle.SetText(QStringLiteral("%#x"));
     auto add = [&](const char *heading, const QString &text, int sort = 0) {
         auto *c = new CQkQueryCol;

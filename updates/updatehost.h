@@ -23,4 +23,7 @@ public:
     virtual QWidget *MainWindow() const = 0;
     // Closes the main window (the program then ends).
     virtual void CloseMainWindow() = 0;
+    // Before a box of the start-up: the start-up picture has been seen and
+    // is closed (at once when there is none).
+    virtual void WaitForSplash() {}
 };

@@ -32,6 +32,7 @@ class QMenu;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
+class CQkQuery;
 class CQkResultSet;
 class QPaintDevice;
 
@@ -58,7 +59,7 @@ struct CSubViewOpenRequest
         ShowRecord = 1,      // record (family: a couple), page
         ShowList = 2,        // page = record kind of the list
         Diagram = 3,         // kind, diagramKind, record, family, name
-        Query = 4,           // name (custom flag in page), run
+        Query = 4,           // name (custom flag in page), run; or query
         Report = 5,          // name, page = 0 standard, 1 custom, 2 plugin
         ResultSet = 6,       // resultSet (the window takes it)
         MapMarkers = 7,      // kind = mode, record
@@ -75,6 +76,9 @@ struct CSubViewOpenRequest
     QList<CRecordNode *> records;      // not owned
     QString name;
     CQkResultSet *resultSet = nullptr; // owned by the receiver once handed over
+    // A query loaded and prepared for its run (its prompts answered): the
+    // receiver takes it and runs it without asking again.
+    CQkQuery *query = nullptr;         // owned by the receiver once handed over
 };
 
 

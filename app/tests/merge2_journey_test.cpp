@@ -240,7 +240,8 @@ TEST_F(Merge2Journey, RecordSelectorRefusesFatherAndSon)
     ChooseCommand(m_frame, CommandId::EditMergeCompareRecords);
     SetSelectorActiveSelection(nullptr);
     EXPECT_FALSE(reviewed);
-    EXPECT_TRUE(m_messages->Texts().contains(QStringLiteral("Parents cannot be matched with their own children.")))
+    EXPECT_TRUE(m_messages->Texts().contains(
+        QStringLiteral("The selected records cannot be matched.  Parents cannot be matched with their own children.")))
         << m_messages->Texts().join(u'|').toStdString();
     ASSERT_NO_FATAL_FAILURE(Save());
     EXPECT_EQ(Merge2Records(m_gedcom), was);

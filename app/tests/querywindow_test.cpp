@@ -16,7 +16,13 @@
 #include "report/ui/reportsubview.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "query/qkfilter.h"
 #include "query/qkquery.h"
+#include "query/ui/filterwnd.h"
+#include "query/ui/qrypagerow.h"
+#include "query/ui/qryparamsdlg.h"
+#include "model/tree/undolog.h"
+#include "model/ui/comborec.h"
 #include "query/qkresultset.h"
 #include "recordlists/namedlist.h"
 #include "query/ui/resultswin.h"
@@ -29,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -204,6 +212,128 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
     auto *opened = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("All Individuals"), true, false));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(int(opened->Window()->ResultRecords().size()), individuals - 1);
+}
+
+// Stands in for the parameter dialog: sees what a query's prompts start
+// from and answers OK or Cancel.
+struct QwPromptRecorder final : CQkParameterPrompter
+{
+    bool answer = false;
+    int asked = 0;
+    QList<CDataNode *> individuals;   // each relationship filter's individual when asked
+    bool AskParameters(CQkQuery &query) override
+    {
+        ++asked;
+        for (const auto &filter : query.filters)
+            if (auto *rels = dynamic_cast<CQkFilterRels *>(filter.get()))
+                individuals << rels->individual;
+        return answer;
+    }
+};
+
+void QwWriteCustomQuery(const QString &name, const QByteArray &body)
+{
+    ASSERT_TRUE(QDir().mkpath(GetQueryFolder(true)));
+    QFile f(QDir(GetQueryFolder(true)).filePath(name + QStringLiteral(".qkq")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\nTAG=\"Name\",\"INDI.NAME\"\r\n" + body);
+}
+
+// A query opened to run from the menus (View > Query's entries and All
+// Custom Queries' Run both ask the application for it) asks its prompts
+// before any window changes: the record prompt starts from the current
+// person; Cancel opens nothing and leaves a reused window as it was; OK runs
+// it without asking again.
+// The sample project with a custom query "Ancestors of someone" that asks
+// for its individual, the third person current, and the prompts answered by
+// the recorder.
+class QueryPromptApp : public QueryWindowApp
+{
+protected:
+    void StartWithPromptedQuery()
+    {
+        ASSERT_TRUE(StartApp());   // the sample project
+        ASSERT_NO_FATAL_FAILURE(QwWriteCustomQuery(QStringLiteral("Ancestors of someone"),
+                                                   "FILTER=REL,ADD,IF,Y,\"Ancestors of\",ANC,ORG,\r\n"));
+        person = QwIndividual(2);
+        m_app->ShowInRecordsWindow(person);
+        QApplication::processEvents();
+        ASSERT_EQ(m_app->GetCurrentRecord(), person);
+        SetQkParameterPrompter(&prompts);
+    }
+    void TearDown() override
+    {
+        InstallQueryParameterPrompter();
+        QueryWindowApp::TearDown();
+    }
+    CRecordNode *person = nullptr;
+    QwPromptRecorder prompts;
+};
+
+TEST_F(QueryPromptApp, QueryFromTheMenus_RecordPromptStartsFromTheCurrentPersonAndCancelOpensNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithPromptedQuery());
+
+    EXPECT_EQ(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true), nullptr);
+    EXPECT_EQ(prompts.asked, 1);
+    EXPECT_EQ(prompts.individuals, QList<CDataNode *>{person});
+    EXPECT_EQ(m_app->FindNextView(nullptr, SubViewKind::Query), nullptr) << "Cancel opens nothing";
+
+    // A Query Window showing another query keeps it when the prompts are cancelled.
+    CQuerySubView *sub = OpenQueryFromMenu();
+    ASSERT_NE(sub, nullptr);
+    const int at = sub->Window()->QueryBar()->Combo()->findText(QStringLiteral("All Individuals"));
+    ASSERT_GE(at, 0);
+    sub->Window()->QueryBar()->Combo()->setCurrentIndex(at);
+    sub->Window()->QueryBar()->LoadSelectedQuery();
+    CQkQuery *shown = sub->Window()->GetQuery();
+    m_app->ShowInRecordsWindow(person);
+    QApplication::processEvents();
+    m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true);
+    EXPECT_EQ(prompts.asked, 2);
+    EXPECT_EQ(sub->Window()->GetQuery(), shown);
+    EXPECT_EQ(sub->Window()->GetQuery()->GetName(), QStringLiteral("All Individuals"));
+
+    // OK: the query runs at once from the person, without a second question.
+    prompts.answer = true;
+    auto *ran = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true));
+    ASSERT_NE(ran, nullptr);
+    EXPECT_EQ(prompts.asked, 3);
+    ASSERT_NE(ran->Window()->GetQuery(), nullptr);
+    EXPECT_EQ(ran->Window()->GetQuery()->GetName(), QStringLiteral("Ancestors of someone"));
+    const std::vector<CDataNode *> rows = ran->Window()->ResultRecords();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), person), rows.end()) << "the person is included";
+}
+
+// The person a query's filter names is deleted and the undo history emptied
+// in the running program: the commit's broadcast reached the Query Window,
+// the filter no longer names anyone, and a click on its row and a run read
+// nothing of the freed record.
+TEST_F(QueryPromptApp, QueryFilterNamingADeletedPerson_ClickAndRunReadNothingOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithPromptedQuery());
+    prompts.answer = true;
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true));
+    ASSERT_NE(sub, nullptr);
+    CQueryWnd *window = sub->Window();
+    auto *rels = dynamic_cast<CQkFilterRels *>(window->GetQuery()->filters.at(0).get());
+    ASSERT_NE(rels, nullptr);
+    ASSERT_EQ(rels->individual, person);
+    window->SelectPage(window->RowsPage());
+    window->RowsPage()->SelectRow(0);
+
+    ASSERT_TRUE(person->GetParent()->DeleteChild(person));
+    CDataNode::BroadcastAndCommit();
+    CUndoLog::Clear();
+    CUndoLog::Reset();
+    EXPECT_EQ(rels->individual, nullptr);
+    EXPECT_TRUE(rels->IsValueMissing());
+    EXPECT_EQ(window->RowsPage()->RelationsWindow()->RecordBox()->GetSelectedRecord(), nullptr);
+    window->RowsPage()->SelectRow(-1);
+    window->RowsPage()->SelectRow(0);
+    EXPECT_EQ(window->RowsPage()->RelationsWindow()->RecordBox()->GetSelectedRecord(), nullptr);
+    window->RunQuery();
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), 0);
 }
 
 TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCancelStopsIt)

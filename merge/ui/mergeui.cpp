@@ -185,12 +185,14 @@ void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
     selector.maxCount = 2;
     selector.minCount = 2;
     // The two records must be able to be merged before the selector closes.
-    selector.mergeCheck = [](CRecordNode *a, CRecordNode *b) {
+    selector.mergeCheck = [](CRecordNode *a, CRecordNode *b, bool *husbands, bool *wives) {
         CMergeSession probe;
         QString why;
-        if (!probe.StartRecordMerge(a, b, &why) && why.isEmpty())
-            why = QStringLiteral("Items are not suitable for matching.");
-        return why;
+        if (!probe.StartRecordMerge(a, b, &why))
+            return why.isEmpty() ? QStringLiteral("Items are not suitable for matching.") : why;
+        // Whether the families' partners are merged with them.
+        probe.CanMatchRecords(a, b, husbands, wives);
+        return QString();
     };
     if (!selector.Prepare())
         return;

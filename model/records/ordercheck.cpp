@@ -73,29 +73,61 @@ bool Selected(const CDataNode *field, bool lds)
     return lds ? IsLdsOrdinance(field) : IsOrderedFact(field);
 }
 
+// The record's facts (lds: its LDS ordinances) in their present order.
+QList<CDataNode *> SelectedFields(const CRecordNode *record, bool lds)
+{
+    QList<CDataNode *> fields;
+    for (CDataNode *n = record ? record->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        if (Selected(n, lds))
+            fields.append(n);
+    return fields;
+}
+
+int TimeFrameRank(const CDataNode *field)
+{
+    const CTypeNode *type = field ? field->GetFieldType() : nullptr;
+    return type ? type->GetTimeframeRank() : 100;
+}
+
+// Where the field at i goes among the fields before it (i itself: it stays).
+// A dated field goes before the earliest field dated later; from there, or
+// from its own place, it passes every directly preceding field of a later
+// time frame that is undated or (for a dated field) of the same date.
+int ReorderTarget(const QList<CDataNode *> &fields, int i)
+{
+    const CDateValue *d = OrderDateOfFact(fields[i]);
+    int target = i;
+    if (d) {
+        for (int j = 0; j < i; ++j) {
+            const CDateValue *e = OrderDateOfFact(fields[j]);
+            if (e && CompareDates(*e, *d) > 0) {
+                target = j;
+                break;
+            }
+        }
+    }
+    const int rank = TimeFrameRank(fields[i]);
+    while (target > 0) {
+        const CDataNode *before = fields[target - 1];
+        if (TimeFrameRank(before) <= rank)
+            break;
+        const CDateValue *e = OrderDateOfFact(before);
+        if (e && !(d && CompareDates(*e, *d) == 0))
+            break;
+        --target;
+    }
+    return target;
+}
+
 } // namespace
 
 bool AreFactsInDateOrder(const CRecordNode *record, bool lds)
 {
-    if (!record)
-        return true;
-    const CDateValue *kept = nullptr;
-    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (!Selected(n, lds))
-            continue;
-        const CDateValue *d = OrderDateOfFact(n);
-        if (!d)
-            continue;
-        if (!kept) {
-            kept = d;
-            continue;
-        }
-        const int c = CompareDates(*d, *kept);
-        if (c < 0)
+    // In order when the re-ordering would move nothing.
+    const QList<CDataNode *> fields = SelectedFields(record, lds);
+    for (int i = 1; i < fields.size(); ++i)
+        if (ReorderTarget(fields, i) != i)
             return false;
-        if (c > 0)
-            kept = d;
-    }
     return true;
 }
 
@@ -103,30 +135,14 @@ bool ReorderFactsByDate(CRecordNode *record, bool lds)
 {
     if (!record)
         return false;
-    QList<CDataNode *> fields;
-    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (Selected(n, lds))
-            fields.append(n);
-    }
+    QList<CDataNode *> fields = SelectedFields(record, lds);
     bool moved = false;
     for (int i = 1; i < fields.size(); ++i) {
-        CDataNode *field = fields[i];
-        const CDateValue *d = OrderDateOfFact(field);
-        if (!d)
+        const int target = ReorderTarget(fields, i);
+        if (target == i || !record->MoveChildBefore(fields[i], fields[target]))
             continue;
-        // The first earlier field that sorts after this one, in current order.
-        CDataNode *target = nullptr;
-        for (CDataNode *n = record->GetFirstChild(); n && n != field; n = n->GetNextSibling()) {
-            if (!Selected(n, lds))
-                continue;
-            const CDateValue *e = OrderDateOfFact(n);
-            if (e && CompareDates(*e, *d) > 0) {
-                target = n;
-                break;
-            }
-        }
-        if (target && record->MoveChildBefore(field, target))
-            moved = true;
+        fields.move(i, target);
+        moved = true;
     }
     return moved;
 }

@@ -33,10 +33,16 @@ bool IsLdsType(const CTypeNode *type);
 bool IsOrderedFact(const CDataNode *field);
 bool IsLdsOrdinance(const CDataNode *field);
 
-// Whether the record's facts (lds: its LDS ordinances) never go back in time.
+// Whether the record's facts (lds: its LDS ordinances) are in order: the
+// re-ordering below would move none of them.
 bool AreFactsInDateOrder(const CRecordNode *record, bool lds);
-// Insertion sort of those fields by order date (undated ones stay); whether
-// anything moved. Moves are edits in the open undo step.
+// Insertion sort of those fields, from the second to the last: a dated field
+// goes before the earliest field dated later; from there (or its own place)
+// it also passes the directly preceding fields of a later time frame
+// (CTypeNode::GetTimeframeRank) that are
+// undated or of the same date. So facts of one date end in time-frame order,
+// and an undated field moves only past undated neighbours of a later time
+// frame. Whether anything moved. Moves are edits in the open undo step.
 bool ReorderFactsByDate(CRecordNode *record, bool lds);
 
 // The user side of a record's check-and-fix of its order, given what the

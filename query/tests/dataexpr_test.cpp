@@ -95,6 +95,9 @@ TEST_F(DataExprTest, LegacyTokensAreRewritten)
         {"%FAM.MARR% [\"<BASE>\"]", 2, "%CUR_DGM_ROOT_COUPLE_FAM.MARR% %CUR_BASE%", true},
         {"%INDI[2].NAME%", 4, "%CUR_OTHER_INDI.NAME%", true},
         {"%INDI[1].NAME%", 4, "%INDI.NAME%", true},
+        // Text before the token that grows when upper-cased ("ß" is "SS") stays intact.
+        {"Straße %fam.marr.date%", 1, "Straße %CUR~FAMS>marr.date%", true},
+        {"Größe ßß [\"<base>\"]", 2, "Größe ßß %CUR_BASE%", true},
         {"%HEAD.SOUR%", 1, "%HEAD.SOUR%", false},   // a pattern of another context
         {"", 1, "", false},
     };

@@ -349,8 +349,8 @@ TEST_F(QueryRunTest, NewCustomQueryTemplates)
     ASSERT_TRUE(people);
     ASSERT_EQ(people->columns.size(), 1u);
     EXPECT_EQ(people->subtitle.Text(), QStringLiteral("%#x"));
-    // The printed title is the query's name, so its PDF says which query it is.
-    EXPECT_EQ(people->title.Text(), QStringLiteral("p"));
+    // The title until the user gives it one on the General page.
+    EXPECT_EQ(people->title.Text(), QStringLiteral("New Custom Query"));
     ASSERT_TRUE(people->Execute());
     EXPECT_EQ(people->ResultSet().size(), 5);
 }

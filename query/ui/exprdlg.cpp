@@ -122,8 +122,10 @@ void CExprDlg::InsertDataRef()
     CDataRefDlg picker(this, recordKindMask, CDataRefDlg::kModePick, nullptr, 1);
     if (RunRecordDialog(&picker) != QDialog::Accepted || picker.referenceText.isEmpty())
         return;
+    // A data reference goes in between percent signs; a function expression
+    // (typed in the picker, "=...") as it is.
     QString text = picker.referenceText;
-    if (!text.startsWith(u'%'))
+    if (!text.startsWith(u'%') && !text.startsWith(u'='))
         text = u'%' + text + u'%';
     m_expression->insert(text);   // replaces the selection; undoable
 }

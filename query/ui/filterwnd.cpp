@@ -620,9 +620,12 @@ bool CFilterWndGen::BuildFilter(CQkFilter *given, CQkFilter *&out)
     return true;
 }
 
-void CFilterWndGen::OnDocumentUpdate()
+void CFilterWndGen::OnDocumentUpdate(bool wholeTree)
 {
-    m_record->RemoveDeletedRecords();
+    if (wholeTree)
+        m_record->RemoveAllRecords();
+    else
+        m_record->RemoveDeletedRecords();
 }
 
 void CFilterWndGen::ChooseDataRef()
@@ -845,9 +848,12 @@ bool CFilterWndRels::BuildFilter(CQkFilter *given, CQkFilter *&out)
     return true;
 }
 
-void CFilterWndRels::OnDocumentUpdate()
+void CFilterWndRels::OnDocumentUpdate(bool wholeTree)
 {
-    m_record->RemoveDeletedRecords();
+    if (wholeTree)
+        m_record->RemoveAllRecords();
+    else
+        m_record->RemoveDeletedRecords();
 }
 
 // ---------------------------------------------------------------------------

@@ -59,7 +59,8 @@ public:
     // Writes the controls into given (when of this window's kind) or into a
     // new filter; out receives it. False (nothing created left behind) on failure.
     virtual bool BuildFilter(CQkFilter *given, CQkFilter *&out) = 0;
-    virtual void OnDocumentUpdate() {}
+    // After a commit; wholeTree: every record goes (the tree is emptied or replaced).
+    virtual void OnDocumentUpdate(bool wholeTree) {}
 
     // Enables or disables every control but the labels.
     void EnableControls(bool enable);
@@ -90,7 +91,7 @@ public:
     void ShowFilter() override;
     bool IsComplete() const override;
     bool BuildFilter(CQkFilter *given, CQkFilter *&out) override;
-    void OnDocumentUpdate() override;
+    void OnDocumentUpdate(bool wholeTree) override;
 
     // The suggestions: the enabled columns' expressions, then the query's own record.
     void FillExpressionList();
@@ -153,7 +154,7 @@ public:
     void ShowFilter() override;
     bool IsComplete() const override { return true; }
     bool BuildFilter(CQkFilter *given, CQkFilter *&out) override;
-    void OnDocumentUpdate() override;
+    void OnDocumentUpdate(bool wholeTree) override;
     void UpdateRecordControls();
 
     QComboBox *RelationBox() const { return m_relation; }

@@ -584,12 +584,30 @@ void CQryPageRow::DrawCell(CColBox *, CTreeBoxItem *row, int, int rowState, QPai
     QryDrawSwitchableCell(m_list->Tree(), this, filter && !filter->enabled, rowState, painter, textLeft, cell, text);
 }
 
-void CQryPageRow::ForwardDocumentUpdate()
+void CQryPageRow::ForwardDocumentUpdate(bool wholeTree)
 {
     for (CFilterWnd *w : m_windows) {
         try {
-            w->OnDocumentUpdate();
+            w->OnDocumentUpdate(wholeTree);
         } catch (...) {
         }
     }
+}
+
+void CQryPageRow::ShowChangedFilters(const std::vector<const CQkFilter *> &filters)
+{
+    bool current = false;
+    for (const CQkFilter *filter : filters) {
+        CTreeBoxItem *row = RowOf(filter);
+        if (!row)
+            continue;
+        const QString text = FormatFilterRow(const_cast<CQkFilter *>(filter));
+        m_list->Tree()->SetItem(row, &text, false, 0, false, 0, false, 0, false, 0, 0);
+        m_list->Tree()->RedrawItem(row);
+        current = current || filter == m_current;
+    }
+    // The editor shows the filter as it is now, unless the user is changing it.
+    CFilterWnd *w = CurrentWindow();
+    if (current && !(w && w->IsModified()))
+        ShowSelectedFilter();
 }

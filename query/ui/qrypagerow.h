@@ -21,6 +21,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class CQkFilter;
 class CQkQuery;
 class CQueryWnd;
@@ -47,8 +49,13 @@ public:
     void OnShow();
     // Settles an edit not yet added or updated; false keeps the user on the page.
     bool CheckUnsavedChanges();
-    // After a commit of the record tree.
-    void ForwardDocumentUpdate();
+    // After a commit of the record tree (wholeTree: the tree was emptied or
+    // replaced, and no record of it may stay in the editors).
+    void ForwardDocumentUpdate(bool wholeTree = false);
+    // The filters whose record changed or was deleted (the query has let go
+    // of the deleted ones): their rows are worded again, and the editor shows
+    // the selected one again unless it holds an edit.
+    void ShowChangedFilters(const std::vector<const CQkFilter *> &filters);
 
     bool AddFilter();
     bool UpdateFilter();

@@ -215,6 +215,17 @@ bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
         OnIdle();
         return true;
     }
+    if (request.action == CSubViewOpenRequest::Query && request.query) {
+        // Loaded and prepared by the opener: shown and run without asking again.
+        CSubViewOpenRequest kept = request;
+        kept.query = nullptr;
+        CSubView::OpenRequest(kept);
+        m_window->SetQuery(request.query);
+        UpdateFrameTitle();
+        if (request.run)
+            m_window->QueryBar()->RunQuery(false, false);
+        return true;
+    }
     CSubView::OpenRequest(request);
     if (request.action != CSubViewOpenRequest::Query || request.name.isEmpty())
         return true;

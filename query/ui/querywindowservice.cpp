@@ -9,6 +9,7 @@
 #include "model/tree/datanode.h"
 #include "model/schema/schema.h"
 #include "model/tree/recordnode.h"
+#include "query/qkquery.h"
 #include "query/qkresultset.h"
 #include "richtext/richtext.h"
 #include "sources/citationforms.h"
@@ -112,17 +113,35 @@ void RegisterQueryWindowService(CCommandRegistry &registry)
             return;
         switch (request.verb) {
         case WindowVerb::Open: request.window = openQueryWindow(*host); break;
-        case WindowVerb::ShowQuery:
+        case WindowVerb::ShowQuery: {
+            // A query to run asks its prompts before any window opens or
+            // changes: its record prompts start from the current record, and
+            // Cancel opens nothing.
+            std::unique_ptr<CQkQuery> prepared;
+            if (request.run && !request.name.isEmpty()) {
+                QString error;
+                prepared.reset(LoadQuery(request.name, request.number == 1, error));
+                if (!prepared) {
+                    UtMessageBox(host->MainWindow(), error.isEmpty()
+                                                         ? QStringLiteral("Cannot open query \"%1\"").arg(request.name)
+                                                         : error);
+                    break;
+                }
+                if (!prepared->PrepareRun(false, false, host->CurrentRecord()))
+                    break;
+            }
             request.window = openQueryWindow(*host);
-            if (request.window && !request.name.isEmpty()) {
+            if (request.window && request.window->GetViewKind() == SubViewKind::Query && !request.name.isEmpty()) {
                 CSubViewOpenRequest open;
                 open.action = CSubViewOpenRequest::Query;
                 open.name = request.name;
                 open.page = request.number == 1 ? 1 : 0;
                 open.run = request.run;
+                open.query = prepared.release();
                 request.window->OpenRequest(open);
             }
             break;
+        }
         case WindowVerb::ShowCitations: {
             if (!request.record)
                 break;

@@ -3,6 +3,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "query/qkfilter.h"
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
 #include "query/ui/qryfonts.h"
@@ -496,21 +497,45 @@ void CQueryWnd::OnQueryFileStored(const QString &filePath)
     if (!m_query || m_query->isNew || m_bar->RunningQuery() || filePath.isEmpty() ||
         QFileInfo(m_query->GetFilePath()) != QFileInfo(filePath))
         return;
-    QString error;
-    CQkQuery *fresh = LoadQuery(m_query->GetName(), m_query->custom, error);
-    if (fresh)
-        SetQuery(fresh);
+    // The query is read again in place and the definition pages show it;
+    // the Result Set keeps the rows of this window's last run.
+    m_query->Reload();
+    RefreshPages();
+    if (m_sink)
+        m_sink->OnTitleChanged();
+}
+
+void CQueryWnd::TellQuery(BroadcastHint hint)
+{
+    // No commit comes while a run waits (input is thrown away and the idle
+    // work waits for the run), and the worker reads the query: a run's query
+    // is not touched.
+    if (!m_query || m_bar->RunningQuery())
+        return;
+    // The filters whose record changed or went, found while their records
+    // can still be asked, are worded again once the query has let go of the
+    // deleted ones.
+    std::vector<const CQkFilter *> touched;
+    for (const auto &filter : m_query->filters)
+        if (filter->RefersToChangedRecord(nullptr, hint, nullptr))
+            touched.push_back(filter.get());
+    m_query->OnDataChanged(nullptr, hint, nullptr);
+    m_rows->ShowChangedFilters(touched);
 }
 
 void CQueryWnd::DropDeletedRows()
 {
+    TellQuery(BroadcastHint::DataChanged);
     m_grid->OnUpdateHint(BroadcastHint::DataChanged);
     m_rows->ForwardDocumentUpdate();
 }
 
 void CQueryWnd::ClearResults()
 {
+    // The whole tree goes (or a new one came): every record the query holds with it.
+    TellQuery(BroadcastHint::ClearContents);
     m_grid->Clear(false);
+    m_rows->ForwardDocumentUpdate(true);
 }
 
 void CQueryWnd::OnResultsSelChanged()

@@ -15,6 +15,7 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
+#include "core/broadcasthint.h"
 #include "query/ui/qrylists.h"
 #include "query/ui/resultswin.h"
 #include "ui/commandids.h"
@@ -261,6 +262,8 @@ public:
     // The records the result list shows, in its present order.
     std::vector<CDataNode *> ResultRecords() const { return m_grid->RowNodes(); }
     // A commit (DataChanged, during its broadcast): rows of records it deleted go.
+    // The query lets go of deleted records too (its filters' records, the
+    // answers to its prompts), and the Rows page words those filters again.
     void DropDeletedRows();
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();
@@ -276,6 +279,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The query hears of the commit (DataChanged) or of the tree's end (ClearContents).
+    void TellQuery(BroadcastHint hint);
     // CResultsWinOwner
     CQkQuery *ResultsQuery() const override { return m_query.get(); }
     void OnResultsSelChanged() override;

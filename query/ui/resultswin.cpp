@@ -666,7 +666,8 @@ bool CResultsWin::ReadyToSave()
         run = run || answer == kIdYes;
     }
     if (run) {
-        if (!query->RunWithWaitCursor(true, false, nullptr))
+        // A run asks the query's parameters again, showing the values last given.
+        if (!query->RunWithWaitCursor(false, false, nullptr))
             return false;
         LoadFromQuery(query);
         query->ClearResult();
@@ -701,7 +702,8 @@ bool CResultsWin::ReadyToPrint()
             run = answer == kIdYes;
         }
         if (run) {
-            if (!query->RunWithWaitCursor(true, false, nullptr))
+            // The parameters are asked again, showing the values last given.
+            if (!query->RunWithWaitCursor(false, false, nullptr))
                 return false;
             LoadFromQuery(query);
             query->ClearResult();

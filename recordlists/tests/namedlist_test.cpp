@@ -9,6 +9,9 @@
 #include "query/qkfilter.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
+#include "model/records/indrec.h"
+#include "model/schema/customtypes.h"
+#include "recordlists/flagops.h"
 
 namespace {
 
@@ -296,3 +299,34 @@ TEST_F(NamedListTest, AsksTheUserInterfaceThroughItsSinks)
 }
 
 } // namespace
+
+// The list tasks of the Named Lists and Record Flags dialog: copying the
+// individuals with (or without) a flag into a list adds each once and keeps
+// those listed already; setting a flag on the list's members (or on the
+// others) reaches exactly them.
+TEST_F(NamedListTest, FlagAndListSetOperationsReachEachIndividualOnce)
+{
+    const CTypeNode *flag = FindFlagType(QStringLiteral("Private"), true);
+    ASSERT_NE(flag, nullptr);
+    QList<int> everyone;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        everyone << static_cast<CRecordNode *>(n)->GetRecordId();
+    ASSERT_GE(everyone.size(), 3);
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Some"), false);
+    list->AddRecord(NlInd(everyone[1]), false, false);
+
+    // The flag on the members, then on the others.
+    EXPECT_EQ(SetFlagByListMembership(list, flag, true), 1);
+    EXPECT_TRUE(IndividualHasFlag(dynamic_cast<CIndRec *>(NlInd(everyone[1])), flag));
+    EXPECT_FALSE(IndividualHasFlag(dynamic_cast<CIndRec *>(NlInd(everyone[0])), flag));
+    EXPECT_EQ(SetFlagByListMembership(list, flag, true), 0);   // held already
+
+    // Those without the flag go into the list once; the member stays first.
+    EXPECT_EQ(AddFlaggedIndividualsToList(list, flag, false), everyone.size() - 1);
+    EXPECT_EQ(list->GetCount(), everyone.size());
+    EXPECT_EQ(NlItemIds(list).front(), everyone[1]);
+    EXPECT_EQ(AddFlaggedIndividualsToList(list, flag, false), 0);
+    EXPECT_EQ(AddFlaggedIndividualsToList(list, flag, true), 0);   // the flagged one is listed
+    EXPECT_EQ(SetFlagByListMembership(list, flag, false), 0);       // nobody is outside
+    CDataNode::BroadcastAndCommit();
+}

@@ -43,16 +43,6 @@ QString CountMessage(const char *format, int count)
                                                       count == 1 ? QStringLiteral("s") : QStringLiteral("ve"));
 }
 
-template <typename F>
-void ForEachIndividualRecord(F f)
-{
-    CDataNode *root = CDataNode::GetRecordRoot(0);
-    for (CDataNode *c = root ? root->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
-        if (!c->IsDeleted())
-            if (auto *ind = dynamic_cast<CIndRec *>(c))
-                f(ind);
-}
-
 QComboBox *MakeCombo(QWidget *parent, const char *id)
 {
     auto *combo = new QComboBox(parent);
@@ -301,12 +291,7 @@ void CNamedListsAndFlagsDlg::CopyIntoList(CNamedList *list, const CTypeNode *fla
     int count = 0;
     {
         CAppWaitCursor wait;
-        ForEachIndividualRecord([&](CIndRec *ind) {
-            if (IndividualHasFlag(ind, flag) != withFlag || list->FindItem(ind))
-                return;
-            list->AddRecord(ind, false, true);
-            ++count;
-        });
+        count = AddFlaggedIndividualsToList(list, flag, withFlag);
         NamedListsChanged();
     }
     UtMessageBox(this, CountMessage("Task completed.  %1 record%2 ha%3 been added to the list.", count), QString(),
@@ -318,10 +303,7 @@ void CNamedListsAndFlagsDlg::SetOnMembers(CNamedList *list, const CTypeNode *fla
     int count = 0;
     {
         CAppWaitCursor wait;
-        ForEachIndividualRecord([&](CIndRec *ind) {
-            if ((list->FindItem(ind) != nullptr) == members && SetIndividualFlag(ind, flag))
-                ++count;
-        });
+        count = SetFlagByListMembership(list, flag, members);
         CDataNode::BroadcastAndCommit();
     }
     UtMessageBox(this, CountMessage("Task completed.  %1 flag%2 ha%3 been set.", count), QString(),

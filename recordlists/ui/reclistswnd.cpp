@@ -78,8 +78,16 @@ CRecListsWnd::CRecListsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(pa
         // The columns use the window's width rather than cutting texts off.
         grid->fitColumns = true;
         grid->setVisible(kind == 0);
-        if (kind == int(RecordKind::Header))
+        // Every list's empty area offers its columns and the window's
+        // options; its header, Configure Columns.
+        grid->columnsItem = true;
+        grid->optionsItem = true;
+        // The header is shown, never changed: no edit, no delete, no row menu.
+        if (kind == int(RecordKind::Header)) {
+            grid->editable = false;
             grid->mayDelete = false;
+            grid->recordCommandsWhenReadOnly = false;
+        }
         m_grids[size_t(kind)] = grid;
     }
     connect(m_tabs, &QTabBar::currentChanged, this, &CRecListsWnd::OnTabChanged);
@@ -324,7 +332,16 @@ void CRecListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
             RebuildTabs();
             if (hint == BroadcastHint::RecordListOptionsChanged)
                 LayoutGrids();
+            return;
         }
+        if (hint == BroadcastHint::PrinterChanged || hint == BroadcastHint::Repaint
+            || hint == BroadcastHint::DiagramTextChanged)
+            return;
+        // Everything else (named lists changed: the list-membership columns
+        // repaint) goes to the lists that show records.
+        for (CTagGrid *grid : m_grids)
+            if (grid->CurrentNode())
+                grid->DoCommand(sender, hint, object);
     } catch (...) {
         UtMessageBox(this, QStringLiteral("An error has occurred."));
     }
@@ -968,10 +985,25 @@ void CRecordsWnd::OnPaneActivated()
 
 bool CRecordsWnd::CanRunAppCommand(int command)
 {
+    // A record list's "Columns..." (and its header's "Configure Columns...")
+    // configures that list's columns; its "Options..." opens the Records
+    // Window's options.
+    if (command == TagGridCmd::ConfigureColumns)
+        return HasConfigureColumnsRunner();
+    if (command == TagGridCmd::Options)
+        command = CommandId::RecordWindowOptions;
     return m_sink && m_sink->CanRunAppCommand(command);
 }
 
 bool CRecordsWnd::RunAppCommand(int command)
 {
+    if (command == TagGridCmd::ConfigureColumns) {
+        // Asked by a record list, which is the current one: its kind, not
+        // the named list of the pane.
+        m_recordPaneActive = true;
+        return RunCommand(CommandId::ListsConfigureColumns);
+    }
+    if (command == TagGridCmd::Options)
+        command = CommandId::RecordWindowOptions;
     return m_sink && m_sink->RunAppCommand(command);
 }

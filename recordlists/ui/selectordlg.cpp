@@ -715,10 +715,24 @@ void CSelectorDlg::accept()
         const std::vector<CDataNode *> chosen = Rows();
         auto *first = chosen.size() == 2 && chosen[0]->IsRecord() ? static_cast<CRecordNode *>(chosen[0]) : nullptr;
         auto *second = chosen.size() == 2 && chosen[1]->IsRecord() ? static_cast<CRecordNode *>(chosen[1]) : nullptr;
-        const QString why = mergeCheck(first, second);
+        bool husbands = false, wives = false;
+        const QString why = mergeCheck(first, second, &husbands, &wives);
         if (!why.isEmpty()) {
-            Refuse(why);
+            Refuse(QStringLiteral("The selected records cannot be matched.  ") + why);
             return;
+        }
+        if (husbands || wives) {
+            const QString forced = husbands && wives ? QStringLiteral("respective husbands and the respective wives")
+                                   : husbands        ? QStringLiteral("respective husbands")
+                                                     : QStringLiteral("respective wives");
+            const QString ask =
+                QStringLiteral("A family can only be merged if the spouses, where known, are either already the same "
+                               "or are themselves merged.  Merging this pair of family records will force the ") +
+                forced +
+                QStringLiteral(" to be merged too.\n\nPlease review the matched records before doing the merge. "
+                               "Remember that both Individual and Family records are being matched in this case.");
+            if (UtMessageBox(this, ask, QString(), kMbOkCancel) != kIdOk)
+                return;
         }
     }
     if (m_purpose == kTwoIndividuals && rows != 2) {

@@ -110,8 +110,10 @@ public:
     int maxCount = -1;
     int minCount = -1;
     // Merge purpose: asked on OK with the two chosen records; a non-empty
-    // answer is shown as the refusal and the dialog stays open.
-    std::function<QString(CRecordNode *, CRecordNode *)> mergeCheck;
+    // answer (why they cannot be matched) is refused and the dialog stays
+    // open. Two families whose merge also merges their husbands or wives set
+    // those flags: the user is asked first, and Cancel keeps the dialog open.
+    std::function<QString(CRecordNode *, CRecordNode *, bool *husbands, bool *wives)> mergeCheck;
     // Start the selection with the records selected in the active window
     // (Prepare does it); callers that fill the selection themselves clear it.
     bool prefillFromActive = true;

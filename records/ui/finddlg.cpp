@@ -316,24 +316,28 @@ bool CQkFindDlg::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CQkFindDlg::AddRow(CDataNode *field)
+void CQkFindDlg::ShowRowTexts(QTreeWidgetItem *item, CDataNode *field)
 {
-    CDataNode *record = TextSearch::RecordOf(field);
-    auto *item = new QTreeWidgetItem(m_list);
-    item->setData(0, kFieldRole, QVariant::fromValue(quintptr(field)));
     item->setText(0, Trimmed(TextSearch::DisplayText(field)));
     item->setText(1, Trimmed(TextSearch::FieldTypeText(field)));
+    if (CDataNode *record = TextSearch::RecordOf(field)) {
+        item->setText(2, Trimmed(TextSearch::DisplayText(record)));
+        const int kind = record->GetFieldType()->GetRecordKind();
+        item->setText(3, GetRecordKindName(kind, false, true));
+        item->setText(4, QString::number(static_cast<CRecordNode *>(record)->GetRecordId()));
+    }
+}
+
+void CQkFindDlg::AddRow(CDataNode *field)
+{
+    auto *item = new QTreeWidgetItem(m_list);
+    item->setData(0, kFieldRole, QVariant::fromValue(quintptr(field)));
+    ShowRowTexts(item, field);
     // A longer field type than any before widens the Type column.
     const int typeWidth = m_list->fontMetrics().horizontalAdvance(item->text(1));
     if (typeWidth > m_typeTextWidth) {
         m_typeTextWidth = typeWidth;
         SizeColumns();
-    }
-    if (record) {
-        item->setText(2, Trimmed(TextSearch::DisplayText(record)));
-        const int kind = record->GetFieldType()->GetRecordKind();
-        item->setText(3, GetRecordKindName(kind, false, true));
-        item->setText(4, QString::number(static_cast<CRecordNode *>(record)->GetRecordId()));
     }
     const int image = GetNodeImageIndex(field);
     const QList<QPixmap> &images = FieldImageList();
@@ -416,9 +420,19 @@ void CQkFindDlg::DisplayResults()
 void CQkFindDlg::OnHint(BroadcastHint hint)
 {
     if (hint == BroadcastHint::DataChanged) {
-        for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i)
-            if (TextSearch::IsGone(FieldOf(m_list->topLevelItem(i))))
+        // Rows of deleted fields go; rows whose field or record this commit
+        // changed are worded as they read now.
+        for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *item = m_list->topLevelItem(i);
+            CDataNode *field = FieldOf(item);
+            if (TextSearch::IsGone(field)) {
                 delete m_list->takeTopLevelItem(i);
+                continue;
+            }
+            const CDataNode *record = TextSearch::RecordOf(field);
+            if (field->IsChanged() || (record && record->IsChanged()))
+                ShowRowTexts(item, field);
+        }
         m_matches = m_list->topLevelItemCount();
         m_list->viewport()->update();
         UpdateButtons();

@@ -77,6 +77,8 @@ private:
     void OptionsChanged();
     void Search(const TextSearch::Options &options);
     void AddRow(CDataNode *field);
+    // The row's texts: the field, its type, its record with kind and id.
+    void ShowRowTexts(QTreeWidgetItem *item, CDataNode *field);
     void LetEventsRun();
     void SizeColumns();
     CDataNode *SelectedField() const;

@@ -153,13 +153,28 @@ void CSplashWnd::WaitAndClose()
         splash->Hide();
         return;
     }
+    // A quit that comes meanwhile ends the wait at once and goes on to the
+    // application, which ends (nothing here takes it).
+    class QuitWatch final : public QObject
+    {
+    public:
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == qApp && event->type() == QEvent::Quit)
+                seen = true;
+            return false;
+        }
+    } quit;
+    qApp->installEventFilter(&quit);
     // Sleeps between events: the splash's own tick wakes the loop. (The
     // overload with a time limit never sleeps, and spun a core for the
     // whole second.)
     QEventLoop loop;
-    while (g_splash && g_splash->m_ticks < 1)
+    while (g_splash && g_splash->m_ticks < 1 && !quit.seen)
         loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    if (g_splash)
+    qApp->removeEventFilter(&quit);
+    if (g_splash && !quit.seen)
         g_splash->Hide();
 }
 

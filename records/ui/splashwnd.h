@@ -26,7 +26,9 @@ public:
     // event goes no further).
     static bool HideOnInput(const QEvent *event);
     // Waits (running events) until the splash has been shown for a second,
-    // then hides it; at once when it has been shown that long already.
+    // then hides it; at once when it has been shown that long already. A
+    // quit that arrives meanwhile ends the wait and still reaches the
+    // application.
     static void WaitAndClose();
     // The splash shown now, or null.
     static CSplashWnd *Current();

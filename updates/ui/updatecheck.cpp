@@ -166,7 +166,6 @@ bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSp
 {
     g_lastOfferText.clear();
     g_lastOfferMode = 0;
-    Q_UNUSED(waitForSplash);   // the program shows no splash window
     const QDateTime now = QDateTime::currentDateTime();
     if (kind == UpdateCheckKind::Automatic) {
         if (!Prefs::autocheckUpdates)
@@ -215,6 +214,9 @@ bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSp
     }
     g_lastOfferText = text;
     g_lastOfferMode = mode;
+    // The start-up check's box comes once the start-up picture has gone.
+    if (waitForSplash && app)
+        app->WaitForSplash();
     CVersionUpdateDlg dialog(parent, text, mode, reply.howToUpgrade, reply.whatsNew, reply.upgradeFile);
     const bool upgradeNow = AppExecDialog(&dialog) == QDialog::Accepted && dialog.upgradeNow;
     if (kind != UpdateCheckKind::User)

@@ -18,7 +18,8 @@ class CUpdateHost;
 class QWidget;
 
 // The check of the given kind; true when a newer version was offered or the
-// upgrade was started.
+// upgrade was started. waitForSplash: the answer's box waits until the
+// start-up picture has gone (CUpdateHost::WaitForSplash).
 bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSplash);
 // What the last check showed the user (mode 0 latest version, 1 free
 // upgrade, 2 new version), empty when it showed nothing.

@@ -131,11 +131,25 @@ TEST_F(ExprDlgTest, InsertDataRefReplacesTheSelection)
     edit->undo();
     EXPECT_EQ(edit->text(), QStringLiteral("=Exists(%INDI.BIRT%)"));
 
+    // A function expression typed in the picker goes in as it is.
+    pick = QStringLiteral("=Exists(%INDI.DEAT%)");
+    edit->selectAll();
+    dialog.InsertButton()->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(edit->text(), QStringLiteral("=Exists(%INDI.DEAT%)"));
+    // A bare reference is put between percent signs.
+    pick = QStringLiteral("INDI.OCCU");
+    edit->selectAll();
+    dialog.InsertButton()->click();
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(edit->text(), QStringLiteral("%INDI.OCCU%"));
+    edit->setText(QStringLiteral("=Exists(%INDI.BIRT%)"));
+
     // Cancel in the picker leaves the edit as it was.
     pick.clear();
     edit->setSelection(8, 11);
     dialog.InsertButton()->click();
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened, 4);
     EXPECT_EQ(edit->text(), QStringLiteral("=Exists(%INDI.BIRT%)"));
 }
 

@@ -274,7 +274,7 @@ TEST_F(QryPageGenTest, AQueryStoredInOneWindowReloadsInTheOther)
     CQkQuery *before = b.GetQuery();
     a.GeneralPage()->TitleBox()->setText(QStringLiteral("From A"));
     a.GeneralPage()->CommitEdits();
-    EXPECT_NE(b.GetQuery(), before);
+    EXPECT_EQ(b.GetQuery(), before);   // read again in place
     EXPECT_EQ(b.GetQuery()->title.Text(), QStringLiteral("From A"));
     EXPECT_EQ(b.GeneralPage()->TitleBox()->text(), QStringLiteral("From A"));
     // A window showing another query is left alone.

@@ -25,11 +25,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -37,9 +39,43 @@ struct RecordsPaneSink : CRecListsWndSink
 {
     QList<int> selected;
     QList<int> opened;
+    QList<int> appCommands;   // the frame commands run for the window
     void OnRecordSelected(CRecordNode *record) override { selected.append(record->GetRecordId()); }
     void OnOpenProperties(CRecordNode *record) override { opened.append(record->GetRecordId()); }
+    bool CanRunAppCommand(int command) override { return command == CommandId::RecordWindowOptions; }
+    bool RunAppCommand(int command) override
+    {
+        appCommands.append(command);
+        return command == CommandId::RecordWindowOptions;
+    }
 };
+
+// Opens a menu with a right click at `at` on `target` and chooses the item
+// with `text` when it is there and enabled; every item's text goes into `texts`.
+bool RightClickMenu(QWidget *target, const QPoint &at, const QString &text, QStringList *texts)
+{
+    bool chose = false;
+    QTimer::singleShot(30, [&]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                texts->append(a->text());
+            if (a->text() == text && a->isEnabled())
+                chosen = a;
+        }
+        if (chosen)
+            chosen->trigger();
+        chose = chosen != nullptr;
+        menu->close();
+    });
+    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    return chose;
+}
 
 class RecordsWindowTest : public RecordsTest::FamilyWindowTest
 {
@@ -280,6 +316,61 @@ TEST_F(RecordsWindowTest, ConfigureColumnsTakesTheWidthsOnScreenFirst)
     EXPECT_TRUE(window->RunCommand(CommandId::ListsConfigureColumns));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("You cannot configure the columns of this list.")});
+    SetConfigureColumnsRunner(nullptr);
+}
+
+TEST_F(RecordsWindowTest, EmptyAreaAndHeaderMenusConfigureTheListsColumns)
+{
+    Open();
+    static QList<int> kinds;
+    kinds.clear();
+    SetConfigureColumnsRunner([](QWidget *, int target, int kind, const QString &) {
+        kinds.append(target * 100 + kind);
+        return false;
+    });
+    CTagGrid *grid = Pane()->Grid(0);
+    // Below the last of the five rows.
+    const QPoint empty(20, grid->Box()->viewport()->height() - 4);
+    ASSERT_GT(empty.y(), grid->Box()->RowHeight() * 6);
+    QStringList texts;
+    EXPECT_TRUE(RightClickMenu(grid->Box()->viewport(), empty, QStringLiteral("Columns..."), &texts));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Options...")));
+    EXPECT_EQ(kinds, QList<int>{100});
+    texts.clear();
+    EXPECT_TRUE(RightClickMenu(grid->Box()->viewport(), empty, QStringLiteral("Options..."), &texts));
+    EXPECT_EQ(sink.appCommands, QList<int>{CommandId::RecordWindowOptions});
+
+    // The header's menu, over the first column.
+    texts.clear();
+    EXPECT_TRUE(RightClickMenu(grid->Header(), QPoint(10, grid->Header()->height() / 2),
+                               QStringLiteral("Configure Columns..."), &texts));
+    EXPECT_EQ(kinds, (QList<int>{100, 100}));
+
+    // Another kind's list configures its own kind, even with the named-lists pane active.
+    ASSERT_TRUE(Pane()->SelectKindTab(int(RecordKind::Source)));
+    window->ShowListsPane(true, false);
+    window->NamedListsPane()->Box()->Tree()->setFocus();
+    QApplication::processEvents();
+    CTagGrid *sources = Pane()->CurrentGrid();
+    texts.clear();
+    EXPECT_TRUE(RightClickMenu(sources->Box()->viewport(), QPoint(20, sources->Box()->viewport()->height() - 4),
+                               QStringLiteral("Columns..."), &texts));
+    EXPECT_EQ(kinds, (QList<int>{100, 100, 100 + int(RecordKind::Source)}));
+
+    // The header list: no menu on its row, no editing; its columns cannot be configured.
+    ASSERT_TRUE(Pane()->SelectKindTab(int(RecordKind::Header)));
+    CTagGrid *header = Pane()->CurrentGrid();
+    EXPECT_FALSE(header->editable);
+    texts.clear();
+    const QPoint onRow(header->GetLabelLeft(header->Box()->GetItemAtRow(0)) + 4 - header->Box()->HorizontalPosition(),
+                       header->Box()->RowTop(header->Box()->GetItemAtRow(0)) + header->Box()->RowHeight() / 2);
+    EXPECT_FALSE(RightClickMenu(header->Box()->viewport(), onRow, QStringLiteral("Columns..."), &texts));
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(u',').toStdString();
+    CUtMessageScript refused({kIdOk});
+    EXPECT_TRUE(RightClickMenu(header->Box()->viewport(), QPoint(20, header->Box()->viewport()->height() - 4),
+                               QStringLiteral("Columns..."), &texts));
+    EXPECT_EQ(refused.Texts(), QStringList{QStringLiteral("You cannot configure the columns of this list.")});
+    EXPECT_EQ(kinds.size(), 3);
     SetConfigureColumnsRunner(nullptr);
 }
 

@@ -175,3 +175,48 @@ TEST_F(SelectorTest, OkEnforcesThePurposeAndTheCallersLimit)
         }
     }
 }
+
+// The merge purpose's check: a refusal is prefixed and keeps the dialog
+// open; a family pair that merges partners too asks first, and Cancel keeps
+// the dialog open.
+TEST_F(SelectorTest, MergeCheckRefusesOrAsksAboutTheFamiliesPartners)
+{
+    const struct {
+        const char *why;
+        bool husbands, wives;
+        int answer;   // to the question
+        const char *message;
+        bool accepted;
+    } cases[] = {
+        {"Parents cannot be matched with their own children.", false, false, kIdOk,
+         "The selected records cannot be matched.  Parents cannot be matched with their own children.", false},
+        {"", false, false, kIdOk, nullptr, true},
+        {"", true, false, kIdCancel, "respective husbands to be merged too.", false},
+        {"", false, true, kIdOk, "respective wives to be merged too.", true},
+        {"", true, true, kIdOk, "respective husbands and the respective wives to be merged too.", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message ? c.message : "accepted");
+        CSelectorDlg dialog(0, nullptr, CSelectorDlg::kMerge);
+        ASSERT_TRUE(dialog.Prepare());
+        dialog.mergeCheck = [&c](CRecordNode *, CRecordNode *, bool *husbands, bool *wives) {
+            *husbands = c.husbands;
+            *wives = c.wives;
+            return QString::fromUtf8(c.why);
+        };
+        dialog.AddRecords({Record(0, 1), Record(0, 2)});
+        CUtMessageScript messages({c.answer});
+        dialog.accept();
+        if (c.message) {
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_TRUE(messages.Texts()[0].contains(QString::fromUtf8(c.message))) << messages.Texts()[0].toStdString();
+            if (c.husbands || c.wives)
+                EXPECT_TRUE(messages.Texts()[0].startsWith(
+                    QStringLiteral("A family can only be merged if the spouses, where known, are either already the "
+                                   "same or are themselves merged.  Merging this pair of family records will force the ")));
+        } else {
+            EXPECT_EQ(messages.Count(), 0);
+        }
+        EXPECT_EQ(dialog.result() == int(QDialog::Accepted), c.accepted);
+    }
+}

@@ -16,9 +16,12 @@
 #include "core/startup.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/ordercheck.h"
+#include "model/schema/typenode.h"
 #include "model/relations/relcache.h"
 #include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
+#include "model/values/namenode.h"
 #include "model/values/textnode.h"
 #include "query/qkresultset.h"
 #include "recordlists/tests/records_fixture.h"
@@ -31,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -250,6 +254,39 @@ TEST_F(RecordToolsTest, Find_RowsOfDeletedRecordsGoOnTheBroadcast)
     EXPECT_EQ(dialog.MatchCount(), 2);
 }
 
+// A row follows an edit of its field (and of its record's name) on the
+// commit's broadcast; rows of untouched records keep their texts.
+TEST_F(RecordToolsTest, Find_RowsAreWordedAgainAfterAnEditOfTheirField)
+{
+    CQkFindDlg dialog;
+    dialog.findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("Ashworth"));
+    dialog.FindNow();
+    auto *list = dialog.findChild<QTreeWidget *>();
+    ASSERT_NE(list, nullptr);
+    CDataNode *tomsName = Person(3)->FindChild(3078);
+    const int row = int(dialog.ResultFields().indexOf(tomsName));
+    ASSERT_GE(row, 0);
+    const QString before = list->topLevelItem(row)->text(0);
+    ASSERT_TRUE(before.contains(QStringLiteral("Tom"))) << before.toStdString();
+    QStringList others;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (i != row)
+            others << list->topLevelItem(i)->text(0) + list->topLevelItem(i)->text(2);
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(static_cast<CNameNode *>(tomsName)->SetText(QStringLiteral("Thomas /Ashworth/")));
+    }
+    dialog.OnHint(BroadcastHint::DataChanged);   // as the commit's broadcast does
+    CDataNode::BroadcastAndCommit();
+    EXPECT_TRUE(list->topLevelItem(row)->text(0).contains(QStringLiteral("Thomas")));
+    EXPECT_TRUE(list->topLevelItem(row)->text(2).contains(QStringLiteral("Thomas")));
+    QStringList othersAfter;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (i != row)
+            othersAfter << list->topLevelItem(i)->text(0) + list->topLevelItem(i)->text(2);
+    EXPECT_EQ(othersAfter, others);
+}
+
 // Replace All without confirmations: every match, one undo step that takes
 // back the whole run.
 TEST_F(RecordToolsTest, Replace_AllIsOneUndoStep)
@@ -368,6 +405,48 @@ TEST_F(RecordToolsTest, Reorder_WithoutPromptingListsUpdatedRecords)
     EXPECT_EQ(undo, QStringLiteral("Re-order"));
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_FALSE(family->AreChildrenInBirthOrder());
+}
+
+// Facts of one date go into time-frame order (the check finds them out of
+// order too); an undated fact moves only past undated neighbours of a later
+// time frame.
+TEST_F(RecordToolsTest, Reorder_EqualDatesGoInTimeFrameOrder)
+{
+    ASSERT_TRUE(RecordsTest::ReadRecordsGedcom(QByteArray(
+        "0 HEAD\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Eve /Lark/\n1 SEX F\n"
+        "1 BURI\n2 DATE 3 MAY 1950\n1 DEAT\n2 DATE 3 MAY 1950\n1 CHR\n2 DATE 1900\n1 BIRT\n2 DATE 1900\n"
+        "0 @I2@ INDI\n1 NAME Ray /Lark/\n1 SEX M\n"
+        "1 OCCU Miller\n1 BURI\n1 BIRT\n2 DATE 1890\n1 RESI\n1 CHR\n"
+        "0 @I3@ INDI\n1 NAME Ida /Lark/\n1 SEX F\n1 BIRT\n2 DATE 1900\n1 CHR\n2 DATE 1900\n"
+        "0 TRLR\n")));
+    const auto facts = [](int id) {
+        QStringList tags;
+        for (CDataNode *n = Person(id)->GetFirstChild(); n; n = n->GetNextSibling())
+            if (OrderCheck::IsOrderedFact(n))
+                tags << n->GetFieldType()->Tag();
+        return tags;
+    };
+    EXPECT_FALSE(Person(1)->AreFactsInDateOrder());
+    EXPECT_FALSE(Person(2)->AreFactsInDateOrder());
+    EXPECT_TRUE(Person(3)->AreFactsInDateOrder());
+    CUtMessageScript messages({kIdOk});
+    CReorderDlg options;
+    options.prompt = false;
+    options.spouses = false;
+    options.children = false;
+    CReorderProgressDlg run(nullptr, options);
+    EXPECT_EQ(run.DoModal(), 1);
+    EXPECT_EQ(run.IndividualsUpdated(), 2);
+    EXPECT_EQ(facts(1), (QStringList{"BIRT", "CHR", "DEAT", "BURI"}));
+    // The birth passes the undated occupation and burial; the undated
+    // residence passes the burial and stops at the occupation (one time
+    // frame); the undated christening passes those three and stops at the
+    // dated birth.
+    EXPECT_EQ(facts(2), (QStringList{"BIRT", "CHR", "OCCU", "RESI", "BURI"}));
+    EXPECT_TRUE(Person(1)->AreFactsInDateOrder());
+    EXPECT_TRUE(Person(2)->AreFactsInDateOrder());
+    EXPECT_EQ(facts(3), (QStringList{"BIRT", "CHR"}));
 }
 
 TEST_F(RecordToolsTest, Reorder_PromptSkipAndUncheckedParts)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,3 +75,39 @@ TEST_F(SplashTest, WaitAndCloseWaitsForTheFirstTick)
 }
 
 } // namespace
+
+// Catches a quit swallowed by the wait, or a wait that goes on after it.
+TEST(SplashQuitTest, QuitWhileWaitingEndsTheWaitAndGoesOn)
+{
+    // Stands in for the application: takes the quit (so that this test
+    // program goes on) after the splash's wait has seen it.
+    class QuitCatcher final : public QObject
+    {
+    public:
+        int quits = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == qApp && event->type() == QEvent::Quit) {
+                ++quits;
+                return true;
+            }
+            return false;
+        }
+    } catcher;
+    qApp->installEventFilter(&catcher);
+    CSplashWnd::SetSplashEnabled(true);
+    QWidget owner;
+    CSplashWnd::Open(&owner);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QTimer::singleShot(100, qApp, [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+    QElapsedTimer clock;
+    clock.start();
+    CSplashWnd::WaitAndClose();
+    EXPECT_LT(clock.elapsed(), 800);
+    EXPECT_EQ(catcher.quits, 1);
+    qApp->removeEventFilter(&catcher);
+    if (CSplashWnd *splash = CSplashWnd::Current())
+        splash->Hide();
+    CSplashWnd::SetSplashEnabled(false);
+    QApplication::processEvents();
+}
