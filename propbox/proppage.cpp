@@ -263,7 +263,10 @@ void CQkPropPage::LoadControl(CDataCtl *ctl)
     else
         ctl->Clear();
     ctl->ClearModified();
-    ctl->SetReadOnly(record == nullptr);
+    // A reference that follows a link (a relative's field) or ends in a
+    // field no one types (a record, a group) stays read-only with a record.
+    const CDataRefPath *path = ctl->GetRefPath();
+    ctl->SetReadOnly(record == nullptr || (path && path->IsReadOnly()));
     ctl->RefreshState();
 }
 
@@ -376,7 +379,7 @@ void CQkPropPage::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, b
         return;
     PropPageFlagGuard committing(m_committing);
     CUndoStep step(CUndoLog::kAutoStep);
-    m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
+    m_owner->ApplyFieldEditAndReorder(record, ctl, nodeChanged);
 }
 
 bool CQkPropPage::OnCtlValidate(CDataCtl *ctl)

@@ -102,14 +102,14 @@ void CQkSpouseTab::CreateBlocks(int *nextControlId, const CQkPropItemDef *first)
     if (m_blocks || !first)
         return;
     m_area->setFont(font());
-    BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs);
-    // Tab from the spouse's name goes on to the spouse's next field: the
-    // name row's link is for the mouse only, so the keys typed after Tab
-    // are not swallowed by it.
-    for (CQkPropPageBlock *block = m_blocks; block; block = block->next)
-        if (block->kind == CQkPropPageBlock::Name)
-            if (CUTextLink *link = static_cast<CQkPropPageBlock_Nam *>(block)->link)
-                link->setFocusPolicy(Qt::NoFocus);
+    BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs, this);
+}
+
+void CQkSpouseTab::ShowSpouseRecord()
+{
+    CIndRec *spouse = GetSelectedSpouse();
+    if (spouse && m_owner)
+        m_owner->ShowRecord(spouse);
 }
 
 CIndRec *CQkSpouseTab::Individual() const
@@ -658,7 +658,7 @@ void CQkSpouseTab::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
     QScopedValueRollback<bool> committing(m_committing, true);
     {
         CUndoStep step(CUndoLog::kAutoStep);
-        m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
+        m_owner->ApplyFieldEditAndReorder(record, ctl, nodeChanged);
     }
 }
 
