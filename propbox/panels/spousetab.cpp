@@ -717,10 +717,7 @@ void CQkSpouseTab::GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, i
         *node = ctl->GetNode();
         return;
     }
-    *node = record;
-    if (const CDataRefPath *path = ctl->GetRefPath())
-        if (const CTypeNode *type = path->GetLastFieldType())
-            *typeId = type->TypeId();
+    CQkPropPage::FindTargetNode(ctl->GetRefPath(), record, node, typeId, subTypeId);
 }
 
 void CQkSpouseTab::GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path)
