@@ -266,6 +266,17 @@ int CQkPropPageBlock_Std::Layout(CQkPropPageBlockSink *host, const int *columns,
     return extent;
 }
 
+void CQkPropPageBlock_Std::PlaceNameRow(CQkPropPageBlockSink *host, int left, int rowTop, int start, int end,
+                                        bool measureOnly)
+{
+    part1.labelRect = QRect(left + indent, rowTop + host->GetLabelOffset(), part1.labelWidth, host->GetLineHeight());
+    part1.valueRect = QRect(start, rowTop, end - start, host->GetRowHeight());
+    if (part1.label)
+        BlockMove(part1.label, part1.labelRect, measureOnly);
+    if (part1.control)
+        BlockMove(part1.control, part1.valueRect, measureOnly);
+}
+
 // ---- name block ----
 
 CQkPropPageBlock_Nam::~CQkPropPageBlock_Nam()
@@ -280,7 +291,6 @@ int CQkPropPageBlock_Nam::Layout(CQkPropPageBlockSink *host, const int *columns,
     const int rowTop = *top;
     const int linkWidth = link ? link->width() : 0;
     const int linkHeight = link ? link->height() : 0;
-    part1.labelRect = QRect(left + indent, rowTop + host->GetLabelOffset(), part1.labelWidth, host->GetLineHeight());
     const int start = left + columns[valueGroup1];
     int linkLeft = right - linkWidth;
     int end = linkLeft - kBlockLinkGap;
@@ -288,11 +298,7 @@ int CQkPropPageBlock_Nam::Layout(CQkPropPageBlockSink *host, const int *columns,
         end = start + part1.minWidth;
         linkLeft = end + kBlockLinkGap;
     }
-    part1.valueRect = QRect(start, rowTop, end - start, row);
-    if (part1.label)
-        BlockMove(part1.label, part1.labelRect, measureOnly);
-    if (part1.control)
-        BlockMove(part1.control, part1.valueRect, measureOnly);
+    PlaceNameRow(host, left, rowTop, start, end, measureOnly);
     if (link)
         BlockMove(link, QRect(linkLeft, rowTop + (row - linkHeight) / 2, linkWidth, linkHeight), measureOnly);
     *top = rowTop + row + host->GetRowGap();
@@ -354,15 +360,10 @@ int CQkPropPageBlock_Lnk::Layout(CQkPropPageBlockSink *host, const int *columns,
 {
     const int row = host->GetRowHeight();
     const int rowTop = *top;
-    part1.labelRect = QRect(left + indent, rowTop + host->GetLabelOffset(), part1.labelWidth, host->GetLineHeight());
     const int start = left + columns[valueGroup1];
     const int room = kButtonWidth + kBlockLinkGap;
     const int end = std::max(right - room, start + part1.minWidth);
-    part1.valueRect = QRect(start, rowTop, end - start, row);
-    if (part1.label)
-        BlockMove(part1.label, part1.labelRect, measureOnly);
-    if (part1.control)
-        BlockMove(part1.control, part1.valueRect, measureOnly);
+    PlaceNameRow(host, left, rowTop, start, end, measureOnly);
     if (button)
         BlockMove(button, QRect(end + kBlockLinkGap, rowTop + (row - kButtonHeight) / 2, kButtonWidth, kButtonHeight),
                   measureOnly);

@@ -143,6 +143,9 @@ public:
     virtual int Layout(CQkPropPageBlockSink *host, const int *columns, int left, int *top, int right,
                        int remainingHeight, int totalWeight, bool measureOnly);
     bool IsVariable() const { return part1.height == CQkPropPartDef::Variable; }
+    // A name row: part 1's label at the indent, its value from start to end
+    // on the row at rowTop.
+    void PlaceNameRow(CQkPropPageBlockSink *host, int left, int rowTop, int start, int end, bool measureOnly);
 
     int indent = 0;
     int valueGroup1 = 0;
