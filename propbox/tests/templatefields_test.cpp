@@ -229,6 +229,15 @@ TEST_F(TemplateFieldsTest, TextFromSourceShowsItsParagraphsWrapped)
     EXPECT_EQ(shown.count(u'\n'), 4) << shown.toStdString();
     EXPECT_NE(text->Edit()->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_GT(text->height(), 3 * page->GetRowHeight());
+
+    // The template's own format fields (rows of several lines) likewise.
+    box->ShowRecord(CSrtRec::AllTemplates().value(0));
+    for (const char *path : {"_SRCT._FOOT", "_SRCT._SFOOT", "_SRCT._BIBL", "_SRCT.DESC"}) {
+        SCOPED_TRACE(path);
+        auto *format = box->findChild<CDataCtlEditMulti *>(QLatin1String(path));
+        ASSERT_NE(format, nullptr);
+        EXPECT_TRUE(format->ShowsLineBreaks());
+    }
 }
 
 } // namespace
