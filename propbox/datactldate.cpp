@@ -514,18 +514,28 @@ void CDataCtlDate::ShowAssistant()
     int options = m_options;
     if (node && node->GetTypeId() == TypeId::SortDate)
         options |= CDateDlg::kSingleDate | CDateDlg::kGregorianOnly;
-    // The fact and its sort date.
+    // The fact and its sort date. A date of a fact not made yet (the host
+    // names the record, the fact's type and the date) offers the sort date
+    // its type allows; the fact is made when a sort date is given.
     CDataNode *fact = nullptr;
-    if (node && node->GetTypeId() == TypeId::DATE)
+    CDataNode *factOwner = nullptr;   // where a missing fact would go
+    const CTypeNode *factType = nullptr;
+    if (node && node->GetTypeId() == TypeId::DATE) {
         fact = node->GetParent();
-    else if (typeId == TypeId::DATE)
+    } else if (typeId == TypeId::DATE) {
         fact = node;
-    else if (node && subTypeId == TypeId::DATE)
-        fact = node->FindChild(typeId);
+    } else if (node && subTypeId == TypeId::DATE) {
+        const CDataRefPath *path = GetRefPath();
+        fact = path ? path->Evaluate(node, false, 0, nullptr, false, 2) : node->FindChild(typeId);
+        if (!fact && node->GetFieldType()) {
+            factOwner = node;
+            factType = node->GetFieldType()->FindChildById(typeId);
+        }
+    }
+    if (fact)
+        factType = fact->GetFieldType();
     auto *sortDate = fact ? dynamic_cast<CDateNode *>(fact->FindChild(TypeId::SortDate)) : nullptr;
-    const bool offerSort = fact
-                           && (sortDate
-                               || (fact->GetFieldType() && fact->GetFieldType()->FindChildById(TypeId::SortDate)));
+    const bool offerSort = (fact || factOwner) && (sortDate || (factType && factType->FindChildById(TypeId::SortDate)));
 
     QPointer<CDataCtlDate> self(this);
     int result = QDialog::Rejected;
@@ -556,7 +566,9 @@ void CDataCtlDate::ShowAssistant()
     if (ok) {
         if (offerSort) {
             CUndoStep step(CUndoLog::kAutoStep);
-            if (sortOn) {
+            if (sortOn && !fact && factOwner)
+                fact = factOwner->AddChildOfType(typeId);
+            if (sortOn && fact) {
                 auto *sort = sortDate ? sortDate
                                       : dynamic_cast<CDateNode *>(fact->AddChildOfType(TypeId::SortDate));
                 if (sort && !sort->Value().IsEqual(chosenSort)) {

@@ -5,6 +5,8 @@
 #include "model/schema/typenode.h"
 #include "ui/plaintextdlg.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -127,8 +129,70 @@ void CDataCtlEdit::CaretToStart()
     m_edit->setCursorPosition(0);
 }
 
+bool CDataCtlEdit::DropReplaces(const QPoint &at) const
+{
+    // Over the text a drop replaces it; at or after its end it is appended.
+    return m_edit->cursorPositionAt(at) < m_edit->text().size();
+}
+
+void CDataCtlEdit::DropText(const QString &dropped, bool replace)
+{
+    QString text = dropped;
+    text.remove(u'\r');
+    text.remove(u'\n');
+    if (replace) {
+        m_edit->setText(text);
+    } else {
+        const QString shown = m_edit->text();
+        m_edit->setText(shown.isEmpty() || shown.endsWith(u' ') ? shown + text : shown + u' ' + text);
+    }
+    m_edit->setCursorPosition(m_edit->text().size());
+    m_edit->setModified(true);
+    if (GetSink() && !IsEnding())
+        GetSink()->OnCtlEditChange(this);
+}
+
 bool CDataCtlEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_edit && !IsReadOnly()) {
+        // Text dragged over the field: the whole text is selected where a
+        // drop would replace it, the caret goes to the end where it would
+        // be appended.
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (!drag->mimeData() || !drag->mimeData()->hasText()) {
+                drag->ignore();
+                return true;
+            }
+            m_edit->setFocus(Qt::MouseFocusReason);
+            if (DropReplaces(drag->position().toPoint()))
+                m_edit->selectAll();
+            else
+                m_edit->setCursorPosition(m_edit->text().size());
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::DragLeave:
+            m_edit->update();
+            return true;
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (!drop->mimeData() || !drop->mimeData()->hasText()) {
+                drop->ignore();
+                return true;
+            }
+            DropText(drop->mimeData()->text(), DropReplaces(drop->position().toPoint()));
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Ctrl+Space never types a blank.

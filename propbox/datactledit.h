@@ -43,6 +43,12 @@ public:
     void CaretToStart() override;
 
     QLineEdit *LineEdit() const { return m_edit; }
+    // Text dropped on the field at a point: over the text it replaces the
+    // whole text, at or after its end it is appended after one blank (none
+    // when the text ends with one); line breaks are dropped. The field is
+    // left modified, to be stored when it is left.
+    bool DropReplaces(const QPoint &at) const;
+    void DropText(const QString &dropped, bool replace);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,14 +105,14 @@ public:
     // gets the title and text, returns true for OK with the new text in text.
     using TextDialogHook = bool (*)(const QString &title, QString &text, bool readOnly);
     static void SetTextDialogHook(TextDialogHook hook);
+    // The larger text dialog (or the tests' hook); true for OK with the new
+    // text in text.
+    static bool RunTextDialog(QWidget *parent, const QString &title, QString &text, bool readOnly);
 
 protected:
     void OnHelperButtonsShown() override { Relayout(); }
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The larger text dialog (or the tests' hook); true for OK with the new
-    // text in text.
-    static bool RunTextDialog(QWidget *parent, const QString &title, QString &text, bool readOnly);
     bool m_altButton = false;
 
 private:

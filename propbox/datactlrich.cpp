@@ -3,14 +3,20 @@
 #include "richtext/edit/richeditapp.h"
 
 #include "core/geometry.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
 #include "model/values/valuenode.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
+#include "propbox/datactledit.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QPalette>
 #include <QToolButton>
@@ -38,7 +44,10 @@ bool CDataCtlEditRich::Create(bool owned, const Rect &rect, QWidget *parent, CDa
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setProperty("controlId", id + kButtonIdOffset);
     m_button->setVisible(!(style == StyleInCell && !m_panelForm));
-    if (!IsNoteWindowAvailable()) {
+    // The button's own modifiers decide what it opens (Alt+Ctrl: the raw
+    // text).
+    m_button->installEventFilter(this);
+    if (!IsNoteWindowAvailable() && !m_buttonSink) {
         m_button->setEnabled(false);
         m_button->setToolTip(tr("The Note Window is not available yet."));
     }
@@ -189,6 +198,12 @@ void CDataCtlEditRich::OnButtonClicked()
 
 void CDataCtlEditRich::ShowHelperDlg()
 {
+    const Qt::KeyboardModifiers mods = m_clickModifiers | QApplication::keyboardModifiers();
+    m_clickModifiers = Qt::NoModifier;
+    if ((mods & Qt::AltModifier) && (mods & Qt::ControlModifier)) {
+        EditRawText(mods & Qt::ShiftModifier);
+        return;
+    }
     if (!IsNoteWindowAvailable())
         return;
     // The host stores the current text before the Note Window takes the field.
@@ -202,6 +217,90 @@ void CDataCtlEditRich::ShowHelperDlg()
         node = GetNode();
     if (node)
         GetRichEditAppSink().OpenNoteWindow(node, typeA, typeB);
+}
+
+bool CDataCtlEditRich::EditRawText(bool plainView)
+{
+    if (m_dialogOpen)
+        return false;
+    QPointer<CDataCtlEditRich> self(this);
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+    if (!self)
+        return false;
+    CDataNode *node = GetNode();
+    int typeA = 0, typeB = 0;
+    if (!node && GetSink())
+        GetSink()->GetTargetNode(this, &node, &typeA, &typeB);
+    if (!node)
+        return false;
+    // The rich-text field: the node itself, or the child (and its child)
+    // that the host names; it may not exist yet.
+    auto isRich = [](const CTypeNode *type) { return type && type->ValueType() == kVtRichText; };
+    const CTypeNode *fieldType = nullptr;
+    CEditRichNode *field = nullptr;
+    if (isRich(node->GetFieldType())) {
+        fieldType = node->GetFieldType();
+        field = dynamic_cast<CEditRichNode *>(node);
+    } else if (typeA && node->GetFieldType()) {
+        const CTypeNode *first = node->GetFieldType()->FindChildById(typeA);
+        fieldType = typeB && first ? first->FindChildById(typeB) : first;
+        CDataNode *middle = typeB ? node->FindChild(typeA) : node;
+        field = middle ? dynamic_cast<CEditRichNode *>(middle->FindChild(typeB ? typeB : typeA)) : nullptr;
+    }
+    if (!isRich(fieldType))
+        return false;
+    QString text;
+    if (field)
+        text = plainView ? RichFieldPlainText(*field) : field->GetValue();
+    const bool hadMark = field && field->FindChild(TypeId::RichFormat);
+    QString title = m_caption;
+    if (title.isEmpty())
+        title = fieldType->Label();
+    if (title.isEmpty())
+        title = QStringLiteral("Note");
+    const bool readOnly = plainView || IsReadOnly();
+    m_dialogOpen = true;
+    bool ok = false;
+    try {
+        ok = CDataCtlEditMulti::RunTextDialog(window(), title, text, readOnly);
+    } catch (...) {
+        ok = false;
+    }
+    if (!self)
+        return false;
+    m_dialogOpen = false;
+    if (!ok || readOnly)
+        return false;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (field ? text == field->GetValue() : text.isEmpty())
+        return false;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        if (!field) {
+            CDataNode *middle = node;
+            if (typeB) {
+                middle = node->FindChild(typeA);
+                if (!middle)
+                    middle = node->AddChildOfType(typeA);
+            }
+            field = middle ? dynamic_cast<CEditRichNode *>(middle->AddChildOfType(typeB ? typeB : typeA)) : nullptr;
+            if (!field)
+                return false;
+        }
+        field->SetText(text);
+        // The rich-text mark as it was.
+        CDataNode *mark = field->FindChild(TypeId::RichFormat);
+        if (hadMark && !mark) {
+            if ((mark = field->AddChildOfType(TypeId::RichFormat)))
+                mark->SetTextValue(QStringLiteral("1"));
+        } else if (!hadMark && mark) {
+            field->DeleteChild(mark);
+        }
+    }
+    CDataNode::BroadcastAndCommit();
+    return true;
 }
 
 void CDataCtlEditRich::RefreshState()
@@ -227,6 +326,8 @@ void CDataCtlEditRich::RefreshState()
 
 bool CDataCtlEditRich::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_button && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        m_clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
     if (watched == m_label && event->type() == QEvent::MouseButtonDblClick) {
         GetRichEditAppSink().ActivateNoteWindow();
         return true;

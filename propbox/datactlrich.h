@@ -69,7 +69,14 @@ public:
 
     // Stores the text, then opens the Note Window on the field (through the
     // rich edit's application sink; without one the button is disabled).
+    // With Alt and Ctrl held the button runs EditRawText instead (Shift
+    // too: the plain view).
     virtual void ShowHelperDlg();
+    // The field's stored markup in the text dialog, written back on OK (the
+    // field made when it did not exist, its rich-text mark kept as it was);
+    // plainView: the field's plain text, read-only, nothing written. False
+    // when nothing was written.
+    bool EditRawText(bool plainView);
     static bool IsNoteWindowAvailable();
 
     CQkRichEditCtrl *RichEdit() const { return m_rich; }
@@ -103,6 +110,7 @@ private:
     bool m_dialogOpen = false;
     bool m_loading = false;
     bool m_locked = false;
+    Qt::KeyboardModifiers m_clickModifiers;   // of the last press on the button
 };
 
 // Moves a rich-text field's value between node and control: markup and links

@@ -973,6 +973,13 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
         if (CQkPropPage *page = GetCurrentPage())
             page->RestoreGoBackRec(entry);
     }
+    // A show that names a family (Go to Parent: the family the child came
+    // from) puts the individual's main tab on that family's spouse tab.
+    if (options && options->family) {
+        const int mainTab = FindTabByPageKind(kPropPageIndMain);
+        if (auto *main = dynamic_cast<CQkPropPageIndMain *>(mainTab >= 0 ? TabPage(mainTab) : nullptr))
+            main->SelectSpouseFamily(options->family);
+    }
     m_syncPending = false;
     if (m_sidePanel) {
         m_sidePanel->SetRecord(m_record);
@@ -1411,6 +1418,32 @@ void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeCha
     ctl->ClearModified();
     PropDlgFlagGuard committing(m_committing);
     CDataNode::BroadcastAndCommit();
+}
+
+void CPropertyDlg::ApplyFieldEditAndReorder(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
+{
+    const CDataRefPath *path = ctl && record ? ctl->GetRefPath() : nullptr;
+    const CTypeNode *type = path ? path->GetLastFieldType() : nullptr;
+    const bool date = type && type->ValueType() == kVtDate;
+    const CDataNode *before = date ? path->Evaluate(record) : nullptr;
+    QString old;
+    if (before)
+        before->GetText(old);
+    ApplyFieldEdit(record, ctl, nodeChanged);
+    if (!date || nodeChanged || !Prefs::enableAutoReorderEvents)
+        return;
+    CDataNode *after = path->Evaluate(record);
+    QString now;
+    if (after)
+        after->GetText(now);
+    CDataNode *fact = after ? after->GetParent() : nullptr;
+    if (!fact || !fact->GetFieldType() || !fact->GetFieldType()->IsFact() || (after == before && now == old))
+        return;
+    CRecordNode *owner = fact->GetOwnerRecord();
+    if (owner && owner->ReorderFacts()) {
+        PropDlgFlagGuard committing(m_committing);
+        CDataNode::BroadcastAndCommit();
+    }
 }
 
 void CPropertyDlg::SetActiveEditor(CQkPropEditSink *editor, bool citationContext, bool mediaContext,
@@ -1938,6 +1971,10 @@ void CPropertyDlg::RecordHistory(bool reuseOnly, bool storeFocus)
     CQkPropPage *page = GetCurrentPage();
     const int tab = GetCurrentTab();
     if (!m_record || !page || tab < 0)
+        return;
+    // The file's prepared citation is reached by its own command, never
+    // by going back.
+    if (m_citation && m_citation == CDataNode::GetAutoCitation())
         return;
     if (storeFocus)
         RememberFocusPath();

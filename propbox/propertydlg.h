@@ -156,6 +156,11 @@ public:
     // Writes a control's value into the record and commits (pages call it
     // inside their undo step).
     void ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged);
+    // ApplyFieldEdit, then, when the value stored is a fact's date that
+    // changed (or came into being) and "Enable AutoReorder Events" is on,
+    // the facts of its record are put in date order as the Facts tab does
+    // (committed when anything moved). Inside the caller's undo step.
+    void ApplyFieldEditAndReorder(CDataNode *record, CDataCtl *ctl, bool nodeChanged);
 
     // The editor registry.
     void SetActiveEditor(CQkPropEditSink *editor, bool citationContext, bool mediaContext, bool focusEditor);

@@ -263,7 +263,10 @@ void CQkPropPage::LoadControl(CDataCtl *ctl)
     else
         ctl->Clear();
     ctl->ClearModified();
-    ctl->SetReadOnly(record == nullptr);
+    // A reference that follows a link (a relative's field) or ends in a
+    // field no one types (a record, a group) stays read-only with a record.
+    const CDataRefPath *path = ctl->GetRefPath();
+    ctl->SetReadOnly(record == nullptr || (path && path->IsReadOnly()));
     ctl->RefreshState();
 }
 
@@ -376,7 +379,7 @@ void CQkPropPage::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, b
         return;
     PropPageFlagGuard committing(m_committing);
     CUndoStep step(CUndoLog::kAutoStep);
-    m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
+    m_owner->ApplyFieldEditAndReorder(record, ctl, nodeChanged);
 }
 
 bool CQkPropPage::OnCtlValidate(CDataCtl *ctl)
@@ -409,11 +412,41 @@ void CQkPropPage::GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, in
         *node = ctl->GetNode();
         return;
     }
-    // A field that does not exist yet: the record and the type to create.
-    *node = record;
-    if (CDataRefPath *path = ctl->GetRefPath()) {
-        if (const CTypeNode *type = path->GetLastFieldType())
-            *typeId = type->TypeId();
+    FindTargetNode(ctl->GetRefPath(), record, node, typeId, subTypeId);
+}
+
+void CQkPropPage::FindTargetNode(const CDataRefPath *path, CDataNode *record, CDataNode **node, int *typeId,
+                                 int *subTypeId)
+{
+    *node = nullptr;
+    *typeId = 0;
+    *subTypeId = 0;
+    if (!path || !record)
+        return;
+    if (CDataNode *found = path->Evaluate(record)) {
+        *node = found;
+        return;
+    }
+    // A field that does not exist yet: the record and the types to create,
+    // for a field of the record ("INDI.NOTE") or a field of its first fact
+    // of a kind ("INDI.BIRT[preferred].DATE").
+    auto firstOccurrence = [path](int n) {
+        const CDataRefStep *step = path->GetStep(n);
+        return step && step->kind == CDataRefStep::Field
+               && (step->instance == CDataRefStep::First || step->instance == CDataRefStep::Preferred
+                   || (step->instance == CDataRefStep::Indexed && step->index == 0));
+    };
+    const CTypeNode *first = path->GetStepType(0);
+    if (!first || first->TypeId() != record->GetTypeId())
+        return;
+    const int steps = path->GetStepCount();
+    if (steps == 2 && firstOccurrence(1)) {
+        *node = record;
+        *typeId = path->GetStepType(1)->TypeId();
+    } else if (steps == 3 && firstOccurrence(1) && firstOccurrence(2)) {
+        *node = record;
+        *typeId = path->GetStepType(1)->TypeId();
+        *subTypeId = path->GetStepType(2)->TypeId();
     }
 }
 

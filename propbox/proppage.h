@@ -105,6 +105,13 @@ public:
     bool OnCtlValidate(CDataCtl *ctl) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
+    // Where a field that does not exist yet would be made: the node the
+    // path reaches from record when it exists; else, for a field of the
+    // record ("INDI.NOTE") the record and the field's type, for a field of
+    // the record's first fact of a kind ("INDI.BIRT[preferred].DATE") the
+    // record, the fact's type and the field's type; else nothing.
+    static void FindTargetNode(const CDataRefPath *path, CDataNode *record, CDataNode **node, int *typeId,
+                               int *subTypeId);
     QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }
 
     // CQkPropPageBlockSink (metrics in the page's font)

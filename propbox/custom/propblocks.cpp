@@ -5,13 +5,19 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "propbox/datactl.h"
+#include "propbox/datactlassoc.h"
+#include "propbox/datactledit.h"
 #include "propbox/datactlfactory.h"
+#include "propbox/datactlrich.h"
+#include "propbox/panels/spousetab.h"
 #include "ui/separator.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QToolButton>
 
 #include <algorithm>
 #include <climits>
@@ -99,12 +105,29 @@ void CQkPropItemField::Create(const CQkPropPartDef &def, CQkPropPageBlockSink *h
     CDataCtl *ctl = CreateDataCtlByClass(type->ControlClassName());
     if (!ctl)
         return;   // no control for this kind of field yet
+    // The control in the style the row asks: a multi-line text on a row of
+    // several lines shows its line breaks as lines (no pilcrows) and wraps;
+    // a rich text takes the panel form; a record link gets the page's
+    // background as its read-only colour and the one-button menu.
+    int style = CDataCtl::StyleNormal;
+    if (type->ValueType() == kVtMultiLine && height != CQkPropPartDef::SingleLine
+        && dynamic_cast<CDataCtlEditMulti *>(ctl))
+        style = CDataCtl::StyleMultiLine;
+    if (auto *rich = dynamic_cast<CDataCtlEditRich *>(ctl))
+        rich->SetPanelForm(true);
+    if (auto *link = dynamic_cast<CDataCtlAssoc *>(ctl)) {
+        link->SetReadOnlyColours(parent ? parent->palette().color(QPalette::Window)
+                                        : QApplication::palette().color(QPalette::Window));
+        // The menu serves a link to one kind of record.
+        if (type->LinkTarget())
+            link->SetOneButtonForm(true);
+    }
     const int x = host->GetValueColumn(labelWidth);
     const Rect rect{x, top, x + std::max(1, minWidth), top + host->GetRowHeight()};
     const int id = nextId ? (*nextId)++ : 0;
     const bool readOnly = path->IsReadOnly();
     const QString refText = def.dataRef;
-    if (!ctl->Create(true, rect, parent, nullptr, id, &font, ctlSink, path.release(), CDataCtl::StyleNormal)) {
+    if (!ctl->Create(true, rect, parent, nullptr, id, &font, ctlSink, path.release(), style)) {
         delete ctl;
         return;
     }
@@ -243,6 +266,17 @@ int CQkPropPageBlock_Std::Layout(CQkPropPageBlockSink *host, const int *columns,
     return extent;
 }
 
+void CQkPropPageBlock_Std::PlaceNameRow(CQkPropPageBlockSink *host, int left, int rowTop, int start, int end,
+                                        bool measureOnly)
+{
+    part1.labelRect = QRect(left + indent, rowTop + host->GetLabelOffset(), part1.labelWidth, host->GetLineHeight());
+    part1.valueRect = QRect(start, rowTop, end - start, host->GetRowHeight());
+    if (part1.label)
+        BlockMove(part1.label, part1.labelRect, measureOnly);
+    if (part1.control)
+        BlockMove(part1.control, part1.valueRect, measureOnly);
+}
+
 // ---- name block ----
 
 CQkPropPageBlock_Nam::~CQkPropPageBlock_Nam()
@@ -257,7 +291,6 @@ int CQkPropPageBlock_Nam::Layout(CQkPropPageBlockSink *host, const int *columns,
     const int rowTop = *top;
     const int linkWidth = link ? link->width() : 0;
     const int linkHeight = link ? link->height() : 0;
-    part1.labelRect = QRect(left + indent, rowTop + host->GetLabelOffset(), part1.labelWidth, host->GetLineHeight());
     const int start = left + columns[valueGroup1];
     int linkLeft = right - linkWidth;
     int end = linkLeft - kBlockLinkGap;
@@ -265,11 +298,7 @@ int CQkPropPageBlock_Nam::Layout(CQkPropPageBlockSink *host, const int *columns,
         end = start + part1.minWidth;
         linkLeft = end + kBlockLinkGap;
     }
-    part1.valueRect = QRect(start, rowTop, end - start, row);
-    if (part1.label)
-        BlockMove(part1.label, part1.labelRect, measureOnly);
-    if (part1.control)
-        BlockMove(part1.control, part1.valueRect, measureOnly);
+    PlaceNameRow(host, left, rowTop, start, end, measureOnly);
     if (link)
         BlockMove(link, QRect(linkLeft, rowTop + (row - linkHeight) / 2, linkWidth, linkHeight), measureOnly);
     *top = rowTop + row + host->GetRowGap();
@@ -319,6 +348,40 @@ void CQkPropPageBlock_Nam::OnLinkClicked(CUTextLink *, int, int, int)
     host->ShowNamesDialog();
 }
 
+// ---- spouse name block ----
+
+CQkPropPageBlock_Lnk::~CQkPropPageBlock_Lnk()
+{
+    delete button;
+}
+
+int CQkPropPageBlock_Lnk::Layout(CQkPropPageBlockSink *host, const int *columns, int left, int *top, int right,
+                                 int remainingHeight, int totalWeight, bool measureOnly)
+{
+    const int row = host->GetRowHeight();
+    const int rowTop = *top;
+    const int start = left + columns[valueGroup1];
+    const int room = kButtonWidth + kBlockLinkGap;
+    const int end = std::max(right - room, start + part1.minWidth);
+    PlaceNameRow(host, left, rowTop, start, end, measureOnly);
+    if (button)
+        BlockMove(button, QRect(end + kBlockLinkGap, rowTop + (row - kButtonHeight) / 2, kButtonWidth, kButtonHeight),
+                  measureOnly);
+    *top = rowTop + row + host->GetRowGap();
+    return start + room + part1.minWidth;
+}
+
+void CQkPropPageBlock_Lnk::ApplyShowState()
+{
+    CQkPropPageBlock_Std::ApplyShowState();
+    BlockShow(button, visible && placed);
+}
+
+bool CQkPropPageBlock_Lnk::OwnsWindow(const QWidget *w) const
+{
+    return CQkPropPageBlock_Std::OwnsWindow(w) || (w && w == button);
+}
+
 // ---- separator ----
 
 CQkPropPageBlock_Sep::~CQkPropPageBlock_Sep()
@@ -339,7 +402,8 @@ bool CQkPropPageBlock_Sep::OwnsWindow(const QWidget *w) const
 // ---- the chain ----
 
 void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropItemDef *first,
-                         CQkPropPageBlock **head, QWidget *parent, CDataCtlSink *ctlSink, int context)
+                         CQkPropPageBlock **head, QWidget *parent, CDataCtlSink *ctlSink, int context,
+                         CQkSpouseTab *spouseTab)
 {
     if (!host || !head)
         return;
@@ -371,7 +435,10 @@ void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropI
             }
             CQkPropPageBlock_Std *block = nullptr;
             CQkPropPageBlock_Nam *nameBlock = nullptr;
-            if (item->kind == CQkPropItemDef::KindName)
+            CQkPropPageBlock_Lnk *spouseBlock = nullptr;
+            if (item->kind == CQkPropItemDef::KindName && spouseTab)
+                block = spouseBlock = new CQkPropPageBlock_Lnk;
+            else if (item->kind == CQkPropItemDef::KindName)
                 block = nameBlock = new CQkPropPageBlock_Nam;
             else
                 block = new CQkPropPageBlock_Std;
@@ -386,7 +453,22 @@ void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropI
             block->valueGroup1 = item->part1.valueGroup;
             block->labelGroup2 = item->part2.indentOrLabelGroup;
             block->valueGroup2 = item->part2.valueGroup;
-            if (nameBlock) {
+            if (spouseBlock) {
+                spouseBlock->spouseTab = spouseTab;
+                auto *button = new QToolButton(parent);
+                spouseBlock->button = button;
+                button->setObjectName(QStringLiteral("spouseRecordButton"));
+                button->setIcon(QIcon(UiLoadStripCell(QStringLiteral("goto-619.svg"), 0, QSize(8, 11))));
+                button->setToolTip(QStringLiteral("Go to the spouse's own record"));
+                button->setCursor(Qt::PointingHandCursor);
+                // Tab from the spouse's name goes on to the spouse's next
+                // field: the button is for the mouse only.
+                button->setFocusPolicy(Qt::NoFocus);
+                button->setAutoRaise(true);
+                button->setGeometry(0, top, CQkPropPageBlock_Lnk::kButtonWidth, CQkPropPageBlock_Lnk::kButtonHeight);
+                QObject::connect(button, &QToolButton::clicked, button, [spouseTab] { spouseTab->ShowSpouseRecord(); });
+                button->show();
+            } else if (nameBlock) {
                 nameBlock->host = host;
                 nameBlock->link = new CUTextLink(parent);
                 nameBlock->link->Create(parent, true, QRect(0, top, 10, host->GetRowHeight()), nameBlock);

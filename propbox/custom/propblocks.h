@@ -25,8 +25,10 @@
 class CDataCtl;
 class CDataCtlSink;
 class CDataNode;
+class CQkSpouseTab;
 class CUSeparator;
 class QLabel;
+class QToolButton;
 class QWidget;
 
 // What blocks ask of their host. Metrics are pixels.
@@ -141,6 +143,9 @@ public:
     virtual int Layout(CQkPropPageBlockSink *host, const int *columns, int left, int *top, int right,
                        int remainingHeight, int totalWeight, bool measureOnly);
     bool IsVariable() const { return part1.height == CQkPropPartDef::Variable; }
+    // A name row: part 1's label at the indent, its value from start to end
+    // on the row at rowTop.
+    void PlaceNameRow(CQkPropPageBlockSink *host, int left, int rowTop, int start, int end, bool measureOnly);
 
     int indent = 0;
     int valueGroup1 = 0;
@@ -170,6 +175,26 @@ public:
     CQkPropPageBlockSink *host = nullptr;  // not owned
 };
 
+// The spouse's name row on a spouse tab: a small button beside the name
+// shows the spouse's own record (the names window belongs to the record
+// shown, not to its spouse).
+class CQkPropPageBlock_Lnk : public CQkPropPageBlock_Std
+{
+public:
+    // The button's size in pixels.
+    static constexpr int kButtonWidth = 21;
+    static constexpr int kButtonHeight = 17;
+    CQkPropPageBlock_Lnk() : CQkPropPageBlock_Std(SpouseName) {}
+    ~CQkPropPageBlock_Lnk() override;
+    int Layout(CQkPropPageBlockSink *host, const int *columns, int left, int *top, int right, int remainingHeight,
+               int totalWeight, bool measureOnly) override;
+    void ApplyShowState() override;
+    bool OwnsWindow(const QWidget *w) const override;
+
+    QToolButton *button = nullptr;     // child widget, owned
+    CQkSpouseTab *spouseTab = nullptr; // not owned
+};
+
 // An etched line between rows.
 class CQkPropPageBlock_Sep : public CQkPropPageBlock
 {
@@ -184,8 +209,11 @@ public:
 
 // Builds blocks for the definitions from first on, appends them to *head
 // (controls on parent, ids counting up from *nextId).
+// On a spouse tab (spouseTab given) the name item becomes the spouse's name
+// row with its go-to button.
 void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropItemDef *first,
-                         CQkPropPageBlock **head, QWidget *parent, CDataCtlSink *ctlSink, int context);
+                         CQkPropPageBlock **head, QWidget *parent, CDataCtlSink *ctlSink, int context,
+                         CQkSpouseTab *spouseTab = nullptr);
 // The least width of a place field: room for about kPropPlaceMinChars
 // average characters of the font (a usual place of some 30 letters, commas
 // and spaces, "Heptonstall, Yorkshire, England") and the edit's frame.

@@ -1244,6 +1244,13 @@ bool CQkPropPageNotes::RButtonUp(CColBox *, CTreeBoxItem *row, int, int x, int y
 
 bool CQkPropPageNotes::LButtonDblClk(CColBox *, CTreeBoxItem *, int)
 {
+    // Alt+Ctrl: the selected note's markup in the text dialog (with Shift
+    // its plain text, read-only).
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    if (m_editor && (mods & Qt::AltModifier) && (mods & Qt::ControlModifier)) {
+        m_editor->EditRawText(mods & Qt::ShiftModifier);
+        return false;
+    }
     EditSelectedNote();
     return false;
 }

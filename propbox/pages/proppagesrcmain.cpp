@@ -7,15 +7,23 @@
 #include "richtext/richtext.h"
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
+#include "model/tree/recordkind.h"
+#include "model/values/namenode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "propbox/custom/propitemdef.h"
 #include "propbox/custom/proplayoutfile.h"
+#include "propbox/datactlassoc.h"
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
 #include "propbox/datactledit.h"
 #include "propbox/datactlenumsd.h"
+#include "propbox/datactlmisc.h"
+#include "propbox/datactlname.h"
 #include "propbox/pages/dataentryassistants.h"
 #include "propbox/propboxhost.h"
 #include "propbox/citationwindow.h"
@@ -27,6 +35,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QLayout>
@@ -135,6 +145,75 @@ CDataNode *SrcMainResolve(const CDataCtl *ctl, CDataNode *citation, bool create)
         node = child;
     }
     return node == citation ? nullptr : node;
+}
+
+// The control a template field's kind asks for: a date with its checks and
+// assistant, a place with completion, a name, an address, a URL, a
+// repository picked from the records, a list of values, else plain text.
+CDataCtl *SrcMainTemplateControl(int kind)
+{
+    switch (kind) {
+    case SrtFieldKind::Enum: return new CDataCtlEnumSd;
+    case SrtFieldKind::Name: return new CDataCtlName;
+    case SrtFieldKind::Date: return new CDataCtlDate;
+    case SrtFieldKind::Place: return new CDataCtlPlace;
+    case SrtFieldKind::Address: return new CDataCtlAddress;
+    case SrtFieldKind::Url: return new CDataCtlUrl;
+    case SrtFieldKind::Repository: {
+        auto *link = new CDataCtlAssoc;
+        link->SetOneButtonForm(true);
+        return link;
+    }
+    default: return new CDataCtlEdit;
+    }
+}
+
+// The cue an empty template field shows: the field's prompt, else its kind
+// ("Year" for a date field named so); a list's prompt holds its values and
+// plain text has no cue.
+QString SrcMainFieldCue(const CFieldDefNode *def, int kind)
+{
+    if (kind == SrtFieldKind::Enum || kind == SrtFieldKind::Repository)
+        return QString();
+    const QString prompt = def->GetPrompt().trimmed();
+    if (!prompt.isEmpty())
+        return prompt;
+    switch (kind) {
+    case SrtFieldKind::Name: return QStringLiteral("Name");
+    case SrtFieldKind::Date:
+        return def->GetName().trimmed().compare(QLatin1String("Year"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("Year")
+                   : QStringLiteral("Date");
+    case SrtFieldKind::Place: return QStringLiteral("Place");
+    case SrtFieldKind::Address: return QStringLiteral("Address");
+    case SrtFieldKind::Url: return QStringLiteral("URL");
+    default: return QString();
+    }
+}
+
+void SrcMainSetCue(QWidget *edit, const QString &cue)
+{
+    if (cue.isEmpty())
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->setPlaceholderText(cue);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
+        plain->setPlaceholderText(cue);
+}
+
+// The repository record whose name is the text (any case); null when none.
+CDataNode *SrcMainRepositoryNamed(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    const CDataNode *root = wanted.isEmpty() ? nullptr : CDataNode::GetRecordRoot(int(RecordKind::Repository));
+    for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+        QString text;
+        if (CDataNode *field = r->FindChild(TypeId::NAME))
+            field->GetText(text);
+        if (!r->IsDeleted() && text.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -397,12 +476,7 @@ void CQkPropPageSrcMain::AddTemplateControls(CQkPropPageBlock *blocks, const CQk
         if (part.control || !part.label)
             continue;
         QWidget *parent = part.label->parentWidget();
-        // A field with a list of values offers them in a drop list.
-        CDataCtl *ctl = nullptr;
-        if (field.kind == SrtFieldKind::Enum)
-            ctl = new CDataCtlEnumSd;
-        else
-            ctl = new CDataCtlEdit;
+        CDataCtl *ctl = SrcMainTemplateControl(field.kind);
         const int x = GetValueColumn(part.labelWidth);
         const int top = std::max(0, part.label->y() - GetLabelOffset());
         const Rect rect{x, top, x + std::max(1, part.minWidth), top + GetRowHeight()};
@@ -411,12 +485,16 @@ void CQkPropPageSrcMain::AddTemplateControls(CQkPropPageBlock *blocks, const CQk
             continue;
         }
         ctl->setObjectName(item->part1.dataRef);
+        if (auto *link = dynamic_cast<CDataCtlAssoc *>(ctl))
+            link->AllowKind(int(RecordKind::Repository), true);
+        m_templateFields[ctl] = field;
+        if (CFieldDefNode *def = TemplateFieldDef(field))
+            SrcMainSetCue(ctl->GetEditWnd(), SrcMainFieldCue(def, field.kind));
         ctl->Clear();
         ctl->show();
         part.control = ctl;
         part.minWidth += ctl->GetSideButtonsWidth();
         part.label->setBuddy(ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl);
-        m_templateFields[ctl] = field;
     }
 }
 
@@ -470,14 +548,25 @@ void CQkPropPageSrcMain::LoadTemplateControl(CDataCtl *ctl)
     CDataNode *owner = TemplateFieldOwner(*field);
     CSdFieldNode *value = owner ? CSdFieldNode::FindIn(owner, field->code, field->kind) : nullptr;
     ctl->SetNode(value);
+    const QString stored = value ? value->GetValueText() : QString();
     if (auto *list = dynamic_cast<CDataCtlEnumSd *>(ctl)) {
         // The template's values, the stored one selected (added when the
         // list lacks it).
         CFieldDefNode *def = TemplateFieldDef(*field);
         list->FillValues(def ? def->GetPrompt() : QString());
-        list->SetValue(value ? value->GetValueText().trimmed() : QString());
+        list->SetValue(stored.trimmed());
+    } else if (auto *link = dynamic_cast<CDataCtlAssoc *>(ctl)) {
+        // The repository of that name; a name no record has shows as it is.
+        CDataNode *repository = SrcMainRepositoryNamed(stored);
+        link->SetLinkedRecord(repository);
+        if (!repository && link->Edit())
+            link->Edit()->setText(stored.trimmed());
+    } else if (auto *name = dynamic_cast<CDataCtlName *>(ctl)) {
+        CNameNode shown;
+        shown.AssignValue(stored.trimmed());
+        name->SetName(&shown);
     } else {
-        ctl->SetEditText(value ? value->GetValueText() : QString());
+        ctl->SetText(stored);
     }
     ctl->ClearModified();
     ctl->SetReadOnly(owner == nullptr);
@@ -507,6 +596,20 @@ void CQkPropPageSrcMain::CommitTemplateControl(CDataCtl *ctl)
         } else {
             text = list->GetValue();
         }
+    } else if (auto *link = dynamic_cast<CDataCtlAssoc *>(ctl)) {
+        // A repository field keeps the repository's name.
+        if (CDataNode *repository = link->GetLinkedRecord()) {
+            if (CDataNode *name = repository->FindChild(TypeId::NAME))
+                name->GetText(text);
+        } else if (link->IsModified()) {
+            text.clear();   // the link was cleared
+        } else {
+            text = value ? value->GetValueText() : QString();
+        }
+    } else if (auto *name = dynamic_cast<CDataCtlName *>(ctl)) {
+        // A name is kept as it shows (the template's formats take the last
+        // word for the surname, or the part between slashes when shown).
+        text = name->LineEdit()->text();
     } else {
         ctl->GetEditText(text);
     }
@@ -772,7 +875,12 @@ bool CQkPropPageSrcMain::OnCtlKey(CDataCtl *ctl, int key)
 void CQkPropPageSrcMain::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged)
 {
     if (FindTemplateField(ctl)) {
-        CommitTemplateControl(ctl);
+        // A control that asks for its node's value back (the fix-date
+        // dialog cancelled) shows the stored value again.
+        if (nodeChanged)
+            LoadTemplateControl(ctl);
+        else
+            CommitTemplateControl(ctl);
         return;
     }
     if (!IsCitationControl(ctl)) {

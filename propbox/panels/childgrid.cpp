@@ -558,24 +558,10 @@ void CQkChildGrid::CommitCell(CDataCtl *ctl, bool nodeChanged)
         SaveRelationshipFromEditor(qobject_cast<CDataCtlEnum *>(ctl), child, m_family);
         return;
     }
-    const CDataRefPath *path = ctl->GetRefPath();
-    const CTypeNode *type = path->GetLastFieldType();
-    const bool date = type && type->TypeId() == TypeId::DATE;
-    const CDataNode *before = path->Evaluate(child);
-    QString old;
-    if (before)
-        before->GetText(old);
-    CUndoStep step(CUndoLog::kAutoStep);
-    m_owner->ApplyFieldEdit(child, ctl, nodeChanged);
-    const CDataNode *after = path->Evaluate(child);
-    QString now;
-    if (after)
-        after->GetText(now);
-    const bool stored = after && (after != before || now != old);
     // A date that changed may put the child's events out of order; a cell
     // left as it was changes nothing.
-    if (date && stored && !nodeChanged && Prefs::enableAutoReorderEvents && child->ReorderFacts())
-        CDataNode::BroadcastAndCommit();
+    CUndoStep step(CUndoLog::kAutoStep);
+    m_owner->ApplyFieldEditAndReorder(child, ctl, nodeChanged);
 }
 
 void CQkChildGrid::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged)

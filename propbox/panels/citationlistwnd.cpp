@@ -459,14 +459,38 @@ void CCitationListWnd::SetCurrentField(CDataNode *base, CDataNode *field, CDataR
     while (target && !target->IsRecord() && !target->CanHoldCitations()
            && !target->FindChild(kCitListCitation) && !target->FindChild(kCitListSourceNote))
         target = target->GetParent();
+    bool named = false;
     if (!target && !field && path && m_record) {
-        // The field does not exist yet: named by its label.
-        const CTypeNode *type = path->GetLastFieldType();
-        const QString label = type ? type->Label() : QString();
-        m_chooser->SetText(label.isEmpty() ? pathText : label);
-    } else {
-        m_chooser->SetCurrent(m_record, target ? target : m_record, force);
+        // The field does not exist yet: its nearest step that could hold
+        // citations, from the last back, decides. One that exists (the
+        // Birth of a date not typed yet) is shown with its citations and
+        // cited by Add Citation; a missing one is named by its steps.
+        CDataNode *start = base ? base : m_record;
+        for (int n = path->GetStepCount() - 1; n >= 0; --n) {
+            if (!path->StepCanHoldCitations(n))
+                continue;
+            target = path->Evaluate(start, false, 0, nullptr, false, n + 1);
+            if (!target) {
+                QString text;
+                path->GetText(text, true, n + 1);
+                if (text.isEmpty()) {
+                    target = start;
+                } else {
+                    m_chooser->SetText(text);
+                    named = true;
+                }
+            }
+            break;
+        }
+        if (!target && !named) {
+            const CTypeNode *type = path->GetLastFieldType();
+            const QString label = type ? type->Label() : QString();
+            m_chooser->SetText(label.isEmpty() ? pathText : label);
+            named = true;
+        }
     }
+    if (!named)
+        m_chooser->SetCurrent(m_record, target ? target : m_record, force);
     if (!holdRebuild)
         RebuildGrid();
 }

@@ -102,14 +102,14 @@ void CQkSpouseTab::CreateBlocks(int *nextControlId, const CQkPropItemDef *first)
     if (m_blocks || !first)
         return;
     m_area->setFont(font());
-    BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs);
-    // Tab from the spouse's name goes on to the spouse's next field: the
-    // name row's link is for the mouse only, so the keys typed after Tab
-    // are not swallowed by it.
-    for (CQkPropPageBlock *block = m_blocks; block; block = block->next)
-        if (block->kind == CQkPropPageBlock::Name)
-            if (CUTextLink *link = static_cast<CQkPropPageBlock_Nam *>(block)->link)
-                link->setFocusPolicy(Qt::NoFocus);
+    BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs, this);
+}
+
+void CQkSpouseTab::ShowSpouseRecord()
+{
+    CIndRec *spouse = GetSelectedSpouse();
+    if (spouse && m_owner)
+        m_owner->ShowRecord(spouse);
 }
 
 CIndRec *CQkSpouseTab::Individual() const
@@ -658,7 +658,7 @@ void CQkSpouseTab::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
     QScopedValueRollback<bool> committing(m_committing, true);
     {
         CUndoStep step(CUndoLog::kAutoStep);
-        m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
+        m_owner->ApplyFieldEditAndReorder(record, ctl, nodeChanged);
     }
 }
 
@@ -717,10 +717,7 @@ void CQkSpouseTab::GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, i
         *node = ctl->GetNode();
         return;
     }
-    *node = record;
-    if (const CDataRefPath *path = ctl->GetRefPath())
-        if (const CTypeNode *type = path->GetLastFieldType())
-            *typeId = type->TypeId();
+    CQkPropPage::FindTargetNode(ctl->GetRefPath(), record, node, typeId, subTypeId);
 }
 
 void CQkSpouseTab::GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path)

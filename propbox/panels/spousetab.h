@@ -60,6 +60,9 @@ public:
     QString TabText(int index) const;
     CFamRec *FamilyAt(int index) const;
     CFamRec *GetSelectedFamily() const;
+    // Shows the selected family's spouse in the box (the spouse name row's
+    // button); nothing without a spouse.
+    void ShowSpouseRecord();
     CIndRec *GetSelectedSpouse() const;
     int FindFamilyTab(const CFamRec *family) const;
     static QString GetSpouseCaption(const CIndRec *spouse);

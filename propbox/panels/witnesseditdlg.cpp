@@ -10,19 +10,23 @@
 #include "model/tree/undolog.h"
 #include "model/ui/createfactdlg.h"
 #include "model/ui/roledlgs.h"
+#include "model/values/textnode.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/richtext.h"
+#include "core/geometry.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
 namespace {
 
-enum : int { kWitRole = 3111, kWitNote = 3085, kWitNameOnly = 3158 };
+enum : int { kWitRole = 3111, kWitNote = 3085, kWitNameOnly = 3158, kNoteId = 1333 };
 
 QString ChildText(const CDataNode *node, int typeId)
 {
@@ -31,6 +35,8 @@ QString ChildText(const CDataNode *node, int typeId)
         child->GetText(out);
     return out;
 }
+
+CWitnessEditDlg::NoteEditorHook g_witnessNoteHook = nullptr;
 
 CFactType *FactTypeOf(const CDataNode *fact)
 {
@@ -51,9 +57,14 @@ CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
     m_roles = new QComboBox(this);
     m_roles->setObjectName(QStringLiteral("witnessRole"));
     m_roles->setEditable(false);
-    m_note = new QPlainTextEdit(this);
+    m_note = new CDataCtlEditRich(false);
+    m_note->SetPanelForm(true);
+    m_note->SetButtonSink(this);
+    const QFont noteFont = font();
+    m_note->Create(true, Rect(0, 0, 300, 120), this, nullptr, kNoteId, &noteFont, this, nullptr,
+                   CDataCtl::StyleNormal);
     m_note->setObjectName(QStringLiteral("witnessNote"));
-    m_note->setTabChangesFocus(true);
+    m_note->setMinimumHeight(80);
     form->addRow(tr("Witness:"), m_name);
     form->addRow(tr("Role:"), m_roles);
     form->addRow(tr("Note:"), m_note);
@@ -66,6 +77,15 @@ CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CWitnessEditDlg::reject);
     connect(m_roles, &QComboBox::activated, this, &CWitnessEditDlg::OnRoleChange);
     resize(420, 300);
+}
+
+CWitnessEditDlg::~CWitnessEditDlg()
+{
+    // The note control outlives this part of the dialog.
+    if (m_note) {
+        m_note->SetSink(nullptr);
+        m_note->SetButtonSink(nullptr);
+    }
 }
 
 CWitnessEditDlg::Mode CWitnessEditDlg::GetMode() const
@@ -100,7 +120,7 @@ bool CWitnessEditDlg::Initialise()
         m_name->setText(ind ? ind->GetDisplayName(options) : tr("(none)"));
         m_name->setReadOnly(true);
         role = ChildText(witnessLink, kWitRole);
-        m_note->setPlainText(ChildText(witnessLink, kWitNote));
+        LoadNote(witnessLink);
         break;
     }
     case ModeNameOnly: {
@@ -108,14 +128,14 @@ bool CWitnessEditDlg::Initialise()
         nameOnly->GetText(text);
         m_name->setText(text);
         role = ChildText(nameOnly, kWitRole);
-        m_note->setPlainText(ChildText(nameOnly, kWitNote));
+        LoadNote(nameOnly);
         break;
     }
     case ModeMultiple:
         m_name->setText(tr("(multiple)"));
         m_name->setReadOnly(true);
         m_name->setEnabled(false);
-        m_note->setPlainText(tr("(multiple)"));
+        NoteEdit()->setPlainText(tr("(multiple)"));
         m_note->setEnabled(false);
         role = GetCommonRole();
         m_roles->setFocus(Qt::OtherFocusReason);
@@ -256,7 +276,41 @@ void CWitnessEditDlg::OnRoleChange(int index)
     type->Save();
 }
 
-bool CWitnessEditDlg::ApplyRoleAndNote(CDataNode *witness, const QString &role, const QString &note)
+void CWitnessEditDlg::SetNoteEditorHook(NoteEditorHook hook)
+{
+    g_witnessNoteHook = hook;
+}
+
+void CWitnessEditDlg::LoadNote(CDataNode *witness)
+{
+    auto *field = dynamic_cast<CEditRichNode *>(witness ? witness->FindChild(kWitNote) : nullptr);
+    const QString text = field ? field->GetValue() : QString();
+    NoteEdit()->SetRichText(&text, field, true);
+    m_note->ClearModified();
+    m_note->RefreshState();
+}
+
+bool CWitnessEditDlg::OnEditRichButton(CDataCtlEditRich *)
+{
+    CRichText value;
+    if (!NoteEdit() || !NoteEdit()->GetRichTextValue(value, true))
+        return false;
+    bool ok = false;
+    if (g_witnessNoteHook) {
+        ok = g_witnessNoteHook(value);
+    } else {
+        CQkRichEditDlg editor(this);
+        editor.SetInitialText(value.text, &value.links);
+        ok = editor.DoModal() == QDialog::Accepted && editor.GetResultText(value.text, value.links);
+    }
+    if (ok && NoteEdit()->SetRichTextAndLinks(&value.text, &value.links, true)) {
+        m_note->RefreshState();
+        NoteEdit()->SetModified(true);
+    }
+    return false;
+}
+
+bool CWitnessEditDlg::ApplyRoleAndNote(CDataNode *witness, const QString &role, const CRichText *note)
 {
     bool changed = false;
     if (ChildText(witness, kWitRole) != role) {
@@ -264,16 +318,39 @@ bool CWitnessEditDlg::ApplyRoleAndNote(CDataNode *witness, const QString &role, 
             return changed;
         changed = true;
     }
-    if (note != ChildText(witness, kWitNote)) {
-        if (!note.isEmpty()) {
-            changed = true;
-            witness->SetChildText(kWitNote, note);
-        } else if (CDataNode *field = witness->FindChild(kWitNote)) {
+    if (!note)
+        return changed;
+    // A note whose field cannot carry the markup mark and links keeps the
+    // text they render.
+    const CTypeNode *witnessType = witness->GetFieldType();
+    const CTypeNode *noteType = witnessType ? witnessType->FindChildById(kWitNote) : nullptr;
+    const bool marked = noteType && noteType->FindChildById(TypeId::RichFormat);
+    CRichText value = *note;
+    if (value.IsMarkup() && !marked)
+        value.SetPlain(RichMarkupToPlainText(value.text, true));
+    CDataNode *field = witness->FindChild(kWitNote);
+    auto *existing = dynamic_cast<CEditRichNode *>(field);
+    const QString old = existing ? existing->GetValue() : ChildText(witness, kWitNote);
+    // Blanks and line breaks added or taken away at the ends are no edit.
+    if (value.text.trimmed() == old.trimmed())
+        return changed;
+    if (value.text.trimmed().isEmpty()) {
+        if (field) {
             witness->DeleteChild(field);
             changed = true;
         }
+        return changed;
     }
-    return changed;
+    if (!field)
+        field = witness->AddChildOfType(kWitNote);
+    auto *rich = dynamic_cast<CEditRichNode *>(field);
+    if (!rich)
+        return true;
+    rich->SetText(value.text);
+    if (marked)
+        value.links.WriteToNode(rich);
+    rich->MarkChanged();
+    return true;
 }
 
 void CWitnessEditDlg::accept()
@@ -290,7 +367,12 @@ void CWitnessEditDlg::accept()
         UtMessageBox(this, tr("Please select a role"));
         return;
     }
-    const QString note = m_note->isEnabled() ? m_note->toPlainText().trimmed() : QString();
+    // The note as markup with its links; a disabled note (several
+    // witnesses, a kind without notes) is left alone.
+    CRichText noteValue;
+    const CRichText *note = nullptr;
+    if (m_note->isEnabled() && NoteEdit() && NoteEdit()->GetRichTextValue(noteValue, false))
+        note = &noteValue;
     bool changed = false;
     switch (GetMode()) {
     case ModeLink: {

@@ -6,9 +6,14 @@
 // from the fact's fact type; "Create new role type..." adds a role to the
 // fact type (through the Edit Role dialog), making the fact definition first
 // when the fact's field has none. The dialog writes its own changes (one
-// undo step) and commits; the caller reads nothing back.
+// undo step) and commits; the caller reads nothing back. The note is rich
+// text with its links (the field's markup); its button opens the rich-text
+// editor; blanks added or taken away at its ends alone are no change.
 //
 // UI thread only; the nodes are not owned.
+
+#include "model/tree/datactlsink.h"
+#include "propbox/datactlrich.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,17 +21,19 @@
 #include <vector>
 
 class CDataNode;
+class CQkRichEditCtrl;
+class CRichText;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 
-class CWitnessEditDlg : public QDialog
+class CWitnessEditDlg : public QDialog, public CDataCtlSink, public CDataCtlEditRichSink
 {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 914;
 
     explicit CWitnessEditDlg(QWidget *parent = nullptr);
+    ~CWitnessEditDlg() override;
 
     // Set before the dialog runs: the fact, and the members of one mode.
     CDataNode *fact = nullptr;
@@ -52,7 +59,16 @@ public:
 
     QLineEdit *NameEdit() const { return m_name; }
     QComboBox *RoleList() const { return m_roles; }
-    QPlainTextEdit *NoteEdit() const { return m_note; }
+    // The note's rich edit (null before the control exists).
+    CQkRichEditCtrl *NoteEdit() const { return m_note ? m_note->RichEdit() : nullptr; }
+    CDataCtlEditRich *NoteControl() const { return m_note; }
+    // The note's button: the rich-text editor on the note (or the tests'
+    // hook); false, so that the Note Window never opens from here.
+    bool OnEditRichButton(CDataCtlEditRich *ctl) override;
+    // Tests answer the rich-text editor: markup and links in, true for OK
+    // with the new value.
+    using NoteEditorHook = bool (*)(CRichText &value);
+    static void SetNoteEditorHook(NoteEditorHook hook);
     // The witness made in new mode (after OK), else null.
     CDataNode *Created() const { return m_created; }
 
@@ -61,11 +77,13 @@ public slots:
 
 private:
     void FillRoles();
-    bool ApplyRoleAndNote(CDataNode *witness, const QString &role, const QString &note);
+    // note null: the note is left alone.
+    bool ApplyRoleAndNote(CDataNode *witness, const QString &role, const CRichText *note);
+    void LoadNote(CDataNode *witness);
 
     QLineEdit *m_name = nullptr;        // 1395
     QComboBox *m_roles = nullptr;       // 2764
-    QPlainTextEdit *m_note = nullptr;   // 1333
+    CDataCtlEditRich *m_note = nullptr; // 1333
     CDataNode *m_created = nullptr;
     int m_selectedRole = -1;
     bool m_initialised = false;

@@ -11,6 +11,8 @@
 #include "model/records/srcrec.h"
 #include "model/records/linking.h"
 #include "model/records/srtrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datarefpath.h"
 #include "propbox/pages/dataentryassistants.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -257,6 +259,37 @@ TEST_F(CitationTest, CiteExistingSourceIsOneUndoStepAndSelectsTheNewRow)
     EXPECT_EQ(Birth(1)->FindChild(kCitation)->GetLinkedRecord(), Source());
     CUndoLog::Undo();
     EXPECT_EQ(CitFileDump(), before);
+    EXPECT_EQ(panel->RowCount(), 0);
+    Prefs::citListAddCitMenu = true;
+}
+
+// A field not made yet (the date of a death that has none) shows the
+// citations of its nearest citable step, the death, and Add Citation cites
+// the death; a fact not made yet is named by its steps.
+TEST_F(CitationTest, FieldNotYetMadeShowsItsNearestCitableStep)
+{
+    Prefs::citListAddCitMenu = false;
+    CDataNode *death = Ind(1)->FindChild(TypeId::DEAT);
+    ASSERT_NE(death, nullptr);
+    death->DeleteChild(death->FindChild(TypeId::DATE));
+    CCitationListWnd *panel = OpenPanel(Ind(1), Ind(1));
+    ASSERT_NE(panel, nullptr);
+    CDataRefPath date;
+    ASSERT_TRUE(date.Parse(QStringLiteral("INDI.DEAT[preferred].DATE")));
+    panel->SetCurrentField(Ind(1), nullptr, &date, true, false);
+    EXPECT_EQ(panel->CurrentField(), death);
+    EXPECT_EQ(panel->RowCount(), 0);
+    PickSource(Source());
+    panel->RunCommand(CCitationListWnd::CmdAdd);
+    ASSERT_NE(death->FindChild(kCitation), nullptr);
+    EXPECT_EQ(death->FindChild(kCitation)->GetLinkedRecord(), Source());
+    EXPECT_EQ(panel->RowCount(), 1);
+
+    CDataRefPath burial;
+    ASSERT_TRUE(burial.Parse(QStringLiteral("INDI.BURI[preferred].DATE")));
+    panel->SetCurrentField(Ind(1), nullptr, &burial, true, false);
+    EXPECT_EQ(panel->CurrentField(), nullptr);
+    EXPECT_TRUE(panel->FieldText().startsWith(QStringLiteral("Buri"))) << panel->FieldText().toStdString();
     EXPECT_EQ(panel->RowCount(), 0);
     Prefs::citListAddCitMenu = true;
 }
@@ -509,6 +542,15 @@ TEST_F(CitationTest, PreparedCitationHasItsCaptionsAndMenuStates)
     EXPECT_FALSE(enabled(CPropertyDlg::CitMenuViewPrepared));
     EXPECT_FALSE(enabled(CPropertyDlg::CitMenuShowCitationAll));
     EXPECT_FALSE(enabled(CPropertyDlg::CitMenuCopyToPrepared));
+    // Showing the prepared citation writes nothing to the history: going
+    // back and on never lands on it.
+    window->ShowCitation(Ind(5)->FindChild(kCitation));
+    window->RecordHistory(false, true);
+    for (int i = 0; i < window->History().GetCount(); ++i) {
+        CPropGoBackRec *entry = nullptr;
+        ASSERT_TRUE(window->History().GetAt(i, &entry));
+        EXPECT_NE(entry ? entry->m_citation : nullptr, prepared) << "entry " << i;
+    }
 }
 
 TEST_F(CitationTest, InformationPanelShowsTheFormattedTextsAndFormats)

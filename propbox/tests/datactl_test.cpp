@@ -12,7 +12,10 @@
 #include "model/schema/typenode.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 
@@ -233,3 +236,49 @@ TEST_F(DataCtlTest, EditMulti_OneLineForm_AndTextDialog)
 }
 
 } // namespace
+
+// Text dropped on a one-line field: over its text it replaces the whole
+// text, at or after the end it is appended after one blank (none when the
+// text ends with one); line breaks go; data without text is refused.
+TEST(DataCtlEditDrop, ReplacesOverTheTextAppendsAtTheEnd)
+{
+    const struct
+    {
+        const char *name;
+        const char *shown;
+        const char *dropped;
+        bool atEnd;
+        bool withText;
+        const char *after;
+    } cases[] = {
+        {"appended after a blank", "Smith", "John", true, true, "Smith John"},
+        {"text ending with a blank", "Smith ", "John", true, true, "Smith John"},
+        {"over the text replaces it", "Smith", "John", false, true, "John"},
+        {"line breaks removed", "", "Jo\r\nhn", true, true, "John"},
+        {"no text: refused", "Smith", "", true, false, "Smith"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(300, 40);
+        CDataCtlEdit ctl;
+        ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 280, 24), &host, nullptr, 1, nullptr, nullptr, nullptr, 0));
+        host.show();
+        QLineEdit *edit = ctl.LineEdit();
+        edit->setText(QString::fromLatin1(c.shown));
+        edit->setModified(false);
+        QMimeData data;
+        if (c.withText)
+            data.setText(QString::fromLatin1(c.dropped));
+        else
+            data.setData(QStringLiteral("application/x-other"), QByteArray("x"));
+        const QPoint at = c.atEnd ? QPoint(edit->width() - 4, edit->height() / 2) : QPoint(6, edit->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.withText);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.after));
+        EXPECT_EQ(edit->isModified(), c.withText);
+    }
+}

@@ -267,6 +267,43 @@ TEST_F(DateCtlTest, Button_OpensAssistant_OkStores)
     EXPECT_EQ(g_assistCalls, 2);
 }
 
+// The assistant on the date of a fact not made yet (John's christening)
+// offers the sort date its type allows; with a sort date given, the fact
+// comes with both dates.
+bool g_sortOffered = false;
+int AnswerAssistantWithSortDate(CDateDlg &dlg)
+{
+    g_sortOffered = dlg.showSortDate;
+    dlg.resultDate.SetSimpleDate(5, 6, 1850);
+    dlg.sortDateChecked = dlg.showSortDate;
+    dlg.resultSortDate.SetSimpleDate(6, 6, 1850);
+    return QDialog::Accepted;
+}
+
+TEST_F(DateCtlTest, AssistantOnAFactNotYetMade_OffersTheSortDate)
+{
+    CDataCtlDate::SetAssistantHook(&AnswerAssistantWithSortDate);
+    g_sortOffered = false;
+    box->ShowRecord(Ind(1), true);
+    ASSERT_EQ(Ind(1)->FindChild(TypeId::CHR), nullptr);
+    auto *christening = box->findChild<CDataCtlDate *>(QStringLiteral("INDI.CHR[preferred].DATE"));
+    ASSERT_NE(christening, nullptr);
+    QApplication::setActiveWindow(box.get());
+    christening->LineEdit()->setFocus();
+    christening->ShowAssistant();
+    EXPECT_TRUE(g_sortOffered);
+    CDataNode *chr = Ind(1)->FindChild(TypeId::CHR);
+    ASSERT_NE(chr, nullptr);
+    auto *sort = dynamic_cast<CDateNode *>(chr->FindChild(TypeId::SortDate));
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->ToGedcom(), QStringLiteral("6 JUN 1850"));
+    auto *date = dynamic_cast<CDateNode *>(chr->FindChild(TypeId::DATE));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->ToGedcom(), QStringLiteral("5 JUN 1850"));
+    // One christening, not a second one made by the date.
+    EXPECT_EQ(chr->GetParent()->FindChild(TypeId::CHR, chr), nullptr);
+}
+
 // One mouse watch at a time: typing into a second date field takes the
 // watch over only after the first gave it up; the main frame's check before
 // closing runs the fix-date dialog for the watched invalid date.

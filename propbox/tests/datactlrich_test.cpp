@@ -3,6 +3,7 @@
 // box, a stored value with a record link loads and, untouched, writes
 // nothing back, and keys reach the host as the field controls' keys do.
 
+#include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
@@ -318,6 +319,69 @@ TEST_F(RichFieldTest, LockedWhileTheNoteWindowEditsTheField)
     window.typeA = 0;
     box->OnUpdate(nullptr, BroadcastHint::NoteWindowChanged, nullptr);
     EXPECT_FALSE(RichField()->IsLocked()) << "another field of the record";
+}
+
+} // namespace
+
+namespace {
+
+// What the text dialog was shown, and what it answers.
+QString g_rawShown;
+bool g_rawReadOnly = false;
+QString g_rawAnswer;
+bool RawTextAnswer(const QString &, QString &text, bool readOnly)
+{
+    g_rawShown = text;
+    g_rawReadOnly = readOnly;
+    text = g_rawAnswer;
+    return true;
+}
+
+// Alt+Ctrl on the field's button: the stored markup in the text dialog,
+// written back on OK (the field made when missing, its rich-text mark kept
+// as it was); Alt+Ctrl+Shift: the plain text, read-only, nothing written.
+TEST_F(RichFieldTest, AltCtrlButtonEditsTheMarkupAndShiftShowsThePlainText)
+{
+    NoteWindowStandIn window;
+    CNoteRec *note = NewNote();
+    ASSERT_NE(note, nullptr);
+    box->ShowRecord(note, true);
+    CDataCtlEditRich *field = RichField();
+    ASSERT_NE(field, nullptr);
+    CDataCtlEditMulti::SetTextDialogHook(&RawTextAnswer);
+    g_rawAnswer = QStringLiteral("<b>Bold</b> words");
+    const int steps = CUndoLog::GetStepCount();
+    QTest::mouseClick(field->Button(), Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_TRUE(g_rawShown.isEmpty());
+    EXPECT_FALSE(g_rawReadOnly);
+    ASSERT_NE(TextOf(note), nullptr);
+    EXPECT_EQ(TextOf(note)->GetValue(), QStringLiteral("<b>Bold</b> words"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+
+    // The mark stays as it was.
+    TextOf(note)->AddChildOfType(kRichMarkerType)->SetTextValue(QStringLiteral("1"));
+    g_rawAnswer = QStringLiteral("<i>New</i> words");
+    field = RichField();
+    ASSERT_TRUE(field->EditRawText(false));
+    EXPECT_EQ(g_rawShown, QStringLiteral("<b>Bold</b> words"));
+    EXPECT_EQ(TextOf(note)->GetValue(), QStringLiteral("<i>New</i> words"));
+    EXPECT_NE(TextOf(note)->FindChild(kRichMarkerType), nullptr);
+
+    // The plain view changes nothing.
+    const int before = CUndoLog::GetStepCount();
+    g_rawAnswer = QStringLiteral("typed over");
+    QTest::mouseClick(RichField()->Button(), Qt::LeftButton,
+                      Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(g_rawReadOnly);
+    EXPECT_FALSE(g_rawShown.contains(u'<')) << g_rawShown.toStdString();
+    EXPECT_TRUE(g_rawShown.contains(QStringLiteral("New words"))) << g_rawShown.toStdString();
+    EXPECT_EQ(TextOf(note)->GetValue(), QStringLiteral("<i>New</i> words"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), before);
+    // Neither opened the Note Window; a plain click does.
+    EXPECT_EQ(window.opened, 0);
+    QTest::mouseClick(RichField()->Button(), Qt::LeftButton);
+    EXPECT_EQ(window.opened, 1);
+    CDataCtlEditMulti::SetTextDialogHook(nullptr);
 }
 
 } // namespace

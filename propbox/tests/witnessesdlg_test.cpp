@@ -8,6 +8,8 @@
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/tests/propboxfixture.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/richtext.h"
 
 #include "core/startup.h"
 #include "model/facts/factsentence.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 namespace {
@@ -279,6 +282,60 @@ TEST_F(WitnessesTest, Link_RoleAndNote_EmptiedNoteDeleted)
     EXPECT_EQ(WitnessTreeDump(Ind(1)), noted);
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(WitnessTreeDump(Ind(1)), added);
+}
+
+// The note is edited in the rich-text control, its button opening the
+// rich-text editor; a witness's note cannot carry the markup mark in the
+// schema, so the editor's bold text is kept as the text it shows (never as
+// codes); blanks added at its end alone write nothing.
+bool WitnessNoteAnswer(CRichText &value)
+{
+    value = CRichText(QStringLiteral("<b>came</b> from Paris"), true);
+    return true;
+}
+
+TEST_F(WitnessesTest, Link_NoteIsRichTextAndBlanksAloneAreNoChange)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    CDataNode *link = dlg->RowFields().front();
+    CWitnessEditDlg::SetNoteEditorHook(&WitnessNoteAnswer);
+    int steps = CUndoLog::GetStepCount();
+    {
+        CWitnessEditDlg e;
+        e.fact = birth;
+        e.witnessLink = link;
+        ASSERT_TRUE(e.Initialise());
+        ASSERT_NE(e.NoteControl(), nullptr);
+        e.SelectRole(QStringLiteral("Godfather"));
+        e.OnEditRichButton(e.NoteControl());
+        e.accept();
+    }
+    CWitnessEditDlg::SetNoteEditorHook(nullptr);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    CDataNode *note = link->FindChild(TypeId::NOTEInline);
+    ASSERT_NE(note, nullptr);
+    QString stored;
+    note->GetText(stored);
+    EXPECT_EQ(stored, QStringLiteral("came from Paris"));
+
+    steps = CUndoLog::GetStepCount();
+    const QString before = WitnessTreeDump(Ind(1));
+    {
+        CWitnessEditDlg e;
+        e.fact = birth;
+        e.witnessLink = link;
+        ASSERT_TRUE(e.Initialise());
+        EXPECT_EQ(e.NoteEdit()->toPlainText(), QStringLiteral("came from Paris"));
+        QTextCursor end = e.NoteEdit()->textCursor();
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("   \n"));
+        e.accept();
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
 }
 
 // Refusals: no role, no name; nothing written and the dialog stays open.
