@@ -18,8 +18,17 @@
 
 namespace Fuzz {
 
+// The libFuzzer build's per-user state goes to a folder of the process (the
+// replay program sets its own before): a fuzzer never writes the user's home.
 inline void StartApp(const char *name)
 {
+    if (qEnvironmentVariableIsEmpty("LINDOREL_HOME")) {
+        const QString home = QDir::tempPath() + QStringLiteral("/%1-home-%2")
+                                                     .arg(QLatin1String(name))
+                                                     .arg(qint64(QCoreApplication::applicationPid()));
+        QDir().mkpath(home);
+        qputenv("LINDOREL_HOME", home.toUtf8());
+    }
     static int argc = 1;
     static char *argv[] = {const_cast<char *>(name), nullptr};
     static QCoreApplication app(argc, argv);

@@ -5,6 +5,11 @@
 // (LINDOREL_FUZZ_CORPUS). The normal build links every target this way, so a
 // target whose link line falls behind its library fails the build at once, and
 // the test run replays the seeds (a crash or an abort fails the test).
+//
+// Like every test program, a replay keeps its per-user state (the registry,
+// the shared folders the readers install the standard fact types into) in a
+// temporary folder of its own: two replays run side by side, or a replay and
+// the program, must never write and read the same files of the user's home.
 
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +17,8 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +49,14 @@ bool RunFile(const QString &path)
 
 int main(int argc, char **argv)
 {
+    const QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the per-user state\n");
+        return 1;
+    }
+    qputenv("LINDOREL_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     QStringList named;
     for (int i = 1; i < argc; ++i) {
         // No test list to give (the sanitizer script asks a failed program

@@ -485,6 +485,9 @@ private:
     // Docked, the panel whose place is beside the pages stands below them
     // while the box is too narrow for both (FitSidePanel).
     bool m_sidePanelBelowForRoom = false;
+    // The part of the panel's room the screen kept the floating box from
+    // growing by when the panel opened (ResizeForSidePanel).
+    int m_sidePanelScreenKept = 0;
     bool m_sidePanelFitPending = false;
     bool m_dockedWidthPending = false;
     bool m_frameResizePending = false;

@@ -456,14 +456,22 @@ void CPropertyDlg::PageNeedChanged()
 
 void CPropertyDlg::ResizeForSidePanel(int delta, bool below)
 {
+    m_sidePanelScreenKept = 0;
     if (m_docked || m_citationMode || delta == 0)
         return;
-    QSize size = this->size() + (below ? QSize(0, delta) : QSize(delta, 0));
+    const QSize before = this->size();
+    QSize size = before + (below ? QSize(0, delta) : QSize(delta, 0));
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         size = size.boundedTo(area.size());
     }
-    resize(size.expandedTo(QSize(10, 10)));
+    size = size.expandedTo(QSize(10, 10));
+    resize(size);
+    // Grown less than the panel's room (the screen's edge), the box gives
+    // back only what it grew by when the panel closes.
+    if (delta > 0)
+        m_sidePanelScreenKept = std::max(0, delta - (below ? size.height() - before.height()
+                                                           : size.width() - before.width()));
 }
 
 void CPropertyDlg::ToggleSidePanel()
@@ -476,7 +484,7 @@ void CPropertyDlg::ToggleSidePanel()
         const int extent = attached ? (below ? m_sidePanel->height() : m_sidePanel->width()) + m_body->handleWidth()
                                     : 0;
         DestroySidePanel();
-        ResizeForSidePanel(-extent, below);
+        ResizeForSidePanel(-std::max(0, extent - m_sidePanelScreenKept), below);
     } else {
         CreateSidePanel();
         if (m_sidePanel && !m_sidePanel->IsFloating() && !m_citationMode)

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
+
+#include <cmath>
 
 #ifdef LINDOREL_TEST_GUI
 #include <QApplication>
@@ -21,6 +24,40 @@ using TestApp = QCoreApplication;
 
 namespace {
 std::unique_ptr<QTemporaryDir> g_home;
+
+#ifdef LINDOREL_TEST_GUI
+std::unique_ptr<QTemporaryDir> g_platform;   // the screen's configuration, out of the home
+
+// The offscreen platform's screen is 800x800 device pixels, so under a
+// desktop's text scale (QT_SCALE_FACTOR=1.5) the windows would have a screen
+// of 533x533 to fit in, smaller than any a scaled desktop has. The plain
+// "offscreen" platform is given a screen of 800x800 at that scale instead, so
+// that the tests see the same room at every scale and the program draws
+// scaled. Any other setting (a configuration file of one's own, another
+// platform) is left as it is.
+void GiveTheOffscreenScreenItsRoomAtEveryScale()
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return;
+    bool ok = false;
+    const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0 || scale == 1.0)
+        return;
+    g_platform = std::make_unique<QTemporaryDir>();
+    const QString path = g_platform->filePath(QStringLiteral("offscreen-screen.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"OffscreenScreen\", \"x\": 0, \"y\": 0, "
+                              "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
+                              "\"dpr\": 1}]}\n")
+                   .arg(std::lround(800 * scale))
+                   .arg(std::lround(800 * scale))
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());
+}
+#endif
 }
 
 QString LindorelTest::homeDir()
@@ -48,6 +85,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --disable-logging");
+    GiveTheOffscreenScreenItsRoomAtEveryScale();
 #endif
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

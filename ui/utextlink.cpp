@@ -116,9 +116,14 @@ void CUTextLink::SetText(const QString &text, bool repaintWhenMoved, bool rightA
         return;
     m_text = text;
     m_rightAligned = rightAligned;
+    // The widget's own font is the one it draws with, so that whoever asks
+    // the link for its font or metrics measures what the user sees.
+    const QFont drawn = GetFont();
+    if (font() != drawn)
+        setFont(drawn);
     // Measured as the paint will draw it (fractional advances rounded up),
     // so a fitted text is never cut short.
-    const QFontMetricsF metrics(GetFont(), this);
+    const QFontMetricsF metrics(drawn, this);
     const QRect old = geometry();
     const int h = int(std::ceil(metrics.height())) + 4;
     const int w = int(std::ceil(metrics.horizontalAdvance(m_text))) + 8;

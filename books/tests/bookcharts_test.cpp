@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Ranges = QList<QPair<int, int>>;
@@ -127,7 +129,9 @@ protected:
         QDir().mkpath(books);
         CQkBook::SetBooksFolderFunction([books] { return books; });
         // The diagram feature's drawing: a picture per page, its page
-        // number in blue dots across the top.
+        // number in blue steps across the top and a green band the
+        // picture's whole width below them, so that a drawn page tells its
+        // chart page whatever the scale it was drawn at.
         CQkBook::SetChartImagesFunction([this](const QString &chart, const QList<int> &pages, const QStringList &paths,
                                                QSize pixels, int dpi) {
             ++m_draws;
@@ -140,6 +144,7 @@ protected:
                 image.fill(Qt::white);
                 QPainter p(&image);
                 p.fillRect(QRect(0, 0, 20 * (pages[i] + 1), 20), Qt::blue);
+                p.fillRect(QRect(0, 20, pixels.width(), 20), Qt::green);
                 p.end();
                 image.save(paths[i], "PNG");
             }
@@ -187,9 +192,17 @@ protected:
     QList<int> m_pages;
 };
 
-// The blue bar's length on a drawn book page (the chart page's number + 1 in
-// steps of the picture's scale), 0 when there is no picture.
-int BlueRun(const CBookDocument &doc, int page)
+// A chart picture as drawn on a book page: the blue bar's length, the green
+// band's (the picture's width on the page) and the picture's top; zeros when
+// the page has no picture.
+struct DrawnChart
+{
+    int blue = 0;
+    int width = 0;
+    int top = 0;
+};
+
+DrawnChart DrawnChartOn(const CBookDocument &doc, int page)
 {
     const QSizeF size = doc.PageSize();
     QImage image(size.toSize(), QImage::Format_RGB32);
@@ -197,15 +210,23 @@ int BlueRun(const CBookDocument &doc, int page)
     QPainter p(&image);
     doc.DrawPage(p, page);
     p.end();
+    // The widest run of each colour (the bands' edges are blended).
+    DrawnChart drawn;
     for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x)
-            if (qBlue(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 60)
-                ++run;
-        if (run > 0)
-            return run;
+        int blue = 0, green = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60)
+                ++blue;
+            else if (qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60)
+                ++green;
+        }
+        if (blue > 0 && drawn.blue == 0)
+            drawn.top = y;
+        drawn.blue = std::max(drawn.blue, blue);
+        drawn.width = std::max(drawn.width, green);
     }
-    return 0;
+    return drawn;
 }
 
 }   // namespace
@@ -248,13 +269,23 @@ TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
     for (int page = 1; page <= 3; ++page)
         EXPECT_TRUE(QFile::exists(chart->PageImagePath(page))) << page;
     EXPECT_TRUE(chart->PageImagePath(1).endsWith(QStringLiteral("/_t/R%1-01.png").arg(chart->Number(), 2, 10, QLatin1Char('0'))));
-    // Each book page shows its own chart page (bars of 2, 3 and 6 steps),
-    // and the chart starts a chapter on an odd body page.
+    // Each book page shows its own chart page (bars of 2, 3 and 6 steps of
+    // the picture's width), and the chart starts a chapter on an odd body
+    // page. The first picture is drawn smaller, below the heading (as deep as
+    // its font makes it), the others at the same scale.
     const int first = chart->firstPage;
-    const int one = BlueRun(doc, first);
-    ASSERT_GT(one, 0);
-    EXPECT_NEAR(double(BlueRun(doc, first + 1)) / one, 1.5, 0.1);
-    EXPECT_NEAR(double(BlueRun(doc, first + 2)) / one, 3.0, 0.1);
+    const DrawnChart drawn[] = {DrawnChartOn(doc, first), DrawnChartOn(doc, first + 1),
+                                DrawnChartOn(doc, first + 2)};
+    const int steps[] = {2, 3, 6};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(drawn[i].width, 0);
+        EXPECT_NEAR(drawn[i].blue, double(drawn[i].width) * 20 * steps[i] / m_pixels.width(), 1.5);
+    }
+    EXPECT_GT(drawn[0].top, drawn[1].top);
+    EXPECT_LE(drawn[0].width, drawn[1].width);
+    EXPECT_EQ(drawn[1].width, drawn[2].width);
+    EXPECT_EQ(drawn[1].top, drawn[2].top);
     EXPECT_EQ((first - book->firstBodyPage) % 2, 0);
     EXPECT_TRUE(doc.ContentsLines().contains(chart->NumberedHeading(QStringLiteral("Ancestor Diagram")) +
                                              QStringLiteral("\t%1").arg(first - book->firstBodyPage + 1)));
@@ -273,7 +304,7 @@ TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
     CBookDocument blank;
     ASSERT_TRUE(blank.Generate(*book, nullptr, &error));
     EXPECT_EQ(blank.PageCount(), doc.PageCount());
-    EXPECT_EQ(BlueRun(blank, chart->firstPage), 0);
+    EXPECT_EQ(DrawnChartOn(blank, chart->firstPage).blue, 0);
 
     // Deleting the item takes its pictures with it.
     ASSERT_TRUE(again.Generate(*book, nullptr, &error, true));

@@ -1123,12 +1123,13 @@ TEST_F(CitationTest, FloatedAfterOpeningThePanelDocked_MakesRoomForIt)
 
 // A floating box at its default size with the panel below: the panel adds
 // its own height to the window, so the page keeps the height it has without
-// the panel; closing the panel gives the height back.
+// the panel; closing the panel gives the height back. A panel taller than the
+// screen has room for takes the rest from the page, and closing it gives back
+// only what the window grew by.
 TEST_F(CitationTest, PanelBelowAddsToTheDefaultSizeNotTakesFromTheFields)
 {
     SidePanelPrefs keep;
     Prefs::pdCitUndockedPos2 = 1;
-    Prefs::pdCitUndockedDim = 100;   // the offscreen screen is 600 high
     auto pageHeight = [](CPropertyDlg &window) {
         window.ShowRecord(Ind(1));
         window.ShowWindowEx(true);
@@ -1143,29 +1144,38 @@ TEST_F(CitationTest, PanelBelowAddsToTheDefaultSizeNotTakesFromTheFields)
     plain.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
     const int fieldsOnly = pageHeight(plain);
     ASSERT_GT(fieldsOnly, 200);
+    const int room = plain.screen()->availableGeometry().height();
 
-    Prefs::pdCitOpen = true;
-    Prefs::pdFloat = Rect();
-    CPropertyDlg withPanel;
-    ASSERT_TRUE(withPanel.Create());
-    withPanel.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
-    const int shown = pageHeight(withPanel);
-    ASSERT_NE(withPanel.SidePanel(), nullptr);
-    // Its controls' least height, when more than the stored one.
-    const int panel = std::max(100, withPanel.SidePanel()->minimumSizeHint().height());
-    EXPECT_EQ(withPanel.SidePanel()->height(), panel);
-    EXPECT_GT(withPanel.SidePanel()->y(), withPanel.GetCurrentPage()->mapTo(&withPanel, QPoint()).y());
-    // The window grows by the panel, as far as the screen lets it.
-    const int wanted = plain.height() + panel + withPanel.findChild<QSplitter *>()->handleWidth();
-    const int room = withPanel.screen()->availableGeometry().height();
-    EXPECT_EQ(withPanel.height(), std::min(wanted, room));
-    EXPECT_EQ(shown, fieldsOnly - std::max(0, wanted - room));
-    EXPECT_GE(shown, withPanel.MinPagesLength(true) / 2);
+    const struct
+    {
+        const char *name;
+        int stored;   // the panel's stored height
+    } cases[] = {{"room for the panel", 100}, {"the screen stops the window", room - plain.height() + 60}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::pdCitUndockedDim = c.stored;
+        Prefs::pdCitOpen = true;
+        Prefs::pdFloat = Rect();
+        CPropertyDlg withPanel;
+        ASSERT_TRUE(withPanel.Create());
+        withPanel.SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
+        const int shown = pageHeight(withPanel);
+        ASSERT_NE(withPanel.SidePanel(), nullptr);
+        // Its controls' least height, when more than the stored one.
+        const int panel = std::max(c.stored, withPanel.SidePanel()->minimumSizeHint().height());
+        EXPECT_EQ(withPanel.SidePanel()->height(), panel);
+        EXPECT_GT(withPanel.SidePanel()->y(), withPanel.GetCurrentPage()->mapTo(&withPanel, QPoint()).y());
+        // The window grows by the panel, as far as the screen lets it.
+        const int wanted = plain.height() + panel + withPanel.findChild<QSplitter *>()->handleWidth();
+        EXPECT_EQ(withPanel.height(), std::min(wanted, room));
+        EXPECT_EQ(shown, fieldsOnly - std::max(0, wanted - room));
+        EXPECT_GE(shown, withPanel.MinPagesLength(true) / 2);
 
-    withPanel.ToggleSidePanel();
-    QApplication::processEvents();
-    EXPECT_EQ(withPanel.height(), plain.height());
-    EXPECT_EQ(withPanel.GetCurrentPage()->height(), fieldsOnly);
+        withPanel.ToggleSidePanel();
+        QApplication::processEvents();
+        EXPECT_EQ(withPanel.height(), plain.height());
+        EXPECT_EQ(withPanel.GetCurrentPage()->height(), fieldsOnly);
+    }
 }
 
 // Docked, the box cannot grow: a stored panel height larger than the box

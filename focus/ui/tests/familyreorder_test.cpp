@@ -330,13 +330,16 @@ TEST_F(FamilyReorderTest, TheAddMoreRelativesLinkOffersTheAddMenu)
     CRsFamilyWnd *last = Page()->Panel(Page()->PanelCount() - 1);
     EXPECT_EQ(link->geometry().top(), last->geometry().bottom() + 1 + 4);
     EXPECT_EQ(link->geometry().left(), last->geometry().left());
-    // A page made narrow and wide again shows the whole link, not "Add ...".
+    // A page made narrow and wide again shows the whole link, not "Add ...":
+    // the text, in the font the link draws it with, fits between the link's
+    // margins of 4 pixels.
     const QSize wide = Page()->size();
     Page()->resize(60, wide.height());
     QCoreApplication::processEvents();
     Page()->resize(wide);
     QCoreApplication::processEvents();
-    EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->Text()));
+    EXPECT_GE(link->width() - 8, QFontMetrics(link->PaintFont()).horizontalAdvance(link->Text()));
+    EXPECT_EQ(link->font(), link->PaintFont());
 
     struct Case
     {
