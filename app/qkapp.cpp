@@ -1228,8 +1228,11 @@ void CQkApp::CommitAllEdits(bool all)
 {
     if (d->frame && d->frame->AutoCitationPane())
         d->frame->AutoCitationPane()->CommitFocusedEdit();
+    // Both record editors: the Property Box and the Citation Window.
     if (CPropertyDlg *box = FindPropertyBox(this))
         box->CommitEdits(true);
+    if (auto *citations = qobject_cast<CPropertyDlg *>(GetToolWindow(ToolWindow::CitationWindow)))
+        citations->CommitEdits(true);
     if (CQkView *view = GetActiveView())
         if (view->GetSubView())
             view->GetSubView()->CommitEdits();
