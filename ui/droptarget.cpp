@@ -215,7 +215,7 @@ bool GetDroppedFileList(const QMimeData *data, QStringList &out)
         return false;
     for (const QUrl &u : data->urls())
         if (u.isLocalFile())
-            out.append(u.toLocalFile().left(260));
+            out.append(u.toLocalFile());
     return true;
 }
 
@@ -253,7 +253,7 @@ bool ProcessDroppedData(const QMimeData *data, int mode, QWidget *window, void *
     if (text.left(8).compare(QLatin1String("file:///"), Qt::CaseInsensitive) == 0) {
         const QString path = QUrl(text).toLocalFile();
         if (!path.isEmpty())
-            text = path.left(260);
+            text = path;
     }
     if (text.isEmpty())
         GetDropText(data, text);

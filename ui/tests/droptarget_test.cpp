@@ -232,6 +232,17 @@ TEST(ProcessDroppedData_Routes, FilesPathsAndFileName)
     EXPECT_TRUE(ProcessDroppedData(&fileUrl, 1, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(media.inserts.back().files, QStringList({"/pics/map.png"}));
 
+    // Paths longer than the old 260-character limit arrive whole.
+    const QString deep = QStringLiteral("/pics/") + QString(300, u'd') + QStringLiteral("/photo.jpg");
+    QMimeData longFile;
+    longFile.setUrls({QUrl::fromLocalFile(deep)});
+    EXPECT_TRUE(ProcessDroppedData(&longFile, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(media.inserts.back().files, QStringList({deep}));
+    QMimeData longUrl;
+    longUrl.setData(kClipUrlW, QUrl::fromLocalFile(deep).toString().toUtf8());
+    EXPECT_TRUE(ProcessDroppedData(&longUrl, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(media.inserts.back().files, QStringList({deep}));
+
     const size_t before = media.inserts.size();
     QMimeData nameOnly;
     nameOnly.setData(kClipFileNameW, QByteArray("x"));
