@@ -13,6 +13,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/subviewkind.h"
 
 #include <QFileInfo>
 
@@ -82,9 +83,7 @@ void AfterMerge(CProjectHost *app)
         app->RedrawAllWindows(false);
 }
 
-} // namespace
-
-bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
+bool MergeChosenFile(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
 {
     QWidget *frame = registry.MainWindow();
     QString path = chosen;
@@ -139,7 +138,21 @@ bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &
     AfterMerge(app);
     CMrgResultsDlg results(review.Counts(), frame);
     AppExecDialog(&results);
+    // The merged records are looked over in the Records Window.
+    registry.OpenWindow(SubViewKind::Records);
     return true;
+}
+
+} // namespace
+
+bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
+{
+    try {
+        return MergeChosenFile(registry, app, chosen);
+    } catch (...) {
+        UtMessageBox(registry.MainWindow(), QStringLiteral("An error has occurred - cannot merge."));
+        return false;
+    }
 }
 
 namespace {
