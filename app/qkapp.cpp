@@ -641,8 +641,13 @@ void CQkApp::Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool m
         d->pendingPropertyBoxRecord = nullptr;
         CReportSubView::SetPendingSubject(nullptr);
     }
-    if (hint == BroadcastHint::DataChanged)
+    if (hint == BroadcastHint::DataChanged) {
         UpdateRelCachesAfterCommit();
+        // A record waiting for the Property Box that the commit deleted is
+        // not shown (nor held) any longer.
+        if (d->pendingPropertyBoxRecord && d->pendingPropertyBoxRecord->IsDeleted())
+            d->pendingPropertyBoxRecord = nullptr;
+    }
     if (hint == BroadcastHint::ColoursChanged)
         MarkSchemeBrushesStale();   // the scheme colours in use are read again
     if (d->document) {
