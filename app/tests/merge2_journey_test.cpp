@@ -23,6 +23,7 @@
 #include "ui/subviewkind.h"
 #include "workspace/subview.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,10 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
     EXPECT_EQ(now.value(QStringLiteral("@O5@")).contains(QLatin1String("\n1 _KEYS Picture\n")), CObjRec::autogenKeywords)
         << now.value(QStringLiteral("@O5@")).toStdString();
     EXPECT_EQ(Merge2Bytes(m_dataFolder + QStringLiteral("/Media/jane.jpg")), QByteArray("Jane's picture"));
+    // The file as it was before the merge, kept as a snapshot.
+    const QString preMerge = m_dataFolder + QStringLiteral("/Snapshots/")
+                             + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("MPre-merge.qkss");
+    EXPECT_TRUE(QFileInfo::exists(preMerge)) << preMerge.toStdString();
     // The records nobody touched are as they were.
     for (const char *xref : {"@I5@", "@I20@", "@F7@", "@S1@", "@O1@"})
         EXPECT_EQ(now.value(QLatin1String(xref)), was.value(QLatin1String(xref))) << xref;

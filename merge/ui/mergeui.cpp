@@ -10,6 +10,7 @@
 #include "model/tree/recordnode.h"
 #include "projects/projecthost.h"
 #include "projects/projectpaths.h"
+#include "projects/snapshots.h"
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -132,6 +133,9 @@ bool MergeChosenFile(CCommandRegistry &registry, CProjectHost *app, const QStrin
             return false;
     }
 
+    // The project keeps its file as it was before the merge.
+    if (app && app->IsProjectOpen())
+        TakeProjectSnapshot(app->GetDocPathName(), SnapshotReason::PreMerge);
     CMrgDialog review(session, ProjectFolder(app), frame);
     if (!RunMergeReview(review))
         return false;
