@@ -324,6 +324,53 @@ TEST(ProcessDroppedData_Address, DownloadsInsertsAndDeletes)
     SetMediaInsertSink(nullptr);
 }
 
+// Catches a picture dragged from a browser (a URL list) accepted on entering
+// and then ignored: it is downloaded; an address that gives no picture or is
+// no web address is refused with a message.
+TEST(ProcessDroppedData_UrlList, DownloadedOrRefusedWithAMessage)
+{
+    MediaSink media;
+    SetMediaInsertSink(&media);
+    {
+        TinyServer srv("200 OK", "image/png", QByteArray("\x89PNG data", 9));
+        QMimeData d;
+        d.setUrls({QUrl(srv.url())});
+        ASSERT_TRUE(CanDropFileOrUrl(&d));
+        CUtMessageScript script;
+        EXPECT_TRUE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(media.inserts.size(), 1u);
+        EXPECT_TRUE(media.inserts[0].fromTemporary);
+        EXPECT_EQ(script.Count(), 0);
+    }
+    {
+        TinyServer srv("404 Not Found", "text/html", "gone");
+        QMimeData d;
+        d.setUrls({QUrl(srv.url())});
+        CUtMessageScript script;
+        EXPECT_FALSE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().front().startsWith(QStringLiteral("The picture could not be downloaded from:")));
+    }
+    {
+        TinyServer srv("200 OK", "text/html", "<html></html>");
+        QMimeData d;
+        d.setUrls({QUrl(srv.url())});
+        CUtMessageScript script;
+        EXPECT_FALSE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Unrecognised image type")});   // said once
+    }
+    {
+        QMimeData d;
+        d.setUrls({QUrl(QStringLiteral("ftp://example.invalid/pic.jpg"))});
+        CUtMessageScript script;
+        EXPECT_FALSE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().front().startsWith(QStringLiteral("Only pictures from web addresses")));
+    }
+    EXPECT_EQ(media.inserts.size(), 1u);
+    SetMediaInsertSink(nullptr);
+}
+
 TEST(DrawDropHighlight_Overlay, DrawnAndErased)
 {
     QWidget w;
