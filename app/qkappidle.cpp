@@ -13,6 +13,7 @@
 #include "workspace/subview.h"
 #include "media/thumbloader.h"
 #include "model/facts/factset.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
