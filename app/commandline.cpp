@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/mainframe.h"
+#include "projects/migration.h"
 #include "app/qkapp.h"
 #include "core/profile.h"
 #include "core/registry.h"
@@ -256,10 +257,10 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
                 return false;
         }
 
-        // The copy. Old-format diagram types need the diagram options'
-        // converter, which this version does not have: they fail here.
+        // The copy; an old-format diagram type is converted into the
+        // current form by the Diagram Window's converter.
         if (kind == 5 && extension.compare(QLatin1String("qkd"), Qt::CaseInsensitive) == 0)
-            copied = false;
+            copied = ConvertOldDiagramFile(path, target);
         else
             copied = UtCopyFile(path, target, false);
         if (copied && (kind == 2 || kind == 3 || kind == 6 || kind == 7 || kind == 12))

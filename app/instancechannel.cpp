@@ -13,8 +13,40 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 constexpr char kEntryPrefix[] = "bcast-";
+
+// Whether a process of that id still runs (signal 0 only asks).
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Entries and socket files that instances which ended without closing (a
+// crash) left in the folder.
+void removeDeadEntries(const QString &folder, qint64 self)
+{
+    const QStringList entries =
+        QDir(folder).entryList({QLatin1String(kEntryPrefix) + QLatin1Char('*')}, QDir::Files);
+    for (const QString &entryName : entries) {
+        bool ok = false;
+        const qint64 pid = entryName.mid(int(qstrlen(kEntryPrefix))).toLongLong(&ok);
+        if (!ok || pid == self || processAlive(pid))
+            continue;
+        const QString entryPath = folder + QLatin1Char('/') + entryName;
+        QFile entry(entryPath);
+        if (entry.open(QIODevice::ReadOnly)) {
+            const QString serverName = QString::fromUtf8(entry.read(4096)).trimmed();
+            entry.close();
+            if (!serverName.isEmpty())
+                QLocalServer::removeServer(serverName);
+        }
+        QFile::remove(entryPath);
+    }
+}
 
 QString serverNameFor(const QString &folder, qint64 pid)
 {
@@ -66,6 +98,7 @@ bool CInstanceChannel::Register()
         return true;
     const QString folder = RuntimeFolder();
     const qint64 pid = QCoreApplication::applicationPid();
+    removeDeadEntries(folder, pid);
     const QString name = serverNameFor(folder, pid);
     QLocalServer::removeServer(name);
     auto *server = new QLocalServer(this);

@@ -6,6 +6,7 @@
 #include "core/ui/uttextviewer.h"
 #include "core/utfile.h"
 #include "model/gedcom/gedcomvalidate.h"
+#include "projects/snapshots.h"
 #include "core/uttrace.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/filelistdlgs.h"
@@ -196,6 +197,9 @@ void CarryLoadNotice(const QString &path)
 
 int RunValidationAndShow(CQkApp *app, QWidget *parent, int flags)
 {
+    // Corrections change the file: the project keeps it as it was first.
+    if ((flags & 3) && app && app->IsProjectOpen())
+        TakeProjectSnapshot(app->GetDocPathName(), SnapshotReason::PreValidate);
     QString report;
     const int problems = ValidateData(0, flags, false, &report, LogFilesFolder(app));
     if (problems > 0 && !report.isEmpty())

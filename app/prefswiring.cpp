@@ -15,6 +15,8 @@
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctemplateui.h"
 #include "spelling/spellcheck.h"
+#include "ui/qkfontdlg.h"
+#include "core/ui/appmodal.h"
 #include "familysearch/fsclient.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "model/records/indrec.h"
@@ -183,10 +185,11 @@ public:
         return out;
     }
     QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
-    // The text editor (the custom dictionary's words, TMG replacement codes,
-    // note templates), the licence text and the data-reference picker (the
-    // Property Box captions); the other
-    // tools belong to windows that do not offer them yet.
+    // The dialogs of other folders that preference pages open: source
+    // templates and formats, fonts, columns, diagram defaults, the text
+    // editor (the custom dictionary's words, TMG replacement codes, note
+    // templates), the licence text and the data-reference picker (the
+    // Property Box captions).
     bool RunTool(CPrefsTool tool, QWidget *parent, int arg, QString *text, const QString &caption) override
     {
         if (tool == CPrefsTool::SourceTemplates) {
@@ -200,6 +203,17 @@ public:
                 return false;
             m_app->Broadcast(nullptr, BroadcastHint::CitationStylesChanged, nullptr, false);
             return true;
+        }
+        if (tool == CPrefsTool::FocusWindowFonts || tool == CPrefsTool::MapWindowFonts) {
+            // The font chooser on the window's own settings: the Focus
+            // Window's boxes, labels, links and hints; the map's copyright
+            // text. OK puts them in the table and redraws every window.
+            CQkFontDlg sheet(caption, parent);
+            if (tool == CPrefsTool::FocusWindowFonts)
+                sheet.Page()->SetFontSlots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, FontHint});
+            else
+                sheet.Page()->SetFontSlots({FontCopyrightText});
+            return AppExecDialog(&sheet) == QDialog::Accepted;
         }
         if (tool == CPrefsTool::QueryFonts) {
             // OK and Apply save the fonts and tell the open Query Windows.

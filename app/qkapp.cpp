@@ -641,8 +641,13 @@ void CQkApp::Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool m
         d->pendingPropertyBoxRecord = nullptr;
         CReportSubView::SetPendingSubject(nullptr);
     }
-    if (hint == BroadcastHint::DataChanged)
+    if (hint == BroadcastHint::DataChanged) {
         UpdateRelCachesAfterCommit();
+        // A record waiting for the Property Box that the commit deleted is
+        // not shown (nor held) any longer.
+        if (d->pendingPropertyBoxRecord && d->pendingPropertyBoxRecord->IsDeleted())
+            d->pendingPropertyBoxRecord = nullptr;
+    }
     if (hint == BroadcastHint::ColoursChanged)
         MarkSchemeBrushesStale();   // the scheme colours in use are read again
     if (d->document) {
@@ -1228,8 +1233,11 @@ void CQkApp::CommitAllEdits(bool all)
 {
     if (d->frame && d->frame->AutoCitationPane())
         d->frame->AutoCitationPane()->CommitFocusedEdit();
+    // Both record editors: the Property Box and the Citation Window.
     if (CPropertyDlg *box = FindPropertyBox(this))
         box->CommitEdits(true);
+    if (auto *citations = qobject_cast<CPropertyDlg *>(GetToolWindow(ToolWindow::CitationWindow)))
+        citations->CommitEdits(true);
     if (CQkView *view = GetActiveView())
         if (view->GetSubView())
             view->GetSubView()->CommitEdits();

@@ -134,9 +134,6 @@ bool CQkApp::OnDropFiles(const UtMediaInsertRequest &request)
         request.window->window()->activateWindow();
     }
     UtMediaInsertRequest insert = request;
-    insert.files.clear();
-    for (const QString &file : request.files)
-        insert.files << file.left(260);
     insert.fromTemporary = request.fromTemporary || liesInTemporaryFolder(insert.files.constFirst());
     InsertMediaFiles(insert);
     return true;

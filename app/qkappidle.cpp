@@ -6,12 +6,14 @@
 #include "query/ui/querywnd.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
+#include "propbox/propertydlg.h"
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
 #include "app/qkview.h"
 #include "workspace/subview.h"
 #include "media/thumbloader.h"
 #include "model/facts/factset.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
@@ -145,7 +147,8 @@ bool CQkApp::OnIdle(long count)
         // 1. A record waiting for the Property Box: nothing else this pass.
         if (CRecordNode *record = d->pendingPropertyBoxRecord) {
             d->pendingPropertyBoxRecord = nullptr;
-            SyncPropertyBox(this, record);
+            if (!record->IsDeleted())
+                SyncPropertyBox(this, record);
             return true;
         }
         // 2. Once per opened file: every picture's thumbnail is queued for the
@@ -170,8 +173,11 @@ bool CQkApp::OnIdle(long count)
         // 4. The active window's own share.
         if (CSubView *sub = GetActiveSubView())
             sub->OnIdle();
-        // 6. The Property Box follows the active window's selection.
+        // 6. The Property Box follows the active window's selection; its
+        // page shown does its own idle work.
         FollowSelectionInPropertyBox(this);
+        if (CPropertyDlg *box = FindPropertyBox(this))
+            box->OnIdle();
         // Focus return after the program was activated again. A window
         // made active since (a command run as the program came back opened
         // one) keeps its place: the focus goes back only within the window

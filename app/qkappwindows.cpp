@@ -657,8 +657,13 @@ void CQkApp::CloseToolWindows()
                                  ToolWindow::CitationWindow, ToolWindow::BookList,     ToolWindow::WebsiteList,
                                  ToolWindow::BookEditor,     ToolWindow::LanguagePacks, ToolWindow::RecordHintLookup,
                                  ToolWindow::MapBalloon,     ToolWindow::InternetSearch};
-    for (int window : kOrder)
+    for (int window : kOrder) {
+        // What the user typed in the Citation Window is kept.
+        if (window == ToolWindow::CitationWindow)
+            if (auto *citations = qobject_cast<CPropertyDlg *>(GetToolWindow(window)))
+                citations->CommitEdits(true);
         CloseToolWindow(window);
+    }
 }
 
 bool CQkApp::AnyToolWindowOpen() const

@@ -6,6 +6,7 @@
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
 #include "model/records/matchscore.h"
+#include "model/records/objrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -1579,6 +1580,16 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
     m_final.clear();
     counts->fieldsWithoutRoom = m_noRoom;
     BringInMedia(broughtIn, options, counts, progress);
+    // Media records brought in get the keyword of their kind when they have
+    // none, as the program's own new media do (in the merge's undo step).
+    if (CObjRec::autogenKeywords)
+        for (CDataNode *root : std::as_const(broughtIn))
+            if (auto *media = dynamic_cast<CObjRec *>(root); media && !media->IsDeleted()
+                                                          && media->GetKeywordCount() == 0) {
+                if (media->GetKind() == 0)
+                    media->SetKindFromFormat();
+                media->SetTypeKeyword();
+            }
     return true;
 }
 

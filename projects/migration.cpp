@@ -77,6 +77,11 @@ void SetOldDiagramConverter(OldDiagramConverter converter)
     migConverter() = std::move(converter);
 }
 
+bool ConvertOldDiagramFile(const QString &oldPath, const QString &newPath)
+{
+    return migConverter() && migConverter()(oldPath, newPath);
+}
+
 void MigrateOldDiagrams(const QString &customDiagramsFolder)
 {
     if (customDiagramsFolder.isEmpty() || !QFileInfo(customDiagramsFolder).isDir() || !migConverter())

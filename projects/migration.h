@@ -28,6 +28,8 @@ PreviousVersion ReadPreviousVersion();
 // reader of the older format; plugged in when it exists). True on success.
 using OldDiagramConverter = std::function<bool(const QString &oldPath, const QString &newPath)>;
 void SetOldDiagramConverter(OldDiagramConverter converter);
+// Converts with the converter plugged in; false without one (or when it fails).
+bool ConvertOldDiagramFile(const QString &oldPath, const QString &newPath);
 
 // The whole migration for the previous major version (the fact-set upgrade
 // always; the rest only from version 6 or older).

@@ -1767,6 +1767,12 @@ void CPropertyDlg::RefreshAll()
         page->Reload();
 }
 
+void CPropertyDlg::OnIdle()
+{
+    if (CQkPropPage *page = GetCurrentPage(); page && isVisible())
+        page->OnIdle();
+}
+
 CQkPropPage *CPropertyDlg::GetCurrentPage() const
 {
     return m_tabs ? TabPage(m_tabs->GetCurSel()) : nullptr;

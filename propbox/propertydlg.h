@@ -153,6 +153,8 @@ public:
 
     // Ends every pending in-place edit of the window.
     void CommitEdits(bool withCitationContext);
+    // The application's idle pass: the page shown does its idle work.
+    void OnIdle();
     // Writes a control's value into the record and commits (pages call it
     // inside their undo step).
     void ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged);

@@ -78,6 +78,8 @@ public:
     // Gives the focus to the control that shows node; nothing when none does.
     virtual void FocusField(CDataNode *node);
     virtual void OnBeforeCommit() {}
+    // Idle work of the page shown (CPropertyDlg::OnIdle).
+    virtual void OnIdle() {}
     // The page's command for Ctrl+I (pressed anywhere on the page): the
     // Facts tab adds a fact, the Notes tab a note, the Media tab shows its
     // Add Media menu. Other pages have none.

@@ -787,25 +787,27 @@ CRTypeListCache *CQkExpr::AcquireRelCache(const CRecordNode *root, int pathLimit
         return nullptr;
     pathLimit = qMax(1, pathLimit);
     if (m_relCacheId && root == m_relRoot && pathLimit <= m_relLimit) {
-        // Still ours (the map drops a deleted root's cache whatever its references).
-        if (CRTypeListCache *held = FindRelCache(root); held && held->GetSerial() == m_relCacheId) {
-            // A commit that cleared the caches (a deletion) left it to be
-            // computed again by its next question.
-            if (held->IsStale())
-                ComputeRelCache(root, held);
-            return held;
+        // Still ours (the map drops a deleted root's cache whatever its
+        // references); a commit that cleared the caches left a fresh one in
+        // its place, computed now. The one held is read until then.
+        if (std::shared_ptr<CRTypeListCache> held = ShareRelCache(root); held && held->GetSerial() == m_relCacheId) {
+            m_relCache = std::move(held);
+            return m_relCache.get();
         }
     }
     ReleaseRelCache();
-    CRTypeListCache *cache = ::AcquireRelCache(root, pathLimit, true, false);
-    if (!cache)
+    if (!::AcquireRelCache(root, pathLimit, true, false))
         return nullptr;
-    if (cache->IsStale())
-        ComputeRelCache(root, cache);
+    std::shared_ptr<CRTypeListCache> cache = ShareRelCache(root);
+    if (!cache) {
+        ::ReleaseRelCache(root);
+        return nullptr;
+    }
     m_relRoot = root;
     m_relLimit = pathLimit;
     m_relCacheId = cache->GetSerial();
-    return cache;
+    m_relCache = std::move(cache);
+    return m_relCache.get();
 }
 
 void CQkExpr::ReleaseRelCache() const
@@ -813,6 +815,7 @@ void CQkExpr::ReleaseRelCache() const
     if (m_relCacheId)
         ReleaseRelCacheById(m_relCacheId);
     m_relCacheId = 0;
+    m_relCache.reset();
     m_relRoot = nullptr;
     m_relLimit = 0;
     if (m_holdsPools) {

@@ -24,6 +24,7 @@
 #include "model/tree/datarefpath.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class CDataNode;
@@ -295,6 +296,9 @@ private:
     // part of the expression.
     mutable const CRecordNode *m_relRoot = nullptr;   // not owned
     mutable int m_relCacheId = 0;
+    // The cache itself, held while this node evaluates: the user-interface
+    // thread may clear or replace the map's cache meanwhile.
+    mutable std::shared_ptr<CRTypeListCache> m_relCache;
     mutable int m_relLimit = 0;
     mutable bool m_holdsPools = false;
 };

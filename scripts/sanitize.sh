@@ -122,7 +122,7 @@ if (($# == 0)); then
     # end) synchronise through futexes ThreadSanitizer cannot see, as Qt is not
     # instrumented: accesses from inside Qt are left out there.
     tsan_runs=(
-        "model|model/lindorel_model_tests|ConcurrentNodes*:RecordIdCountersRaise*:GedcomParts*:GedcomPartsModel*:GedcomPartCancel*:LoadPasses*|"
+        "model|model/lindorel_model_tests|ConcurrentNodes*:RecordIdCountersRaise*:RelMapTest.RelCacheWorker*:GedcomParts*:GedcomPartsModel*:GedcomPartCancel*:LoadPasses*|"
         "media|media/lindorel_media_tests|ThumbLoader*:PictureLoader*:AutoRepair*:ThumbCache*|:ignore_noninstrumented_modules=1"
     )
     for run in "${tsan_runs[@]}"; do

@@ -215,7 +215,7 @@ bool GetDroppedFileList(const QMimeData *data, QStringList &out)
         return false;
     for (const QUrl &u : data->urls())
         if (u.isLocalFile())
-            out.append(u.toLocalFile().left(260));
+            out.append(u.toLocalFile());
     return true;
 }
 
@@ -250,24 +250,43 @@ bool ProcessDroppedData(const QMimeData *data, int mode, QWidget *window, void *
         return true;
     }
     QString text = readUrlFormat(data);
+    // A picture dragged from a browser: its address in the URL list.
+    bool fromUrlList = false;
+    if (text.isEmpty() && data->hasUrls()) {
+        for (const QUrl &url : data->urls())
+            if (!url.isLocalFile()) {
+                text = url.toString();
+                fromUrlList = true;
+                break;
+            }
+    }
     if (text.left(8).compare(QLatin1String("file:///"), Qt::CaseInsensitive) == 0) {
         const QString path = QUrl(text).toLocalFile();
         if (!path.isEmpty())
-            text = path.left(260);
+            text = path;
     }
     if (text.isEmpty())
         GetDropText(data, text);
     if (text.isEmpty())
         return false;
     if (!startsWithHttp(text)) {
+        if (fromUrlList) {
+            UtMessageBox(window, QStringLiteral("Only pictures from web addresses (http or https) or files can be "
+                                                "dropped here:\n%1").arg(text));
+            return false;
+        }
         if (!hasPictureExtension(text))
             return false;
         req.files = QStringList{text};
         return GetMediaInsertSink().InsertMediaFiles(req) > 0;
     }
     QString temp;
-    if (!DownloadImageUrl(text, temp) || temp.isEmpty())
+    bool reported = false;
+    if (!DownloadImageUrl(text, temp, 30000, &reported) || temp.isEmpty()) {
+        if (!reported)
+            UtMessageBox(window, QStringLiteral("The picture could not be downloaded from:\n%1").arg(text));
         return false;
+    }
     QString title;
     UtGetFileNameOfPath(QString(text).replace(QLatin1Char('\\'), QLatin1Char('/')), &title, true);
     req.files = QStringList{temp};
@@ -278,8 +297,10 @@ bool ProcessDroppedData(const QMimeData *data, int mode, QWidget *window, void *
     return inserted > 0;
 }
 
-bool DownloadImageUrl(const QString &address, QString &tempPathOut, int timeoutMs)
+bool DownloadImageUrl(const QString &address, QString &tempPathOut, int timeoutMs, bool *reported)
 {
+    if (reported)
+        *reported = false;
     tempPathOut.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorGuard { ~CursorGuard() { QApplication::restoreOverrideCursor(); } } guard;
@@ -320,6 +341,8 @@ bool DownloadImageUrl(const QString &address, QString &tempPathOut, int timeoutM
     if (ext.isEmpty()) {
         reply->deleteLater();
         UtMessageBox(nullptr, QStringLiteral("Unrecognised image type"), QString(), kMbOk);
+        if (reported)
+            *reported = true;
         return false;
     }
     const QByteArray body = reply->readAll();

@@ -129,14 +129,16 @@ bool GetDroppedFileList(const QMimeData *data, QStringList &out);
 // A file list, a file name, an address, or text that is an http address or
 // names a jpg, png or gif picture on one line.
 bool CanDropFileOrUrl(const QMimeData *data);
-// Performs a drop on a media-accepting window.
+// Performs a drop on a media-accepting window. A web address (also one of a
+// URL list, as browsers drag pictures) is downloaded; one that gives no
+// picture, or an address of another kind, is refused with a message.
 bool ProcessDroppedData(const QMimeData *data, int mode, QWidget *window, void *context1,
                         void *context2, std::vector<void *> *results);
 // Downloads a picture by its address into a temporary file (png, jpg or gif
 // by the reply's content type). Fails silently on a connection error or an
 // HTTP status of 400 or more; a reply that is no picture shows
-// "Unrecognised image type".
-bool DownloadImageUrl(const QString &address, QString &tempPathOut, int timeoutMs = 30000);
+// "Unrecognised image type" (and sets *reported when given).
+bool DownloadImageUrl(const QString &address, QString &tempPathOut, int timeoutMs = 30000, bool *reported = nullptr);
 // Draws a blue frame over the window (around the client area, or around the
 // rectangle); EraseDropHighlight removes it.
 void DrawDropHighlight(QWidget *window, const QRect *rect, int penWidth);

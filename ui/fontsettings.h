@@ -25,7 +25,7 @@ inline constexpr int kFontSettingCount = 27;
 
 enum FontSettingId : int {
     FontTitleBoxHeading = 0, FontLink = 9, FontLinkUnderlined = 10, FontHint = 11,
-    FontTextPane = 13, FontHeading = 20, FontHeadingUnderlined = 21, FontStdDlg = 23,
+    FontTextPane = 13, FontCopyrightText = 17, FontHeading = 20, FontHeadingUnderlined = 21, FontStdDlg = 23,
 };
 
 struct FontSetting

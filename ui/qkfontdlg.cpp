@@ -106,7 +106,8 @@ bool CQkFontPage::EditSelected()
     lf.lfFaceName = record.face;
     // The chooser's size box in tenths of a point (halves kept), stored in twentieths.
     int tenths = record.size / 2;
-    if (!UtChooseFont(this, &lf, nullptr, true, &tenths))
+    // The plugin editor's text pane lines up code: fixed-pitch fonts only.
+    if (!UtChooseFont(this, &lf, nullptr, true, &tenths, m_slots[row] == FontTextPane))
         return false;
     record.size = tenths * 2;
     record.face = lf.lfFaceName.left(kLogFontFaceMax);

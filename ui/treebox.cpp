@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -351,12 +352,19 @@ CTreeBoxItem *CTreeBox::InsertItem(CTreeBoxItem *parent, int position, int expan
     } else {
         const bool askSink = Sink() && !(m_style & kStyleTextSortOnly)
                              && ((m_style & kStyleSinkText) || m_mode == 2);
+        // Texts in the caseless collation of the user's language ("Émile"
+        // before "Eve").
+        std::optional<QCollator> collator;
+        if (!askSink && !text.isNull()) {
+            collator.emplace();
+            collator->setCaseSensitivity(Qt::CaseInsensitive);
+        }
         for (CTreeBoxItem *r = first; r; r = r->nextSibling) {
             bool before;
             if (askSink)
                 before = Sink()->CompareItems(this, r->data, r->key, data, key) > 0;
             else if (!text.isNull())
-                before = QString::compare(r->text, text, Qt::CaseInsensitive) >= 0;
+                before = collator->compare(r->text, text) >= 0;
             else
                 before = true;
             if (before)

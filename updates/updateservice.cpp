@@ -65,7 +65,7 @@ int CompareProgramVersions(int a1, int a2, int a3, int b1, int b2, int b3)
 
 QString UpdateServiceAddress()
 {
-    QString address = QString::fromLatin1(kMakerWebSite);
+    QString address;
     CRegKey key;
     if (key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey), RegAccess::Read)) {
         QString stored;
@@ -73,7 +73,7 @@ QString UpdateServiceAddress()
             address = stored.trimmed();
         key.Close();
     }
-    if (!address.endsWith(QLatin1Char('/')))
+    if (!address.isEmpty() && !address.endsWith(QLatin1Char('/')))
         address += QLatin1Char('/');
     return address;
 }
@@ -143,6 +143,8 @@ void SetUpdateServiceTimeout(int milliseconds)
 bool QueryUpdateService(UpdateServiceReply *out)
 {
     *out = UpdateServiceReply();
+    if (UpdateServiceAddress().isEmpty())
+        return false;
     UpdWaitCursor wait;
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(UpdateRequestAddress())};

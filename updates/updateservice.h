@@ -30,7 +30,8 @@ namespace UpdateCheckKind {
 enum : int { AfterFirstRun = 0, Automatic = 1, User = 2 };
 } // namespace UpdateCheckKind
 
-// The service's base address (ends with "/").
+// The service's base address (ends with "/"); empty when none is set:
+// updates are then not configured and nothing is asked.
 QString UpdateServiceAddress();
 void SetUpdateServiceAddress(const QString &address);
 // The whole request address.

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +173,29 @@ TEST_F(Broadcast, InstanceBroadcast_ReachesSelf_SkipsVanishedInstances)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(codes, (std::vector<int>{2}));
     EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// Catches the entries and socket files of instances that ended without
+// closing staying in the folder: registering removes those of processes that
+// no longer run and keeps the others.
+TEST_F(Broadcast, InstanceRegister_RemovesEntriesOfDeadInstances)
+{
+    const QString folder = CInstanceChannel::RuntimeFolder();
+    const QString deadSocket = folder + QStringLiteral("/dead.sock");
+    const QString dead = folder + QStringLiteral("/bcast-999999998");
+    const QString alive = folder + QStringLiteral("/bcast-1");   // the system's first process runs
+    for (const auto &[path, text] : {std::pair{deadSocket, QByteArray("socket")},
+                                     std::pair{dead, deadSocket.toUtf8()}, std::pair{alive, QByteArray("other")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    CInstanceChannel channel;
+    ASSERT_TRUE(channel.Register());
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(deadSocket));
+    EXPECT_TRUE(QFileInfo::exists(alive));
+    QFile::remove(alive);
 }
 
 // Catches an instance acting on its own fact-type notice, or codes mapped to the wrong bits.

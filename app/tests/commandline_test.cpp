@@ -172,3 +172,22 @@ TEST_F(DefinitionInstall, TextSchemeJoinsTheListAndDiagrams)
     EXPECT_EQ(view.Options().textScheme, GetDefaultTextSchemeName());
     EXPECT_EQ(view.Options().textSchemeType, TextSchemeStandard);
 }
+
+// Catches an old ".qkd" diagram type refused at installation: the Diagram
+// Window's converter makes it a ".qkdx" diagram type of the custom folder.
+TEST_F(DefinitionInstall, OldDiagramTypeConvertedOnInstall)
+{
+    ASSERT_TRUE(StartApp());
+    const QString source = Source(QStringLiteral("Old Tree.qkd"),
+                                  QByteArrayLiteral("[Diagram Options]\r\nTree Type=1\r\nGenerations=4\r\n"));
+    Script().Push(kIdOk);   // the install question
+    Script().Push(kIdOk);   // the success message
+    EXPECT_TRUE(m_app->InstallDefinitionFile(source, 5, 0, false));
+    const QString installed = Folder(17) + QStringLiteral("Old Tree.qkdx");
+    ASSERT_TRUE(QFileInfo(installed).isFile());
+    EXPECT_FALSE(QFileInfo::exists(Folder(17) + QStringLiteral("Old Tree.qkd")));
+    CTreeOpts options;
+    int code = 0;
+    EXPECT_TRUE(CRelTreeView::ReadDiagramFileOptions(installed, &options, &code));
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("successfully installed"))) << Script().Texts().last().toStdString();
+}

@@ -14,8 +14,15 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
+#include "core/ui/appmodal.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefspage.h"
+#include "ui/fontsettings.h"
+#include "ui/qkfontdlg.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QKeySequence>
 #include <QTest>
 
@@ -147,4 +154,56 @@ TEST_F(FocusCommandsJourney, CtrlLeftAndCtrlRightWalkTheHistory)
     QTest::keyClick(wnd, Qt::Key_Right, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(wnd->FocusPerson(), other);
+}
+
+// Tools > Preferences > Focus Window > Fonts...: the font chooser lists the
+// Focus Window's own settings; a face chosen for the parents' boxes is in the
+// table and in the font the window asks for when OK is pressed.
+TEST_F(FocusCommandsJourney, PreferencesFontsButtonChangesTheFocusWindowsFonts)
+{
+    ASSERT_NE(StartOnRoot(), nullptr);
+    struct Restore
+    {
+        ~Restore()
+        {
+            AppSetDialogPreparer({});
+            FontSettingsTable()[4] = DefaultFontSetting(4);
+            TakeCachedPrefFont(4);
+        }
+    } restore;
+    QStringList rows;
+    bool edited = false;
+    AppSetDialogPreparer([&](QDialog *dialog) {
+        if (auto *prefs = qobject_cast<CPrefsDlg *>(dialog)) {
+            CPrefsPage *page = prefs->PageForNumber(CPrefsDlg::kPageFocusWindow);
+            ASSERT_TRUE(page && prefs->SelectPage(page));
+            auto *fonts = page->findChild<QPushButton *>(QStringLiteral("2395"));
+            ASSERT_TRUE(fonts && fonts->isEnabled());
+            fonts->click();
+        } else if (auto *sheet = qobject_cast<CQkFontDlg *>(dialog)) {
+            QTreeWidget *list = sheet->Page()->List();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                rows << list->topLevelItem(i)->text(0);
+                if (list->topLevelItem(i)->text(0) == QLatin1String("Parent"))
+                    list->setCurrentItem(list->topLevelItem(i));
+            }
+            edited = sheet->Page()->EditSelected();
+        }
+    });
+    {
+        CUtDialogScript dialogs({QStringLiteral("-21,0,0,0,700,0,0,0,0,1,2,5,34,Verdana"), QStringLiteral("ok"),
+                                 QStringLiteral("ok")});
+        ASSERT_TRUE(ChooseCommand(m_frame, CommandId::ToolsPreferences));
+    }
+    Settle();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Title Box Heading"), QStringLiteral("Title Box Text"),
+                                 QStringLiteral("Tab Label"), QStringLiteral("Grandparent"), QStringLiteral("Parent"),
+                                 QStringLiteral("Small Box Text"), QStringLiteral("Child"), QStringLiteral("Ancestor"),
+                                 QStringLiteral("Descendant"), QStringLiteral("Link"), QStringLiteral("Hint")}));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(FontSettingsTable()[4].face, QStringLiteral("Verdana"));
+    const QFont *font = GetPrefFont(4);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->family(), QStringLiteral("Verdana"));
+    EXPECT_TRUE(font->bold());
 }

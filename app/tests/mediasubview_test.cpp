@@ -4,6 +4,7 @@
 // with its frame survives saving and reopening the project.
 
 #include "app/tests/appfixture.h"
+#include "ui/dlgtoolbar.h"
 
 #include "app/mainframe.h"
 #include "media/ui/mediasubview.h"
@@ -697,6 +698,23 @@ TEST_F(MediaWindowTest, LinksPage_MoveMenuShowAllFramesAndDelete)
     ASSERT_TRUE(page->SelectRow(0, false));
     EXPECT_FALSE(page->CanMove(true));
     EXPECT_TRUE(page->CanMove(false));
+    // The links tool bar follows at idle time: Move Up greyed on the first row.
+    {
+        CDlgToolBar *bar = grid->ToolBar();
+        ASSERT_NE(bar, nullptr);
+        QAction *up = nullptr, *down = nullptr;
+        for (QAction *a : bar->actions()) {
+            if (a->data().toInt() == MeLinksCmd::MoveUp)
+                up = a;
+            if (a->data().toInt() == MeLinksCmd::MoveDown)
+                down = a;
+        }
+        ASSERT_TRUE(up && down);
+        m_app->ActivateSubViewFrame(sub->GetParentView());
+        m_app->OnIdle(1);
+        EXPECT_FALSE(up->isEnabled());
+        EXPECT_TRUE(down->isEnabled());
+    }
     bool enabled = false, checked = false;
     ASSERT_TRUE(page->OnUpdateCmdUI(MeLinksCmd::MoveDown, &enabled, &checked));
     EXPECT_TRUE(enabled);

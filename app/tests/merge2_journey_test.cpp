@@ -14,12 +14,16 @@
 #include "app/mainframe.h"
 #include "core/ui/messageservice.h"
 #include "merge/ui/mergereviewdlg.h"
+#include "model/records/objrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
+#include "ui/subviewkind.h"
+#include "workspace/subview.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,9 +186,11 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
     // out, nothing new from her.
     EXPECT_EQ(people, (QStringList{"* Merge * Thomas ASHWORTH", "Null Merge Mary PRYCE", "* Add * Jane ASHWORTH"}));
     EXPECT_EQ(families, (QStringList{"* Merge *"}));
-    // The new daughter in the Records Window's tree.
+    // The new daughter in the Records Window's tree, which the merge opened.
     CRecordNode *jane = CDataTree::LookupRecord(MergeKinds::kIndividual, 41);
     ASSERT_TRUE(jane);
+    ASSERT_NE(m_app->GetActiveSubView(), nullptr);
+    EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Records));
 
     ASSERT_NO_FATAL_FAILURE(Save());
     const QMap<QString, QString> now = Merge2Records(m_gedcom);
@@ -207,7 +213,14 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
     // Jane's picture, copied into the project and linked there.
     EXPECT_TRUE(now.value(QStringLiteral("@O5@")).contains(QLatin1String("1 FILE Media/jane.jpg\n")))
         << now.value(QStringLiteral("@O5@")).toStdString();
+    // With automatic keywords on, it has the keyword of its kind.
+    EXPECT_EQ(now.value(QStringLiteral("@O5@")).contains(QLatin1String("\n1 _KEYS Picture\n")), CObjRec::autogenKeywords)
+        << now.value(QStringLiteral("@O5@")).toStdString();
     EXPECT_EQ(Merge2Bytes(m_dataFolder + QStringLiteral("/Media/jane.jpg")), QByteArray("Jane's picture"));
+    // The file as it was before the merge, kept as a snapshot.
+    const QString preMerge = m_dataFolder + QStringLiteral("/Snapshots/")
+                             + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("MPre-merge.qkss");
+    EXPECT_TRUE(QFileInfo::exists(preMerge)) << preMerge.toStdString();
     // The records nobody touched are as they were.
     for (const char *xref : {"@I5@", "@I20@", "@F7@", "@S1@", "@O1@"})
         EXPECT_EQ(now.value(QLatin1String(xref)), was.value(QLatin1String(xref))) << xref;

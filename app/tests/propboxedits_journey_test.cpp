@@ -304,6 +304,44 @@ TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
     EXPECT_TRUE(frame->PaneText(int(PaneId::AutoCitation)).isEmpty());
 }
 
+// A page typed in the Citation Window and Ctrl+S pressed with the caret
+// still in the field: the file saved holds the page (the window's pending
+// edit is committed before saving, as the Property Box's is).
+TEST_F(Journey, CitationWindowPageTypedThenCtrlS_IsSaved)
+{
+    Start();
+    const QString cited = Home() + QStringLiteral("/files/Pages.ged");
+    AppTestWriteFile(cited, "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME Ruth /Vale/\n1 SEX F\n1 BIRT\n2 DATE 1901\n2 SOUR @S1@\n3 PAGE 4\n"
+                            "0 @S1@ SOUR\n1 TITL Vale family bible\n0 TRLR\n");
+    OpenFile(cited);
+    CDataNode *birth = FindRecordById(0, 1)->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    CDataNode *citation = birth->FindChild(TypeId::SOUR);
+    ASSERT_NE(citation, nullptr);
+    CPropertyDlg *window = OpenCitationWindow(citation, true, false, true);
+    Settle();
+    ASSERT_TRUE(window && window->isVisible());
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    CDataCtl *pageField = nullptr;
+    for (CDataCtl *ctl : page->CitationControls())
+        if (ctl->GetRefPath() && ctl->GetRefPath()->GetLastFieldType()
+            && ctl->GetRefPath()->GetLastFieldType()->TypeId() == TypeId::PAGE)
+            pageField = ctl;
+    ASSERT_TRUE(pageField && pageField->GetEditWnd());
+    QApplication::setActiveWindow(window->window());
+    pageField->GetEditWnd()->setFocus();
+    SpinIdle(2);
+    pageField->SelectAll();
+    QTest::keyClicks(pageField->GetEditWnd(), QStringLiteral("folio 77 verso"));
+    QTest::keyClick(pageField->GetEditWnd(), Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(pageField->GetEditWnd()->hasFocus());
+    const QByteArray saved = AppTestReadFile(cited);
+    EXPECT_TRUE(saved.contains("3 PAGE folio 77 verso")) << saved.toStdString();
+}
+
 // Show Sources on the first person's Property Box: the citations panel
 // follows the birth date's field, Add Citation cites the project's first
 // source (one undo step), Edit Source Citation opens the Citation Window on

@@ -202,9 +202,11 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
     EXPECT_EQ(m_app->PendingPropertyBoxRecord(), object);
     EXPECT_EQ(sub->GetCurrentObject("CRecordNode", nullptr), object);
 
-    // A record deleted elsewhere leaves the result list with the commit.
+    // A record deleted elsewhere leaves the result list with the commit,
+    // and no longer waits for the Property Box.
     ASSERT_TRUE(object->GetParent()->DeleteChild(object));
     CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), nullptr);
     EXPECT_EQ(int(window->ResultRecords().size()), individuals - 1);
     EXPECT_EQ(window->ResultGrid()->GetRowCount(), individuals - 1);
 

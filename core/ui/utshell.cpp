@@ -507,8 +507,10 @@ int UtFontDialogPointSize(const QFontDialog &dialog)
     return font.pixelSize() > 0 ? qRound(font.pixelSize() * 720.0 / 96.0) : 0;
 }
 
-bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects, int *pointSize)
+bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects, int *pointSize,
+                  bool fixedPitchOnly)
 {
+    constexpr int kPitchMask = 3, kFixedPitch = 1;
     Q_UNUSED(colour);
     const int startSize = pointSize && *pointSize > 0 ? *pointSize : 0;
     QString start = UtFormatLogFont(*font);
@@ -528,6 +530,8 @@ bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects
         LogFont chosen = *font;
         if (!UtParseLogFont(answer, chosen))
             return false;
+        if (fixedPitchOnly && (chosen.lfPitchAndFamily & kPitchMask) != kFixedPitch)
+            return false;
         if (tenths <= 0)
             tenths = qRound(qAbs(chosen.lfHeight) * 720.0 / 96.0);
         *font = chosen;
@@ -542,6 +546,7 @@ bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects
     // dialog would leave the box unread).
     QFontDialog dialog(initial, parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFontDialog::MonospacedFonts, fixedPitchOnly);
     dialog.setCurrentFont(initial);
     UtSetFontDialogPointSize(dialog, startSize > 0 ? startSize : qRound(initial.pointSizeF() * 10.0));
     if (dialog.exec() != QDialog::Accepted)

@@ -121,8 +121,10 @@ QString UtQtFileFilter(const QString &windowsFilter);
 // receives the size chosen, halves included (the pixel height is that size
 // rounded at 96 dpi). Scripted answers may put the size in front of the font
 // text: "115;-15,0,0,0,400,...,Tahoma"; without it the size is the pixel
-// height's, to the nearest tenth.
-bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects, int *pointSize = nullptr);
+// height's, to the nearest tenth. With fixedPitchOnly the dialog offers only
+// fixed-pitch fonts, and a scripted answer that is not one is refused.
+bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects, int *pointSize = nullptr,
+                  bool fixedPitchOnly = false);
 // The chooser's size box takes sizes with one decimal ("11.5" or "11,5"):
 // opens the dialog at the size in tenths of a point, and reads the size the
 // user chose back in tenths (the dialog's own font size, whole points only,

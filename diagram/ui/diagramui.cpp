@@ -8,6 +8,7 @@
 #include "diagram/ui/howrelatedgraph.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "projects/migration.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/selectfamdlg.h"
@@ -285,6 +286,8 @@ void RegisterDiagramUi(CCommandRegistry &registry)
     // How Related window's paths drawn in diagrams.
     CSubViewRelTree::Register(registry);
     RegisterDiagramWindowService(registry);
+    // Old ".qkd" diagram types, installed or met by the first-run migration.
+    SetOldDiagramConverter(&CRelTreeView::ConvertOldDiagramType);
     RegisterFindInDiagram(registry);
     InstallHowRelatedGraph();
 

@@ -1233,6 +1233,9 @@ void CMapDlg::OnUpdate(BroadcastHint hint)
     case BroadcastHint::DataReloaded:
         ClearSets();
         break;
+    case BroadcastHint::FontsChanged:
+        m_map->ApplyCopyrightFont();
+        break;
     case BroadcastHint::MapOptionsChanged:
         m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
         m_map->SetDistanceUnits(Prefs::mapUnits == 0 ? 2 : 1);

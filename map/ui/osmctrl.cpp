@@ -5,6 +5,7 @@
 #include "core/appids.h"
 #include "core/geometry.h"
 #include "media/isimage.h"
+#include "ui/fontsettings.h"
 #include "ui/uiappsink.h"
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
@@ -74,9 +75,8 @@ COSMCtrl::COSMCtrl(QWidget *parent) : QWidget(parent)
     m_attribution->setAutoFillBackground(true);
     m_attribution->setFrameShape(QFrame::Box);
     m_attribution->setText(GetAttributionText());
-    m_attribution->adjustSize();
+    ApplyCopyrightFont();
     UpdateSlider();
-    PlaceOverlays();
 }
 
 COSMCtrl::~COSMCtrl()
@@ -789,6 +789,14 @@ bool COSMCtrl::ShowAttribution(bool on)
     m_attribution->setText(GetAttributionText());
     PlaceOverlays();
     return true;
+}
+
+void COSMCtrl::ApplyCopyrightFont()
+{
+    if (const QFont *font = GetPrefFont(FontCopyrightText))
+        m_attribution->setFont(*font);
+    m_attribution->adjustSize();
+    PlaceOverlays();
 }
 
 void COSMCtrl::SetAttributionKind(int kind)

@@ -108,6 +108,9 @@ public:
     void ShowCentreCross(bool on);
     bool ShowAttribution(bool on);
     void SetAttributionKind(int kind);
+    // The attribution box takes the "Copyright Text" font setting (again
+    // after the fonts changed).
+    void ApplyCopyrightFont();
     int AttributionKind() const { return m_attributionKind; }
     void SetDistanceUnits(int units) { m_distanceUnits = units; update(); }   // 0 locale, 1 metric, 2 imperial
     void SetPanning(bool on) { m_panning = on; }

@@ -209,6 +209,13 @@ void CSubViewMedia::ShowZoom(const QString &text)
         box->setEditText(text);
 }
 
+void CSubViewMedia::OnIdle()
+{
+    CMeDisplayPane *pane = m_window ? m_window->DisplayPane() : nullptr;
+    if (CMeForm *form = pane ? pane->Form() : nullptr; form && form->Page2())
+        form->Page2()->UpdateToolBar();
+}
+
 void CSubViewMedia::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
 {
     CSubView::OnActivate(activate, activated, deactivated);

@@ -37,6 +37,8 @@ public:
     // Active, the window takes the main frame's zoom box: the box shows the
     // viewer's zoom, and a zoom typed into it goes to the viewer.
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
+    // The links tool bar follows the selected link and the viewer's mode.
+    void OnIdle() override;
 
     // Registers the window kind and its window commands (the Media Window's
     // part of RegisterMediaUi).

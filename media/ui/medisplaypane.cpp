@@ -1545,6 +1545,12 @@ bool CMeFormPage2::OnCmdMsg(int id)
     }
 }
 
+void CMeFormPage2::UpdateToolBar()
+{
+    if (CDlgToolBar *bar = m_grid->ToolBar())
+        bar->UpdateCmdUI(false);
+}
+
 bool CMeFormPage2::OnUpdateCmdUI(int id, bool *enabled, bool *checked)
 {
     CMeViewer *viewer = m_form->Viewer();

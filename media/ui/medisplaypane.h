@@ -223,6 +223,9 @@ public:
     // CDlgCmdTarget (the tool bar and the window's menus)
     bool OnCmdMsg(int commandId) override;
     bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
+    // The links tool bar's buttons take their enabled and checked states
+    // (the window's idle work).
+    void UpdateToolBar();
 
     // CTagGridSink
     void OnSelChanged(CTagGrid *grid) override;

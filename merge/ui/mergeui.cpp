@@ -10,9 +10,11 @@
 #include "model/tree/recordnode.h"
 #include "projects/projecthost.h"
 #include "projects/projectpaths.h"
+#include "projects/snapshots.h"
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/subviewkind.h"
 
 #include <QFileInfo>
 
@@ -82,9 +84,7 @@ void AfterMerge(CProjectHost *app)
         app->RedrawAllWindows(false);
 }
 
-} // namespace
-
-bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
+bool MergeChosenFile(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
 {
     QWidget *frame = registry.MainWindow();
     QString path = chosen;
@@ -133,13 +133,30 @@ bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &
             return false;
     }
 
+    // The project keeps its file as it was before the merge.
+    if (app && app->IsProjectOpen())
+        TakeProjectSnapshot(app->GetDocPathName(), SnapshotReason::PreMerge);
     CMrgDialog review(session, ProjectFolder(app), frame);
     if (!RunMergeReview(review))
         return false;
     AfterMerge(app);
     CMrgResultsDlg results(review.Counts(), frame);
     AppExecDialog(&results);
+    // The merged records are looked over in the Records Window.
+    registry.OpenWindow(SubViewKind::Records);
     return true;
+}
+
+} // namespace
+
+bool RunFileMerge(CCommandRegistry &registry, CProjectHost *app, const QString &chosen)
+{
+    try {
+        return MergeChosenFile(registry, app, chosen);
+    } catch (...) {
+        UtMessageBox(registry.MainWindow(), QStringLiteral("An error has occurred - cannot merge."));
+        return false;
+    }
 }
 
 namespace {

@@ -246,6 +246,11 @@ bool CGedcomReaderLink::ClearValue()
     return true;
 }
 
+bool CGedcomReaderLink::LinksToWrittenRecord() const
+{
+    return !GedcomExportLeavesOut(GetLinkedRecord());
+}
+
 bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
 {
     const CTypeNode *type = GetFieldType();

@@ -40,6 +40,7 @@ public:
     QString UnresolvedXref() const { return m_xref.ToString(); }
 
     CRecordNode *GetLinkedRecord() const override;
+    bool LinksToWrittenRecord() const override;
     bool IsLinkType() const override { return true; }
     bool IsEmpty() const override;
     // "@I12@" (the record's cross-reference as this program writes it).

@@ -65,10 +65,7 @@ bool Skipped(const CDataNode *fact, bool skipPrivate, bool skipRejected)
 
 bool IsDatedFact(const CDataNode *fact)
 {
-    auto *d = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date));
-    if (!d)
-        return false;
-    return (d->IsDated() && !d->GetFirstDate().IsEmpty()) || d->IsValidSortDate();
+    return fact->GetSortingDate() != nullptr;
 }
 
 void AddFact(CExtFactList &list, CDataNode *fact, int code, int value, int second = 0, int running = 0)
@@ -89,10 +86,20 @@ bool CExtFactList::AddExtFact(const CExtFactRec &rec)
 {
     if (!rec.fact || Contains(rec.fact))
         return false;
+    // Before the first listed fact with a later date, the dates compared as
+    // the record's own re-ordering compares them (qualifiers counted, unknown
+    // parts equal), so that the lists and Re-order agree.
+    const CDateNode *mine = rec.fact->GetSortingDate();
+    const auto later = [&](const CExtFactRec &listed) {
+        const CDateNode *theirs = listed.fact ? listed.fact->GetSortingDate() : nullptr;
+        if (mine && theirs)
+            return theirs->Compare(*mine) > 0;
+        return !listed.sortDate.IsEmpty() && listed.sortDate.SortCompare(rec.sortDate) > 0;
+    };
     auto at = m_items.end();
     if (!rec.sortDate.IsEmpty())
         for (auto it = m_items.begin(); it != m_items.end(); ++it)
-            if (!it->sortDate.IsEmpty() && it->sortDate.SortCompare(rec.sortDate) > 0) {
+            if (later(*it)) {
                 at = it;
                 break;
             }
@@ -113,17 +120,11 @@ bool GetFactSortDate(const CDataNode *fact, DTDate *out)
     out->Clear();
     if (!fact)
         return false;
-    auto *d = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date));
-    if (d && d->IsDated() && !d->GetFirstDate().IsEmpty()) {
-        *out = d->GetFirstDate();
-        return true;
-    }
-    auto *s = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::SortDate));
-    if (s && !s->GetFirstDate().IsEmpty()) {
-        *out = s->GetFirstDate();
-        return true;
-    }
-    return false;
+    const CDateNode *d = fact->GetSortingDate();
+    if (!d)
+        return false;
+    *out = d->GetFirstDate();
+    return true;
 }
 
 bool FactHasQualifier(const CDataNode *fact, int qualifierTypeId)

@@ -133,8 +133,9 @@ CTimelineSettingsSink &GetTimelineSettingsSink();             // never null
 // The choices of the preferences' defaults (what the default sink answers).
 TimelineChoices DefaultTimelineChoices();
 
-// The date that sorts a fact: its DATE when dated, else the sort-date field's
-// date; false (and out empty) when neither gives one.
+// The date that sorts a fact: the first date of its sorting date
+// (CDataNode::GetSortingDate: the sort date first, then the DATE); false (and
+// out empty) when it has none.
 bool GetFactSortDate(const CDataNode *fact, DTDate *out);
 // True when the fact's qualifier field (_FLGS) holds the qualifier type id.
 bool FactHasQualifier(const CDataNode *fact, int qualifierTypeId);

@@ -14,8 +14,6 @@
 #include "model/values/namenode.h"
 #include "model/schema/typenode.h"
 
-#include <QRegularExpression>
-
 void LifeDateSettings::Reset()
 {
     stdLifespanAvg = 50;
@@ -79,35 +77,6 @@ const CDateNode *DateOf(const CDataNode *fact)
 bool IsFact(const CDataNode *n)
 {
     return n->GetFieldType() && n->GetFieldType()->IsFact();
-}
-
-// A recorded age "45", "45y 3m 2d" (also with "<" or ">"); false for empty
-// or word ages.
-bool ParseAge(const CDataNode *ageNode, int *years, int *months, int *days)
-{
-    if (!ageNode || ageNode->IsEmpty())
-        return false;
-    QString text;
-    ageNode->GetText(text);
-    text = text.trimmed().toLower();
-    text.remove(QLatin1Char('<'));
-    text.remove(QLatin1Char('>'));
-    text = text.trimmed();
-    static const QRegularExpression plain(QStringLiteral("^(\\d+)$"));
-    static const QRegularExpression parts(QStringLiteral("^(?:(\\d+)\\s*y)?\\s*(?:(\\d+)\\s*m)?\\s*(?:(\\d+)\\s*d)?$"));
-    *years = *months = *days = 0;
-    QRegularExpressionMatch m = plain.match(text);
-    if (m.hasMatch()) {
-        *years = m.captured(1).toInt();
-        return true;
-    }
-    m = parts.match(text);
-    if (!m.hasMatch() || text.isEmpty())
-        return false;
-    *years = m.captured(1).toInt();
-    *months = m.captured(2).toInt();
-    *days = m.captured(3).toInt();
-    return true;
 }
 
 // The individual's age node in a fact: the fact's own AGE, or in a family
@@ -245,19 +214,21 @@ void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool rec
     const CDateNode *factDate = dynamic_cast<const CDateNode *>(node->FindChild(RecTypeId::Date));
     const CDateNode *birth = GetBirthDate();
     bool fromDates = true;
+    CAgeValue value;
+    const bool hasValue = recorded && GetFieldAgeValue(*recorded, &value) && !value.IsEmpty();
     if (recorded) {
         // With the age word the age is worded for a sentence ("age 38", not
         // the stored "38y"); without it, as stored.
-        CAgeValue value;
-        if (ageWord && GetFieldAgeValue(*recorded, &value)) {
+        if (ageWord && hasValue) {
             out = AgeSentenceText(value, true);
         } else {
             recorded->GetText(out);
             if (ageWord)
                 out = QStringLiteral("age ") + out;
         }
-        int y, m, d;
-        if (node->GetTypeId() == RecTypeId::Birt && ParseAge(recorded, &y, &m, &d) && (y || m || d)) {
+        // An age recorded at the birth itself is a problem unless it says
+        // the child was stillborn.
+        if (node->GetTypeId() == RecTypeId::Birt && hasValue && value.kind != CAgeValue::KindStillborn) {
             if (markProblems)
                 out += QStringLiteral(" (!)");
             fromDates = false;
@@ -269,8 +240,7 @@ void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool rec
         int minimum = 0, maximum = 0, years = 0;
         if (factDate->GetAgeRange(*birth, minimum, maximum, years)) {
             if (recorded) {
-                int y, m, d;
-                if (markProblems && ParseAge(recorded, &y, &m, &d) && (y < minimum || y > maximum))
+                if (markProblems && hasValue && !value.FitsAgeRange(minimum, maximum))
                     out += QStringLiteral(" (!)");
             } else {
                 if (minimum == -1 && maximum >= 0)
@@ -501,10 +471,15 @@ bool CIndRec::EstimateBirthDate(DTDate *out, bool E, int generations, bool usePa
     const CDataNode *burialFact = nullptr;
     const CDataNode *otherDated = nullptr;
     const CDataNode *marriage = nullptr;
+    // The fact's date less the recorded age, on the side asked for; an age
+    // that gives no bound on that side ("older than" for the earliest birth)
+    // gives nothing.
     auto fromAge = [&](const CDataNode *fact, const CDataNode *ageNode) {
-        int y, m, d;
         const CDateNode *date = DateOf(fact);
-        if (!date || date->IsEmpty() || !ParseAge(ageNode, &y, &m, &d))
+        CAgeValue age;
+        int y, m, d;
+        if (!date || date->IsEmpty() || !ageNode || !GetFieldAgeValue(*ageNode, &age)
+            || !age.GetAgeBound(!E, &y, &m, &d))
             return false;
         result = date->SubtractAge(y, m, d, E);
         return !result.empty;

@@ -333,16 +333,31 @@ CIndRec *CIndRec::AddSibling(CFamRec **family, int sex, bool linkExisting, bool 
             return nullptr;
         if (family)
             *family = fam;
+        // A sibling that cannot be linked leaves no family behind: the new
+        // family and this individual's link to it go again.
+        const auto dropFamily = [&] {
+            for (CDataNode *link = FindChild(RecTypeId::Famc); link; link = FindChild(RecTypeId::Famc, link))
+                if (link->GetLinkedRecord() == fam) {
+                    CDataNode::AbortEdit(link);
+                    break;
+                }
+            CDataNode::AbortEdit(fam);
+            if (family)
+                *family = nullptr;
+        };
         CIndRec *sibling = nullptr;
         if (picked) {
-            if (!fam->AddChildLink(picked))
+            if (!fam->AddChildLink(picked)) {
+                dropFamily();
                 return nullptr;
+            }
             sibling = picked;
         } else {
             sibling = AsIndRec(IndividualsRoot()->AddChild());
             if (!sibling || !fam->AddChildLink(sibling)) {
                 if (sibling)
                     CDataNode::AbortEdit(sibling);
+                dropFamily();
                 return nullptr;
             }
             if (sex == kSexMale || sex == kSexFemale)

@@ -584,6 +584,11 @@ bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int leve
     return record->WriteChangeStamp(stream, level + 1, stamp);
 }
 
+bool CAssocNode::LinksToWrittenRecord() const
+{
+    return !GedcomExportLeavesOut(m_target);
+}
+
 bool CAssocNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     const CTypeNode *type = GetFieldType();

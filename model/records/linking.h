@@ -50,6 +50,7 @@ public:
     bool IsAssocNode() const final { return true; }
 
     CRecordNode *GetLinkedRecord() const override { return m_target; }
+    bool LinksToWrittenRecord() const override;
     bool IsLinkType() const override { return true; }
     bool IsEmpty() const override { return m_target == nullptr; }
     // The target record's display text; empty when unlinked.

@@ -2,6 +2,7 @@
 #include "model/records/recordhelpers_p.h"
 
 #include "model/records/recordexportoptions.h"
+#include "model/schema/schematypeids.h"
 #include "model/stream/gedcomstream.h"
 #include "model/tree/nodefactory.h"
 #include "model/schema/schema.h"
@@ -13,20 +14,8 @@ namespace {
 
 constexpr int kTypeNoteText = 3125;
 constexpr int kTypeChange = 3027;
-constexpr int kTypeCitation = 3115;
 
 using RecordDetail::TextOf;
-
-bool WriteChildrenOfType(const CDataNode *node, GedcomStream &stream, int level, int typeId, bool only)
-{
-    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
-        if ((c->GetTypeId() == typeId) != only)
-            continue;
-        if (!c->WriteGedcom(stream, level))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -171,10 +160,13 @@ bool CNoteRec::WriteGedcom(GedcomStream &stream, int /*level*/) const
             // program (the splitter's switch); this program keeps them.
             if (!SplitLongTextForGedcom(stream, plain, 0, prefix, split, false))
                 return false;
-            if (field->GetFirstChild()) {
-                if (!stream.WriteLine(QStringLiteral("1 _TEXT")))
+            // Under this option the text field writes only the citations the
+            // export keeps.
+            if (dynamic_cast<const CNoteTextNode *>(field)) {
+                if (!field->WriteGedcom(stream, 1))
                     return false;
-                if (!WriteChildrenOfType(field, stream, 2, kTypeCitation, true))
+            } else if (field->GetFirstChild()) {
+                if (!stream.WriteLine(QStringLiteral("1 _TEXT")) || !ValueNode::WriteFilteredCitations(field, stream, 1))
                     return false;
             }
         } else {
@@ -185,9 +177,9 @@ bool CNoteRec::WriteGedcom(GedcomStream &stream, int /*level*/) const
                 return false;
             if (!stream.WriteLine(QStringLiteral("1 _TEXT")))
                 return false;
-            if (!WriteChildrenOfType(field, stream, 2, kTypeCitation, false))
-                return false;
-            if (!WriteChildrenOfType(field, stream, 2, kTypeCitation, true))
+            // The link table (with the in-text citations the markup points
+            // at), then the other citations the export keeps.
+            if (!ValueNode::WriteFilteredCitations(field, stream, 1, true))
                 return false;
         }
     }

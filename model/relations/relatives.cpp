@@ -520,11 +520,8 @@ const QString kBlankMarker = QStringLiteral("{blank}");
 DTDate ItemDate(const CDataNode *item)
 {
     const CDataNode *fact = item->GetTypeId() == kTypeWitnessLink ? item->GetParent() : item;
-    auto *d = fact ? dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date)) : nullptr;
-    if (d && d->IsDated() && !d->GetFirstDate().IsEmpty())
-        return d->GetFirstDate();
-    auto *sd = fact ? dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::SortDate)) : nullptr;
-    return sd ? sd->GetFirstDate() : DTDate();
+    const CDateNode *d = fact ? fact->GetSortingDate() : nullptr;
+    return d ? d->GetFirstDate() : DTDate();
 }
 } // namespace
 

@@ -599,7 +599,9 @@ struct RelState
     QRecursiveMutex mutex;
     std::shared_ptr<const CRelGraph> graph;
     std::shared_ptr<const CRelGraph> override;
-    QHash<const CRecordNode *, CRTypeListCache *> map;   // owned caches
+    // The caches by root. A cache is shared with whoever holds it for an
+    // evaluation (ShareRelCache); see Unshare.
+    QHash<const CRecordNode *, std::shared_ptr<CRTypeListCache>> map;
     int idCounter = 0;
     bool changed = false;
     bool resetHookAdded = false;
@@ -640,9 +642,30 @@ const CRecordNode *RootOfCache(const CRTypeListCache *cache)
 {
     RelState &s = RelCacheState();
     for (auto it = s.map.cbegin(); it != s.map.cend(); ++it)
-        if (it.value() == cache)
+        if (it.value().get() == cache)
             return it.key();
     return cache->GetRoot();
+}
+
+// A cache handed out by ShareRelCache (a query evaluation holds it, maybe on
+// the worker thread, and reads it without the lock) is never changed again:
+// whoever would change the map's cache in place gets a fresh, stale one with
+// the same id, references and path limit in its place, and the holder keeps
+// reading the old one until it lets go. Copies are only made under the lock,
+// so a count of 1 means no one else holds it.
+CRTypeListCache *Unshare(std::shared_ptr<CRTypeListCache> &entry)
+{
+    if (entry.use_count() > 1)
+        entry = std::make_shared<CRTypeListCache>(entry->GetSerial(), entry->GetMaxPerKey(), nullptr,
+                                                  entry->GetRefCount());
+    return entry.get();
+}
+
+// The map's cache of the root, made ready to be changed; null when none.
+CRTypeListCache *OwnEntry(RelState &s, const CRecordNode *root)
+{
+    auto it = s.map.find(root);
+    return it == s.map.end() ? nullptr : Unshare(it.value());
 }
 
 void EnsureComputed(CRTypeListCache *cache)
@@ -657,7 +680,9 @@ T WithCache(const CRecordNode *root, CRTypeListCache *cache, int limit, T fallba
 {
     RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
-    CRTypeListCache *c = cache ? cache : s.map.value(root, nullptr);
+    CRTypeListCache *c = cache ? cache : s.map.value(root).get();
+    if (!cache && c && c->IsStale())
+        c = OwnEntry(s, root);
     bool temporary = false;
     if (!c) {
         if (!root)
@@ -772,31 +797,33 @@ CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit, bool ad
     QMutexLocker lock(&s.mutex);
     try {
         pathLimit = qMax(1, pathLimit);
-        CRTypeListCache *existing = s.map.value(root, nullptr);
+        CRTypeListCache *existing = s.map.value(root).get();
         if (existing && existing->GetMaxPerKey() >= pathLimit) {
             if (addReference)
                 existing->AddRef();
-            if (computeNow)
+            if (computeNow) {
+                existing = OwnEntry(s, root);
                 ComputeRelCache(root, existing, nullptr);
+            }
             return existing;
         }
         int id = 0;
         int refs = 0;
         if (existing) {
+            // Replaced: a holder keeps reading the old one.
             id = existing->GetSerial();
             refs = qMax(0, existing->GetRefCount());
             s.map.remove(root);
-            delete existing;
         }
         if (id == 0)
             id = ++s.idCounter;
-        auto *cache = new CRTypeListCache(id, pathLimit, nullptr, refs);
+        auto cache = std::make_shared<CRTypeListCache>(id, pathLimit, nullptr, refs);
         if (addReference)
             cache->AddRef();
         s.map.insert(root, cache);
         if (!deferred)
-            ComputeRelCache(root, cache, nullptr);
-        return cache;
+            ComputeRelCache(root, cache.get(), nullptr);
+        return cache.get();
     } catch (...) {
         return nullptr;
     }
@@ -806,25 +833,35 @@ CRTypeListCache *FindRelCache(const CRecordNode *root)
 {
     RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
-    return s.map.value(root, nullptr);
+    return s.map.value(root).get();
+}
+
+std::shared_ptr<CRTypeListCache> ShareRelCache(const CRecordNode *root)
+{
+    RelState &s = RelCacheState();
+    QMutexLocker lock(&s.mutex);
+    auto it = s.map.find(root);
+    if (it == s.map.end())
+        return nullptr;
+    if (it.value()->IsStale())
+        ComputeRelCache(root, Unshare(it.value()), nullptr);
+    return it.value();
 }
 
 void ReleaseRelCache(const CRecordNode *root)
 {
     RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
-    CRTypeListCache *c = s.map.value(root, nullptr);
-    if (c && c->Release() <= 0) {
+    CRTypeListCache *c = s.map.value(root).get();
+    if (c && c->Release() <= 0)
         s.map.remove(root);
-        delete c;
-    }
 }
 
 bool AddRefRelCacheById(int id)
 {
     RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
-    for (CRTypeListCache *c : std::as_const(s.map))
+    for (const std::shared_ptr<CRTypeListCache> &c : std::as_const(s.map))
         if (c->GetSerial() == id) {
             c->AddRef();
             return true;
@@ -838,10 +875,8 @@ void ReleaseRelCacheById(int id)
     QMutexLocker lock(&s.mutex);
     for (auto it = s.map.begin(); it != s.map.end(); ++it)
         if (it.value()->GetSerial() == id) {
-            if (it.value()->Release() <= 0) {
-                delete it.value();
+            if (it.value()->Release() <= 0)
                 s.map.erase(it);
-            }
             return;
         }
 }
@@ -850,7 +885,7 @@ void DropRelCache(const CRecordNode *root)
 {
     RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
-    delete s.map.take(root);
+    s.map.remove(root);
 }
 
 int RelCacheCount()
@@ -870,7 +905,9 @@ qint64 GetAncestorNumberOf(const CRecordNode *root, const CRecordNode *other, in
     RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (!cache)
-        cache = s.map.value(root, nullptr);
+        cache = s.map.value(root).get();
+    if (cache && cache->IsStale())
+        cache = OwnEntry(s, root);
     if (cache) {
         EnsureComputed(cache);
         return cache->GetAhnentafelNumber(other, n);
@@ -921,15 +958,13 @@ void ClearRelCaches(bool all, bool keepPools)
     QMutexLocker lock(&s.mutex);
     const bool had = !s.map.isEmpty();
     if (all) {
-        qDeleteAll(s.map);
         s.map.clear();
     } else {
         for (auto it = s.map.begin(); it != s.map.end();) {
             if (it.key()->HasFlag(kNodeDeleted)) {
-                delete it.value();
                 it = s.map.erase(it);
             } else {
-                it.value()->Clear();
+                Unshare(it.value())->Clear();
                 ++it;
             }
         }
@@ -951,11 +986,11 @@ void RefreshRelCaches(const CRecordNode *root, bool withPools)
     QMutexLocker lock(&s.mutex);
     s.graph.reset();
     if (root) {
-        if (CRTypeListCache *c = s.map.value(root, nullptr))
+        if (CRTypeListCache *c = OwnEntry(s, root))
             ComputeRelCache(root, c, nullptr);
     } else {
-        for (auto it = s.map.cbegin(); it != s.map.cend(); ++it)
-            ComputeRelCache(it.key(), it.value(), nullptr);
+        for (auto it = s.map.begin(); it != s.map.end(); ++it)
+            ComputeRelCache(it.key(), Unshare(it.value()), nullptr);
     }
     if (withPools && s.poolsExist)
         ComputePools();
@@ -997,12 +1032,12 @@ LineMarks MarksOf(const CRType &e)
 bool ExtendUp(int child, int fam)
 {
     RelState &s = RelCacheState();
-    for (CRTypeListCache *c : std::as_const(s.map)) {
+    for (const std::shared_ptr<CRTypeListCache> &c : std::as_const(s.map)) {
         if (c->IsStale())
             continue;
         if (c->GetRootIndex() == child)
             return false;
-        const std::vector<CRType> paths = PathsTo(c, child);
+        const std::vector<CRType> paths = PathsTo(c.get(), child);
         const CRelGraph &g = *c->Graph();
         const CRelGraph::Person &p = g.persons[std::size_t(child)];
         qint32 link = -1;
@@ -1027,10 +1062,10 @@ bool ExtendUp(int child, int fam)
 bool ExtendDown(int partner, int fam)
 {
     RelState &s = RelCacheState();
-    for (CRTypeListCache *c : std::as_const(s.map)) {
+    for (const std::shared_ptr<CRTypeListCache> &c : std::as_const(s.map)) {
         if (c->IsStale())
             continue;
-        const std::vector<CRType> paths = PathsTo(c, partner);
+        const std::vector<CRType> paths = PathsTo(c.get(), partner);
         RelWalker w(*c->Graph(), *c, nullptr, true);
         for (const CRType &e : paths) {
             if (e.EndSpouseKind() != 0)
@@ -1156,8 +1191,10 @@ bool TryKeepRelCaches()
     }
     if (!graph)
         graph = CRelGraph::FromRecordTree();
-    for (CRTypeListCache *c : std::as_const(s.map))
-        if (!c->IsStale() && !c->Rebase(graph))
+    // Extended in place: a cache someone holds is left to them and its
+    // place taken by a stale one, computed again when next asked.
+    for (auto it = s.map.begin(); it != s.map.end(); ++it)
+        if (!Unshare(it.value())->IsStale() && !it.value()->Rebase(graph))
             return false;
     s.graph = graph;
     s.poolsStale = true;

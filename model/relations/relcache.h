@@ -24,7 +24,9 @@
 // are computed on the user-interface thread or on the query worker thread
 // (which computes a stale or missing cache itself while the user-interface
 // thread waits); only one computation runs at a time (IsRelCacheBusy). A
-// CRTypeListCache pointer handed out stays valid while its reference is held.
+// CRTypeListCache pointer handed out stays valid while its reference is held
+// and the caches are not cleared; one held through ShareRelCache stays valid
+// and unchanged for as long as it is held, whatever happens to the map.
 
 #include <QString>
 #include <QtGlobal>
@@ -245,6 +247,11 @@ CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit, bool ad
                                  bool computeNow = false, bool deferred = false);
 // The cache of the root in the map, without changing anything; null when none.
 CRTypeListCache *FindRelCache(const CRecordNode *root);
+// The root's cache from the map, computed when stale, for a holder that reads
+// it without the lock (a query evaluation on the worker thread): the map never
+// changes or frees a cache while it is held; clearing, replacing or dropping
+// it puts another in the map's place. Takes no reference; null when none.
+std::shared_ptr<CRTypeListCache> ShareRelCache(const CRecordNode *root);
 void ReleaseRelCache(const CRecordNode *root);
 bool AddRefRelCacheById(int id);
 void ReleaseRelCacheById(int id);

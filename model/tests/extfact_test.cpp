@@ -6,6 +6,7 @@
 #include "model/values/datenode.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/ordercheck.h"
 #include "model/schema/typenode.h"
 
 #include "familyfixture.h"
@@ -101,6 +102,55 @@ TEST_F(ExtFactTest, KeyFacts_BirthCandidates)
     AddKeyFacts(b, preferred, false, false, birthOnly, kExtChildren, 0);
     ASSERT_EQ(preferred.Count(), 1);
     EXPECT_EQ(preferred.At(0).fact, second);
+}
+
+// Catches the timeline ordering by the DATE where the user set a sort date:
+// a birth dated 1850 with sort date 1849 stays before a christening in
+// December 1849, as Re-order leaves them; a fact dated by its sort date alone
+// counts as dated.
+TEST_F(ExtFactTest, SortDate_TimelineAgreesWithReorder)
+{
+    auto withSortDate = [](CDataNode *fact, const char *text) {
+        auto *sort = dynamic_cast<CDateNode *>(fact->AddChildOfType(RecTypeId::SortDate, true));
+        ASSERT_NE(sort, nullptr);
+        ASSERT_TRUE(sort->SetTextWithUndo(QString::fromLatin1(text)));
+    };
+    CIndRec *p = Person(QStringLiteral("Ann /Sort/"), kSexFemale);
+    CDataNode *birth = Fact(p, RecTypeId::Birt, QStringLiteral("1850"));
+    withSortDate(birth, "1849");
+    CDataNode *chr = Fact(p, RecTypeId::Chr, QStringLiteral("DEC 1849"));
+    CDataNode *resi = Fact(p, kResi, QString());
+    withSortDate(resi, "1849");
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(birth->GetSortingDate(), birth->FindChild(RecTypeId::SortDate));
+    EXPECT_EQ(chr->GetSortingDate(), chr->FindChild(RecTypeId::Date));
+
+    OrderCheck::ReorderFactsByDate(p, false);
+    CDataNode::BroadcastAndCommit();
+    QList<const CDataNode *> fields;
+    for (const CDataNode *c = p->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c == birth || c == chr || c == resi)
+            fields << c;
+    EXPECT_TRUE(OrderCheck::AreFactsInDateOrder(p, false));
+    TimelineChoices none;
+    CExtFactList list;
+    GetExtFacts(p, list, false, false, false, false, &none);
+    QList<const CDataNode *> listed;
+    for (const CExtFactRec &r : list.Items())
+        listed << r.fact;
+    EXPECT_EQ(listed, fields);
+    EXPECT_LT(listed.indexOf(birth), listed.indexOf(chr));
+
+    // A birth known only by its sort date is a dated birth for the timeline.
+    CIndRec *q = Person(QStringLiteral("Bea /Sort/"), kSexFemale);
+    CDataNode *sortedBirth = Fact(q, RecTypeId::Birt, QString());
+    withSortDate(sortedBirth, "1870");
+    CDataNode::BroadcastAndCommit();
+    const bool birthOnly[4] = {true, false, false, false};
+    CExtFactList key;
+    AddKeyFacts(q, key, false, false, birthOnly, kExtChildren, 0);
+    ASSERT_EQ(key.Count(), 1);
+    EXPECT_EQ(key.At(0).fact, sortedBirth);
 }
 
 // Divorce alone lists nothing; the marriage choice lists the spouse's

@@ -7,6 +7,12 @@
 #include "model/gedcom/gedcomexport.h"
 #include "model/tree/recordids.h"
 #include "model/schema/schematypeids.h"
+#include "model/records/filenode.h"
+#include "model/records/linking.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "nodeclass_saver.h"
+
+#include <QRegularExpression>
 
 using namespace GedioTest;
 
@@ -99,6 +105,55 @@ TEST_F(GedcomExport, ExcludePrivateNotes)
     const QByteArray out = Export(settings);
     EXPECT_FALSE(out.contains("secret")) << out.toStdString();
     EXPECT_TRUE(out.contains("public"));
+}
+
+// A note's own citations under "_TEXT" as a rewriting export keeps them: no
+// in-text citation with its link id once the text is plain, no citation of a
+// source the export leaves out, a citation written as text always. For the
+// bare tree's note record and for the note record class.
+TEST_F(GedcomExport, NoteCitations_Filtered)
+{
+    for (const bool recordClasses : {false, true}) {
+        SCOPED_TRACE(recordClasses ? "CNoteRec" : "plain record");
+        SavedNodeClasses saved;
+        CGedcomLinkSink *savedLinks = &GetGedcomLinkSink();
+        if (recordClasses) {
+            saved.SaveAll(std::initializer_list<const char *>{
+                "CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CFileNode", "CFormatNode",
+                "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode", "CBlobNode", "CNoteRec",
+                "CObjRec", "CSrcRec", "CWitnessLinkNode", "CMediaAnnotLinkNode", "CAssocNoteNode", "CCitationNode",
+                "CPlaRec", "CRepRec", "CResNoteRec", "CSrtRec"});
+            RegisterRecordNodeClasses();
+            RegisterFileNodeClasses();
+        }
+        ReadBytes("0 HEAD\n0 @N1@ NOTE Some [[hidden]] text\n1 _TEXT\n2 SOUR @S1@\n3 PAGE kept page\n"
+                  "2 SOUR @S1@\n3 _LKID 4\n2 SOUR @S2@\n3 PAGE gone page\n2 SOUR Plain source text\n"
+                  "0 @S1@ SOUR\n1 TITL Kept\n0 @S2@ SOUR\n1 TITL Gone\n0 TRLR\n");
+        ASSERT_NE(FindRecordById(2, 1), nullptr);
+        ASSERT_NE(FindRecordById(3, 1), nullptr);
+        EXPECT_EQ(recordClasses, FindRecordById(2, 1)->GetClassName() == QLatin1String("CNoteRec"));
+        FindRecordById(2, 1)->SetFlag(kNodeMarked);
+        FindRecordById(3, 1)->SetFlag(kNodeMarked);
+        struct Case { bool plain; bool excludePrivate; bool inTextKept; };
+        const Case cases[] = {{true, false, false}, {true, true, false}, {false, true, true}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "plain " << c.plain << ", private left out " << c.excludePrivate);
+            GedcomExportSettings settings;
+            settings.markedOnly = true;
+            settings.notesToPlainText = c.plain;
+            settings.excludePrivateNotes = c.excludePrivate;
+            const QString out = QString::fromUtf8(Export(settings)).remove(u'\r');
+            EXPECT_TRUE(out.contains(QStringLiteral("2 SOUR @S1@\n3 PAGE kept page"))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("2 SOUR Plain source text")));
+            EXPECT_FALSE(out.contains(QStringLiteral("gone page")));
+            EXPECT_FALSE(out.contains(QRegularExpression(QStringLiteral("\\d SOUR\\s*\\n"))));
+            EXPECT_EQ(out.contains(QStringLiteral("_LKID")), c.inTextKept);
+        }
+        if (recordClasses) {
+            saved.Restore();
+            SetGedcomLinkSink(savedLinks);
+        }
+    }
 }
 
 // An unknown format index is an error, and nothing is written.

@@ -220,3 +220,60 @@ TEST_F(LifeDatesTest, FamilyFactAge_ReadFromOwnRole)
     ASSERT_TRUE(he->EstimateBirthDate(&born, false, 2, true));
     EXPECT_TRUE(born.year == 1855 || born.year == 1854) << born.year;
 }
+
+// Catches recorded ages read by a pattern of their own: qualifiers dropped
+// ("<5" taken as 5), words not read ("CHILD", "INFANT"), so wrong problem
+// marks and wrong birth estimates.
+TEST_F(LifeDatesTest, RecordedAge_QualifiersAndWords)
+{
+    struct MarkCase { int typeId; const char *date; const char *age; const char *text; };
+    const MarkCase marks[] = {
+        {3106, "1 JUN 1853", "<5", "<5"},             // younger than 5 at 3
+        {3106, "1 JUN 1935", ">80", ">80"},           // older than 80 at 85
+        {3106, "1 JUN 1853", ">5", ">5 (!)"},         // older than 5 at 3
+        {3106, "1 JUN 1858", "<5", "<5 (!)"},         // younger than 5 at 8
+        {3106, "1 JUN 1895", "30", "30 (!)"},
+        {3106, "1 JUN 1852", "CHILD", "CHILD"},
+        {RecTypeId::Birt, "1 JAN 1850", "CHILD", "CHILD (!)"},
+        {RecTypeId::Birt, "1 JAN 1850", "STILLBORN", "STILLBORN"},
+    };
+    for (const MarkCase &c : marks) {
+        SCOPED_TRACE(testing::Message() << c.age << " at " << c.date);
+        CIndRec *p = Person("Pat /Q/", kSexMale, "1 JAN 1850");
+        CDataNode *fact = c.typeId == RecTypeId::Birt ? p->FindChild(RecTypeId::Birt) : Fact(p, c.typeId, c.date);
+        ASSERT_NE(fact, nullptr);
+        ASSERT_TRUE(fact->SetChildText(RecTypeId::Age, QString::fromLatin1(c.age)));
+        QString text;
+        p->GetAgeText(text, fact, 0, false, false, false, true);
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+    }
+
+    // Estimates from an age at a dated fact: each side takes the age only
+    // where it bounds that side; otherwise the other rules decide.
+    struct EstimateCase { int typeId; const char *age; int earliest; int latest; };
+    const EstimateCase estimates[] = {
+        {RecTypeId::Deat, "<5", 1895, 1900},   // latest: no bound from the age, the death itself
+        {RecTypeId::Deat, ">80", 1900 - LifeDateSettings::stdLifespanMax, 1820},
+        {RecTypeId::Buri, "INFANT", 1899, 1900},
+        {RecTypeId::Deat, "CHILD", 1892, 1900},
+        {RecTypeId::Deat, "45", 1855, 1855},
+    };
+    for (const EstimateCase &c : estimates) {
+        SCOPED_TRACE(testing::Message() << c.age);
+        CIndRec *p = Person("Est /E/", kSexMale);
+        CDataNode *fact = Fact(p, c.typeId, "1900");
+        ASSERT_TRUE(fact->SetChildText(RecTypeId::Age, QString::fromLatin1(c.age)));
+        DTDate earliest, latest;
+        ASSERT_TRUE(p->EstimateBirthDate(&earliest, true, 2, true));
+        ASSERT_TRUE(p->EstimateBirthDate(&latest, false, 2, true));
+        EXPECT_EQ(earliest.year, c.earliest);
+        EXPECT_EQ(latest.year, c.latest);
+    }
+
+    // The living rule follows: younger than 5 in a census 97 years ago may
+    // still be alive; taken as exactly 5 the person would be dead.
+    CIndRec *young = Person("Young /Y/", kSexFemale);
+    CDataNode *census = Fact(young, 3106, QString::number(QDate::currentDate().year() - 97));
+    ASSERT_TRUE(census->SetChildText(RecTypeId::Age, QStringLiteral("<5")));
+    EXPECT_EQ(young->IsLiving(), kLivingPossibly);
+}

@@ -332,6 +332,27 @@ TEST_F(LinkingTest, AddSibling_NewParentFamilyHoldsBoth)
     EXPECT_EQ(Inconsistency(), QString());
 }
 
+// Catches a sibling that cannot be linked (here the individual itself, which
+// the new family already holds) leaving the new parent family behind.
+TEST_F(LinkingTest, AddSibling_LinkRefused_LeavesNoFamily)
+{
+    CIndRec *a = Person("Al /Tate/", kSexMale);
+    CDataNode::BroadcastAndCommit();
+    const QString before = Dump();
+    const int families = CDataNode::GetRecordCount(1);
+    ui.picks.push_back(a);
+    CFamRec *fam = nullptr;
+    bool cancelled = false;
+    EXPECT_EQ(a->AddSibling(&fam, kSexMale, true, &cancelled), nullptr);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(fam, nullptr);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(CDataNode::GetRecordCount(1), families);
+    EXPECT_EQ(a->FindChild(RecTypeId::Famc), nullptr);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Inconsistency(), QString());
+}
+
 // Catches unlinking that leaves the family's back-link, and the message for an
 // individual without parents.
 TEST_F(LinkingTest, Unlink_BothSidesAndUndo)

@@ -275,9 +275,10 @@ struct FormCase {
     const char *expected;
 };
 
-// Catches wrong name forms for an ordinary name with a suffix part: the text
-// after the surname follows the surname in every form and is never counted
-// among the given names ("SMITH Jr, John Paul", not "SMITH, John Paul Jr").
+// Catches wrong name forms for an ordinary name with text after the surname:
+// the full forms keep it where it stands, GIVEN_ALL and MIDDLE join it to the
+// given names, SURNAME_FIRST keeps both texts as they stand, PREFERRED (GIVEN
+// and SURNAME) leaves it out.
 TEST_F(NameNodeTest, Forms_GivenNamesSurnameAndSuffix)
 {
     CNameNode *name = Name(QStringLiteral("John Paul /Smith/ Jr"));
@@ -286,13 +287,13 @@ TEST_F(NameNodeTest, Forms_GivenNamesSurnameAndSuffix)
         {16, "SMITH"},
         {17, "John"},
         {18, "John"},
-        {19, "John Paul"},
-        {20, "Paul"},
+        {19, "John Paul Jr"},
+        {20, "Paul Jr"},
         {21, "John Paul SMITH Jr"},
         {0, "John Paul SMITH Jr"},
-        {22, "SMITH Jr, John Paul"},
-        {23, "John SMITH Jr"},
-        {24, "John SMITH Jr"},
+        {22, "SMITH, John Paul  Jr"},
+        {23, "John SMITH"},
+        {24, "John SMITH"},
         {27, "John Paul SMITH Jr"},
         {30, "John Paul /Smith/ Jr"},
         {31, "S530"},
@@ -321,11 +322,15 @@ TEST_F(NameNodeTest, Forms_UnusualShapes)
         const char *expected;
     };
     const Case cases[] = {
-        {"/Smith/ John Paul", 17, ""},           // text after the surname is its suffix part
-        {"/Smith/ John Paul", 18, ""},
-        {"/Smith/ John Paul", 19, ""},
+        {"/Smith/ John Paul", 17, "John"},       // surname first: the given names follow it
+        {"/Smith/ John Paul", 18, "John"},
+        {"/Smith/ John Paul", 19, "John Paul"},
+        {"/Smith/ John Paul", 20, "Paul"},
         {"/Smith/ John Paul", 21, "SMITH John Paul"},
-        {"/Smith/ John Paul", 22, "SMITH John Paul"},
+        {"/Smith/ John Paul", 22, "SMITH, John Paul"},
+        {"/Smith/ John Paul", 23, "John SMITH"},
+        {"John /Smith/ Jr", 19, "John Jr"},
+        {"John /Smith/ Jr", 22, "SMITH, John  Jr"},
         {"John Paul /Smith/", 20, "Paul"},
         {"John Smith //", 16, ""},
         {"John Smith //", 19, "John Smith"},
@@ -493,7 +498,7 @@ TEST_F(NameNodeTest, DisplayTextAndStoredText)
 // Catches a name with more slashes than a surname needs changed on reading
 // (slashes turned into blanks) and split at its second slash: read from a
 // file it is kept as written, its surname running from the first slash to
-// the last, and the text after it is its suffix part.
+// the last, and the text after it stands with the given names.
 TEST_F(NameNodeTest, UnsplitSlashes_KeptAsReadAndSplitAtTheOuterSlashes)
 {
     auto read = Make<CNameNode>(kName);
@@ -502,8 +507,8 @@ TEST_F(NameNodeTest, UnsplitSlashes_KeptAsReadAndSplitAtTheOuterSlashes)
     EXPECT_EQ(read->GetValue(), text);
     EXPECT_TRUE(CNameNode::HasUnsplitSlashes(text));
     EXPECT_EQ(read->GetSurname(), QStringLiteral("(Alpa\u00efde / Alpais)"));
-    EXPECT_EQ(Form(read.get(), 19), QStringLiteral("Chalpaidis"));
-    EXPECT_EQ(Form(read.get(), 22), QStringLiteral("(ALPA\u00cfDE / ALPAIS) de Bruyeres, Chalpaidis"));
+    EXPECT_EQ(Form(read.get(), 19), QStringLiteral("Chalpaidis de Bruyeres"));
+    EXPECT_EQ(Form(read.get(), 22), QStringLiteral("(ALPA\u00cfDE / ALPAIS), Chalpaidis  de Bruyeres"));
     EXPECT_EQ(Written(read.get()), (QStringLiteral("1 NAME ") + text + QStringLiteral("\r\n")).toUtf8());
     // A well-formed surname at the end keeps the earlier slashes as given-name text.
     EXPECT_FALSE(CNameNode::HasUnsplitSlashes(QStringLiteral("Hugh (4th/5th Baron) /Oakes/")));
@@ -511,8 +516,9 @@ TEST_F(NameNodeTest, UnsplitSlashes_KeptAsReadAndSplitAtTheOuterSlashes)
     EXPECT_EQ(read->GetValue(), QStringLiteral("Odo/Ferrand/of/Brie"));
 }
 
-// Catches a suffix part sorted among the given names: "Blythe, William
-// Jefferson II" sorts by surname, then given names, then suffix.
+// Catches text after the surname sorted before the given names: "William
+// Jefferson /Blythe/ II" sorts by surname, then by the given names with
+// that text after them.
 TEST_F(NameNodeTest, SuffixPart_SortsAfterTheGivenNames)
 {
     CNameNode *second = Name(QStringLiteral("William Jefferson /Blythe/ II"));
@@ -521,8 +527,8 @@ TEST_F(NameNodeTest, SuffixPart_SortsAfterTheGivenNames)
     ASSERT_TRUE(first && second && third);
     EXPECT_LT(first->CompareText(second, 0), 0);    // "William" before "William Jefferson"
     EXPECT_LT(second->CompareText(third, 0), 0);    // then the suffix
-    EXPECT_EQ(Form(second, 22), QStringLiteral("BLYTHE II, William Jefferson"));
-    EXPECT_EQ(Form(second, 23), QStringLiteral("William BLYTHE II"));
+    EXPECT_EQ(Form(second, 22), QStringLiteral("BLYTHE, William Jefferson  II"));
+    EXPECT_EQ(Form(second, 23), QStringLiteral("William BLYTHE"));
     QString initials = second->GetInitialsName(121, QString(), true, false);
     EXPECT_EQ(initials, QStringLiteral("W.J.BLYTHE II"));
 }

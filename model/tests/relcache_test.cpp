@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <string>
 #include <thread>
@@ -511,6 +513,72 @@ TEST_F(RelMapTest, WorkerThread_ComputesStaleCache)
     EXPECT_FALSE(c->IsStale());
     EXPECT_FALSE(IsRelCacheBusy());
     ReleaseRelCache(&recs[0]);
+}
+
+// Catches a cache held for an evaluation that the map changes or frees under
+// its holder: cleared, replaced by a larger path limit, dropped or extended,
+// the held cache reads as before, and the map's new one serves the next ask.
+TEST_F(RelMapTest, SharedCache_NeverChangedWhileHeld)
+{
+    ASSERT_NE(AcquireRelCache(&recs[0], 1), nullptr);
+    std::shared_ptr<CRTypeListCache> held = ShareRelCache(&recs[0]);
+    ASSERT_TRUE(held);
+    const int id = held->GetSerial();
+    EXPECT_EQ(held->Describe(&recs[2]), QStringLiteral("son"));
+
+    ClearRelCaches(false, true);   // a commit that cleared the caches
+    EXPECT_FALSE(held->IsStale());
+    EXPECT_EQ(held->Describe(&recs[2]), QStringLiteral("son"));
+    CRTypeListCache *fresh = FindRelCache(&recs[0]);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, held.get());
+    EXPECT_EQ(fresh->GetSerial(), id);
+    EXPECT_EQ(fresh->GetRefCount(), 1);
+    std::shared_ptr<CRTypeListCache> again = ShareRelCache(&recs[0]);   // computed for the next ask
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->IsStale());
+    EXPECT_EQ(again->Describe(&recs[3]), QStringLiteral("daughter"));
+
+    AcquireRelCache(&recs[0], 5);   // replaced by a larger path limit
+    EXPECT_NE(FindRelCache(&recs[0]), again.get());
+    EXPECT_EQ(again->Describe(&recs[3]), QStringLiteral("daughter"));
+    ClearRelCaches(true, false);   // everything freed
+    EXPECT_EQ(RelCacheCount(), 0);
+    EXPECT_EQ(held->Describe(&recs[2]), QStringLiteral("son"));
+    EXPECT_EQ(again->Describe(&recs[3]), QStringLiteral("daughter"));
+}
+
+// The same with the holder on another thread reading all the while (the
+// query worker), the user-interface thread clearing and replacing the map's
+// caches: no cache is freed or changed under the reader. Run under
+// ThreadSanitizer by scripts/sanitize.sh.
+TEST_F(RelMapTest, RelCacheWorker_HeldCacheSurvivesClearsOnTheOtherThread)
+{
+    ASSERT_NE(AcquireRelCache(&recs[0], 1), nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    std::thread worker([&] {
+        while (!stop) {
+            std::shared_ptr<CRTypeListCache> held = ShareRelCache(&recs[0]);
+            if (!held)
+                continue;
+            for (int i = 0; i < 20; ++i)
+                if (held->Describe(&recs[2]) != QLatin1String("son"))
+                    ++wrong;
+            ++reads;
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        ClearRelCaches(round % 3 == 0, true);
+        AcquireRelCache(&recs[0], 1 + round % 4);
+        RefreshRelCaches(&recs[0], false);
+    }
+    while (reads < 10)
+        std::this_thread::yield();
+    stop = true;
+    worker.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // Two siblings connect through their first parent; strangers through nobody.

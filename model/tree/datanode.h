@@ -36,6 +36,7 @@ class QFont;
 class GedcomStream;
 struct Rect;
 class DTDate;
+class CDateNode;
 class CMergeMaps;
 
 // Bits of a node's flag word. The low byte is read and set by callers all over
@@ -487,6 +488,10 @@ public:
     // line alone (it holds no value); every class with a value overrides it.
     virtual bool WriteGedcom(GedcomStream &stream, int level) const;
     virtual CRecordNode *GetLinkedRecord() const { return nullptr; }
+    // A link field while a GEDCOM export runs: false when the export leaves
+    // out the record it points at (the link is then written without its
+    // pointer). True outside an export.
+    virtual bool LinksToWrittenRecord() const { return true; }
     virtual bool IsLinkType() const { return false; }
     // The class is a shared-value field (CAtomNode) or a link to a record
     // (CAssocNode): what the walks over a whole tree ask instead of a
@@ -504,6 +509,11 @@ public:
     virtual bool CompareRecord(int qualifier, int op, const CRecordNode *record) const { return false; }
     virtual bool GetLabelledText(const QString &label, QString &out) const { return false; }
     virtual bool GetParagraph(int index, QString &out) const { return false; }
+    // The date a fact is ordered by (model/values/datenode.cpp): its sort
+    // date (_SDATE) when that holds a date that is no phrase, else its DATE
+    // when that is neither empty nor a phrase and has a first date; null
+    // otherwise. Re-ordering, the fact lists and the timelines all go by it.
+    const CDateNode *GetSortingDate() const;
 
     // ---------------------------------------------------------------------
     // Tree-wide operations (the record tree itself: model/datatree.h)

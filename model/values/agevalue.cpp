@@ -13,6 +13,62 @@ void CAgeValue::Reset()
     days = kUnsetDays;
 }
 
+bool CAgeValue::GetAgeBound(bool forLatest, int *outYears, int *outMonths, int *outDays) const
+{
+    int y = -1, m = -1, d = -1;
+    switch (kind) {
+    case KindStillborn:
+        y = m = d = 0;
+        break;
+    case KindInfant:
+        y = forLatest ? 0 : 1;
+        m = d = 0;
+        break;
+    case KindChild:
+        y = forLatest ? 0 : 8;
+        m = d = 0;
+        break;
+    case KindYounger:
+    case KindOlder:
+        if ((kind == KindYounger) == forLatest)
+            return false;
+        Q_FALLTHROUGH();
+    case KindAge:
+        y = YearsSet() ? years : -1;
+        m = MonthsSet() ? months : -1;
+        d = DaysSet() ? days : -1;
+        break;
+    default:
+        return false;
+    }
+    *outYears = y;
+    *outMonths = m;
+    *outDays = d;
+    return true;
+}
+
+bool CAgeValue::FitsAgeRange(int minimum, int maximum) const
+{
+    const int y = YearsSet() ? years : 0;
+    const bool beyondYears = (MonthsSet() && months > 0) || (DaysSet() && days > 0);
+    switch (kind) {
+    case KindStillborn:
+        return minimum <= 0 && maximum <= 0;
+    case KindInfant:
+        return minimum < 6;
+    case KindChild:
+        return minimum <= 18;
+    case KindAge:
+        return minimum <= y && y <= maximum;
+    case KindYounger:
+        return minimum < y || (minimum == y && beyondYears);
+    case KindOlder:
+        return maximum >= y;
+    default:
+        return true;
+    }
+}
+
 bool ParseAgeText(const QString &text, CAgeValue *out)
 {
     out->Reset();

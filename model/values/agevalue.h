@@ -41,6 +41,20 @@ public:
     bool MonthsSet() const { return months >= 0 && months != kUnsetMonths; }
     bool DaysSet() const { return days >= 0; }
 
+    // The age to take off a fact's date for the earliest possible birth
+    // (forLatest false) or the latest (true): stillborn 0; infant 1 year
+    // earliest, 0 latest; child 8 years earliest, 0 latest; an age its parts;
+    // "younger than" only for the earliest side, "older than" only for the
+    // latest. Unset parts come out as -1. False when the age gives no bound
+    // on that side.
+    bool GetAgeBound(bool forLatest, int *outYears, int *outMonths, int *outDays) const;
+    // Whether the age agrees with an age range in whole years computed from
+    // dates: stillborn needs both ends at 0 or below, infant a minimum under
+    // 6, child a minimum up to 18, an age its years inside the range,
+    // "younger than" some age of the range below it, "older than" some age of
+    // the range at or above it. An empty age fits anything.
+    bool FitsAgeRange(int minimum, int maximum) const;
+
     int kind = KindNone;
     int years = kUnsetYears;
     int months = kUnsetMonths;

@@ -357,6 +357,17 @@ bool CDateNode::SaveEditorText(const QString &text, bool commit)
     }
 }
 
+const CDateNode *CDataNode::GetSortingDate() const
+{
+    const auto usable = [](const CDataNode *n) {
+        const auto *date = dynamic_cast<const CDateNode *>(n);
+        return date && date->IsDated() && !date->GetFirstDate().empty ? date : nullptr;
+    };
+    if (const CDateNode *sort = usable(FindChild(TypeId::SortDate)))
+        return sort;
+    return usable(FindChild(TypeId::DATE));
+}
+
 bool CDateNode::IsValidSortDate() const
 {
     if (GetTypeId() != TypeId::DATE || !GetParent())

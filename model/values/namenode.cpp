@@ -470,9 +470,14 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         return ValueNode::CutToBuffer(UpperCaseSurname(keepCase) ? s.toUpper() : s, size);
     }
     case kNameFirst: {
-        // The given names stand before the surname; what follows it is the
-        // name's suffix part.
-        QString t = TrimLeftBlanks(n.HasSlashes() ? n.Before() : value);
+        // The first word of the name, or, when the name starts with its
+        // surname ("/Smith/ John Paul"), the first word after the surname.
+        const qsizetype lead = value.size() - TrimLeftBlanks(value).size();
+        QString t;
+        if (n.HasSlashes() && n.open == lead)
+            t = n.close >= 0 ? TrimLeftBlanks(n.After()) : QString();
+        else
+            t = TrimLeftBlanks(value);
         qsizetype end = 0;
         while (end < t.size() && !IsBlank(t.at(end)) && t.at(end) != u'/')
             ++end;
@@ -482,7 +487,11 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         return GetGivenName(size, false);
     case kNameGivenAll:
     case kNameMiddle: {
-        QString all = TrimBlanks(n.Before());
+        // Everything but the surname: the text before it and the text after
+        // it, joined by one blank.
+        const QString before = TrimBlanks(n.Before());
+        const QString after = TrimBlanks(n.After());
+        QString all = before.isEmpty() || after.isEmpty() ? before + after : before + u' ' + after;
         if (code == kNameMiddle) {
             qsizetype i = 0;
             while (i < all.size() && !IsBlank(all.at(i)))
@@ -492,17 +501,16 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         return ValueNode::CutToBuffer(all, size);
     }
     case kNameSurnameFirst: {
-        // "BLYTHE II, William Jefferson": the suffix part stays with the surname.
+        // "SMITH, John  Jr": the texts before and after the surname as they
+        // stand ("SMITH, John Paul" for a name written surname first).
         const QString s = n.Surname();
         QString out = UpperCaseSurname(keepCase) ? s.toUpper() : s;
-        const QString suffix = TrimBlanks(n.After());
-        if (!suffix.isEmpty())
-            out += u' ' + suffix;
-        const QString given = TrimBlanks(n.Before());
-        if (!given.isEmpty()) {
+        const QString before = n.Before();
+        const QString rest = TrimBlanks(before).isEmpty() ? TrimLeftBlanks(n.After()) : before + n.After();
+        if (!TrimBlanks(rest).isEmpty()) {
             if (size - 1 - out.size() > 2)
                 out += QStringLiteral(", ");
-            out += given;
+            out += rest;
         }
         return ValueNode::CutToBuffer(TrimRightBlanks(out), size);
     }
@@ -510,11 +518,7 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         const QString given = GetGivenName(size, false);
         if (size - 1 - given.size() <= 2)
             return QString();
-        QString out = given + u' ' + GetForm(kNameSurname, size, keepCase);
-        const QString suffix = TrimBlanks(n.After());
-        if (!suffix.isEmpty() && n.HasSlashes())
-            out += u' ' + suffix;
-        return ValueNode::CutToBuffer(out, size);
+        return ValueNode::CutToBuffer(given + u' ' + GetForm(kNameSurname, size, keepCase), size);
     }
     case kNameAdorned:
     case kNamePrefixed:

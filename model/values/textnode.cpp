@@ -644,5 +644,13 @@ bool CNoteTextNode::WriteGedcom(GedcomStream &stream, int level) const
         return true;
     if (!stream.writeLine(level, {}, u"_TEXT"))
         return false;
+    // An export that rewrites notes keeps only the citations it writes:
+    // with the text made plain nothing else (no markup is left for links and
+    // in-text citations to point from); with private parts dropped, the link
+    // table and then those citations.
+    if (exportPlainText)
+        return ValueNode::WriteFilteredCitations(this, stream, level);
+    if (exportExcludesPrivate)
+        return ValueNode::WriteFilteredCitations(this, stream, level, true);
     return ValueNode::WriteChildren(this, stream, level + 1);
 }

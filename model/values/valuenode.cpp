@@ -12,6 +12,7 @@
 #include "model/tree/nodefactory.h"
 #include "model/values/recordflags.h"
 #include "model/values/textnode.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 #include "model/stream/gedcomstream.h"
@@ -158,6 +159,26 @@ bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level)
 {
     for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
         if (!c->WriteGedcom(stream, level))
+            return false;
+    }
+    return true;
+}
+
+bool WriteFilteredCitations(const CDataNode *node, GedcomStream &stream, int level, bool withLinkTable)
+{
+    const auto isCitation = [](const CDataNode *c) {
+        return (c->GetTypeId() == TypeId::SOUR && !c->FindChild(TypeId::LinkId)) || c->GetTypeId() == TypeId::SOURInline;
+    };
+    if (withLinkTable)
+        for (const CDataNode *c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+            if (!c->IsDeleted() && !isCitation(c) && !c->WriteGedcom(stream, level + 1))
+                return false;
+    for (const CDataNode *c = node ? node->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        if (c->IsDeleted() || !isCitation(c))
+            continue;
+        if (c->GetTypeId() == TypeId::SOUR && (!c->GetLinkedRecord() || !c->LinksToWrittenRecord()))
+            continue;
+        if (!c->WriteGedcom(stream, level + 1))
             return false;
     }
     return true;

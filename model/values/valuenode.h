@@ -92,6 +92,14 @@ QString FieldLabel(const CDataNode *node);
 void StartDisplayText(const CDataNode *node, QString &out, bool withLabel);
 // Writes every child of the node at the level; false at the first failure.
 bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level);
+// Writes the source citations among the node's children at level + 1 as an
+// export that rewrites text keeps them: a citation of a source record only
+// when it is no in-text citation (no link id) and the running export writes
+// its source (CDataNode::LinksToWrittenRecord); a citation written as text
+// always. With withLinkTable the other children (the rich text's link table
+// and the in-text citations it points at) come first, as they stand. False
+// when a line is refused.
+bool WriteFilteredCitations(const CDataNode *node, GedcomStream &stream, int level, bool withLinkTable = false);
 // Every "@@" collapsed to one "@" (GEDCOM doubles at-signs).
 QString CollapseAts(const QString &text);
 // Whether the text holds "@@" (a plain scan: a string search for so short a

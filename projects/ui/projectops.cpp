@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString kProjExt = QStringLiteral(".qk_proj");
@@ -255,15 +257,35 @@ QString DeleteConfirmText(int total)
     return QStringLiteral("I want %1 files listed above to be deleted").arg(which);
 }
 
+namespace {
+
+bool DesktopTrash(const QString &path)
+{
+    return QFile::moveToTrash(path);
+}
+
+TrashFunction g_trash = &DesktopTrash;
+
+} // namespace
+
+void SetTrashFunction(TrashFunction function)
+{
+    g_trash = function ? function : &DesktopTrash;
+}
+
 bool MoveFolderToTrash(const QString &folder)
 {
+    return QFileInfo(folder).isDir() && g_trash(folder);
+}
+
+int DeleteFolderForGood(const QString &folder)
+{
     if (!QFileInfo(folder).isDir())
-        return false;
-    if (QFile::moveToTrash(folder))
-        return true;
-    // A desktop without a trash: the folder is removed for good, as the user
-    // confirmed the deletion of every file in it.
-    return QDir(folder).removeRecursively();
+        return 0;
+    if (QDir(folder).removeRecursively())
+        return 0;
+    // What is left (files held open or without write permission).
+    return std::max(1, UtCountFilesInFolder(folder, true));
 }
 
 // ---- copy ----

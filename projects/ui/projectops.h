@@ -78,8 +78,24 @@ ProjectCensus TakeProjectCensus(const QString &projectFolder);
 QString FileTypeText(const QString &extension);
 // The confirmation text: "I want all %d files ..." when more than 2, else "I want all files ...".
 QString DeleteConfirmText(int total);
-// Moves the folder to the desktop's trash; false when it could not.
+// Moves the folder to the desktop's trash; false when it could not (no
+// trash on this desktop, or the trash refused it). Nothing is deleted then.
 bool MoveFolderToTrash(const QString &folder);
+// Delete Project's messages when the folder cannot go to the trash: the
+// question before deleting for good (%1 the folder) and the report of a
+// delete that left files behind (%1 their number, %2 the folder).
+inline constexpr char kDeleteNoTrashQuestion[] =
+    "The project folder cannot be moved to the trash:\n%1\n\nDo you want to delete it for good?  Files deleted "
+    "for good cannot be restored.";
+inline constexpr char kDeletePartlyFailed[] =
+    "An error has occurred - delete cannot be completed.  %1 file(s) could not be deleted and are still in:\n%2";
+// Deletes the folder and everything in it for good; the number of files that
+// could not be deleted (0: the folder is gone).
+int DeleteFolderForGood(const QString &folder);
+// The desktop's trash (QFile::moveToTrash) unless a test puts its own in;
+// null puts the desktop's back.
+using TrashFunction = bool (*)(const QString &path);
+void SetTrashFunction(TrashFunction function);
 
 // ---- copy ----
 enum class CopyResult { Ok, Error, Cancelled, ErrorReported };

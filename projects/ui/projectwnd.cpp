@@ -682,10 +682,22 @@ void CProjectDlg::DeleteProject()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = ProjectOps::MoveFolderToTrash(folder);
+    const bool trashed = ProjectOps::MoveFolderToTrash(folder);
     QApplication::restoreOverrideCursor();
-    if (!ok)
+    if (!trashed && QFileInfo(folder).isDir()) {
+        // No trash to take it: deleting for good is the user's choice.
+        const QString where = QDir::toNativeSeparators(folder);
+        if (UtMessageBox(this, QString::fromLatin1(ProjectOps::kDeleteNoTrashQuestion).arg(where), QString(),
+                         kMbYesNo | kMbIconWarning | kMbDefButton2) == kIdYes) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const int left = ProjectOps::DeleteFolderForGood(folder);
+            QApplication::restoreOverrideCursor();
+            if (left > 0)
+                UtMessageBox(this, QString::fromLatin1(ProjectOps::kDeletePartlyFailed).arg(left).arg(where));
+        }
+    } else if (!trashed) {
         UtMessageBox(this, QStringLiteral("An error has occurred - delete cannot be completed"));
+    }
     RefreshProjectList();
     UpdateControls();
 }

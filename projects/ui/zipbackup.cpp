@@ -220,8 +220,7 @@ void zipAfterGedcomRestore(QWidget *parent, CProjectHost *app, const QString &ta
     if (zipSay(parent, QStringLiteral("Restore completed.  Do you wish to open the file you restored?"), kMbOkCancel) !=
         kIdOk)
         return;
-    if (app && !app->SaveModifiedDocument())
-        return;
+    // Opening asks about unsaved changes itself (once).
     if (app)
         app->OpenDocumentFile(target);
 }
@@ -587,6 +586,15 @@ bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zip
     return true;
 }
 
+QString IncompleteRestoreFolder(const QString &location, const QString &name)
+{
+    const QString base = location + QLatin1Char('/') + name + QStringLiteral(" (incomplete restore)");
+    QString folder = base;
+    for (int n = 2; QFileInfo::exists(folder) && n < 1000; ++n)
+        folder = base + QStringLiteral(" (%1)").arg(n);
+    return folder;
+}
+
 bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath, const QString &projectEntry)
 {
     const QString entryPath = zipSlashes(projectEntry);
@@ -655,6 +663,7 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
     zip.SetProgress(&progress);
 
     int skipped = 0, errors = 0;
+    QStringList lost;   // the entries that could not be restored
     bool cancelled = false;
     for (int i = 0; i < zip.Entries().size() && !cancelled; ++i) {
         const CUtZipEntry &entry = zip.Entries()[i];
@@ -665,10 +674,12 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
         } else if (safe.isEmpty()) {
             ++skipped;
         } else if (!zip.ExtractEntry(entry.name, staging + QLatin1Char('/') + safe)) {
-            if (zip.WasCancelled())
+            if (zip.WasCancelled()) {
                 cancelled = true;
-            else
+            } else {
                 ++errors;
+                lost << safe;
+            }
         }
         progress.StepIt();
         if (progress.IsCancelled())
@@ -685,21 +696,31 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
         return false;
     }
 
-    if (errors > 0) {
-        QDir(staging).removeRecursively();
-        zipSay(parent, QStringLiteral("An error has occurred.  Project restore failed.  Errors occurred with %1 file%2 "
-                                      "of the backup, which may be damaged.  Nothing has been restored.")
-                           .arg(errors)
-                           .arg(zipPlural(errors)),
-               kMbIconError);
-        return false;
-    }
-    if (QFileInfo::exists(root) || !TryRenameFile(staging, root)) {
+    // A damaged backup: what could be read is kept, in a folder whose name
+    // says the project is incomplete, and the message lists what was lost.
+    const QString installed = errors > 0 ? IncompleteRestoreFolder(location, newName) : root;
+    if (QFileInfo::exists(installed) || !TryRenameFile(staging, installed)) {
         QDir(staging).removeRecursively();
         zipSay(parent, QStringLiteral("An error has occurred.  Project restore failed."), kMbIconError);
         return false;
     }
     UtSyncFolder(location);
+    if (errors > 0) {
+        QString text = QStringLiteral("Project restore has completed.");
+        if (skipped > 0)
+            text += QStringLiteral("  %1 file%2 were skipped (not in project folder)").arg(skipped).arg(zipPlural(skipped));
+        text += QStringLiteral("  Errors occurred with %1 file%2 during the restore.").arg(errors).arg(zipPlural(errors));
+        text += QStringLiteral("\n\nThe backup is damaged.  The files that could be restored are in:\n%1\n\n"
+                               "Not restored:\n")
+                    .arg(QDir::toNativeSeparators(installed));
+        constexpr int kListed = 10;
+        for (int i = 0; i < lost.size() && i < kListed; ++i)
+            text += QDir::toNativeSeparators(lost[i]) + QLatin1Char('\n');
+        if (lost.size() > kListed)
+            text += QStringLiteral("... and %1 more\n").arg(lost.size() - kListed);
+        zipSay(parent, text.trimmed(), kMbIconWarning);
+        return false;
+    }
     if (skipped == 0) {
         zipSay(parent, QStringLiteral("Project has been restored."));
         return true;

@@ -89,10 +89,13 @@ int IdentifyBackupZip(const QString &zipPath, QString *projectEntry);
 
 // The two restores (see the top of this file). The project restore unpacks
 // into a hidden folder beside the new project and gives it the project's name
-// only when every entry came out whole: a damaged archive, a Cancel (also
-// inside a large entry) or an archive declaring more than the Zip ceilings or
-// the free space (CUtZipReader::CheckExtraction, checked before anything is
-// written) leaves nothing. True when something was restored.
+// when every entry came out whole. Entries of a damaged archive that cannot
+// be read are left out and the rest kept under IncompleteRestoreFolder, with
+// a message that lists what was lost. A Cancel (also inside a large entry)
+// or an archive declaring more than the Zip ceilings or the free space
+// (CUtZipReader::CheckExtraction, checked before anything is written) leaves
+// nothing. True when the project was restored whole.
+QString IncompleteRestoreFolder(const QString &location, const QString &name);
 bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath, const QString &projectEntry);
 bool RestoreGedcomFromZip(QWidget *parent, CProjectHost *app, const QString &zipPath);
 // The message of a GEDCOM restore whose entry could not be unpacked: the

@@ -119,3 +119,9 @@ void CQkPropPageIndMain::RestoreGoBackRec(CPropGoBackRec *entry)
     if (entry && m_spouse && entry->m_subIndex >= 0 && entry->m_subIndex < m_spouse->TabCount())
         m_spouse->SelectTab(entry->m_subIndex);
 }
+
+void CQkPropPageIndMain::OnIdle()
+{
+    if (m_spouse)
+        m_spouse->CheckCellEditorFocus();
+}

@@ -34,6 +34,8 @@ public:
     CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
     void UpdateGoBackRec(CPropGoBackRec *entry) override;
     void RestoreGoBackRec(CPropGoBackRec *entry) override;
+    // The children grid closes its cell editor once the focus has left it.
+    void OnIdle() override;
 
 private:
     CQkSpouseTab *m_spouse = nullptr;                 // child widget of the panel's content

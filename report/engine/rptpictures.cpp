@@ -44,6 +44,14 @@ QString PicLinkCaption(const CDataNode *link, const QString &prefix, const CData
         title = options->captions[kPicCaptionTitle] &&
                 !(options->captions[kPicCaptionTitleIfAll] && link->FindChild(TypeId::FrameRect));
     }
+    // A link set to use its note as caption shows the note (nothing
+    // without one).
+    if (link->FindChild(TypeId::MediaCaption)) {
+        QString note;
+        if (const CDataNode *text = link->FindChild(TypeId::MediaFrame))
+            text->GetDisplayText(note, 0);
+        return note.trimmed();
+    }
     const CDataNode *owner = recordToName ? recordToName : link->GetOwnerRecord();
     return media->GetCaptionText(prefix, owner, dynamic_cast<const CIndRec *>(owner), year, age, title).trimmed();
 }

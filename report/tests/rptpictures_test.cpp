@@ -202,6 +202,12 @@ TEST_F(ReportPicturesTest, AddPictureAndOrder_RefusalsAndSideColumnLast)
     EXPECT_EQ(section->pictures[0]->kind, 1);
     EXPECT_EQ(section->pictures[1]->kind, 4);
     EXPECT_EQ(section->pictures[2]->kind, 0);
+
+    // A link set to "Use Link Note as Caption": its note is the caption.
+    ASSERT_TRUE(second->SetChildText(TypeId::MediaFrame, QStringLiteral("Hugh at the mill")));
+    ASSERT_TRUE(second->SetChildText(TypeId::MediaCaption, QStringLiteral("Y")));
+    ASSERT_TRUE(section->AddPicture(nullptr, second, 2, nullptr, nullptr, &options));
+    EXPECT_EQ(section->pictures.back()->caption, QStringLiteral("Hugh at the mill"));
 }
 
 // The other kinds' pictures, sections depth first as "count: kinds". Hugh

@@ -232,6 +232,17 @@ TEST(ProcessDroppedData_Routes, FilesPathsAndFileName)
     EXPECT_TRUE(ProcessDroppedData(&fileUrl, 1, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(media.inserts.back().files, QStringList({"/pics/map.png"}));
 
+    // Paths longer than the old 260-character limit arrive whole.
+    const QString deep = QStringLiteral("/pics/") + QString(300, u'd') + QStringLiteral("/photo.jpg");
+    QMimeData longFile;
+    longFile.setUrls({QUrl::fromLocalFile(deep)});
+    EXPECT_TRUE(ProcessDroppedData(&longFile, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(media.inserts.back().files, QStringList({deep}));
+    QMimeData longUrl;
+    longUrl.setData(kClipUrlW, QUrl::fromLocalFile(deep).toString().toUtf8());
+    EXPECT_TRUE(ProcessDroppedData(&longUrl, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(media.inserts.back().files, QStringList({deep}));
+
     const size_t before = media.inserts.size();
     QMimeData nameOnly;
     nameOnly.setData(kClipFileNameW, QByteArray("x"));
@@ -310,6 +321,53 @@ TEST(ProcessDroppedData_Address, DownloadsInsertsAndDeletes)
     EXPECT_TRUE(media.inserts[0].fromTemporary);
     EXPECT_EQ(media.inserts[0].suggestedName, QStringLiteral("Old%20Mill"));
     EXPECT_FALSE(QFile::exists(media.inserts[0].files.front()));
+    SetMediaInsertSink(nullptr);
+}
+
+// Catches a picture dragged from a browser (a URL list) accepted on entering
+// and then ignored: it is downloaded; an address that gives no picture or is
+// no web address is refused with a message.
+TEST(ProcessDroppedData_UrlList, DownloadedOrRefusedWithAMessage)
+{
+    MediaSink media;
+    SetMediaInsertSink(&media);
+    {
+        TinyServer srv("200 OK", "image/png", QByteArray("\x89PNG data", 9));
+        QMimeData d;
+        d.setUrls({QUrl(srv.url())});
+        ASSERT_TRUE(CanDropFileOrUrl(&d));
+        CUtMessageScript script;
+        EXPECT_TRUE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(media.inserts.size(), 1u);
+        EXPECT_TRUE(media.inserts[0].fromTemporary);
+        EXPECT_EQ(script.Count(), 0);
+    }
+    {
+        TinyServer srv("404 Not Found", "text/html", "gone");
+        QMimeData d;
+        d.setUrls({QUrl(srv.url())});
+        CUtMessageScript script;
+        EXPECT_FALSE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().front().startsWith(QStringLiteral("The picture could not be downloaded from:")));
+    }
+    {
+        TinyServer srv("200 OK", "text/html", "<html></html>");
+        QMimeData d;
+        d.setUrls({QUrl(srv.url())});
+        CUtMessageScript script;
+        EXPECT_FALSE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Unrecognised image type")});   // said once
+    }
+    {
+        QMimeData d;
+        d.setUrls({QUrl(QStringLiteral("ftp://example.invalid/pic.jpg"))});
+        CUtMessageScript script;
+        EXPECT_FALSE(ProcessDroppedData(&d, 1, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().front().startsWith(QStringLiteral("Only pictures from web addresses")));
+    }
+    EXPECT_EQ(media.inserts.size(), 1u);
     SetMediaInsertSink(nullptr);
 }
 

@@ -219,6 +219,35 @@ TEST_F(FontSettingsTest, FontPage_CancelAndRefusal)
     EXPECT_EQ(sink.hints, std::vector<BroadcastHint>{BroadcastHint::FontsChanged});
 }
 
+// Catches the Text Pane taking a proportional font: its chooser offers only
+// fixed-pitch fonts, and another row is not limited.
+TEST_F(FontSettingsTest, FontPage_TextPaneFixedPitchOnly)
+{
+    UiTest::RecordingAppSink sink;
+    CQkFontDlg dialog(QStringLiteral("Fonts"));
+    dialog.Page()->SetFontSlots({FontTextPane, 14});
+    QTreeWidget *list = dialog.Page()->List();
+    const QString proportional = QStringLiteral("-16,0,0,0,400,0,0,0,0,1,2,5,34,Verdana");   // variable pitch, Swiss
+    const QString fixed = QStringLiteral("-16,0,0,0,400,0,0,0,0,1,2,5,49,Mono");            // fixed pitch, modern
+    list->setCurrentItem(list->topLevelItem(0));
+    {
+        CUtDialogScript script({proportional});
+        EXPECT_FALSE(dialog.Page()->EditSelected());
+    }
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Courier New"));
+    {
+        CUtDialogScript script({fixed});
+        EXPECT_TRUE(dialog.Page()->EditSelected());
+    }
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Mono"));
+    list->setCurrentItem(list->topLevelItem(1));
+    {
+        CUtDialogScript script({proportional});
+        EXPECT_TRUE(dialog.Page()->EditSelected());
+    }
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Verdana"));
+}
+
 // Catches a half point lost through the chooser's pixels: 11.5 point is kept
 // as 230 twentieths (its 15 pixels read back 11.3 point), and the chooser
 // opens at the row's own size.

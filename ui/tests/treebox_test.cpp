@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QWidget>
 
 #include <string>
@@ -76,6 +77,16 @@ TEST_F(TreeBoxTest, SortedInsert_TextAndSinkOrder)
     b->InsertItem(nullptr, 2, 0, false, QStringLiteral("a"));
     b->InsertItem(nullptr, 2, 0, false, QStringLiteral("B"));
     EXPECT_EQ(texts(b), QStringList({"a", "B", "b", "C", "d"}));
+    // In the user's language's collation: an accented letter sorts with its
+    // base letter, not after "Z".
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    CTreeBox *f = Make(0);
+    for (const char *t : {"Eve", "Zoe"})
+        f->InsertItem(nullptr, 2, 0, false, QString::fromLatin1(t));
+    f->InsertItem(nullptr, 2, 0, false, QString::fromUtf8("\u00c9mile"));
+    QLocale::setDefault(saved);
+    EXPECT_EQ(texts(f), QStringList({QString::fromUtf8("\u00c9mile"), "Eve", "Zoe"}));
 
     CTreeBox *s = Make(CTreeBox::kStyleSinkText, &sink);
     s->InsertItem(nullptr, 1, 0, false, QStringLiteral("x"));

@@ -37,6 +37,8 @@
 namespace {
 
 const char kUpdNoAnswer[] = "Unable to determine whether new updates are available.  Please try again later.";
+const char kUpdNotConfigured[] =
+    "Updates are not configured: no update service address has been set, so new versions cannot be looked for.";
 const char kUpdUnableToDownload[] =
     "Unable to download.  If this problem persists, you can download the upgrade yourself from the Lindorel website.";
 
@@ -167,6 +169,12 @@ bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSp
     g_lastOfferText.clear();
     g_lastOfferMode = 0;
     const QDateTime now = QDateTime::currentDateTime();
+    // Without a service there is nothing to ask; only a user who asked is told.
+    if (UpdateServiceAddress().isEmpty()) {
+        if (kind == UpdateCheckKind::User)
+            UtMessageBox(parent, QString::fromLatin1(kUpdNotConfigured));
+        return false;
+    }
     if (kind == UpdateCheckKind::Automatic) {
         if (!Prefs::autocheckUpdates)
             return false;

@@ -454,6 +454,42 @@ TEST_F(ProjectWindow, CopyRenameDeleteThroughTheirDialogs)
     EXPECT_FALSE(window.SelectProjectByName(QStringLiteral("Smith2")));
 }
 
+// Catches a folder deleted for good without a word when the desktop has no
+// trash to take it: the user is asked first, No keeps every file.
+TEST_F(ProjectWindow, DeleteWithoutTrash_AsksBeforeDeletingForGood)
+{
+    Start();
+    makeProject(m_projects, QStringLiteral("Ash"), QStringLiteral("Ash"));
+    struct TrashReset
+    {
+        ~TrashReset() { ProjectOps::SetTrashFunction(nullptr); }
+    } reset;
+    ProjectOps::SetTrashFunction([](const QString &) { return false; });
+    CProjectDlg window(m_app.get(), nullptr);
+    CProjectModalDriver user([&](QDialog &dialog) {
+        if (auto *del = dynamic_cast<CProjectDeleteDlg *>(&dialog)) {
+            del->ConfirmBox()->setChecked(true);
+            del->DeleteButton()->click();
+            return del->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    const QString folder = m_projects + QStringLiteral("/Ash");
+    const QString question = QString::fromLatin1(ProjectOps::kDeleteNoTrashQuestion).arg(QDir::toNativeSeparators(folder));
+    for (const int answer : {int(kIdNo), int(kIdYes)}) {
+        SCOPED_TRACE(answer);
+        const int asked = Script().Count();
+        Script().Push(answer);
+        ASSERT_TRUE(window.SelectProjectByName(QStringLiteral("Ash")));
+        window.RunCommand(CProjectDlg::kDelete);
+        ASSERT_EQ(Script().Count(), asked + 1);
+        EXPECT_EQ(Script().Texts().last(), question);
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/Ash.qk_proj")), answer == kIdNo);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(window.SelectProjectByName(QStringLiteral("Ash")));
+}
+
 // The acceptance road: an empty start shows the Project Window; "New
 // Project..." imports another program's GEDCOM file with repairs; the new
 // project has its folders, its reports in "Log Files", and is open.

@@ -4,6 +4,7 @@
 
 #include "app/tests/appfixture.h"
 
+#include "app/logfiles.h"
 #include "app/qkdoc.h"
 #include "projects/ui/snapshotdlg.h"
 #include "projects/snapshots.h"
@@ -109,6 +110,21 @@ TEST_F(Snapshots, TakeProjectSnapshot_NamesByReasonAndNumbersClashes)
     QDir(snapshots).removeRecursively();
     AppTestWriteFile(snapshots, "not a folder");
     EXPECT_FALSE(TakeProjectSnapshot(gedcom, SnapshotReason::PreValidate, &path, day));
+}
+
+// Catches Validate with corrections changing the file without keeping it
+// first: a "Pre-validate" snapshot; a check without corrections takes none.
+TEST_F(Snapshots, ValidateWithCorrections_TakesAPreValidateSnapshot)
+{
+    ASSERT_TRUE(StartApp({project}));
+    ASSERT_EQ(m_app->GetDocPathName(), gedcom);
+    const QString name = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("MPre-validate.qkss");
+    Script().Push(kIdOk);   // the result
+    RunValidationAndShow(m_app.get(), nullptr, 0);
+    EXPECT_FALSE(SnapFiles(snapshots).contains(name));
+    Script().Push(kIdOk);
+    RunValidationAndShow(m_app.get(), nullptr, 1);
+    EXPECT_TRUE(SnapFiles(snapshots).contains(name)) << SnapFiles(snapshots).join(u' ').toStdString();
 }
 
 // Catches the daily snapshot taken more than once a day, the rings not

@@ -172,9 +172,10 @@ TEST_F(ZipBackup, MediumBackup_ProjectFileAndDataFolderOnly)
     EXPECT_TRUE(QFileInfo::exists(backups + QStringLiteral("/medium.ZIP")));
 }
 
-// Catches a damaged archive that leaves a half-restored project, or one that
-// is not refused with a clear message.
-TEST_F(ZipBackup, DamagedArchive_ClearMessageAndNothingChanged)
+// Catches a damaged archive whose readable files are thrown away, or kept
+// under the project's own name as if whole, or whose loss goes unsaid; and
+// one cut short that is not refused with a clear message.
+TEST_F(ZipBackup, DamagedArchive_KeepsWhatCanBeRestored_AndSaysWhatWasLost)
 {
     const QString zip = Backup(true, QStringLiteral("full.zip"));
     QByteArray bytes = TestFiles::ReadBytes(zip);
@@ -190,9 +191,25 @@ TEST_F(ZipBackup, DamagedArchive_ClearMessageAndNothingChanged)
         CUtDialogScript dialogs{QStringLiteral("ok")};
         RestoreBackupFile(nullptr, m_app.get(), damaged);
     }
-    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("An error has occurred.  Project restore failed.")))
-        << Script().Texts().last().toStdString();
-    EXPECT_EQ(QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    const QString kept = projects + QStringLiteral("/Smith (incomplete restore)");
+    const QString said = Script().Texts().last();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Project restore has completed.  Errors occurred with 1 file during "
+                                               "the restore.")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(kept))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QDir::toNativeSeparators(QStringLiteral("Smith.qk_data/Media/photo.jpg"))))
+        << said.toStdString();
+    QStringList after = QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(after.removeOne(QStringLiteral("Smith (incomplete restore)")));
+    EXPECT_EQ(after, before);
+    // Everything but the damaged photo, byte for byte.
+    QMap<QString, QByteArray> expected = ZipTree(folder);
+    expected.remove(QStringLiteral("Smith.qk_data/Media/photo.jpg"));
+    expected.remove(QStringLiteral("Smith.qk_data/Cache/ThumbCache.dat"));
+    QMap<QString, QByteArray> restored = ZipTree(kept);
+    EXPECT_EQ(restored.keys(), expected.keys());
+    EXPECT_EQ(restored.value(QStringLiteral("Smith.qk_data/Smith.ged")), expected.value(QStringLiteral("Smith.qk_data/Smith.ged")));
+    QDir(kept).removeRecursively();
 
     // Cut short: no archive at all.
     const QString cut = backups + QStringLiteral("/cut.zip");

@@ -154,6 +154,27 @@ TEST_F(UpdateCheck, AutomaticCheck_AtMostEvery31Days)
     EXPECT_EQ(server.Hits(kUpdPath), 1);
 }
 
+// Catches a check without a service address that asks the network and then
+// says it could not tell: the user is told updates are not configured, an
+// automatic check says nothing.
+TEST_F(UpdateCheck, NoServiceAddress_SaysNotConfigured)
+{
+    SetUpdateServiceAddress(QString());
+    EXPECT_TRUE(UpdateServiceAddress().isEmpty());
+    const int asked = Script().Count();
+    EXPECT_FALSE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::User, false));
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Updates are not configured: no update service address has been "
+                                                      "set, so new versions cannot be looked for."));
+    Prefs::autocheckUpdates = true;
+    Prefs::lastCheckUpdates = QDateTime::currentDateTime().addDays(-60);
+    EXPECT_FALSE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::Automatic, false));
+    EXPECT_EQ(Script().Count(), asked + 1);
+    UpdateServiceReply reply;
+    EXPECT_FALSE(QueryUpdateService(&reply));
+    EXPECT_EQ(server.Hits(kUpdPath), 0);
+}
+
 // Catches the wrong offer for each answer of the service.
 TEST_F(UpdateCheck, UserCheck_OffersByVersion)
 {
