@@ -500,7 +500,8 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
             out += u' ' + suffix;
         const QString given = TrimBlanks(n.Before());
         if (!given.isEmpty()) {
-            if (size - 1 - out.size() > 2)
+            // A given name alone takes no comma before it.
+            if (!out.isEmpty() && size - 1 - out.size() > 2)
                 out += QStringLiteral(", ");
             out += given;
         }
