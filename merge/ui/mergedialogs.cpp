@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -153,7 +154,9 @@ CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDi
     auto *details = new QGroupBox(QStringLiteral("New Source record details"), this);
     auto *form = new QFormLayout(details);
     m_shortTitle = new QLineEdit(details);
-    m_title = new QLineEdit(QStringLiteral("File (merged): %1").arg(mergedPath), details);
+    // The file by its name: the title goes into the project (and its exports
+    // and reports), where this computer's folders do not belong.
+    m_title = new QLineEdit(QStringLiteral("File (merged): %1").arg(QFileInfo(mergedPath).fileName()), details);
     m_note = new QPlainTextEdit(details);
     m_note->setPlainText(QStringLiteral("Merged ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_note->setMaximumHeight(60);
