@@ -105,6 +105,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     privacy.hidePrivateFacts = settings.hidePrivateFacts;
     privacy.hidePictures = settings.hidePictures;
     privacy.basicDetailsFlag = settings.basicDetailsOnly ? settings.basicDetailsFlag.trimmed() : QString();
+    privacy.basicDetailsLiving = settings.basicDetailsLiving;
 
     // The page templates: the primary report, and for a family-based one
     // the secondary report for those without a family.
@@ -130,6 +131,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     args.excludePrivateFacts = privacy.hidePrivateFacts;
     args.withheldFlagName = privacy.basicDetailsFlag;
     args.hideLinkedPictures = privacy.hidePictures;
+    args.withholdProbablyLiving = privacy.basicDetailsLiving;
     args.noOwnIndex = true;
 
     CWebSiteHtmlWriter writer(site);
