@@ -342,10 +342,25 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     note->setFrameShape(QFrame::Box);
     layout->addWidget(note);
     if (counts.fieldsWithoutRoom > 0) {
-        layout->addWidget(new QLabel(QStringLiteral("%1 field(s) of the merged file had no room in their matched "
-                                                    "records and were left out.")
-                                         .arg(counts.fieldsWithoutRoom),
-                                     this));
+        // Which ones: the first ten by record, field and value.
+        QString text = QStringLiteral("%1 field(s) of the merged file had no room in their matched "
+                                      "records and were left out")
+                           .arg(counts.fieldsWithoutRoom);
+        if (!counts.fieldsLeftOut.isEmpty()) {
+            text += u':';
+            const qsizetype shown = std::min<qsizetype>(counts.fieldsLeftOut.size(), 10);
+            for (qsizetype i = 0; i < shown; ++i)
+                text += QStringLiteral("\n") + counts.fieldsLeftOut[i];
+            if (counts.fieldsLeftOut.size() > shown)
+                text += QStringLiteral("\n... and %1 more").arg(counts.fieldsLeftOut.size() - shown);
+        } else {
+            text += u'.';
+        }
+        auto *leftOut = new QLabel(text, this);
+        leftOut->setObjectName(QStringLiteral("fieldsLeftOut"));
+        leftOut->setTextFormat(Qt::PlainText);
+        leftOut->setWordWrap(true);
+        layout->addWidget(leftOut);
     }
     QStringList media;
     if (counts.mediaCopied > 0)
