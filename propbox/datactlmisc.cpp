@@ -231,7 +231,7 @@ void CDataCtlLatLong::PrepareCommit()
     if (!text.isEmpty() && !ParseLatLong(text, &lat, &lon)) {
         const QString tip =
             QStringLiteral("\"%1\" is not a coordinate Lindorel can read (such as N50.0614 E19.9366, or "
-                           "50 3 41 N 19 56 12 E): it is kept as text, and the place shows on no map.")
+                           "50\u00B03'41\"N 19\u00B056'12\"E): it is kept as text, and the place shows on no map.")
                 .arg(text);
         QPointer<CDataCtlLatLong> self(this);
         QMetaObject::invokeMethod(this, [self, tip] {

@@ -192,6 +192,10 @@ TEST_F(CoordCtlTest, TextThatIsNoCoordinateIsSaidWhereTyped)
         }
     }
     UiHideTrackingTip(nullptr);
+    // The forms the tip offers read.
+    double lat = 0, lon = 0;
+    for (const char *form : {"N50.0614 E19.9366", "50\u00B03'41\"N 19\u00B056'12\"E"})
+        EXPECT_TRUE(CLatLongNode::Parse(QString::fromUtf8(form), &lat, &lon)) << form;
 }
 
 } // namespace
