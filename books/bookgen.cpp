@@ -368,6 +368,9 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         if (hasBibliography && citations)
             args.sharedCitations = citations.get();
         args.noOwnIndex = true;
+        // Only reports and free text cite sources; the book's own pages
+        // (title, contents, charts, index, bibliography) list none.
+        args.noSourcesList = kind != BookItemKind::Report && kind != BookItemKind::FreeText;
         if (!r.Generate(args, &print, false))
             return false;
         part.pages = std::max(0, r.PageCount());

@@ -12,6 +12,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "query/queryservices.h"
+#include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
 #include "richtext/richtext.h"
@@ -543,6 +544,9 @@ TEST_F(BookGenTest, ReportItemsKeepTheirSourcesBesideTheBibliography)
         book->options.includeSources = true;
         book->options.includeBibliography = true;
         book->options.sourcesEndEntry = perEntry;
+        // "Show Even if Empty": still only the report items list sources,
+        // not the book's own pages.
+        book->options.headings[RptHdg::SrcAll].show = 1;
         CBookDocument doc;
         QString error;
         ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
@@ -559,6 +563,8 @@ TEST_F(BookGenTest, ReportItemsKeepTheirSourcesBesideTheBibliography)
             p.waitForFinished(30000);
             const QString pages = QString::fromUtf8(p.readAllStandardOutput());
             EXPECT_GE(pages.count(QStringLiteral("Sources")), 1) << pages.toStdString();
+            if (!perEntry)
+                EXPECT_EQ(pages.count(QStringLiteral("Sources")), 2) << pages.toStdString();
             EXPECT_TRUE(pages.contains(QStringLiteral("Family Bible of Thomas Ashworth"))) << pages.toStdString();
         }
         book->Release();

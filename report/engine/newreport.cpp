@@ -558,7 +558,7 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
             // The sources list of the report; in a book with a bibliography
             // too, for the citations this report numbered (its markers lead
             // there, the bibliography lists sources without their details).
-            if (options.includeSources && !options.sourcesEndEntry && m_sharedCitations) {
+            if (options.includeSources && !options.sourcesEndEntry && m_sharedCitations && !args.noSourcesList) {
                 // The sources list goes before the bibliography and the index.
                 size_t at = 0;
                 while (at < m_entries.size() && (m_owner || (m_entries[at]->kind != CNewRptEntry::kIndex &&

@@ -113,6 +113,7 @@ struct CRptGenerateArgs
     // (RptIsProbablyLiving) are withheld as the flag's are.
     bool withholdProbablyLiving = false;
     bool noOwnIndex = false;                 // make no index list of its own
+    bool noSourcesList = false;              // a book's page of its own (title, contents, ...): no sources list
 };
 
 // The rule by which a published report or website treats an individual as
