@@ -216,6 +216,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
             if (!writer.WriteContactPage(site + QStringLiteral("_contact.html"), settings.contactAddress,
                                          settings.contactEmail, error))
                 result = false;
+            ++pages;   // the statistics count every page of the site
             run.Step();
         }
 

@@ -202,6 +202,10 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
     EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(check.pictures, 3);
     EXPECT_GT(check.links, 100);
+    // The statistics count every page of the site, the contact page too.
+    EXPECT_EQ(figures.pages, check.pages);
+    EXPECT_TRUE(ReadText(site + QStringLiteral("/_statistics.html"))
+                    .contains(QStringLiteral("<td>Pages:</td><td>%1</td>").arg(check.pages)));
 
     const QDir dir(site);
     for (const char *name : {"index.html", "_contact.html", "_statistics.html", "_nameindex.html", "qkstyle.css",
