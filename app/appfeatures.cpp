@@ -4,6 +4,7 @@
 // nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
+#include "app/helpservice.h"
 #include "ui/commandids.h"
 #include "app/desktopui.h"
 #include "app/qkapp.h"
@@ -42,6 +43,7 @@
 #include "website/ui/websiteui.h"
 #include "books/ui/booksui.h"
 
+#include <QApplication>
 #include <functional>
 #include "app/broadcastsink.h"
 #include "app/logfiles.h"
@@ -106,8 +108,13 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              host.exportPlugin = [&r](const QString &) { r.ExecuteCommand(CommandId::ExportPlugin); };
              host.openStore = [&r](const QString &query) { UtOpenUrl(r.MainWindow(), PluginStoreAddress() + query); };
              host.editor.showPluginHelp = [](const QString &topic) {
-                 if (CQkApp *app = QkApp())
-                     app->ShowHelpTopic(QStringLiteral("plugins/") + topic);
+                 // Over the editor: a failure told under the main window
+                 // would stand behind it, and the command seem to do nothing.
+                 if (CQkApp *app = QkApp()) {
+                     QWidget *owner = QApplication::activeWindow();
+                     OpenHelpPage(owner ? owner : app->GetMainFrame(), HelpFolder(app),
+                                  QStringLiteral("plugins/") + topic);
+                 }
              };
              host.editor.openUrl = [&r](const QString &url) { UtOpenUrl(r.MainWindow(), url); };
              host.editor.projectWithoutFile = [] {

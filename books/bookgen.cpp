@@ -16,7 +16,9 @@
 #include "report/writers/rpttextwriter.h"
 #include "richtext/kwtwriters.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -295,7 +297,7 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         print.SetPaper(2970, 2100, print.orientation == 2 ? 2 : 1);
 
     std::unique_ptr<CRptSrcArr> citations;
-    QMap<QString, QPair<QString, QStringList>> index;   // sort key -> text, page texts
+    QHash<QString, QStringList> index;   // entry text -> page texts
     CBookPartReport *tocReport = nullptr;
     CBookPartReport *indexReport = nullptr;
     CBookPartReport *bibliogReport = nullptr;
@@ -366,6 +368,9 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         if (hasBibliography && citations)
             args.sharedCitations = citations.get();
         args.noOwnIndex = true;
+        // Only reports and free text cite sources; the book's own pages
+        // (title, contents, charts, index, bibliography) list none.
+        args.noSourcesList = kind != BookItemKind::Report && kind != BookItemKind::FreeText;
         if (!r.Generate(args, &print, false))
             return false;
         part.pages = std::max(0, r.PageCount());
@@ -452,10 +457,9 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
                     }
                     list.FlushAll();
                     for (const CRptIndexList::Entry &e : list.Entries()) {
-                        auto &slot = index[e.text.toLower() + u'\x01' + e.text];
-                        slot.first = e.text;
+                        QStringList &pages = index[e.text];
                         if (!e.pageText.isEmpty())
-                            slot.second.append(e.pageText);
+                            pages.append(e.pageText);
                     }
                 }
                 bookPage += p.pages;
@@ -475,8 +479,17 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
                     tocReport->tocLines.append(
                         {p.item->heading, std::max(0, p.firstBookPage - std::max(0, m_firstBodyPage)) + 1});
         }
-        for (auto it = index.cbegin(); it != index.cend(); ++it)
-            m_indexLines.append(it.value().first + u'\t' + it.value().second.join(QStringLiteral(", ")));
+        // In the order of the locale's collation, case aside ("Łódź" with
+        // the L's, not after "Zürich"), as a report's own index is.
+        QStringList texts = index.keys();
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(texts.begin(), texts.end(), [&collator](const QString &a, const QString &b) {
+            const int order = collator.compare(a, b);
+            return order != 0 ? order < 0 : a < b;
+        });
+        for (const QString &text : texts)
+            m_indexLines.append(text + u'\t' + index.value(text).join(QStringLiteral(", ")));
         if (indexReport)
             indexReport->indexLines = m_indexLines;
         if (!layout(true))

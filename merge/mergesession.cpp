@@ -1390,10 +1390,19 @@ int CMergeSession::MergeInto(CDataNode *current, const CDataNode *incoming, QLis
                 changes += MergeInto(partner, n, added);
             continue;
         }
-        if (HasRoomFor(n))
+        if (HasRoomFor(n)) {
             toCopy << n;
-        else
+        } else {
             ++m_noRoom;
+            // Named for the results: the record, the field and its value.
+            QString record, value;
+            current->GetDisplayText(record, 0);
+            n->GetDisplayText(value, 0);
+            value = value.simplified();
+            const QString label = n->GetTypeLabel();
+            m_noRoomFields << record + QStringLiteral(": ") +
+                                  (value.isEmpty() ? label : label + QStringLiteral(" ") + value.left(80));
+        }
     }
     for (const CDataNode *n : std::as_const(toCopy)) {
         if (CDataNode *copy = CopyField(n, current, nullptr)) {
@@ -1471,6 +1480,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
     QList<CDataNode *> broughtIn;   // new records and fields added to matched records
     m_final.clear();
     m_noRoom = 0;
+    m_noRoomFields.clear();
     // Every unmatched incoming record gets its new record first (the next free
     // id of its kind, in the incoming file's order), so that links between
     // incoming records can point at them.
@@ -1508,6 +1518,9 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
                     n->SetTextValue(options.note);
         }
         counts->source = source;
+        // The merge's own source is a new source record too.
+        if (source)
+            ++counts->added[kSource];
     }
     auto citesKind = [&](int kind) { return source && kind >= 0 && kind < kCount && options.linkKind[kind]; };
     // Discarded current records go (their links with them).
@@ -1579,6 +1592,7 @@ bool CMergeSession::ExecuteFile(const CMergeOptions &options, CMergeCounts *coun
     }
     m_final.clear();
     counts->fieldsWithoutRoom = m_noRoom;
+    counts->fieldsLeftOut = m_noRoomFields;
     BringInMedia(broughtIn, options, counts, progress);
     // Media records brought in get the keyword of their kind when they have
     // none, as the program's own new media do (in the merge's undo step).

@@ -32,6 +32,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -115,6 +116,7 @@ struct CMergeCounts
     int added[MergeKinds::kCount] = {};          // incoming records added
     int otherUpdated[MergeKinds::kCount] = {};   // unmatched current records that lost fields
     int fieldsWithoutRoom = 0;                   // incoming fields left out: their type was full
+    QStringList fieldsLeftOut;                   // those fields, "record: field value" each
     int mediaCopied = 0;                         // multimedia files copied into the project
     int mediaNotFound = 0;                       // linked multimedia files that do not exist
     int mediaNotCopied = 0;                      // files that could not be copied (links made absolute)
@@ -315,6 +317,7 @@ private:
     QSet<const CDataNode *> m_discarded;
     QHash<CRecordNode *, CRecordNode *> m_final;
     int m_noRoom = 0;
+    QStringList m_noRoomFields;   // "record: field value" of each, for the results
     // While families are matched: current individual -> its incoming partner.
     QHash<const CRecordNode *, const CRecordNode *> m_partners;
     bool m_partnersReady = false;   // during Execute: incoming record -> current record

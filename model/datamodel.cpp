@@ -9,6 +9,7 @@
 #include "model/records/ancestryloops.h"
 #include "model/records/famrec.h"
 #include "model/records/filenode.h"
+#include "model/gedcom/gedcomexport.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/indrec.h"
@@ -67,6 +68,22 @@ public:
     {
         if (name)
             RenamePlaceFields(before, name->GetValue());
+    }
+    bool ExportCoordinates(const CPlaceNode *field, QString *latitude, QString *longitude) override
+    {
+        const GedcomExportState &export_ = GetGedcomExportState();
+        if (!field || !export_.running || !export_.forOtherPrograms)
+            return false;
+        const CPlaRec *place = FindPlaceRecordByText(field->GetValue());
+        double lat = 0, lon = 0;
+        if (!place || !place->GetLatLong(&lat, &lon))
+            return false;
+        const QStringList parts = CPlaRec::FormatLatLong(lat, lon).split(u' ');
+        if (parts.size() != 2)
+            return false;
+        *latitude = parts[0];
+        *longitude = parts[1];
+        return true;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "model/records/mediaobject.h"
 #include "model/values/linknodes.h"
 #include "propbox/controls/latlongdlg.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/plaintextdlg.h"
 
 #include <QCheckBox>
@@ -221,8 +222,23 @@ void CDataCtlLatLong::PrepareCommit()
 {
     if (!IsModified())
         return;
+    const QString text = LineEdit()->text().trimmed();
     SetTextQuiet(TidyText(LineEdit()->text()));
     SetModified(true);
+    // Text that reads as no coordinate is kept as typed: the field says so,
+    // since the place then shows on no map.
+    double lat = 0, lon = 0;
+    if (!text.isEmpty() && !ParseLatLong(text, &lat, &lon)) {
+        const QString tip =
+            QStringLiteral("\"%1\" is not a coordinate Lindorel can read (such as N50.0614 E19.9366, or "
+                           "50\u00B03'41\"N 19\u00B056'12\"E): it is kept as text, and the place shows on no map.")
+                .arg(text);
+        QPointer<CDataCtlLatLong> self(this);
+        QMetaObject::invokeMethod(this, [self, tip] {
+            if (self && self->isVisible())
+                UiShowTrackingTip(self, tip);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void CDataCtlLatLong::ShowDialog()

@@ -105,6 +105,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     privacy.hidePrivateFacts = settings.hidePrivateFacts;
     privacy.hidePictures = settings.hidePictures;
     privacy.basicDetailsFlag = settings.basicDetailsOnly ? settings.basicDetailsFlag.trimmed() : QString();
+    privacy.basicDetailsLiving = settings.basicDetailsLiving;
 
     // The page templates: the primary report, and for a family-based one
     // the secondary report for those without a family.
@@ -130,6 +131,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     args.excludePrivateFacts = privacy.hidePrivateFacts;
     args.withheldFlagName = privacy.basicDetailsFlag;
     args.hideLinkedPictures = privacy.hidePictures;
+    args.withholdProbablyLiving = privacy.basicDetailsLiving;
     args.noOwnIndex = true;
 
     CWebSiteHtmlWriter writer(site);
@@ -214,6 +216,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
             if (!writer.WriteContactPage(site + QStringLiteral("_contact.html"), settings.contactAddress,
                                          settings.contactEmail, error))
                 result = false;
+            ++pages;   // the statistics count every page of the site
             run.Step();
         }
 

@@ -15,8 +15,10 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
+#include "report/engine/newreport.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,6 +176,7 @@ void CWebSiteHtmlWriter::SetPrivacy(const CWebPrivacy &privacy)
 {
     m_privacy = privacy;
     m_basicFlag = privacy.basicDetailsFlag.isEmpty() ? nullptr : FindFlagType(privacy.basicDetailsFlag, true);
+    m_thisYear = QDate::currentDate().year();
 }
 
 QString CWebSiteHtmlWriter::HomePageFile() const
@@ -194,7 +197,8 @@ bool CWebSiteHtmlWriter::IsPrivate(const CDataNode *record) const
 
 bool CWebSiteHtmlWriter::IsBasicOnly(const CDataNode *record) const
 {
-    return m_basicFlag && WebRecordHasFlag(record, m_basicFlag);
+    return (m_basicFlag && WebRecordHasFlag(record, m_basicFlag)) ||
+           (m_privacy.basicDetailsLiving && RptIsProbablyLiving(dynamic_cast<const CRecordNode *>(record), m_thisYear));
 }
 
 QString CWebSiteHtmlWriter::PageOf(CIndRec *individual) const

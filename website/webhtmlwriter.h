@@ -60,7 +60,8 @@ struct CWebPrivacy
     bool omitPrivate = false;
     bool hidePrivateFacts = false;
     bool hidePictures = false;
-    QString basicDetailsFlag;   // empty: no basic-details individuals
+    QString basicDetailsFlag;   // empty: no basic-details individuals by flag
+    bool basicDetailsLiving = false;   // also the probably living (RptIsProbablyLiving)
 };
 
 class CWebSiteHtmlWriter
@@ -127,6 +128,7 @@ private:
     CWebPrivacy m_privacy;
     const CTypeNode *m_privateFlag = nullptr;
     const CTypeNode *m_basicFlag = nullptr;
+    int m_thisYear = 0;
     bool m_familyPages = false;
     bool m_seeAlso = false;
     QString m_logoName;

@@ -10,6 +10,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "report/engine/newreport.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -81,6 +82,7 @@ void CWebPackageSettings::Reset()
     omitPrivate = true;
     basicDetailsOnly = true;
     basicDetailsFlag = QStringLiteral("Living");
+    basicDetailsLiving = true;
     hidePictures = true;
     hidePrivateFacts = true;
     featureAll = false;
@@ -226,6 +228,7 @@ bool CWebPackageSettings::Load(const QString &path, QString &error)
     htmlBodyStart = in.String();
     htmlBelowMenu = in.String();
     htmlBodyEnd = in.String();
+    basicDetailsLiving = v >= 10 ? in.Bool() : true;
     return !in.Failed();
 }
 
@@ -288,6 +291,7 @@ bool CWebPackageSettings::Save(const QString &path) const
     out.String(htmlBodyStart);
     out.String(htmlBelowMenu);
     out.String(htmlBodyEnd);
+    out.Bool(basicDetailsLiving);
     if (out.Failed())
         return false;
     return file.commit();
@@ -304,6 +308,22 @@ bool WebRecordHasFlag(const CDataNode *record, const CTypeNode *flagType)
             return true;
     }
     return false;
+}
+
+int CWebPackageSettings::CountTreatedAsLiving(int thisYear) const
+{
+    if (!basicDetailsLiving)
+        return 0;
+    const CTypeNode *privateFlag = FindFlagType(QStringLiteral("Private"), true);
+    const CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Individual));
+    int count = 0;
+    for (const CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+        const auto *ind = dynamic_cast<const CIndRec *>(r);
+        if (ind && !ind->IsDeleted() && !(omitPrivate && WebRecordHasFlag(ind, privateFlag)) &&
+            RptIsProbablyLiving(ind, thisYear))
+            ++count;
+    }
+    return count;
 }
 
 void CWebPackageSettings::BuildFeaturedList(QList<CIndRec *> &out) const

@@ -26,7 +26,7 @@ class CWebPackageSettings
 {
 public:
     static constexpr quint32 kMagic = 0x00814A53;
-    static constexpr int kVersion = 9;
+    static constexpr int kVersion = 10;
     static constexpr int kColourCount = 11;
     // Record flags word bit of the individuals who get their own page.
     static constexpr quint32 kFeaturedMark = 0x80;
@@ -39,14 +39,18 @@ public:
     void Reset();
     // Reads the file into this object (lists are appended to: load into a
     // reset object). False with an empty error for a missing, damaged or short
-    // file; false with the newer-version text for version 0 or above 9.
+    // file; false with the newer-version text for version 0 or above 10.
     bool Load(const QString &path, QString &error);
-    // Writes version 9; false when the file cannot be written.
+    // Writes version 10; false when the file cannot be written.
     bool Save(const QString &path) const;
     void ClearTocItems();
     // Clears the featured mark on every individual, then lists and marks the
     // individuals that get their own page.
     void BuildFeaturedList(QList<CIndRec *> &out) const;
+    // The individuals the site treats as living (basic details only because
+    // they are probably living, RptIsProbablyLiving, with basicDetailsLiving
+    // on), those left out as private not counted; 0 with the option off.
+    int CountTreatedAsLiving(int thisYear) const;
 
     // Colour of an entry as "#RRGGBB".
     QString ColourHex(int index) const;
@@ -56,6 +60,9 @@ public:
     bool omitPrivate = true;
     bool basicDetailsOnly = true;
     QString basicDetailsFlag;
+    // Basic details only also for the individuals who are probably living
+    // (RptIsProbablyLiving); stored from version 10, on for older files.
+    bool basicDetailsLiving = true;
     bool hidePictures = true;
     bool hidePrivateFacts = true;
     bool featureAll = false;

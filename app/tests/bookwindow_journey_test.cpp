@@ -132,7 +132,7 @@ TEST_F(BookWindowJourney, BookPaneListsThePageRecordsAndTheIndexHasTheSubjectsPa
     const QString printed = window->Document()->PageNumberText(page);
     bool listed = false;
     for (const QString &line : window->Document()->IndexLines())
-        if (line.startsWith(QStringLiteral("Thomas ASHWORTH\t")) &&
+        if (line.startsWith(QStringLiteral("ASHWORTH, Thomas\t")) &&
             line.section(u'\t', 1).split(QStringLiteral(", ")).contains(printed))
             listed = true;
     EXPECT_TRUE(listed) << window->Document()->IndexLines().join(u'\n').toStdString();

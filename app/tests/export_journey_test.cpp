@@ -224,3 +224,41 @@ TEST_F(ExportJourney, OptionsChosen_ReachTheFileAndAreKept)
     EXPECT_FALSE(others.contains(QStringLiteral("3 _FMT 1")));
     EXPECT_EQ(others.filter(QStringLiteral(" _SRCT")).size(), 2);
 }
+
+// Catches a file for other programs that only this program could use: the
+// coordinates only in the place records, a photo named by a path that leads
+// nowhere beside the export, this computer's path on the header's FILE line
+// and this program's header fields. Through the menu: the event's place gets
+// MAP/LATI/LONG, the photo is copied beside the file and named relative to
+// it, the header names the file alone.
+TEST_F(ExportJourney, ForOtherPrograms_StandardCoordinatesReachableMediaNoPrivatePath)
+{
+    const QByteArray tree = "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                            "1 CHAR UTF-8\n1 _ROOT @I1@\n"
+                            "0 @I1@ INDI\n1 NAME Anna /Meier/\n1 BIRT\n2 DATE 1921\n2 PLAC Zürich\n1 OBJE @O1@\n"
+                            "0 @O1@ OBJE\n1 FILE Media/p1.jpg\n2 FORM jpg\n1 TITL Anna\n"
+                            "0 @P1@ _PLAC\n1 TEXT Zürich\n1 LATLONG N47.376900 E8.541700\n"
+                            "0 TRLR\n";
+    QString opened;
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, tree, QStringLiteral("Meier.ged"), &m_frame, &opened));
+    const QString photo = QFileInfo(opened).absolutePath() + QStringLiteral("/Media/p1.jpg");
+    ASSERT_NO_FATAL_FAILURE(AppTestWriteFile(photo, QByteArray("a photo")));
+    GedcomExportSettings shown;
+    Export(QStringLiteral("gx-export.ged"), [&](CGedcomExportDlg &dialog) {
+        shown = dialog.Settings();
+        return Accept(dialog);
+    });
+    EXPECT_EQ(shown.mediaRecordsOption, 1);   // "Copy Multimedia Files beside Export File"
+    QFile file(Home() + QStringLiteral("/export/gx-export.ged"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll()).remove(u'\r');
+    EXPECT_TRUE(text.contains(QStringLiteral("2 PLAC Zürich\n3 MAP\n4 LATI N47.376900\n4 LONG E8.541700\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n1 FILE gx-export.ged\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n1 FILE gx-export Media/p1.jpg\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(Home())) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("_ROOT"))) << text.toStdString();
+    QFile copy(Home() + QStringLiteral("/export/gx-export Media/p1.jpg"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("a photo"));
+}

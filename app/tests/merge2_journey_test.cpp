@@ -203,7 +203,7 @@ TEST_F(Merge2Journey, CousinsFileMergedIntoTheSampleProject)
         << janeText.toStdString();
     EXPECT_TRUE(now.value(QStringLiteral("@F1@")).contains(QLatin1String("1 CHIL @I41@\n")))
         << now.value(QStringLiteral("@F1@")).toStdString();
-    EXPECT_TRUE(now.value(QStringLiteral("@S6@")).contains(QLatin1String("1 TITL File (merged): ") + cousin))
+    EXPECT_TRUE(now.value(QStringLiteral("@S6@")).contains(QLatin1String("1 TITL File (merged): cousin.ged\n")))
         << now.value(QStringLiteral("@S6@")).toStdString();
     // Thomas: no second birth or death, no residence (discarded).
     const QString thomasText = now.value(QStringLiteral("@I1@"));

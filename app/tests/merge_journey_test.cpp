@@ -164,7 +164,7 @@ TEST_F(MergeJourney, RelativesFileMergedAfterReview_UndoGivesTheFileBack)
     EXPECT_TRUE(text.contains(QLatin1String("1 CHIL @I3@"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("0 @N1@ NOTE Jim emigrated in 1950"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("0 @S1@ SOUR"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("1 TITL File (merged): ") + m_relative)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("1 TITL File (merged): cousin.ged\n"))) << text.toStdString();
     EXPECT_EQ(after.filter(QStringLiteral("0 @F")).size(), 1);
 
     // Edit > Undo takes the whole merge back.

@@ -18,6 +18,8 @@
 #include "website/ui/webwizard.h"
 #include "website/webpackagesettings.h"
 
+#include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -63,6 +65,7 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
     });
     bool wizardFinished = false;
     int reached = -1;
+    QString livingNote;
     CWebDialogDriver driver([&](QDialog &dialog) {
         if (auto *name = qobject_cast<CNewBookDlg *>(&dialog)) {
             name->NameEdit()->setText(QStringLiteral("Journey Site"));
@@ -81,6 +84,8 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
                     break;
             }
             reached = wizard->currentId();
+            if (reached == 7)
+                livingNote = static_cast<CWebWizPage7 *>(wizard->Step(7))->LivingNote()->text();
             wizard->accept();
             wizardFinished = wizard->result() == QDialog::Accepted;
         } else {
@@ -101,6 +106,10 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
     QString error;
     ASSERT_TRUE(saved.Load(folder + QStringLiteral("/Settings.qka"), error));
     EXPECT_TRUE(saved.featureAll);
+    // The last step said how many the site treats as living (basic details only).
+    EXPECT_TRUE(saved.basicDetailsLiving);
+    const int living = saved.CountTreatedAsLiving(QDate::currentDate().year());
+    EXPECT_TRUE(livingNote.startsWith(QString::number(living) + QStringLiteral(" Individual"))) << livingNote.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/data files/index.html")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/data files/_nameindex.html")));
 

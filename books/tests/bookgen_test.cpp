@@ -12,6 +12,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "query/queryservices.h"
+#include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
 #include "richtext/richtext.h"
@@ -516,4 +517,56 @@ TEST_F(BookGenTest, HowRelatedItemHeadingNamesBothPersons)
     summary.subjectIds = {1};
     EXPECT_EQ(summary.ExpandText(QStringLiteral("%INDI% and [%CUR_OTHER_INDI%]")), firstName + QStringLiteral(" and []"));
     book->Release();
+}
+
+// Catches report items whose citation markers lead nowhere: in a book with a
+// bibliography (Book Settings adds one while sources and the bibliography are
+// shown) each narrative item still ends with its own "Sources" section, or
+// each entry with its own when the options say so, listing the citations
+// it numbered (numbers run on through the book, a repeat keeps its first
+// number); the bibliography follows. Checked on the book's pages
+// (the PDF) and in its RTF.
+TEST_F(BookGenTest, ReportItemsKeepTheirSourcesBesideTheBibliography)
+{
+    for (const bool perEntry : {false, true}) {
+        SCOPED_TRACE(perEntry);
+        CQkBook *book = CQkBook::CreateBook(QStringLiteral("Narrative %1").arg(perEntry));
+        ASSERT_NE(book, nullptr);
+        book->NewItem(BookItemKind::Contents);
+        for (const int id : {1, 3}) {
+            CQkBookItem *item = book->NewItem(BookItemKind::Report);
+            item->reportName = QStringLiteral("Individual Narrative");
+            item->heading = QStringLiteral("Person %1").arg(id);
+            item->recordKind = int(RecordKind::Individual);
+            item->subjectIds = {id};
+        }
+        book->NewItem(BookItemKind::Bibliography);
+        book->options.includeSources = true;
+        book->options.includeBibliography = true;
+        book->options.sourcesEndEntry = perEntry;
+        // "Show Even if Empty": still only the report items list sources,
+        // not the book's own pages.
+        book->options.headings[RptHdg::SrcAll].show = 1;
+        CBookDocument doc;
+        QString error;
+        ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+        const QByteArray rtf = WrittenRtf(doc, m_dir.filePath(QStringLiteral("narrative.rtf")));
+        const QString text = LindorelTest::RtfPlainText(rtf, 0, rtf.size());
+        EXPECT_GE(text.count(QStringLiteral("Sources")), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Bibliography"))) << text.toStdString();
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (!pdftotext.isEmpty()) {
+            const QString pdf = m_dir.filePath(QStringLiteral("narrative.pdf"));
+            ASSERT_TRUE(doc.WritePdf(pdf, &error)) << error.toStdString();
+            QProcess p;
+            p.start(pdftotext, {pdf, QStringLiteral("-")});
+            p.waitForFinished(30000);
+            const QString pages = QString::fromUtf8(p.readAllStandardOutput());
+            EXPECT_GE(pages.count(QStringLiteral("Sources")), 1) << pages.toStdString();
+            if (!perEntry)
+                EXPECT_EQ(pages.count(QStringLiteral("Sources")), 2) << pages.toStdString();
+            EXPECT_TRUE(pages.contains(QStringLiteral("Family Bible of Thomas Ashworth"))) << pages.toStdString();
+        }
+        book->Release();
+    }
 }

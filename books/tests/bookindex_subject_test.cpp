@@ -100,15 +100,15 @@ TEST_F(SubjectIndexTest, ReportIndexListsTheSubjectsOwnPage)
     ASSERT_TRUE(report->Generate(nullptr, false));
     ASSERT_GE(report->EntryCount(), 2);
     const QString subject = report->Entry(0)->Sections()->body.text;
-    EXPECT_TRUE(subject.contains(QStringLiteral("<row>Name:|<index=\"Thomas ASHWORTH\">Thomas")))
+    EXPECT_TRUE(subject.contains(QStringLiteral("<row>Name:|<index=\"ASHWORTH, Thomas\">Thomas")))
         << subject.left(300).toStdString();
     const CNewRptEntry *index = report->Entry(report->EntryCount() - 1);
     ASSERT_EQ(index->kind, CNewRptEntry::kIndex);
     ASSERT_TRUE(index->Sections());
     const QString body = index->Sections()->body.text;
-    EXPECT_TRUE(body.contains(QStringLiteral("Thomas ASHWORTH 1"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("ASHWORTH, Thomas 1"))) << body.toStdString();
     // The spouse named in the family section is listed too, once.
-    EXPECT_EQ(body.count(QStringLiteral("Mary PRYCE")), 1) << body.toStdString();
+    EXPECT_EQ(body.count(QStringLiteral("PRYCE, Mary")), 1) << body.toStdString();
 }
 
 // In a book, the subject of an individual summary item is indexed on the
@@ -132,7 +132,7 @@ TEST_F(SubjectIndexTest, BookIndexListsTheSubjectOnItsSummaryPage)
     QString error;
     ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
     const int printed = summary->firstPage - book->firstBodyPage + 1;
-    const QString line = LineFor(doc.IndexLines(), QStringLiteral("Thomas ASHWORTH"));
+    const QString line = LineFor(doc.IndexLines(), QStringLiteral("ASHWORTH, Thomas"));
     ASSERT_FALSE(line.isEmpty()) << doc.IndexLines().join(u'\n').toStdString();
     const QStringList pages = line.section(u'\t', 1).split(QStringLiteral(", "));
     EXPECT_TRUE(pages.contains(QString::number(printed)) ||

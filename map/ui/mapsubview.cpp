@@ -33,6 +33,11 @@ public:
         if (CWorkspaceHost *host = WorkspaceHost())
             host->RequestWindow(request);
     }
+    void SelectionChanged() override
+    {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->SelectionChanged();
+    }
 };
 
 CMapAppUiSink g_mapAppUiSink;

@@ -14,6 +14,10 @@ public:
     // Opens the Property Box on the record (or on the record that owns the
     // field, with that field chosen).
     virtual void ShowInPropertyBox(CDataNode *node) = 0;
+    // A side list's selection changed: the Property Box, when it follows the
+    // selection, shows the window's selected record (as a click does in the
+    // Focus Window).
+    virtual void SelectionChanged() {}
 };
 
 // Not owned; null resets to the default, which shows nothing.

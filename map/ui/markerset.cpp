@@ -521,6 +521,7 @@ public:
 
     void OnSelChanged(CTreeBox *) override
     {
+        GetMapUiSink().SelectionChanged();
         CTreeBoxItem *only = nullptr;
         int count = 0;
         for (CTreeBoxItem *r = GetNextSelectedItem(); r; r = GetNextSelectedItem(r)) {
@@ -837,6 +838,7 @@ public:
 
     void SelChanged(CColBox *) override
     {
+        GetMapUiSink().SelectionChanged();
         CTreeBoxItem *only = nullptr;
         int count = 0;
         for (CTreeBoxItem *r = Tree()->GetNextSelectedItem(); r; r = Tree()->GetNextSelectedItem(r)) {

@@ -181,6 +181,10 @@ TEST_F(MergeBranchTest, SingleFieldWithoutRoom)
     ASSERT_TRUE(s.Execute(options, &counts, nullptr));
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(counts.fieldsWithoutRoom, 1);
+    // The results say which: the record, the field and its value.
+    ASSERT_EQ(counts.fieldsLeftOut.size(), 1);
+    EXPECT_TRUE(counts.fieldsLeftOut[0].startsWith(QStringLiteral("Pat Reed"), Qt::CaseInsensitive)) << counts.fieldsLeftOut[0].toStdString();
+    EXPECT_TRUE(counts.fieldsLeftOut[0].contains(QStringLiteral("Sex"))) << counts.fieldsLeftOut[0].toStdString();
     EXPECT_EQ(TreeText().toStdString(),
               std::string("0 @I1@ INDI\n1 NAME Pat /Reed/\n1 NAME Kim /Lowe/\n1 SEX M\n1 OCCU Smith\n0 TRLR"));
 }

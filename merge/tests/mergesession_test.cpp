@@ -259,6 +259,7 @@ TEST_F(MergeSessionTest, PairOperationsAndDiscards)
 // no source and no citation.
 TEST_F(MergeSessionTest, MergeSourceCitesNewRecords)
 {
+    int newSources[2] = {-1, -1};   // without, with the merge source
     for (bool create : {true, false}) {
         Open(kCurrent);
         CMergeSession s;
@@ -270,6 +271,7 @@ TEST_F(MergeSessionTest, MergeSourceCitesNewRecords)
         CMergeCounts counts;
         ASSERT_TRUE(s.Execute(options, &counts, nullptr));
         CDataNode::BroadcastAndCommit();
+        newSources[create ? 1 : 0] = counts.added[kSource];
         const QString text = TreeText();
         if (create) {
             ASSERT_TRUE(counts.source);
@@ -287,6 +289,8 @@ TEST_F(MergeSessionTest, MergeSourceCitesNewRecords)
         FreeDataModel();
         ASSERT_TRUE(InitDataModel(nullptr));
     }
+    // The results count the merge's own source among the new sources.
+    EXPECT_EQ(newSources[1], newSources[0] + 1);
 }
 
 // Two records of the open file: the second is merged into the first, every

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -153,7 +154,9 @@ CMrgDialogOpts::CMrgDialogOpts(const QString &mergedPath, QWidget *parent) : QDi
     auto *details = new QGroupBox(QStringLiteral("New Source record details"), this);
     auto *form = new QFormLayout(details);
     m_shortTitle = new QLineEdit(details);
-    m_title = new QLineEdit(QStringLiteral("File (merged): %1").arg(mergedPath), details);
+    // The file by its name: the title goes into the project (and its exports
+    // and reports), where this computer's folders do not belong.
+    m_title = new QLineEdit(QStringLiteral("File (merged): %1").arg(QFileInfo(mergedPath).fileName()), details);
     m_note = new QPlainTextEdit(details);
     m_note->setPlainText(QStringLiteral("Merged ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_note->setMaximumHeight(60);
@@ -339,10 +342,25 @@ CMrgResultsDlg::CMrgResultsDlg(const CMergeCounts &counts, QWidget *parent) : QD
     note->setFrameShape(QFrame::Box);
     layout->addWidget(note);
     if (counts.fieldsWithoutRoom > 0) {
-        layout->addWidget(new QLabel(QStringLiteral("%1 field(s) of the merged file had no room in their matched "
-                                                    "records and were left out.")
-                                         .arg(counts.fieldsWithoutRoom),
-                                     this));
+        // Which ones: the first ten by record, field and value.
+        QString text = QStringLiteral("%1 field(s) of the merged file had no room in their matched "
+                                      "records and were left out")
+                           .arg(counts.fieldsWithoutRoom);
+        if (!counts.fieldsLeftOut.isEmpty()) {
+            text += u':';
+            const qsizetype shown = std::min<qsizetype>(counts.fieldsLeftOut.size(), 10);
+            for (qsizetype i = 0; i < shown; ++i)
+                text += QStringLiteral("\n") + counts.fieldsLeftOut[i];
+            if (counts.fieldsLeftOut.size() > shown)
+                text += QStringLiteral("\n... and %1 more").arg(counts.fieldsLeftOut.size() - shown);
+        } else {
+            text += u'.';
+        }
+        auto *leftOut = new QLabel(text, this);
+        leftOut->setObjectName(QStringLiteral("fieldsLeftOut"));
+        leftOut->setTextFormat(Qt::PlainText);
+        leftOut->setWordWrap(true);
+        layout->addWidget(leftOut);
     }
     QStringList media;
     if (counts.mediaCopied > 0)

@@ -917,12 +917,23 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
                      {"CALCULATED", 3, "CAL"}, {"ESTIMATED", 3, "EST"},  {"BEFORE", 3, "BEF"},
                      {"AFTER", 3, "AFT"},      {"BETWEEN", 3, "BET"},    {"BTW", 3, "BET"},
                      {"BTWEEN", 3, "BET"},     {"FRM", 3, "FROM"}};
-    for (const QString &t : DateTokens(text)) {
+    // A day's ordinal ending ("9th") and the weekday of the date read
+    // ("Tuesday, 9th November 1841") say nothing the date does not.
+    const int weekday = value.GetFirstDate().GetDayOfWeek();
+    const QString weekdayName = weekday ? value.GetFirstDate().GetDayOfWeekName().toUpper() : QString();
+    const QStringList tokens = DateTokens(text);
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const QString &t = tokens[k];
         if (t.startsWith(u'#')) {
             if (!numbers.removeOne(t))
                 return false;
             continue;
         }
+        if (k > 0 && tokens[k - 1].startsWith(u'#') &&
+            (t == QLatin1String("ST") || t == QLatin1String("ND") || t == QLatin1String("RD") || t == QLatin1String("TH")))
+            continue;
+        if (!weekdayName.isEmpty() && (t == weekdayName || (t.size() == 3 && weekdayName.startsWith(t))))
+            continue;
         if (t == QLatin1String("?") || t == QLatin1String("~")) {
             if (!qualified)
                 return false;

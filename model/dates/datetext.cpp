@@ -511,6 +511,36 @@ bool DTDate::ParseUser(QStringView text)
     }
     while (e > b && isBlank(e[-1].unicode()))
         --e;
+    // A leading weekday, named in full or by its first three letters and
+    // followed by a blank, a comma or a full stop ("Tuesday, 9th November
+    // 1841"): read only with a whole Gregorian date that falls on that day.
+    int weekday = 0;
+    {
+        const QChar *p = b;
+        while (p < e && isLetter(p->unicode()))
+            ++p;
+        const qsizetype n = p - b;
+        for (int w = 1; w <= 7 && !weekday && n >= 3; ++w) {
+            const qsizetype length = qsizetype(qstrlen(kWeekdays[w]));
+            if (n != 3 && n != length)
+                continue;
+            bool same = true;
+            for (qsizetype k = 0; k < n && same; ++k)
+                same = upper(b[k].unicode()) == upper(char16_t(kWeekdays[w][k]));
+            if (same)
+                weekday = w;
+        }
+        if (weekday) {
+            if (p < e && *p == u'.')
+                ++p;
+            const QChar *after = p;
+            while (p < e && (isBlank(p->unicode()) || *p == u','))
+                ++p;
+            if (p == after || p == e)
+                return false;
+            b = p;
+        }
+    }
     bool isBc = false;
     if (cal == 0 || cal == 1)
         isBc = stripBc(b, e, true);
@@ -614,5 +644,9 @@ bool DTDate::ParseUser(QStringView text)
     }
     *this = make(d, m, y, isBc, DTCalendar(cal));
     dual = isDual ? 1 : 0;
+    if (weekday && GetDayOfWeek() != weekday) {
+        Clear();
+        return false;
+    }
     return true;
 }

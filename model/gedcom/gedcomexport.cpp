@@ -11,12 +11,23 @@
 #include "model/tree/recordnode.h"
 #include "model/values/textnode.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
+
+// A file for another program that links to the media names them by their full
+// paths: the paths stored relative to the project's data folder mean nothing
+// beside the export file.
+int EffectivePathSetting(const GedcomExportSettings &s)
+{
+    return s.ForOtherPrograms() && s.mediaRecordsOption == 0 ? 1 : s.pathSetting;
+}
 
 GedcomExportState &State()
 {
@@ -29,7 +40,8 @@ GedcomExportState &State()
 class ExportScope
 {
 public:
-    ExportScope(const GedcomExportSettings &s, QSet<const CDataNode *> keptIn, QSet<const CDataNode *> leftOut)
+    ExportScope(const GedcomExportSettings &s, QSet<const CDataNode *> keptIn, QSet<const CDataNode *> leftOut,
+                const QString &mediaFolder)
         : m_records(MakeRecordOptions(s))
     {
         GedcomExportState &st = State();
@@ -37,7 +49,7 @@ public:
         st.running = true;
         st.conversionsActive = true;
         st.fileTagSetting = s.fileTagSetting;
-        st.pathSetting = s.pathSetting;
+        st.pathSetting = EffectivePathSetting(s);
         st.excludePrivate = s.excludePrivateNotes;
         st.plainText = s.notesToPlainText;
         st.markedOnly = s.markedOnly;
@@ -47,6 +59,10 @@ public:
         st.forOtherPrograms = s.ForOtherPrograms();
         st.keptIn = std::move(keptIn);
         st.leftOut = std::move(leftOut);
+        if (s.mediaRecordsOption == 1 && !mediaFolder.isEmpty()) {
+            st.mediaCopyFolder = mediaFolder;
+            st.mediaCopyFolderName = QFileInfo(mediaFolder).fileName();
+        }
         // Text kept private in a plain-text file for another program loses
         // its "[[" and "]]": those are this program's markers.
         CEditMultiNode::exportUnwrapsPrivate =
@@ -68,7 +84,7 @@ private:
         o.rewriting = true;
         o.conversionsActive = true;
         o.fileTagSetting = s.fileTagSetting;
-        o.pathSetting = s.pathSetting;
+        o.pathSetting = EffectivePathSetting(s);
         o.excludePrivateNotes = s.excludePrivateNotes;
         o.notesToPlainText = s.notesToPlainText;
         o.oldMediaLayout = s.destination == GedcomExportDestination::ThisProgramV6;
@@ -198,6 +214,43 @@ void GedcomExportSettings::SetDestination(GedcomExportDestination d)
 {
     destination = d;
     notesToPlainText = d == GedcomExportDestination::OtherPrograms;
+    if (d == GedcomExportDestination::OtherPrograms && mediaRecordsOption == 0)
+        mediaRecordsOption = 1;
+    else if (d != GedcomExportDestination::OtherPrograms && mediaRecordsOption == 1)
+        mediaRecordsOption = 0;
+}
+
+QString GedcomExportMediaCopy(const QString &fullPath)
+{
+    GedcomExportState &st = State();
+    if (!st.running || st.mediaCopyFolder.isEmpty() || fullPath.isEmpty())
+        return QString();
+    const QString original = QFileInfo(fullPath).absoluteFilePath();
+    if (const auto it = st.mediaCopies.constFind(original); it != st.mediaCopies.constEnd())
+        return it.value();
+    if (!QFileInfo(original).isFile())
+        return QString();
+    if (!QDir().mkpath(st.mediaCopyFolder))
+        return QString();
+    // One name per file: a second "photo.jpg" from another folder becomes
+    // "photo (2).jpg".
+    const QFileInfo info(original);
+    QString name = info.fileName();
+    for (int n = 2; st.mediaCopyNames.contains(name.toLower()); ++n)
+        name = info.suffix().isEmpty() ? QStringLiteral("%1 (%2)").arg(info.fileName()).arg(n)
+                                       : QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+    const QString target = st.mediaCopyFolder + u'/' + name;
+    // The folder belongs to this export file: a copy an earlier export left
+    // there is replaced.
+    if (QFileInfo(target).absoluteFilePath() != original) {
+        QFile::remove(target);
+        if (!QFile::copy(original, target))
+            return QString();
+    }
+    st.mediaCopyNames.insert(name.toLower());
+    const QString written = st.mediaCopyFolderName + u'/' + name;
+    st.mediaCopies.insert(original, written);
+    return written;
 }
 
 QString GedcomExportSettings::ToText() const
@@ -250,7 +303,11 @@ int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, 
             *error = QStringLiteral("Unknown export format %1.").arg(settings.formatIndex);
         return int(UtFileErrorCause::Generic);
     }
-    ws.realPath = path;
+    // A file for another program names itself by its file name only (not by
+    // this computer's folders) and carries none of this program's own header
+    // fields.
+    ws.realPath = settings.ForOtherPrograms() ? QFileInfo(path).fileName() : path;
+    ws.programHeaderFields = !settings.ForOtherPrograms();
     ws.markedOnly = settings.markedOnly;
     // Which records go in: the marked ones of a marked-only export, but the
     // submitter and the templates the written sources follow always; a file
@@ -282,7 +339,10 @@ int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, 
     }
     bool ok = false;
     {
-        ExportScope scope(settings, keptIn, leftOut);
+        const QFileInfo target(path);
+        const QString mediaFolder =
+            target.absolutePath() + u'/' + target.completeBaseName() + QStringLiteral(" Media");
+        ExportScope scope(settings, keptIn, leftOut, mediaFolder);
         ok = WriteGedcomTreeCaught(stream, ws, &why, internalError);
         State().unmappable = stream.unmappableCount();
     }

@@ -10,6 +10,7 @@
 //
 // UI thread only.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -38,7 +39,8 @@ struct GedcomExportSettings
     int formatIndex = 5;
     bool excludePrivateNotes = false;   // "Exclude [[private]] notes"
     bool notesToPlainText = false;      // "Convert notes to plain text"
-    // "Media Records:" (2 "Embed Multimedia in Export File").
+    // "Media Records:" (0 "Link to Multimedia Files", 1 "Copy Multimedia
+    // Files beside Export File", 2 "Embed Multimedia in Export File").
     int mediaRecordsOption = 0;
     // "Source Records:" (1 "Include and Copy Template Fields to First Note",
     // 2 "Include and Copy Template Fields to New Note").
@@ -49,9 +51,10 @@ struct GedcomExportSettings
     GedcomExportDestination destination = GedcomExportDestination::OtherPrograms;
 
     bool ForOtherPrograms() const { return destination == GedcomExportDestination::OtherPrograms; }
-    // Sets the destination with the note options that suit it: a file for
-    // another program gets its notes as plain text, one for this program
-    // keeps the markup (the user may change either afterwards).
+    // Sets the destination with the note and media options that suit it: a
+    // file for another program gets its notes as plain text and copies of its
+    // media beside it, one for this program keeps the markup and links to the
+    // project's media (the user may change either afterwards).
     void SetDestination(GedcomExportDestination d);
 
     // The settings as "key=value" lines and back (the dialog keeps them with the
@@ -81,8 +84,23 @@ struct GedcomExportState
     QSet<const CDataNode *> keptIn;
     QSet<const CDataNode *> leftOut;
     qint64 unmappable = 0;   // characters the charset could not hold (last export)
+    // "Copy Multimedia Files beside Export File": the folder the copies go
+    // to (beside the export file) and its name as the file's paths give it;
+    // the copies made in this export (full path of the original -> the path
+    // written) and the names taken.
+    QString mediaCopyFolder;
+    QString mediaCopyFolderName;
+    QHash<QString, QString> mediaCopies;
+    QSet<QString> mediaCopyNames;
 };
 const GedcomExportState &GetGedcomExportState();
+
+// While an export that copies the media runs: the path to write for a media
+// file (its full path on this computer), the copy beside the export file made
+// on first use ("<export name> Media/photo.jpg"); empty when the export does
+// not copy or the file cannot be read or copied (the caller writes the path
+// as stored).
+QString GedcomExportMediaCopy(const QString &fullPath);
 
 // True while an export runs that does not write the record: the link writers
 // then leave out their pointer to it. False outside an export.

@@ -1196,7 +1196,7 @@ private:
     QSet<QString> m_reportedMissing;   // missing targets reported
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
     int m_checkKind = 0;
-    QString m_checkText;                 // another program's date that runs backwards, as written
+    QString m_checkText;                 // another program's date that runs backwards or ended as a phrase, as written
     qint64 m_checkLine = 0;
 };
 
@@ -1994,7 +1994,9 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_checkLine = line.number;
         // Another program's period or range that runs backwards is kept in
         // its own words (its continuation lines, if any, are read later).
-        if (m_options.foreignFile && mi.checked == 1 && static_cast<const CDateNode *>(node)->RunsBackwards())
+        if (m_options.foreignFile && mi.checked == 1 &&
+            (static_cast<const CDateNode *>(node)->RunsBackwards() ||
+             static_cast<const CDateNode *>(node)->GetKind() == CDateValue::KindPhrase))
             m_checkText = value.toString();
     }
     return node;
@@ -2052,6 +2054,14 @@ void Reader::CheckValue()
                 m_report.Warn(m_checkLine, text ? QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
                                                                  "kept as written, as a date phrase")
                                                       .arg(tagOf(), Shorten(*phrase), why)
+                                               : QString());
+            // Another program's date that no date rule reads (not written as
+            // a phrase in parentheses): kept in its words, which sort, count
+            // no age and show in no date column, so the report lists it.
+            else if (phrase && !m_checkText.trimmed().startsWith(u'('))
+                m_report.Warn(m_checkLine, text ? QStringLiteral("%1 %2 is not a date Lindorel can read: kept as "
+                                                                 "written, as a date phrase")
+                                                      .arg(tagOf(), Shorten(*phrase))
                                                : QString());
         } else if (date->RunsBackwards()) {
             // Written as a date, other programs would read another span (FROM

@@ -109,6 +109,8 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
                 continue;
             if (!settings.headerSubmitter.isEmpty() && n->GetTypeId() == kTypeSubmitterLink)
                 continue;   // the export names its submitter itself
+            if (!settings.programHeaderFields && n->GetFieldType() && n->GetFieldType()->Tag().startsWith(u'_'))
+                continue;
             if (!n->WriteGedcom(s, 1))
                 return false;
         }
@@ -141,7 +143,7 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
     ok = ok && writeOwnFields(HeaderSlot::AfterCharset);
     if (ok)
         ok = GetGedcomHeaderWriteSink().WriteNamedLists(s);
-    if (ok && !settings.roots) {
+    if (ok && !settings.roots && settings.programHeaderFields) {
         if (CRecordNode *root = GetStoredRootIndividual()) {
             const QString xref = GedcomXrefOf(root);
             if (!xref.isEmpty())

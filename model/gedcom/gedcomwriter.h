@@ -79,6 +79,10 @@ struct GedcomWriteSettings
     // follows the header's date and the header's own submitter links are not
     // copied. Empty (the save): the header's fields as they stand.
     QString headerSubmitter;
+    // False (an export for another program): the header's fields of this
+    // program's own (tags beginning with "_", such as "_FILEID" and "_ACIT")
+    // and its "_ROOT" line are not written.
+    bool programHeaderFields = true;
     // Export: lines of records the tree does not hold (a submitter made for
     // the file), written after the tree's records, CR LF added by the stream.
     QStringList addedRecordLines;

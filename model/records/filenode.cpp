@@ -5,6 +5,7 @@
 #include "core/utstring.h"
 #include "model/values/valueeditor.h"
 #include "model/tree/datatree.h"
+#include "model/gedcom/gedcomexport.h"
 #include "model/records/recordexportoptions.h"
 #include "model/stream/gedcomstream.h"
 #include "model/tree/nodefactory.h"
@@ -159,12 +160,21 @@ bool CFileNode::WriteGedcom(GedcomStream &stream, int level) const
     QString value = path;
     const bool relative = !path.isEmpty() && path.at(0) != u'\\' && path.at(0) != u'/'
         && !(path.size() > 1 && path.at(1) == u':');
-    if (ex.pathSetting == 1 && relative) {
-        // The project's data folder and the path, both with "/".
+    // The project's data folder and the path, both with "/".
+    const auto fullPath = [&path, relative] {
+        if (!relative)
+            return path;
         QString folder = UtToSlashes(GetMediaProjectSink().ProjectDataFolder());
         if (!folder.endsWith(u'/'))
             folder += u'/';
-        value = folder + UtToSlashes(path);
+        return folder + UtToSlashes(path);
+    };
+    if (ex.mediaRecordsOption == 1 && !path.isEmpty()) {
+        // A copy beside the export file, named relative to it.
+        if (const QString copy = GedcomExportMediaCopy(fullPath()); !copy.isEmpty())
+            value = copy;
+    } else if (ex.pathSetting == 1 && relative) {
+        value = fullPath();
     }
     if (!stream.writeLine(level, {}, tag, value))
         return false;

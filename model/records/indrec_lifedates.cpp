@@ -183,6 +183,28 @@ QString CIndRec::GetLifeDatesText(bool emptyDash, bool estimate, int size, const
 // ---------------------------------------------------------------------------
 // Ages
 
+namespace {
+
+// An age at a fact has no upper bound when the fact is dated only as "after"
+// a date, or the birth only as "before" one: the range computed from the
+// dates' known edge is then its lower bound ("74 or more").
+bool AgeOpenAbove(const CDateValue &fact, const CDateValue &birth)
+{
+    return fact.GetQualifier() == CDateValue::QualAft || birth.GetQualifier() == CDateValue::QualBef;
+}
+
+// The years of an age range as shown: "45", "45-46" or, open above, "45 or more".
+QString AgeYearsText(int minimum, int maximum, bool openAbove)
+{
+    if (openAbove)
+        return QStringLiteral("%1 or more").arg(minimum);
+    if (minimum == maximum)
+        return QString::number(minimum);
+    return QStringLiteral("%1-%2").arg(minimum).arg(maximum);
+}
+
+}   // namespace
+
 void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool recordedOnly, bool bracketed,
                          bool ageWord, bool markProblems, const CQkLanguage *language) const
 {
@@ -245,13 +267,8 @@ void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool rec
             } else {
                 if (minimum == -1 && maximum >= 0)
                     minimum = 0;
-                if (minimum == maximum)
-                    out = bracketed ? QStringLiteral("(%1)").arg(minimum)
-                        : ageWord ? QStringLiteral("age %1").arg(minimum) : QString::number(minimum);
-                else
-                    out = bracketed ? QStringLiteral("(%1-%2)").arg(minimum).arg(maximum)
-                        : ageWord ? QStringLiteral("age %1-%2").arg(minimum).arg(maximum)
-                                  : QStringLiteral("%1-%2").arg(minimum).arg(maximum);
+                const QString years = AgeYearsText(minimum, maximum, AgeOpenAbove(*factDate, *birth));
+                out = bracketed ? u'(' + years + u')' : ageWord ? QStringLiteral("age ") + years : years;
                 if (markProblems && minimum < 0)
                     out += QStringLiteral(" (!)");
             }
@@ -364,7 +381,10 @@ QString CIndRec::GetAgePhrase(int size, int code, const CDateValue *factDate, bo
     int lo = 0, hi = 0;
     if (!GetAgeRangeAt(*factDate, &lo, &hi))
         return QString();
-    const QString number = lo == hi ? QString::number(lo) : QStringLiteral("%1-%2").arg(lo).arg(hi);
+    const bool openAbove = AgeOpenAbove(*factDate, *GetBirthDate());
+    const QString number = AgeYearsText(lo, hi, openAbove);
+    if (openAbove)
+        lo = -1;   // never "an infant"
     if (code == 32) {
         if (lo == hi && lo == 0)
             return QStringLiteral("as an infant");

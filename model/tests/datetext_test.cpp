@@ -174,6 +174,16 @@ TEST(DateText, ParseUser_ReadsTypedDatesInTheUsersOrder)
         {1, "0", false, DTDate()},
         {1, "5 Marchx 1900", false, DTDate()},
         {1, "", false, DTDate()},
+        // A leading weekday goes with a whole Gregorian date of that day.
+        {1, "Tuesday, 9th November 1841", true, D(9, 11, 1841)},
+        {1, "TUESDAY 15TH NOVEMBER 1977", true, D(15, 11, 1977)},
+        {2, "Mon. 5/3/1900", true, D(5, 3, 1900)},
+        {1, "mon 5 mar 1900", true, D(5, 3, 1900)},
+        {1, "Wednesday, 9th November 1841", false, DTDate()},   // not that day
+        {1, "Tuesday November 1841", false, DTDate()},          // no day to check
+        {1, "[J] Tuesday 9 Nov 1841", false, DTDate()},
+        {1, "Tuesday", false, DTDate()},
+        {1, "Tues 9 Nov 1841", false, DTDate()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " order " + std::to_string(c.order));

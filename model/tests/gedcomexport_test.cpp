@@ -167,10 +167,11 @@ TEST_F(GedcomExport, BadFormat_Refused)
     EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("export.ged"))));
 }
 
-// The exported header's FILE line names the file the export wrote, by its
-// full path, whatever the loaded header named (or when it named nothing):
-// never the file the tree was read from. A header that named itself by its
-// file name alone keeps that form, as a save does.
+// The exported header's FILE line of a file for this program names the file
+// the export wrote, by its full path, whatever the loaded header named (or
+// when it named nothing): never the file the tree was read from. A header that
+// named itself by its file name alone keeps that form, as a save does. (A file
+// for another program names itself by its file name: gedcomexportothers_test.)
 TEST_F(GedcomExport, HeaderFileLine_NamesTheExportedFile)
 {
     const QString target = TempPath(QStringLiteral("export.ged"));
@@ -192,6 +193,7 @@ TEST_F(GedcomExport, HeaderFileLine_NamesTheExportedFile)
         ReadBytes(input + "1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n");
         GedcomExportSettings settings;
         settings.formatIndex = 5;
+        settings.destination = GedcomExportDestination::ThisProgram;
         QStringList fileLines;
         bool inHead = false;
         QByteArray bytes = Export(settings);

@@ -170,3 +170,36 @@ TEST_F(InteropDates, OwnFileBackwardsPeriod_StaysADate)
 }
 
 } // namespace
+
+// Catches dates of another program's file that end as phrases without a word
+// in the load report (its counts said "Warnings: 0"), and the weekday form
+// such files write, which is read as the date it names when the day agrees.
+TEST_F(InteropDates, UnreadDatesAreReportedAndWeekdaysRead)
+{
+    const DateCase cases[] = {
+        {"Tuesday, 9th November 1841", false, "9 NOV 1841", ""},
+        {"Tue 9 Nov 1841", false, "9 NOV 1841", ""},
+        {"Wednesday, 9th November 1841", true, "(Wednesday, 9th November 1841)", "is not a date Lindorel can read"},
+        {"sometime in spring 1841", true, "(sometime in spring 1841)", "is not a date Lindorel can read"},
+        {"(in the spring)", true, "(in the spring)", ""},   // written as a phrase: nothing to say
+    };
+    for (const DateCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        Read(FileWithDate(c.line), true);
+        CDateNode *date = BirthDate();
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->GetKind() == CDateValue::KindPhrase, c.phrase) << date->ToGedcom().toStdString();
+        if (*c.reported) {
+            EXPECT_TRUE(m_report.contains(QString::fromLatin1(c.reported))) << m_report.toStdString();
+            EXPECT_TRUE(m_report.contains(QString::fromLatin1(c.line))) << m_report.toStdString();
+            EXPECT_TRUE(m_report.contains(QStringLiteral("Warnings: 1"))) << m_report.toStdString();
+        } else {
+            EXPECT_TRUE(m_report.isEmpty()) << m_report.toStdString();
+        }
+        const QByteArray out = WriteTreeToBytes();
+        EXPECT_TRUE(out.contains(QByteArray("2 DATE ") + c.written + "\r\n")) << out.toStdString();
+        // This program's own file holds the phrase the user let stand.
+        Read(out, false);
+        EXPECT_TRUE(m_report.isEmpty()) << m_report.toStdString();
+    }
+}

@@ -120,6 +120,35 @@ TEST_F(LifeDatesTest, AgeText_MarksAndTimeFrames)
     EXPECT_TRUE(noBirth);
 }
 
+// Catches an open-ended date shown as a closed range: a death "after" a date,
+// or a birth "before" one, gives only a lower bound of the age.
+TEST_F(LifeDatesTest, AgeText_OpenEndedDates)
+{
+    struct Case { const char *birth; const char *death; const char *plain; const char *worded; const char *phrase; };
+    const Case cases[] = {
+        {"1920", "AFT 1995", "74 or more", " (age 74 or more)", "aged 74 or more"},
+        {"BEF 1920", "1995", "74 or more", " (age 74 or more)", "aged 74 or more"},
+        {"1920", "BEF 1995", "74-75", " (age 74-75)", "aged 74-75"},
+        {"1920", "1995", "74-75", " (age 74-75)", "aged 74-75"},
+        {"1 JAN 1920", "AFT 1 JUN 1920", "0 or more", " (age 0 or more)", "aged 0 or more"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.birth << " / " << c.death);
+        CIndRec *p = Person("Ann /B/", kSexFemale, QString::fromLatin1(c.birth));
+        CDataNode *death = Fact(p, RecTypeId::Deat, QString::fromLatin1(c.death));
+        QString text;
+        p->GetAgeText(text, death, 0, false, false, false, false);
+        EXPECT_EQ(text, QString::fromLatin1(c.plain));
+        p->GetAgeText(text, death, 0, false, true, false, false);
+        EXPECT_EQ(text, u'(' + QString::fromLatin1(c.plain) + u')');
+        p->GetAgeText(text, death, 0, false, false, true, false);
+        EXPECT_EQ(text, QString::fromLatin1(c.worded));
+        auto *date = dynamic_cast<CDateNode *>(death->FindChild(RecTypeId::Date));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(p->GetAgePhrase(200, 32, date, false, false), QString::fromLatin1(c.phrase));
+    }
+}
+
 // Catches the living rule: no data is possibly living, an old birth is dead,
 // the flag and death facts decide first.
 TEST_F(LifeDatesTest, IsLiving_Rules)

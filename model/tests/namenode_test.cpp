@@ -516,6 +516,23 @@ TEST_F(NameNodeTest, UnsplitSlashes_KeptAsReadAndSplitAtTheOuterSlashes)
     EXPECT_EQ(read->GetValue(), QStringLiteral("Odo/Ferrand/of/Brie"));
 }
 
+// Catches the dangling comma of a surname-first name without a surname
+// (lists showed "أحمد ," for a given name alone).
+TEST_F(NameNodeTest, SurnameFirst_GivenNameAloneTakesNoComma)
+{
+    const struct { QString text; QString form; } cases[] = {
+        {QString::fromUtf8("أحمد"), QString::fromUtf8("أحمد")},
+        {QStringLiteral("Anna //"), QStringLiteral("Anna")},
+        {QStringLiteral("/Lee/"), QStringLiteral("LEE")},
+        {QStringLiteral("Anna /Lee/"), QStringLiteral("LEE, Anna")},
+    };
+    for (const auto &c : cases) {
+        CNameNode *name = Name(c.text);
+        ASSERT_TRUE(name) << c.text.toStdString();
+        EXPECT_EQ(Form(name, 22), c.form) << c.text.toStdString();
+    }
+}
+
 // Catches text after the surname sorted before the given names: "William
 // Jefferson /Blythe/ II" sorts by surname, then by the given names with
 // that text after them.

@@ -71,6 +71,7 @@ CGedcomExportDlg::CGedcomExportDlg(QWidget *parent, const GedcomExportSettings &
 
     m_media = new QComboBox(this);
     m_media->addItem(QStringLiteral("Link to Multimedia Files"), 0);
+    m_media->addItem(QStringLiteral("Copy Multimedia Files beside Export File"), 1);
     m_media->addItem(QStringLiteral("Embed Multimedia in Export File"), 2);
     m_media->setCurrentIndex(std::max(0, m_media->findData(settings.mediaRecordsOption)));
     form->addRow(QStringLiteral("Media Records:"), m_media);
@@ -120,8 +121,10 @@ void CGedcomExportDlg::formatChosen()
 void CGedcomExportDlg::destinationChanged()
 {
     GedcomExportSettings suited = m_settings;
+    suited.mediaRecordsOption = m_media->currentData().toInt();
     suited.SetDestination(GedcomExportDestination(m_destination->currentData().toInt()));
     m_plain->setChecked(suited.notesToPlainText);
+    m_media->setCurrentIndex(std::max(0, m_media->findData(suited.mediaRecordsOption)));
 }
 
 void CGedcomExportDlg::accept()

@@ -1,5 +1,7 @@
 #include "model/values/atomnode.h"
 
+#include "model/schema/schematypeids.h"
+#include "model/stream/gedcomstream.h"
 #include "model/tree/nodefactory.h"
 #include "model/values/atommgr.h"
 #include "model/values/valueeditor.h"
@@ -46,6 +48,19 @@ void CPlaceNode::OnEditorSaved(const QString &)
 {
     if (!GetValue().isEmpty() && IsInOpenTree(this))
         GetPlaceRecordSink().PlaceEntered(this);
+}
+
+bool CPlaceNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    if (!CAtomNode::WriteGedcom(stream, level))
+        return false;
+    if (GetValue().isEmpty() || FindChild(TypeId::MAP))
+        return true;
+    QString latitude, longitude;
+    if (!GetPlaceRecordSink().ExportCoordinates(this, &latitude, &longitude))
+        return true;
+    return stream.writeLine(level + 1, {}, u"MAP") && stream.writeLine(level + 2, {}, u"LATI", latitude) &&
+           stream.writeLine(level + 2, {}, u"LONG", longitude);
 }
 
 void CAtomPlaceRNode::OnEditorSaved(const QString &before)

@@ -52,6 +52,10 @@ public:
     CPlaceNode() = default;
     explicit CPlaceNode(const CTypeNode *type) : CAtomNode(type) {}
     const char *GetClassName() const override { return "CPlaceNode"; }
+    // An export for another program adds the coordinates of the place's
+    // Place record under the place, as GEDCOM 5.5.1 has them (MAP with LATI
+    // and LONG), when the field has no MAP of its own.
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
 
 protected:
     void OnEditorSaved(const QString &before) override;
@@ -72,6 +76,16 @@ public:
     // records that held the old name take the new one, as edits of the open
     // undo step.
     virtual void PlaceRenamed(CAtomPlaceRNode *name, const QString &before) = 0;
+    // While an export for another program runs: the coordinates of the Place
+    // record the field stands for, as GEDCOM 5.5.1 writes them ("N53.725000",
+    // "W1.863000"); false outside such an export or without coordinates.
+    virtual bool ExportCoordinates(const CPlaceNode *field, QString *latitude, QString *longitude)
+    {
+        (void)field;
+        (void)latitude;
+        (void)longitude;
+        return false;
+    }
 };
 void SetPlaceRecordSink(CPlaceRecordSink *sink);   // not owned; null resets to the default
 CPlaceRecordSink &GetPlaceRecordSink();             // never null

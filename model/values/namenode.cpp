@@ -508,7 +508,8 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         const QString before = n.Before();
         const QString rest = TrimBlanks(before).isEmpty() ? TrimLeftBlanks(n.After()) : before + n.After();
         if (!TrimBlanks(rest).isEmpty()) {
-            if (size - 1 - out.size() > 2)
+            // A given name alone takes no comma before it.
+            if (!out.isEmpty() && size - 1 - out.size() > 2)
                 out += QStringLiteral(", ");
             out += rest;
         }

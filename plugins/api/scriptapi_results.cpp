@@ -32,18 +32,21 @@ int WordIndex(const QString &word, std::initializer_list<const char *> words)
 int qk_OutputResultSetColumn(lua_State *L)
 {
     CheckArgCount(L, qk_OutputResultSetColumn, 3, 10);
-    const int argc = lua_gettop(L);
+    // The arguments after the values are optional: left off or nil, each
+    // takes its default.
+    const int top = lua_gettop(L);
+    const auto given = [L, top](int index) { return index <= top && !lua_isnil(L, index); };
     const QString heading = CheckScriptString(L, 1);
     const QString kindWord = CheckScriptString(L, 2);
     if (lua_type(L, 3) != LUA_TTABLE)
         RaiseScriptTypeError(L, 3, "table");
-    const long long count = argc >= 4 ? CheckScriptInteger(L, 4) : 0;
-    const long long width = argc >= 5 ? CheckScriptInteger(L, 5) : 0;
-    const QString alignWord = argc >= 6 ? CheckScriptString(L, 6) : QString();
-    const long long sortPriority = argc >= 7 ? CheckScriptInteger(L, 7) : 0;
-    const bool ascending = argc >= 8 ? lua_toboolean(L, 8) != 0 : true;
-    const QString sortWord = argc >= 9 ? CheckScriptString(L, 9) : QString();
-    const QString visibility = argc >= 10 ? CheckScriptString(L, 10) : QString();
+    const long long count = given(4) ? CheckScriptInteger(L, 4) : 0;
+    const long long width = given(5) ? CheckScriptInteger(L, 5) : 0;
+    const QString alignWord = given(6) ? CheckScriptString(L, 6) : QString();
+    const long long sortPriority = given(7) ? CheckScriptInteger(L, 7) : 0;
+    const bool ascending = given(8) ? lua_toboolean(L, 8) != 0 : true;
+    const QString sortWord = given(9) ? CheckScriptString(L, 9) : QString();
+    const QString visibility = given(10) ? CheckScriptString(L, 10) : QString();
 
     static const int kinds[] = {CQkResultSetColumn::Texts, CQkResultSetColumn::Items, CQkResultSetColumn::Dates,
                                 CQkResultSetColumn::Integers};
@@ -52,7 +55,7 @@ int qk_OutputResultSetColumn(lua_State *L)
         RaiseScriptError(qk_OutputResultSetColumn, kScriptErrArgument, 2);
     const int kind = kinds[kindIndex];
     int alignment = 0;
-    if (argc >= 6) {
+    if (given(6)) {
         static const int aligns[] = {0, 2, 1};
         const int a = WordIndex(alignWord, {"align_left", "align_mid", "align_right"});
         if (a < 0)
@@ -60,7 +63,7 @@ int qk_OutputResultSetColumn(lua_State *L)
         alignment = aligns[a];
     }
     int sortAs = 0;
-    if (argc >= 9) {
+    if (given(9)) {
         static const int modes[] = {1, 2, 0};
         const int m = WordIndex(sortWord, {"date", "integer", "default"});
         if (m < 0)
@@ -71,7 +74,7 @@ int qk_OutputResultSetColumn(lua_State *L)
     CQkResultSet *existing = plugin.ResultSet(false);
     CQkResultSetColumn *buddyOf = nullptr;
     bool hidden = false;
-    if (argc >= 10) {
+    if (given(10)) {
         const int v = WordIndex(visibility, {"show", "hide", "buddy"});
         if (v < 0)
             RaiseScriptError(qk_OutputResultSetColumn, kScriptErrArgument, 10);

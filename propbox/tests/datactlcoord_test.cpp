@@ -8,6 +8,7 @@
 #include "model/gedcom/gedcomwriter.h"
 #include "model/schema/schematypeids.h"
 #include "model/values/linknodes.h"
+#include "ui/cloudiconwnd.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -163,6 +164,38 @@ TEST_F(CoordCtlTest, TypedCoordinate_StoredTidyOneStep_UndoRestores)
     }
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(Coordinate(place), QStringLiteral("S33.500000 E151.250000"));
+}
+
+// Catches text that reads as no coordinate kept silently: the field says so
+// where it was typed; a coordinate it reads says nothing.
+TEST_F(CoordCtlTest, TextThatIsNoCoordinateIsSaidWhereTyped)
+{
+    CRecordNode *place = FirstCoordRecord("_PLAC");
+    ASSERT_NE(place, nullptr);
+    box->ShowRecord(place, true);
+    QApplication::setActiveWindow(box.get());
+    for (const bool readable : {false, true}) {
+        UiHideTrackingTip(nullptr);
+        CDataCtlLatLong *field = Field();
+        ASSERT_NE(field, nullptr);
+        field->LineEdit()->setFocus();
+        field->LineEdit()->selectAll();
+        QTest::keyClicks(field->LineEdit(), readable ? QStringLiteral("50.0614 19.9366") : QStringLiteral("5003'41\"N"));
+        QTest::keyClick(field->LineEdit(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (readable) {
+            EXPECT_FALSE(UiTrackingTipText().contains(QStringLiteral("not a coordinate"))) << UiTrackingTipText().toStdString();
+        } else {
+            EXPECT_EQ(Coordinate(place), QStringLiteral("5003'41\"N"));
+            EXPECT_TRUE(UiTrackingTipText().contains(QStringLiteral("\"5003'41\"N\" is not a coordinate")))
+                << UiTrackingTipText().toStdString();
+        }
+    }
+    UiHideTrackingTip(nullptr);
+    // The forms the tip offers read.
+    double lat = 0, lon = 0;
+    for (const char *form : {"N50.0614 E19.9366", "50\u00B03'41\"N 19\u00B056'12\"E"})
+        EXPECT_TRUE(CLatLongNode::Parse(QString::fromUtf8(form), &lat, &lon)) << form;
 }
 
 } // namespace

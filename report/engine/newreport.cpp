@@ -430,19 +430,23 @@ bool CNewReport::BuildDocument()
             if (e->kind == CNewRptEntry::kSubject || e->kind == CNewRptEntry::kSpecial) {
                 UtProgressStep();
                 CRptSrcArr *list = mode == 0 ? nullptr : mode == 1 ? e->citations.get() : m_sharedCitations;
+                // In a book the entry's citations follow those of the items before it.
+                const int from = mode == 3 && list ? int(list->Count()) : 0;
                 CRptCitationContext context(list, this);
                 for (CRptSection *s = e->Sections(); s; s = s->NextSibling())
                     s->ParseText(&context);
                 const bool ownSources = e->kind == CNewRptEntry::kSubject ||
                                         (e->kind == CNewRptEntry::kSpecial && e->value == 1);
-                if (mode == 1 && ownSources && e->Sections()) {
-                    if (CRptSection *sources = WriteSourcesSection(e->citations.get(), *e, false))
+                const bool perEntry = mode == 1 || (mode == 3 && options.includeSources && options.sourcesEndEntry);
+                if (perEntry && ownSources && e->Sections()) {
+                    if (CRptSection *sources = WriteSourcesSection(list, *e, false, from))
                         sources->ParseText(nullptr);
                 }
             } else if (e->kind == CNewRptEntry::kSourcesList) {
                 const CRptSrcArr *list = m_sharedCitations ? m_sharedCitations
                                                            : (options.includeSources ? e->citations.get() : nullptr);
-                if (CRptSection *sources = WriteSourcesSection(list, *e, true))
+                const int from = mode == 3 ? m_sharedCitationsFrom : 0;
+                if (CRptSection *sources = WriteSourcesSection(list, *e, true, from))
                     sources->ParseText(nullptr);
             }
         }
@@ -540,15 +544,21 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
         if (m_paginator && m_ownsPaginator)
             m_paginator->Prepare(options, page);
         SetPrivacyFilters(args.privacyFromArguments, args.excludePrivate, args.excludePrivateFacts,
-                          args.withheldFlagName, args.hideLinkedPictures);
+                          args.withheldFlagName, args.hideLinkedPictures, args.withholdProbablyLiving);
         result = GenerateEntries();
         if (result) {
             if (args.sharedCitations) {
                 m_sharedCitations = args.sharedCitations;
                 m_ownsSharedCitations = false;
+                m_sharedCitationsFrom = int(m_sharedCitations->Count());
             } else if (options.includeSources && !options.sourcesEndEntry) {
                 m_sharedCitations = NewCitationList().release();
                 m_ownsSharedCitations = true;
+            }
+            // The sources list of the report; in a book with a bibliography
+            // too, for the citations this report numbered (its markers lead
+            // there, the bibliography lists sources without their details).
+            if (options.includeSources && !options.sourcesEndEntry && m_sharedCitations && !args.noSourcesList) {
                 // The sources list goes before the bibliography and the index.
                 size_t at = 0;
                 while (at < m_entries.size() && (m_owner || (m_entries[at]->kind != CNewRptEntry::kIndex &&

@@ -110,8 +110,19 @@ struct CRptGenerateArgs
     bool excludePrivateFacts = false;
     QString withheldFlagName;
     bool hideLinkedPictures = false;
+    // With privacyFromArguments: individuals who are probably living
+    // (RptIsProbablyLiving) are withheld as the flag's are.
+    bool withholdProbablyLiving = false;
     bool noOwnIndex = false;                 // make no index list of its own
+    bool noSourcesList = false;              // a book's page of its own (title, contents, ...): no sources list
 };
+
+// The rule by which a published report or website treats an individual as
+// probably living: no death, burial or cremation recorded, and born, or
+// married, within the last 100 years before thisYear (a date's latest year
+// counts; a date without a year says nothing).
+bool RptIsProbablyLiving(const CRecordNode *record, int thisYear);
+inline constexpr int kRptLivingYears = 100;
 
 class CNewReport
 {
@@ -257,7 +268,10 @@ public:
     // The "Sources" table of the citations: a sub-section of the entry's
     // first section, or (wholeReport) the entry's root section; null
     // without citations unless the heading setting shows empty sections.
-    CRptSection *WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport) const;
+    // The list's citations from index `from` on (a book's list holds the
+    // citations of the items before this report too).
+    CRptSection *WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport,
+                                     int from = 0) const;
     // The pictures a citation shows (its source's, then its own, up to the
     // options' counts) and whether two citations show the same ones.
     int CountSourcePictures(const CDataNode *citation) const;
@@ -270,7 +284,8 @@ public:
     // Sets the filters for a generation: from the arguments when fromArguments
     // (books and the web site), else from the options.
     void SetPrivacyFilters(bool fromArguments, bool excludePrivate = false, bool excludePrivateFacts = false,
-                           const QString &withheldFlagName = QString(), bool hideLinkedPictures = false);
+                           const QString &withheldFlagName = QString(), bool hideLinkedPictures = false,
+                           bool withholdProbablyLiving = false);
     bool IsExcluded(const CRecordNode *record) const;
     bool IsWithheld(const CRecordNode *record) const;
     // Nulls the pointer when the record is excluded.
@@ -503,9 +518,11 @@ protected:
     CQkLanguage *m_language = nullptr;   // during a generation; released through CRptLanguageSink
     const CTypeNode *m_excludeFlag = nullptr;
     const CTypeNode *m_withholdFlag = nullptr;
+    int m_withholdLivingYear = 0;   // this year while the probably living are withheld, else 0
     bool m_excludePrivateFacts = false;
     CRptSrcArr *m_sharedCitations = nullptr;
     bool m_ownsSharedCitations = false;
+    int m_sharedCitationsFrom = 0;   // a book's list: its count when this report began
     bool m_hideLinkedPictures = false;
     bool m_dumpRequested = false;
     QString m_dumpText;

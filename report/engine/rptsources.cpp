@@ -16,6 +16,8 @@
 #include "report/engine/rptsrcarr.h"
 #include "richtext/kwtwriters.h"
 
+#include <algorithm>
+
 namespace {
 
 // "4.25" for 4250 thousandths: no trailing zeros.
@@ -116,12 +118,14 @@ bool CNewReport::SamePictures(const CDataNode *a, const CDataNode *b) const
     return SourcesCitationPictures(*this, a) == SourcesCitationPictures(*this, b);
 }
 
-CRptSection *CNewReport::WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport) const
+CRptSection *CNewReport::WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport,
+                                             int from) const
 {
     if (!citations)
         return nullptr;
+    from = std::clamp(from, 0, int(citations->Count()));
     const int headingIndex = wholeReport ? RptHdg::SrcAll : RptHdg::SrcRec;
-    if (citations->Count() == 0 && options.headings[headingIndex].show != 1)
+    if (citations->Count() == from && options.headings[headingIndex].show != 1)
         return nullptr;
     CRptSection *section = nullptr;
     if (wholeReport) {
@@ -138,14 +142,14 @@ CRptSection *CNewReport::WriteSourcesSection(const CRptSrcArr *citations, CNewRp
     const QList<CRptSrcArrItem> &items = citations->Items();
     QList<const CRecordNode *> seen;
     bool previousRepeat = false;
-    for (int i = 0; i < items.size(); ++i) {
+    for (int i = from; i < items.size(); ++i) {
         const CRptSrcArrItem &item = items[i];
         const bool repeat = options.shortFootnotes && item.source && seen.contains(item.source);
         if (item.source && !seen.contains(item.source))
             seen.append(item.source);
         QString text;
         bool ibid = false;
-        if (options.useIbid && i > 0 && item.source && items[i - 1].source == item.source && item.citation &&
+        if (options.useIbid && i > from && item.source && items[i - 1].source == item.source && item.citation &&
             items[i - 1].citation) {
             bool titlesAgree = true;
             if (repeat != previousRepeat) {

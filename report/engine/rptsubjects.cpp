@@ -10,9 +10,11 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
 #include "report/engine/rptopen.h"
 
 #include <QDataStream>
+#include <QDate>
 
 namespace {
 
@@ -24,7 +26,33 @@ bool RptCarriesFlag(const CRecordNode *record, const CTypeNode *flag)
     return flags && flags->FindChildOfTypeDef(flag);
 }
 
+// The latest year a date may be, 0 when it gives none.
+int LatestYear(const CDateNode *date)
+{
+    if (!date || !date->IsDated())
+        return 0;
+    const DTDate *last = date->GetSecondDateOrFirst();
+    return last && !last->empty && !last->bc ? last->year : 0;
+}
+
 }   // namespace
+
+bool RptIsProbablyLiving(const CRecordNode *record, int thisYear)
+{
+    const auto *person = dynamic_cast<const CIndRec *>(record);
+    if (!person || person->FindChild(RecTypeId::Deat) || person->FindChild(RecTypeId::Buri) ||
+        person->FindChild(RecTypeId::Crem))
+        return false;
+    const int since = thisYear - kRptLivingYears;
+    if (LatestYear(person->GetBirthDate()) > since)
+        return true;
+    for (const CFamRec *family : person->GetSpouseFamilies())
+        for (const CDataNode *c = family ? family->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+            if (c->GetTypeId() == RecTypeId::Marr &&
+                LatestYear(dynamic_cast<const CDateNode *>(c->FindChild(RecTypeId::Date))) > since)
+                return true;
+    return false;
+}
 
 // ---- subjects ----
 
@@ -111,16 +139,20 @@ void CNewReport::SetSubjectsFromSelector(const QList<CRecordNode *> &records)
 // ---- privacy ----
 
 void CNewReport::SetPrivacyFilters(bool fromArguments, bool excludePrivate, bool excludePrivateFacts,
-                                   const QString &withheldFlagName, bool hideLinkedPictures)
+                                   const QString &withheldFlagName, bool hideLinkedPictures,
+                                   bool withholdProbablyLiving)
 {
     m_excludeFlag = nullptr;
     m_withholdFlag = nullptr;
+    m_withholdLivingYear = 0;
     m_hideLinkedPictures = false;
     if (fromArguments) {
         if (excludePrivate)
             m_excludeFlag = FindFlagType(QStringLiteral("Private"), false);
         if (!withheldFlagName.isEmpty())
             m_withholdFlag = FindFlagType(withheldFlagName, false);
+        if (withholdProbablyLiving)
+            m_withholdLivingYear = QDate::currentDate().year();
     } else {
         if (options.excludePrivate)
             m_excludeFlag = FindFlagType(QStringLiteral("Private"), false);
@@ -132,7 +164,7 @@ void CNewReport::SetPrivacyFilters(bool fromArguments, bool excludePrivate, bool
         hideLinkedPictures = options.hideLinkedPics;
     }
     m_excludePrivateFacts = excludePrivateFacts;
-    m_hideLinkedPictures = hideLinkedPictures && (m_excludeFlag || m_withholdFlag);
+    m_hideLinkedPictures = hideLinkedPictures && (m_excludeFlag || m_withholdFlag || m_withholdLivingYear);
 }
 
 bool CNewReport::IsExcluded(const CRecordNode *record) const
@@ -142,7 +174,8 @@ bool CNewReport::IsExcluded(const CRecordNode *record) const
 
 bool CNewReport::IsWithheld(const CRecordNode *record) const
 {
-    return RptCarriesFlag(record, m_withholdFlag);
+    return RptCarriesFlag(record, m_withholdFlag) ||
+           (m_withholdLivingYear && RptIsProbablyLiving(record, m_withholdLivingYear));
 }
 
 bool CNewReport::IsExcludedFact(const CDataNode *fact) const

@@ -148,7 +148,10 @@ void CNewReport::IndexMarkForPerson(QString &out, const CDataNode *record) const
     auto personMark = [&](const CIndRec *person) {
         if (!person || !options.idxNames)
             return;
+        // Surname first ("ASHWORTH, Thomas"), so that the index, sorted by
+        // its entries' texts, lists people by surname.
         DisplayNameOptions o;
+        o.nameForm = kNameSurnameFirst;
         o.lifeDates = options.idxNameDates && !IsWithheld(person);
         o.recordId = options.idxNameRecIds;
         AppendIndexMark(out, person->GetDisplayName(o));

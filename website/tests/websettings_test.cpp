@@ -26,6 +26,7 @@ TEST(WebSettings, SaveThenLoadGivesBackEveryField)
     s.omitPrivate = false;
     s.basicDetailsOnly = false;
     s.basicDetailsFlag = QStringLiteral("Lebend ü");
+    s.basicDetailsLiving = false;
     s.hidePictures = false;
     s.hidePrivateFacts = false;
     s.featuredIds = {5, 3, 9};
@@ -99,6 +100,7 @@ TEST(WebSettings, SaveThenLoadGivesBackEveryField)
     EXPECT_FALSE(t.omitPrivate);
     EXPECT_FALSE(t.basicDetailsOnly);
     EXPECT_EQ(t.basicDetailsFlag, s.basicDetailsFlag);
+    EXPECT_FALSE(t.basicDetailsLiving);
     EXPECT_FALSE(t.hidePictures);
     EXPECT_FALSE(t.hidePrivateFacts);
     EXPECT_EQ(t.featuredIds, s.featuredIds);
@@ -277,6 +279,7 @@ TEST(WebSettings, Version2FileTakesTheDefaultsOfLaterFields)
     QString error;
     ASSERT_TRUE(s.Load(TempFile(dir), error));
     EXPECT_FALSE(s.hidePrivateFacts);
+    EXPECT_TRUE(s.basicDetailsLiving);   // the safe rule for files made before it
     EXPECT_EQ(s.pictureSizeMode, 1);
     EXPECT_EQ(s.pictureWidth, 0);
     EXPECT_EQ(s.clickAction, 1);
@@ -337,7 +340,7 @@ TEST(WebSettings, BadFilesAreRefused)
     const QByteArray whole = f.readAll();
     f.close();
     QByteArray newer = whole;
-    newer[4] = 10;
+    newer[4] = 11;
     QByteArray zero = whole;
     zero[4] = 0;
     QByteArray magic = whole;
@@ -356,7 +359,7 @@ TEST(WebSettings, BadFilesAreRefused)
         badKind[at + 4] = 9;
     }
     const Case cases[] = {
-        {"version above 9", newer, true},
+        {"version above 10", newer, true},
         {"version 0", zero, true},
         {"wrong magic", magic, false},
         {"short file", whole.left(whole.size() - 3), false},

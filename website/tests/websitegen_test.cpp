@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -201,6 +202,10 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
     EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(check.pictures, 3);
     EXPECT_GT(check.links, 100);
+    // The statistics count every page of the site, the contact page too.
+    EXPECT_EQ(figures.pages, check.pages);
+    EXPECT_TRUE(ReadText(site + QStringLiteral("/_statistics.html"))
+                    .contains(QStringLiteral("<td>Pages:</td><td>%1</td>").arg(check.pages)));
 
     const QDir dir(site);
     for (const char *name : {"index.html", "_contact.html", "_statistics.html", "_nameindex.html", "qkstyle.css",
@@ -462,10 +467,66 @@ TEST_F(WebSiteTest, PrivateFactsAndBasicDetailsAreHidden)
 
     s.hidePrivateFacts = false;
     s.basicDetailsOnly = false;
+    s.basicDetailsLiving = false;
     QDir(site).removeRecursively();
     ASSERT_TRUE(Generate(s)) << error.toStdString();
     EXPECT_TRUE(ReadText(site + QStringLiteral("/ind1.html")).contains(QStringLiteral("Hidden job")));
     EXPECT_TRUE(ReadText(site + QStringLiteral("/ind2.html")).contains(QStringLiteral("Living job")));
+}
+
+// Catches living people published in full when no flag is set: by default
+// the probably living (no death recorded; born, or married, within the last
+// 100 years) get basic details only on every page of the site (their own,
+// their family's, the index); the dead and the long-born are shown in full;
+// the option off shows everyone in full.
+TEST_F(WebSiteTest, ProbablyLivingGetBasicDetailsByDefault)
+{
+    const int year = QDate::currentDate().year();
+    const QByteArray young = QByteArray::number(year - 60), grandchild = QByteArray::number(year - 30),
+                     wedding = QByteArray::number(year - 70);
+    ASSERT_TRUE(ReadWebGedcom(
+        "0 HEAD\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Otto /Brandt/\n1 SEX M\n1 BIRT\n2 DATE 1901\n2 PLAC Basel\n1 DEAT\n2 DATE 1988\n"
+        "1 OCCU Miller\n1 FAMS @F1@\n"
+        "0 @I2@ INDI\n1 NAME Vera /Brandt/\n1 SEX F\n1 BIRT\n2 DATE 1910\n1 OCCU Weaver\n1 FAMS @F1@\n"
+        "0 @I3@ INDI\n1 NAME Karl /Brandt/\n1 SEX M\n1 BIRT\n2 DATE 12 MAR " + young + "\n2 PLAC Bern\n"
+        "1 OCCU Engineer\n1 FAMC @F1@\n1 FAMS @F2@\n"
+        "0 @I4@ INDI\n1 NAME Lena /Brandt/\n1 SEX F\n1 BIRT\n2 DATE " + grandchild + "\n1 FAMC @F2@\n"
+        "0 @I5@ INDI\n1 NAME Hedi /Old/\n1 SEX F\n1 BIRT\n2 DATE 1890\n1 OCCU Teacher\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE " + wedding + "\n1 CHIL @I3@\n"
+        "0 @F2@ FAM\n1 HUSB @I3@\n1 CHIL @I4@\n"
+        "0 TRLR\n"));
+    CWebPackageSettings s;
+    s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
+    s.featureAll = true;
+    ASSERT_TRUE(s.basicDetailsLiving);
+    // Karl and Lena by their births, Vera (born 1910) by her marriage.
+    EXPECT_EQ(s.CountTreatedAsLiving(year), 3);
+    ASSERT_TRUE(Generate(s)) << error.toStdString();
+    const QString karl = ReadText(site + QStringLiteral("/ind3.html"));
+    ASSERT_TRUE(karl.contains(QStringLiteral("Karl"))) << karl.toStdString();
+    for (const QString &hidden : {QStringLiteral("Engineer"), QStringLiteral("Bern"), QString::fromLatin1(young)})
+        EXPECT_FALSE(karl.contains(hidden)) << hidden.toStdString();
+    const QString vera = ReadText(site + QStringLiteral("/ind2.html"));
+    EXPECT_FALSE(vera.contains(QStringLiteral("Weaver"))) << vera.toStdString();
+    EXPECT_FALSE(ReadText(site + QStringLiteral("/ind4.html")).contains(QString::fromLatin1(grandchild)));
+    // The dead and those born long ago without a recent marriage: in full.
+    const QString otto = ReadText(site + QStringLiteral("/ind1.html"));
+    EXPECT_TRUE(otto.contains(QStringLiteral("Miller")) && otto.contains(QStringLiteral("Basel"))) << otto.toStdString();
+    EXPECT_TRUE(ReadText(site + QStringLiteral("/ind5.html")).contains(QStringLiteral("Teacher")));
+    // Nowhere else on the site either.
+    const QDir dir(site);
+    for (const QString &name : dir.entryList({QStringLiteral("*.html")})) {
+        const QString page = ReadText(dir.filePath(name));
+        EXPECT_FALSE(page.contains(QStringLiteral("Engineer"))) << name.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("12 March ") + QString::fromLatin1(young))) << name.toStdString();
+    }
+
+    s.basicDetailsLiving = false;
+    EXPECT_EQ(s.CountTreatedAsLiving(year), 0);
+    QDir(site).removeRecursively();
+    ASSERT_TRUE(Generate(s)) << error.toStdString();
+    EXPECT_TRUE(ReadText(site + QStringLiteral("/ind3.html")).contains(QStringLiteral("Engineer")));
 }
 
 // A logo that cannot be copied asks; Cancel stops the run as cancelled.

@@ -336,7 +336,10 @@ void CWebSiteListDlg::AskViewAfterBuild(const QString &name)
     if (UtMessageBox(this, QString::fromLatin1(kWebGenerated), QString(), kMbYesNo | kMbIconQuestion) == kIdYes) {
         const QString home = GetHomePagePath(name);
         if (UtFileExists(home))
-            WebFolderOps().openPage(home);
+            WebFolderOps().openPage(this, home);
+        else
+            UtMessageBox(this, QStringLiteral("The package's home page was not found.  It should be at:\n%1")
+                                   .arg(QDir::toNativeSeparators(home)));
     }
 }
 
@@ -487,7 +490,7 @@ void CWebSiteListDlg::OnPreview()
         return;
     const QString home = GetHomePagePath(name);
     if (CheckGenerated(home))
-        WebFolderOps().openPage(home);
+        WebFolderOps().openPage(this, home);
 }
 
 bool CWebSiteListDlg::ExportPackage()

@@ -130,9 +130,12 @@ void ResetWebFolderOps()
     ops.copyFolder = [](const QString &source, const QString &target) {
         return UtCopyFolderWritable(source, target, true);
     };
-    ops.openPage = [](const QString &page) {
-        QWidget *main = webHost() ? webHost()->MainWindow() : nullptr;
-        return UtShellExecute(main, QString(), page, QString(), QString(), 1, nullptr) > 32;
+    ops.openPage = [](QWidget *owner, const QString &page) {
+        // A failure is told over the window the user works in (a message
+        // under the main window would stand behind the dialog).
+        if (!owner)
+            owner = webHost() ? webHost()->MainWindow() : nullptr;
+        return UtShellExecute(owner, QString(), page, QString(), QString(), 1, nullptr) == kUtShellOk;
     };
 }
 

@@ -70,8 +70,9 @@ struct CWebFolderOps
     std::function<bool(const QString &folder)> removeFolder;
     // Copies a folder recursively (copies writable); true when done.
     std::function<bool(const QString &source, const QString &target)> copyFolder;
-    // Opens the home page with the desktop; true when it was handed over.
-    std::function<bool(const QString &page)> openPage;
+    // Opens the home page with the desktop; true when it was handed over,
+    // else the owner (the window the user works in) has said why.
+    std::function<bool(QWidget *owner, const QString &page)> openPage;
 };
 CWebFolderOps &WebFolderOps();
 void ResetWebFolderOps();

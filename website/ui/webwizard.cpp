@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -245,16 +246,22 @@ CWebWizPage0::CWebWizPage0(CWebWizSheet *sheet) : m_sheet(sheet)
     m_flag->setEditable(true);
     m_hidePictures = webCheck(this, QStringLiteral("Hide all pictures linked to private or 'basic-details-only' Individuals"), 2279);
     m_hideFacts = webCheck(this, QStringLiteral("Hide all private facts (where the 'Private' flag is set)"), 2280);
+    m_living = webCheck(this,
+                        QStringLiteral("Show basic details only for Individuals who are probably living (no death, "
+                                       "burial or cremation recorded; born or married within the last 100 years)"),
+                        2283);
     layout->addWidget(m_omit);
     auto *row = new QHBoxLayout;
     row->addWidget(m_basic);
     row->addWidget(m_flag, 1);
     layout->addLayout(row);
+    layout->addWidget(m_living);
     layout->addWidget(m_hidePictures);
     layout->addWidget(m_hideFacts);
     layout->addStretch(1);
     connect(m_omit, &QCheckBox::toggled, this, &CWebWizPage0::UpdateControls);
     connect(m_basic, &QCheckBox::toggled, this, &CWebWizPage0::UpdateControls);
+    connect(m_living, &QCheckBox::toggled, this, &CWebWizPage0::UpdateControls);
 }
 
 QCheckBox *CWebWizPage0::Check(int id) const
@@ -273,6 +280,7 @@ void CWebWizPage0::initializePage()
     m_flag->setCurrentText(s.basicDetailsFlag);
     m_omit->setChecked(s.omitPrivate);
     m_basic->setChecked(s.basicDetailsOnly);
+    m_living->setChecked(s.basicDetailsLiving);
     m_hidePictures->setChecked(s.hidePictures);
     m_hideFacts->setChecked(s.hidePrivateFacts);
     UpdateControls();
@@ -281,7 +289,7 @@ void CWebWizPage0::initializePage()
 void CWebWizPage0::UpdateControls()
 {
     m_flag->setEnabled(m_basic->isChecked());
-    m_hidePictures->setEnabled(m_omit->isChecked() || m_basic->isChecked());
+    m_hidePictures->setEnabled(m_omit->isChecked() || m_basic->isChecked() || m_living->isChecked());
 }
 
 bool CWebWizPage0::validatePage()
@@ -295,6 +303,7 @@ bool CWebWizPage0::validatePage()
     s.omitPrivate = m_omit->isChecked();
     s.basicDetailsOnly = m_basic->isChecked();
     s.basicDetailsFlag = flag;
+    s.basicDetailsLiving = m_living->isChecked();
     s.hidePictures = m_hidePictures->isChecked();
     s.hidePrivateFacts = m_hideFacts->isChecked();
     return true;
@@ -1041,6 +1050,9 @@ CWebWizPage7::CWebWizPage7(CWebWizSheet *sheet) : m_sheet(sheet)
     row->addWidget(m_home, 1);
     row->addWidget(new QLabel(QStringLiteral(".html"), this));
     layout->addLayout(row);
+    m_living = webNamed(this, new QLabel(this), 2282);
+    m_living->setWordWrap(true);
+    layout->addWidget(m_living);
     auto *note = new QLabel(QStringLiteral("Press Finish to create the package's files."), this);
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -1056,6 +1068,17 @@ void CWebWizPage7::initializePage()
     if (name.isEmpty())
         name = QStringLiteral("index");
     m_home->setText(name);
+    const CWebPackageSettings &s = m_sheet->Settings();
+    if (!s.basicDetailsLiving) {
+        m_living->setText(QStringLiteral("Individuals who are probably living are shown in full (see step 1)."));
+    } else {
+        const int living = s.CountTreatedAsLiving(QDate::currentDate().year());
+        m_living->setText(
+            QStringLiteral("%1 treated as living (no death, burial or cremation recorded; born or married within "
+                           "the last 100 years) and shown with basic details only: name, without dates, facts or "
+                           "places.")
+                .arg(living == 1 ? QStringLiteral("1 Individual is") : QStringLiteral("%1 Individuals are").arg(living)));
+    }
 }
 
 void CWebWizPage7::Store()

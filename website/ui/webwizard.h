@@ -74,6 +74,7 @@ private:
     CWebWizSheet *m_sheet;
     QComboBox *m_flag = nullptr;
     QCheckBox *m_omit = nullptr, *m_basic = nullptr, *m_hidePictures = nullptr, *m_hideFacts = nullptr;
+    QCheckBox *m_living = nullptr;
 };
 
 // Step 2: featured individuals.
@@ -227,10 +228,13 @@ public:
     void Store();
     void OnAdvanced();
     QLineEdit *HomeName() const { return m_home; }
+    // How many individuals the site treats as living, as this step says it.
+    QLabel *LivingNote() const { return m_living; }
 
 private:
     CWebWizSheet *m_sheet;
     QLineEdit *m_home = nullptr;
+    QLabel *m_living = nullptr;
 };
 
 // "Advanced": the user's own HTML for the head and body of every page.

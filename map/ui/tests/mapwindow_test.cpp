@@ -649,7 +649,9 @@ class RecordingMapUiSink : public CMapUiSink
 {
 public:
     QList<CDataNode *> shown;
+    int selectionChanges = 0;
     void ShowInPropertyBox(CDataNode *node) override { shown.append(node); }
+    void SelectionChanged() override { ++selectionChanges; }
 };
 
 class MapSideListTest : public MapWindowTest
@@ -769,6 +771,38 @@ TEST_F(MapSideListTest, DoubleClicksShowTheRowInThePropertyBox)
     QTest::mouseClick(box->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(box->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(uiSink.shown, QList<CDataNode *>{york});
+}
+
+// A click on another place in the places list makes it the window's selected
+// record and tells the Property Box so, which then follows it (typed
+// coordinates go into the place clicked, not the one shown before).
+TEST_F(MapSideListTest, AClickOnAPlaceMovesThePropertyBox)
+{
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    ASSERT_TRUE(box);
+    for (const char *name : {"York, Yorkshire, England", "Halifax, Yorkshire, England"}) {
+        SCOPED_TRACE(name);
+        CPlaRec *place = FindPlaceRecordByText(QString::fromLatin1(name));
+        CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(place));
+        ASSERT_TRUE(row);
+        const int before = uiSink.selectionChanges;
+        QTest::mouseClick(box->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, TextPoint(box->Tree(), row));
+        EXPECT_GT(uiSink.selectionChanges, before);
+        EXPECT_EQ(window->GetSelectedRecord(), static_cast<CRecordNode *>(place));
+    }
+    // The individuals list too.
+    CDataNode *fact = nullptr;
+    CIndRec *person = PersonWithLocatedFact(&fact);
+    ASSERT_TRUE(person);
+    window->ShowAllIndividuals();
+    CTreeBox *tree = IndividualsList();
+    CTreeBoxItem *personRow = PersonRow(tree, person);
+    ASSERT_TRUE(personRow);
+    const int before = uiSink.selectionChanges;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, TextPoint(tree, personRow));
+    EXPECT_GT(uiSink.selectionChanges, before);
+    EXPECT_EQ(window->GetSelectedRecord(), static_cast<CRecordNode *>(person));
 }
 
 // The fact row's menu shows the fact or its Place record in the Property Box;

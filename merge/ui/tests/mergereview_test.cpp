@@ -264,7 +264,8 @@ TEST_F(MergeReviewTest, SourceDetailsRefusals)
 {
     CUtMessageScript messages;
     messages.SetResponder([](const QString &, const QString &, int) { return kIdOk; });
-    CMrgDialogOpts dialog(QStringLiteral("relative.ged"));
+    CMrgDialogOpts dialog(QStringLiteral("/home/someone/trees/relative.ged"));
+    // The file by its name, never this computer's folders.
     EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("File (merged): relative.ged"));
     dialog.TitleEdit()->setText(QStringLiteral("  "));
     dialog.accept();

@@ -221,7 +221,7 @@ TEST_F(WebSiteListTest, PreviewOfAnUnbuiltPackageAsks)
 {
     QDir().mkpath(PackageFolder(QStringLiteral("Fresh")));
     QStringList opened;
-    WebFolderOps().openPage = [&opened](const QString &page) {
+    WebFolderOps().openPage = [&opened](QWidget *, const QString &page) {
         opened << page;
         return true;
     };
@@ -239,7 +239,7 @@ TEST_F(WebSiteListTest, RebuildThenPreviewOpensTheHomePage)
 {
     MakeBuiltPackage(QStringLiteral("Built"), QStringLiteral("welcome"));
     QStringList opened;
-    WebFolderOps().openPage = [&opened](const QString &page) {
+    WebFolderOps().openPage = [&opened](QWidget *, const QString &page) {
         opened << page;
         return true;
     };

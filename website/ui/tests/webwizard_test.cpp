@@ -16,7 +16,9 @@
 #include "core/utformat.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -379,6 +381,39 @@ TEST_F(WebWizardTest, ReportTypeSwitchAsksBeforeGivingUpChangedOptions)
     EXPECT_EQ(primary->currentIndex(), other);
     EXPECT_EQ(page->OpenedReport(true), nullptr);
     EXPECT_FALSE(page->Secondary()->isEnabled());
+}
+
+// The first step's rule for the probably living, on by default, and the
+// last step's count of the Individuals it treats as living (none said when
+// the rule is off); Finish keeps the choice.
+TEST_F(WebWizardTest, LastStepSaysHowManyAreTreatedAsLiving)
+{
+    CWebWizSheet sheet(nullptr, QStringLiteral("Living"), host.packages);
+    sheet.Settings().contactPage = 0;
+    sheet.restart();
+    auto *living = Control<QCheckBox>(sheet, 0, 2283);
+    ASSERT_TRUE(living);
+    EXPECT_TRUE(living->isChecked());
+    ASSERT_TRUE(GoTo(sheet, 1));
+    static_cast<CWebWizPage1 *>(sheet.Step(1))->AddAll(false);
+    script.Push(kIdOk);
+    ASSERT_TRUE(GoTo(sheet, 7));
+    auto *note = static_cast<CWebWizPage7 *>(sheet.Step(7))->LivingNote();
+    const int count = sheet.Settings().CountTreatedAsLiving(QDate::currentDate().year());
+    EXPECT_TRUE(note->text().startsWith(QString::number(count) + QStringLiteral(" Individual"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("basic details only"))) << note->text().toStdString();
+
+    while (sheet.currentId() > 0)
+        sheet.back();
+    living->setChecked(false);
+    script.Push(kIdOk);
+    ASSERT_TRUE(GoTo(sheet, 7));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("shown in full"))) << note->text().toStdString();
+    ASSERT_TRUE(sheet.RunFinish()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    CWebPackageSettings saved;
+    QString error;
+    ASSERT_TRUE(saved.Load(PackageFolder(QStringLiteral("Living")) + QStringLiteral("/Settings.qka"), error));
+    EXPECT_FALSE(saved.basicDetailsLiving);
 }
 
 } // namespace WebWizardTests
