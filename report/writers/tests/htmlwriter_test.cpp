@@ -52,6 +52,20 @@ void FixtureOptions(CRptSettings &o)
     o.paraIndent = 250;   // 18 pt
 }
 
+// The single web page of a fixture report with one section of this body
+// markup; the page's grid rules when asked for.
+QString OneSectionPage(const char *body, QStringList *gridRules = nullptr)
+{
+    CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(body), {}}});
+    EXPECT_TRUE(report.Generate());
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+    if (gridRules)
+        *gridRules = writer.GridCssRules();
+    return page;
+}
+
 } // namespace
 
 TEST(HtmlWriter, GoldenPageOfAFixtureReport)
@@ -128,15 +142,11 @@ TEST(HtmlWriter, SpansSizesCitationsAndResponsiveTables)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(c.body), {}}});
-        ASSERT_TRUE(report.Generate());
-        CNewRptFormatterHtml writer;
-        writer.SetStyles(nullptr, report.options);
-        const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+        QStringList gridRules;
+        const QString page = OneSectionPage(c.body, &gridRules);
         EXPECT_TRUE(page.contains(QString::fromUtf8(c.contains))) << page.toStdString();
         if (QByteArray(c.name) == "responsive")
-            EXPECT_EQ(writer.GridCssRules(),
-                      QStringList({QStringLiteral(".qkcolspan2 { grid-column-start: span 2; }")}));
+            EXPECT_EQ(gridRules, QStringList({QStringLiteral(".qkcolspan2 { grid-column-start: span 2; }")}));
     }
 }
 
@@ -175,11 +185,7 @@ TEST(HtmlWriter, LinksAndAnchorsCannotAddAttributesOrScripts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(c.body), {}}});
-        ASSERT_TRUE(report.Generate());
-        CNewRptFormatterHtml writer;
-        writer.SetStyles(nullptr, report.options);
-        const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+        const QString page = OneSectionPage(c.body);
         EXPECT_TRUE(page.contains(QString::fromUtf8(c.contains))) << page.toStdString();
         EXPECT_FALSE(page.contains(QString::fromUtf8(c.never), Qt::CaseInsensitive)) << page.toStdString();
     }
