@@ -30,6 +30,32 @@ void OutlineIndent(QString &out, int depth)
     out += QStringLiteral("<body-indent=%1>\n").arg(depth);
 }
 
+// A parent's Ahnentafel number, 2n for the father and 2n + 1 for the mother,
+// worked in decimal digits: a line of any length keeps exact numbers.
+QString AhnentafelOfParent(const QString &number, bool mother)
+{
+    QString out(number.size() + 1, u'0');
+    int carry = mother ? 1 : 0;
+    for (qsizetype i = number.size() - 1, o = out.size() - 1; i >= 0; --i, --o) {
+        const int d = 2 * (number[i].unicode() - u'0') + carry;
+        out[o] = QChar(u'0' + d % 10);
+        carry = d / 10;
+    }
+    out[0] = QChar(u'0' + carry);
+    while (out.size() > 1 && out[0] == u'0')
+        out.remove(0, 1);
+    return out;
+}
+
+// The block of a person met again on the line being written (an ancestry
+// loop the file holds): the name is followed by this note and the line
+// stops there.
+void AppendLoopNote(QString &out, QString note)
+{
+    out += out.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
+    out += KwtEncode(note);
+}
+
 }   // namespace
 
 // ---------------------------------------------------------------- ancestors
@@ -68,13 +94,16 @@ bool CNewReportAncs::WriteEntry(CNewRptEntry &entry)
                 break;
         }
     }
-    WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), 1, nullptr, nullptr);
+    m_line.clear();
+    WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), QStringLiteral("1"), nullptr, nullptr);
+    m_line.clear();
     return true;
 }
 
 void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
-                                qint64 number, CIndRec *partner, CFamRec *family)
+                                const QString &number, CIndRec *partner, CFamRec *family)
 {
+    UtProgressStep();
     if (depth > 0) {
         out += QStringLiteral("\n\n");
         OutlineIndent(out, depth);
@@ -82,9 +111,14 @@ void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *per
     out += OutlineTableCommand(options.mainNumberingWidth);
     if (options.idxEnabled)
         IndexMarkForPerson(out, person);
-    out += QStringLiteral("<row>%1|").arg(options.flags[RptFlag::Ahnentafel] ? number : qint64(depth + 1));
+    out += QStringLiteral("<row>%1|").arg(options.flags[RptFlag::Ahnentafel] ? number : QString::number(depth + 1));
     // With the facts on lines of their own the name takes no full stop.
     WritePersonName(out, section, person, options.textLayout != 0 ? 3 : 2, true, false);
+    if (m_line.contains(person)) {
+        AppendLoopNote(out, Tr(QStringLiteral("Ancestry loop: already named above.")));
+        CloseRowTable(out);
+        return;
+    }
     if (!IsWithheld(person)) {
         CFamRec *only = partner ? person->FindSpouseFamilyWith(partner) : nullptr;
         WriteOutlineFacts(out, section.body.links, person, only);
@@ -94,6 +128,7 @@ void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *per
     CloseRowTable(out);
     if (generations <= 1)
         return;
+    m_line.append(person);
     for (CFamRec *fam = person->GetNextParentFamily(); fam; fam = person->GetNextParentFamily(fam)) {
         CIndRec *father = nullptr, *mother = nullptr;
         person->GetParentsInFamily(fam, &father, &mother);
@@ -101,8 +136,8 @@ void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *per
             father = nullptr;
         if (mother && IsExcluded(mother))
             mother = nullptr;
-        struct Parent { CIndRec *who; qint64 number; };
-        Parent order[2] = {{father, 2 * number}, {mother, 2 * number + 1}};
+        struct Parent { CIndRec *who; QString number; };
+        Parent order[2] = {{father, AhnentafelOfParent(number, false)}, {mother, AhnentafelOfParent(number, true)}};
         if (options.flags[RptFlag::FemalesFirst])
             std::swap(order[0], order[1]);
         CIndRec *written = nullptr;
@@ -121,6 +156,7 @@ void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *per
         if (!options.flags[RptFlag::AltParents])
             break;
     }
+    m_line.removeLast();
 }
 
 // -------------------------------------------------------------- descendants
@@ -154,7 +190,9 @@ bool CNewReportDescs::WriteEntry(CNewRptEntry &entry)
     }
     const bool startsWithOne = options.numbering >= 2 && options.numbering <= 4;
     QString number = startsWithOne ? QStringLiteral("1") : QString();
+    m_line.clear();
     WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), number, startsWithOne ? 119 : 120);
+    m_line.clear();
     return true;
 }
 
@@ -173,6 +211,10 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
     if (!numberText.isEmpty())
         out += KwtEncode(numberText) + QStringLiteral("  ");
     WritePersonName(out, section, person, options.textLayout != 0 ? 3 : 2, true, depth == 0);
+    if (m_line.contains(person)) {
+        AppendLoopNote(out, Tr(QStringLiteral("Ancestry loop: already named above.")));
+        return;
+    }
     const bool withheld = IsWithheld(person);
     if (!withheld) {
         WriteOutlineFacts(out, section.body.links, person, nullptr);
@@ -180,6 +222,7 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
             WriteOutlineNotes(out, section.body.links, person, nullptr);
     }
     const QList<CFamRec *> families = person->GetSpouseFamilies();
+    m_line.append(person);
     int c = 0;
     for (CFamRec *fam : families) {
         CIndRec *partner = person->GetSpouseInFamily(fam);
@@ -232,6 +275,7 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
                 number.truncate(base);
         }
     }
+    m_line.removeLast();
 }
 
 // ------------------------------------------------------------- registration

@@ -48,8 +48,12 @@ public:
     bool WriteEntry(CNewRptEntry &entry) override;
 
 private:
-    void WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations, qint64 number,
-                    CIndRec *partner, CFamRec *family);
+    // number: the Ahnentafel number in decimal digits (exact at any depth).
+    void WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
+                    const QString &number, CIndRec *partner, CFamRec *family);
+    // The people of the line being written, from the subject to the block's
+    // child: one met again is an ancestry loop, and the line stops there.
+    QList<const CIndRec *> m_line;
 };
 
 // Descendant outline (type 3).
@@ -63,6 +67,9 @@ public:
 private:
     void WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
                     QString &number, int freeChars);
+    // The people of the line being written, from the subject to the block's
+    // parent: one met again is an ancestry loop, and the line stops there.
+    QList<const CIndRec *> m_line;
 };
 
 // One person of a narrative's numbering: the number and whether the

@@ -39,6 +39,23 @@ QString Enc(const QString &text, bool quot = false)
     return UtHtmlEncode(text, false, false, false, quot);
 }
 
+// The address of a web link as an attribute value: only web pages and mail
+// are linked (an address that begins "www." is a web page); anything else
+// (scripts, data, files) gives an empty text, and the link's words are then
+// written without a link. Quotes and angle brackets are escaped, so that an
+// address from a note cannot end the attribute.
+QString SafeLinkAddress(QString url)
+{
+    url = url.trimmed();
+    if (url.left(4).compare(QStringLiteral("www."), Qt::CaseInsensitive) == 0)
+        url = QStringLiteral("http://") + url;
+    for (const char *scheme : {"http://", "https://", "mailto:"}) {
+        if (url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive) && url.size() > qsizetype(qstrlen(scheme)))
+            return Enc(url, true);
+    }
+    return QString();
+}
+
 } // namespace
 
 CNewRptFormatterHtml::CNewRptFormatterHtml() = default;
@@ -634,16 +651,18 @@ void CNewRptFormatterHtml::WriteParagraph(CFdOpenItemStack &stack, const CRptSec
         }
         case kFdLineWebLink: {
             UpdateSpan(stack);
-            QString url = static_cast<const CFdLineWebLink *>(item)->url;
-            if (url.left(4).compare(QStringLiteral("www."), Qt::CaseInsensitive) == 0)
-                url = QStringLiteral("http://") + url;
-            Write(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Enc(p.text)));
+            const QString url = SafeLinkAddress(static_cast<const CFdLineWebLink *>(item)->url);
+            if (url.isEmpty())
+                Write(Enc(p.text));
+            else
+                Write(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Enc(p.text)));
             output = true;
             break;
         }
         case kFdLineAnchor:
             UpdateSpan(stack);
-            Write(QStringLiteral("<a id=\"%1\">%2</a>").arg(static_cast<const CFdLineAnchor *>(item)->name, Enc(p.text)));
+            Write(QStringLiteral("<a id=\"%1\">%2</a>")
+                      .arg(Enc(static_cast<const CFdLineAnchor *>(item)->name, true), Enc(p.text)));
             output = true;
             break;
         case kFdLineMultiParaStop:
@@ -884,9 +903,40 @@ void CNewRptFormatterHtml::WriteDefListRow(CFdOpenItemStack &stack, const CRptSe
 
 // ---- pictures ----
 
-bool CNewRptFormatterHtml::MakePictureFiles(const CRptPicItem &picture, int maxWidth, int maxHeight, int &outWidth,
-                                            int &outHeight, QString &name)
+bool CNewRptFormatterHtml::MakeFullSizeCopy(const QImage &image, const QImage &area, const QString &name,
+                                            QString &fullName) const
 {
+    // Click actions 1 and 2 show the whole picture, 3 and 4 its cropped part.
+    const bool whole = m_site->pictureMode == 1 || m_site->pictureMode == 2;
+    const QImage &source = whole ? image : area;
+    QString stem = name;
+    if (stem.endsWith(QLatin1String(".jpg")))
+        stem.chop(4);
+    if (whole && stem.contains(u'-'))
+        stem.truncate(stem.indexOf(u'-'));
+    fullName = stem + QStringLiteral("_full.jpg");
+    const QString path = m_outputFolder + fullName;
+    if (QFileInfo::exists(path))
+        return true;
+    // Only ever reduced: first to the maximum width, then to the maximum
+    // height, the aspect kept.
+    const int maxWidth = m_site->fullSizeNoLimit ? 0 : (m_site->fullSizeMaxWidth > 0 ? m_site->fullSizeMaxWidth : 1000);
+    const int maxHeight = m_site->fullSizeNoLimit ? 0 : (m_site->fullSizeMaxHeight > 0 ? m_site->fullSizeMaxHeight : 800);
+    QSize size = source.size();
+    if (maxWidth > 0 && size.width() > maxWidth)
+        size = QSize(maxWidth, std::max(1, int(std::lround(double(size.height()) * maxWidth / size.width()))));
+    if (maxHeight > 0 && size.height() > maxHeight)
+        size = QSize(std::max(1, int(std::lround(double(size.width()) * maxHeight / size.height()))), maxHeight);
+    const QImage copy =
+        size == source.size() ? source : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return copy.save(path, "JPEG", 90);
+}
+
+bool CNewRptFormatterHtml::MakePictureFiles(const CRptPicItem &picture, int maxWidth, int maxHeight, int &outWidth,
+                                            int &outHeight, QString &name, QString *fullName)
+{
+    if (fullName)
+        fullName->clear();
     CMediaObject *media = picture.GetMediaObject();
     if (!media || media->GetKind() != CMediaObject::KindPicture || m_outputFolder.isEmpty())
         return false;
@@ -917,6 +967,10 @@ bool CNewRptFormatterHtml::MakePictureFiles(const CRptPicItem &picture, int maxW
         const QString path = m_outputFolder + name;
         ok = QFileInfo::exists(path) ||
              area.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPEG", 90);
+        // On a site whose pictures lead to a larger copy, the copy belongs to
+        // the picture: without it the picture is left out.
+        if (ok && fullName && m_site && m_site->pictureMode >= 1 && m_site->pictureMode <= 4)
+            ok = MakeFullSizeCopy(*image, area, name, *fullName);
     }
     media->ReleaseLoad();
     return ok;
@@ -948,8 +1002,8 @@ void CNewRptFormatterHtml::WritePictures(const CRptSection *section, const CRptS
         const int maxW = o && o->GetWidth() > 0 ? MulDiv(m_resolutionX, o->GetWidth(), 1000) : 0;
         const int maxH = o && o->GetHeight() > 0 ? MulDiv(m_resolutionY, o->GetHeight(), 1000) : 0;
         int w = 0, h = 0;
-        QString name;
-        if (!MakePictureFiles(*p, maxW, maxH, w, h, name))
+        QString name, fullName;
+        if (!MakePictureFiles(*p, maxW, maxH, w, h, name, &fullName))
             continue;
         ++m_picturesWritten;
         if (placement != previous) {
@@ -980,20 +1034,14 @@ void CNewRptFormatterHtml::WritePictures(const CRptSection *section, const CRptS
         }
         if (placement == 4)
             zone = std::max(zone, z);
-        // On a site the picture may lead to a larger copy, in the site's
-        // picture viewer for the pop-up click actions (1 and 3).
-        QString fullName;
-        if (m_site && m_site->pictureMode != 5) {
-            int fw = 0, fh = 0;
-            const int mw = m_site->fullSizeNoLimit ? 0 : (m_site->fullSizeMaxWidth > 0 ? m_site->fullSizeMaxWidth : 1000);
-            const int mh = m_site->fullSizeNoLimit ? 0 : (m_site->fullSizeMaxHeight > 0 ? m_site->fullSizeMaxHeight : 800);
-            if (!MakePictureFiles(*p, mw, mh, fw, fh, fullName) || fullName == name)
-                fullName.clear();
-        }
+        // On a site the picture may lead to its larger copy, in the site's
+        // picture viewer for the pop-up click actions (1 and 3), which shows
+        // the link's title as the caption.
         if (!fullName.isEmpty()) {
             const bool popup = m_site->pictureMode == 1 || m_site->pictureMode == 3;
-            Write(QStringLiteral("<a href=\"%1\"%2><img src=\"%3\" alt=\"picture\" /></a>\n")
-                      .arg(fullName, popup ? QStringLiteral(" rel=\"lytebox\"") : QString(), name));
+            Write(QStringLiteral("<a href=\"%1\"%2 title=\"%3\"><img src=\"%4\" alt=\"picture\" /></a>\n")
+                      .arg(fullName, popup ? QStringLiteral(" rel=\"lytebox\"") : QString(),
+                           UtHtmlEncode(p->caption, false, false, true, true), name));
         } else {
             Write(QStringLiteral("<img src=\"%1\" alt=\"picture\" />\n").arg(name));
         }

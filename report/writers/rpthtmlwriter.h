@@ -27,6 +27,7 @@ class CRecordNode;
 class CRptSection;
 class CRptSettings;
 class CUtTextFile;
+class QImage;
 struct CRptPicItem;
 class CFdLineParaStyle;
 
@@ -115,8 +116,11 @@ private:
     void WriteDefListRow(CFdOpenItemStack &stack, const CRptSection *section, const CRptSettings &options,
                          const CFdTable &table, const CFdTableRow &row);
     void WritePictures(const CRptSection *section, const CRptSettings &options, int pass, bool &zoneOpen);
+    // The picture's file (and, on a site whose pictures lead to a larger
+    // copy, that copy, named in fullName); false when either cannot be made.
     bool MakePictureFiles(const CRptPicItem &picture, int maxWidth, int maxHeight, int &outWidth, int &outHeight,
-                          QString &name);
+                          QString &name, QString *fullName = nullptr);
+    bool MakeFullSizeCopy(const QImage &image, const QImage &area, const QString &name, QString &fullName) const;
     QString SizeClass(int halfPoints);
     QString ColourClass(const char *prefix, ColorRef colour, bool highlight);
     QString FontClassOfItem(const QString &face, int family);

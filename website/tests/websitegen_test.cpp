@@ -225,7 +225,10 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
     // record page leads to its larger copy in the viewer.
     int enlarged = 0;
     for (const QString &name : dir.entryList({QStringLiteral("fam*.html"), QStringLiteral("ind*.html")}))
-        enlarged += ReadText(dir.filePath(name)).contains(QStringLiteral("rel=\"lytebox\"><img src=\"img")) ? 1 : 0;
+        enlarged += ReadText(dir.filePath(name))
+                        .contains(QRegularExpression(QStringLiteral("rel=\"lytebox\" title=\"[^\"]*\"><img src=\"img")))
+                    ? 1
+                    : 0;
     EXPECT_GT(enlarged, 0);
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("qkstyle.css"))).contains(QStringLiteral(".qkrechdg")));
 
@@ -320,6 +323,8 @@ TEST_F(WebSiteTest, HostileTextsStayEscapedAndInsideTheSite)
     ASSERT_TRUE(ReadWebGedcom("0 HEAD\n1 CHAR UTF-8\n"
                               "0 @I1@ INDI\n1 NAME <script>alert(1)</script> /O'Brien & \"Co\"/\n1 SEX M\n"
                               "1 OCCU <b>weaver</b>\n1 FAMS @F1@\n"
+                              "1 NOTE See <web=\"javascript:alert(1)\",\"the map\"> and <web=\"https://example.org/"
+                              "\\\" onmouseover=\\\"alert(2)\",\"the record\">\n2 _FMT 1\n"
                               "0 @I2@ INDI\n1 NAME Mary /Smith/\n1 SEX F\n1 FAMS @F1@\n"
                               "0 @I3@ INDI\n1 NAME Kid /O'Brien/\n1 FAMC @F1@\n"
                               "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n"));
@@ -363,6 +368,22 @@ TEST_F(WebSiteTest, HostileTextsStayEscapedAndInsideTheSite)
     EXPECT_FALSE(fam.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(fam.contains(QStringLiteral("&lt;script&gt;")));
     EXPECT_TRUE(fam.contains(QStringLiteral("&lt;b&gt;weaver&lt;/b&gt;")));
+    // A rich note's web links: the script address is no link, and the quote
+    // in the other address stays inside its attribute.
+    EXPECT_TRUE(fam.contains(QStringLiteral("See the map and ")));
+    EXPECT_TRUE(fam.contains(
+        QStringLiteral("<a href=\"https://example.org/&quot; onmouseover=&quot;alert(2)\">the record</a>")))
+        << fam.toStdString();
+    EXPECT_FALSE(fam.contains(QStringLiteral("javascript"), Qt::CaseInsensitive));
+    QXmlStreamReader xml(fam);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        for (const QXmlStreamAttribute &a : xml.attributes())
+            EXPECT_FALSE(a.name().startsWith(QLatin1String("on"), Qt::CaseInsensitive))
+                << xml.name().toString().toStdString() << " " << a.name().toString().toStdString();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     // The ampersand escaped; quotes in text may stand as they are.
     EXPECT_TRUE(fam.contains(QRegularExpression(QStringLiteral("O(&#39;|')Brien &amp; (&quot;|\")Co(&quot;|\")"),
                                                 QRegularExpression::CaseInsensitiveOption)))

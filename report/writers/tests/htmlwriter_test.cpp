@@ -52,6 +52,20 @@ void FixtureOptions(CRptSettings &o)
     o.paraIndent = 250;   // 18 pt
 }
 
+// The single web page of a fixture report with one section of this body
+// markup; the page's grid rules when asked for.
+QString OneSectionPage(const char *body, QStringList *gridRules = nullptr)
+{
+    CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(body), {}}});
+    EXPECT_TRUE(report.Generate());
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+    if (gridRules)
+        *gridRules = writer.GridCssRules();
+    return page;
+}
+
 } // namespace
 
 TEST(HtmlWriter, GoldenPageOfAFixtureReport)
@@ -128,15 +142,52 @@ TEST(HtmlWriter, SpansSizesCitationsAndResponsiveTables)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(c.body), {}}});
-        ASSERT_TRUE(report.Generate());
-        CNewRptFormatterHtml writer;
-        writer.SetStyles(nullptr, report.options);
-        const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+        QStringList gridRules;
+        const QString page = OneSectionPage(c.body, &gridRules);
         EXPECT_TRUE(page.contains(QString::fromUtf8(c.contains))) << page.toStdString();
         if (QByteArray(c.name) == "responsive")
-            EXPECT_EQ(writer.GridCssRules(),
-                      QStringList({QStringLiteral(".qkcolspan2 { grid-column-start: span 2; }")}));
+            EXPECT_EQ(gridRules, QStringList({QStringLiteral(".qkcolspan2 { grid-column-start: span 2; }")}));
+    }
+}
+
+// Web links and anchors come from notes, which come from imported files: an
+// address or a name cannot end its attribute (quotes and angle brackets are
+// escaped), and only web pages and mail are linked; any other address leaves
+// the words without a link.
+TEST(HtmlWriter, LinksAndAnchorsCannotAddAttributesOrScripts)
+{
+    struct Case
+    {
+        const char *name;
+        const char *body;
+        const char *contains;   // in the page
+        const char *never;      // nowhere in the page
+    };
+    const Case cases[] = {
+        {"script address", "<web=\"javascript:alert(1)\",\"Click\">", "<p>Click</p>", "javascript"},
+        {"script in capitals after a blank", "<web=\" JavaScript:alert(1)\",\"Click\">", "<p>Click</p>",
+         "<a "},
+        {"data address", "<web=\"data:text/html,<b>x</b>\",\"Data\">", "<p>Data</p>", "data:"},
+        {"file address", "<web=\"file:///etc/passwd\",\"File\">", "<p>File</p>", "<a "},
+        {"bare scheme", "<web=\"https://\",\"Nothing\">", "<p>Nothing</p>", "<a "},
+        {"quote in a web address", "<web=\"https://example.org/\\\" onmouseover=\\\"alert(2)\",\"Site\">",
+         "<a href=\"https://example.org/&quot; onmouseover=&quot;alert(2)\">Site</a>", "\" onmouseover"},
+        {"angle brackets in a web address", "<web=\"http://x.org/\\\"><script>y</script>\",\"X\">",
+         "<a href=\"http://x.org/&quot;&gt;&lt;script&gt;y&lt;/script&gt;\">X</a>", "<script"},
+        {"mail", "<web=\"mailto:ann@example.org\",\"Ann\">", "<a href=\"mailto:ann@example.org\">Ann</a>",
+         "javascript"},
+        {"web page in capitals", "<web=\"HTTPS://Example.org\",\"Ex\">", "<a href=\"HTTPS://Example.org\">Ex</a>",
+         "javascript"},
+        {"quote in an anchor", "<anchor=\"a\\\" onclick=\\\"x\",\"Here\">",
+         "<a id=\"a&quot; onclick=&quot;x\">Here</a>", "\" onclick"},
+        {"angle brackets in an anchor", "<anchor=\"b\\\"><script>z</script>\",\"There\">",
+         "<a id=\"b&quot;&gt;&lt;script&gt;z&lt;/script&gt;\">There</a>", "<script"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString page = OneSectionPage(c.body);
+        EXPECT_TRUE(page.contains(QString::fromUtf8(c.contains))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QString::fromUtf8(c.never), Qt::CaseInsensitive)) << page.toStdString();
     }
 }
 

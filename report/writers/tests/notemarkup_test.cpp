@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -43,6 +44,9 @@ const char kNoteFile[] =
     "0 @I2@ INDI\n1 NAME Mary /Hart/\n1 SEX F\n1 FAMS @F1@\n"
     "1 NOTE Kept the ledger <sic> & the keys\n"
     "0 @I3@ INDI\n1 NAME Patrick /Morrow/\n1 SEX M\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Eve /Hacker/\n1 SEX F\n"
+    "1 NOTE See <web=\"javascript:alert(1)\",\"the map\"> and <web=\"https://example.org/\\\" onmouseover=\\\"alert(2)\","
+    "\"the record\"> <anchor=\"x\\\" onclick=\\\"alert(3)\",\"here\">\n2 _FMT 1\n"
     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
     "0 @N1@ NOTE <i>Letter</i> from <rec=1,\"Mary Hart\",text> about the farm\n"
     "1 _TEXT\n2 _FMT 1\n2 _LINK_I @I2@\n3 _LKID 1\n"
@@ -171,6 +175,33 @@ TEST_F(NoteMarkupReports, EveryKindShowsRichNotesFormatted)
         if (!c.withMarysNote)
             e.text += QStringLiteral("Kept the ledger <sic> & the keys");
         ExpectNotesWithoutMarkup(e);
+    }
+}
+
+// A rich note of an imported file whose web links carry a script address and
+// a quote, and whose anchor name carries a quote: the report's web page links
+// the web page only, and no quote ends an attribute.
+TEST_F(NoteMarkupReports, NoteLinksAddNoAttributesOrScriptsToTheWebPage)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    const Exports e = Export(*report, Record(RecordKind::Individual, 4));
+    SCOPED_TRACE(e.html.toStdString());
+    EXPECT_TRUE(e.html.contains(QStringLiteral("See the map and ")));
+    EXPECT_TRUE(e.html.contains(
+        QStringLiteral("<a href=\"https://example.org/&quot; onmouseover=&quot;alert(2)\">the record</a>")));
+    EXPECT_TRUE(e.html.contains(QStringLiteral("<a id=\"x&quot; onclick=&quot;alert(3)\">here</a>")));
+    EXPECT_FALSE(e.html.contains(QStringLiteral("javascript"), Qt::CaseInsensitive));
+    // No element has an event attribute (values read whole, so the escaped
+    // text inside a value is not taken for one).
+    static const QRegularExpression tag(QStringLiteral("<[a-zA-Z][^>]*>"));
+    static const QRegularExpression attribute(QStringLiteral("\\s([a-zA-Z-]+)=\"[^\"]*\""));
+    for (auto t = tag.globalMatch(e.html); t.hasNext();) {
+        const QString element = t.next().captured(0);
+        for (auto a = attribute.globalMatch(element); a.hasNext();) {
+            const QString name = a.next().captured(1);
+            EXPECT_FALSE(name.startsWith(QStringLiteral("on"), Qt::CaseInsensitive)) << element.toStdString();
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "report/engine/rptpicitem.h"
+#include "report/engine/rptsection.h"
 #include "report/options/rptsettings.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QImage>
@@ -173,4 +176,72 @@ TEST_F(WriterPictures, EveryClassOfAPageWithPicturesHasAStyleRule)
                     << name.toStdString();
         }
     }
+}
+
+// On a site whose pictures lead to a larger copy: the copy is only ever
+// reduced (never enlarged past the picture), click actions 1 and 2 copy the
+// whole image under the media's own name, 3 and 4 the cropped part under the
+// picture file's name; the link carries the caption as its title (the
+// viewer's caption), and only the pop-up actions name the viewer.
+TEST_F(WriterPictures, SiteFullSizeCopiesAreReducedOnlyAndNamedByClickAction)
+{
+    struct Case
+    {
+        const char *name;
+        int mode;
+        bool noLimit;
+        int maxWidth, maxHeight;   // of the copy; 0: the site's default 1000 x 800
+        bool cropped;              // the picture shows the left half (300 x 300)
+        const char *file;          // the copy's name
+        QSize size;                // the copy's size
+        bool popup;
+    };
+    const Case cases[] = {
+        {"whole, smaller than the limit", 1, false, 0, 0, false, "img2_full.jpg", {600, 300}, true},
+        {"whole of a cropped picture", 2, false, 0, 0, true, "img2_full.jpg", {600, 300}, false},
+        {"cropped part", 3, false, 0, 0, true, "img2-96x96-300x300_full.jpg", {300, 300}, true},
+        {"no limit", 4, true, 0, 0, false, "img2-96x48-600x300_full.jpg", {600, 300}, false},
+        {"reduced to the width", 1, false, 200, 150, false, "img2_full.jpg", {200, 100}, true},
+        {"then to the height", 3, false, 500, 100, false, "img2-96x48-600x300_full.jpg", {200, 100}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureReport report({Media(2)});
+        PictureOptions(report.options);
+        ASSERT_TRUE(report.Generate());
+        if (c.cropped)
+            report.Entry(0)->Sections()->pictures[0]->frame = Rect{0, 0, 300, 300};
+        CRptHtmlSiteSettings site;
+        site.pictureMode = c.mode;
+        site.fullSizeNoLimit = c.noLimit;
+        site.fullSizeMaxWidth = c.maxWidth;
+        site.fullSizeMaxHeight = c.maxHeight;
+        QTemporaryDir out;
+        CNewRptFormatterHtml writer;
+        writer.SetStyles(&site, report.options);
+        const QString page = writer.BuildSitePage(&report, out.path() + QStringLiteral("/ind1.html"), report.options);
+        const QString first = c.cropped ? QStringLiteral("img2-96x96-300x300.jpg") : QStringLiteral("img2-96x48-600x300.jpg");
+        EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"%1\"%2 title=\"Portrait &lt;of&gt; {Tom} &amp; \\co\">"
+                                                 "<img src=\"%3\" alt=\"picture\" /></a>")
+                                      .arg(QLatin1String(c.file),
+                                           c.popup ? QStringLiteral(" rel=\"lytebox\"") : QString(), first)))
+            << page.toStdString();
+        const QImage copy(out.path() + u'/' + QLatin1String(c.file));
+        EXPECT_EQ(copy.size(), c.size);
+        EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.jpg")}).size(), 2);
+        EXPECT_EQ(writer.PicturesWritten(), 1);
+    }
+    // Click action 5: no copy and no link.
+    CPictureReport report({Media(2)});
+    PictureOptions(report.options);
+    ASSERT_TRUE(report.Generate());
+    CRptHtmlSiteSettings site;
+    site.pictureMode = 5;
+    QTemporaryDir out;
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(&site, report.options);
+    const QString page = writer.BuildSitePage(&report, out.path() + QStringLiteral("/ind1.html"), report.options);
+    EXPECT_TRUE(page.contains(QStringLiteral("<img src=\"img2-96x48-600x300.jpg\" alt=\"picture\" />"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("<a href")));
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.jpg")}).size(), 1);
 }
