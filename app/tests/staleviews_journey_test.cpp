@@ -31,6 +31,7 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/columnheader.h"
 #include "ui/commandids.h"
 #include "ui/treebox.h"
@@ -42,6 +43,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -371,6 +373,43 @@ TEST_F(StaleViewsJourney, MarriageAfterTheHusbandsDeath_Warned)
             d->GetText(stored);
         EXPECT_EQ(stored, QString::fromLatin1(way.date)) << "the date is kept all the same";
     }
+}
+
+// The same warning, then another person shown in the box: the warning
+// closes with the record it was about. It stayed on screen over the next person's empty fields.
+TEST_F(StaleViewsJourney, DateWarning_ClosesWhenTheRecordChanges)
+{
+    Start();
+    CRecordNode *john = Person(1);
+    CPropertyDlg *box = ShowInPropertyBox(john);
+    ASSERT_NE(box, nullptr);
+    CQkPropPageIndMain *page = MainTab(box);
+    ASSERT_NE(page, nullptr);
+    CDataCtl *death = MainField(page, QStringLiteral("INDI.DEAT[preferred].DATE"), false);
+    ASSERT_NE(death, nullptr);
+    TypeInto(box, death, QStringLiteral("1970"));
+    QPointer<CDataCtlDate> date = qobject_cast<CDataCtlDate *>(MainField(page, QStringLiteral("FAM.MARR[preferred].DATE"), true));
+    ASSERT_TRUE(date && date->GetEditWnd());
+    TypeInto(box, date, QStringLiteral("1980"));
+    Settle();
+    const QString expected = QStringLiteral("Date is later than one of the principals' death date.");
+    ASSERT_EQ(date->TipText(), expected);
+    ASSERT_EQ(UiTrackingTipText(), expected) << "the warning is not on the screen";
+
+    CRecordNode *other = nullptr;
+    for (int id = 2; id < 10 && !other; ++id)
+        if (Person(id) && Person(id) != john)
+            other = Person(id);
+    ASSERT_NE(other, nullptr);
+    // The box moves on to the next person (as it follows the Records
+    // Window's selection).
+    box->ShowRecord(other);
+    Settle();
+    ASSERT_EQ(box->GetRecord(), other);
+    EXPECT_TRUE(UiTrackingTipText().isEmpty()) << "still shown: " << UiTrackingTipText().toStdString();
+    EXPECT_FALSE(UiTrackingTipWindow() && UiTrackingTipWindow()->isVisible());
+    if (date)
+        EXPECT_TRUE(date->TipText().isEmpty());
 }
 
 // File > Project Window > New Project from another program's "Mercer.ged"
