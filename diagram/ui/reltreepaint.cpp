@@ -86,11 +86,27 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     // background and the diagram into it (a big diagram in slices).
     if (!PaintSliced(painter))
         RenderScreen(painter, event->rect(), true);
+    if (const QString hint = EmptyHintText(); !hint.isEmpty()) {
+        painter.save();
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, hint);
+        painter.restore();
+    }
     PaintDragFeedback(painter);
     m_fullRepaint = false;
     // Drawing asks for the pictures of the boxes it shows.
     ReleaseHeldPictures(true);
     NotePicturesLoading();
+}
+
+QString CRelTreeView::EmptyHintText() const
+{
+    if (!m_layers.empty() || m_building)
+        return QString();
+    return QStringLiteral("This Diagram Window is empty.\n\nTo draw a diagram here, click the Diagram Root button "
+                          "on the tool bar and choose the person (or couple) to start from. A chart of the person "
+                          "selected in another window opens from the View > Charts menu.");
 }
 
 void CRelTreeView::RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground)
