@@ -52,8 +52,13 @@ CWordSplitDlg::CWordSplitDlg(QWidget *parent) : CRecDlgBase(parent)
     m_ok->setObjectName(QStringLiteral("1"));
     m_ok->setDefault(true);
     row->addWidget(m_ok);
+    // Cancel (and Escape) stops the open or the import that asks.
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    row->addWidget(cancel);
     layout->addLayout(row);
     connect(m_ok, &QPushButton::clicked, this, &CWordSplitDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CWordSplitDlg::reject);
     resize(520, 360);
 }
 

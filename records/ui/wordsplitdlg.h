@@ -6,7 +6,7 @@
 // the join marked by a hyphen ("the-animal"), and asks whether each sample is
 // two words (the writing program dropped the blank at the line end: the file
 // is read again with the blanks put back) or one word cut in two (the texts
-// are right as read).
+// are right as read). Cancel stops the open (or the import) that asks.
 //
 // User-interface thread only.
 
