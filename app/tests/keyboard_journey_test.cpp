@@ -267,8 +267,8 @@ TEST_F(KeyboardJourney, AddRecord_TypedTextLandsInTheNewRecord)
 // Add > Child > Create New Record and Add > Unrelated Individual after a date
 // typed on the person's Main tab and Tab: the keys typed next go into the
 // new record's name. The box kept the page for the new person and put the
-// focus back into the field that had it last (the date, or the field Tab
-// went to), so the name was typed into a date ("Invalid Date: AnnBob").
+// focus back into the field that had it last (the place Tab went to, or a
+// date: "Invalid Date: AnnBob").
 TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
 {
     Start();
@@ -283,16 +283,26 @@ TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
                  {"Add > Unrelated Individual", CommandId::AddUnrelatedIndividual, nullptr, "Bob"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(RecordInRecordsWindowAndBox(root));
+        // The person in the Focus Window (where the program opens) and in
+        // the Property Box beside it.
+        ASSERT_TRUE(Run(CommandId::ViewInFocusWindow));
+        m_app->ShowInFocusWindow(root, 0, nullptr);
+        Settle();
+        if (!Box() || Box()->GetRecord() != root)
+            Run(CommandId::ViewProperties);
+        ASSERT_TRUE(Box() && Box()->GetRecord() == root);
         CQkPropPageIndMain *main = MainTab();
         ASSERT_NE(main, nullptr);
+        // A date field of the person's own (not one of the spouse area's),
+        // Tab from it goes on to the place beside it.
         QPointer<CDataCtlDate> date;
         for (CDataCtlDate *d : main->findChildren<CDataCtlDate *>())
-            if (!date && d->isVisible() && d->LineEdit())
+            if (!date && d->isVisible() && d->LineEdit() && d->GetSink() == static_cast<CDataCtlSink *>(main))
                 date = d;
         ASSERT_TRUE(date) << "no date field on the Main tab";
         QApplication::setActiveWindow(Box()->window());
-        date->LineEdit()->setFocus(Qt::OtherFocusReason);
+        Settle();
+        QTest::mouseClick(date->LineEdit(), Qt::LeftButton);
         Settle();
         ASSERT_EQ(FocusedControl(), date.data());
         date->LineEdit()->selectAll();
@@ -317,8 +327,7 @@ TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
         ASSERT_NE(focused, nullptr) << "nothing has the focus";
         CDataCtl *ctl = FocusedControl();
         ASSERT_NE(ctl, nullptr) << "the keys go to " << focused->metaObject()->className();
-        EXPECT_EQ(qobject_cast<CDataCtlDate *>(ctl), nullptr)
-            << "the keys go to the date field " << ctl->objectName().toStdString();
+        EXPECT_EQ(ctl->objectName(), QStringLiteral("INDI.NAME")) << "the keys go to another field";
         QTest::keyClicks(focused, QString::fromLatin1(c.typed));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         Settle();
