@@ -270,7 +270,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
             if (RunRecordDialog(&dlg) == QDialog::Accepted)
                 return dlg.repair;
             // Cancel (or Escape) stops the open, or the import the open is for.
-            if (m_app)
+            if (dlg.cancelled && m_app)
                 m_app->RequestLoadCancel(false);
             return false;
         };

@@ -79,6 +79,7 @@ bool CWordSplitDlg::OnInitDialog()
     m_list->clear();
     m_list->addItems(OrderSamples(samples));
     repair = false;
+    cancelled = false;
     // No choice is made for the user: OK waits for one.
     for (QRadioButton *radio : {m_twoWords, m_oneWord, m_dontKnow}) {
         radio->setAutoExclusive(false);
@@ -116,6 +117,12 @@ void CWordSplitDlg::Choose(int id)
         break;
     }
     m_ok->setEnabled(true);
+}
+
+void CWordSplitDlg::reject()
+{
+    cancelled = true;
+    CRecDlgBase::reject();
 }
 
 void CWordSplitDlg::accept()
