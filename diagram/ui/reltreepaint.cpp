@@ -189,9 +189,24 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         const bool forScreen = screen && !m_printing;
         for (const auto &l : m_layers)
             l->display = forScreen;
-        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        // So small that every box is a mark: the marks of all the trees go
+        // into one picture, drawn once (a diagram of many trees).
+        const bool overview = m_mainTree && m_mainTree->IsOverviewScale(painter.worldTransform());
+        QImage marks = overview ? CRtTreeGroup::OverviewImage(painter) : QImage();
+        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+            if (!marks.isNull() && (*it)->Kind() == kLayerTreeGroup) {
+                static_cast<const CRtTreeGroup *>(it->get())->MarkOverview(marks, painter.worldTransform(), clip);
+                continue;
+            }
             if (!(*it)->Draw(painter, clip))
                 break;
+        }
+        if (!marks.isNull()) {
+            painter.save();
+            painter.resetTransform();
+            painter.drawImage(0, 0, marks);
+            painter.restore();
+        }
         // The handles of the selected items again, over the items above them.
         if (forScreen)
             for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
@@ -200,7 +215,9 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         if (m_mainTree && m_relColumns.IsShown())
             m_relColumns.Draw(painter, m_mainTree->orientation,
                               CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi), m_opts.relTextCol, clip);
-        DrawDuplicateLinks(painter, clip);
+        // Marks too small to read carry no links between them.
+        if (!overview)
+            DrawDuplicateLinks(painter, clip);
         if (screen && !m_printing && m_moveMode == 1)
             DrawBarMarkers(painter);
         if (screen && !m_printing)
