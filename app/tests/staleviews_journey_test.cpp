@@ -21,6 +21,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "propbox/datactl.h"
@@ -216,6 +217,74 @@ TEST_F(StaleViewsJourney, RecordsWindow_DeleteThenUndo_ListAndRelationshipFollow
 
     ASSERT_TRUE(Run(CommandId::FileSave));
     EXPECT_TRUE(StaleViewsRead(m_app->GetDocPathName()).contains("0 @I3@ INDI\n1 NAME Alice /Smith/\n"));
+}
+
+// Records Window, Del on each of the family's people in turn (Yes to the
+// question): a family left with nobody in it, or with one partner and
+// nothing of its own, goes with the delete that leaves it so, in the same
+// undo step. Deleting the child and then the only parent left "0 @F1@ FAM"
+// with nothing but its change date, and an only child of a one-parent
+// family left a family with just HUSB.
+TEST_F(StaleViewsJourney, RecordsWindow_DeletesTakeAlongTheFamilyLeftOfNoUse)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto deleteRecord = [&](int id) {
+        CRecordNode *person = Person(id);
+        ASSERT_NE(person, nullptr);
+        ASSERT_TRUE(grid->SelectObjectRow(person));
+        Settle();
+        Script().Push(kIdYes);
+        QApplication::setActiveWindow(m_frame);
+        grid->Box()->setFocus();
+        const int steps = CUndoLog::GetStepCount();
+        QTest::keyClick(grid->Box(), Qt::Key_Delete);
+        Settle();
+        ASSERT_TRUE(person->IsDeleted() || !person->GetParent());
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1) << "one step for the record and its family";
+    };
+    const auto saved = [&] {
+        EXPECT_TRUE(Run(CommandId::FileSave));
+        return StaleViewsRead(m_app->GetDocPathName());
+    };
+    const QByteArray before = saved();
+    ASSERT_TRUE(before.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n"));
+
+    // The daughter, then her mother: the marriage keeps the family for John.
+    deleteRecord(3);
+    deleteRecord(2);
+    QByteArray now = saved();
+    EXPECT_TRUE(now.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n")) << now.toStdString();
+    // John too: nobody is left, and the family goes with him.
+    deleteRecord(1);
+    now = saved();
+    EXPECT_FALSE(now.contains(" FAM\n")) << now.toStdString();
+
+    // Undone step by step: the family comes back with the first undo.
+    ASSERT_TRUE(Run(CommandId::EditUndoStep));
+    now = saved();
+    EXPECT_TRUE(now.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n")) << now.toStdString();
+    ASSERT_TRUE(Run(CommandId::EditUndoStep));
+    ASSERT_TRUE(Run(CommandId::EditUndoStep));
+    EXPECT_EQ(saved(), before);
+
+    // Without the marriage, the one-parent family of an only child goes
+    // with the child.
+    CDataNode *family = FindRecordById(1, 1);
+    ASSERT_NE(family, nullptr);
+    {
+        CUndoStep step(489, 2);
+        family->DeleteFieldsOfType(TypeId::MARR);
+        CDataNode::BroadcastAndCommit();
+    }
+    deleteRecord(2);
+    now = saved();
+    EXPECT_TRUE(now.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n")) << now.toStdString();
+    deleteRecord(3);
+    now = saved();
+    EXPECT_FALSE(now.contains(" FAM\n")) << now.toStdString();
+    EXPECT_FALSE(now.contains("1 FAMS")) << now.toStdString();
 }
 
 // The Property Box on John, Main tab: Add Spouse/Partner > Create New gives a
