@@ -21,6 +21,8 @@
 // Make the file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
+#include "bench/appbench.h"
+
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "core/registry.h"
@@ -83,24 +85,10 @@ int main(int argc, char **argv)
     }
     QApplication qapp(argc, argv);
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!AppBench::PrepareEnvironment(home))
         return 1;
-    qputenv("LINDOREL_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-    UtRegResetStore();
-    CPrefs::ResetForTesting();
-    CPrefs::SetScreenForTesting(1280, 1024, 1280);
-    SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
-
     CUtMessageScript script;
-    script.SetResponder([](const QString &text, const QString &, int flags) {
-        std::printf("question         %s\n", qPrintable(text.left(100).simplified()));
-        const int buttons = flags & 0xF;
-        return buttons == kMbYesNo || buttons == kMbYesNoCancel ? int(kIdNo) : int(kIdOk);
-    });
+    AppBench::AnswerQuestions(script, 17);
     CProjectModalDriver closeProjectWindow([](QDialog &) { return int(QDialog::Rejected); });
     // The word-split question of another program's file: "Don't know" (the
     // texts stay as read).

@@ -188,15 +188,20 @@ std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
 
 RtRect CRtTreeGroup::GetRect() const
 {
+    // Asked several times by every zoom and scroll: the boxes are walked in
+    // place (a diagram of many trees holds hundreds of thousands).
     RtRect r{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
     bool any = false;
-    for (const CRtNode *n : VisibleBoxes()) {
-        any = true;
-        r.left = std::min(r.left, n->rect.left);
-        r.right = std::max(r.right, n->rect.right);
-        r.top = std::max(r.top, n->rect.top);
-        r.bottom = std::min(r.bottom, n->rect.bottom);
-    }
+    for (const CRtTree *t : treeList)
+        t->ForEachBox([&](CRtNode *n) {
+            if (!n->visible)
+                return;
+            any = true;
+            r.left = std::min(r.left, n->rect.left);
+            r.right = std::max(r.right, n->rect.right);
+            r.top = std::max(r.top, n->rect.top);
+            r.bottom = std::min(r.bottom, n->rect.bottom);
+        });
     return any ? orientation.ToDrawing(r) : RtRect{};
 }
 
