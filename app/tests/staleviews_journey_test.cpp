@@ -244,12 +244,14 @@ TEST_F(StaleViewsJourney, RecordsWindow_DeletesTakeAlongTheFamilyLeftOfNoUse)
         ASSERT_TRUE(person->IsDeleted() || !person->GetParent());
         EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1) << "one step for the record and its family";
     };
+    // The saved records (the header's date and time change with each save).
     const auto saved = [&] {
         EXPECT_TRUE(Run(CommandId::FileSave));
-        return StaleViewsRead(m_app->GetDocPathName());
+        const QByteArray file = StaleViewsRead(m_app->GetDocPathName());
+        return file.mid(file.indexOf("\n0 @") + 1);
     };
     const QByteArray before = saved();
-    ASSERT_TRUE(before.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n"));
+    ASSERT_TRUE(before.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n")) << before.toStdString();
 
     // The daughter, then her mother: the marriage keeps the family for John.
     deleteRecord(3);
