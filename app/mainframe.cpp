@@ -18,6 +18,7 @@
 #include "workspace/subview.h"
 #include "core/ui/progressdlg.h"
 #include "core/ui/messageservice.h"
+#include "query/ui/querywnd.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 #include "model/tree/datanode.h"
@@ -832,11 +833,25 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         wait->start();
         return;
     }
-    // A running query is cancelled first; the window closes once it has stopped.
-    if (m_app && m_app->CancelRunningQueryThen([frame = QPointer<CMainFrame>(this)] {
-            if (frame)
-                frame->close();
-        })) {
+    // A running query: the close box asks first (the status bar tells the
+    // user to cancel it from the query tool bar); Yes stops the query and the
+    // window closes once it has stopped, No lets it run on.
+    if (m_app && !m_queryCloseAsked && CQryBarWnd::AnyRunInProgress()) {
+        event->ignore();
+        m_queryCloseAsked = true;
+        const int answer = UtMessageBox(this, QStringLiteral("A query is running.  Stop the query and close Lindorel?"),
+                                        QString(), kMbYesNo | kMbIconQuestion);
+        m_queryCloseAsked = false;
+        if (answer != kIdYes)
+            return;
+        if (!m_app->CancelRunningQueryThen([frame = QPointer<CMainFrame>(this)] {
+                if (frame)
+                    frame->close();
+            }))
+            QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);   // it ended meanwhile
+        return;
+    }
+    if (m_queryCloseAsked) {
         event->ignore();
         return;
     }

@@ -249,6 +249,7 @@ private:
     int m_autoSaveTimer = 0;
     bool m_navigationShown = false;
     bool m_closing = false;
+    bool m_queryCloseAsked = false;   // the close box asks whether to stop a running query
     int m_menuKind = -1;
     QPointer<CQkView> m_lastActiveView;      // the view told of its activation last
     bool m_previewMode = false;              // in print preview: menu switching held

@@ -267,7 +267,12 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                 parent = m_app->GetMainFrame();
             CWordSplitDlg dlg(parent);
             dlg.samples = samples;
-            return RunRecordDialog(&dlg) == QDialog::Accepted && dlg.repair;
+            if (RunRecordDialog(&dlg) == QDialog::Accepted)
+                return dlg.repair;
+            // Cancel (or Escape) stops the open, or the import the open is for.
+            if (dlg.cancelled && m_app)
+                m_app->RequestLoadCancel(false);
+            return false;
         };
     }
 

@@ -20,6 +20,8 @@
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
+#include "bench/appbench.h"
+
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/registry.h"
@@ -76,25 +78,10 @@ long PeakKilobytes()
 int RunOnce(const QString &path)
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!AppBench::PrepareEnvironment(home))
         return 1;
-    qputenv("LINDOREL_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-    UtRegResetStore();
-    CPrefs::ResetForTesting();
-    CPrefs::SetScreenForTesting(1280, 1024, 1280);
-    // Nothing leaves the machine: nothing listens on the discard port.
-    SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
-
     CUtMessageScript script;
-    script.SetResponder([](const QString &text, const QString &, int flags) {
-        std::printf("question        %s\n", qPrintable(text.left(100).simplified()));
-        const int buttons = flags & 0xF;
-        return buttons == kMbYesNo || buttons == kMbYesNoCancel ? int(kIdNo) : int(kIdOk);
-    });
+    AppBench::AnswerQuestions(script, 16);
     // The Project Window that start-up shows with nothing open is closed.
     CProjectModalDriver closeProjectWindow([](QDialog &) { return int(QDialog::Rejected); });
 

@@ -231,6 +231,12 @@ void CDataCtlDate::OfferWarning(const QString &warning)
     }, Qt::QueuedConnection);
 }
 
+void CDataCtlDate::DropTip()
+{
+    m_tip.clear();
+    UiHideTrackingTip(this);
+}
+
 void CDataCtlDate::ShowOwnTip()
 {
     if (m_tip.isEmpty() || !GetSink() || IsEnding())

@@ -74,6 +74,9 @@ public:
     bool IsConfirmed() const { return m_confirmed; }
     // The warning the control shows itself (its host showed none).
     QString TipText() const { return m_tip; }
+    // The field shows another record: a warning about the last one is not
+    // shown (nor kept to be shown).
+    void DropTip();
 
     // Whether warnings are given at all (the date-warning preference).
     static void SetDateWarnings(bool on);

@@ -1,6 +1,7 @@
 #include "propbox/datactledit.h"
 
 #include "ui/accentpopup.h"
+#include "ui/cloudiconwnd.h"
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
 #include "ui/plaintextdlg.h"
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QValidator>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -33,6 +36,45 @@ bool RunEditMultiTextDialog(QWidget *parent, const QString &title, QString &text
     return true;
 }
 
+// The single-line edit's length limit: an edit (typed, pasted, dropped) that
+// would take the text past it is refused whole and the control says why;
+// a text that already stands longer (loaded from a file) may still be
+// shortened. The limit was a silent cut: a pasted text filled the field and
+// what was typed after it was dropped.
+class CEditLengthLimit final : public QValidator
+{
+public:
+    CEditLengthLimit(QLineEdit *edit, QWidget *control, int limit)
+        : QValidator(edit), m_edit(edit), m_control(control), m_limit(limit)
+    {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+    }
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() <= m_limit || input.size() <= m_length)
+            return Acceptable;
+        QPointer<QWidget> control(m_control);
+        const int limit = m_limit;
+        QMetaObject::invokeMethod(
+            m_edit,
+            [control, limit] {
+                if (control)
+                    UiShowTrackingTip(control, QStringLiteral("This field holds at most %1 characters: the text "
+                                                              "typed or pasted would make it longer, so it was "
+                                                              "not added.")
+                                                   .arg(limit));
+            },
+            Qt::QueuedConnection);
+        return Invalid;
+    }
+
+private:
+    QLineEdit *m_edit;
+    QWidget *m_control;
+    int m_limit;
+    qsizetype m_length = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -48,7 +90,7 @@ bool CDataCtlEdit::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
         return false;
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("edit"));
-    m_edit->setMaxLength(kMaxText);
+    m_edit->setValidator(new CEditLengthLimit(m_edit, this, kMaxText));
     InstallAccentPopup(m_edit);
     m_edit->setFrame(style != StyleInCell && style != StyleBorderless);
     if (style != StyleInCell && style != StyleBorderless) {

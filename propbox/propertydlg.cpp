@@ -3,6 +3,7 @@
 
 #include "ui/accentpopup.h"
 #include "ui/cloudiconwnd.h"
+#include "propbox/datactldate.h"
 
 #include "core/geometry.h"
 #include "core/ui/utdialog.h"
@@ -955,6 +956,14 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
         return;
     }
     m_multiple = false;
+    // A date warning about the record shown so far goes with it (it stayed
+    // over the next person's empty fields).
+    if (record != m_record) {
+        for (CDataCtlDate *date : findChildren<CDataCtlDate *>())
+            date->DropTip();
+        if (QWidget *tip = UiTrackingTipControl(); tip && isAncestorOf(tip))
+            UiHideTrackingTip(tip);
+    }
     const int kind = PropRecordKind(record);
     if (options && options->firstField)
         tabIndex = 0;
@@ -989,6 +998,11 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
     UpdateTitle();
     if (!isVisible())
         ShowWindowEx(true);
+    // The first field of the new record, not the one that had the focus for
+    // the record shown before (the page is kept for a record of its kind).
+    if (options && options->firstField)
+        if (CQkPropPage *page = GetCurrentPage())
+            page->ForgetActiveControl();
     if (setFocus || (options && options->firstField))
         RestoreFocus();
 }

@@ -75,6 +75,9 @@ public:
     virtual void Activate();
     // Puts the focus into the page: the active control, else the first field.
     virtual void SetInitialFocus();
+    // The page shows another record whose first field is to take the keys:
+    // the control that had the focus for the last record counts no more.
+    void ForgetActiveControl() { m_active = nullptr; }
     // Gives the focus to the control that shows node; nothing when none does.
     virtual void FocusField(CDataNode *node);
     virtual void OnBeforeCommit() {}

@@ -18,6 +18,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QWizard>
 #include <QTimer>
 
 #include <functional>
@@ -85,7 +87,9 @@ private:
             auto *dialog = qobject_cast<CUtProgressDlg *>(w);
             if (m_pressed || !dialog || !dialog->isVisible())
                 continue;
-            const QString step = dialog->CountText();
+            // Before its first step the window names the task on its title
+            // line and nothing on its step line.
+            const QString step = dialog->CountText().isEmpty() ? dialog->TitleText() : dialog->CountText();
             if (!step.isEmpty() && !m_seen.contains(step))
                 m_seen << step;
             if (step != m_step)
@@ -209,9 +213,19 @@ TEST_F(CancelLoad, CancelInEachStepOfAProjectImport_LeavesNothingAndKeepsTheOpen
     AppTestWriteFile(projects + QStringLiteral("/Other/readme.txt"), "another project's file\n");
     const QStringList projectsBefore = Listing(projects);
 
-    const QString steps[] = {QStringLiteral("Reading file..."), QStringLiteral("Checking records..."),
-                             QStringLiteral("Validating the imported data..."), QStringLiteral("Saving the project..."),
-                             QStringLiteral("Checking for local media objects...")};
+    // The first step the window shows (before the file is read), each step
+    // of the load and of the making of the project after it.
+    const QString steps[] = {QStringLiteral("Creating new project..."),
+                             QStringLiteral("Reading file..."),
+                             QStringLiteral("Checking records..."),
+                             QStringLiteral("Validating the imported data..."),
+                             QStringLiteral("Saving the project..."),
+                             QStringLiteral("Processing Gedcom Extensions..."),
+                             QStringLiteral("Checking for local media objects..."),
+                             QStringLiteral("Copying multimedia files..."),
+                             QStringLiteral("Checking date order of spouses, children and facts ...")};
+    Prefs::lsImportSort = true;
+    Prefs::lsGedcomExts = 0;
     for (const QString &step : steps) {
         SCOPED_TRACE(step.toStdString());
         const int mark = Script().Count();
@@ -247,6 +261,64 @@ TEST_F(CancelLoad, CancelInEachStepOfAProjectImport_LeavesNothingAndKeepsTheOpen
         for (const QString &recent : m_app->GetRecentFiles())
             EXPECT_FALSE(recent.startsWith(s.folderPath)) << recent.toStdString();
         ExpectStillOpen(before);
+    }
+}
+
+// File > Project Window > New Project...: "Make default" is ticked for a
+// first project only (no default project yet, or its file gone); with a
+// default project the box starts clear, and an import left as it is keeps
+// the user's default project. It was ticked on every new project.
+TEST_F(CancelLoad, NewProject_MakeDefaultIsTickedOnlyWithoutADefaultProject)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CMainFrame *frame = m_app->GetMainFrame();
+    const QString small = WriteBigFile(QStringLiteral("Couples.ged"), 5);
+    const QString smith = m_app->GetDocPathName();
+    const struct
+    {
+        const char *name;
+        QString defaultFile;
+        bool ticked;
+    } cases[] = {{"WithDefault", smith, false},
+                 {"DefaultGone", Home() + QStringLiteral("/gone/Gone.ged"), true},
+                 {"NoDefault", QString(), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::defaultFile = c.defaultFile;
+        const QString name = QString::fromLatin1(c.name);
+        bool shown = false, ticked = false;
+        CProjectModalDriver user([&](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                window->show();
+                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
+                return window->result();
+            }
+            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+                wizard->show();
+                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+                wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+                import->PathEdit()->setText(small);
+                wizard->next();
+                auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage());
+                shown = loc != nullptr;
+                if (!loc)
+                    return int(QDialog::Rejected);
+                ticked = loc->DefaultBox()->isChecked();
+                loc->NameEdit()->setText(name);
+                wizard->button(QWizard::FinishButton)->click();
+                return wizard->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        frame->ExecuteCommand(CommandId::FileProjectWindow);
+        Settle();
+        ASSERT_TRUE(shown) << "the wizard's name page was not reached";
+        EXPECT_EQ(ticked, c.ticked);
+        ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/") + name + QStringLiteral(".ged")))
+            << m_app->GetDocPathName().toStdString();
+        // The box left as it came: the new project is the default only when
+        // there was none.
+        EXPECT_EQ(Prefs::defaultFile, c.ticked ? m_app->GetDocPathName() : c.defaultFile);
     }
 }
 

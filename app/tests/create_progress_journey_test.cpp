@@ -10,6 +10,7 @@
 #include "app/qkdoc.h"
 #include "core/ui/progressdlg.h"
 #include "model/tree/datanode.h"
+#include "prefs/prefvalues.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectwnd.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -145,4 +146,66 @@ TEST_F(CreateProgress, AfterTheWordSplitQuestion_TheWindowStaysAndCancelRestores
     EXPECT_EQ(m_app->GetDocument()->GetTitle(), previousTitle);
     EXPECT_EQ(CDataNode::GetRecordCount(0), people);
     EXPECT_FALSE(m_app->GetDocument()->IsModified());
+}
+
+// The word-split question offers Cancel: it stops the import as the task's
+// Cancel does (no project folder, the default project kept, the previous
+// project open again). It had OK only, and Escape went on with the import.
+// A Cancel pressed before the question comes stops the import without it.
+TEST_F(CreateProgress, WordSplitQuestionCancel_StopsTheImport)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString file = Home() + QStringLiteral("/files/Wrapped.ged");
+    AppTestWriteFile(file, WrappedGedcom(400));
+    const QString previous = m_app->GetDocPathName();
+    const int people = CDataNode::GetRecordCount(0);
+    const QString projects = Home() + QStringLiteral("/projects");
+    ASSERT_TRUE(UtCreateFolderPath(projects));
+    const QStringList projectsBefore = Listing(projects);
+    Prefs::defaultFile = previous;
+
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "Cancel pressed before the question" : "Cancel of the question");
+        NewProjectSettings s;
+        s.importMode = 1;
+        s.importPath = file;
+        s.name = QStringLiteral("Wrapped");
+        s.location = projects;
+        s.folderPath = projects + QStringLiteral("/Wrapped");
+        s.makeDefault = true;
+        CProjectDlg window(m_app.get(), nullptr);
+        window.show();
+        int asked = 0;
+        SetRecordDialogHook([&](QDialog *dialog) {
+            auto *question = qobject_cast<CWordSplitDlg *>(dialog);
+            if (!question || !question->Initialise())
+                return int(QDialog::Rejected);
+            ++asked;
+            auto *cancel = question->findChild<QPushButton *>(QStringLiteral("2"));
+            EXPECT_NE(cancel, nullptr) << "the question has no Cancel";
+            if (!cancel)
+                return int(QDialog::Rejected);
+            cancel->click();
+            return question->result();
+        });
+        // The early Cancel: pressed in the task's window as soon as it shows.
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (CUtProgressDlg *shown = ShownCreateWindow(); shown && early && !shown->IsCancelled())
+                shown->findChild<QPushButton *>(QStringLiteral("2"))->click();
+        });
+        watch.start();
+        const bool created = CreateNewProject(m_app.get(), s, &window);
+        watch.stop();
+        SetRecordDialogHook({});
+        window.hide();
+        EXPECT_FALSE(created);
+        EXPECT_EQ(asked, early ? 0 : 1);
+        Settle();
+        EXPECT_EQ(Listing(projects), projectsBefore);
+        EXPECT_EQ(Prefs::defaultFile, previous);
+        EXPECT_EQ(m_app->GetDocPathName(), previous);
+        EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    }
 }

@@ -314,6 +314,49 @@ TEST_F(AppTest, DiagramWindow_RootDeletedEmptiesTheDiagram)
     EXPECT_EQ(title, QStringLiteral("Descendants of <none>"));
 }
 
+// View > More Workspace Windows > Diagram Window opens an empty window: it
+// says what to do (choose a root person with Diagram Root), as other empty
+// windows do, and the hint goes once a diagram is drawn. It opened blank,
+// with most of the Diagram menu greyed and no word.
+TEST_F(AppTest, DiagramWindow_EmptyWindowSaysToChooseARoot)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewDiagramWindow));
+    Settle();
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->View()->CountLayers(), 0);
+    const QString hint = sub->View()->EmptyHintText();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Diagram Root"))) << hint.toStdString();
+    // The command it names is there, on the window's tool bar.
+    frame->Commands()->Update(CommandId::DiagramRoot);
+    ASSERT_NE(frame->Commands()->Action(CommandId::DiagramRoot), nullptr);
+    EXPECT_TRUE(frame->Commands()->Action(CommandId::DiagramRoot)->isEnabled());
+    // Drawn in the window: the empty view is not one colour.
+    QWidget *port = sub->View()->viewport();
+    port->resize(800, 600);
+    EXPECT_GT(DiagramColourCount(port->grab().toImage()), 1) << "the empty window shows nothing";
+
+    CIndRec *root = nullptr;
+    CSubViewRelTree *drawn = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &drawn));
+    EXPECT_TRUE(drawn->View()->EmptyHintText().isEmpty());
+}
+
+// The zoom pane: whole percent, and below 1% "<1%" (a whole Everyone diagram
+// of a large file showed "0%").
+TEST(DiagramZoomText, BelowOnePercentShowsLessThanOne)
+{
+    const struct
+    {
+        int hundredths;
+        const char *text;
+    } cases[] = {{10000, "100%"}, {2549, "25%"}, {150, "2%"}, {100, "1%"}, {99, "<1%"}, {30, "<1%"}, {0, "<1%"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CSubViewRelTree::ZoomText(c.hundredths), QString::fromLatin1(c.text)) << c.hundredths;
+}
+
 // The Focus Window opens on the root person, and shows the person asked for.
 TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
 {

@@ -339,7 +339,8 @@ TEST_F(FamiliesJourney, ChildrenGrid_RelationshipListSaysWhatEachCodeMeans)
 
 // Edit > Unlink From > Spouse... was disabled for a man with two spouse
 // families. The family picker lists his families; the one picked loses him
-// (one undo step) and the other stays.
+// (one undo step) and the other stays. The one he left holds his wife alone
+// and nothing else: it goes with his link, the wife stays.
 TEST_F(FamiliesJourney, UnlinkFromSpouse_PicksOneOfTwoFamilies)
 {
     Start();
@@ -365,15 +366,17 @@ TEST_F(FamiliesJourney, UnlinkFromSpouse_PicksOneOfTwoFamilies)
     const QList<QByteArray> after = Saved();
     EXPECT_FALSE(FamRecord(after, Xref(thomas)).contains("1 FAMS " + Xref(second)));
     EXPECT_TRUE(FamRecord(after, Xref(thomas)).contains("1 FAMS " + Xref(first)));
-    EXPECT_FALSE(FamRecord(after, Xref(second)).contains("1 HUSB " + Xref(thomas)));
-    EXPECT_TRUE(FamRecord(after, Xref(second)).contains("1 WIFE " + Xref(wife))) << "his wife's family stays";
+    EXPECT_TRUE(FamRecord(after, Xref(second)).isEmpty()) << "a family of one partner and nothing else stayed";
+    EXPECT_FALSE(FamRecord(after, Xref(wife)).isEmpty()) << "his wife stays";
+    EXPECT_FALSE(FamRecord(after, Xref(wife)).contains("1 FAMS ")) << "a link to the family that went";
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Saved(), before);
 }
 
 // A family left with nobody but one partner showed as "Marriage to <no
-// spouse>" and could not be got rid of. Unlinking its last member (Edit >
-// Unlink From > Spouse...) deletes the family with it, in the same undo step.
+// spouse>" and could not be got rid of. Unlinking a partner of a childless
+// couple (Edit > Unlink From > Spouse...) leaves a family of one with nothing
+// of its own: it is deleted with the link, in the same undo step.
 TEST_F(FamiliesJourney, FamilyLeftWithNobodyIsDeleted)
 {
     Start();
@@ -384,25 +387,18 @@ TEST_F(FamiliesJourney, FamilyLeftWithNobodyIsDeleted)
     CIndRec *wife = thomas->GetSpouseInFamily(second);
     ASSERT_NE(wife, nullptr);
     const QByteArray family = Xref(second);
-
-    // The wife leaves first: Thomas is married to <no spouse>.
-    m_app->ShowInFocusWindow(wife, 0, nullptr);
-    Settle();
-    Script().Push(kIdOk);
-    ASSERT_TRUE(Run(CommandId::EditUnlinkFromSpouse));
-    ASSERT_EQ(thomas->GetSpouseInFamily(second), nullptr);
     const QList<QByteArray> before = Saved();
     ASSERT_FALSE(FamRecord(before, family).isEmpty());
 
-    // Then Thomas: nobody is left, and the family goes.
-    m_app->ShowInFocusWindow(thomas, 0, nullptr);
+    // The wife leaves: Thomas is not left married to <no spouse>.
+    m_app->ShowInFocusWindow(wife, 0, nullptr);
     Settle();
-    AnswerFamilyPicker(second);
+    Script().Push(kIdOk);
     const int steps = CUndoLog::GetStepCount();
     ASSERT_TRUE(Run(CommandId::EditUnlinkFromSpouse));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     const QList<QByteArray> after = Saved();
-    EXPECT_TRUE(FamRecord(after, family).isEmpty()) << "the empty family is deleted";
+    EXPECT_TRUE(FamRecord(after, family).isEmpty()) << "the family of one is deleted";
     EXPECT_FALSE(FamRecord(after, Xref(thomas)).contains("1 FAMS " + family));
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Saved(), before);

@@ -27,6 +27,7 @@
 #include "model/tree/recordkind.h"
 #include "model/ui/addfactdlg.h"
 #include "propbox/datactl.h"
+#include "propbox/datactldate.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/spousetab.h"
@@ -52,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -259,6 +261,80 @@ TEST_F(KeyboardJourney, AddRecord_TypedTextLandsInTheNewRecord)
         added->GetText(shown);
         EXPECT_TRUE(shown.contains(QString::fromLatin1(c.typed).section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive))
             << "the record reads " << shown.toStdString();
+    }
+}
+
+// Add > Child > Create New Record and Add > Unrelated Individual after a date
+// typed on the person's Main tab and Tab: the keys typed next go into the
+// new record's name. The box kept the page for the new person and put the
+// focus back into the field that had it last (the place Tab went to, or a
+// date: "Invalid Date: AnnBob").
+TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
+{
+    Start();
+    CIndRec *root = Root();
+    const struct
+    {
+        const char *name;
+        int command;
+        const char *answer;   // the road's question, when it asks one
+        const char *typed;
+    } cases[] = {{"Add > Child > Create New Record", CommandId::AddChild, "0", "Ann"},
+                 {"Add > Unrelated Individual", CommandId::AddUnrelatedIndividual, nullptr, "Bob"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The person in the Focus Window (where the program opens) and in
+        // the Property Box beside it.
+        ASSERT_TRUE(Run(CommandId::ViewInFocusWindow));
+        m_app->ShowInFocusWindow(root, 0, nullptr);
+        Settle();
+        if (!Box() || Box()->GetRecord() != root)
+            Run(CommandId::ViewProperties);
+        ASSERT_TRUE(Box() && Box()->GetRecord() == root);
+        CQkPropPageIndMain *main = MainTab();
+        ASSERT_NE(main, nullptr);
+        // A date field of the person's own (not one of the spouse area's),
+        // Tab from it goes on to the place beside it.
+        QPointer<CDataCtlDate> date;
+        for (CDataCtlDate *d : main->findChildren<CDataCtlDate *>())
+            if (!date && d->isVisible() && d->LineEdit() && d->GetSink() == static_cast<CDataCtlSink *>(main))
+                date = d;
+        ASSERT_TRUE(date) << "no date field on the Main tab";
+        QApplication::setActiveWindow(Box()->window());
+        Settle();
+        QTest::mouseClick(date->LineEdit(), Qt::LeftButton);
+        Settle();
+        ASSERT_EQ(FocusedControl(), date.data());
+        date->LineEdit()->selectAll();
+        QTest::keyClicks(date->LineEdit(), QStringLiteral("1851"));
+        QTest::keyClick(date->LineEdit(), Qt::Key_Tab);
+        Settle();
+
+        const int people = CDataNode::GetRecordCount(0);
+        std::optional<CUtDialogScript> script;
+        if (c.answer) {
+            script.emplace();
+            script->Push(QString::fromLatin1(c.answer));
+        }
+        ASSERT_TRUE(Run(c.command));
+        Settle();
+        script.reset();
+        ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
+        auto *added = dynamic_cast<CIndRec *>(Box()->GetRecord());
+        ASSERT_NE(added, nullptr);
+        ASSERT_NE(added, root);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the focus";
+        CDataCtl *ctl = FocusedControl();
+        ASSERT_NE(ctl, nullptr) << "the keys go to " << focused->metaObject()->className();
+        EXPECT_EQ(ctl->objectName(), QStringLiteral("INDI.NAME")) << "the keys go to another field";
+        QTest::keyClicks(focused, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        EXPECT_TRUE(added->CopyName(200).contains(QString::fromLatin1(c.typed)))
+            << "the new person is named " << added->CopyName(200).toStdString();
+        if (date)
+            EXPECT_FALSE(date->GetText().contains(QString::fromLatin1(c.typed)));
     }
 }
 

@@ -409,6 +409,39 @@ TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCanc
     RecordProperty("cancel_to_end_ms", int(cancelToEnd));
     ASSERT_GT(int(Script().Texts().size()), boxesBefore);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Query cancelled"));
+
+    // 3. The main window's close box during a run asks first (it quit at
+    // once): No lets the query run to its end and keeps the window; Yes
+    // stops the query, and the window closes once it has stopped.
+    const QString question = QStringLiteral("A query is running.  Stop the query and close Lindorel?");
+    CMainFrame *frame = m_app->GetMainFrame();
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Yes" : "No");
+        bool closed = false;
+        QTimer closeTick;
+        closeTick.setInterval(1);
+        QObject::connect(&closeTick, &QTimer::timeout, [&] {
+            if (!bar->RunningQuery())
+                return;
+            closeTick.stop();
+            Script().Push(stop ? kIdYes : kIdNo);
+            closed = frame->close();
+        });
+        const int asked = int(Script().Texts().size());
+        closeTick.start();
+        bar->RunAction()->trigger();
+        closeTick.stop();
+        Settle();
+        ASSERT_GT(int(Script().Texts().size()), asked) << "the close box asked nothing";
+        EXPECT_EQ(Script().Texts().at(asked), question);
+        EXPECT_FALSE(closed) << "the window went before the query had stopped";
+        if (!stop) {
+            EXPECT_EQ(int(window->ResultRecords().size()), 100000) << "the query did not run to its end";
+            EXPECT_TRUE(frame->isVisible());
+        } else {
+            EXPECT_FALSE(frame->isVisible()) << "the window stayed after the query stopped";
+        }
+    }
 }
 
 TEST_F(QueryWindowApp, ReportWindow_ShowsItsPlaceholderAndZoomsByWheelSteps)

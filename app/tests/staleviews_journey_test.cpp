@@ -21,6 +21,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "propbox/datactl.h"
@@ -31,6 +32,7 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/columnheader.h"
 #include "ui/commandids.h"
 #include "ui/treebox.h"
@@ -42,6 +44,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -216,6 +219,76 @@ TEST_F(StaleViewsJourney, RecordsWindow_DeleteThenUndo_ListAndRelationshipFollow
     EXPECT_TRUE(StaleViewsRead(m_app->GetDocPathName()).contains("0 @I3@ INDI\n1 NAME Alice /Smith/\n"));
 }
 
+// Records Window, Del on each of the family's people in turn (Yes to the
+// question): a family left with nobody in it, or with one partner and
+// nothing of its own, goes with the delete that leaves it so, in the same
+// undo step. Deleting the child and then the only parent left "0 @F1@ FAM"
+// with nothing but its change date, and an only child of a one-parent
+// family left a family with just HUSB.
+TEST_F(StaleViewsJourney, RecordsWindow_DeletesTakeAlongTheFamilyLeftOfNoUse)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_NE(grid, nullptr);
+    const auto deleteRecord = [&](int id) {
+        CRecordNode *person = Person(id);
+        ASSERT_NE(person, nullptr);
+        ASSERT_TRUE(grid->SelectObjectRow(person));
+        Settle();
+        Script().Push(kIdYes);
+        QApplication::setActiveWindow(m_frame);
+        grid->Box()->setFocus();
+        const int steps = CUndoLog::GetStepCount();
+        QTest::keyClick(grid->Box(), Qt::Key_Delete);
+        Settle();
+        ASSERT_TRUE(person->IsDeleted() || !person->GetParent());
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1) << "one step for the record and its family";
+    };
+    // The saved records (the header's date and time change with each save).
+    const auto saved = [&] {
+        EXPECT_TRUE(Run(CommandId::FileSave));
+        const QByteArray file = StaleViewsRead(m_app->GetDocPathName());
+        return file.mid(file.indexOf("\n0 @") + 1);
+    };
+    const QByteArray before = saved();
+    ASSERT_TRUE(before.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n")) << before.toStdString();
+
+    // The daughter, then her mother: the marriage keeps the family for John.
+    deleteRecord(3);
+    deleteRecord(2);
+    QByteArray now = saved();
+    EXPECT_TRUE(now.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n")) << now.toStdString();
+    // John too: nobody is left, and the family goes with him.
+    deleteRecord(1);
+    now = saved();
+    EXPECT_FALSE(now.contains(" FAM\n")) << now.toStdString();
+
+    // Undone step by step: the family comes back with the first undo.
+    ASSERT_TRUE(Run(CommandId::EditUndoStep));
+    now = saved();
+    EXPECT_TRUE(now.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n")) << now.toStdString();
+    ASSERT_TRUE(Run(CommandId::EditUndoStep));
+    ASSERT_TRUE(Run(CommandId::EditUndoStep));
+    EXPECT_EQ(saved(), before);
+
+    // Without the marriage, the one-parent family of an only child goes
+    // with the child.
+    CDataNode *family = FindRecordById(1, 1);
+    ASSERT_NE(family, nullptr);
+    {
+        CUndoStep step(489, 2);
+        family->DeleteFieldsOfType(TypeId::MARR);
+        CDataNode::BroadcastAndCommit();
+    }
+    deleteRecord(2);
+    now = saved();
+    EXPECT_TRUE(now.contains("0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n")) << now.toStdString();
+    deleteRecord(3);
+    now = saved();
+    EXPECT_FALSE(now.contains(" FAM\n")) << now.toStdString();
+    EXPECT_FALSE(now.contains("1 FAMS")) << now.toStdString();
+}
+
 // The Property Box on John, Main tab: Add Spouse/Partner > Create New gives a
 // tab captioned "[unnamed person]"; the name typed in the spouse area's name
 // field becomes the tab's caption at once.
@@ -371,6 +444,43 @@ TEST_F(StaleViewsJourney, MarriageAfterTheHusbandsDeath_Warned)
             d->GetText(stored);
         EXPECT_EQ(stored, QString::fromLatin1(way.date)) << "the date is kept all the same";
     }
+}
+
+// The same warning, then another person shown in the box: the warning
+// closes with the record it was about. It stayed on screen over the next person's empty fields.
+TEST_F(StaleViewsJourney, DateWarning_ClosesWhenTheRecordChanges)
+{
+    Start();
+    CRecordNode *john = Person(1);
+    CPropertyDlg *box = ShowInPropertyBox(john);
+    ASSERT_NE(box, nullptr);
+    CQkPropPageIndMain *page = MainTab(box);
+    ASSERT_NE(page, nullptr);
+    CDataCtl *death = MainField(page, QStringLiteral("INDI.DEAT[preferred].DATE"), false);
+    ASSERT_NE(death, nullptr);
+    TypeInto(box, death, QStringLiteral("1970"));
+    QPointer<CDataCtlDate> date = qobject_cast<CDataCtlDate *>(MainField(page, QStringLiteral("FAM.MARR[preferred].DATE"), true));
+    ASSERT_TRUE(date && date->GetEditWnd());
+    TypeInto(box, date, QStringLiteral("1980"));
+    Settle();
+    const QString expected = QStringLiteral("Date is later than one of the principals' death date.");
+    ASSERT_EQ(date->TipText(), expected);
+    ASSERT_EQ(UiTrackingTipText(), expected) << "the warning is not on the screen";
+
+    CRecordNode *other = nullptr;
+    for (int id = 2; id < 10 && !other; ++id)
+        if (Person(id) && Person(id) != john)
+            other = Person(id);
+    ASSERT_NE(other, nullptr);
+    // The box moves on to the next person (as it follows the Records
+    // Window's selection).
+    box->ShowRecord(other);
+    Settle();
+    ASSERT_EQ(box->GetRecord(), other);
+    EXPECT_TRUE(UiTrackingTipText().isEmpty()) << "still shown: " << UiTrackingTipText().toStdString();
+    EXPECT_FALSE(UiTrackingTipWindow() && UiTrackingTipWindow()->isVisible());
+    if (date)
+        EXPECT_TRUE(date->TipText().isEmpty());
 }
 
 // File > Project Window > New Project from another program's "Mercer.ged"

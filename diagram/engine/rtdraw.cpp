@@ -5,6 +5,9 @@
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rttree.h"
 
+#include <cmath>
+
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
@@ -185,15 +188,20 @@ std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
 
 RtRect CRtTreeGroup::GetRect() const
 {
+    // Asked several times by every zoom and scroll: the boxes are walked in
+    // place (a diagram of many trees holds hundreds of thousands).
     RtRect r{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
     bool any = false;
-    for (const CRtNode *n : VisibleBoxes()) {
-        any = true;
-        r.left = std::min(r.left, n->rect.left);
-        r.right = std::max(r.right, n->rect.right);
-        r.top = std::max(r.top, n->rect.top);
-        r.bottom = std::min(r.bottom, n->rect.bottom);
-    }
+    for (const CRtTree *t : treeList)
+        t->ForEachBox([&](CRtNode *n) {
+            if (!n->visible)
+                return;
+            any = true;
+            r.left = std::min(r.left, n->rect.left);
+            r.right = std::max(r.right, n->rect.right);
+            r.top = std::max(r.top, n->rect.top);
+            r.bottom = std::min(r.bottom, n->rect.bottom);
+        });
     return any ? orientation.ToDrawing(r) : RtRect{};
 }
 
@@ -261,8 +269,79 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
     return pass;
 }
 
+namespace {
+
+// A standard box drawn lower than this (device pixels) is an overview mark.
+constexpr qreal kOverviewBoxPixels = 4.0;
+
+} // namespace
+
+bool CRtTreeGroup::IsOverviewScale(const QTransform &toDevice) const
+{
+    const int height = Options().Dim(kDimStdBoxHeight);
+    if (printing || height <= 0)
+        return false;
+    // Pixels per unit along the painter's axes (a turned diagram swaps them).
+    const qreal scale = std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+    return scale * height < kOverviewBoxPixels;
+}
+
+void CRtTreeGroup::MarkOverview(QImage &marks, const QTransform &toDevice, const QRect &clip) const
+{
+    const int width = marks.width(), height = marks.height();
+    const QRgb colour = qPremultiply(QColor::fromRgb(Options().colours[2].colour).rgba());
+    for (const CRtTree *t : treeList)
+        t->ForEachBox([&](CRtNode *n) {
+            if (!n->visible)
+                return;
+            const QRect r = RtPainterRect(*n);
+            if (!clip.isEmpty() && !r.intersects(clip))
+                return;
+            // At least one pixel, so that every box shows.
+            const QRectF d = toDevice.mapRect(QRectF(r));
+            const int left = int(std::floor(d.left())), top = int(std::floor(d.top()));
+            const int x0 = std::max(0, left), y0 = std::max(0, top);
+            const int x1 = std::min(width, left + std::max(1, int(d.width())));
+            const int y1 = std::min(height, top + std::max(1, int(d.height())));
+            for (int y = y0; y < y1; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(marks.scanLine(y));
+                for (int x = x0; x < x1; ++x)
+                    line[x] = colour;
+            }
+        });
+}
+
+QImage CRtTreeGroup::OverviewImage(const QPainter &p)
+{
+    const QPaintDevice *device = p.device();
+    if (!device || device->width() <= 0 || device->height() <= 0)
+        return QImage();
+    QImage marks(device->width(), device->height(), QImage::Format_ARGB32_Premultiplied);
+    marks.fill(Qt::transparent);
+    return marks;
+}
+
+void CRtTreeGroup::DrawOverview(QPainter &p, const QRect &clip) const
+{
+    // The marks are set in a picture of the device's size, drawn once:
+    // hundreds of thousands of boxes, most of them one pixel, cost a few
+    // milliseconds instead of a rectangle each.
+    QImage marks = OverviewImage(p);
+    if (marks.isNull())
+        return;
+    MarkOverview(marks, p.worldTransform(), clip);
+    p.save();
+    p.resetTransform();
+    p.drawImage(0, 0, marks);
+    p.restore();
+}
+
 bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
 {
+    if (IsOverviewScale(p.worldTransform())) {
+        DrawOverview(p, clip);
+        return true;
+    }
     CRtDrawPass pass = BeginDrawPass();
     for (;;) {
         const int r = DrawPass(pass, p, clip);

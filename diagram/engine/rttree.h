@@ -20,7 +20,9 @@
 #include "diagram/options/treeopts.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
+#include <QTransform>
 #include <QtGlobal>
 
 #include <functional>
@@ -936,6 +938,17 @@ public:
     // 12 an ancestor box or its button, and with the record's test-lines byte
     // 9 a children bar, 10 a parents' line, 11 the line to a sibling sub-tree.
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // Whether the painter draws the group so small (a standard box a few
+    // pixels high or less) that boxes are drawn as marks of at least one
+    // pixel, without text or lines: the whole Everyone diagram of a large
+    // file is hundreds of thousands of boxes, each too small to read.
+    bool IsOverviewScale(const QTransform &toDevice) const;
+    void DrawOverview(QPainter &painter, const QRect &clip) const;
+    // The same marks set in a picture of the painter's device (transparent
+    // where nothing is; OverviewImage makes it), so that every group of a
+    // diagram of many trees shares one picture drawn once.
+    static QImage OverviewImage(const QPainter &painter);
+    void MarkOverview(QImage &marks, const QTransform &toDevice, const QRect &clip) const;
     // A pass over what is shown now (rtdraw.cpp).
     CRtDrawPass BeginDrawPass() const;
     // Draws the pass on from where it stands. After every unit (a set, an

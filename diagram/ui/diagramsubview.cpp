@@ -270,13 +270,26 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
     UpdateStatusPanes();
 }
 
+QString CSubViewRelTree::ZoomText(int hundredthsOfAPercent)
+{
+    // A whole diagram of a large file fits the window far below 1%: it is
+    // not shown as none at all.
+    if (hundredthsOfAPercent < 100)
+        return QStringLiteral("<1%");
+    return QStringLiteral("%1%").arg((hundredthsOfAPercent + 50) / 100);
+}
+
+QString CSubViewRelTree::ZoomPaneText() const
+{
+    return ZoomText(m_view->GetZoomPercent());
+}
+
 void CSubViewRelTree::UpdateStatusPanes()
 {
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return;
-    host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramZoom,
-                               QStringLiteral("%1%").arg((m_view->GetZoomPercent() + 50) / 100));
+    host->SetStatusBarPaneText(StatusBarId::Diagram, PaneId::DiagramZoom, ZoomPaneText());
     QString kind;
     if (CRtNode *box = m_view->CurrentBox(); box && box->tree && box->tree->group) {
         static const char *const kinds[] = {"Ancs", "Descs", "Ancs & Descs", "All Rels"};

@@ -35,6 +35,9 @@ public:
     ~CSubViewRelTree() override;
 
     CRelTreeView *View() const { return m_view; }
+    // The status bar's zoom text: the zoom in whole percent, "<1%" below one.
+    QString ZoomPaneText() const;
+    static QString ZoomText(int hundredthsOfAPercent);
 
     int GetViewKind() const override { return SubViewKind::Diagram; }
     void GetShortTitle(QString &out) const override;

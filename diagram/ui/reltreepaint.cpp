@@ -86,11 +86,27 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     // background and the diagram into it (a big diagram in slices).
     if (!PaintSliced(painter))
         RenderScreen(painter, event->rect(), true);
+    if (const QString hint = EmptyHintText(); !hint.isEmpty()) {
+        painter.save();
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, hint);
+        painter.restore();
+    }
     PaintDragFeedback(painter);
     m_fullRepaint = false;
     // Drawing asks for the pictures of the boxes it shows.
     ReleaseHeldPictures(true);
     NotePicturesLoading();
+}
+
+QString CRelTreeView::EmptyHintText() const
+{
+    if (!m_layers.empty() || m_building)
+        return QString();
+    return QStringLiteral("This Diagram Window is empty.\n\nTo draw a diagram here, click the Diagram Root button "
+                          "on the tool bar and choose the person (or couple) to start from. A chart of the person "
+                          "selected in another window opens from the View > Charts menu.");
 }
 
 void CRelTreeView::RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground)
@@ -173,9 +189,24 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         const bool forScreen = screen && !m_printing;
         for (const auto &l : m_layers)
             l->display = forScreen;
-        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        // So small that every box is a mark: the marks of all the trees go
+        // into one picture, drawn once (a diagram of many trees).
+        const bool overview = m_mainTree && m_mainTree->IsOverviewScale(painter.worldTransform());
+        QImage marks = overview ? CRtTreeGroup::OverviewImage(painter) : QImage();
+        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+            if (!marks.isNull() && (*it)->Kind() == kLayerTreeGroup) {
+                static_cast<const CRtTreeGroup *>(it->get())->MarkOverview(marks, painter.worldTransform(), clip);
+                continue;
+            }
             if (!(*it)->Draw(painter, clip))
                 break;
+        }
+        if (!marks.isNull()) {
+            painter.save();
+            painter.resetTransform();
+            painter.drawImage(0, 0, marks);
+            painter.restore();
+        }
         // The handles of the selected items again, over the items above them.
         if (forScreen)
             for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
@@ -184,7 +215,9 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         if (m_mainTree && m_relColumns.IsShown())
             m_relColumns.Draw(painter, m_mainTree->orientation,
                               CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi), m_opts.relTextCol, clip);
-        DrawDuplicateLinks(painter, clip);
+        // Marks too small to read carry no links between them.
+        if (!overview)
+            DrawDuplicateLinks(painter, clip);
         if (screen && !m_printing && m_moveMode == 1)
             DrawBarMarkers(painter);
         if (screen && !m_printing)

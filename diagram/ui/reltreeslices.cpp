@@ -107,6 +107,13 @@ bool CRelTreeView::PaintSliced(QPainter &painter)
     m_pass.reset();
     if (m_sliceBudgetMs <= 0 || !m_mainTree || m_printing || viewport()->size().isEmpty())
         return false;
+    // So small that every box is a mark: drawn whole at once (quickly).
+    painter.save();
+    PrepareScreenPainter(painter);
+    const QTransform toDevice = painter.worldTransform();
+    painter.restore();
+    if (m_mainTree->IsOverviewScale(toDevice))
+        return false;
     // A unit holds a box at least: a small diagram needs no pass listed.
     if (!havePlan && m_mainTree->CountVisibleBoxes() < m_sliceMinUnits)
         return false;

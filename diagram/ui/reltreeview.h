@@ -122,6 +122,9 @@ public:
     CIndRec *RootIndividual() const { return m_rootIndividual; }
     CFamRec *RootFamily() const { return m_rootFamily; }
     int CountLayers() const { return int(m_layers.size()); }
+    // What an empty window says to do (drawn in its middle); empty while it
+    // shows a diagram or drawn items.
+    QString EmptyHintText() const;
     int CountTreeLayers() const;
     // Layer at an index from the front (0 = front-most, drawn last).
     CRtLayer *GetLayerAt(int index) const;

@@ -56,10 +56,13 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         r.reread = true;
     }
     const bool readNow = cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1;
-    if (readNow && r.foreignFile && options.askWordSplitRepair && !GedcomWordSplitCandidates().isEmpty()) {
+    const auto stop = [progress] { return progress && progress->IsCancelled(); };
+    // A Cancel pressed while the file was read is answered before any
+    // question; a Cancel of the question itself stops the open below.
+    if (readNow && r.foreignFile && options.askWordSplitRepair && !GedcomWordSplitCandidates().isEmpty() && !stop()) {
         QStringList samples = GedcomWordSplitCandidates();
         samples.sort();
-        if (options.askWordSplitRepair(samples)) {
+        if (options.askWordSplitRepair(samples) && !stop()) {
             if (options.beforeReread)
                 options.beforeReread();
             RecordChunks::ForgetRecordLists();
@@ -77,7 +80,6 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         }
     }
     // Only a file that gave coordinates under its places is walked for them.
-    const auto stop = [progress] { return progress && progress->IsCancelled(); };
     if (cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1 && r.read.placeMaps) {
         if (progress)
             progress->SetProgressText(QStringLiteral("Placing the file's coordinates..."));

@@ -662,15 +662,18 @@ void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *c
     CDataNode::BroadcastAndCommit();
 }
 
-int FixDateOrderOfAllRecords(CLoadReport *report)
+int FixDateOrderOfAllRecords(CLoadReport *report, const std::function<bool()> &stop)
 {
     int changed = 0;
+    int walked = 0;
     const bool ownStep = CUndoLog::IsRecordingOn() && !CUndoLog::IsStepOpen();
     if (ownStep)
         CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
     for (int kind : {kFamily, kIndividual}) {
         CDataNode *root = CDataNode::GetRecordRoot(kind);
         for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+            if (stop && (++walked & 255) == 0 && stop())
+                break;
             if (r->IsDeleted())
                 continue;
             auto *record = static_cast<CRecordNode *>(r);

@@ -68,6 +68,7 @@ void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *c
 // (date order), each only where it is out of order. Returns the number of
 // records changed; with a report, one note per record changed naming what was
 // put in order. The records are marked changed (and so stamped) only while
-// change tracking is on.
+// change tracking is on. With stop, asked every few hundred records: true
+// ends the walk there (the records done so far stay changed).
 class CLoadReport;
-int FixDateOrderOfAllRecords(CLoadReport *report = nullptr);
+int FixDateOrderOfAllRecords(CLoadReport *report = nullptr, const std::function<bool()> &stop = {});

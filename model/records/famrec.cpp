@@ -854,7 +854,7 @@ bool CFamRec::RemoveMember(CIndRec *individual, bool commit)
             && n->GetLinkedRecord() == individual) {
             const bool done = DeleteChild(n);
             if (done)
-                DeleteIfEmpty();
+                DeleteIfUnused();
             if (commit)
                 CDataNode::BroadcastAndCommit();
             return done;
@@ -863,16 +863,29 @@ bool CFamRec::RemoveMember(CIndRec *individual, bool commit)
     return false;
 }
 
-bool CFamRec::DeleteIfEmpty()
+bool CFamRec::DeleteIfUnused()
 {
     CDataNode *parent = GetParent();
     if (!autoCleanup || !parent || IsDeleted())
         return false;
+    int partners = 0;
+    bool ownData = false;
     for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->IsDeleted())
+            continue;
         const int id = n->GetTypeId();
-        if (id == RecTypeId::Chil || id == RecTypeId::Husb || id == RecTypeId::Wife)
-            return false;
+        if (id == RecTypeId::Chil) {
+            if (n->GetLinkedRecord())
+                return false;
+        } else if (id == RecTypeId::Husb || id == RecTypeId::Wife) {
+            if (n->GetLinkedRecord())
+                ++partners;
+        } else if (!n->IsEmpty() || n->GetFirstChild()) {
+            ownData = true;
+        }
     }
+    if (partners >= 2 || (partners == 1 && ownData))
+        return false;
     return parent->DeleteChild(this);
 }
 

@@ -156,10 +156,13 @@ public:
     bool MoveChildDown(CIndRec *child, bool commit = true);
     bool MoveChildToPosition(CIndRec *child, int place);
     bool RemoveMember(CIndRec *individual, bool commit = true);
-    // A family left with nobody in it (no partner, no child link) is deleted
-    // with its facts, in the undo step that is open, while autoCleanup is on
-    // (the "Auto-cleanup unused Family records" preference). True when it went.
-    bool DeleteIfEmpty();
+    // A family that an unlink or a delete left of no use is deleted, in the
+    // undo step that is open, while autoCleanup is on (the "Auto-cleanup
+    // unused Family records" preference): one without a child and without a
+    // couple, that is with nobody in it (it goes with its facts), or with one
+    // partner and nothing of its own besides (no fact, note, source or other
+    // field with a value). True when it went.
+    bool DeleteIfUnused();
     static inline bool autoCleanup = true;
     void SetStatus(int value, bool commit = true);
     void MarkAncestralFamilies(int generations);

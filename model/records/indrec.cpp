@@ -1,4 +1,5 @@
 #include "model/records/indrec.h"
+#include "model/records/famrec.h"
 #include "model/records/recordhelpers_p.h"
 
 #include "model/tree/datanode.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -223,6 +225,29 @@ void CIndRec::OnDeleteNotify(bool applies)
     // Witness links in other records' facts would point at a freed record.
     if (applies)
         DeleteWitnessLinksTo(this);
+    // The families that lose this member with the delete (their link back
+    // here goes with this record's link): looked at once it is done.
+    m_leftFamilies.clear();
+    if (!applies || CUndoLog::IsReplaying())
+        return;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        if (id != RecTypeId::Famc && id != RecTypeId::Fams)
+            continue;
+        auto *link = dynamic_cast<CAssocNode *>(n);
+        auto *family = link ? dynamic_cast<CFamRec *>(link->GetLinkedRecord()) : nullptr;
+        const CDataNode *back = link ? link->GetReciprocalLink() : nullptr;
+        if (family && back && back->GetLinkedRecord() == this && !m_leftFamilies.contains(family))
+            m_leftFamilies.append(family);
+    }
+}
+
+void CIndRec::AfterDeleted()
+{
+    const QList<CFamRec *> families = std::exchange(m_leftFamilies, {});
+    for (CFamRec *family : families)
+        if (!family->IsDeleted() && family->GetParent())
+            family->DeleteIfUnused();
 }
 
 // ---------------------------------------------------------------------------

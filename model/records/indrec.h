@@ -338,11 +338,17 @@ public:
     // is the name, not a GEDCOM value).
     bool WriteGedcom(GedcomStream &stream, int level) const override;
     void OnDeleteNotify(bool applies) override;
+    // The families this individual's delete took a member from are deleted
+    // too when they are left of no use (CFamRec::DeleteIfUnused).
+    void AfterDeleted() override;
 
 private:
     // Atomic: file readers make records on several threads at once.
     static inline std::atomic<int> s_liveCount{0};
     QList<CDataNode *> m_witnessLinks;   // not owned
+    // Between the delete's notice and its end: the families whose member link
+    // to this individual goes with it. Not owned.
+    QList<CFamRec *> m_leftFamilies;
 };
 
 // The record's individual, or null (any node, or null).

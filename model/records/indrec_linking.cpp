@@ -629,9 +629,9 @@ bool CIndRec::UnlinkFromFamily(CFamRec *family, bool spouseLink, bool commit)
         return false;
     CUndoStep step(spouseLink ? kUndoUnlinkSpouse : kUndoUnlinkParents);
     const bool done = CRecordNode::DeleteChild(link);
-    // A family left with nobody in it goes too: nothing could reach it.
+    // A family left of no use goes too (CFamRec::DeleteIfUnused).
     if (done)
-        family->DeleteIfEmpty();
+        family->DeleteIfUnused();
     if (commit)
         CDataNode::BroadcastAndCommit();
     return done;

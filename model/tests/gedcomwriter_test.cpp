@@ -110,6 +110,37 @@ TEST_F(GedcomWriter, LongLines_SplitWithinLimit)
         EXPECT_LE(l.size(), 256);
 }
 
+// Single-line values too long for a GEDCOM line (a 5,000-character name, a
+// long occupation with at-signs) are continued on CONC lines within the
+// limit and read back whole; they were written as one line of 5,011
+// characters.
+TEST_F(GedcomWriter, LongSingleLineValues_ContinuedOnConcLines)
+{
+    const QString name = QString(QStringLiteral("Bartholomew")).repeated(450) + QStringLiteral(" /Longname/");
+    const QString occupation = QString(QStringLiteral("cooper@mill and ")).repeated(30).trimmed();
+    const QByteArray in = "0 HEAD\n0 @I1@ INDI\n1 NAME " + name.toUtf8() + "\n1 OCCU " +
+                          QString(occupation).replace(QStringLiteral("@"), QStringLiteral("@@")).toUtf8() +
+                          "\n0 TRLR\n";
+    ReadBytes(in);
+    const QByteArray out = WriteToBytes();
+    int conc = 0;
+    for (const QByteArray &l : out.split('\n')) {
+        EXPECT_LE(l.trimmed().size(), 255) << l.left(40).toStdString();
+        conc += l.startsWith("2 CONC ");
+    }
+    EXPECT_GT(conc, 20);
+    ReadBytes(out);
+    CDataNode *person = FindRecordById(0, 1);
+    ASSERT_NE(person, nullptr);
+    QString readName, readOccupation;
+    ASSERT_NE(person->FindChild(TypeId::NAME), nullptr);
+    person->FindChild(TypeId::NAME)->GetText(readName);
+    ASSERT_NE(person->FindChild(TypeId::OCCU), nullptr);
+    person->FindChild(TypeId::OCCU)->GetText(readOccupation);
+    EXPECT_EQ(readName, name);
+    EXPECT_EQ(readOccupation, occupation);
+}
+
 // Saving replaces the target through a temporary file: the FILE line names the
 // target, no temporary file is left, and a failed write leaves the old file.
 TEST_F(GedcomWriter, Save_ReplacesTargetAndLeavesNoTemporaryFile)

@@ -309,10 +309,13 @@ TEST_F(UndoExactTest, FileWithDuplicateLinks_MergedOnLoadAndReported)
     EXPECT_SOUND_TREE();
 
     const QByteArray before = WriteAll();
-    ASSERT_TRUE(emrys->UnlinkFromFamily(Fam(5), false, true));
-    EXPECT_EQ(Count(Fam(5), RecTypeId::Chil, emrys), 0);
-    EXPECT_EQ(Fam(5)->CountChildren(RecTypeId::Wife), 1);   // the partner stays
-    EXPECT_EQ(Ind(1)->CountChildren(RecTypeId::Fams), 1);
+    CFamRec *family = Fam(5);
+    ASSERT_TRUE(emrys->UnlinkFromFamily(family, false, true));
+    EXPECT_EQ(Count(family, RecTypeId::Chil, emrys), 0);
+    // Left with one partner and nothing else, the family goes with the
+    // unlink, and the partner's one link to it with the family.
+    EXPECT_TRUE(family->IsDeleted());
+    EXPECT_EQ(Ind(1)->CountChildren(RecTypeId::Fams), 0);
     EXPECT_SOUND_TREE();
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_SOUND_TREE();

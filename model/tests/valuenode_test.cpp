@@ -176,13 +176,19 @@ TEST_F(EditNodeTest, Gedcom_EmptyFieldLines)
     }
 }
 
-// Catches a long single-line value split onto continuation lines.
-TEST_F(EditNodeTest, Gedcom_LongValueStaysOnOneLine)
+// A single-line value too long for a GEDCOM line (255 characters at most)
+// goes on on a CONC line, cut where the reader joins it back as it was; a
+// value that fits stays on its line.
+TEST_F(EditNodeTest, Gedcom_LongValueContinuesOnConcLines)
 {
     auto node = Make<CEditNode>(kTitle);
     const QString longText(400, u'x');
     node->AssignValue(longText);
-    EXPECT_EQ(Written(node.get()), "1 TITL " + longText.toUtf8() + "\r\n");
+    EXPECT_EQ(Written(node.get()),
+              "1 TITL " + QByteArray(245, 'x') + "\r\n2 CONC " + QByteArray(155, 'x') + "\r\n");
+    const QString fits(245, u'y');
+    node->AssignValue(fits);
+    EXPECT_EQ(Written(node.get()), "1 TITL " + fits.toUtf8() + "\r\n");
 }
 
 // Catches a writer that reports success on a stream that refused the line.

@@ -1437,7 +1437,11 @@ bool CDataNode::DeleteChild(CDataNode *child)
         CUndoLog::OnNodeFreedOutside(child);
     if (recording)
         CUndoLog::RecordDelete(child, this, prev);   // holds the node from here on
+    // Without change tracking the detached node is freed at once.
+    const bool record = child->IsRecord() && GetDataTreeFlags().changeTracking && !CUndoLog::IsReplaying();
     CDataTree::DetachAsDeleted(child, prev, false);
+    if (record)
+        static_cast<CRecordNode *>(child)->AfterDeleted();
     return true;
 }
 

@@ -85,6 +85,10 @@ public:
 
     // Delete notification (see CDataNode): keeps the highest id of the kind.
     void OnDeleteNotify(bool applies) override;
+    // Called once the record has left the tree as a user's delete (not an undo
+    // or redo, nor a load), inside the same undo step: what the record's
+    // going leaves without use may go with it.
+    virtual void AfterDeleted() {}
     // Match score against another record (merge); the base: -10000 for another
     // record type, else 0.
     virtual int GetMatchScore(const CRecordNode *other, void *context) const;

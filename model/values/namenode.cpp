@@ -288,14 +288,43 @@ void CNameNode::FollowNameParts(const QString &oldValue)
 }
 
 
-bool CNameNode::SetFromGedcomValue(const QString &value)
+namespace {
+
+// The last name read on this thread as the file spells it: its continuation
+// lines follow it directly (readers run on several threads).
+struct ReadName
 {
-    QString t = value;
+    const CNameNode *node = nullptr;
+    QString text;
+};
+thread_local ReadName t_readName;
+
+QString TidyReadName(QString t)
+{
     // A name with more than two slashes is kept as read: tidying would turn
     // slashes of its text into blanks, and the file would not come back.
     if (UtIsNameUntidy(t) && t.count(u'/') <= 2)
         UtNormaliseNameSlashes(t, 0);
-    return CEditNode::SetFromGedcomValue(t);
+    return t;
+}
+
+} // namespace
+
+bool CNameNode::SetFromGedcomValue(const QString &value)
+{
+    t_readName.node = this;
+    t_readName.text = value;
+    return CEditNode::SetFromGedcomValue(TidyReadName(value));
+}
+
+bool CNameNode::AppendContinuation(const QString &value, int kind)
+{
+    // Only the name whose line was just read (the node as it holds it).
+    if (t_readName.node != this || GetValue() != TidyReadName(t_readName.text))
+        return CEditNode::AppendContinuation(value, kind);
+    // A single-line field holds no line break: CONT joins with a blank.
+    t_readName.text += kind == 2 ? u' ' + value : value;
+    return CEditNode::SetFromGedcomValue(TidyReadName(t_readName.text));
 }
 
 bool CNameNode::HasUnsplitSlashes(const QString &name)

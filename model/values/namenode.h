@@ -78,6 +78,10 @@ public:
     // Names read from a file are tidied as file names (no surname guessed);
     // a name with more than two slashes is kept exactly as read.
     bool SetFromGedcomValue(const QString &value) override;
+    // A name too long for one line continues on CONC lines: the whole name,
+    // as the file spells it, is tidied once more with each line (the first
+    // line alone is no name to tidy: "Anne" would become "Anne //").
+    bool AppendContinuation(const QString &value, int kind) override;
     // True for a name with more slashes than "given /surname/ suffix" and no
     // well-formed surname at its end: read from a file it is kept as written,
     // its surname running from the first slash to the last.

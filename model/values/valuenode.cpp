@@ -623,6 +623,11 @@ bool CEditNode::ClearValue()
     return CEditNode::SetText(QString());
 }
 
+namespace {
+// The longest line the writer makes (the long-text writer's own bound).
+constexpr int kGedcomLineBudget = 252;
+} // namespace
+
 bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     const CTypeNode *type = GetFieldType();
@@ -630,8 +635,20 @@ bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
         return false;
     if (m_value.IsEmpty() && !GetFirstChild() && (type->Flags() & kAlwaysWrite) == 0)
         return true;
-    if (!stream.writeLine(level, {}, ValueNode::GedcomTag(type), GetValue()))
+    // A value too long for one GEDCOM line (255 characters at most) goes on
+    // CONC lines below it, which the reader joins back (a 5,000-character
+    // name was one line of 5,011 characters).
+    const QString value = GetValue();
+    const QString tag = ValueNode::GedcomTag(type);
+    const int line = int(QString::number(level).size() + tag.size()) + 2 + int(value.size() + value.count(u'@'));
+    if (line > kGedcomLineBudget) {
+        GedcomLineSplit split;
+        split.first = 1;
+        if (!stream.writeLongText(QString::number(level) + u' ' + tag + u' ', level, value, split))
+            return false;
+    } else if (!stream.writeLine(level, {}, tag, value)) {
         return false;
+    }
     return ValueNode::WriteChildren(this, stream, level + 1);
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 #include "core/utstring.h"
+#include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
 
 #include <QCheckBox>
@@ -33,6 +34,13 @@ QLineEdit *wizardEdit(int id, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
     return edit;
+}
+
+// A default project is set and its file is still there.
+bool HasDefaultProject()
+{
+    const QString file = Prefs::defaultFile.trimmed();
+    return !file.isEmpty() && QFileInfo(file).isFile();
 }
 
 } // namespace
@@ -307,7 +315,10 @@ CProjPageLoc::CProjPageLoc(CNewProjectDlg *sheet) : QWizardPage(sheet), m_sheet(
     layout->addLayout(form);
     m_default = new QCheckBox(QStringLiteral("Make default"), this);
     m_default->setObjectName(QStringLiteral("2480"));
-    m_default->setChecked(true);
+    // Ticked for the first project (no default project yet, or the default
+    // one is gone): an import never takes the place of the user's default
+    // project unless the user ticks it.
+    m_default->setChecked(!HasDefaultProject());
     layout->addWidget(m_default);
     auto *note = new QLabel(QStringLiteral("The default project (shown with a tick in the Project List) is opened "
                                            "automatically each time you run Lindorel"),

@@ -522,7 +522,9 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             // Each record put in order is listed in the load report, which
             // the message at the end points to.
             CLoadReport order;
-            const int reordered = FixDateOrderOfAllRecords(&order);
+            const int reordered = FixDateOrderOfAllRecords(&order, stopped);
+            if (stopped())
+                return abandon();
             if (reordered > 0) {
                 const QString heading =
                     QStringLiteral("After the load: %1 record(s) put in date order, as the preference \"Check date "

@@ -8,10 +8,12 @@
 #include "propbox/tests/propboxfixture.h"
 
 #include "core/geometry.h"
+#include "ui/cloudiconwnd.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -196,9 +198,29 @@ TEST_F(DataCtlTest, Typing_ReportsChanges_CtrlSpaceTypesNothing)
     QTest::keyClick(ctl->LineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(ctl->LineEdit()->text(), QStringLiteral("AbAb"));
     EXPECT_TRUE(ctlSink.keys.empty());
-    // The single-line control holds at most 5000 characters.
-    ctl->LineEdit()->setText(QString(6000, QLatin1Char('x')));
-    EXPECT_EQ(ctl->LineEdit()->text().size(), CDataCtlEdit::kMaxText);
+    // The single-line control takes at most 5000 characters: a paste that
+    // would go past the limit is refused whole (it was cut, and the keys
+    // typed after it were dropped), and the control says so; typing at the
+    // limit is refused too. A longer text loaded from a file is shown
+    // whole and may be shortened.
+    const QString full(CDataCtlEdit::kMaxText - 2, QLatin1Char('x'));
+    ctl->LineEdit()->setText(full);
+    ctl->LineEdit()->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("Smith"));
+    QTest::keyClick(ctl->LineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ctl->LineEdit()->text(), full) << "the paste was cut to fit";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(UiTrackingTipText().contains(QStringLiteral("at most 5000 characters"))) << UiTrackingTipText().toStdString();
+    QTest::keyClicks(ctl->LineEdit(), QStringLiteral("abc"));
+    EXPECT_EQ(ctl->LineEdit()->text(), full + QStringLiteral("ab"));
+    UiHideTrackingTip(nullptr);
+    const QString loaded(6000, QLatin1Char('y'));
+    ctl->LineEdit()->setText(loaded);
+    EXPECT_EQ(ctl->LineEdit()->text(), loaded);
+    QTest::keyClick(ctl->LineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(ctl->LineEdit()->text().size(), 5999);
+    QTest::keyClick(ctl->LineEdit(), Qt::Key_Z);
+    EXPECT_EQ(ctl->LineEdit()->text().size(), 5999);
 }
 
 // The one-line multi-line control: Enter inserts a line break (a pilcrow)

@@ -52,8 +52,13 @@ CWordSplitDlg::CWordSplitDlg(QWidget *parent) : CRecDlgBase(parent)
     m_ok->setObjectName(QStringLiteral("1"));
     m_ok->setDefault(true);
     row->addWidget(m_ok);
+    // Cancel (and Escape) stops the open or the import that asks.
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    row->addWidget(cancel);
     layout->addLayout(row);
     connect(m_ok, &QPushButton::clicked, this, &CWordSplitDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CWordSplitDlg::reject);
     resize(520, 360);
 }
 
@@ -74,6 +79,7 @@ bool CWordSplitDlg::OnInitDialog()
     m_list->clear();
     m_list->addItems(OrderSamples(samples));
     repair = false;
+    cancelled = false;
     // No choice is made for the user: OK waits for one.
     for (QRadioButton *radio : {m_twoWords, m_oneWord, m_dontKnow}) {
         radio->setAutoExclusive(false);
@@ -111,6 +117,12 @@ void CWordSplitDlg::Choose(int id)
         break;
     }
     m_ok->setEnabled(true);
+}
+
+void CWordSplitDlg::reject()
+{
+    cancelled = true;
+    CRecDlgBase::reject();
 }
 
 void CWordSplitDlg::accept()

@@ -6,7 +6,7 @@
 // the join marked by a hyphen ("the-animal"), and asks whether each sample is
 // two words (the writing program dropped the blank at the line end: the file
 // is read again with the blanks put back) or one word cut in two (the texts
-// are right as read).
+// are right as read). Cancel stops the open (or the import) that asks.
 //
 // User-interface thread only.
 
@@ -28,9 +28,12 @@ public:
 
     explicit CWordSplitDlg(QWidget *parent = nullptr);
 
-    // In: the samples. Out: true when the texts must be repaired.
+    // In: the samples. Out: true when the texts must be repaired; true when
+    // the user cancelled (Cancel, Escape or the close box), which stops the
+    // open. A question nobody answered (no window to ask in) is no Cancel.
     QStringList samples;
     bool repair = false;
+    bool cancelled = false;
 
     // The samples the list shows, in its order.
     QStringList ShownSamples() const;
@@ -41,6 +44,7 @@ public:
 
 public slots:
     void accept() override;
+    void reject() override;
 
 protected:
     bool OnInitDialog() override;

@@ -1,0 +1,169 @@
+// The Everyone diagram as the program makes it: starts the application object
+// offscreen (a fresh user folder) on a GEDCOM file named on its command
+// line, then runs View > Charts > Everyone... (the main
+// window's own command: the shipped diagram type with its box texts, in a
+// Diagram Window of the main window, the root dialog answered OK on the
+// file's root person) and prints how long the user waits:
+//
+//   build seconds     from the command until its window shows the diagram
+//                     (the command returned and the events it left behind
+//                     served: the first screen painted)
+//   fit seconds       View Whole Diagram (Fit) until it is painted
+//   zoom out seconds  each Zoom Out step from there, until painted
+//   zoom in seconds   each Zoom In step
+//   zoom pane         the status bar's zoom text after each step
+//
+// Targets: the build near the diagram engine's own (diagramview_everyone_bench
+// build_ms), Fit and each zoom step within 0.2 s.
+//
+// Usage: open_everyone_bench FILE [--steps N]
+//
+// Make the file with
+//   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
+
+#include "bench/appbench.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "core/registry.h"
+#include "core/startup.h"
+#include "diagram/ui/diagramsubview.h"
+#include "diagram/ui/reltreeview.h"
+#include "diagram/ui/selectdgmrootdlg.h"
+#include "model/tree/datanode.h"
+#include "prefs/prefs.h"
+#include "projects/ui/projectdlgs.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "records/ui/wordsplitdlg.h"
+#include "ui/commandids.h"
+#include "updates/ui/updatecheck.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Serves what the step left behind (painting in slices included) until the
+// view has nothing more to draw.
+void ServeUntilDrawn(CRelTreeView *view)
+{
+    QCoreApplication::processEvents();
+    while (view && view->ScreenPassPending())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+double Seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString path;
+    int steps = 4;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc)
+            steps = std::atoi(argv[++i]);
+        else
+            path = QString::fromLocal8Bit(argv[i]);
+    }
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "usage: open_everyone_bench FILE [--steps N]\n");
+        return 2;
+    }
+    QApplication qapp(argc, argv);
+    QTemporaryDir home;
+    if (!AppBench::PrepareEnvironment(home))
+        return 1;
+    CUtMessageScript script;
+    AppBench::AnswerQuestions(script, 17);
+    CProjectModalDriver closeProjectWindow([](QDialog &) { return int(QDialog::Rejected); });
+    // The word-split question of another program's file: "Don't know" (the
+    // texts stay as read).
+    SetRecordDialogHook([](QDialog *dialog) {
+        auto *question = qobject_cast<CWordSplitDlg *>(dialog);
+        if (!question || !question->Initialise())
+            return int(QDialog::Rejected);
+        question->findChild<QRadioButton *>(QString::number(CWordSplitDlg::kDontKnowId))->click();
+        question->accept();
+        return question->result();
+    });
+    // The root dialog answered as it comes: OK on the file's root person.
+    CSelectDgmRootDriver root([](CSelectDgmRootDlg &dialog) {
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+
+    // The file named on the command line, as a user starts the program on it.
+    auto app = std::make_unique<CQkApp>();
+    if (!app->InitInstance(QStringList{path})) {
+        std::fprintf(stderr, "the program did not start\n");
+        return 1;
+    }
+    CMainFrame *frame = app->GetMainFrame();
+    for (int i = 0; i < 40; ++i)
+        QCoreApplication::processEvents();
+    frame->resize(1280, 1000);
+    frame->show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    if (!app->GetLastOpenResult()) {
+        std::fprintf(stderr, "the file did not open\n");
+        return 1;
+    }
+    std::printf("file             %s\n", qPrintable(path));
+    std::printf("individuals      %d\n", CDataNode::GetRecordCount(0));
+
+    QElapsedTimer timer;
+    timer.start();
+    frame->ExecuteCommand(CommandId::ChartEveryone);
+    auto *window = dynamic_cast<CSubViewRelTree *>(app->GetActiveSubView());
+    CRelTreeView *view = window ? window->View() : nullptr;
+    ServeUntilDrawn(view);
+    const double build = Seconds(timer);
+    if (!view || !view->MainTree()) {
+        std::fprintf(stderr, "no Everyone diagram was made\n");
+        return 1;
+    }
+    int boxes = 0;
+    for (int i = 0; i < view->CountLayers(); ++i)
+        if (auto *g = dynamic_cast<CRtTreeGroup *>(view->GetLayerAt(i)))
+            boxes += g->BoxCount();
+    std::printf("trees            %d\n", view->CountTreeLayers());
+    std::printf("boxes            %d\n", boxes);
+    std::printf("build seconds    %.3f\n", build);
+    const auto pane = [&] { return window->ZoomPaneText(); };
+    std::printf("zoom pane        %s (first view)\n", qPrintable(pane()));
+
+    timer.restart();
+    frame->ExecuteCommand(CommandId::DiagramViewWhole);
+    ServeUntilDrawn(view);
+    std::printf("fit seconds      %.3f   zoom pane %s\n", Seconds(timer), qPrintable(pane()));
+    for (int i = 0; i < steps; ++i) {
+        timer.restart();
+        frame->ExecuteCommand(CommandId::ZoomIn);
+        ServeUntilDrawn(view);
+        std::printf("zoom in seconds  %.3f   zoom pane %s\n", Seconds(timer), qPrintable(pane()));
+    }
+    for (int i = 0; i < steps; ++i) {
+        timer.restart();
+        frame->ExecuteCommand(CommandId::ZoomOut);
+        ServeUntilDrawn(view);
+        std::printf("zoom out seconds %.3f   zoom pane %s\n", Seconds(timer), qPrintable(pane()));
+    }
+    std::fflush(stdout);
+    // The tree and the windows are left to the system.
+    std::_Exit(0);
+}
