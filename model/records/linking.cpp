@@ -773,6 +773,16 @@ bool WordNamesEntry(const QString &word, const CEnumNode *entry)
            entry->GetStoredWord().compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// A pedigree entry beyond the common values that names a relationship to the
+// parents (donor, godchild, guardian, surrogate, unknown); the link statuses
+// (challenged, disproven, proven) do not.
+bool IsRelationshipEntry(const CEnumNode *entry)
+{
+    const QString word = entry->GetStoredWord();
+    return word == QLatin1String("donor") || word == QLatin1String("godchild") || word == QLatin1String("guardian") ||
+           word == QLatin1String("surrogate") || word == QLatin1String("unknown");
+}
+
 bool SpeaksForFather(int v)
 {
     return v != kPediAdoptedMother && v != kPediBirthMother && v != kPediDeFactoMother && v != kPediFosterMother &&
@@ -855,6 +865,15 @@ ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc)
             said = said || (form.standard && v == common && common == form.father);
         } else {
             said = WordNamesEntry(kept[0], e) || WordNamesEntry(kept[1], e);
+            // A relationship of the list's own (guardian, godchild) with
+            // nothing said of either parent: its word for both, under CHIL.
+            if (!said && e && form.word.isEmpty() && form.father < 0 && form.mother < 0 && !hasKept[0] &&
+                !hasKept[1] && IsRelationshipEntry(e)) {
+                const QString stored = e->GetStoredWord();
+                form.word = (stored.left(1).toUpper() + stored.mid(1)).toLatin1();
+                said = !form.word.isEmpty();
+                form.writeFather = form.writeMother = said;
+            }
         }
         if (said)
             form.said.push_back(e);
@@ -1367,10 +1386,10 @@ public:
         return family->ConvertChildRelationshipTags(frel ? frel->TypeId() : 0, mrel ? mrel->TypeId() : 0,
                                                     &CFamRec::DefaultRelationshipCode);
     }
-    bool FixPartnerRolesBySex(CRecordNode *record) override
+    bool FixPartnerRolesBySex(CRecordNode *record, QStringList *changes) override
     {
         auto *family = dynamic_cast<CFamRec *>(record);
-        return family && family->FixPartnerRolesBySex();
+        return family && family->FixPartnerRolesBySex(changes);
     }
     int LimitPartners(CRecordNode *family, bool secondTree, CLoadReport *report) override
     {

@@ -134,9 +134,10 @@ TEST_F(PartnerLimit, ExtraPartnerLines_KeptAsUncategorisedAndReported)
                              "1 NAME Fen /Ashby/\r\n1 SEX F\r\n1 _FAMS @F2@\r\n"})
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
     // One partner line of each role per family: the two wives of F2 are
-    // written in the two roles (the file's first role kept, the other free).
+    // written in the two roles (the file's first role kept, the other free,
+    // written first where a husband stands, so that it reads back in place).
     EXPECT_EQ(out.count("1 HUSB @I"), 2) << out.toStdString();
-    EXPECT_TRUE(out.contains("0 @F2@ FAM\r\n1 WIFE @I6@\r\n1 HUSB @I7@\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("0 @F2@ FAM\r\n1 HUSB @I7@\r\n1 WIFE @I6@\r\n")) << out.toStdString();
     EXPECT_EQ(out.count("1 _FAMS @F1@"), 2);
 
     // Read again: the set-aside lines stay aside, and the file says the same.
