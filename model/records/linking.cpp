@@ -1302,6 +1302,21 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
                 const bool text = report && report->KeepsText();
                 const QString owner = text ? RecordXref(static_cast<CRecordNode *>(record)) : QString();
                 const QString family = text ? RecordXref(target) : QString();
+                // GEDCOM gives a family one husband and one wife: the person
+                // gets a family of their own (a second tree, whose records
+                // take no ids here, keeps the link aside).
+                int role = RecTypeId::Husb;
+                if (auto *ind = dynamic_cast<CIndRec *>(record); ind && ind->GetSex() == kSexFemale)
+                    role = RecTypeId::Wife;
+                if (CRecordNode *own = secondTree ? nullptr : SpouseLinkToFamilyOfTheirOwn(link, role)) {
+                    if (report)
+                        report->Warn(0, text ? owner + QLatin1String(" FAMS ") + family
+                                                   + QLatin1String(": the family already has two partners; the "
+                                                                   "person is put in a family of their own, ")
+                                                   + RecordXref(own)
+                                             : QString());
+                    continue;
+                }
                 // The field before it may be the one that keeps the link set
                 // aside just before (a person of many such links).
                 CDataNode *prev = m.prev && m.prev == asideLink ? asidePut : m.prev;

@@ -88,6 +88,14 @@ TEST_F(InteropRecords, OtherProgramsFiles_ReadAlikeReportedAndReadBack)
           "@I2@ is written as HUSB"},
          {"0 @I1@ INDI\r\n1 NAME Morwenna /Trelawny/\r\n1 SEX F\r\n", "0 @F1@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I1@\r\n"},
          {"1 SEX M"}},
+        // A second husband: with the wife in a family of their own, which
+        // GEDCOM can say (no "_HUSB" or "_FAMS" that other programs read as events).
+        {"second_husband.ged",
+         {"Family @F1@ already has two partners: HUSB @I3@ is put with WIFE @I2@ in a family of their own, @F2@"},
+         {"0 @I3@ INDI\r\n1 NAME Jago /Pendarves/\r\n1 SEX M\r\n1 FAMS @F2@\r\n",
+          "0 @I2@ INDI\r\n1 NAME Tamsin /Penhallow/\r\n1 SEX F\r\n1 FAMS @F1@\r\n1 FAMS @F2@\r\n",
+          "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n0 @F2@ FAM\r\n1 HUSB @I3@\r\n1 WIFE @I2@\r\n"},
+         {"_HUSB", "_FAMS"}},
         // Two HUSB lines, both men: the second is written as WIFE, and the
         // report says so.
         {"two_husbands_no_wife.ged",

@@ -241,10 +241,12 @@ TEST_F(UnchangedSave, OtherProgramsFiles_DifferOnlyByTheNamedRepairs)
         {"listed_twice.ged",
          {"- 1 CHIL @I3@", "- 1 CHIL @I3@", "+ 1 CHIL @I3@"},
          {"@F1@ CHIL @I3@ was listed twice; merged into the first", "@F1@ FAM: MARR is put before CHIL"}},
+        // A third partner goes with the partner of the other role into a
+        // family of their own.
         {"third_partner.ged",
-         {"+ 1 _FAMS @F1@", "- 1 FAMS @F1@", "+ 1 _WIFE @I4@", "- 1 WIFE @I4@"},
-         {"WIFE @I4@ is kept as uncategorised data (_WIFE)",
-          "@I4@ FAMS @F1@: the family already has two partners; the link is kept as uncategorised data (_FAMS)"}},
+         {"+ 1 FAMS @F2@", "+ 1 FAMS @F2@", "- 1 FAMS @F1@", "- 1 WIFE @I4@", "+ 0 @F2@ FAM", "+ 1 HUSB @I1@",
+          "+ 1 WIFE @I4@"},
+         {"Family @F1@ already has two partners: WIFE @I4@ is put with HUSB @I1@ in a family of their own, @F2@"}},
         // A pointer to a missing record is kept as it is (and reported).
         {"missing_record.ged", {}, {"Pointer to a missing record @F9@ is kept"}},
     };
