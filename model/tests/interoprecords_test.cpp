@@ -113,7 +113,7 @@ TEST_F(InteropRecords, OtherProgramsFiles_ReadAlikeReportedAndReadBack)
         // TYPE, date and place, not GEDCOM's "FACT".
         {"attr_unknown_type.ged",
          {},
-         {"1 _ATTR Tall\r\n2 TYPE Height\r\n2 DATE 1790\r\n2 PLAC Truro\r\n"},
+         {"1 _ATTR Tall\r\n2 TYPE Hat size\r\n2 DATE 1790\r\n2 PLAC Truro\r\n"},
          {"1 FACT"}},
         // A pedigree word GEDCOM does not have: no birth link for other programs.
         {"pedigree_guardian.ged",
