@@ -36,6 +36,24 @@ QString FamilyLinkTag(const CDataNode *node)
     return type ? type->GetGedcomTag() : QString();
 }
 
+// A new family record under the families' root, with the next family id and
+// an empty partner link of the role (*own); null (nothing made) on failure.
+CRecordNode *NewFamilyWithPartner(CDataNode *root, int role, CAssocNode **own)
+{
+    auto *fresh = dynamic_cast<CRecordNode *>(root->AddChild(nullptr, false, nullptr, false, false));
+    if (!fresh)
+        return nullptr;
+    if (!fresh->GetRecordId())
+        fresh->SetRecordId(RecordIdCounters::TakeNextId(int(RecordKind::Family)));
+    *own = AsAssocNode(fresh->AddChildOfType(role, false, nullptr, false, false));
+    if (!fresh->GetRecordId() || !*own) {
+        fresh->Unlink();
+        delete fresh;
+        return nullptr;
+    }
+    return fresh;
+}
+
 } // namespace
 
 CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev, AsideTypeCache *types)
@@ -88,12 +106,10 @@ CRecordNode *MoveToFamilyOfTheirOwn(CAssocNode *link, CRecordNode *partner, CDat
     const int role = link ? link->GetTypeId() : 0;
     if (!person || !root || !IsHusbOrWifeType(role) || partner == person)
         return nullptr;
-    auto *fresh = dynamic_cast<CRecordNode *>(root->AddChild(nullptr, false, nullptr, false, false));
+    CAssocNode *own = nullptr;
+    CRecordNode *fresh = NewFamilyWithPartner(root, role, &own);
     if (!fresh)
         return nullptr;
-    if (!fresh->GetRecordId())
-        fresh->SetRecordId(RecordIdCounters::TakeNextId(int(RecordKind::Family)));
-    auto *own = AsAssocNode(fresh->AddChildOfType(role, false, nullptr, false, false));
     const int otherRole = role == RecTypeId::Husb ? int(RecTypeId::Wife) : int(RecTypeId::Husb);
     auto *other = partner ? AsAssocNode(fresh->AddChildOfType(otherRole, false, nullptr, false, false)) : nullptr;
     // After the spouse-family link last added to the partner (a partner of
@@ -103,7 +119,7 @@ CRecordNode *MoveToFamilyOfTheirOwn(CAssocNode *link, CRecordNode *partner, CDat
                            : nullptr;
     auto *partnerFams = partner ? AsAssocNode(partner->AddChildOfType(RecTypeId::Fams, false, after, false, false))
                                 : nullptr;
-    if (!fresh->GetRecordId() || !own || (partner && (!other || !partnerFams))) {
+    if (partner && (!other || !partnerFams)) {
         if (partnerFams) {
             partnerFams->Unlink();
             delete partnerFams;
@@ -148,17 +164,10 @@ CRecordNode *SpouseLinkToFamilyOfTheirOwn(CAssocNode *fams, int role)
     CDataNode *root = family ? family->GetParent() : nullptr;
     if (!person || !root || !IsHusbOrWifeType(role))
         return nullptr;
-    auto *fresh = dynamic_cast<CRecordNode *>(root->AddChild(nullptr, false, nullptr, false, false));
+    CAssocNode *own = nullptr;
+    CRecordNode *fresh = NewFamilyWithPartner(root, role, &own);
     if (!fresh)
         return nullptr;
-    if (!fresh->GetRecordId())
-        fresh->SetRecordId(RecordIdCounters::TakeNextId(int(RecordKind::Family)));
-    auto *own = AsAssocNode(fresh->AddChildOfType(role, false, nullptr, false, false));
-    if (!fresh->GetRecordId() || !own) {
-        fresh->Unlink();
-        delete fresh;
-        return nullptr;
-    }
     own->AssignTarget(person);
     fams->AssignTarget(fresh);
     return fresh;

@@ -7,9 +7,6 @@
 
 #include "gedcomio_fixture.h"
 
-#include "model/datamodel.h"
-#include "model/gedcom/gedcomopen.h"
-
 #include <vector>
 
 using namespace GedioTest;
@@ -33,35 +30,8 @@ QByteArray WithoutSaveMoment(const QByteArray &bytes)
     return out;
 }
 
-class InteropRecords : public GedioTestBase
+class InteropRecords : public GedioOpenTestBase
 {
-protected:
-    void SetUp() override
-    {
-        GedioTestBase::SetUp();
-        FreeDataTree();
-        m_schema.reset();
-        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
-    }
-    void TearDown() override { FreeDataModel(); }
-
-    // Opens the file as the program does; the load report's text in m_report.
-    GedcomOpenResult Open(const QString &path)
-    {
-        FreeDataModel();
-        EXPECT_TRUE(InitDataModel(&m_sink));
-        GedcomOpenOptions options;
-        options.reportFolder = m_dir.path();
-        GedcomOpenResult result;
-        EXPECT_EQ(OpenGedcomFile(path, options, &result), 0);
-        m_report = result.read.reportPath.isEmpty() ? QString()
-                                                    : QString::fromUtf8(GedioTest::ReadBytes(result.read.reportPath));
-        if (!result.read.reportPath.isEmpty())
-            QFile::remove(result.read.reportPath);
-        return result;
-    }
-
-    QString m_report;
 };
 
 } // namespace

@@ -107,35 +107,13 @@ QString Joined(const QStringList &lines)
 
 // The program's whole model (record and link classes, load passes), a file
 // opened as the program opens it, the tree written as a save writes it.
-class UnchangedSave : public GedioTestBase
+class UnchangedSave : public GedioOpenTestBase
 {
 protected:
-    void SetUp() override
-    {
-        GedioTestBase::SetUp();
-        FreeDataTree();
-        m_schema.reset();
-        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
-    }
     void TearDown() override
     {
         SetGedcomFamiliesFirst(false);
-        FreeDataModel();
-    }
-
-    // Opens the file; the load report's text goes to m_report.
-    GedcomOpenResult Open(const QString &path)
-    {
-        FreeDataModel();
-        EXPECT_TRUE(InitDataModel(&m_sink));
-        GedcomOpenOptions options;
-        options.reportFolder = m_dir.path();
-        GedcomOpenResult result;
-        EXPECT_EQ(OpenGedcomFile(path, options, &result), 0);
-        m_report = result.read.reportPath.isEmpty() ? QString() : QString::fromUtf8(GedioTest::ReadBytes(result.read.reportPath));
-        if (!result.read.reportPath.isEmpty())
-            QFile::remove(result.read.reportPath);
-        return result;
+        GedioOpenTestBase::TearDown();
     }
 
     // The tree as a save to realPath writes it (UTF-8, CR LF).
@@ -152,7 +130,6 @@ protected:
         return buffer.data();
     }
 
-    QString m_report;
 };
 
 QString SourcePath(const char *relative)
