@@ -967,8 +967,18 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 
 } // namespace
 
+namespace {
+thread_local bool t_lenientGedcomRead = false;
+} // namespace
+
+bool CDateValue::LastGedcomReadWasLenient()
+{
+    return t_lenientGedcomRead;
+}
+
 void CDateValue::ReadGedcomText(QStringView text)
 {
+    t_lenientGedcomRead = false;
     const ScratchHold hold; // the text is tried several ways
     // One plain scan for doubled at-signs and for the marks of numeric
     // forms: this runs for every date of a file (searching for the
@@ -1003,6 +1013,12 @@ void CDateValue::ReadGedcomText(QStringView text)
             return;
     } else {
         SetFromText(text);
+        if (GetKind() == KindPhrase || GetKind() == KindEmpty)
+            return;
+        if (ReadingKeepsText(text, *this)) {
+            t_lenientGedcomRead = true;
+            return;
+        }
     }
     if (GetKind() == KindPhrase || GetKind() == KindEmpty || ReadingKeepsText(text, *this))
         return;

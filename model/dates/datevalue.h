@@ -135,6 +135,10 @@ public:
     // Why SetFromGedcomValue keeps a DATE text as a phrase although it reads
     // as a date ("Elul has 29 days"); empty when it does not.
     static QString ImpossibleDayOfGedcomText(QStringView text);
+    // Whether the last SetFromGedcomValue of this thread read its text as a
+    // date only leniently (not in GEDCOM's own form: "1322?", "782 - 783"),
+    // a reading the load report names.
+    static bool LastGedcomReadWasLenient();
     // True for a period or range whose second date is earlier than its first
     // (FROM 18 TO 26 B.C.).
     bool RunsBackwards() const;

@@ -232,7 +232,9 @@ int DTDate::GetDayOfWeek() const
 
 // Hebrew, French and unknown-calendar years are not Gregorian-like numbers: across
 // calendars they are compared by their approximate Gregorian year. Julian and
-// Gregorian dates share the numbering and are compared as they are.
+// Gregorian dates share the numbering: Compare takes two whole days as the
+// days they are (WholeDayNumber), SortCompare and partial dates as they are
+// written (a sort needs one consistent order).
 static bool needsConversion(const DTDate &a, const DTDate &b)
 {
     return a.calendar != b.calendar && (a.calendar > 1 || b.calendar > 1);
@@ -251,10 +253,39 @@ static int compareEraYear(const DTDate &a, const DTDate &b)
     return 0;
 }
 
+// The day count GetDayNumber gives of a whole A.D. date of the Gregorian
+// (calendar 0, under the changeover) or the Julian calendar (1); -1 for any
+// other, a part missing or a day its month does not have.
+static int WholeDayNumber(const DTDate &d)
+{
+    if (d.empty || d.bc || !d.year || !d.month || !d.day || d.month > 12)
+        return -1;
+    if (d.calendar == 0)
+        return d.GetDayNumber();
+    if (d.calendar != 1)
+        return -1;
+    const int y = d.year;
+    const int *table = y % 4 == 0 ? kLeapMonths : kCommonMonths;
+    if (d.day > table[d.month])
+        return -1;
+    int doy = d.day;
+    for (int i = 1; i < d.month; ++i)
+        doy += table[i];
+    const int y1 = y - 1;
+    return 365 * y1 + y1 / 4 + doy;
+}
+
 int DTDate::Compare(const DTDate &o) const
 {
     if (empty || o.empty)
         return 0;
+    // A Julian and a Gregorian day: compared as the days they are (the
+    // Julian 20 March 1800 is the Gregorian 1 April).
+    if (calendar != o.calendar && calendar <= 1 && o.calendar <= 1) {
+        const int a = WholeDayNumber(*this), b = WholeDayNumber(o);
+        if (a >= 0 && b >= 0)
+            return a < b ? -1 : (a > b ? 1 : 0);
+    }
     if (needsConversion(*this, o)) {
         DTDate a = *this, b = o;
         a.ToGregorianApprox();

@@ -26,6 +26,7 @@
 #include "model/values/atommgr.h"
 #include "model/values/atomnode.h"
 #include "model/values/datenode.h"
+#include "model/values/enumnode.h"
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
 #include "model/schema/schema.h"
@@ -86,6 +87,26 @@ QString ReportTag(const CTypeNode *type)
         return QString();
     const QString tag = type->GetGedcomTag();
     return tag.isEmpty() ? type->Tag() : tag;
+}
+
+// An ISO calendar date ("2000-05-20", nothing else in the text) as GEDCOM
+// writes it ("20 MAY 2000"); empty for any other text or a day no month has.
+QString IsoDateAsGedcom(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return QString();
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!text[i].isDigit() || text[i].unicode() > 0x7f)
+            return QString();
+    const int year = text.left(4).toInt();
+    const int month = text.mid(5, 2).toInt();
+    const int day = text.mid(8, 2).toInt();
+    if (year < 1 || !QDate::isValid(year, month, day))
+        return QString();
+    static const char *const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    return QStringLiteral("%1 %2 %3").arg(day).arg(QLatin1String(months[month - 1])).arg(year);
 }
 
 struct LoadPassEntry
@@ -311,6 +332,7 @@ struct TagEntry
     TypeCache *childCache[2] = {nullptr, nullptr};   // of type / of inlineTwin
     bool customMade = false;
     bool reported = false;
+    bool attrTag = false;   // "_ATTR" read as the individual's general attribute (FACT)
 };
 
 struct TypeCache
@@ -1092,6 +1114,9 @@ private:
     // checked value (a date, a name) kept in a form of its own.
     void CommitValues();
     void CheckValue();
+    // Another program's pedigree word that GEDCOM's PEDI does not have: the
+    // report says how it is written.
+    void NotePedigreeWord(const GedcomLine &line, const CDataNode *node);
     // Seconds since the epoch of a change stamp's local date and time.
     qint64 ChangeSecs(QDate date, QTime time);
 
@@ -1196,7 +1221,9 @@ private:
     QSet<QString> m_reportedMissing;   // missing targets reported
     CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
     int m_checkKind = 0;
-    QString m_checkText;                 // another program's date that runs backwards or ended as a phrase, as written
+    QString m_checkText;                 // another program's date that runs backwards, was read leniently or ended as a phrase, as written
+    bool m_checkLenient = false;         // the checked date was read leniently
+    bool m_checkIso = false;             // the checked date is an ISO date read as a phrase
     qint64 m_checkLine = 0;
 };
 
@@ -1805,8 +1832,10 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
             e.type = parentType->FindChildByTag(QStringLiteral("PEDI"));
         // A custom attribute is written "_ATTR" with its TYPE line under an
         // individual too, whose general attribute is "FACT".
-        if (!e.type && e.tag == QLatin1String("_ATTR") && parentType->TypeId() == TypeId::INDI)
+        if (!e.type && e.tag == QLatin1String("_ATTR") && parentType->TypeId() == TypeId::INDI) {
             e.type = parentType->FindChildById(TypeId::FACT);
+            e.attrTag = e.type != nullptr;
+        }
         // An inline twin carries one extra character in the schema ("NOTE2"):
         // the file's tag finds the pointer form, whose twin is the inline form.
         if (e.type && e.type->TwinForm() == 1)
@@ -1994,10 +2023,23 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_checkLine = line.number;
         // Another program's period or range that runs backwards is kept in
         // its own words (its continuation lines, if any, are read later).
-        if (m_options.foreignFile && mi.checked == 1 &&
-            (static_cast<const CDateNode *>(node)->RunsBackwards() ||
-             static_cast<const CDateNode *>(node)->GetKind() == CDateValue::KindPhrase))
-            m_checkText = value.toString();
+        // A date read leniently ("1322?") is named in the report with its text.
+        m_checkLenient = false;
+        // An ISO date (2000-05-20) the grammar keeps as a phrase, not one
+        // written as a phrase "(2000-05-20)": read as the day it names.
+        m_checkIso = mi.checked == 1 && static_cast<const CDateNode *>(node)->GetKind() == CDateValue::KindPhrase &&
+                     !IsoDateAsGedcom(value).isEmpty();
+        if (m_options.foreignFile && mi.checked == 1) {
+            const auto *date = static_cast<const CDateNode *>(node);
+            if (date->RunsBackwards()) {
+                m_checkText = value.toString();
+            } else if (CDateValue::LastGedcomReadWasLenient()) {
+                m_checkText = value.toString();
+                m_checkLenient = true;
+            } else if (date->GetKind() == CDateValue::KindPhrase && !m_checkIso) {
+                m_checkText = value.toString();   // ended as a phrase
+            }
+        }
     }
     return node;
 }
@@ -2033,6 +2075,25 @@ void Reader::CommitValues()
     CheckValue();
 }
 
+void Reader::NotePedigreeWord(const GedcomLine &line, const CDataNode *node)
+{
+    const auto *pedigree = dynamic_cast<const CEnumNode *>(node);
+    if (!pedigree || pedigree->GetIndex() < 0)
+        return;
+    const QString word = pedigree->GetStoredWord();
+    // GEDCOM's own words, and the link statuses its STAT has.
+    static const char *const kept[] = {"adopted", "birth", "foster", "sealing", "challenged", "disproven", "proven"};
+    for (const char *k : kept)
+        if (word == QLatin1String(k))
+            return;
+    m_report.Note(line.number, m_report.KeepsText()
+                                   ? QStringLiteral("PEDI %1 under FAMC is not one of GEDCOM's words (adopted, birth, "
+                                                    "foster, sealing): the relationship is written as _FREL/_MREL under "
+                                                    "the family's CHIL link, which other programs read in its place")
+                                         .arg(Shorten(line.value))
+                                   : QString());
+}
+
 void Reader::CheckValue()
 {
     CDataNode *node = m_checkNode;
@@ -2050,7 +2111,15 @@ void Reader::CheckValue()
             // This program's own file holds the phrase it was given.
             const QString *phrase = m_options.foreignFile ? date->GetPhrase() : nullptr;
             const QString why = phrase ? CDateValue::ImpossibleDayOfGedcomText(*phrase) : QString();
-            if (!why.isEmpty())
+            const QString iso = m_checkIso && date->GetPhrase() ? IsoDateAsGedcom(*date->GetPhrase()) : QString();
+            if (!iso.isEmpty()) {
+                // An ISO date (2000-05-20) names one day: read as that date.
+                const QString written = *date->GetPhrase();
+                static_cast<CDateNode *>(node)->SetFromGedcomValue(iso);
+                m_report.Note(m_checkLine, text ? QStringLiteral("%1 %2 is an ISO date: read as %3")
+                                                      .arg(tagOf(), Shorten(written), iso)
+                                               : QString());
+            } else if (!why.isEmpty())
                 m_report.Warn(m_checkLine, text ? QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
                                                                  "kept as written, as a date phrase")
                                                       .arg(tagOf(), Shorten(*phrase), why)
@@ -2093,7 +2162,14 @@ void Reader::CheckValue()
                                                                  "kept as read, as a date the Validate command lists")
                                                       .arg(tagOf(), Shorten(date->ToGedcom()), why)
                                                : QString());
+            else if (m_checkLenient)
+                m_report.Note(m_checkLine, text ? QStringLiteral("%1 %2 is not written as GEDCOM writes dates: read "
+                                                                 "as %3")
+                                                      .arg(tagOf(), Shorten(m_checkText), date->ToGedcom())
+                                               : QString());
         }
+        m_checkLenient = false;
+        m_checkIso = false;
         m_checkText.clear();
     } else if (m_checkKind == 2) {
         const QString value = static_cast<const CNameNode *>(node)->GetValue();
@@ -2319,8 +2395,12 @@ void Reader::FinishRecord()
         m_unknownText.clear();
     }
     if (m_record) {
-        if (m_changeDate.isValid())
+        if (m_changeDate.isValid()) {
             m_record->SetChangeSecs(ChangeSecs(m_changeDate, m_changeTime.isValid() ? m_changeTime : QTime(0, 0)));
+            // A change date without a time is written back without one.
+            if (!m_changeTime.isValid())
+                m_record->SetFlag(kNodeStampWithoutTime);
+        }
         if (m_changeField && !m_changeField->GetFirstChild() && m_record->HasChangeTime()) {
             // The change time stands for the CHAN block.
             m_changeField->Unlink();
@@ -2791,6 +2871,8 @@ void Reader::OpenField(const GedcomLine &line, int level)
         m_skipBelow = level;
         return;
     }
+    if (entry->attrTag)
+        node->SetFlag(kNodeAttrTag);
     // A pedigree word the list does not hold, read under the extension tag,
     // stays under that tag: "PEDI" allows only GEDCOM's own words.
     if (IsTag(tag, u"_PEDI") && !IsTag(GedcomTagView(type), u"_PEDI") && dynamic_cast<CPlainTextNode *>(node) &&
@@ -2802,6 +2884,9 @@ void Reader::OpenField(const GedcomLine &line, int level)
         }
     }
     Append(parent, node, line.number);
+    if (m_options.foreignFile && type->TypeId() == TypeId::PEDI && parent.type &&
+        parent.type->TypeId() == TypeId::FAMC)
+        NotePedigreeWord(line, node);
     if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
         m_changeField = node;
     else if (type->TypeId() == TypeId::MAP)
@@ -2929,7 +3014,8 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         type = entry->inlineTwin;
         form = 1;
     }
-    if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB)
+    if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB ||
+        (m_options.foreignFile && type->TypeId() == TypeId::PEDI))
         return false;
     TypeCache *&typeCache = entry->childCache[form];
     if (!typeCache)
@@ -2946,6 +3032,8 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         m_skipBelow = level;
         return true;
     }
+    if (entry->attrTag)
+        node->SetFlag(kNodeAttrTag);
     OpenNode &at = m_stack.back();
     Append(at, node, line.number);
     if (type->TypeId() == TypeId::CHAN && at.node == m_record && !m_changeField)
@@ -3488,8 +3576,11 @@ void Reader::RunRepairsAndPasses()
             // another program's tags are worth a line.
             if (linkSink.ConvertChildRelationshipTags(fam) && m_options.foreignFile)
                 m_report.Note(0, QStringLiteral("Family @F%1@: child relationship tags converted").arg(fam->GetRecordId()));
-            if (linkSink.FixPartnerRolesBySex(fam))
-                m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));
+            QStringList roleChanges;
+            if (linkSink.FixPartnerRolesBySex(fam, &roleChanges))
+                m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex: %2")
+                                     .arg(fam->GetRecordId())
+                                     .arg(roleChanges.join(QStringLiteral("; "))));
         }
     }
     GedcomStepMark("family repairs");
@@ -3922,7 +4013,7 @@ class CNoGedcomLinks final : public CGedcomLinkSink
 public:
     bool SetLinkTarget(CDataNode *, CRecordNode *) override { return false; }
     bool ConvertChildRelationshipTags(CRecordNode *) override { return false; }
-    bool FixPartnerRolesBySex(CRecordNode *) override { return false; }
+    bool FixPartnerRolesBySex(CRecordNode *, QStringList *) override { return false; }
 };
 CNoGedcomLinks g_noGedcomLinks;
 CGedcomLinkSink *g_gedcomLinkSink = &g_noGedcomLinks;   // not owned

@@ -181,7 +181,8 @@ public:
     // true when the family was changed (for the child relationship tags: when
     // a pedigree value was made from them).
     virtual bool ConvertChildRelationshipTags(CRecordNode *family) = 0;
-    virtual bool FixPartnerRolesBySex(CRecordNode *family) = 0;
+    // changes gets one text per partner changed, for the report.
+    virtual bool FixPartnerRolesBySex(CRecordNode *family, QStringList *changes) = 0;
     // False only when none of the family repairs (these two and LimitPartners)
     // would change the family, whatever they change in other families first.
     // Only reads: asked for runs of families side by side, so that the

@@ -153,6 +153,18 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
     return ok;
 }
 
+// A Place record the open made from the facts' coordinates, which the user has
+// not worked with: not written (every field of it the open's own).
+bool MadeByTheOpen(const CRecordNode *record)
+{
+    if (!record->HasFlag(kNodeFromCoordinates))
+        return false;
+    for (const CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+        if (!n->HasFlag(kNodeFromCoordinates) && !n->IsDeleted())
+            return false;
+    return true;
+}
+
 // A record without its own record class whose text comes first (notes, research
 // notes, places): the text stands on the record line, as the reader found it.
 bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
@@ -187,7 +199,8 @@ bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
         return false;
     const CDataNode *stamp = nullptr;
     for (const CDataNode *n = text->GetNextSibling(); n; n = n->GetNextSibling()) {
-        if (n->IsDeleted())
+        // Coordinates the open gave a place of the file: not the file's.
+        if (n->IsDeleted() || n->HasFlag(kNodeFromCoordinates))
             continue;
         if (n->GetTypeId() == TypeId::CHAN) {
             if (!stamp)
@@ -257,6 +270,8 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
                                        : settings.markedOnly && !n->HasFlag(kNodeMarked))
                 continue;
             const auto *record = static_cast<const CRecordNode *>(n);
+            if (MadeByTheOpen(record))
+                continue;
             const CDataNode *first = record->GetFirstChild();
             const bool ok = (first && first->GetTypeId() == TypeId::TEXT && !record->HasFlag(kNodeTextOnOwnLine) &&
                              (qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||

@@ -177,6 +177,13 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
     if (!typed)
         return true;
     const CDataNode *otherRole = PartnerWrittenInOtherRole(this);
+    // Written as HUSB, the second of two wives goes before the first, where
+    // a husband stands: read back, the lines keep their places.
+    const CDataNode *husbandFirst = nullptr;
+    if (otherRole && otherRole->GetTypeId() == RecTypeId::Wife)
+        for (const CDataNode *n = GetFirstChild(); n && !husbandFirst; n = n->GetNextSibling())
+            if (IsPartnerLink(n) && !n->IsDeleted())
+                husbandFirst = n;
     const CDataNode *stamp = nullptr;
     // The children whose first link was met: a child linked twice has its
     // relationships written under the first link only.
@@ -187,8 +194,11 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
                 stamp = n;
             continue;
         }
+        if (n == husbandFirst && !WriteLinkUnderTag(otherRole, stream, level + 1, u"HUSB"))
+            return false;
         if (n == otherRole) {
-            if (!WriteLinkUnderTag(n, stream, level + 1, n->GetTypeId() == RecTypeId::Husb ? u"WIFE" : u"HUSB"))
+            if (!husbandFirst &&
+                !WriteLinkUnderTag(n, stream, level + 1, n->GetTypeId() == RecTypeId::Husb ? u"WIFE" : u"HUSB"))
                 return false;
             continue;
         }
@@ -199,12 +209,15 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
         // The child's per-parent relationships, as the programs that write
         // them read them (the child's FAMC link keeps GEDCOM's PEDI).
         const char *father = nullptr, *mother = nullptr;
+        QByteArray word;   // holds the words' text while they are written
         const CIndRec *child = IsChildLink(n) ? LinkedInd(n) : nullptr;
         if (child && firstChildLink && !(GetGedcomExportState().markedOnly && !child->HasFlag(kNodeMarked))) {
             const ChildRelationshipForm form = ChildRelationshipFormOf(child->FindParentFamilyLink(this));
             if (form.viaFamily) {
-                father = form.writeFather ? RelationshipWordOf(form.father) : nullptr;
-                mother = form.writeMother ? RelationshipWordOf(form.mother) : nullptr;
+                word = form.word;
+                const char *own = word.isEmpty() ? nullptr : word.constData();
+                father = form.writeFather ? (form.father >= 0 ? RelationshipWordOf(form.father) : own) : nullptr;
+                mother = form.writeMother ? (form.mother >= 0 ? RelationshipWordOf(form.mother) : own) : nullptr;
             }
         }
         if (!WriteChildLinkWithWords(n, stream, level + 1, father, mother))
@@ -1127,7 +1140,7 @@ bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, R
     return converted;
 }
 
-bool CFamRec::FixPartnerRolesBySex()
+bool CFamRec::FixPartnerRolesBySex(QStringList *changes)
 {
     const CTypeNode *husbType = GetFieldType() ? GetFieldType()->FindChildById(RecTypeId::Husb) : nullptr;
     const CTypeNode *wifeType = GetFieldType() ? GetFieldType()->FindChildById(RecTypeId::Wife) : nullptr;
@@ -1139,7 +1152,7 @@ bool CFamRec::FixPartnerRolesBySex()
         int sex;
     };
     std::vector<Partner> partners;
-    int husbands = 0;   // roles the known sexes ask for
+    int husbands = 0;   // roles the partners hold by sex (unknown sex: by link)
     int wives = 0;
     for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         // The role first: a child's record is not read at all.
@@ -1149,31 +1162,36 @@ bool CFamRec::FixPartnerRolesBySex()
         if (!ind)
             continue;
         const int sex = ind->GetSex();
-        partners.push_back({n, ind, n->GetTypeId() == RecTypeId::Husb, sex});
-        husbands += sex == kSexMale;
-        wives += sex == kSexFemale;
+        const bool husband = n->GetTypeId() == RecTypeId::Husb;
+        partners.push_back({n, ind, husband, sex});
+        const bool known = sex == kSexMale || sex == kSexFemale;
+        ((known ? sex == kSexMale : husband) ? husbands : wives) += 1;
     }
-    // Two partners of one sex keep the roles the file gave them: by sex the
-    // family would have two husbands (or two wives), and other programs drop
-    // one of them. Partners of unknown sex then take the sex of their link.
+    // A partner of unknown sex takes the sex of the role its link holds; only
+    // a partner whose recorded sex contradicts its role moves, and not when
+    // that gives the family two husbands (or two wives): other programs drop
+    // one of them, so the file's roles stay.
     const bool bySex = husbands <= 1 && wives <= 1;
     bool changed = false;
     for (Partner &p : partners) {
-        bool husband = p.husband;
-        if (bySex) {
-            if (p.sex == kSexMale || p.sex == kSexFemale) {
-                husband = p.sex == kSexMale;
-            } else {
-                // Unknown sex: the link's role unless a known sex takes it.
-                if (husband ? husbands > 0 : wives > 0)
-                    husband = !husband;
-                (husband ? husbands : wives) += 1;
-            }
+        const bool known = p.sex == kSexMale || p.sex == kSexFemale;
+        const bool husband = known && bySex ? p.sex == kSexMale : p.husband;
+        const QString tag = p.husband ? QStringLiteral("HUSB") : QStringLiteral("WIFE");
+        if (!known && p.ind->SetSex(husband ? kSexMale : kSexFemale, false)) {
+            changed = true;
+            if (changes)
+                changes->append(QStringLiteral("%1 (%2) of unknown sex set %3")
+                                    .arg(RecordXref(p.ind), tag,
+                                         husband ? QStringLiteral("male") : QStringLiteral("female")));
         }
-        if (p.sex != kSexMale && p.sex != kSexFemale)
-            changed |= p.ind->SetSex(husband ? kSexMale : kSexFemale, false);
-        if (husband != p.husband && (husband ? husbType : wifeType))
-            changed |= p.link->ChangeFieldType(husband ? husbType : wifeType);
+        if (husband != p.husband && (husband ? husbType : wifeType) &&
+            p.link->ChangeFieldType(husband ? husbType : wifeType)) {
+            changed = true;
+            if (changes)
+                changes->append(QStringLiteral("%1 (%2) linked as %3 instead of %4")
+                                    .arg(RecordXref(p.ind), husband ? QStringLiteral("male") : QStringLiteral("female"),
+                                         husband ? QStringLiteral("HUSB") : QStringLiteral("WIFE"), tag));
+        }
     }
     return changed;
 }
@@ -1245,23 +1263,39 @@ void InstallPartnerRoleReport()
         // The families are looked at by runs side by side (they are only
         // read), the report lines written here in the order of the list.
         const std::vector<CDataNode *> &families = RecordChunks::ListRecords({context.roots[int(RecordKind::Family)]});
+        // Per family: bit 0 a partner kept in the role of the other sex,
+        // bit 1 a second partner in the first one's role (written in the other).
         std::vector<char> kept(families.size(), 0);
         RecordChunks::ForEachRun(families.size(), RecordChunks::RunsFor(families.size()),
                                  [&](int, size_t begin, size_t end) {
                                      for (size_t i = begin; i < end; ++i) {
                                          auto *family = dynamic_cast<const CFamRec *>(families[i]);
-                                         kept[i] = family && family->HasPartnerInRoleOfOtherSex();
+                                         kept[i] = char((family && family->HasPartnerInRoleOfOtherSex() ? 1 : 0) |
+                                                        (family && PartnerWrittenInOtherRole(family) ? 2 : 0));
                                      }
                                  });
         for (size_t i = 0; i < families.size(); ++i) {
             if (!kept[i])
                 continue;
+            const auto *family = static_cast<const CFamRec *>(families[i]);
             // The report keeps the text of its first entries only.
-            context.report->Note(0, context.report->KeepsText()
-                                        ? QStringLiteral("Family %1: the partners keep the roles the file gives them "
-                                                         "(by sex it would have two husbands or two wives)")
-                                              .arg(RecordXref(static_cast<const CRecordNode *>(families[i])))
-                                        : QString());
+            const bool text = context.report->KeepsText();
+            if (kept[i] & 1)
+                context.report->Note(0, text ? QStringLiteral("Family %1: the partners keep the roles the file gives "
+                                                              "them (by sex it would have two husbands or two wives)")
+                                                   .arg(RecordXref(family))
+                                             : QString());
+            if (kept[i] & 2) {
+                const CDataNode *link = PartnerWrittenInOtherRole(family);
+                const bool husb = link->GetTypeId() == RecTypeId::Husb;
+                context.report->Note(0, text ? QStringLiteral("Family %1: %2 is a second partner linked as %3; a "
+                                                              "family is written with one HUSB and one WIFE, so %2 "
+                                                              "is written as %4")
+                                                   .arg(RecordXref(family), RecordXref(link->GetLinkedRecord()),
+                                                        husb ? QStringLiteral("HUSB") : QStringLiteral("WIFE"),
+                                                        husb ? QStringLiteral("WIFE") : QStringLiteral("HUSB"))
+                                             : QString());
+            }
         }
     };
     g_partnerRolePass = AddGedcomLoadPass(pass);

@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -180,10 +181,12 @@ public:
     // "birth", "natural", "foster", "step" ...) as pedigree letters; 0 for none.
     static QChar DefaultRelationshipCode(const QString &text);
     // HUSB links to women become WIFE links and the other way round; partners
-    // of unknown sex get the sex of their link. Partners whose sexes would
-    // give the family two husbands (or two wives) keep the roles the file
-    // gave them. True when something changed.
-    bool FixPartnerRolesBySex();
+    // of unknown sex get the sex of their link (a partner of unknown sex never
+    // moves). Partners whose roles by sex would give the family two husbands
+    // (or two wives) keep the roles the file gave them. True when something
+    // changed; changes, when given, gets one text per partner changed
+    // ("@I1@ (WIFE) of unknown sex set female").
+    bool FixPartnerRolesBySex(QStringList *changes = nullptr);
     // A HUSB link to a woman or a WIFE link to a man (a role kept from a file).
     bool HasPartnerInRoleOfOtherSex() const;
     // False when none of the repairs a load makes to each family (at most two

@@ -249,13 +249,22 @@ int MergeDuplicateFamilyLinksOf(CDataNode *const *records, size_t count, CLoadRe
                         else
                             first->InsertChild(child, nullptr, true);
                     }
-                    if (report) {
-                        // The report keeps the text of its first entries only.
-                        report->Note(0, report->KeepsText()
+                    if (report && report->KeepsText()) {
+                        // One person as both partners (HUSB and WIFE) is no
+                        // line listed twice: the report says what it is.
+                        const QString tag = TagOf(link);
+                        const QString firstTag = TagOf(first);
+                        const QString xref = RecordXref(static_cast<CRecordNode *>(record));
+                        const QString target = RecordXref(link->GetLinkedRecord());
+                        report->Note(0, tag == firstTag
                                             ? QStringLiteral("%1 %2 %3 was listed twice; merged into the first")
-                                                  .arg(RecordXref(static_cast<CRecordNode *>(record)), TagOf(link),
-                                                       RecordXref(link->GetLinkedRecord()))
-                                            : QString());
+                                                  .arg(xref, tag, target)
+                                            : QStringLiteral("%1 %2 %3: %3 is also the family's %4; a family "
+                                                             "holds a person as one partner, so the %2 link is "
+                                                             "merged into the %4 link")
+                                                  .arg(xref, tag, target, firstTag));
+                    } else if (report) {
+                        report->Note(0, QString());   // the report keeps the text of its first entries only
                     }
                     link->AssignTarget(nullptr);   // leaves the target's link count
                     link->Unlink();

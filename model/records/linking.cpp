@@ -778,6 +778,16 @@ bool WordNamesEntry(const QString &word, const CEnumNode *entry)
            entry->GetStoredWord().compare(word, Qt::CaseInsensitive) == 0;
 }
 
+// A pedigree entry beyond the common values that names a relationship to the
+// parents (donor, godchild, guardian, surrogate, unknown); the link statuses
+// (challenged, disproven, proven) do not.
+bool IsRelationshipEntry(const CEnumNode *entry)
+{
+    const QString word = entry->GetStoredWord();
+    return word == QLatin1String("donor") || word == QLatin1String("godchild") || word == QLatin1String("guardian") ||
+           word == QLatin1String("surrogate") || word == QLatin1String("unknown");
+}
+
 bool SpeaksForFather(int v)
 {
     return v != kPediAdoptedMother && v != kPediBirthMother && v != kPediDeFactoMother && v != kPediFosterMother &&
@@ -860,6 +870,15 @@ ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc)
             said = said || (form.standard && v == common && common == form.father);
         } else {
             said = WordNamesEntry(kept[0], e) || WordNamesEntry(kept[1], e);
+            // A relationship of the list's own (guardian, godchild) with
+            // nothing said of either parent: its word for both, under CHIL.
+            if (!said && e && form.word.isEmpty() && form.father < 0 && form.mother < 0 && !hasKept[0] &&
+                !hasKept[1] && IsRelationshipEntry(e)) {
+                const QString stored = e->GetStoredWord();
+                form.word = (stored.left(1).toUpper() + stored.mid(1)).toLatin1();
+                said = !form.word.isEmpty();
+                form.writeFather = form.writeMother = said;
+            }
         }
         if (said)
             form.said.push_back(e);
@@ -1288,6 +1307,21 @@ int RepairFamilyBackLinksOf(CDataNode *const *records, size_t count, GedcomLoadC
                 const bool text = report && report->KeepsText();
                 const QString owner = text ? RecordXref(static_cast<CRecordNode *>(record)) : QString();
                 const QString family = text ? RecordXref(target) : QString();
+                // GEDCOM gives a family one husband and one wife: the person
+                // gets a family of their own (a second tree, whose records
+                // take no ids here, keeps the link aside).
+                int role = RecTypeId::Husb;
+                if (auto *ind = dynamic_cast<CIndRec *>(record); ind && ind->GetSex() == kSexFemale)
+                    role = RecTypeId::Wife;
+                if (CRecordNode *own = secondTree ? nullptr : SpouseLinkToFamilyOfTheirOwn(link, role)) {
+                    if (report)
+                        report->Warn(0, text ? owner + QLatin1String(" FAMS ") + family
+                                                   + QLatin1String(": the family already has two partners; the "
+                                                                   "person is put in a family of their own, ")
+                                                   + RecordXref(own)
+                                             : QString());
+                    continue;
+                }
                 // The field before it may be the one that keeps the link set
                 // aside just before (a person of many such links).
                 CDataNode *prev = m.prev && m.prev == asideLink ? asidePut : m.prev;
@@ -1372,10 +1406,10 @@ public:
         return family->ConvertChildRelationshipTags(frel ? frel->TypeId() : 0, mrel ? mrel->TypeId() : 0,
                                                     &CFamRec::DefaultRelationshipCode);
     }
-    bool FixPartnerRolesBySex(CRecordNode *record) override
+    bool FixPartnerRolesBySex(CRecordNode *record, QStringList *changes) override
     {
         auto *family = dynamic_cast<CFamRec *>(record);
-        return family && family->FixPartnerRolesBySex();
+        return family && family->FixPartnerRolesBySex(changes);
     }
     int LimitPartners(CRecordNode *family, bool secondTree, CLoadReport *report) override
     {

@@ -177,6 +177,11 @@ struct ChildRelationshipForm
     bool writeFather = false;
     bool writeMother = false;
     const char *standard = nullptr;
+    // A relationship word of the pedigree list outside the common values
+    // ("Guardian", "Godchild"), said for both parents under CHIL when nothing
+    // else speaks of them (writeFather and writeMother set, father and
+    // mother -1): FAMC alone would be read as a birth link.
+    QByteArray word;
     std::vector<const CDataNode *> said;
     bool Said(const CDataNode *pedigree) const
     {

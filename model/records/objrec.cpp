@@ -1187,7 +1187,12 @@ void UpgradeAll(CDataNode *const roots[12], bool oldNotes, bool linkNodes)
         if (!rec)
             continue;
         CObjRec::UpgradeFormAndTitle(rec);
-        rec->SetFormatFromExtension();
+        // The format as the file gives it stays; the file's extension gives
+        // one only where it has none.
+        const CDataNode *file = rec->GetFileField(false);
+        const CDataNode *form = file ? file->FindChild(TypeId::FORM) : nullptr;
+        if (!form || form->IsEmpty())
+            rec->SetFormatFromExtension();
         if (oldNotes)
             rec->UpgradeOldNotes();
     }

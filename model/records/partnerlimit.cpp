@@ -6,6 +6,8 @@
 #include "model/records/linking.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 
 namespace {
@@ -32,6 +34,24 @@ QString FamilyLinkTag(const CDataNode *node)
 {
     const CTypeNode *type = node->GetFieldType();
     return type ? type->GetGedcomTag() : QString();
+}
+
+// A new family record under the families' root, with the next family id and
+// an empty partner link of the role (*own); null (nothing made) on failure.
+CRecordNode *NewFamilyWithPartner(CDataNode *root, int role, CAssocNode **own)
+{
+    auto *fresh = dynamic_cast<CRecordNode *>(root->AddChild(nullptr, false, nullptr, false, false));
+    if (!fresh)
+        return nullptr;
+    if (!fresh->GetRecordId())
+        fresh->SetRecordId(RecordIdCounters::TakeNextId(int(RecordKind::Family)));
+    *own = AsAssocNode(fresh->AddChildOfType(role, false, nullptr, false, false));
+    if (!fresh->GetRecordId() || !*own) {
+        fresh->Unlink();
+        delete fresh;
+        return nullptr;
+    }
+    return fresh;
 }
 
 } // namespace
@@ -77,6 +97,82 @@ CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev
     return aside;
 }
 
+CRecordNode *MoveToFamilyOfTheirOwn(CAssocNode *link, CRecordNode *partner, CDataNode *prev,
+                                    CDataNode **partnerLastFams)
+{
+    CDataNode *family = link ? link->GetParent() : nullptr;
+    CRecordNode *person = link ? link->GetLinkedRecord() : nullptr;
+    CDataNode *root = family ? family->GetParent() : nullptr;
+    const int role = link ? link->GetTypeId() : 0;
+    if (!person || !root || !IsHusbOrWifeType(role) || partner == person)
+        return nullptr;
+    CAssocNode *own = nullptr;
+    CRecordNode *fresh = NewFamilyWithPartner(root, role, &own);
+    if (!fresh)
+        return nullptr;
+    const int otherRole = role == RecTypeId::Husb ? int(RecTypeId::Wife) : int(RecTypeId::Husb);
+    auto *other = partner ? AsAssocNode(fresh->AddChildOfType(otherRole, false, nullptr, false, false)) : nullptr;
+    // After the spouse-family link last added to the partner (a partner of
+    // many such lines is not walked for the place of each).
+    CDataNode *after = partnerLastFams && *partnerLastFams && (*partnerLastFams)->GetParent() == partner
+                           ? *partnerLastFams
+                           : nullptr;
+    auto *partnerFams = partner ? AsAssocNode(partner->AddChildOfType(RecTypeId::Fams, false, after, false, false))
+                                : nullptr;
+    if (partner && (!other || !partnerFams)) {
+        if (partnerFams) {
+            partnerFams->Unlink();
+            delete partnerFams;
+        }
+        fresh->Unlink();
+        delete fresh;
+        return nullptr;
+    }
+    // The line's own fields go with the person.
+    while (CDataNode *child = link->GetFirstChild()) {
+        child->Unlink();
+        own->LinkChildAfter(child, own->GetLastChild());
+    }
+    own->AssignTarget(person);
+    if (other) {
+        other->AssignTarget(partner);
+        partnerFams->AssignTarget(fresh);
+        if (partnerLastFams)
+            *partnerLastFams = partnerFams;
+    }
+    // The person's spouse-family link follows the person into the new family.
+    CAssocNode *fams = nullptr;
+    for (CDataNode *n = person->GetFirstChild(); n && !fams; n = n->GetNextSibling())
+        if (n->GetTypeId() == RecTypeId::Fams && n->GetLinkedRecord() == family)
+            fams = AsAssocNode(n);
+    if (!fams)
+        fams = AsAssocNode(person->AddChildOfType(RecTypeId::Fams, false, nullptr, false, false));
+    if (fams)
+        fams->AssignTarget(fresh);
+    link->AssignTarget(nullptr);
+    if (!prev || prev->GetParent() != family || prev->GetNextSibling() != link)
+        prev = link->GetPrevSibling();
+    CDataTree::UnlinkAfter(link, prev);
+    delete link;
+    return fresh;
+}
+
+CRecordNode *SpouseLinkToFamilyOfTheirOwn(CAssocNode *fams, int role)
+{
+    CRecordNode *person = fams ? dynamic_cast<CRecordNode *>(fams->GetParent()) : nullptr;
+    CRecordNode *family = fams ? fams->GetLinkedRecord() : nullptr;
+    CDataNode *root = family ? family->GetParent() : nullptr;
+    if (!person || !root || !IsHusbOrWifeType(role))
+        return nullptr;
+    CAssocNode *own = nullptr;
+    CRecordNode *fresh = NewFamilyWithPartner(root, role, &own);
+    if (!fresh)
+        return nullptr;
+    own->AssignTarget(person);
+    fams->AssignTarget(fresh);
+    return fresh;
+}
+
 int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *report)
 {
     if (!family)
@@ -95,6 +191,7 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
         wifePlace = FirstPartnerOfRole(family, RecTypeId::Husb, husbandPlace);
     int aside = 0;
     AsideTypeCache types;
+    CDataNode *lastFams[2] = {nullptr, nullptr};   // added to the husband's and the wife's place
     QString familyXref;
     for (CDataNode *n = family->GetFirstChild(), *prev = nullptr; n;) {
         CDataNode *next = n->GetNextSibling();
@@ -105,6 +202,32 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
             const QString tag = text ? FamilyLinkTag(n) : QString();
             const QString xref = text ? RecordXref(target) : QString();
             auto *link = dynamic_cast<CAssocNode *>(n);
+            // GEDCOM gives a family one husband and one wife: the partner
+            // goes with the one of the other role into a family of their own
+            // (in a second tree, whose records take no ids here, the line is
+            // kept aside).
+            CRecordNode *partner = const_cast<CRecordNode *>(n->GetTypeId() == RecTypeId::Husb ? wifePlace
+                                                                                              : husbandPlace);
+            CDataNode **last = &lastFams[n->GetTypeId() == RecTypeId::Husb ? 1 : 0];
+            if (CRecordNode *own = link && !secondTree ? MoveToFamilyOfTheirOwn(link, partner, prev, last) : nullptr) {
+                ++aside;
+                if (text) {
+                    if (familyXref.isNull())
+                        familyXref = RecordXref(family);
+                    report->Warn(0, QLatin1String("Family ") + familyXref + QLatin1String(" already has two partners: ")
+                                        + tag + u' ' + xref
+                                        + (partner ? QLatin1String(" is put with ") +
+                                                         (tag == QLatin1String("HUSB") ? QLatin1String("WIFE ")
+                                                                                       : QLatin1String("HUSB ")) +
+                                                         RecordXref(partner) + QLatin1String(" in a family of their own, ")
+                                                   : QLatin1String(" is put in a family of their own, "))
+                                        + RecordXref(own));
+                } else if (report) {
+                    report->Warn(0, QString());   // counted
+                }
+                n = next;
+                continue;   // prev stays: the link is gone
+            }
             if (CDataNode *put = link ? SetFamilyLinkAside(link, secondTree, prev, &types) : nullptr) {
                 n = put;   // stands where the link stood
                 ++aside;

@@ -488,11 +488,17 @@ int MakePlaceRecordsFromFactCoordinates(const std::function<bool()> &stop)
                                        CDataNode::GetRecordRoot(int(RecordKind::Family)));
     QSet<QString> settled;
     int made = 0;
+    // What is made here is marked: a save leaves it out until the user works
+    // with the place (the commit that stamps the record clears the marks).
     auto setRaw = [](CDataNode *record, int typeId, const QString &text) {
         CDataNode *field = record->FindChild(typeId);
         if (!field)
             field = record->AddChildOfType(typeId, false, nullptr, false, false);
-        return field && field->SetFromGedcomValue(text);
+        if (!field || !field->SetFromGedcomValue(text))
+            return false;
+        field->SetFlag(kNodeFromCoordinates);
+        record->SetFlag(kNodeFromCoordinates);
+        return true;
     };
     size_t taken = 0;
     for (const std::vector<FactCoordinates> &list : found) {

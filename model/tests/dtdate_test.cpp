@@ -202,7 +202,12 @@ TEST(DTDate, CompareAndSortCompare_TreatUnknownPartsDifferently)
         {D(0, 0, 10, true), D(0, 0, 5, true), -1, -1},
         {D(0, 0, 5, true), D(0, 0, 1), -1, -1},
         {D(4, 3, 1900), D(5, 3, 1900), -1, -1},
-        {J(5, 3, 1900), D(5, 3, 1900), 0, 0},
+        // Julian and Gregorian days are compared as days (the Julian 5 March
+        // 1900 is the Gregorian 18 March); sorting keeps their numbers.
+        {J(5, 3, 1900), D(5, 3, 1900), 1, 0},
+        {J(20, 3, 1800), D(25, 3, 1800), 1, -1},
+        {D(5, 3, 1800), J(1, 3, 1800), -1, 1},
+        {J(0, 3, 1900), D(5, 3, 1900), 0, -1},
         // Hebrew and French years are compared by their approximate Gregorian year.
         {DTDate::make(1, 1, 5661, false, DTCalendar::Hebrew), D(5, 3, 1950), -1, -1},
         {DTDate::make(1, 1, 5661, false, DTCalendar::Hebrew), D(5, 3, 1900), 0, -1},

@@ -3,6 +3,7 @@
 #include "model/values/datenode.h"
 #include "model/values/enumnode.h"
 #include "model/records/extfact.h"
+#include "model/records/linking.h"
 #include "model/records/matchscore.h"
 #include "model/records/lifedatesettings.h"
 #include "model/values/namenode.h"
@@ -218,25 +219,55 @@ TEST_F(FamRecTest, AddNewPartner_AsksSexOnlyWhenBothSlotsAreFree)
     EXPECT_EQ(husband->GetSpouseFamilies(), QList<CFamRec *>({fam}));
 }
 
-// Catches partner roles left against the partners' sexes after a load, and a
-// partner of unknown sex put into the role the other partner's sex takes.
+// Catches partner roles left against the partners' sexes after a load, a
+// partner of unknown sex moved into the other role (two WIFE lines whose
+// first had no SEX made that one the husband), and a change left unsaid.
 TEST_F(FamRecTest, FixPartnerRolesBySex_RolesFollowSex)
 {
-    CIndRec *woman = Person("Wanda /W/", kSexFemale);
-    CIndRec *unknown = Person("Uli /U/", kSexUnknown);
-    CFamRec *fam = NewFamily();
-    // Links as a careless file would give them: the woman as HUSB.
-    auto *husb = dynamic_cast<CAssocNode *>(fam->AddChildOfType(RecTypeId::Husb));
-    auto *wife = dynamic_cast<CAssocNode *>(fam->AddChildOfType(RecTypeId::Wife));
-    ASSERT_TRUE(husb && wife);
-    husb->AssignTarget(woman);
-    wife->AssignTarget(unknown);
-    EXPECT_TRUE(fam->FixPartnerRolesBySex());
-    EXPECT_EQ(husb->GetTypeId(), RecTypeId::Wife);
-    EXPECT_EQ(wife->GetTypeId(), RecTypeId::Husb);   // the free role
-    EXPECT_EQ(unknown->GetSex(), kSexMale);
-    EXPECT_FALSE(fam->HasPartnerInRoleOfOtherSex());
-    EXPECT_FALSE(fam->FixPartnerRolesBySex());
+    const struct
+    {
+        int first, second;           // the sexes of the partners linked as first and second
+        bool firstHusb, secondHusb;  // their links as the file gives them
+        bool husbAfter[2];           // the links' roles after the repair
+        int sexAfter[2];
+        const char *changes;
+    } cases[] = {
+        // A woman as HUSB with a man as WIFE: both move.
+        {kSexFemale, kSexMale, true, false, {false, true}, {kSexFemale, kSexMale},
+         "%1 (female) linked as WIFE instead of HUSB|%2 (male) linked as HUSB instead of WIFE"},
+        // Two WIFE lines, the first without sex: she is a wife, not a husband.
+        {kSexUnknown, kSexFemale, false, false, {false, false}, {kSexFemale, kSexFemale},
+         "%1 (WIFE) of unknown sex set female"},
+        // A woman as HUSB beside a WIFE of unknown sex: by sex both would be
+        // wives, so the file's roles stay and the unknown takes her link's.
+        {kSexFemale, kSexUnknown, true, false, {true, false}, {kSexFemale, kSexFemale},
+         "%2 (WIFE) of unknown sex set female"},
+        // A woman as HUSB beside a HUSB of unknown sex: she is the wife.
+        {kSexFemale, kSexUnknown, true, true, {false, true}, {kSexFemale, kSexMale},
+         "%1 (female) linked as WIFE instead of HUSB|%2 (HUSB) of unknown sex set male"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.changes);
+        CIndRec *a = Person("Ansel /A/", c.first);
+        CIndRec *b = Person("Bryn /B/", c.second);
+        CFamRec *fam = NewFamily();
+        auto *first = dynamic_cast<CAssocNode *>(fam->AddChildOfType(c.firstHusb ? RecTypeId::Husb : RecTypeId::Wife));
+        auto *second =
+            dynamic_cast<CAssocNode *>(fam->AddChildOfType(c.secondHusb ? RecTypeId::Husb : RecTypeId::Wife));
+        ASSERT_TRUE(first && second);
+        first->AssignTarget(a);
+        second->AssignTarget(b);
+        QStringList changes;
+        EXPECT_TRUE(fam->FixPartnerRolesBySex(&changes));
+        QString expected = QString::fromLatin1(c.changes);
+        expected.replace(QLatin1String("%1"), RecordXref(a)).replace(QLatin1String("%2"), RecordXref(b));
+        EXPECT_EQ(changes.join(u'|'), expected);
+        EXPECT_EQ(first->GetTypeId(), c.husbAfter[0] ? RecTypeId::Husb : RecTypeId::Wife);
+        EXPECT_EQ(second->GetTypeId(), c.husbAfter[1] ? RecTypeId::Husb : RecTypeId::Wife);
+        EXPECT_EQ(a->GetSex(), c.sexAfter[0]);
+        EXPECT_EQ(b->GetSex(), c.sexAfter[1]);
+        EXPECT_FALSE(fam->FixPartnerRolesBySex());
+    }
 }
 
 // Catches a family given two husbands (or two wives) by the repair: partners

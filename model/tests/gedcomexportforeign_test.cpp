@@ -182,12 +182,17 @@ TEST_F(GedcomExportForeign, Templates_OnlyTheUsedOnesForOtherPrograms)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.destination));
         SCOPED_TRACE(c.sourceRecords);
-        ReadBytes(kTree);
+        // The source's data fields are its own values, not the template's:
+        // every export keeps them, as the source writer writes every field.
+        QByteArray tree = kTree;
+        tree.replace("1 _SRCT @T2@\n", "1 _SRCT @T2@\n1 _SDATA TX-AUTHOR Jane Doe\n");
+        ReadBytes(tree);
         GedcomExportSettings settings = For(c.destination);
         settings.sourceRecordsOption = c.sourceRecords;
         const QStringList lines = Export(settings);
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^0 @T\\d+@ _SRCT$"))), c.written)
             << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("1 _SDATA TX-AUTHOR Jane Doe"))) << lines.join(u'|').toStdString();
         EXPECT_EQ(lines.contains(QStringLiteral("1 _SRCT @T2@")), c.pointer) << lines.join(u'|').toStdString();
         // Both sources are there whatever happens to the templates.
         EXPECT_TRUE(lines.contains(QStringLiteral("0 @S1@ SOUR")));

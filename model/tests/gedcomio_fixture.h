@@ -5,6 +5,8 @@
 // do not leak between tests) and the record tree on it; helpers that reduce a
 // GEDCOM text to its logical lines for round-trip comparison.
 
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomopen.h"
 #include "model/values/valuenode.h"
 #include "model/tests/nullsink_fixture.h"
 #include "model/tree/datanode.h"
@@ -199,6 +201,38 @@ protected:
     std::unique_ptr<CSchema> m_schema;
     QTemporaryDir m_dir;
     GedcomReadOptions m_options;
+};
+
+// The program's whole model (record and link classes, load passes) and a file
+// opened as the program opens it.
+class GedioOpenTestBase : public GedioTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GedioTestBase::SetUp();
+        FreeDataTree();
+        m_schema.reset();
+        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
+    }
+    void TearDown() override { FreeDataModel(); }
+
+    // Opens the file; the load report's text goes to m_report.
+    GedcomOpenResult Open(const QString &path)
+    {
+        FreeDataModel();
+        EXPECT_TRUE(InitDataModel(&m_sink));
+        GedcomOpenOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomOpenResult result;
+        EXPECT_EQ(OpenGedcomFile(path, options, &result), 0);
+        m_report = result.read.reportPath.isEmpty() ? QString() : QString::fromUtf8(TestFiles::ReadBytes(result.read.reportPath));
+        if (!result.read.reportPath.isEmpty())
+            QFile::remove(result.read.reportPath);
+        return result;
+    }
+
+    QString m_report;
 };
 
 } // namespace GedioTest

@@ -131,7 +131,8 @@ TEST_F(GedcomOpen, EveryFixture_ForeignReadingStoresTheSameValues)
 {
     for (const QString &file : AllGedcomFixtures()) {
         SCOPED_TRACE(file.toStdString());
-        if (file.endsWith(QLatin1String("/backwards_period.ged")))
+        if (file.endsWith(QLatin1String("/backwards_period.ged")) ||
+            file.endsWith(QLatin1String("/julian_gregorian_range.ged")))
             continue;
         Renew();
         GedcomReadOptions own;

@@ -273,13 +273,14 @@ TEST_F(GedcomRepair, SlashedGivenNames_SurnameIsTheLastPair)
     }
 }
 
-// Dates in files: what the GEDCOM grammar allows is a date; what a lenient
+// Dates in files: what the GEDCOM grammar allows is a date, and so is an ISO
+// date (2000-05-20, one day whatever the reader's date order); what a lenient
 // reading would cut or re-read stays a phrase with all of its text.
 TEST_F(GedcomRepair, Dates_GrammarFormsAreDatesAndTheRestKeepsItsText)
 {
     Read(QStringLiteral("dates.ged"));
     const QByteArray out = WriteTreeToBytes();
-    for (const char *line : {"2 DATE FEB 1708/09", "2 DATE 1708/09", "2 DATE ABT 1604/05", "2 DATE (2000-05-20)",
+    for (const char *line : {"2 DATE FEB 1708/09", "2 DATE 1708/09", "2 DATE ABT 1604/05", "2 DATE 20 MAY 2000",
                              "2 DATE (5? BC)", "2 DATE (20.05.2000)", "2 DATE (1850 ABT and some words)",
                              "2 DATE ABT 1851", "2 DATE 44 B.C."})
         EXPECT_TRUE(out.contains(QByteArray(line) + "\r\n")) << line << "\n" << out.toStdString();

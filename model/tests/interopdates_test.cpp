@@ -125,7 +125,8 @@ TEST_F(InteropDates, DaysACalendarDoesNotHave)
 
 // A period or range whose end comes before its start is kept in its own
 // words (a date phrase) with a load report line; non-standard dates whose
-// every word is read stay dates (the lenient reading of a file's dates).
+// every word is read stay dates (the lenient reading of a file's dates), each
+// named in the load report.
 TEST_F(InteropDates, BackwardsPeriodsKeptInTheirOwnWords)
 {
     const DateCase cases[] = {
@@ -134,8 +135,9 @@ TEST_F(InteropDates, BackwardsPeriodsKeptInTheirOwnWords)
         {"FROM 1850 TO 1840", true, "(FROM 1850 TO 1840)", "runs backwards"},
         {"BET 1 MAR 1900 AND 28 FEB 1900", true, "(BET 1 MAR 1900 AND 28 FEB 1900)", "runs backwards"},
         {"FROM 26 B.C. TO 18", false, "FROM 26 B.C. TO 18", ""},
-        {"1322?", false, "ABT 1322", ""},
-        {"782 - 783", false, "FROM 782 TO 783", ""},
+        {"1322?", false, "ABT 1322", "DATE 1322? is not written as GEDCOM writes dates: read as ABT 1322"},
+        {"782 - 783", false, "FROM 782 TO 783",
+         "DATE 782 - 783 is not written as GEDCOM writes dates: read as FROM 782 TO 783"},
         {"BET 1840 AND 1850", false, "BET 1840 AND 1850", ""},
     };
     for (const DateCase &c : cases) {

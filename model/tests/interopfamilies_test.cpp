@@ -221,29 +221,29 @@ TEST_F(InteropFamilies, OldHeaderTime_OneDateWithOneTime)
     }
 }
 
-// A third partner of a family is kept, under "_HUSB" with its "_FAMS" link
-// back, as this program reads it back; the load report says both lines.
-TEST_F(InteropFamilies, ThirdPartner_KeptAndSaid)
+// A third partner of a family is put, with the partner of the other role, in
+// a family of their own (GEDCOM gives a family one husband and one wife), so
+// that other programs read a partner, not an event "_HUSB"; the load report
+// names the new family, and the written file reads back the same.
+TEST_F(InteropFamilies, ThirdPartner_PutInAFamilyOfTheirOwnAndSaid)
 {
     QByteArray file = FamilyFile("");
     file.replace("1 CHIL @I3@\n", "1 HUSB @I9@\n1 CHIL @I3@\n");
     file.replace("0 @F1@ FAM", "0 @I9@ INDI\n1 NAME Jago /Pendarves/\n1 SEX M\n1 FAMS @F1@\n0 @F1@ FAM");
     Read(file);
-    EXPECT_TRUE(m_report.contains(QStringLiteral("Family @F1@ already has two partners: HUSB @I9@ is kept as "
-                                                 "uncategorised data (_HUSB)")))
+    EXPECT_TRUE(m_report.contains(QStringLiteral("Family @F1@ already has two partners: HUSB @I9@ is put with WIFE "
+                                                 "@I2@ in a family of their own, @F2@")))
         << m_report.toStdString();
-    EXPECT_TRUE(m_report.contains(QStringLiteral("_FAMS"))) << m_report.toStdString();
     const QByteArray out = WriteTreeToBytes();
-    EXPECT_TRUE(RecordLines(out, "0 @F1@ FAM").contains("1 _HUSB @I9@\r\n")) << out.toStdString();
-    EXPECT_TRUE(RecordLines(out, "0 @I9@ INDI").contains("1 _FAMS @F1@\r\n")) << out.toStdString();
-    // Read back: both kept (the uncategorised line goes after the family's
-    // links, where its rank puts it), and from then on the same bytes.
+    EXPECT_TRUE(RecordLines(out, "0 @F2@ FAM").contains("1 HUSB @I9@\r\n1 WIFE @I2@\r\n")) << out.toStdString();
+    EXPECT_TRUE(RecordLines(out, "0 @I9@ INDI").contains("1 FAMS @F2@\r\n")) << out.toStdString();
+    EXPECT_FALSE(RecordLines(out, "0 @F1@ FAM").contains("@I9@")) << out.toStdString();
+    EXPECT_FALSE(out.contains("_HUSB")) << out.toStdString();
+    EXPECT_FALSE(out.contains("_FAMS")) << out.toStdString();
+    // Read back: the same bytes, nothing to say.
     Read(out, false);
-    const QByteArray again = WriteTreeToBytes();
-    EXPECT_TRUE(RecordLines(again, "0 @F1@ FAM").contains("1 _HUSB @I9@\r\n")) << again.toStdString();
-    EXPECT_TRUE(RecordLines(again, "0 @I9@ INDI").contains("1 _FAMS @F1@\r\n")) << again.toStdString();
-    Read(again, false);
-    EXPECT_EQ(WriteTreeToBytes().toStdString(), again.toStdString());
+    EXPECT_EQ(WriteTreeToBytes().toStdString(), out.toStdString());
+    EXPECT_TRUE(m_report.isEmpty()) << m_report.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A family holds at most two partners, whatever the file says: partner lines
 // beyond two (a careless merge, a hostile file, copies of one person under a
-// repeated id) are kept as uncategorised data and reported, and the load stays
-// linear. Load repairs (a partner's sex set by their role) are part of the
+// repeated id) are put in families of their own and reported, and the load
+// stays linear. Load repairs (a partner's sex set by their role) are part of the
 // load: no undo step. The passes after the lines stop inside their walk when
 // the user cancels.
 
@@ -96,9 +96,12 @@ public:
 
 // Catches a family that keeps every HUSB and WIFE line a file gives it (a
 // third and fourth partner, written back and read again), partner lines
-// dropped instead of kept, and a person whose spouse-family link is made a
-// partner of a family that is already full.
-TEST_F(PartnerLimit, ExtraPartnerLines_KeptAsUncategorisedAndReported)
+// dropped, a person whose spouse-family link is made a partner of a family
+// that is already full, and a partner kept under a tag other programs turn
+// into an event ("_HUSB", "_FAMS"): GEDCOM gives a family one husband and one
+// wife, so each further partner is put with the partner of the other role in
+// a family of their own (a one-sided spouse link alone), which the report names.
+TEST_F(PartnerLimit, ExtraPartnerLines_PutInFamiliesOfTheirOwnAndReported)
 {
     const QByteArray in = ReadBytes(FixturePath(QStringLiteral("partners/extra_partners.ged")));
     ASSERT_FALSE(in.isEmpty());
@@ -112,40 +115,54 @@ TEST_F(PartnerLimit, ExtraPartnerLines_KeptAsUncategorisedAndReported)
     EXPECT_EQ(marlowe->GetPartner1(), Person(1));
     EXPECT_EQ(marlowe->GetPartner2(), Person(2));
     EXPECT_EQ(PartnerLinks(marlowe), 2);
-    // Two wives are the two places of a couple: the third woman is set aside.
+    // Two wives are the two places of a couple: the third woman goes.
     EXPECT_EQ(PartnerLinks(ashby), 2);
     EXPECT_EQ(ashby->GetPartner1(), Person(6));
     EXPECT_EQ(ashby->GetPartner2(), Person(7));
-    EXPECT_TRUE(Person(3)->GetSpouseFamilies().isEmpty());
-    EXPECT_TRUE(Person(8)->GetSpouseFamilies().isEmpty());
     EXPECT_EQ(marlowe->GetChildren(), QList<CIndRec *>({Person(5)}));
+    const struct
+    {
+        int person;
+        int family;
+        int partner1, partner2;
+    } own[] = {{3, 3, 3, 2}, {4, 4, 1, 4}, {8, 5, 0, 8}};
+    for (const auto &o : own) {
+        SCOPED_TRACE(o.person);
+        CFamRec *family = Family(o.family);
+        ASSERT_NE(family, nullptr);
+        EXPECT_EQ(Person(o.person)->GetSpouseFamilies(), QList<CFamRec *>({family}));
+        EXPECT_EQ(family->GetPartner1(), o.partner1 ? Person(o.partner1) : nullptr);
+        EXPECT_EQ(family->GetPartner2(), Person(o.partner2));
+    }
+    EXPECT_EQ(Person(2)->GetSpouseFamilies(), QList<CFamRec *>({marlowe, Family(3)}));
 
-    EXPECT_EQ(m_report.count(QStringLiteral("already has two partners: ")), 2) << m_report.toStdString();
-    EXPECT_TRUE(m_report.contains(QStringLiteral("Family @F1@ already has two partners: HUSB @I3@")));
-    EXPECT_TRUE(m_report.contains(QStringLiteral("Family @F1@ already has two partners: WIFE @I4@")));
-    EXPECT_EQ(m_report.count(QStringLiteral("the family already has two partners")), 3) << m_report.toStdString();
-    EXPECT_TRUE(m_report.contains(QStringLiteral("@I8@ FAMS @F2@: the family already has two partners")));
+    for (const char *line : {"Family @F1@ already has two partners: HUSB @I3@ is put with WIFE @I2@ in a family of "
+                             "their own, @F3@",
+                             "Family @F1@ already has two partners: WIFE @I4@ is put with HUSB @I1@ in a family of "
+                             "their own, @F4@",
+                             "@I8@ FAMS @F2@: the family already has two partners; the person is put in a family of "
+                             "their own, @F5@"})
+        EXPECT_TRUE(m_report.contains(QString::fromLatin1(line))) << line << "\n" << m_report.toStdString();
 
-    // Nothing is lost: every line comes back, the extra partners under tags
-    // no program reads as a partner.
+    // Nothing is lost, and every partner is one other programs read.
     const QByteArray out = WriteTreeToBytes();
-    for (const char *line : {"1 _HUSB @I3@\r\n2 _NOTE recorded by the second register\r\n", "1 _WIFE @I4@\r\n",
-                             "0 @I3@ INDI\r\n1 NAME Corwin /Pell/\r\n1 SEX M\r\n1 _FAMS @F1@\r\n",
-                             "1 NAME Fen /Ashby/\r\n1 SEX F\r\n1 _FAMS @F2@\r\n"})
+    for (const char *line : {"0 @F3@ FAM\r\n1 HUSB @I3@\r\n2 _NOTE recorded by the second register\r\n1 WIFE @I2@\r\n",
+                             "0 @F4@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I4@\r\n", "0 @F5@ FAM\r\n1 WIFE @I8@\r\n",
+                             "0 @I3@ INDI\r\n1 NAME Corwin /Pell/\r\n1 SEX M\r\n1 FAMS @F3@\r\n",
+                             "1 NAME Fen /Ashby/\r\n1 SEX F\r\n1 FAMS @F5@\r\n"})
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
+    for (const char *tag : {"_HUSB", "_WIFE", "_FAMS"})
+        EXPECT_FALSE(out.contains(tag)) << tag << "\n" << out.toStdString();
     // One partner line of each role per family: the two wives of F2 are
-    // written in the two roles (the file's first role kept, the other free).
-    EXPECT_EQ(out.count("1 HUSB @I"), 2) << out.toStdString();
-    EXPECT_TRUE(out.contains("0 @F2@ FAM\r\n1 WIFE @I6@\r\n1 HUSB @I7@\r\n")) << out.toStdString();
-    EXPECT_EQ(out.count("1 _FAMS @F1@"), 2);
+    // written in the two roles (the file's first role kept, the other free,
+    // written first where a husband stands, so that it reads back in place).
+    EXPECT_TRUE(out.contains("0 @F2@ FAM\r\n1 HUSB @I7@\r\n1 WIFE @I6@\r\n")) << out.toStdString();
 
-    // Read again: the set-aside lines stay aside, and the file says the same.
+    // Read again: the same families, nothing to repair, the same text.
     ASSERT_EQ(Load(out).status, 0);
     EXPECT_EQ(MostPartners(), 2);
     EXPECT_FALSE(m_report.contains(QStringLiteral("already has two partners"))) << m_report.toStdString();
-    const QByteArray again = WriteTreeToBytes();   // custom fields may move after the others
-    EXPECT_EQ(MissingLines(out, again), QStringList()) << again.toStdString();
-    EXPECT_EQ(MissingLines(again, out), QStringList()) << again.toStdString();
+    EXPECT_EQ(WriteTreeToBytes().toStdString(), out.toStdString());
 }
 
 // Catches the load of records sharing one id making every copy a partner of
@@ -171,10 +188,11 @@ TEST_F(PartnerLimit, EightThousandCopiesOfOneId_NoFamilyGetsAThirdPartner)
         ASSERT_NE(family, nullptr);
         EXPECT_EQ(PartnerLinks(family), 2);
         EXPECT_EQ(family->CountLinkedChildren(), kCopies);
-        // Every copy but the two partners keeps its link aside, each listed
-        // (the report file holds the first 5000 entries: the repeated ids).
+        // Every copy but the two partners is put in a family of its own, each
+        // listed (the report file holds the first 5000 entries: the repeated ids).
         EXPECT_GE(result.problemCount, 2 * kCopies - 3);
-        EXPECT_EQ(WriteTreeToBytes().count("1 _FAMS @F1@\r\n"), kCopies - 2);
+        EXPECT_EQ(CDataNode::GetRecordCount(1), 1 + kCopies - 2);
+        EXPECT_EQ(WriteTreeToBytes().count("1 FAMS @F1@\r\n"), 2);
     }
 }
 
@@ -202,9 +220,12 @@ TEST_F(PartnerLimit, ManyHusbandLines_TwoPartnersKept)
     EXPECT_EQ(PartnerLinks(family), 2);   // two men: the two places of a couple
     EXPECT_EQ(family->CountLinkedChildren(), kCount);
     EXPECT_EQ(m_report.count(QStringLiteral("Family @F1@ already has two partners: HUSB")), kCount - 2);
+    // Each further man is put with the second in a family of their own.
+    EXPECT_EQ(CDataNode::GetRecordCount(1), 1 + kCount - 2);
     const QByteArray out = WriteTreeToBytes();
-    EXPECT_EQ(out.count("1 _HUSB @I"), kCount - 2);
-    EXPECT_EQ(out.count("1 _FAMS @F1@"), kCount - 2);
+    EXPECT_EQ(out.count("1 FAMS @F1@"), 2);
+    EXPECT_FALSE(out.contains("_HUSB"));
+    EXPECT_FALSE(out.contains("_FAMS"));
 }
 
 // Catches a load repair recorded as an edit: a husband of unknown sex is

@@ -108,36 +108,14 @@ QString Joined(const QStringList &lines)
 
 // The program's whole model (record and link classes, load passes), a file
 // opened as the program opens it, the tree written as a save writes it.
-class UnchangedSave : public GedioTestBase
+class UnchangedSave : public GedioOpenTestBase
 {
 protected:
-    void SetUp() override
-    {
-        GedioTestBase::SetUp();
-        FreeDataTree();
-        m_schema.reset();
-        ASSERT_TRUE(SchemaTest::InitBuiltDataModel(&m_sink));
-    }
     void TearDown() override
     {
         SetGedcomFamiliesFirst(false);
         SetGedcomSaveUtf16(false);
-        FreeDataModel();
-    }
-
-    // Opens the file; the load report's text goes to m_report.
-    GedcomOpenResult Open(const QString &path)
-    {
-        FreeDataModel();
-        EXPECT_TRUE(InitDataModel(&m_sink));
-        GedcomOpenOptions options;
-        options.reportFolder = m_dir.path();
-        GedcomOpenResult result;
-        EXPECT_EQ(OpenGedcomFile(path, options, &result), 0);
-        m_report = result.read.reportPath.isEmpty() ? QString() : QString::fromUtf8(GedioTest::ReadBytes(result.read.reportPath));
-        if (!result.read.reportPath.isEmpty())
-            QFile::remove(result.read.reportPath);
-        return result;
+        GedioOpenTestBase::TearDown();
     }
 
     // The tree as a save to realPath writes it (UTF-8, CR LF).
@@ -154,7 +132,6 @@ protected:
         return buffer.data();
     }
 
-    QString m_report;
 };
 
 QString SourcePath(const char *relative)
@@ -243,10 +220,12 @@ TEST_F(UnchangedSave, OtherProgramsFiles_DifferOnlyByTheNamedRepairs)
         {"listed_twice.ged",
          {"- 1 CHIL @I3@", "- 1 CHIL @I3@", "+ 1 CHIL @I3@"},
          {"@F1@ CHIL @I3@ was listed twice; merged into the first", "@F1@ FAM: MARR is put before CHIL"}},
+        // A third partner goes with the partner of the other role into a
+        // family of their own.
         {"third_partner.ged",
-         {"+ 1 _FAMS @F1@", "- 1 FAMS @F1@", "+ 1 _WIFE @I4@", "- 1 WIFE @I4@"},
-         {"WIFE @I4@ is kept as uncategorised data (_WIFE)",
-          "@I4@ FAMS @F1@: the family already has two partners; the link is kept as uncategorised data (_FAMS)"}},
+         {"+ 1 FAMS @F2@", "+ 1 FAMS @F2@", "- 1 FAMS @F1@", "- 1 WIFE @I4@", "+ 0 @F2@ FAM", "+ 1 HUSB @I1@",
+          "+ 1 WIFE @I4@"},
+         {"Family @F1@ already has two partners: WIFE @I4@ is put with HUSB @I1@ in a family of their own, @F2@"}},
         // A pointer to a missing record is kept as it is (and reported).
         {"missing_record.ged", {}, {"Pointer to a missing record @F9@ is kept"}},
     };

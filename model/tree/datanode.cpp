@@ -1882,7 +1882,11 @@ bool CPlainTextNode::WriteGedcom(GedcomStream &stream, int level) const
     if (type->SkipWhenEmpty() && m_text.IsEmpty() && !GetFirstChild())
         return true;
     const QString text = m_text.ToString();
-    if (!stream.writeValueLines(level, GedcomTagView(type), text))
+    // A general attribute read as "_ATTR" (another program's custom
+    // attribute) is written under that tag, as it was read.
+    const QStringView tag = HasFlag(kNodeAttrTag) && type->TypeId() == TypeId::FACT ? QStringView(u"_ATTR")
+                                                                                          : GedcomTagView(type);
+    if (!stream.writeValueLines(level, tag, text))
         return false;
     return WriteFactChildren(this, stream, level + 1);
 }

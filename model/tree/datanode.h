@@ -60,6 +60,12 @@ enum NodeFlag : quint32 {
     kNodeNeedsStamp = 0x1000,   // record: the commit gives it a new change time
     kNodeWasDeleted = 0x2000,   // record: deleted in the burst being committed
     kNodeTextOnOwnLine = 0x4000,   // record: a place whose name was read on a "1 TEXT" line, not on the record line
+    kNodeStampWithoutTime = 0x8000,   // record: its change date was read without a TIME (until it is stamped anew)
+    // A Place record the open made or gave coordinates from the facts' places,
+    // and the fields it added: not written until the record is stamped.
+    kNodeFromCoordinates = 0x10000,
+    // A general attribute (FACT) read under the tag "_ATTR": written back so.
+    kNodeAttrTag = 0x20000,
 };
 
 // Text value kept in one pointer: a heap block holding the length and the

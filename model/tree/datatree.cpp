@@ -599,8 +599,16 @@ void CDataNode::BroadcastAndCommit()
     for (CRecordNode *rec = s.changedHead; rec;) {
         CRecordNode *next = rec->m_nextChanged;
         rec->m_nextChanged = nullptr;
-        if (rec->HasFlag(kNodeNeedsStamp) && !rec->IsDeleted())
+        if (rec->HasFlag(kNodeNeedsStamp) && !rec->IsDeleted()) {
             rec->m_changeTime = now;
+            rec->ClearFlag(kNodeStampWithoutTime);
+            // A Place record the open made, now the user's: written from now on.
+            if (rec->HasFlag(kNodeFromCoordinates)) {
+                rec->ClearFlag(kNodeFromCoordinates);
+                for (CDataNode *n = rec->GetFirstChild(); n; n = n->GetNextSibling())
+                    n->ClearFlag(kNodeFromCoordinates);
+            }
+        }
         rec->ClearFlag(kNodeQueued | kNodeNeedsStamp);
         s.committed.append(rec);
         rec = next;

@@ -84,6 +84,7 @@ QDateTime CRecordNode::GetChangeTime() const
 void CRecordNode::SetChangeTime(const QDateTime &time)
 {
     m_changeTime = time.isValid() ? time.toSecsSinceEpoch() : 0;
+    ClearFlag(kNodeStampWithoutTime);
 }
 
 void CRecordNode::OnDeleteNotify(bool applies)
@@ -224,6 +225,9 @@ bool CRecordNode::WriteGedcom(GedcomStream &stream, int level) const
                 stamp = n;
             continue;
         }
+        // Coordinates the open gave a Place record from the facts: not the file's.
+        if (n->HasFlag(kNodeFromCoordinates))
+            continue;
         if (!n->WriteGedcom(stream, level + 1))
             return false;
     }
@@ -345,13 +349,15 @@ bool CRecordNode::WriteChangeStamp(GedcomStream &stream, int level, const CDataN
         AppendInt(buf, &len, t.year, 0);
         if (!stream.writeLine(level + 1, {}, u"DATE", QStringView(buf, len)))
             return false;
+        // A date read without a time (and not stamped since) keeps that form.
+        const bool timed = !HasFlag(kNodeStampWithoutTime);
         len = 0;
         AppendInt(buf, &len, t.hour, 2);
         buf[len++] = u':';
         AppendInt(buf, &len, t.minute, 2);
         buf[len++] = u':';
         AppendInt(buf, &len, t.second, 2);
-        if (!stream.writeLine(level + 2, {}, u"TIME", QStringView(buf, len)))
+        if (timed && !stream.writeLine(level + 2, {}, u"TIME", QStringView(buf, len)))
             return false;
         // Lines a file had below the stamp's DATE or TIME (a time zone, custom
         // tags) are kept in a DATE field: written below the stamp's own lines.
