@@ -14,6 +14,8 @@
 
 #include "core/ui/messageservice.h"
 #include "model/tree/undolog.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -25,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using DiagramTest::Ged;
 
@@ -431,6 +435,88 @@ TEST_F(RelTreeViewTest, BroadcastFollowsTheRecords)
     m_view->OnUpdate(BroadcastHint::ClearContents, nullptr);
     EXPECT_EQ(m_view->CountLayers(), 0);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Diagram Window"));
+}
+
+// What the user drew stays through a records change whatever the diagram's
+// root: text boxes in an empty diagram, a couple's tree added to one, and a
+// diagram whose root is deleted, where only the root's tree goes (a tree
+// added from someone else stays).
+TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CRelTreeView &)> build;
+        std::function<void()> edit;
+        int treesAfter;
+        const char *titleAfter;
+    };
+    const auto twoTexts = [](CRelTreeView &v) {
+        v.AddItem(CRtLayer::CreateLayer(kLayerText));
+        v.AddItem(CRtLayer::CreateLayer(kLayerText));
+    };
+    const auto newChild = [this] {
+        CUndoStep step(489);
+        ASSERT_TRUE(Ind(2)->GetNextSpouseFamily(nullptr)->AddNewChild(nullptr, true, false));
+    };
+    const Case cases[] = {
+        {"empty diagram with two text boxes, a new individual",
+         [&](CRelTreeView &v) {
+             v.BuildEmptyDiagram();
+             twoTexts(v);
+         },
+         newChild, 0, "Diagram Window"},
+        {"a couple's tree added to an empty diagram",
+         [&](CRelTreeView &v) {
+             v.BuildEmptyDiagram();
+             twoTexts(v);
+             CRtAddTreeRequest request;
+             request.kind = kKindDescendants;
+             request.family = Ind(2)->GetNextSpouseFamily(nullptr);
+             request.down = 2;
+             ASSERT_TRUE(v.AddTree(request));
+         },
+         newChild, 1, nullptr},
+        {"root deleted: its tree goes, the added tree and the texts stay",
+         [&](CRelTreeView &v) {
+             ASSERT_TRUE(v.BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+             twoTexts(v);
+             CRtAddTreeRequest request;
+             request.kind = kKindAncestors;
+             request.person = Ind(4);
+             request.up = 1;
+             ASSERT_TRUE(v.AddTree(request));
+         },
+         [this] { Ind(1)->SetFlag(kNodeDeleted); }, 1, "Ancestors of <none>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(DiagramTest::Pedigree(3));
+        c.build(*m_view);
+        std::vector<CRtLayer *> items;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (m_view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
+                items.push_back(m_view->GetLayerAt(i));
+        ASSERT_EQ(items.size(), 2u);
+        const QString title = m_view->ShortTitle();
+        c.edit();
+        m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+        Ind(1)->ClearFlag(kNodeDeleted);
+        EXPECT_EQ(m_view->CountTreeLayers(), c.treesAfter);
+        EXPECT_EQ(m_view->CountLayers(), c.treesAfter + 2);
+        std::vector<CRtLayer *> after;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (m_view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
+                after.push_back(m_view->GetLayerAt(i));
+        EXPECT_EQ(after, items);
+        EXPECT_EQ(m_view->ShortTitle(), c.titleAfter ? QString::fromLatin1(c.titleAfter) : title);
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (m_view->GetLayerAt(i)->Kind() == kLayerTreeGroup)
+                EXPECT_FALSE(static_cast<CRtTreeGroup *>(m_view->GetLayerAt(i))->IsRootMissing());
+        m_view->viewport()->grab();   // draws what is left
+        CUndoLog::Reset();
+        m_view->ClearDiagram();
+    }
 }
 
 // An empty diagram at 100% titled "Diagram Window".
