@@ -613,7 +613,7 @@ size_t qHash(const MeasureKey &k, size_t seed = 0)
 
 // Lays the paragraphs out in the area (drawing them with a painter).
 QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                         const QColor *colour, RtTextWrap *wrap)
+                         const QColor *colour, RtTextWrap *wrap, bool everyFont)
 {
     int y = area.top();
     int widest = 0;
@@ -679,7 +679,9 @@ QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &a
         layout.endLayout();
         if (painter) {
             painter->setFont(font);
-            painter->setPen(colour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
+            // The box's colour only where the font lets the box decide.
+            const bool boxColour = colour && (everyFont || !p.font || p.font->allowOverride);
+            painter->setPen(boxColour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
             // Only whole lines are drawn: a line that would pass the bottom of
             // the area (a box made smaller than its text) is left out, and the
             // last line drawn ends in an ellipsis to show that text is missing.
@@ -733,7 +735,7 @@ thread_local QHash<MeasureKey, MeasureResult> t_measureCache;
 } // namespace
 
 QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                                 const QColor *colour, RtTextWrap *wrap) const
+                                 const QColor *colour, RtTextWrap *wrap, bool everyFont) const
 {
     if (!painter) {
         MeasureKey key;
@@ -755,13 +757,13 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
                 wrap->pictureTop = it->pictureTop;
             return it->size;
         }
-        const QSize size = LayoutTextUncached(paras, area, nullptr, colour, wrap);
+        const QSize size = LayoutTextUncached(paras, area, nullptr, colour, wrap, everyFont);
         if (t_measureCache.size() >= kMeasureCacheMax)
             t_measureCache.clear();
         t_measureCache.insert(std::move(key), MeasureResult{size, wrap ? wrap->pictureTop : 0});
         return size;
     }
-    return LayoutTextUncached(paras, area, painter, colour, wrap);
+    return LayoutTextUncached(paras, area, painter, colour, wrap, everyFont);
 }
 
 
@@ -1538,7 +1540,7 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         featureText = QColor::fromRgb(a.textColour);
         textColour = &featureText;
     }
-    LayoutText(paras, area, &p, textColour, &wrap);
+    LayoutText(paras, area, &p, textColour, &wrap, blackAndWhite);
     if (pic)
         DrawPicture(box, o, p, inner, area.top() + wrap.pictureTop);
     p.restore();

@@ -128,9 +128,11 @@ public:
                            int gapBefore, std::vector<RtBoxTextPara> &out) const;
     // Lays the text out in `area` (painter frame, y down), word-wrapped at
     // the area's width; with a painter it is drawn. Returns the size used
-    // (widest line, total height). A colour overrides the fonts' colours.
+    // (widest line, total height). A colour (the box features' text colour)
+    // replaces the colour of the fonts that allow it; with `everyFont` (black
+    // and white output) every font's.
     QSize LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                     const QColor *colour = nullptr, RtTextWrap *wrap = nullptr) const;
+                     const QColor *colour = nullptr, RtTextWrap *wrap = nullptr, bool everyFont = false) const;
 
     // Chooses the box's picture (the n-th picture link of its record, or a
     // silhouette) for the category's picture switch, sizes it and adds it

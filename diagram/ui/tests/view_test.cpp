@@ -519,6 +519,49 @@ TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
     }
 }
 
+// The default scheme with the default sex colours: the name in the man's
+// colour, his dates in the dates' own black (their font does not let the
+// box decide).
+TEST_F(RelTreeViewTest, SexColoursOnlyForFontsThatAllowThem)
+{
+    Ged g;
+    g.AddPerson(0);
+    g.people[1].extra = "1 BIRT\n2 DATE 1 JAN 1900\n1 DEAT\n2 DATE 2 FEB 1980\n";
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    ASSERT_NE(m_view->MainTree(), nullptr);
+    m_view->ViewWholeDiagram();
+    const CRtNode *root = m_view->MainTree()->mainTree->rootBox;
+    ASSERT_NE(root, nullptr);
+    const RtRect r = CRelTreeView::DrawnRect(*root);
+    const QPoint a = m_view->LogicalToClient(QPointF(r.left, r.top)).toPoint();
+    const QPoint b = m_view->LogicalToClient(QPointF(r.right, r.bottom)).toPoint();
+    const QRect box = QRect(a, b).normalized().adjusted(4, 4, -4, -4);
+    // Pixels near the man's colour (128, 0, 64) and near black, in the top
+    // third (the name) and the bottom third (the death date) of the box.
+    struct Count
+    {
+        int sex = 0, black = 0;
+    };
+    auto count = [&](const QImage &shot, int fromY, int toY) {
+        Count c;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                c.sex += std::abs(p.red() - 128) < 40 && p.green() < 40 && std::abs(p.blue() - 64) < 40;
+                c.black += p.red() < 50 && p.green() < 50 && p.blue() < 50;
+            }
+        return c;
+    };
+    const int third = box.height() / 3;
+    const QImage shot = m_view->viewport()->grab().toImage();
+    const Count name = count(shot, box.top(), box.top() + third);
+    const Count dates = count(shot, box.bottom() - third, box.bottom());
+    EXPECT_GT(name.sex, 10) << "the name in the sex colour";
+    EXPECT_EQ(dates.sex, 0) << "no date in the sex colour";
+    EXPECT_GT(dates.black, 10) << "the dates black";
+}
+
 // An empty diagram at 100% titled "Diagram Window".
 TEST_F(RelTreeViewTest, EmptyDiagram)
 {
