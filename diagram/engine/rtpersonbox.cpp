@@ -8,6 +8,7 @@
 #include "media/isimage.h"
 
 #include "query/qkdataexpr.h"
+#include "query/qkexpr.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -16,6 +17,7 @@
 #include "model/relations/relatives.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
+#include "model/tree/datarefpath.h"
 
 #include "core/glyphfallback.h"
 #include "core/utstring.h"
@@ -322,11 +324,39 @@ RtBoxTextPara PersonBoxPara(const QString &text, const CTextFont *font, const CT
     return p;
 }
 
+// Answers the context names of a box's text: its tree's root, and the
+// diagram's roots through the window's provider.
+class PersonBoxContextSink : public CQkExprSink
+{
+public:
+    PersonBoxContextSink(const CRtNode &box, const std::function<CDataNode *(int)> &roots)
+        : m_box(box), m_roots(roots)
+    {
+    }
+    CDataNode *GetContextObject(int rootKind) override
+    {
+        CDataNode *found = nullptr;
+        if (rootKind == kRefRootTreeRoot || rootKind == kRefRootTreeRootFam) {
+            if (const CRtTree *tree = m_box.tree)
+                found = rootKind == kRefRootTreeRoot ? static_cast<CDataNode *>(tree->rootPerson)
+                                                     : static_cast<CDataNode *>(tree->rootFamily);
+        } else if (m_roots) {
+            found = m_roots(rootKind);
+        }
+        return found && !found->IsDeleted() ? found : nullptr;
+    }
+
+private:
+    const CRtNode &m_box;
+    const std::function<CDataNode *(int)> &m_roots;
+};
+
 } // namespace
 
 std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTreeOpts *options) const
 {
     std::vector<RtBoxTextPara> out;
+    PersonBoxContextSink sink(box, contextRoots);
     m_scheme->PrepareFonts(m_dpi);
     const CTextFont *font = m_scheme->initialFont.get();
     CDataNode *record = box.GetRecord();
@@ -429,7 +459,7 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
             }
             bool found = false;
             const bool detect = repeating && i == groupStart;
-            const CTextExpandContext context{record, family, repeatIndex, nullptr, fieldText};
+            const CTextExpandContext context{record, family, repeatIndex, &sink, fieldText};
             QString text = line.ExpandAllParts(context, 500, includePrivate, removeBrackets, detect, &found);
             if (detect)
                 valueFound = found;

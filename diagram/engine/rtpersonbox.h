@@ -171,6 +171,11 @@ public:
     // language (the Diagram Window sets it for a diagram with a language
     // pack); unset, or false: the field's own text.
     std::function<bool(const CDataNode &field, int size, int format, QString *out)> fieldText;
+    // The records behind the diagram's context names in box texts
+    // (%CUR_DGM_ROOT% and its families: data-reference roots 9 to 11), set
+    // by the Diagram Window; unset, or null: none. The root of the box's
+    // own tree (roots 7 and 8) comes from the tree.
+    std::function<CDataNode *(int rootKind)> contextRoots;
     // Told on the user-interface thread when pictures arrived; the window
     // then calls ApplyArrivedPictures (once for many arrivals, on a timer).
     std::function<void()> onPicturesArrived;

@@ -229,6 +229,15 @@ void CRelTreeView::ApplyOptions()
             *out = size > 1 ? text.left(size - 1) : QString();
             return true;
         };
+    // %CUR_DGM_ROOT% and its families in box texts: the diagram's root.
+    m_boxes->contextRoots = [this](int rootKind) -> CDataNode * {
+        switch (rootKind) {
+        case kRefRootDiagramRoot: return m_builtFromCouple ? nullptr : m_rootIndividual;
+        case kRefRootDiagramRootFam: return m_rootFamily;
+        case kRefRootDiagramCoupleFam: return m_builtFromCouple ? m_rootFamily : nullptr;
+        default: return nullptr;
+        }
+    };
     m_boxes->onPicturesArrived = [this] {
         if (!m_pictureTimer->isActive())
             m_pictureTimer->start();
