@@ -455,6 +455,13 @@ TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
         v.AddItem(CRtLayer::CreateLayer(kLayerText));
         v.AddItem(CRtLayer::CreateLayer(kLayerText));
     };
+    const auto drawnItems = [this] {
+        std::vector<CRtLayer *> out;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (m_view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
+                out.push_back(m_view->GetLayerAt(i));
+        return out;
+    };
     const auto newChild = [this] {
         CUndoStep step(489);
         ASSERT_TRUE(Ind(2)->GetNextSpouseFamily(nullptr)->AddNewChild(nullptr, true, false));
@@ -493,10 +500,7 @@ TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
         SCOPED_TRACE(c.name);
         Load(DiagramTest::Pedigree(3));
         c.build(*m_view);
-        std::vector<CRtLayer *> items;
-        for (int i = 0; i < m_view->CountLayers(); ++i)
-            if (m_view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
-                items.push_back(m_view->GetLayerAt(i));
+        const std::vector<CRtLayer *> items = drawnItems();
         ASSERT_EQ(items.size(), 2u);
         const QString title = m_view->ShortTitle();
         c.edit();
@@ -504,11 +508,7 @@ TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
         Ind(1)->ClearFlag(kNodeDeleted);
         EXPECT_EQ(m_view->CountTreeLayers(), c.treesAfter);
         EXPECT_EQ(m_view->CountLayers(), c.treesAfter + 2);
-        std::vector<CRtLayer *> after;
-        for (int i = 0; i < m_view->CountLayers(); ++i)
-            if (m_view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
-                after.push_back(m_view->GetLayerAt(i));
-        EXPECT_EQ(after, items);
+        EXPECT_EQ(drawnItems(), items);
         EXPECT_EQ(m_view->ShortTitle(), c.titleAfter ? QString::fromLatin1(c.titleAfter) : title);
         for (int i = 0; i < m_view->CountLayers(); ++i)
             if (m_view->GetLayerAt(i)->Kind() == kLayerTreeGroup)
