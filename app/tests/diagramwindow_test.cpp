@@ -1480,6 +1480,37 @@ TEST_F(AppTest, DiagramWindow_ResetBlueAncestorBarsPutsASubTreeBarBack)
     EXPECT_EQ(bar.y, RtTreeBarBase(*tree));
 }
 
+// Add > Into a Diagram > New Individual in an empty Diagram Window holding two
+// text boxes: the new record's broadcast reaches a diagram without a root,
+// and the boxes stay; the new person's tree joins them and gives the diagram
+// its root.
+TEST_F(AppTest, DiagramWindow_TextBoxesInAnEmptyDiagramOutliveANewIndividual)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::BlankDiagram));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_EQ(view->CountLayers(), 0);
+    CRtLayer *first = view->AddItem(CRtLayer::CreateLayer(kLayerText));
+    CRtLayer *second = view->AddItem(CRtLayer::CreateLayer(kLayerText));
+    ASSERT_EQ(view->CountLayers(), 2);
+    {
+        CUtDialogScript script({QStringLiteral("ok")});
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddIndividualIntoDiagram));
+        EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("543")});
+    }
+    EXPECT_EQ(m_app->GetActiveSubView(), sub);
+    std::vector<CRtLayer *> items;
+    for (int i = 0; i < view->CountLayers(); ++i)
+        if (view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
+            items.push_back(view->GetLayerAt(i));
+    EXPECT_EQ(items, (std::vector<CRtLayer *>{second, first}));
+    EXPECT_EQ(view->CountTreeLayers(), 1);
+    EXPECT_NE(view->RootIndividual(), nullptr);
+}
+
 // Add > Into a Diagram > New Individual and New Couple while a Diagram Window
 // is active: Choose Location asks first; Cancel makes no record; the current
 // diagram takes the new person as a tree of its own in front (the diagram

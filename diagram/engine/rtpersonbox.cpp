@@ -8,6 +8,7 @@
 #include "media/isimage.h"
 
 #include "query/qkdataexpr.h"
+#include "query/qkexpr.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -16,6 +17,7 @@
 #include "model/relations/relatives.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
+#include "model/tree/datarefpath.h"
 
 #include "core/glyphfallback.h"
 #include "core/utstring.h"
@@ -322,11 +324,39 @@ RtBoxTextPara PersonBoxPara(const QString &text, const CTextFont *font, const CT
     return p;
 }
 
+// Answers the context names of a box's text: its tree's root, and the
+// diagram's roots through the window's provider.
+class PersonBoxContextSink : public CQkExprSink
+{
+public:
+    PersonBoxContextSink(const CRtNode &box, const std::function<CDataNode *(int)> &roots)
+        : m_box(box), m_roots(roots)
+    {
+    }
+    CDataNode *GetContextObject(int rootKind) override
+    {
+        CDataNode *found = nullptr;
+        if (rootKind == kRefRootTreeRoot || rootKind == kRefRootTreeRootFam) {
+            if (const CRtTree *tree = m_box.tree)
+                found = rootKind == kRefRootTreeRoot ? static_cast<CDataNode *>(tree->rootPerson)
+                                                     : static_cast<CDataNode *>(tree->rootFamily);
+        } else if (m_roots) {
+            found = m_roots(rootKind);
+        }
+        return found && !found->IsDeleted() ? found : nullptr;
+    }
+
+private:
+    const CRtNode &m_box;
+    const std::function<CDataNode *(int)> &m_roots;
+};
+
 } // namespace
 
 std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTreeOpts *options) const
 {
     std::vector<RtBoxTextPara> out;
+    PersonBoxContextSink sink(box, contextRoots);
     m_scheme->PrepareFonts(m_dpi);
     const CTextFont *font = m_scheme->initialFont.get();
     CDataNode *record = box.GetRecord();
@@ -429,7 +459,7 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box, const CTr
             }
             bool found = false;
             const bool detect = repeating && i == groupStart;
-            const CTextExpandContext context{record, family, repeatIndex, nullptr, fieldText};
+            const CTextExpandContext context{record, family, repeatIndex, &sink, fieldText};
             QString text = line.ExpandAllParts(context, 500, includePrivate, removeBrackets, detect, &found);
             if (detect)
                 valueFound = found;
@@ -613,7 +643,7 @@ size_t qHash(const MeasureKey &k, size_t seed = 0)
 
 // Lays the paragraphs out in the area (drawing them with a painter).
 QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                         const QColor *colour, RtTextWrap *wrap)
+                         const QColor *colour, RtTextWrap *wrap, bool everyFont)
 {
     int y = area.top();
     int widest = 0;
@@ -679,7 +709,9 @@ QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &a
         layout.endLayout();
         if (painter) {
             painter->setFont(font);
-            painter->setPen(colour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
+            // The box's colour only where the font lets the box decide.
+            const bool boxColour = colour && (everyFont || !p.font || p.font->allowOverride);
+            painter->setPen(boxColour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
             // Only whole lines are drawn: a line that would pass the bottom of
             // the area (a box made smaller than its text) is left out, and the
             // last line drawn ends in an ellipsis to show that text is missing.
@@ -733,7 +765,7 @@ thread_local QHash<MeasureKey, MeasureResult> t_measureCache;
 } // namespace
 
 QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                                 const QColor *colour, RtTextWrap *wrap) const
+                                 const QColor *colour, RtTextWrap *wrap, bool everyFont) const
 {
     if (!painter) {
         MeasureKey key;
@@ -755,13 +787,13 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
                 wrap->pictureTop = it->pictureTop;
             return it->size;
         }
-        const QSize size = LayoutTextUncached(paras, area, nullptr, colour, wrap);
+        const QSize size = LayoutTextUncached(paras, area, nullptr, colour, wrap, everyFont);
         if (t_measureCache.size() >= kMeasureCacheMax)
             t_measureCache.clear();
         t_measureCache.insert(std::move(key), MeasureResult{size, wrap ? wrap->pictureTop : 0});
         return size;
     }
-    return LayoutTextUncached(paras, area, painter, colour, wrap);
+    return LayoutTextUncached(paras, area, painter, colour, wrap, everyFont);
 }
 
 
@@ -1538,7 +1570,7 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         featureText = QColor::fromRgb(a.textColour);
         textColour = &featureText;
     }
-    LayoutText(paras, area, &p, textColour, &wrap);
+    LayoutText(paras, area, &p, textColour, &wrap, blackAndWhite);
     if (pic)
         DrawPicture(box, o, p, inner, area.top() + wrap.pictureTop);
     p.restore();

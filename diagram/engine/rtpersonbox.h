@@ -128,9 +128,11 @@ public:
                            int gapBefore, std::vector<RtBoxTextPara> &out) const;
     // Lays the text out in `area` (painter frame, y down), word-wrapped at
     // the area's width; with a painter it is drawn. Returns the size used
-    // (widest line, total height). A colour overrides the fonts' colours.
+    // (widest line, total height). A colour (the box features' text colour)
+    // replaces the colour of the fonts that allow it; with `everyFont` (black
+    // and white output) every font's.
     QSize LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                     const QColor *colour = nullptr, RtTextWrap *wrap = nullptr) const;
+                     const QColor *colour = nullptr, RtTextWrap *wrap = nullptr, bool everyFont = false) const;
 
     // Chooses the box's picture (the n-th picture link of its record, or a
     // silhouette) for the category's picture switch, sizes it and adds it
@@ -169,6 +171,11 @@ public:
     // language (the Diagram Window sets it for a diagram with a language
     // pack); unset, or false: the field's own text.
     std::function<bool(const CDataNode &field, int size, int format, QString *out)> fieldText;
+    // The records behind the diagram's context names in box texts
+    // (%CUR_DGM_ROOT% and its families: data-reference roots 9 to 11), set
+    // by the Diagram Window; unset, or null: none. The root of the box's
+    // own tree (roots 7 and 8) comes from the tree.
+    std::function<CDataNode *(int rootKind)> contextRoots;
     // Told on the user-interface thread when pictures arrived; the window
     // then calls ApplyArrivedPictures (once for many arrivals, on a timer).
     std::function<void()> onPicturesArrived;

@@ -84,6 +84,41 @@ TEST_F(TemplateFixture, Parse_Faults)
     }
 }
 
+// A function that asks for a value (a prompt) is refused where nobody is
+// asked: the scheme editor's lines; templates that allow prompts take it.
+TEST_F(TemplateFixture, CheckText_PromptsOnlyWhereAllowed)
+{
+    const QString refused = QStringLiteral(
+        "This function expression contains a prompt (for data entry).  Prompts cannot be used in this context.");
+    struct Case
+    {
+        const char *text;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"Ahnentafel: =AhnentafelNumber([\"<root>\"],%INDI%,1)", true},
+        {"=Text([\"Who?\"])", true},
+        {"Ahnentafel: =AhnentafelNumber(%CUR_DGM_ROOT%,%INDI%,31)", false},
+        {"%INDI.NAME%", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        CTextTemplateLine line;
+        QString error;
+        int pos = -2, end = -2;
+        EXPECT_EQ(line.CheckText(QString::fromUtf8(c.text), error, &pos, false, false, &end, false), !c.prompt);
+        if (c.prompt) {
+            EXPECT_EQ(error, refused);
+            EXPECT_TRUE(line.items.empty());
+            EXPECT_GE(pos, 0);
+            EXPECT_GT(end, pos);
+        }
+        EXPECT_TRUE(line.CheckText(QString::fromUtf8(c.text), error, nullptr, false, false, nullptr, true))
+            << error.toStdString();
+        EXPECT_FALSE(line.items.empty());
+    }
+}
+
 TEST_F(TemplateFixture, Parse_TokenLimits)
 {
     CTextTemplate t;

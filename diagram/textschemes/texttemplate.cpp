@@ -288,7 +288,6 @@ TemplateToken ReadTemplateToken(const QString &s, int pos, bool lenient)
 bool CTextTemplateLine::CheckText(const QString &text, QString &error, int *errorPos, bool lenient,
                                   bool allowConditions, int *errorEnd, bool allowPrompts)
 {
-    Q_UNUSED(allowPrompts);   // parameter prompts are refused by the expression compiler's context check
     if (errorEnd)
         *errorEnd = -1;
     if (errorPos)
@@ -400,6 +399,12 @@ bool CTextTemplateLine::CheckText(const QString &text, QString &error, int *erro
             auto expr = std::make_unique<CQkDataExpr>();
             const bool ok = t.kind == TemplateTokenKind::Function ? expr->ParseExpression(t.text)
                                                                    : expr->ParseDataRef(t.text);
+            if (ok && !allowPrompts && expr->Expr() && expr->Expr()->CountParameters() > 0) {
+                // Nobody is asked for the value here.
+                return fail(QStringLiteral("This function expression contains a prompt (for data entry).  Prompts "
+                                           "cannot be used in this context."),
+                            t.start, t.end);
+            }
             if (ok) {
                 item.kind = kItemExpr;
                 item.expr = std::move(expr);

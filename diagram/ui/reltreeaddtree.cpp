@@ -66,8 +66,11 @@ bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
     }
     m_edited = true;
     if (!m_rootIndividual && !m_rootFamily) {
+        // The first tree gives the diagram its root: a couple's tree a
+        // couple root.
         m_rootIndividual = request.person;
         m_rootFamily = request.person ? nullptr : request.family;
+        m_builtFromCouple = !request.person;
     }
     emit titleChanged();
     m_scrollDirty = true;

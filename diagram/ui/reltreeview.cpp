@@ -23,6 +23,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
 #include "prefs/prefvalues.h"
 
 #include <QFileInfo>
@@ -228,6 +229,15 @@ void CRelTreeView::ApplyOptions()
             *out = size > 1 ? text.left(size - 1) : QString();
             return true;
         };
+    // %CUR_DGM_ROOT% and its families in box texts: the diagram's root.
+    m_boxes->contextRoots = [this](int rootKind) -> CDataNode * {
+        switch (rootKind) {
+        case kRefRootDiagramRoot: return m_builtFromCouple ? nullptr : m_rootIndividual;
+        case kRefRootDiagramRootFam: return m_rootFamily;
+        case kRefRootDiagramCoupleFam: return m_builtFromCouple ? m_rootFamily : nullptr;
+        default: return nullptr;
+        }
+    };
     m_boxes->onPicturesArrived = [this] {
         if (!m_pictureTimer->isActive())
             m_pictureTimer->start();
@@ -902,6 +912,37 @@ void CRelTreeView::SelectBox(CRtNode *box, bool add)
 // Change broadcast
 
 // --- refresh in place (records edited) ---
+void CRelTreeView::ItemsHearRecordsChanged()
+{
+    // The items compare with the root ids they were given; they are given
+    // the new ones afterwards.
+    for (const auto &l : m_layers)
+        if (l->Kind() != kLayerTreeGroup)
+            l->OnRecordsChanged();
+    AdoptItems();
+    m_itemContext->relayout = false;
+}
+
+void CRelTreeView::RemoveRootlessTrees()
+{
+    std::vector<CRtLayer *> gone;
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup && static_cast<CRtTreeGroup *>(l.get())->IsRootMissing())
+            gone.push_back(l.get());
+    if (gone.empty())
+        return;
+    // A drag holds boxes: it ends with them.
+    m_drag.reset();
+    m_tracking = false;
+    for (CRtLayer *l : gone)
+        DeleteLayer(l);
+    if (CountTreeLayers() == 0) {
+        m_relColumns.Clear();
+        m_linkedType = 0;
+        m_linkedKeys.clear();
+    }
+}
+
 bool CRelTreeView::RefreshTreesInPlace()
 {
     // Boxes may go: nothing keeps a pointer to one across the refresh; the
@@ -1051,16 +1092,16 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
                 m_rootIndividual = nullptr;
             if (m_rootFamily && m_rootFamily->IsDeleted())
                 m_rootFamily = nullptr;
-            // The trees follow the records: built again with the same options,
-            // zoom and scroll position (a tree whose root went is removed).
+            // The trees follow the records, with the same options, zoom and
+            // scroll position: a tree whose root went is removed, the others
+            // are refreshed (built again when that fails). What the user drew
+            // stays whatever the diagram's root: the items only hear of the
+            // change.
             const int zoom = m_zoom;
             const QPoint scroll(m_scrollX, m_scrollY);
-            const bool rootGone = m_builtFromCouple ? !m_rootFamily : !m_rootIndividual;
-            if (rootGone) {
-                const bool edited = m_edited;
-                DeleteAllLayers();
-                m_edited = edited;
-            } else if (!RefreshTreesInPlace()) {
+            ItemsHearRecordsChanged();
+            RemoveRootlessTrees();
+            if (CountTreeLayers() > 0 && !RefreshTreesInPlace()) {
                 m_inUpdate = false;
                 RebuildDiagram();
                 m_inUpdate = true;

@@ -622,6 +622,10 @@ public:
     // Refreshes every tree group in place after record edits and lays out;
     // false when a group asks to be built again.
     bool RefreshTreesInPlace();
+    // After records changed: every drawn item hears of it (and takes the
+    // diagram's root ids again); every tree layer whose root went is removed.
+    void ItemsHearRecordsChanged();
+    void RemoveRootlessTrees();
     // Converts the built trees to another spouse display; false when they
     // must be built again.
     bool ConvertSpouseDisplay(int from, int to);

@@ -5,6 +5,9 @@
 #include "diagram/engine/rtfanchart.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtpedigree.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/undolog.h"
 #include "query/queryservices.h"
 #include "viewfixture.h"
 
@@ -123,6 +126,33 @@ TEST_F(ChartViewTest, FanChartInAnEmptiedWindow)
     auto *group = static_cast<CRtItemGroup *>(m_view->GetLayerAt(0));
     EXPECT_EQ(group->CountChildren(), 31);
     EXPECT_GT(InkOnPage(-1, QStringLiteral("fan-full")), 500);
+}
+
+// A blank fan chart (no root person) survives edits elsewhere: the records
+// change leaves its segments as they are.
+TEST_F(ChartViewTest, BlankFanChartSurvivesAnEdit)
+{
+    MakeView(QSize(800, 600), QSize(1000, 1500));
+    Load(DiagramTest::Pedigree(3));
+    CRtFanSettings fan;
+    fan.segmentTemplate = QStringLiteral("%INDI.NAME%");
+    fan.generations = 4;
+    fan.colours = CRtFanSettings::DefaultColours();
+    ASSERT_TRUE(m_view->BuildFanChart(fan, false));
+    ASSERT_EQ(m_view->CountLayers(), 1);
+    CRtLayer *chart = m_view->GetLayerAt(0);
+    const int segments = static_cast<CRtItemGroup *>(chart)->CountChildren();
+    {
+        CUndoStep step(489);
+        ASSERT_TRUE(Ind(2)->GetNextSpouseFamily(nullptr)->AddNewChild(nullptr, true, false));
+    }
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+    CUndoLog::Reset();
+    ASSERT_EQ(m_view->CountLayers(), 1);
+    EXPECT_EQ(m_view->GetLayerAt(0), chart);
+    EXPECT_EQ(static_cast<CRtItemGroup *>(chart)->CountChildren(), segments);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Fan Chart"));
+    EXPECT_GT(InkOnPage(-1), 500);
 }
 
 TEST_F(ChartViewTest, BookPagesAsPictures)

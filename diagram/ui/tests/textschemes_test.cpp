@@ -4,6 +4,8 @@
 
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/options/treepages.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/ui/reltreeview.h"
 #include "diagram/ui/textschemes/textschemedlgs.h"
 #include "diagram/ui/textschemes/treepagetext.h"
 #include "testing/diagramfixture.h"
@@ -13,11 +15,14 @@
 #include "core/ui/messageservice.h"
 #include "language/packs/langfiles.h"
 #include "prefs/prefs.h"
+#include "query/qkdataexpr.h"
+#include "query/qkexpr.h"
 #include "prefs/prefswndlayout.h"
 #include "ui/ttfontdialog.h"
 
 #include <QApplication>
 #include <cstdlib>
+#include <map>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,6 +33,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -467,6 +473,57 @@ TEST_F(TextSchemeUiTest, EditorAddsItems)
     ASSERT_EQ(script.Count(), 1);
     EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("You can edit multiple items")));
     EXPECT_EQ(runner.opened.size(), 2);
+}
+
+// The "Ahnentafel Number" item counts from the diagram's root: in an
+// ancestors diagram drawn with it the root shows 1, his father 2 and his
+// mother 3; the item's line asks for nothing.
+TEST_F(TextSchemeUiTest, AhnentafelItemCountsFromTheDiagramRoot)
+{
+    CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+    Runner runner;
+    editor.runDialog = runner.Get();
+    runner.Push([](QDialog *) { return true; });
+    {
+        CUtMessageScript script;
+        editor.AddItem(CWorkWithTextSchemesDlg::kAhnentafel);
+        EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
+    }
+    ASSERT_EQ(editor.Working().GetLineCount(), 1);
+    const CTextTemplateLine &line = *editor.Working().lines[0];
+    QString text;
+    line.GetTemplateText(text, true);
+    EXPECT_EQ(text, QStringLiteral("Ahnentafel: =AhnentafelNumber(%CUR_DGM_ROOT%,%INDI%,31)"));
+    ASSERT_EQ(line.items.size(), 2u);
+    ASSERT_TRUE(line.items[1].expr && line.items[1].expr->Expr());
+    EXPECT_EQ(line.items[1].expr->Expr()->CountParameters(), 0);
+
+    // A scheme of that line, drawn in an ancestors diagram of a pedigree.
+    auto entry = std::make_unique<CTextSchemeEntry>();
+    entry->Assign(editor.Working());
+    entry->name = QStringLiteral("Ahnentafel Only");
+    entry->standard = false;
+    CTextSchemeEntry *added = TheTextSchemeList().Add(std::move(entry));
+    const auto unlink = qScopeGuard([added] { added->Unlink(); });
+    Load(DiagramTest::Pedigree(3));
+    CRelTreeView::DefaultOptions() = CTreeOpts();
+    CRelTreeView::DefaultOptions().SetDefaults(0);
+    CRelTreeView::DefaultOptions().textScheme = added->name;
+    CRelTreeView::DefaultOptions().textSchemeType = TextSchemeCustom;
+    CRelTreeView view;
+    ASSERT_TRUE(view.BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    ASSERT_EQ(view.Options().textScheme, added->name);
+    std::map<const CDataNode *, QString> shown;
+    for (CRtTree *t : view.MainTree()->treeList)
+        t->ForEachBox([&](CRtNode *b) {
+            if (const CDataNode *r = b->GetRecord(); r && !view.PersonBoxes()->BoxText(*b).empty())
+                shown[r] = view.PersonBoxes()->BoxText(*b).front().text;
+        });
+    EXPECT_EQ(shown[Ind(1)], QStringLiteral("Ahnentafel: 1"));
+    EXPECT_EQ(shown[Ind(2)], QStringLiteral("Ahnentafel: 2")) << "the root's father";
+    EXPECT_EQ(shown[Ind(3)], QStringLiteral("Ahnentafel: 3")) << "the root's mother";
+    EXPECT_EQ(shown[Ind(7)], QStringLiteral("Ahnentafel: 7"));
+    CRelTreeView::DefaultOptions() = CTreeOpts();
 }
 
 // The format combos show the formats in use and change them together;

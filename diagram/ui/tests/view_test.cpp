@@ -14,6 +14,8 @@
 
 #include "core/ui/messageservice.h"
 #include "model/tree/undolog.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -25,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using DiagramTest::Ged;
 
@@ -431,6 +435,131 @@ TEST_F(RelTreeViewTest, BroadcastFollowsTheRecords)
     m_view->OnUpdate(BroadcastHint::ClearContents, nullptr);
     EXPECT_EQ(m_view->CountLayers(), 0);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Diagram Window"));
+}
+
+// What the user drew stays through a records change whatever the diagram's
+// root: text boxes in an empty diagram, a couple's tree added to one, and a
+// diagram whose root is deleted, where only the root's tree goes (a tree
+// added from someone else stays).
+TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CRelTreeView &)> build;
+        std::function<void()> edit;
+        int treesAfter;
+        const char *titleAfter;
+    };
+    const auto twoTexts = [](CRelTreeView &v) {
+        v.AddItem(CRtLayer::CreateLayer(kLayerText));
+        v.AddItem(CRtLayer::CreateLayer(kLayerText));
+    };
+    const auto drawnItems = [this] {
+        std::vector<CRtLayer *> out;
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (m_view->GetLayerAt(i)->Kind() != kLayerTreeGroup)
+                out.push_back(m_view->GetLayerAt(i));
+        return out;
+    };
+    const auto newChild = [this] {
+        CUndoStep step(489);
+        ASSERT_TRUE(Ind(2)->GetNextSpouseFamily(nullptr)->AddNewChild(nullptr, true, false));
+    };
+    const Case cases[] = {
+        {"empty diagram with two text boxes, a new individual",
+         [&](CRelTreeView &v) {
+             v.BuildEmptyDiagram();
+             twoTexts(v);
+         },
+         newChild, 0, "Diagram Window"},
+        {"a couple's tree added to an empty diagram",
+         [&](CRelTreeView &v) {
+             v.BuildEmptyDiagram();
+             twoTexts(v);
+             CRtAddTreeRequest request;
+             request.kind = kKindDescendants;
+             request.family = Ind(2)->GetNextSpouseFamily(nullptr);
+             request.down = 2;
+             ASSERT_TRUE(v.AddTree(request));
+         },
+         newChild, 1, nullptr},
+        {"root deleted: its tree goes, the added tree and the texts stay",
+         [&](CRelTreeView &v) {
+             ASSERT_TRUE(v.BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+             twoTexts(v);
+             CRtAddTreeRequest request;
+             request.kind = kKindAncestors;
+             request.person = Ind(4);
+             request.up = 1;
+             ASSERT_TRUE(v.AddTree(request));
+         },
+         [this] { Ind(1)->SetFlag(kNodeDeleted); }, 1, "Ancestors of <none>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(DiagramTest::Pedigree(3));
+        c.build(*m_view);
+        const std::vector<CRtLayer *> items = drawnItems();
+        ASSERT_EQ(items.size(), 2u);
+        const QString title = m_view->ShortTitle();
+        c.edit();
+        m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+        Ind(1)->ClearFlag(kNodeDeleted);
+        EXPECT_EQ(m_view->CountTreeLayers(), c.treesAfter);
+        EXPECT_EQ(m_view->CountLayers(), c.treesAfter + 2);
+        EXPECT_EQ(drawnItems(), items);
+        EXPECT_EQ(m_view->ShortTitle(), c.titleAfter ? QString::fromLatin1(c.titleAfter) : title);
+        for (int i = 0; i < m_view->CountLayers(); ++i)
+            if (m_view->GetLayerAt(i)->Kind() == kLayerTreeGroup)
+                EXPECT_FALSE(static_cast<CRtTreeGroup *>(m_view->GetLayerAt(i))->IsRootMissing());
+        m_view->viewport()->grab();   // draws what is left
+        CUndoLog::Reset();
+        m_view->ClearDiagram();
+    }
+}
+
+// The default scheme with the default sex colours: the name in the man's
+// colour, his dates in the dates' own black (their font does not let the
+// box decide).
+TEST_F(RelTreeViewTest, SexColoursOnlyForFontsThatAllowThem)
+{
+    Ged g;
+    g.AddPerson(0);
+    g.people[1].extra = "1 BIRT\n2 DATE 1 JAN 1900\n1 DEAT\n2 DATE 2 FEB 1980\n";
+    Load(g);
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    ASSERT_NE(m_view->MainTree(), nullptr);
+    m_view->ViewWholeDiagram();
+    const CRtNode *root = m_view->MainTree()->mainTree->rootBox;
+    ASSERT_NE(root, nullptr);
+    const RtRect r = CRelTreeView::DrawnRect(*root);
+    const QPoint a = m_view->LogicalToClient(QPointF(r.left, r.top)).toPoint();
+    const QPoint b = m_view->LogicalToClient(QPointF(r.right, r.bottom)).toPoint();
+    const QRect box = QRect(a, b).normalized().adjusted(4, 4, -4, -4);
+    // Pixels near the man's colour (128, 0, 64) and near black, in the top
+    // third (the name) and the bottom third (the death date) of the box.
+    struct Count
+    {
+        int sex = 0, black = 0;
+    };
+    auto count = [&](const QImage &shot, int fromY, int toY) {
+        Count c;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                c.sex += std::abs(p.red() - 128) < 40 && p.green() < 40 && std::abs(p.blue() - 64) < 40;
+                c.black += p.red() < 50 && p.green() < 50 && p.blue() < 50;
+            }
+        return c;
+    };
+    const int third = box.height() / 3;
+    const QImage shot = m_view->viewport()->grab().toImage();
+    const Count name = count(shot, box.top(), box.top() + third);
+    const Count dates = count(shot, box.bottom() - third, box.bottom());
+    EXPECT_GT(name.sex, 10) << "the name in the sex colour";
+    EXPECT_EQ(dates.sex, 0) << "no date in the sex colour";
+    EXPECT_GT(dates.black, 10) << "the dates black";
 }
 
 // An empty diagram at 100% titled "Diagram Window".

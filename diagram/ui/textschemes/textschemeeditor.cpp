@@ -681,7 +681,9 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
             break;
         case kLifeDates: itemText = QStringLiteral("=LifeDates()"); break;
         case kLifeDatesEst: itemText = QStringLiteral("=LifeDates(,EXT)"); break;
-        case kAhnentafel: itemText = QStringLiteral("=AhnentafelNumber([\"<root>\"],%INDI%,1)"); break;
+        // Counted from the diagram's root over every generation a number
+        // can stand for (numbers past 2^30 are dropped).
+        case kAhnentafel: itemText = QStringLiteral("=AhnentafelNumber(%CUR_DGM_ROOT%,%INDI%,31)"); break;
         case kRecordId: itemText = QStringLiteral("=RecordId()"); break;
         case kCustomId: itemText = QStringLiteral("%INDI.REFN%"); break;
         case kNotesInd: itemText = refWithFormat(QStringLiteral("INDI.NOTE2"), 0, 0, dlg.instance); break;
