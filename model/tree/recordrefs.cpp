@@ -76,6 +76,22 @@ bool ReadListHeader(const QList<QByteArray> &lines, RecordRefReadInfo &r)
     return true;
 }
 
+// The stamped list of the nodes' codes (nodes without one left out).
+template <typename Node, typename Code>
+QByteArray EncodeList(const QList<Node *> &nodes, Code code)
+{
+    QByteArray out(kHeaderLine);
+    out += "\nprocess " + QByteArray::number(QCoreApplication::applicationPid());
+    out += "\nsession " + QByteArray::number(GetProjectSessionId());
+    out += '\n';
+    for (const Node *node : nodes) {
+        const QString text = code(node);
+        if (!text.isEmpty())
+            out += text.toLatin1() + '\n';
+    }
+    return out;
+}
+
 // The nodes the code lines of a list name, each once.
 template <typename Node, typename Resolve>
 QList<Node *> DecodeList(const QByteArray &data, RecordRefReadInfo *info, int maxLength, Resolve resolve)
@@ -151,16 +167,7 @@ void ResetProjectSessionId()
 
 QByteArray EncodeRecordRefList(const QList<CRecordNode *> &records)
 {
-    QByteArray out(kHeaderLine);
-    out += "\nprocess " + QByteArray::number(QCoreApplication::applicationPid());
-    out += "\nsession " + QByteArray::number(GetProjectSessionId());
-    out += '\n';
-    for (const CRecordNode *record : records) {
-        const QString code = RecordIdCode(record);
-        if (!code.isEmpty())
-            out += code.toLatin1() + '\n';
-    }
-    return out;
+    return EncodeList(records, RecordIdCode);
 }
 
 QList<CRecordNode *> DecodeRecordRefList(const QByteArray &data, RecordRefReadInfo *info)
@@ -224,13 +231,7 @@ CDataNode *FindNodeByRefCode(const QString &code)
 
 QByteArray EncodeNodeRefList(const QList<CDataNode *> &nodes)
 {
-    QByteArray out = EncodeRecordRefList({});
-    for (const CDataNode *node : nodes) {
-        const QString code = NodeRefCode(node);
-        if (!code.isEmpty())
-            out += code.toLatin1() + '\n';
-    }
-    return out;
+    return EncodeList(nodes, NodeRefCode);
 }
 
 QList<CDataNode *> DecodeNodeRefList(const QByteArray &data, RecordRefReadInfo *info)
