@@ -284,10 +284,14 @@ CIndRec *CFsImportWalk::ImportPersonRecord(const CJsonObject *person)
         if (!entry.any)
             entry.any = record;
     }
+    // Each name its own NAME field, in the reply's order: an empty one is
+    // reused, otherwise one is added.
     FsForEachObject(*person, u"names", [&](const CJsonObject &name) {
         const QString text = FsStringAt(name, u"nameForms[0].fullText");
-        if (!text.isEmpty())
-            record->SetChildText(kFsNameType, text);
+        if (text.isEmpty())
+            return true;
+        if (CDataNode *field = record->AddChildOfType(kFsNameType, true))
+            field->SetTextValue(text);
         return true;
     });
     QString gender;

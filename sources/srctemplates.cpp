@@ -557,8 +557,11 @@ SrcTemplateCollections LoadSrcTemplateCollections()
         UtListFiles(&names, folder + QStringLiteral("*") + kStExtension, kStExtension, true);
         for (const QString &fileName : std::as_const(names)) {
             auto collection = std::make_unique<CSrcTemplateCollection>(fileName, custom);
-            collection->Read(folder + fileName + kStExtension);
-            if (custom && loaded(fileName)) {
+            const bool read = collection->Read(folder + fileName + kStExtension);
+            // A clashing custom collection is written under a free name and its
+            // old file deleted; one that could not be read keeps its name and
+            // its file (rewriting it would lose what it still holds).
+            if (custom && read && loaded(fileName)) {
                 QString base;
                 int number = 0;
                 UtSplitNumberedName(fileName, base, number);

@@ -212,6 +212,19 @@ TEST_F(FsImportTest, PersonFacts)
     EXPECT_EQ(FieldText(john->FindChild(song->TypeId())), QStringLiteral("Danny Boy"));
 }
 
+// A person with a birth name, a married name and an alternate name keeps all
+// three, each in its own NAME field, in the reply's order.
+TEST_F(FsImportTest, EveryNameBecomesItsOwnField)
+{
+    server.Persons({QStringLiteral("P7")});
+    CIndRec *mary = walk.Run(nullptr, QStringLiteral("P7"), kFsAncestors, 1);
+    ASSERT_TRUE(mary);
+    QStringList names;
+    for (const CDataNode *n = mary->FindChild(3078); n; n = mary->FindChild(3078, n))
+        names << FieldText(n);
+    EXPECT_EQ(names, (QStringList{"Mary Brown", "Mary Smith", "Polly Brown"}));
+}
+
 // Ancestors over three generations: no partners or children followed; a
 // child-and-parents relationship with a father only gives a one-parent family
 // and no couple read.

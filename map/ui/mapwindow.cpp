@@ -15,6 +15,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordrefs.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
@@ -107,24 +108,21 @@ constexpr int kMapMargin = 10;
 constexpr int kMapFitZoomLimit = 7;
 
 // The first Place record a dragged node list stands for, and the fact that led
-// to it (when a fact was dragged).
-CPlaRec *MapPlaceOfDropped(const QMimeData *data, CDataNode **fact, int *count)
+// to it (when a fact was dragged). The list is read through its checks: data
+// of another running copy or of a project no longer open sets *foreign and
+// names nothing; only a list of exactly one item is used.
+CPlaRec *MapPlaceOfDropped(const QMimeData *data, CDataNode **fact, int *count, bool *foreign)
 {
     *fact = nullptr;
     *count = 0;
-    const QByteArray bytes = data->data(UtClipboardFormatName(kClipDataNodeList));
-    if (bytes.size() < int(sizeof(qint32)))
+    *foreign = false;
+    RecordRefReadInfo info;
+    const QList<CDataNode *> nodes = DecodeNodeRefList(data->data(UtClipboardFormatName(kClipDataNodeList)), &info);
+    *count = info.codes;
+    *foreign = info.foreign;
+    if (info.codes != 1 || nodes.size() != 1)
         return nullptr;
-    qint32 n = 0;
-    memcpy(&n, bytes.constData(), sizeof(n));
-    *count = n;
-    if (n != 1 || bytes.size() < int(sizeof(qint32) + sizeof(quintptr)))
-        return nullptr;
-    quintptr raw = 0;
-    memcpy(&raw, bytes.constData() + sizeof(qint32), sizeof(raw));
-    auto *node = reinterpret_cast<CDataNode *>(raw);
-    if (!node)
-        return nullptr;
+    CDataNode *node = nodes.first();
     if (auto *place = dynamic_cast<CPlaRec *>(node))
         return place;
     if (node->GetTypeId() == TypeId::PLAC) {
@@ -330,11 +328,13 @@ void CQkMapCtrl::dropEvent(QDropEvent *event)
 {
     CDataNode *fact = nullptr;
     int count = 0;
-    CPlaRec *place = MapPlaceOfDropped(event->mimeData(), &fact, &count);
+    bool foreign = false;
+    CPlaRec *place = MapPlaceOfDropped(event->mimeData(), &fact, &count, &foreign);
     event->setDropAction(Qt::LinkAction);
     event->accept();
     if (!place) {
-        UtMessageBox(this, QStringLiteral("Dragged item does not reference a Place record"));
+        UtMessageBox(this, foreign ? QStringLiteral("Dragged item does not come from this project; drag it again from one of its windows")
+                                   : QStringLiteral("Dragged item does not reference a Place record"));
         setFocus();
         return;
     }

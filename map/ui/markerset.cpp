@@ -11,6 +11,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordrefs.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
@@ -205,15 +206,11 @@ void MapRunListDrag(QWidget *source, CUDataSourceSink *renderer)
     drag->exec(Qt::LinkAction, Qt::LinkAction);
 }
 
-// The record-list format for one node: a 32-bit count and the node pointer.
+// The record-list format for one node: the checked reference list every
+// window of the program reads (no object address leaves the process).
 QByteArray MapNodeListBytes(CDataNode *node)
 {
-    QByteArray bytes;
-    const qint32 count = 1;
-    const quintptr raw = quintptr(node);
-    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
-    bytes.append(reinterpret_cast<const char *>(&raw), sizeof(raw));
-    return bytes;
+    return EncodeNodeRefList({node});
 }
 
 // Press-and-move tracking of a side list: a drag starts once the pointer

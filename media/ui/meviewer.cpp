@@ -367,7 +367,10 @@ void CMeViewer::UpdateScrollBars(bool reset, bool clamp)
 void CMeViewer::scrollContentsBy(int, int)
 {
     ClearHover();
-    StopAnimation();
+    // A scroll of the user's (bar, wheel, keys) ends the animation; the
+    // animation's own steps scroll too and must not.
+    if (!m_animationStepping)
+        StopAnimation();
     viewport()->update();
 }
 
@@ -623,10 +626,10 @@ void CMeViewer::AnimationTick()
 {
     const qint64 elapsed = std::min<qint64>(m_animationClock.elapsed(), kViewerAnimationMs);
     const QPoint p = m_animationFrom + (m_animationTo - m_animationFrom) * double(elapsed) / kViewerAnimationMs;
-    m_animation->blockSignals(true);
+    m_animationStepping = true;
     horizontalScrollBar()->setValue(p.x());
     verticalScrollBar()->setValue(p.y());
-    m_animation->blockSignals(false);
+    m_animationStepping = false;
     if (elapsed >= kViewerAnimationMs)
         m_animation->stop();
 }

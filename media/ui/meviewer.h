@@ -214,6 +214,7 @@ private:
     QTimer *m_animation = nullptr;       // child
     QElapsedTimer m_animationClock;
     QPoint m_animationFrom, m_animationTo;
+    bool m_animationStepping = false;    // an animation step is scrolling
     bool m_updatingBars = false;
     bool m_acceptRecordDrops = false;
     bool m_dropOffered = false;

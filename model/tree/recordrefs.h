@@ -17,12 +17,19 @@
 //   F3
 //   ...
 //
+// A field inside a record travels the same way, named by its record's code,
+// "/", the positions (from 0) of each field from the record down to it among
+// its parent's children, "~" and the field's type id: "I12/3.0~3096" is the
+// first child of the record's fourth child, a field of type 3096. The reader
+// takes it only when each position exists and the field found has that type.
+//
 // Threads: user-interface thread only.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+class CDataNode;
 class CRecordNode;
 
 // "I12": the record's kind letter and id; empty for a record without an id.
@@ -53,3 +60,16 @@ struct RecordRefReadInfo
 // The live records the list names, in list order, each once. Nothing for data
 // that is not such a list or comes from another process or session.
 QList<CRecordNode *> DecodeRecordRefList(const QByteArray &data, RecordRefReadInfo *info = nullptr);
+
+// A record's code ("I12") or a field's ("I12/3.0~3096"); empty for a node that
+// is not in a record with an id.
+QString NodeRefCode(const CDataNode *node);
+// The live record or field a code names; null when invalid, missing or of
+// another type.
+CDataNode *FindNodeByRefCode(const QString &code);
+// The list for records and fields (those without a code are left out),
+// stamped as EncodeRecordRefList stamps it.
+QByteArray EncodeNodeRefList(const QList<CDataNode *> &nodes);
+// The live records and fields the list names, in list order, each once;
+// checked as DecodeRecordRefList checks.
+QList<CDataNode *> DecodeNodeRefList(const QByteArray &data, RecordRefReadInfo *info = nullptr);

@@ -47,8 +47,12 @@ SelectorViewerMaker g_selectorViewerMaker = nullptr;
 SelectorActiveSelection g_selectorActiveSelection;
 
 const QString kSdNothingSelected = QStringLiteral("Nothing selected");
-// The individual's FamilySearch id field.
-constexpr int kSdFamilySearchIdType = 3185;
+// An individual matched to FamilySearch (the record's own test).
+bool IsMatchedIndividual(const CDataNode *node)
+{
+    const auto *person = dynamic_cast<const CIndRec *>(node);
+    return person && person->IsMatchedToFamilySearch();
+}
 
 bool SdIsOfKind(const CDataNode *node, int kind)
 {
@@ -143,12 +147,13 @@ bool CSelectorDlg::Prepare()
         return false;
     m_available->SetRecord(CDataNode::GetRecordRoot(m_kind));
     if (m_purpose == kFamilySearch) {
-        // Only the individuals that carry a FamilySearch id are offered.
+        // Only the individuals matched to FamilySearch are offered (an empty
+        // id field is no match).
         m_available->DeleteAllRows(true);
         m_available->SetRecordType(type);
         CTreeBoxItem *last = nullptr;
         for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r; r = r->GetNextSibling())
-            if (r->GetFieldType() == type && !r->IsDeleted() && r->FindChild(kSdFamilySearchIdType))
+            if (r->GetFieldType() == type && !r->IsDeleted() && IsMatchedIndividual(r))
                 m_available->AddRecordRow(r, &last, true, false, true);
         m_available->Box()->SortByColumn(nullptr, 0, false);
         m_available->LoadImages(QStringLiteral("familysearch-row-images.svg"), 2);
@@ -952,5 +957,5 @@ int CSelectorDlg::GetRowImage(CTagGrid *, CTreeBoxItem *row, CDataNode *object)
 {
     if (m_purpose != kFamilySearch || !row || row->level != 0 || !object)
         return 0;
-    return object->FindChild(kSdFamilySearchIdType) ? 1 : 0;
+    return IsMatchedIndividual(object) ? 1 : 0;
 }

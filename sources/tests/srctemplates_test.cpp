@@ -249,6 +249,9 @@ TEST_F(SourceTemplates, Load_RenamesClashingCustomCollections)
     WriteBytes(Custom(QStringLiteral("Essentials (2).qkst")), text);
     WriteBytes(Custom(QStringLiteral("MINE (5).qkst")), text);
     WriteBytes(Custom(QStringLiteral("Other.qkst")), "not xml <");
+    // A damaged custom file whose name clashes is left as it is.
+    WriteBytes(Standard(QStringLiteral("Broken.qkst")), text);
+    WriteBytes(Custom(QStringLiteral("broken.qkst")), "<SourceTemplates><Template>damaged");
 
     const SrcTemplateCollections list = LoadSrcTemplateCollections();
     QStringList names;
@@ -256,14 +259,18 @@ TEST_F(SourceTemplates, Load_RenamesClashingCustomCollections)
         names << c->name + (c->custom ? QStringLiteral("*") : QString());
     // "essentials" clashes; "(2)" is a file of the folder, so it becomes "(3)".
     // Listed in the folder's order, renamed where they stand.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Essentials"), QStringLiteral("Mine (5)"),
-                                  QStringLiteral("essentials (3)*"), QStringLiteral("Essentials (2)*"),
-                                  QStringLiteral("MINE (6)*"), QStringLiteral("Other*")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Broken"), QStringLiteral("Essentials"), QStringLiteral("Mine (5)"),
+                                  QStringLiteral("broken*"), QStringLiteral("essentials (3)*"),
+                                  QStringLiteral("Essentials (2)*"), QStringLiteral("MINE (6)*"),
+                                  QStringLiteral("Other*")}));
     EXPECT_TRUE(QFileInfo::exists(Custom(QStringLiteral("essentials (3).qkst"))));
     EXPECT_FALSE(QFileInfo::exists(Custom(QStringLiteral("essentials.qkst"))));
     EXPECT_TRUE(QFileInfo::exists(Custom(QStringLiteral("MINE (6).qkst"))));
-    EXPECT_EQ(list[2]->DefCount(), 1);
+    EXPECT_EQ(list[4]->DefCount(), 1);
     EXPECT_EQ(list.back()->DefCount(), 0);   // unreadable, still listed
+    EXPECT_EQ(list[3]->DefCount(), 0);
+    EXPECT_EQ(FileBytes(Custom(QStringLiteral("broken.qkst"))), QByteArray("<SourceTemplates><Template>damaged"));
+    EXPECT_FALSE(QFileInfo::exists(Custom(QStringLiteral("broken (2).qkst"))));
 }
 
 // Standard collections are never written; an empty collection deletes its

@@ -761,7 +761,8 @@ void CSrcTempCollDlg::OnClone()
     if (RunSrcTemplateDialog(&dialog) != QDialog::Accepted)
         return;
     CSrcTemplateCollection *target = FindCollection(dialog.ChosenCollection());
-    if (!target) {
+    const bool created = !target;
+    if (created) {
         m_collections.push_back(std::make_unique<CSrcTemplateCollection>(dialog.ChosenCollection(), true));
         target = m_collections.back().get();
     }
@@ -771,7 +772,13 @@ void CSrcTempCollDlg::OnClone()
     copy->CopyFrom(*source);
     copy->name = dialog.ChosenName();
     CSrcTemplateDef *clone = target->AppendDef(std::move(copy));
-    target->Write();
+    if (!target->Write()) {
+        // The write said why; the list keeps what the file holds.
+        target->RemoveDef(clone);
+        if (created)
+            m_collections.pop_back();
+        return;
+    }
     AddCollectionName(target->name);
     AppendRow(clone, FindRow(source));
     m_templates->Tree()->Refresh();
@@ -806,10 +813,16 @@ void CSrcTempCollDlg::OnDelete()
     CTreeBox *tree = m_templates->Tree();
     for (CSrcTemplateDef *def : defs) {
         CSrcTemplateCollection *owner = def->GetOwner();
+        std::unique_ptr<CSrcTemplateDef> gone = owner->RemoveDef(def);
+        if (!owner->Write()) {
+            // The write said why; the template is still in its file, so it
+            // stays listed, and the rest are left as they are.
+            owner->AppendDef(std::move(gone));
+            owner->SortDefs();
+            break;
+        }
         if (CTreeBoxItem *item = tree->FindItemByData(quintptr(def)))
             tree->DeleteItem(item);
-        std::unique_ptr<CSrcTemplateDef> gone = owner->RemoveDef(def);
-        owner->Write();
     }
     tree->Refresh();
     ShowFields();

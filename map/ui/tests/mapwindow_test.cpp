@@ -12,6 +12,7 @@
 #include "model/records/witnesslinknode.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
+#include "model/tree/recordrefs.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
@@ -571,15 +572,16 @@ namespace MapWindowTests {
 using namespace MapTest;
 using namespace LindorelTest;
 
+// The node-list format as the program's windows write it.
 QMimeData *NodeListData(const QList<CDataNode *> &nodes)
 {
-    QByteArray bytes;
-    const qint32 count = qint32(nodes.size());
-    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
-    for (CDataNode *node : nodes) {
-        const quintptr raw = quintptr(node);
-        bytes.append(reinterpret_cast<const char *>(&raw), sizeof(raw));
-    }
+    auto *data = new QMimeData;
+    data->setData(UtClipboardFormatName(kClipDataNodeList), EncodeNodeRefList(nodes));
+    return data;
+}
+
+QMimeData *RawNodeListData(const QByteArray &bytes)
+{
     auto *data = new QMimeData;
     data->setData(UtClipboardFormatName(kClipDataNodeList), bytes);
     return data;
@@ -636,6 +638,74 @@ TEST_F(MapWindowTest, DroppingAPlaceOrAFactSetsItsCoordinates)
             found = true;
         }
     EXPECT_TRUE(found);
+}
+
+// A Place record dragged from the Records Window (its record-reference list)
+// is taken; bytes that do not name a live record of this project (the old
+// address form, another process, a closed project, a deleted record) are
+// refused with a message and change nothing.
+TEST_F(MapWindowTest, DropsRecordsWindowDataAndRefusesOtherBytes)
+{
+    window->ShowAllPlaces();
+    CQkMapCtrl *map = window->MapCtrl();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    ASSERT_TRUE(york);
+    york->RemoveLatLong();
+    CDataNode::BroadcastAndCommit();
+    const QPoint spot(map->width() / 2 - 40, map->height() / 2 + 25);
+    MapPosition expected;
+    ASSERT_TRUE(map->ClientToPosition(QPointF(spot), &expected));
+    auto drop = [&](QMimeData *data) {
+        CUtMessageScript script({kIdOk});
+        QDragEnterEvent enter(spot, Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(spot), Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &event);
+        delete data;
+        return script.Texts();
+    };
+    const QByteArray code = RecordIdCode(york).toLatin1();
+    ASSERT_FALSE(code.isEmpty());
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray session = QByteArray::number(GetProjectSessionId());
+    QByteArray addressForm;
+    const qint32 one = 1;
+    const quintptr raw = quintptr(static_cast<CDataNode *>(york));
+    addressForm.append(reinterpret_cast<const char *>(&one), sizeof(one));
+    addressForm.append(reinterpret_cast<const char *>(&raw), sizeof(raw));
+    const QString notAPlace = QStringLiteral("Dragged item does not reference a Place record");
+    const QString foreign = QStringLiteral("Dragged item does not come from this project; drag it again from one of its windows");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QString message;
+    } refused[] = {
+        {"the old address form", addressForm, notAPlace},
+        {"another process", "Lindorel record references 1\nprocess " + QByteArray::number(pid.toLongLong() + 1) + "\nsession " + session + "\n" + code + "\n", foreign},
+        {"a closed project", "Lindorel record references 1\nprocess " + pid + "\nsession " + QByteArray::number(GetProjectSessionId() + 1) + "\n" + code + "\n", foreign},
+        {"a missing record", "Lindorel record references 1\nprocess " + pid + "\nsession " + session + "\n" + code.left(1) + "99999\n", notAPlace},
+        {"a field of the wrong type", EncodeRecordRefList({}) + code + "/0~1\n", notAPlace},
+        {"a field past the end", EncodeRecordRefList({}) + code + "/9999~3096\n", notAPlace},
+        {"no header", code + "\n", notAPlace},
+        {"nothing", QByteArray(), notAPlace},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drop(RawNodeListData(c.bytes)), QStringList{c.message});
+        EXPECT_FALSE(york->HasLatLong());
+    }
+
+    // What the Records Window renders for a selected Place record.
+    MapSink().passOn = [this](BroadcastHint hint) { window->OnUpdate(hint); };
+    const QStringList asked = drop(RawNodeListData(EncodeRecordRefList({york})));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("The Place record will be assigned")));
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(york->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, expected.latitude, 1e-5);
+    EXPECT_NEAR(lon, expected.longitude, 1e-5);
 }
 
 } // namespace MapWindowTests
@@ -859,13 +929,9 @@ TEST_F(MapSideListTest, DraggingARowOutOffersItsNode)
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(QApplication::startDragDistance() + 5, 4));
     };
     auto nodeOf = [](const QByteArray &bytes) -> CDataNode * {
-        if (bytes.size() != int(sizeof(qint32) + sizeof(quintptr)))
-            return nullptr;
-        qint32 count = 0;
-        quintptr raw = 0;
-        memcpy(&count, bytes.constData(), sizeof(count));
-        memcpy(&raw, bytes.constData() + sizeof(count), sizeof(raw));
-        return count == 1 ? reinterpret_cast<CDataNode *>(raw) : nullptr;
+        RecordRefReadInfo info;
+        const QList<CDataNode *> nodes = DecodeNodeRefList(bytes, &info);
+        return info.codes == 1 && nodes.size() == 1 ? nodes.first() : nullptr;
     };
 
     CDataNode *fact = nullptr;

@@ -9,12 +9,16 @@
 #include "core/startup.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,6 +199,46 @@ TEST_F(ViewerTest, SetCurrentFrame_SameTwice_NoChange)
     m_viewer->SetCurrentFrame(&g);
     EXPECT_EQ(m_viewer->GetFrameDisplay(), int(CMeViewer::kModeNormal));
     EXPECT_EQ(m_viewer->GetCurrentFrame(), g);
+}
+
+// The animated scroll to a frame outside the window runs to its end: its own
+// steps scroll the view without stopping it.
+TEST_F(ViewerTest, AnimatedScrollToAFrameRunsToItsEnd)
+{
+    MediaUiFakeRecord big(MediaUiWritePicture(m_dir, QStringLiteral("wide.png"), 2400, 1800));
+    m_viewer->SetMediaObject(&big);
+    m_viewer->SetZoom(100);
+    QScrollBar *h = m_viewer->horizontalScrollBar(), *v = m_viewer->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 1000);
+    ASSERT_GT(v->maximum(), 1000);
+    // The scroll bars shown take their room before the scroll is worked out.
+    QCoreApplication::processEvents();
+    const int vw = m_viewer->viewport()->width(), vh = m_viewer->viewport()->height();
+    const Rect frame(2000, 1500, 2200, 1700);
+    const Rect content = m_viewer->PictureToContent(frame);
+    m_viewer->ScrollFrameIntoView(content, true);
+    ASSERT_TRUE(m_viewer->IsAnimating());
+    QElapsedTimer clock;
+    clock.start();
+    while (m_viewer->IsAnimating() && clock.elapsed() < 10000)
+        QTest::qWait(10);
+    EXPECT_FALSE(m_viewer->IsAnimating());
+    EXPECT_EQ(h->value(), std::clamp(content.right - vw, h->minimum(), h->maximum()));
+    EXPECT_EQ(v->value(), std::clamp(content.bottom - vh, v->minimum(), v->maximum()));
+    m_viewer->SetMediaObject(m_media.get());
+}
+
+// A scroll of the user's stops the animation where it is.
+TEST_F(ViewerTest, UserScrollStopsTheAnimation)
+{
+    MediaUiFakeRecord big(MediaUiWritePicture(m_dir, QStringLiteral("wide2.png"), 2400, 1800));
+    m_viewer->SetMediaObject(&big);
+    m_viewer->SetZoom(100);
+    m_viewer->ScrollFrameIntoView(m_viewer->PictureToContent(Rect(2000, 1500, 2200, 1700)), true);
+    ASSERT_TRUE(m_viewer->IsAnimating());
+    m_viewer->verticalScrollBar()->setValue(3);
+    EXPECT_FALSE(m_viewer->IsAnimating());
+    m_viewer->SetMediaObject(m_media.get());
 }
 
 // The search dialog refuses blank text and remembers accepted input; Cancel keeps it.

@@ -1,6 +1,7 @@
 // The selector of individuals matched to FamilySearch: only individuals with a
-// FamilySearch id are offered, and each top-level row of both grids shows the
-// matched picture (cell 1) when its individual carries an id, else none.
+// FamilySearch id are offered (an empty first id field is no match), and each
+// top-level row of both grids shows the matched picture (cell 1) when its
+// individual is matched, else none.
 
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/tests/recwndfixture.h"
@@ -23,6 +24,8 @@ QByteArray MatchedFamily()
                              "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 _FSID KWAB-123\n"
                              "0 @I2@ INDI\n1 NAME Bob /Lee/\n1 SEX M\n"
                              "0 @I3@ INDI\n1 NAME Cid /Lee/\n1 SEX M\n1 _FSID KWAB-456\n"
+                             // An empty id field, then one with an id: not matched.
+                             "0 @I4@ INDI\n1 NAME Dee /Lee/\n1 SEX F\n1 _FSID\n1 _FSID KWAB-789\n"
                              "0 TRLR\n");
 }
 
@@ -66,6 +69,10 @@ TEST_F(SelectorFamilySearchTest, OffersMatchedIndividualsWithTheirRowPicture)
     ASSERT_FALSE(bob->FindChild(3185));
     CTreeBoxItem *first = available->Box()->GetTopLevelItemAt(0);
     EXPECT_EQ(available->Sink()->GetRowImage(available, first, bob), 0);
+    CDataNode *dee = bob->GetNextSibling()->GetNextSibling();
+    ASSERT_NE(dee, nullptr);
+    ASSERT_TRUE(dee->FindChild(3185));
+    EXPECT_EQ(available->Sink()->GetRowImage(available, first, dee), 0);
 }
 
 } // namespace

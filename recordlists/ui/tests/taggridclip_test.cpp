@@ -346,6 +346,38 @@ TEST_F(TagGridClipTest, Drop_ForeignAndStaleDataAddsNothing)
     EXPECT_TRUE(info.foreign);
 }
 
+// A field travels as its record's code and its positions and type: read back
+// as the same field while the tree holds it, and as nothing once the positions
+// or the type no longer fit; readers of records skip it.
+TEST_F(TagGridClipTest, FieldReferences_NameTheFieldOrNothing)
+{
+    CDataNode *name = Ind(2)->FindChild(TypeId::NAME);
+    ASSERT_TRUE(name);
+    const QString code = NodeRefCode(name);
+    const QString record = RecordIdCode(Ind(2));
+    ASSERT_TRUE(code.startsWith(record + QLatin1Char('/'))) << code.toStdString();
+    EXPECT_TRUE(code.endsWith(QLatin1Char('~') + QString::number(TypeId::NAME))) << code.toStdString();
+    EXPECT_EQ(NodeRefCode(Ind(3)), RecordIdCode(Ind(3)));
+    EXPECT_EQ(FindNodeByRefCode(code), name);
+
+    const QByteArray bytes = EncodeNodeRefList({Ind(3), name});
+    RecordRefReadInfo info;
+    EXPECT_EQ(DecodeNodeRefList(bytes, &info), (QList<CDataNode *>{Ind(3), name}));
+    EXPECT_EQ(info.codes, 2);
+    EXPECT_EQ(DecodeRecordRefList(bytes, &info), QList<CRecordNode *>{Ind(3)});
+    EXPECT_EQ(info.codes, 2);
+
+    const QString deep = record + QLatin1Char('/') + QStringLiteral("0.").repeated(30) + QStringLiteral("0~1");
+    for (const QString &bad : {record + QStringLiteral("/0~1"), record + QStringLiteral("/99999~3078"),
+                               record + QStringLiteral("/~3078"), record + QStringLiteral("/0.~3078"),
+                               record + QStringLiteral("/-1~3078"), record + QStringLiteral("/0"),
+                               record + QStringLiteral("/0~"), record + QStringLiteral("/123456~3078"),
+                               QStringLiteral("I99999/0~3078"), deep}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_EQ(FindNodeByRefCode(bad), nullptr);
+    }
+}
+
 // An empty link row shows its prompt in the "Message Prompt" colour right of
 // column 0 ("<none>" on read-only grids), and no prompt while its link part
 // is selected (the selection box is there instead).

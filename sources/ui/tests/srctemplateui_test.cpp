@@ -253,6 +253,61 @@ TEST_F(SourceTemplateUi, Browser_CloneAndDelete)
     EXPECT_FALSE(QFileInfo::exists(Custom(QStringLiteral("Custom.qkst"))));
 }
 
+// A clone or a delete whose file cannot be written is reported, and the list
+// stays as the disk is: no clone row, the deleted template still listed.
+TEST_F(SourceTemplateUi, Browser_FailedWritesKeepTheListTrue)
+{
+    CSrcTempCollDlg dlg(nullptr, 1);
+    const int gravestone = RowOf(dlg, QStringLiteral("Essentials"), QStringLiteral("Gravestone"));
+    ASSERT_GE(gravestone, 0);
+    const int rows = dlg.RowCount();
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        auto *clone = qobject_cast<CSrcTemplateCloneDlg *>(dialog);
+        if (!clone)
+            return int(QDialog::Rejected);
+        Control<QLineEdit>(clone, CSrcTemplateCloneDlg::kName)->setText(QStringLiteral("My Stone"));
+        Control<QComboBox>(clone, CSrcTemplateCloneDlg::kCollection)->setCurrentText(QStringLiteral("Custom"));
+        clone->accept();
+        return clone->result();
+    });
+    // A folder stands where the collection's file would go.
+    const QString file = Custom(QStringLiteral("Custom.qkst"));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/inside")));
+    {
+        CUtMessageScript script;
+        dlg.SelectRows({gravestone});
+        Press(&dlg, CSrcTempCollDlg::kClone);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("An error has occurred.  Unable to rename file")));
+    }
+    EXPECT_EQ(dlg.RowCount(), rows);
+    EXPECT_EQ(RowOf(dlg, QStringLiteral("Custom"), QStringLiteral("My Stone")), -1);
+
+    // Cloned for real, then the file cannot be removed when its last template goes.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    {
+        CUtMessageScript script;
+        dlg.SelectRows({gravestone});
+        Press(&dlg, CSrcTempCollDlg::kClone);
+        EXPECT_EQ(script.Count(), 0);
+    }
+    const int clone = RowOf(dlg, QStringLiteral("Custom"), QStringLiteral("My Stone"));
+    ASSERT_GE(clone, 0);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/inside")));
+    {
+        CUtMessageScript script({kIdOk});
+        dlg.SelectRows({clone});
+        Press(&dlg, CSrcTempCollDlg::kDelete);
+        EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("Delete selected template(s)?"),
+                                               QStringLiteral("Unable to save changes to Source Template Type")}));
+    }
+    EXPECT_EQ(RowOf(dlg, QStringLiteral("Custom"), QStringLiteral("My Stone")), clone);
+    ASSERT_NE(dlg.RowDef(clone), nullptr);
+    ASSERT_NE(dlg.RowDef(clone)->GetOwner(), nullptr);
+    EXPECT_EQ(dlg.RowDef(clone)->GetOwner()->DefCount(), 1);
+}
+
 // New... through the editor: the save refusals, a field added through the
 // field dialog (with its refusals), fields pasted (renamed) and moved, the
 // format check's question, and the new collection's file.
