@@ -56,6 +56,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QClipboard>
@@ -1053,8 +1054,12 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     const QByteArray bytes = saved.readAll();
     saved.close();
 
+    QPointer<CSubViewRelTree> closed(sub);
     ASSERT_TRUE(m_app->CloseViewFrame(sub->GetParentView(), true));
     SpinIdle();
+    // The window is gone (its address may serve the next window).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
 
     // View > Charts > Saved Charts...: the list shows the chart; Open.
     bool chosen = false;
@@ -1077,7 +1082,6 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     ASSERT_TRUE(chosen);
     auto *reopened = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(reopened, nullptr);
-    ASSERT_NE(reopened, sub);
     CRelTreeView *again = reopened->View();
     EXPECT_EQ(again->ChartPath(), path);
     EXPECT_EQ(again->CountLayers(), layers);

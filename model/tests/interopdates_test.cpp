@@ -179,8 +179,9 @@ TEST_F(InteropDates, OwnFileBackwardsPeriod_StaysADate)
 TEST_F(InteropDates, UnreadDatesAreReportedAndWeekdaysRead)
 {
     const DateCase cases[] = {
-        {"Tuesday, 9th November 1841", false, "9 NOV 1841", ""},
-        {"Tue 9 Nov 1841", false, "9 NOV 1841", ""},
+        // Read as the date it names, and said as the other lenient readings are.
+        {"Tuesday, 9th November 1841", false, "9 NOV 1841", "is not written as GEDCOM writes dates: read as 9 NOV 1841"},
+        {"Tue 9 Nov 1841", false, "9 NOV 1841", "is not written as GEDCOM writes dates: read as 9 NOV 1841"},
         {"Wednesday, 9th November 1841", true, "(Wednesday, 9th November 1841)", "is not a date Lindorel can read"},
         {"sometime in spring 1841", true, "(sometime in spring 1841)", "is not a date Lindorel can read"},
         {"(in the spring)", true, "(in the spring)", ""},   // written as a phrase: nothing to say
@@ -194,7 +195,9 @@ TEST_F(InteropDates, UnreadDatesAreReportedAndWeekdaysRead)
         if (*c.reported) {
             EXPECT_TRUE(m_report.contains(QString::fromLatin1(c.reported))) << m_report.toStdString();
             EXPECT_TRUE(m_report.contains(QString::fromLatin1(c.line))) << m_report.toStdString();
-            EXPECT_TRUE(m_report.contains(QStringLiteral("Warnings: 1"))) << m_report.toStdString();
+            // A phrase kept is a warning; a date read leniently a note.
+            EXPECT_TRUE(m_report.contains(c.phrase ? QStringLiteral("Warnings: 1") : QStringLiteral("Warnings: 0")))
+                << m_report.toStdString();
         } else {
             EXPECT_TRUE(m_report.isEmpty()) << m_report.toStdString();
         }

@@ -186,13 +186,14 @@ TEST_F(DescendantsPageTest, RowsFollowCommitsKeepingExpansionAndCaret)
     ASSERT_TRUE(Fam(Ind(1), 1)->RemoveMember(Ind(5), false));
     Commit();
     EXPECT_EQ(Dump(), QStringLiteral("1=2=0-(%1,4,%2,6)").arg(a, b));
-    // The last child of a row goes: the row has no children any more.
+    // The last child of a row goes: the family, left with one partner and
+    // nothing of its own, goes with it, and so does its row.
     ASSERT_TRUE(Ind(6)->GetParent()->DeleteChild(Ind(6)));
     ASSERT_TRUE(added->GetParent()->DeleteChild(added));
     ASSERT_TRUE(added2->GetParent()->DeleteChild(added2));
     ASSERT_TRUE(Ind(4)->GetParent()->DeleteChild(Ind(4)));
     Commit();
-    EXPECT_EQ(Dump(), QStringLiteral("1=2=0"));
+    EXPECT_EQ(Dump(), QStringLiteral("1=2"));
 }
 
 // A child in two of its parent's families shows once; moving it is refused
