@@ -39,7 +39,10 @@ QString NarrNodeText(const CDataNode *node)
     return out.trimmed();
 }
 
-bool NarrEndsWithPunctuation(const QString &text)
+// Whether the text ends with ".", "!" or "?" (closing tags and trailing
+// blanks looked past); with lineBreakEnds a line break ends it too (the text
+// so far ends a sentence), else trailing line breaks are looked past as well.
+bool NarrEndsSentence(const QString &text, bool lineBreakEnds)
 {
     QString t = text;
     while (t.endsWith(u'>')) {   // look past closing tags
@@ -48,8 +51,14 @@ bool NarrEndsWithPunctuation(const QString &text)
             break;
         t.truncate(open);
     }
-    t = t.trimmed();
+    while (!t.isEmpty() && (t.back() == u' ' || (!lineBreakEnds && t.back().isSpace())))
+        t.chop(1);
     return !t.isEmpty() && QStringLiteral(".!?\n").contains(t.back());
+}
+
+bool NarrEndsWithPunctuation(const QString &text)
+{
+    return NarrEndsSentence(text, false);
 }
 
 QString NarrCapitalised(QString text)
@@ -70,22 +79,6 @@ constexpr const char *kNarrRowEnd = "</row></table>\n";
 // Where the markup of a name goes into a translated format: the format is
 // filled with this character, escaped, and the character replaced.
 constexpr char16_t kNarrSlot = u'\uE000';
-
-// Whether the text so far ends a sentence: a full stop, "!", "?" or a line
-// break was its last character (tags looked past).
-bool NarrEndsSentence(const QString &text)
-{
-    QString t = text;
-    while (t.endsWith(u'>')) {
-        const qsizetype open = t.lastIndexOf(u'<');
-        if (open < 0)
-            break;
-        t.truncate(open);
-    }
-    while (t.endsWith(u' '))
-        t.chop(1);
-    return !t.isEmpty() && QStringLiteral(".!?\n").contains(t.back());
-}
 
 // Family status values that make the partners a couple without marriage.
 constexpr int kNarrUnmarriedCouple = 2;
@@ -465,7 +458,7 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                 if (!noteMarkup.isEmpty() && isLongNote(note)) {
                     while (s.endsWith(u' '))
                         s.chop(1);
-                    if (!NarrEndsSentence(out + s))
+                    if (!NarrEndsSentence(out + s, true))
                         s += QStringLiteral("\n\n");
                     afterLongNote = true;
                 }
@@ -509,7 +502,7 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
                 if (text.isEmpty())
                     continue;
                 const bool longNote = isLongNote(c);
-                out += longNote && !NarrEndsSentence(out) ? QStringLiteral("\n\n") : QStringLiteral(" ");
+                out += longNote && !NarrEndsSentence(out, true) ? QStringLiteral("\n\n") : QStringLiteral(" ");
                 out += text;
                 AddCitations(out, section.body.links, c);
                 previousAbout = 0;
