@@ -146,6 +146,9 @@ public:
     // how many pages it has.
     int firstPage = -1;
     int pages = 0;
+    // The part of the first page already used when the item started (0 at
+    // the top; an item that goes on on the page of the item before).
+    float startPosition = 0;
 
 private:
     CQkBook *m_book;
