@@ -104,6 +104,8 @@ public:
                 m_item->headingFormat == BookHeading::None ? QString() : Escaped(m_item->heading), nullptr);
             s->level = HeadingLevel(m_item->headingFormat);
             s->body.text = m_item->text;
+            s->body.links = m_item->links;
+            s->body.links.SetMarkup(true);
             break;
         }
         case kIndex: {

@@ -11,6 +11,7 @@
 #include "report/kinds/howrelated.h"
 #include "model/tree/recordids.h"
 #include "richtext/kwtwriters.h"
+#include "richtext/richtext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -403,9 +404,16 @@ bool CQkBookItem::Write(CUtStdioFile &f) const
         for (const QString &line : titleLines)
             f.WriteCountedString(line);
         break;
-    case BookItemKind::FreeText:
-        f.WriteCountedString(text);
+    case BookItemKind::FreeText: {
+        // The links go into the markup as the records' id codes.
+        CRichText value(text, true);
+        value.links = links;
+        value.links.SetMarkup(true);
+        QString stored;
+        KwtToRecordCodeMarkup(value, stored);
+        f.WriteCountedString(stored);
         break;
+    }
     case BookItemKind::BlankPages:
         f.WriteInt32(pageCount);
         break;
@@ -456,11 +464,25 @@ bool CQkBookItem::Read(CUtStdioFile &f, int version)
         for (QString &line : titleLines)
             f.ReadCountedString(&line);
         break;
-    case BookItemKind::FreeText:
-        f.ReadCountedString(&text);
-        if (version < 4)   // plain text before version 4
-            KwtEncode(text);
+    case BookItemKind::FreeText: {
+        QString stored;
+        f.ReadCountedString(&stored);
+        stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        stored.replace(u'\r', u'\n');
+        CRichText value;
+        if (version < 4) {
+            // Plain text before version 4: a tab is four blanks, angle
+            // brackets are text.
+            stored.replace(u'\t', QStringLiteral("    "));
+            value.SetPlain(stored);
+        } else {
+            value.SetMarkupWithLinks(stored);
+        }
+        value.MakeRich();
+        text = value.text;
+        links = value.links;
         break;
+    }
     case BookItemKind::BlankPages:
         pageCount = f.ReadInt32();
         if (pageCount < 1 || pageCount > 9999)

@@ -20,6 +20,7 @@
 #include "core/geometry.h"
 #include "document/printsettings.h"
 #include "report/options/rptsettings.h"
+#include "richtext/richlink.h"
 
 #include <QList>
 #include <QSize>
@@ -108,8 +109,10 @@ public:
 
     // Title page: title, subtitle, two author lines, two publication lines.
     QString titleLines[6];
-    // Free text: markup.
+    // Free text: markup, with its record and citation links (stored as
+    // markup whose links name their records by id code).
     QString text;
+    CRichLinkTable links;
     // Blank pages: 1..9999.
     int pageCount = 1;
     // Report: definition name, type, parameter, location (0 standard, 1

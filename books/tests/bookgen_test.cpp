@@ -5,6 +5,7 @@
 
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
+#include "core/stdiofile.h"
 #include "core/utfile.h"
 #include "model/datamodel.h"
 #include "model/facts/templatestring.h"
@@ -811,4 +812,45 @@ TEST_F(BookGenTest, ReportEntriesTurnPagesUnlessTheItemRunsOn)
         }
         book->Release();
     }
+}
+
+// A free text's formatting and record links are kept in the book file (the
+// links by the records' id codes) and printed with it.
+TEST_F(BookGenTest, FormattedFreeTextKeepsItsLinks)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Formatted"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+    text->heading = QStringLiteral("Ashworth");
+    CRichText value;
+    value.SetMarkupWithLinks(QStringLiteral("<b>Bold words</b> about <rec=\"I1\",\"Thomas\",text>."));
+    text->text = value.text;
+    text->links = value.links;
+    ASSERT_TRUE(book->WriteBookData(false));
+
+    CQkBook *copy = CQkBook::CreateBook(QStringLiteral("Formatted copy"));
+    ASSERT_NE(copy, nullptr);
+    CUtStdioFile file;
+    ASSERT_TRUE(file.Open(book->DataFilePath(), CUtStdioFile::ModeRead));
+    ASSERT_TRUE(copy->ReadFrom(file, nullptr));
+    file.Close();
+    ASSERT_EQ(copy->LiveItems().size(), 1);
+    const CQkBookItem *read = copy->LiveItems()[0];
+    const CRichLink *link = read->links.FindLinkFor(kRichRecLinks, FindRecordById(int(RecordKind::Individual), 1));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(read->text, QStringLiteral("<b>Bold words</b> about <rec=%1,\"Thomas\",text>.").arg(link->linkId));
+
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*copy, nullptr, nullptr));
+    const QString rtf = doc.BuildRtf();
+    EXPECT_TRUE(rtf.contains(QRegularExpression(QStringLiteral(R"(\\b ?Bold words\\b0 ? about Thomas\.)"))))
+        << rtf.toStdString();
+    const QString pdf = m_dir.path() + QStringLiteral("/formatted.pdf");
+    QString error;
+    ASSERT_TRUE(doc.WritePdf(pdf, &error)) << error.toStdString();
+    const QStringList pages = PdfPages(pdf);
+    if (!pages.isEmpty())
+        EXPECT_TRUE(pages[0].simplified().contains(QStringLiteral("Bold words about Thomas.")));
+    copy->Release();
+    book->Release();
 }

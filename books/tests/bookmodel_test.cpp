@@ -280,7 +280,7 @@ QByteArray OldBookFile(int version)
     text(QString());
     text(QString());
     out << qint32(1) << qint32(0);
-    text(version < 4 ? QStringLiteral("Plain <text>") : QStringLiteral("Marked \\<text\\>"));
+    text(version < 4 ? QStringLiteral("Plain <text>\tend\r\n") : QStringLiteral("Marked \\<text\\>\r\nnext"));
     // A report item (location one byte before version 5).
     out << qint32(BookItemKind::Report);
     text(QStringLiteral("Summary"));
@@ -314,8 +314,10 @@ TEST_F(BookModelTest, VersionsOneToFiveAreRead)
         EXPECT_EQ(book->print.printerName, QStringLiteral("Printer"));
         const CQkBookItem *text = book->LiveItems()[0];
         EXPECT_EQ(text->heading, QStringLiteral("Foreword"));
-        // Plain text of old files becomes markup with its specials escaped.
-        EXPECT_EQ(text->text, version < 4 ? QStringLiteral("Plain \\<text\\>") : QStringLiteral("Marked \\<text\\>"));
+        // Plain text of old files becomes markup with its specials escaped
+        // and each tab four blanks; line breaks are line feeds.
+        EXPECT_EQ(text->text, version < 4 ? QStringLiteral("Plain \\<text\\>    end\n")
+                                          : QStringLiteral("Marked \\<text\\>\nnext"));
         const CQkBookItem *report = book->LiveItems()[1];
         EXPECT_EQ(report->location, 1);
         EXPECT_EQ(report->subjectIds, (QList<int>{5, 6}));

@@ -840,17 +840,11 @@ bool CEditBookDlg::EditSelected()
         }
         break;
     }
-    case BookItemKind::FreeText: {
-        CBookTextDlg dlg(this);
-        dlg.HeadingEdit()->setText(item->heading);
-        dlg.SetMarkup(item->text);
-        if (BookExecDialog(&dlg) == QDialog::Accepted) {
-            item->heading = dlg.HeadingEdit()->text().trimmed();
-            item->text = dlg.Markup();
-            changed = true;
-        }
+    case BookItemKind::FreeText:
+        // The rich-text editor: formatting and record links; its heading
+        // is edited in the item's settings.
+        changed = EditFreeText(*item, this);
         break;
-    }
     case BookItemKind::Chart:
         changed = EditChartItem(*item, this);
         break;

@@ -14,6 +14,8 @@
 #include "core/ui/messageservice.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefvalues.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,20 +107,36 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     CBookDialogDriver driver([](QDialog &dialog) {
         if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog))
             number->SpinBox()->setValue(4);
-        if (auto *text = qobject_cast<CBookTextDlg *>(&dialog)) {
-            text->HeadingEdit()->setText(QStringLiteral("Preface"));
-            text->TextEdit()->setPlainText(QStringLiteral("A <b> and a | stay as typed"));
-        }
         dialog.accept();
         return dialog.result();
     });
+    // A new free text opens the rich-text editor ("Enter Text"); its OK
+    // keeps the text typed (its heading is the item's settings').
+    QStringList editors;
+    SetRichEditDialogHook([&editors](QDialog *d) {
+        auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return int(QDialog::Rejected);
+        editors << window->windowTitle();
+        window->RichEdit()->setPlainText(QStringLiteral("A <b> and a | stay as typed"));
+        auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
+        if (!ok)
+            return int(QDialog::Rejected);
+        ok->click();
+        return d->result();
+    });
+    struct HookReset
+    {
+        ~HookReset() { SetRichEditDialogHook({}); }
+    } reset;
     CEditBookDlg editor(book);   // takes the use
     for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
                     CEditBookDlg::kFreeText, CEditBookDlg::kContents})
         EXPECT_TRUE(editor.AddRow(row)) << row;
     EXPECT_EQ(Rows(editor.Items()), (QStringList{QStringLiteral("Contents"), QStringLiteral("Blank Pages (4)"),
-                                                 QStringLiteral("Preface"), QStringLiteral("Bibliography"),
+                                                 QStringLiteral("Introduction"), QStringLiteral("Bibliography"),
                                                  QStringLiteral("Index")}));
+    EXPECT_EQ(editors, QStringList{QStringLiteral("Enter Text (constrained mode)")});
     const CQkBookItem *preface = book->LiveItems()[2];
     EXPECT_EQ(preface->text, QStringLiteral("A \\<b\\> and a \\| stay as typed"));
     EXPECT_TRUE(book->options.includeBibliography);
@@ -137,7 +155,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     editor.SelectItem(2);
     EXPECT_TRUE(editor.Button(QStringLiteral("up"))->isEnabled());
     EXPECT_TRUE(editor.MoveSelected(true));
-    EXPECT_EQ(Rows(editor.Items())[1], QStringLiteral("Preface"));
+    EXPECT_EQ(Rows(editor.Items())[1], QStringLiteral("Introduction"));
     editor.SelectItem(0);
     EXPECT_FALSE(editor.Button(QStringLiteral("up"))->isEnabled());
     EXPECT_FALSE(editor.MoveSelected(true));
@@ -157,7 +175,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     QStringList headings;
     for (const CQkBookItem *item : copy->LiveItems())
         headings.append(item->DisplayHeading());
-    EXPECT_EQ(headings, (QStringList{QStringLiteral("Contents"), QStringLiteral("Preface"),
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Contents"), QStringLiteral("Introduction"),
                                      QStringLiteral("Blank Pages (4)"), QStringLiteral("Index")}));
     copy->Release();
 
