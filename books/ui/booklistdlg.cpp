@@ -69,9 +69,11 @@ CEditBookDlg *&editor()
 // Opens the book for a window; a book that cannot be read says so.
 CQkBook *OpenForWindow(QWidget *parent, const QString &name)
 {
-    CQkBook *book = CQkBook::OpenBook(name);
+    QString error;
+    CQkBook *book = CQkBook::OpenBook(name, &error);
+    // A damaged or newer book file says why; a missing one the general words.
     if (!book)
-        UtMessageBox(parent, QStringLiteral("Unable to open book."));
+        UtMessageBox(parent, error.isEmpty() ? QStringLiteral("Unable to open book.") : error);
     return book;
 }
 

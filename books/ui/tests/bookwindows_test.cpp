@@ -18,6 +18,7 @@
 #include "richtext/edit/richeditapp.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -365,4 +366,43 @@ TEST_F(BookWindowsTest, FinderListsPluginReportsByKeyword)
     }
     Prefs::language = saved;
     SetPluginHostSink(nullptr);
+}
+
+// A book file that is not one, or one from a newer version, says so when
+// the book is opened from the list (not the general "Unable to open book.").
+TEST_F(BookWindowsTest, BookFilesThatCannotBeReadSayWhy)
+{
+    auto header = [](quint32 magic, qint32 version) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << magic << version;
+        return bytes;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"Newer", header(0x002C4A7D, 6),
+         "This file was created by a more recent version of Lindorel.  It cannot be opened with this version."},
+        {"Foreign", header(0x12345678, 5), "Unrecognised file format"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = CQkBook::BooksFolder() + u'/' + QString::fromLatin1(c.name);
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/bookdata.qka"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        CBookListDlg list;
+        list.FillList();
+        ASSERT_TRUE(list.SelectBook(QString::fromLatin1(c.name)));
+        m_texts.clear();
+        EXPECT_FALSE(list.EditBook());
+        EXPECT_EQ(m_texts, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(CQkBook::FindOpenBook(QString::fromLatin1(c.name)), nullptr);
+    }
 }
