@@ -38,6 +38,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -59,6 +61,37 @@ QPushButton *AddButton(QWidget *owner, QLayout *layout, const QString &text, con
     layout->addWidget(b);
     return b;
 }
+
+// The mark of a sub-item in the Edit Book list: a hooked arrow.
+QIcon SubItemIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(64, 64, 64));
+        pen.setWidthF(1.5);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(4, 2), QPointF(4, 10));
+        painter.drawLine(QPointF(4, 10), QPointF(13, 10));
+        painter.drawLine(QPointF(10, 7), QPointF(13, 10));
+        painter.drawLine(QPointF(10, 13), QPointF(13, 10));
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
+}   // namespace
+
+bool IsSubItem(const CQkBookItem &item)
+{
+    const int kind = item.Kind();
+    return (kind == BookItemKind::FreeText || kind == BookItemKind::Report || kind == BookItemKind::Chart) &&
+           item.headingFormat != BookHeading::Chapter;
+}
+
+namespace {
 
 CEditBookDlg *&editor()
 {
@@ -220,11 +253,10 @@ bool CBookListDlg::NewBook()
     CNewBookDlg dlg(CNewBookDlg::kCreate, CNewBookDlg::kBook, QString(), folder, this);
     if (BookExecDialog(&dlg) != QDialog::Accepted)
         return false;
+    // A book that cannot be made adds no row and says nothing more.
     CQkBook *book = CQkBook::CreateBook(dlg.Name());
-    if (!book) {
-        UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot open book."));
+    if (!book)
         return false;
-    }
     book->Release();
     FillList();
     SelectBook(dlg.Name());
@@ -342,7 +374,8 @@ bool CBookListDlg::DeleteBook()
     const QString name = SelectedBook();
     if (name.isEmpty())
         return false;
-    if (UtMessageBox(this, QStringLiteral("Delete book '%1'?").arg(name), QString(), kMbOkCancel) != kIdOk)
+    if (UtMessageBox(this, QStringLiteral("Are you sure you want to delete \"%1\"?").arg(name), QString(),
+                     kMbOkCancel) != kIdOk)
         return false;
     // The windows that show it let it go first.
     if (CQkBook *open = CQkBook::FindOpenBook(name)) {
@@ -613,7 +646,13 @@ void CEditBookDlg::FillItems(CQkBookItem *select)
 {
     m_items->clear();
     for (CQkBookItem *item : m_book->LiveItems()) {
-        auto *row = new QTreeWidgetItem(m_items, {item->DisplayHeading(), item->KindName()});
+        const QString heading = item->DisplayHeading();
+        auto *row = new QTreeWidgetItem(m_items, {heading.isEmpty() ? QStringLiteral("(no name)") : heading,
+                                                  item->KindName()});
+        // Free text, reports and charts that are no chapter of their own
+        // are marked as parts of the chapter before them.
+        if (IsSubItem(*item))
+            row->setIcon(0, SubItemIcon());
         // A heading cut short by a narrow window is whole in its tip.
         row->setToolTip(0, row->text(0));
         row->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(item)));
@@ -793,7 +832,10 @@ bool CEditBookDlg::AddRow(int row)
             return false;
         }
         if (available.kind == BookItemKind::Bibliography && !m_book->options.includeSources) {
-            UtMessageBox(this, QStringLiteral("Sources will be enabled in Book Settings"));
+            // Cancel adds no bibliography.
+            if (UtMessageBox(this, QStringLiteral("Sources will be enabled in Book Settings"), QString(),
+                             kMbOkCancel) != kIdOk)
+                return false;
             m_book->options.includeSources = true;
         }
         if (available.kind == BookItemKind::BlankPages) {

@@ -406,3 +406,71 @@ TEST_F(BookWindowsTest, BookFilesThatCannotBeReadSayWhy)
         EXPECT_EQ(CQkBook::FindOpenBook(QString::fromLatin1(c.name)), nullptr);
     }
 }
+
+// The Edit Book list: an empty heading shows "(no name)"; free text,
+// reports and charts that are not chapters carry the sub-item mark. Adding
+// a bibliography to a book without sources asks first: Cancel adds nothing.
+TEST_F(BookWindowsTest, EditBookRowsAndTheSourcesQuestion)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Rows"));
+    ASSERT_NE(book, nullptr);
+    const struct
+    {
+        int kind;
+        int format;
+        const char *heading;
+        const char *shown;
+        bool marked;
+    } rows[] = {
+        {BookItemKind::FreeText, BookHeading::Chapter, "Preface", "Preface", false},
+        {BookItemKind::FreeText, BookHeading::Level2, "", "(no name)", true},
+        {BookItemKind::Report, BookHeading::Level1, "Summary", "Summary", true},
+        {BookItemKind::Chart, BookHeading::Level3, "Tree", "Tree", true},
+        {BookItemKind::BlankPages, BookHeading::None, "Blank Pages", "Blank Pages (1)", false},
+    };
+    for (const auto &r : rows) {
+        CQkBookItem *item = book->NewItem(r.kind);
+        item->headingFormat = r.format;
+        item->heading = QString::fromLatin1(r.heading);
+        if (r.kind == BookItemKind::Report)
+            item->reportName = QStringLiteral("Individual Summary");
+    }
+    book->options.includeSources = false;
+    CEditBookDlg editor(book);   // takes the use
+    ASSERT_EQ(editor.Items()->topLevelItemCount(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(editor.Items()->topLevelItem(i)->text(0), QString::fromLatin1(rows[i].shown));
+        EXPECT_EQ(!editor.Items()->topLevelItem(i)->icon(0).isNull(), rows[i].marked);
+    }
+
+    m_answer = kIdCancel;
+    m_texts.clear();
+    EXPECT_FALSE(editor.AddRow(CEditBookDlg::kBibliography));
+    EXPECT_EQ(m_texts, QStringList{QStringLiteral("Sources will be enabled in Book Settings")});
+    EXPECT_EQ(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_FALSE(book->options.includeSources);
+    m_answer = kIdOk;
+    EXPECT_TRUE(editor.AddRow(CEditBookDlg::kBibliography));
+    EXPECT_NE(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_TRUE(book->options.includeSources);
+}
+
+// Deleting a book asks by its name; Cancel keeps it.
+TEST_F(BookWindowsTest, DeletingABookAsksByName)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Reunion"));
+    ASSERT_NE(book, nullptr);
+    book->Release();
+    CBookListDlg list;
+    list.FillList();
+    ASSERT_TRUE(list.SelectBook(QStringLiteral("Reunion")));
+    m_answer = kIdCancel;
+    m_texts.clear();
+    EXPECT_FALSE(list.DeleteBook());
+    EXPECT_EQ(m_texts, QStringList{QStringLiteral("Are you sure you want to delete \"Reunion\"?")});
+    EXPECT_EQ(ListBooks(), QStringList{QStringLiteral("Reunion")});
+    m_answer = kIdOk;
+    EXPECT_TRUE(list.DeleteBook());
+    EXPECT_TRUE(ListBooks().isEmpty());
+}
