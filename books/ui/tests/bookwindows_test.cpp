@@ -14,6 +14,7 @@
 #include "core/ui/messageservice.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 
@@ -473,4 +474,54 @@ TEST_F(BookWindowsTest, DeletingABookAsksByName)
     m_answer = kIdOk;
     EXPECT_TRUE(list.DeleteBook());
     EXPECT_TRUE(ListBooks().isEmpty());
+}
+
+// The finder's names and descriptions come from its tool-texts file: the
+// numbered table of the source reports (its name and description there,
+// opening its command), the diagram types' descriptions (in American
+// spelling when that English is chosen); the program's file names them too.
+TEST_F(BookWindowsTest, FinderTextsComeFromTheToolTextsFile)
+{
+    struct Reset
+    {
+        int language = Prefs::language;
+        ~Reset()
+        {
+            CPublishFinderDlg::SetToolTextsFile(QString());
+            Prefs::language = language;
+        }
+    } reset;
+    const QString path = m_dir.path() + QStringLiteral("/pubtools.qka");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Tables]\nT1-NAME=Every Citation\nT1-DESC=All the citations of one source.\n"
+               "[Diagrams]\nPedigree Chart=Direct ancestors in colour.\n");
+    file.close();
+    CPublishFinderDlg::SetToolTextsFile(path);
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Prefs::language = language;
+        CPublishFinderDlg finder;
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Source Reports")));
+        ASSERT_TRUE(finder.SelectTool(QStringLiteral("Every Citation")));
+        EXPECT_EQ(finder.Description()->toPlainText(),
+                  QStringLiteral("Location: View Menu\n\nAll the citations of one source."));
+        EXPECT_EQ(finder.OkButton()->text(), QStringLiteral("Open"));
+        finder.accept();
+        EXPECT_EQ(finder.ToolKind(), int(CPublishFinderDlg::kNumberedTable));
+        EXPECT_EQ(finder.ToolCommand(), int(CommandId::ViewCitationsToSource));
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Key Diagrams")));
+        ASSERT_TRUE(finder.SelectTool(QStringLiteral("Pedigree Chart")));
+        EXPECT_TRUE(finder.Description()->toPlainText().endsWith(
+            language == 1 ? QStringLiteral("Direct ancestors in color.") : QStringLiteral("Direct ancestors in colour.")))
+            << finder.Description()->toPlainText().toStdString();
+    }
+    // The program's own file.
+    CPublishFinderDlg::SetToolTextsFile(QStringLiteral(LINDOREL_PUBTOOLS));
+    CPublishFinderDlg finder;
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Source Reports")));
+    EXPECT_TRUE(finder.SelectTool(QStringLiteral("Citations to a Source")));
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("DNA Tools")));
+    ASSERT_TRUE(finder.SelectTool(QStringLiteral("Shared Y Chromosome")));
+    EXPECT_GT(finder.Description()->toPlainText().size(), 70);
 }
