@@ -58,6 +58,17 @@ private:
     int m_left;
 };
 
+// A report item of a standard definition about individuals.
+CQkBookItem *AddReportItem(CQkBook &book, const char *report, const QString &heading, const QList<int> &subjects)
+{
+    CQkBookItem *item = book.NewItem(BookItemKind::Report);
+    item->reportName = QString::fromLatin1(report);
+    item->heading = heading;
+    item->recordKind = int(RecordKind::Individual);
+    item->subjectIds = subjects;
+    return item;
+}
+
 class BookGenTest : public ::testing::Test
 {
 protected:
@@ -105,13 +116,8 @@ protected:
         CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
         text->heading = QStringLiteral("Foreword");
         text->text = QStringLiteral("This book tells of the family.");
-        for (const char *report : {"Individual Summary", "Descendants By Generation"}) {
-            CQkBookItem *item = book->NewItem(BookItemKind::Report);
-            item->reportName = QString::fromLatin1(report);
-            item->heading = QString::fromLatin1(report);
-            item->recordKind = int(RecordKind::Individual);
-            item->subjectIds = {1};
-        }
+        for (const char *report : {"Individual Summary", "Descendants By Generation"})
+            AddReportItem(*book, report, QString::fromLatin1(report), {1});
         CQkBookItem *blank = book->NewItem(BookItemKind::BlankPages);
         blank->pageCount = 3;
         blank->headingFormat = BookHeading::None;
@@ -632,11 +638,7 @@ TEST_F(BookGenTest, ItemsStartAsTheirStartOnSays)
         text->headingFormat = BookHeading::Level2;
         text->startOn = 2;
         text->text = QStringLiteral("<b>Bold words</b> about the mill.");
-        CQkBookItem *report = book->NewItem(BookItemKind::Report);
-        report->reportName = QStringLiteral("Individual Summary");
-        report->heading = QStringLiteral("Individual Summary");
-        report->recordKind = int(RecordKind::Individual);
-        report->subjectIds = {1};
+        CQkBookItem *report = AddReportItem(*book, "Individual Summary", QStringLiteral("Individual Summary"), {1});
         CQkBookItem *after = book->NewItem(BookItemKind::FreeText);
         after->heading = QStringLiteral("Afterword");
         after->startOn = c.startOn;
@@ -717,20 +719,10 @@ TEST_F(BookGenTest, ItemAfterTheIndexKeepsItsNumbersAndIsNotIndexed)
             return book;
         book->NewItem(BookItemKind::Title)->titleLines[0] = QStringLiteral("The Ashworths");
         book->NewItem(BookItemKind::Contents);
-        CQkBookItem *summary = book->NewItem(BookItemKind::Report);
-        summary->reportName = QStringLiteral("Individual Summary");
-        summary->heading = QStringLiteral("Thomas");
-        summary->recordKind = int(RecordKind::Individual);
-        summary->subjectIds = {1};
+        AddReportItem(*book, "Individual Summary", QStringLiteral("Thomas"), {1});
         CQkBookItem *index = book->NewItem(BookItemKind::Index);
-        if (withDescendants) {
-            CQkBookItem *descendants = book->NewItem(BookItemKind::Report);
-            descendants->reportName = QStringLiteral("Descendant Outline");
-            descendants->heading = QStringLiteral("His Descendants");
-            descendants->recordKind = int(RecordKind::Individual);
-            descendants->subjectIds = {1};
-            book->MoveItemAfter(descendants, index);
-        }
+        if (withDescendants)
+            book->MoveItemAfter(AddReportItem(*book, "Descendant Outline", QStringLiteral("His Descendants"), {1}), index);
         book->options.footerTexts[1] = QStringLiteral("Page =Page()");
         book->options.footerTexts[2].clear();
         return book;
@@ -786,11 +778,7 @@ TEST_F(BookGenTest, ReportEntriesTurnPagesUnlessTheItemRunsOn)
         ASSERT_NE(book, nullptr);
         CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
         text->text = QStringLiteral("A short word first.");
-        CQkBookItem *report = book->NewItem(BookItemKind::Report);
-        report->reportName = QStringLiteral("Individual Summary");
-        report->heading = QStringLiteral("People");
-        report->recordKind = int(RecordKind::Individual);
-        report->subjectIds = {2, 3};
+        CQkBookItem *report = AddReportItem(*book, "Individual Summary", QStringLiteral("People"), {2, 3});
         report->startOn = startOn;
         book->options.recordStart = startOn == 2;   // the item decides, not the option
         CBookDocument doc;
