@@ -21,7 +21,9 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "prefs/prefvalues.h"
 #include "prefs/prefs.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/uiimages.h"
 
 #include <algorithm>
 
@@ -146,6 +148,17 @@ CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
             [this] { CopyBook(); });
     connect(AddButton(this, buttons, QStringLiteral("&Delete"), "delete"), &QPushButton::clicked, this,
             [this] { DeleteBook(); });
+    buttons->addStretch(1);
+    // The book picture, centred in the space below the buttons: the Books
+    // command's own picture (none where the program's pictures are missing).
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("1230"));
+    picture->setAlignment(Qt::AlignCenter);
+    const QIcon book = UiCommandIcon(CommandId::ViewBookWindow, devicePixelRatioF());
+    if (!book.isNull())
+        picture->setPixmap(book.pixmap(QSize(32, 32), devicePixelRatioF()));
+    picture->setVisible(!book.isNull());
+    buttons->addWidget(picture);
     buttons->addStretch(1);
     m_closeOnEdit = new QCheckBox(QStringLiteral("Close on Edit or View"), this);
     m_closeOnEdit->setObjectName(QStringLiteral("closeoneditview"));

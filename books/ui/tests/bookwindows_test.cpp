@@ -15,6 +15,8 @@
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 
@@ -22,6 +24,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -524,4 +527,28 @@ TEST_F(BookWindowsTest, FinderTextsComeFromTheToolTextsFile)
     ASSERT_TRUE(finder.SelectCategory(QStringLiteral("DNA Tools")));
     ASSERT_TRUE(finder.SelectTool(QStringLiteral("Shared Y Chromosome")));
     EXPECT_GT(finder.Description()->toPlainText().size(), 70);
+}
+
+// The Books window shows the Books command's picture below its buttons,
+// or nothing where the program's pictures cannot be read.
+TEST_F(BookWindowsTest, BooksWindowShowsTheBookPicture)
+{
+    struct Reset
+    {
+        ~Reset()
+        {
+            UiSetImageFolder(QString());
+            UiClearImageCache();
+        }
+    } reset;
+    for (const bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures);
+        UiSetImageFolder(pictures ? QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui") : m_dir.path());
+        UiClearImageCache();
+        CBookListDlg list;
+        auto *picture = list.findChild<QLabel *>(QStringLiteral("1230"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(!picture->isHidden(), pictures);
+        EXPECT_EQ(!picture->pixmap().isNull(), pictures);
+    }
 }
